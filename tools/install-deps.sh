@@ -1,0 +1,40 @@
+#!/bin/sh
+# Installs every Debian package that the build, the tests and `make run` need.
+# Idempotent: packages already present are left alone.
+set -eu
+
+PACKAGES="
+build-essential cmake ninja-build ccache pkg-config git
+clang clang-format libclang-rt-14-dev
+libgtest-dev libgmock-dev libbenchmark-dev
+juce-modules-source libasound2-dev libjack-jackd2-dev jackd2 libflac-dev
+libfreetype-dev libcurl4-openssl-dev
+libfluidsynth-dev fluid-soundfont-gm fluidsynth lame
+qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev
+libsqlite3-dev nlohmann-json3-dev
+xvfb xauth gnome-keyring dbus dbus-x11 libsecret-tools
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+elif command -v sudo >/dev/null 2>&1; then
+    SUDO="sudo"
+else
+    echo "Missing packages:$missing; run this script as root or install sudo." >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# jackd2 asks about real-time priority; answer no, non-interactively.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
+$SUDO apt-get install -y -qq --no-install-recommends $missing

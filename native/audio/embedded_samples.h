@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kadenzo
+{
+// One recording of the embedded sample set: the 32-bit hash of its resource
+// name and where its FLAC stream lies in the embedded data.
+struct EmbeddedSampleEntry
+{
+    std::uint32_t hash;
+    std::uint32_t offset;
+    std::int32_t length;
+};
+
+// Entries sorted by hash, generated at build time with the data.
+struct EmbeddedSampleTable
+{
+    const EmbeddedSampleEntry* entries;
+    std::size_t count;
+    const unsigned char* data;
+};
+
+extern const EmbeddedSampleTable embeddedSampleTable;
+
+// The FLAC stream of a resource name, or null (size 0) when the set has none.
+// Only the name's hash is compared. Callable from any thread.
+const void* findEmbeddedSample(const char* name, int& size) noexcept;
+} // namespace kadenzo

@@ -1,0 +1,77 @@
+#include "devices/juce_midi_port_system.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+namespace kadenzo
+{
+namespace
+{
+juce::Array<MidiPortInfo> toPortInfos(const juce::Array<juce::MidiDeviceInfo>& devices)
+{
+    juce::Array<MidiPortInfo> ports;
+    for (const auto& device : devices)
+        ports.add({device.name, device.identifier});
+    return ports;
+}
+
+class JuceInputPort final : public MidiInputPort, private juce::MidiInputCallback
+{
+public:
+    JuceInputPort(const juce::String& identifier, Callback* callback) : callback(callback)
+    {
+        input = juce::MidiInput::openDevice(identifier, this);
+    }
+    bool isOpen() const { return input != nullptr; }
+
+    juce::String getIdentifier() const override { return input->getIdentifier(); }
+    void start() override { input->start(); }
+    void stop() override { input->stop(); }
+
+private:
+    void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override
+    {
+        callback->handleIncomingMidiMessage(this, message);
+    }
+
+    Callback* callback;
+    std::unique_ptr<juce::MidiInput> input;
+};
+
+class JuceOutputPort final : public MidiOutputPort
+{
+public:
+    explicit JuceOutputPort(std::unique_ptr<juce::MidiOutput> output) : output(std::move(output)) {}
+    void sendMessageNow(const juce::MidiMessage& message) override { output->sendMessageNow(message); }
+
+private:
+    std::unique_ptr<juce::MidiOutput> output;
+};
+} // namespace
+
+juce::Array<MidiPortInfo> JuceMidiPortSystem::getInputs()
+{
+    return toPortInfos(juce::MidiInput::getAvailableDevices());
+}
+
+juce::Array<MidiPortInfo> JuceMidiPortSystem::getOutputs()
+{
+    return toPortInfos(juce::MidiOutput::getAvailableDevices());
+}
+
+std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput(const juce::String& identifier,
+                                                             MidiInputPort::Callback* callback)
+{
+    auto port = std::make_unique<JuceInputPort>(identifier, callback);
+    if (!port->isOpen())
+        return nullptr;
+    return port;
+}
+
+std::unique_ptr<MidiOutputPort> JuceMidiPortSystem::openOutput(const juce::String& identifier)
+{
+    auto output = juce::MidiOutput::openDevice(identifier);
+    if (output == nullptr)
+        return nullptr;
+    return std::make_unique<JuceOutputPort>(std::move(output));
+}
+} // namespace kadenzo

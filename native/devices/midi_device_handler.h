@@ -1,27 +1,56 @@
 #pragma once
 
+#include "devices/device_clock.h"
 #include "devices/midi_device_entry.h"
+#include "devices/midi_port_system.h"
 #include "devices/v2_handler.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 namespace kadenzo
 {
-
-// Connects, probes and supervises the MIDI ports; one per process.
-class MidiDeviceHandler
+// Connects, probes and supervises the MIDI ports; one per process. Incoming
+// messages are queued on the ports' callback threads and delivered, each
+// with the entry it came from, on the message thread.
+class MidiDeviceHandler : private MidiInputPort::Callback,
+                          private MidiDeviceEntry::Listener,
+                          private juce::AsyncUpdater,
+                          private juce::Timer
 {
 public:
+    static constexpr int supervisionPeriodMs = 251;
+    static constexpr double openGiveUpMs = 5000;
+    static constexpr double pollIntervalMs = 1000;
+    static constexpr double silenceLimitMs = 5000;
+
     class Listener
     {
     public:
         virtual ~Listener() = default;
+        virtual void handleIncomingMidiMessage(MidiDeviceEntry::Ptr /*entry*/, const juce::MidiMessage&) {}
         virtual void devicesChanged(juce::ReferenceCountedArray<MidiDeviceEntry> devices) = 0;
         virtual void hoverStateChanged(MidiDeviceEntry::Ptr entry, int lowByte, int pad) = 0;
     };
 
+    // The process-wide handler on the system's MIDI ports, supervising.
     static MidiDeviceHandler& getInstance();
+
+    // A handler of its own (tests): supervision runs only through supervise()
+    // unless startSupervision is set.
+    MidiDeviceHandler(std::shared_ptr<MidiPortSystem> ports, std::shared_ptr<DeviceClock> clock,
+                      bool startSupervision);
+    ~MidiDeviceHandler() override;
+
+    // Replaces the ports and the clock (before any device is connected).
+    void setPortSystem(std::shared_ptr<MidiPortSystem> ports);
+    void setClock(std::shared_ptr<DeviceClock> clock);
+    MidiPortSystem& getPortSystem() noexcept { return *portSystem; }
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
@@ -34,14 +63,53 @@ public:
     // Callers hold the device lock.
     const juce::ReferenceCountedArray<MidiDeviceEntry>& getDevices() const noexcept { return devices; }
 
+    // The entry with that name, or null. Message thread.
     MidiDeviceEntry::Ptr getDeviceEntry(const juce::String& name);
 
+    // Message thread. The ports are opened on a worker; the entry is inserted,
+    // reported and probed back on the message thread.
+    void connectDevice(const juce::String& name, const juce::String& identifier);
+    void disconnectDevice(const juce::String& name, const juce::String& identifier);
+
+    // Removes every entry whose port is not among the inputs and reports the
+    // new list when one went. Callers hold the device lock.
+    void removeVanishedDevices(const juce::Array<MidiPortInfo>& inputs);
+
+    // One supervision tick. Message thread.
+    void supervise();
+
+    // Connections whose ports are still being opened.
+    int pendingConnections() const noexcept { return pendingOpens.load(); }
+
 private:
-    MidiDeviceHandler() = default;
+    void handleIncomingMidiMessage(MidiInputPort* source, const juce::MidiMessage& message) override;
+    void handleAsyncUpdate() override;
+    void timerCallback() override { supervise(); }
+    void hoverStateChanged(MidiDeviceEntry::Ptr entry, int lowByte, int pad) override;
+    void deviceStateChanged() override { notifyDevicesChanged(); }
+
+    void finishConnect(const juce::String& name, const juce::String& identifier,
+                       std::unique_ptr<MidiInputPort> input, std::unique_ptr<MidiOutputPort> output);
+    void startHandshake(MidiDeviceEntry& entry);
+    void removeAt(int index);
+    void notifyDevicesChanged();
+    juce::ReferenceCountedArray<MidiDeviceEntry> snapshot();
+
+    std::shared_ptr<MidiPortSystem> portSystem;
+    std::shared_ptr<DeviceClock> clock;
 
     juce::CriticalSection deviceLock;
     juce::ReferenceCountedArray<MidiDeviceEntry> devices;
     juce::Array<Listener*> listeners;
     V2Handler::Listener* v2Listener = nullptr;
+    double lastTick = 0;
+
+    juce::CriticalSection mailboxLock;
+    std::vector<std::pair<MidiInputPort*, juce::MidiMessage>> mailbox;
+
+    std::atomic<int> pendingOpens{0};
+    juce::ThreadPool opener{1};
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(MidiDeviceHandler)
 };
 } // namespace kadenzo

@@ -4,18 +4,32 @@ namespace kadenzo
 {
 void UserActionHandler::startBluetoothDiscovery()
 {
+    if (sender != nullptr)
+        sender->postBluetoothDevices();
     discoveryActive = true;
-    startTimer(1000);
+    if (!isTimerRunning())
+        startTimer(1000);
 }
 
 void UserActionHandler::stopBluetoothDiscovery()
 {
+    if (isTimerRunning())
+        stopTimer();
     discoveryActive = false;
-    stopTimer();
 }
 
-void UserActionHandler::connectToWindowsBluetoothSensor(const juce::String&, const juce::String&) {}
-void UserActionHandler::disconnectToWindowsBluetoothSensor(const juce::String&, const juce::String&) {}
+void UserActionHandler::connectToWindowsBluetoothSensor(const juce::String& name,
+                                                        const juce::String& identifier)
+{
+    MidiDeviceHandler::getInstance().connectDevice(name, identifier);
+}
+
+void UserActionHandler::disconnectToWindowsBluetoothSensor(const juce::String& name,
+                                                           const juce::String& identifier)
+{
+    MidiDeviceHandler::getInstance().disconnectDevice(name, identifier);
+}
+
 void UserActionHandler::connectToRawBLE()
 {
     MidiDeviceHandler::getInstance();
@@ -33,6 +47,8 @@ void UserActionHandler::stopRequestingDevices()
         sender->postDevicesEmpty();
 }
 
+// Second-generation sets answer with their device information; their
+// handler belongs to the VX2 protocol.
 void UserActionHandler::updateDeviceInformation() {}
 
 void UserActionHandler::sendMessage()

@@ -1,0 +1,143 @@
+#include "devices/device_comm_handler.h"
+
+#include "devices/midi_device_entry.h"
+
+#include <thread>
+
+namespace kadenzo
+{
+std::atomic<int> DeviceCommHandler::running{0};
+
+DeviceCommHandler::DeviceCommHandler(MidiDeviceEntry& owner, juce::String name,
+                                     std::shared_ptr<DeviceClock> c)
+    : threadName(std::move(name)), clock(std::move(c)), entry(&owner)
+{
+}
+
+DeviceCommHandler::~DeviceCommHandler() = default;
+
+void DeviceCommHandler::addRequest(ConfigRequest::Ptr request)
+{
+    if (request == nullptr || stopRequested.load())
+        return;
+    bool startThread = false;
+    {
+        const std::lock_guard<std::mutex> lock(queueMutex);
+        queue.push_back(std::move(request));
+        startThread = !started;
+        started = true;
+    }
+    if (startThread)
+    {
+        ++running;
+        // The thread keeps this queue alive until it has ended.
+        std::thread(
+            [self = shared_from_this()]
+            {
+                self->run();
+                --running;
+            })
+            .detach();
+    }
+    wakeUp.signal();
+}
+
+void DeviceCommHandler::releaseWait()
+{
+    {
+        const std::lock_guard<std::mutex> lock(responseMutex);
+        awaiting = false;
+    }
+    wakeUp.signal();
+}
+
+void DeviceCommHandler::stop()
+{
+    stopRequested = true;
+    {
+        const std::lock_guard<std::mutex> lock(entryMutex);
+        entry = nullptr;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(queueMutex);
+        queue.clear();
+    }
+    wakeUp.signal();
+}
+
+int DeviceCommHandler::getCurrentType() const
+{
+    const std::lock_guard<std::mutex> lock(responseMutex);
+    return currentType;
+}
+
+juce::ReferenceCountedObjectPtr<MidiDeviceEntry> DeviceCommHandler::lockEntry()
+{
+    const std::lock_guard<std::mutex> lock(entryMutex);
+    return entry;
+}
+
+ConfigRequest::Ptr DeviceCommHandler::takeRequest()
+{
+    const std::lock_guard<std::mutex> lock(queueMutex);
+    if (queue.empty())
+        return nullptr;
+    auto request = std::move(queue.front());
+    queue.pop_front();
+    return request;
+}
+
+void DeviceCommHandler::run()
+{
+    juce::Thread::setCurrentThreadName(threadName);
+    while (!stopRequested.load())
+    {
+        while (!stopRequested.load())
+        {
+            auto request = takeRequest();
+            if (request == nullptr)
+                break;
+            auto owner = lockEntry();
+            if (owner == nullptr)
+                break;
+            {
+                const std::lock_guard<std::mutex> lock(responseMutex);
+                awaiting = true;
+                currentType = request->type;
+            }
+            const int sent = request->sendCommand(owner->getSysexHandler());
+            if (sent >= 0 && request->expectsAnswer())
+                awaitAnswer(*owner);
+            {
+                const std::lock_guard<std::mutex> lock(responseMutex);
+                awaiting = false;
+                currentType = 0;
+            }
+        }
+        if (!stopRequested.load())
+            wakeUp.wait(idleWaitMs);
+    }
+    const std::lock_guard<std::mutex> lock(queueMutex);
+    queue.clear();
+}
+
+void DeviceCommHandler::awaitAnswer(MidiDeviceEntry& owner)
+{
+    const double deadline = clock->nowMs() + answerWaitMs;
+    for (;;)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(responseMutex);
+            if (!awaiting)
+                return;
+        }
+        if (stopRequested.load())
+            return;
+        if (clock->nowMs() >= deadline)
+            break;
+        clock->waitStep(wakeUp, waitStepMs);
+    }
+    if (owner.isListed())
+        owner.onResponseTimeout();
+}
+} // namespace kadenzo

@@ -2,13 +2,81 @@
 
 namespace kadenzo
 {
-OutputRecorder::OutputRecorder()
+OutputRecorder::OutputRecorder() : folder(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory))
 {
     backgroundThread.startThread();
 }
 
 OutputRecorder::~OutputRecorder()
 {
+    closeWriter();
     backgroundThread.stopThread(2000);
+}
+
+void OutputRecorder::closeWriter()
+{
+    {
+        const juce::ScopedLock sl(writerLock);
+        activeWriter = nullptr;
+    }
+    // Writes out what is buffered and closes the file.
+    threadedWriter.reset();
+}
+
+bool OutputRecorder::prepare(double sampleRate)
+{
+    closeWriter();
+    fileCreated = false;
+
+    folder.createDirectory();
+    file = folder.getNonexistentChildFile("Recording", ".wav", true);
+    file.deleteFile();
+
+    auto stream = std::make_unique<juce::FileOutputStream>(file, streamBufferBytes);
+    if (!stream->openedOk())
+        return false;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream.get(), sampleRate > 0 ? sampleRate : 44100.0, 1, 16, {}, 0));
+    if (writer == nullptr)
+    {
+        stream.reset();
+        file.deleteFile();
+        return false;
+    }
+    stream.release(); // owned by the writer now
+
+    threadedWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter>(
+        writer.release(), backgroundThread, writerBufferSamples);
+    fileCreated = true;
+    return true;
+}
+
+void OutputRecorder::start()
+{
+    const juce::ScopedLock sl(writerLock);
+    activeWriter = threadedWriter.get();
+}
+
+juce::String OutputRecorder::stop()
+{
+    closeWriter();
+    return fileCreated ? file.getFullPathName() : juce::String();
+}
+
+bool OutputRecorder::isArmed() const
+{
+    const juce::ScopedLock sl(writerLock);
+    return activeWriter != nullptr;
+}
+
+void OutputRecorder::write(const float* const* channels, int numChannels, int numSamples)
+{
+    if (numChannels <= 0 || numSamples <= 0)
+        return;
+    const juce::ScopedLock sl(writerLock);
+    if (activeWriter != nullptr)
+        activeWriter->write(channels, numSamples);
 }
 } // namespace kadenzo

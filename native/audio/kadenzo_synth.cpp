@@ -1,12 +1,46 @@
 #include "audio/kadenzo_synth.h"
 
+#include <array>
+
 namespace kadenzo
 {
-KadenzoSynth::KadenzoSynth() = default;
+namespace
+{
+constexpr int initialSoundCapacity = 512;
+constexpr int metronomeChannel = 12;
+constexpr int songDrumChannel = 11;
+constexpr int closedHiHat = 42;
+constexpr int pedalHiHat = 44;
+constexpr int openHiHat = 46;
+constexpr int halfOpenHiHat = 146;
+
+// Note of each electronic-kit part id.
+constexpr std::array<int, 23> partNotes = {46, 46, 44, 42, 42, 51, 51, 53, 49, 49, 49, 38,
+                                           36, 50, 45, 41, 44, 38, 46, 42, 36, 46, 46};
+
+template <typename Fn> void forEachListener(juce::Array<KadenzoSynth::Listener*>& listeners, Fn&& fn)
+{
+    for (int i = listeners.size(); --i >= 0;)
+        if (i < listeners.size())
+            fn(*listeners.getUnchecked(i));
+}
+} // namespace
+
+KadenzoSynth::KadenzoSynth()
+{
+    sounds.ensureStorageAllocated(initialSoundCapacity);
+    soundCapacity = initialSoundCapacity;
+    blockMessages.ensureSize(8192);
+    midiCollector.reset(KadenzoSamplerSound::recordingRate);
+    juce::Synthesiser::setCurrentPlaybackSampleRate(KadenzoSamplerSound::recordingRate);
+}
 
 KadenzoSynth::~KadenzoSynth()
 {
     MidiDeviceHandler::getInstance().removeListener(this);
+    const juce::ScopedLock sl(lock);
+    assignments.clear();
+    sounds.clear();
 }
 
 void KadenzoSynth::addListener(Listener* listener)
@@ -16,37 +50,255 @@ void KadenzoSynth::addListener(Listener* listener)
 
 void KadenzoSynth::initialise()
 {
+    {
+        const juce::ScopedLock sl(lock);
+        for (int i = 0; i < numVoices; ++i)
+            addVoice(new KadenzoSynthesiserVoice());
+    }
     MidiDeviceHandler::getInstance().addListener(this);
 }
 
-void KadenzoSynth::noteOn(int, int, float) {}
+void KadenzoSynth::setRandomSeed(juce::int64 seed)
+{
+    const juce::ScopedLock sl(lock);
+    random.setSeed(seed);
+}
+
+int KadenzoSynth::remapNote(int note)
+{
+    const juce::ScopedLock sl(lock);
+    return remapNoteLocked(note);
+}
+
+int KadenzoSynth::remapNoteLocked(int note) const
+{
+    if (const int learning = assignmentNote; learning != 0)
+        return learning;
+    for (const auto* assignment : assignments)
+        if (assignment->midiNote == note && assignment->assignmentPartId >= 0 &&
+            assignment->assignmentPartId < static_cast<int>(partNotes.size()))
+            return partNotes[static_cast<size_t>(assignment->assignmentPartId)];
+    return note;
+}
+
+int KadenzoSynth::applyHiHatRule(int note, int pedalValue) noexcept
+{
+    if (pedalValue < 0)
+    {
+        const int position = pedalValue + 128;
+        if (note != closedHiHat)
+            return note;
+        if (position >= 30)
+            return openHiHat;
+        return position >= 10 ? halfOpenHiHat : closedHiHat;
+    }
+    if (note != closedHiHat && note != openHiHat)
+        return note;
+    if (pedalValue > 80)
+        return closedHiHat;
+    return pedalValue >= 51 ? halfOpenHiHat : openHiHat;
+}
+
+float KadenzoSynth::gainForChannel(int channel, bool internal) const noexcept
+{
+    if (internal && channel == metronomeChannel)
+        return metronomeGain;
+    if (internal && channel == songDrumChannel)
+        return songDrumGain;
+    return drumGain;
+}
+
+void KadenzoSynth::chokeOpenHiHats()
+{
+    for (auto* v : voices)
+        if (auto* voice = static_cast<KadenzoSynthesiserVoice*>(v);
+            voice->getNote() == openHiHat || voice->getNote() == halfOpenHiHat)
+            voice->startTailFade();
+}
+
+void KadenzoSynth::noteOn(int channel, int note, float velocity)
+{
+    const juce::ScopedLock sl(lock);
+
+    const bool internal = channel < 0;
+    bool followPedal = true;
+    if (internal)
+    {
+        channel = -channel;
+    }
+    else
+    {
+        followPedal = assignmentNote == 0;
+        note = remapNoteLocked(note);
+    }
+
+    if (note == closedHiHat || note == pedalHiHat)
+        chokeOpenHiHats();
+
+    if (followPedal)
+        note = applyHiHatRule(note, hiHatPedalValue);
+
+    std::array<juce::SynthesiserSound*, maxCandidates> candidates;
+    int count = 0;
+    const auto collect = [&](int wanted)
+    {
+        for (auto* s : sounds)
+        {
+            auto* sound = static_cast<KadenzoSamplerSound*>(s);
+            if (count < maxCandidates && sound->getNote() == wanted &&
+                velocity >= static_cast<float>(sound->getVelocityMin()) / 127.0f &&
+                velocity <= static_cast<float>(sound->getVelocityMax()) / 127.0f)
+                candidates[static_cast<size_t>(count++)] = sound;
+        }
+    };
+    collect(note);
+    if (count == 0 && note == halfOpenHiHat)
+        collect(openHiHat);
+    if (count == 0)
+        return;
+
+    auto* sound = candidates[static_cast<size_t>(count > 1 ? random.nextInt(count) : 0)];
+    auto* voice = static_cast<KadenzoSynthesiserVoice*>(findFreeVoice(sound, channel, note, false));
+    if (voice == nullptr)
+        return;
+
+    voice->setVelocity(velocity);
+    voice->setChannelGain(gainForChannel(channel, internal));
+    startVoice(voice, sound, juce::jlimit(1, 16, channel), note, velocity);
+}
+
+void KadenzoSynth::removeAllSounds()
+{
+    for (;;)
+    {
+        int capacity;
+        {
+            const juce::ScopedLock sl(lock);
+            capacity = soundCapacity;
+        }
+        juce::ReferenceCountedArray<juce::SynthesiserSound> replacement;
+        replacement.ensureStorageAllocated(capacity);
+
+        const juce::ScopedLock sl(lock);
+        if (capacity != soundCapacity)
+            continue;
+        sounds.swapWith(replacement);
+        const juce::ScopedUnlock unlocked(lock);
+        replacement.clear(); // the old kit's sounds are released outside the lock
+        return;
+    }
+}
+
+void KadenzoSynth::setAssignments(juce::ReferenceCountedArray<Assignment> newAssignments)
+{
+    {
+        const juce::ScopedLock sl(lock);
+        assignments.swapWith(newAssignments);
+    }
+    // The previous list is released here, outside the lock.
+}
+
+void KadenzoSynth::prepareSound(KadenzoSamplerSound& sound)
+{
+    const double rate = playbackRate;
+    if (sound.getPlaybackRate() != rate)
+    {
+        auto data = sound.makePlaybackData(rate);
+        sound.swapPlaybackData(data, rate);
+    }
+}
+
+void KadenzoSynth::soundLoaded(KadenzoSamplerSound::Ptr sound)
+{
+    if (sound == nullptr)
+        return;
+    for (;;)
+    {
+        // A sound that nothing else holds yet is prepared without the lock.
+        prepareSound(*sound);
+
+        int capacity;
+        {
+            const juce::ScopedLock sl(lock);
+            if (sound->getPlaybackRate() == playbackRate && sounds.size() < soundCapacity)
+            {
+                sounds.add(sound.get());
+                return;
+            }
+            capacity = soundCapacity;
+        }
+        if (sound->getPlaybackRate() != playbackRate)
+            continue;
+
+        // Full: grow the list outside the lock and swap it in.
+        juce::ReferenceCountedArray<juce::SynthesiserSound> larger;
+        larger.ensureStorageAllocated(capacity * 2);
+        const juce::ScopedLock sl(lock);
+        if (capacity != soundCapacity)
+            continue;
+        larger.addArray(sounds);
+        sounds.swapWith(larger);
+        soundCapacity = capacity * 2;
+        const juce::ScopedUnlock unlocked(lock);
+        larger.clear();
+    }
+}
+
+void KadenzoSynth::setPlaybackRate(double rate)
+{
+    if (rate <= 0.0)
+        return;
+
+    juce::ReferenceCountedArray<juce::SynthesiserSound> loaded;
+    for (;;)
+    {
+        int capacity;
+        {
+            const juce::ScopedLock sl(lock);
+            capacity = soundCapacity;
+        }
+        loaded.ensureStorageAllocated(capacity);
+
+        const juce::ScopedLock sl(lock);
+        if (capacity != soundCapacity)
+            continue;
+        playbackRate = rate;
+        juce::Synthesiser::setCurrentPlaybackSampleRate(rate);
+        loaded.addArray(sounds);
+        break;
+    }
+
+    // Sounds loaded from now on are prepared for the new rate by
+    // soundLoaded; the ones already there are resampled here, one by one.
+    for (auto* s : loaded)
+    {
+        auto* sound = static_cast<KadenzoSamplerSound*>(s);
+        auto data = sound->makePlaybackData(rate);
+        const juce::ScopedLock sl(lock);
+        if (playbackRate != rate)
+            break;
+        sound->swapPlaybackData(data, rate);
+    }
+}
 
 void KadenzoSynth::devicesChanged(juce::ReferenceCountedArray<MidiDeviceEntry> devices)
 {
-    for (int i = listeners.size(); --i >= 0;)
-        if (i < listeners.size())
-            listeners.getUnchecked(i)->devicesChanged(devices);
+    forEachListener(listeners, [&](Listener& l) { l.devicesChanged(devices); });
 }
 
 void KadenzoSynth::hoverStateChanged(MidiDeviceEntry::Ptr entry, int lowByte, int pad)
 {
-    for (int i = listeners.size(); --i >= 0;)
-        if (i < listeners.size())
-            listeners.getUnchecked(i)->hoverStateChanged(entry, lowByte, pad);
+    forEachListener(listeners, [&](Listener& l) { l.hoverStateChanged(entry, lowByte, pad); });
 }
 
 void KadenzoSynth::drumKitLoaded(double progress)
 {
-    for (int i = listeners.size(); --i >= 0;)
-        if (i < listeners.size())
-            listeners.getUnchecked(i)->drumKitLoaded(progress);
+    forEachListener(listeners, [&](Listener& l) { l.drumKitLoaded(progress); });
 }
 
 void KadenzoSynth::loaderMessage(const juce::String& text)
 {
-    for (int i = listeners.size(); --i >= 0;)
-        if (i < listeners.size())
-            listeners.getUnchecked(i)->logText(text);
+    forEachListener(listeners, [&](Listener& l) { l.logText(text); });
 }
 
 void KadenzoSynth::metronomeClick(int channel, int note, float velocity)
@@ -54,21 +306,54 @@ void KadenzoSynth::metronomeClick(int channel, int note, float velocity)
     noteOn(channel, note, velocity);
 }
 
+void KadenzoSynth::renderBlock(juce::AudioBuffer<float>& buffer)
+{
+    buffer.clear();
+    midiCollector.removeNextBlockOfMessages(blockMessages, buffer.getNumSamples());
+    renderNextBlock(buffer, blockMessages, 0, buffer.getNumSamples());
+}
+
 void KadenzoSynth::audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputChannelData,
                                                     int numOutputChannels, int numSamples,
                                                     const juce::AudioIODeviceCallbackContext&)
 {
-    for (int ch = 0; ch < numOutputChannels; ++ch)
-        if (outputChannelData[ch] != nullptr)
-            juce::FloatVectorOperations::clear(outputChannelData[ch], numSamples);
+    juce::AudioBuffer<float> output(outputChannelData, numOutputChannels, numSamples);
+    renderBlock(output);
 }
 
 void KadenzoSynth::audioDeviceAboutToStart(juce::AudioIODevice* device)
 {
-    const auto rate = device != nullptr ? device->getCurrentSampleRate() : 44100.0;
-    for (int i = listeners.size(); --i >= 0;)
-        if (i < listeners.size())
-            listeners.getUnchecked(i)->sampleRateChanged(rate);
+    if (device == nullptr)
+        return;
+
+    const auto join = [](const auto& items)
+    {
+        juce::String text;
+        for (const auto& item : items)
+            text << "[" << juce::String(item) << "]";
+        return text.isEmpty() ? juce::String("none") : text;
+    };
+    juce::String banner;
+    banner << "************** WELCOME TO KADENZO "
+           << "2.0.1"
+           << " ****************"
+           << "\r\nDevice: " << device->getName()
+           << "\r\nAvailable samplerates: " << join(device->getAvailableSampleRates())
+           << "\r\nCurrent samplerate: " << device->getCurrentSampleRate()
+           << "\r\nBit depth: " << device->getCurrentBitDepth()
+           << "\r\nBuilt in output latencty (samples): " << device->getOutputLatencyInSamples()
+           << "\r\nCurrent buffer size (samples): " << device->getCurrentBufferSizeSamples()
+           << "\r\nAvailable output channels: " << join(device->getOutputChannelNames())
+           << "\r\nAvailable input channels: " << join(device->getInputChannelNames())
+           << "\r\nScreen width: 0 height: 0 dpi:0"
+           << "\r\n"
+           << juce::String::repeatedString("*", 54);
+    forEachListener(listeners, [&](Listener& l) { l.logText(banner); });
+
+    const double rate = device->getCurrentSampleRate();
+    midiCollector.reset(rate);
+    setPlaybackRate(rate);
+    forEachListener(listeners, [&](Listener& l) { l.sampleRateChanged(rate); });
 }
 
 void KadenzoSynth::audioDeviceStopped() {}

@@ -1,20 +1,34 @@
 #pragma once
 
+#include "audio/assignment.h"
+#include "audio/kadenzo_sampler_sound.h"
+#include "audio/kadenzo_synthesiser_voice.h"
 #include "audio/metronome.h"
 #include "audio/sample_loader.h"
 #include "devices/midi_device_handler.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <atomic>
+
 namespace kadenzo
 {
 class OutputRecorder;
 
 // The drum synthesiser: turns every hit into a sampler voice and renders the
-// voices on the audio thread.
+// voices on the audio thread, at the output device's rate.
+//
+// Hits come from device MIDI (through the MIDI collector, positive channels)
+// and from inside the library (negative channels: -10 pads and keyboard,
+// -11 song drums, -12 metronome). Only device notes follow the electronic
+// kit's assignments and the learn note; the hi-hat pedal applies to all.
+//
+// Nothing is decoded, allocated or read from disk while the synthesiser lock
+// is held: sound lists are prepared outside and swapped in.
 class KadenzoSynth : public juce::AudioIODeviceCallback,
                      public MidiDeviceHandler::Listener,
                      public SampleLoader::Listener,
+                     public juce::Synthesiser,
                      public Metronome::MetronomeListener
 {
 public:
@@ -34,6 +48,9 @@ public:
         virtual void sampleRateChanged(double rate) = 0;
     };
 
+    static constexpr int numVoices = 128;
+    static constexpr int maxCandidates = 64;
+
     KadenzoSynth();
     ~KadenzoSynth() override;
 
@@ -42,15 +59,47 @@ public:
     // Creates the voices and starts listening to the MIDI devices.
     void initialise();
 
-    // Internal hits: a negative channel marks them (-10 pads, -11 song drums,
-    // -12 metronome). Velocity 0..1.
-    void noteOn(int channel, int note, float velocity);
+    // One hit. A negative channel marks an internal hit. Velocity 0..1.
+    void noteOn(int channel, int note, float velocity) override;
+    void noteOff(int, int, float, bool) override {}
+    void handleSoftPedal(int, bool) override {}
+    void handleProgramChange(int, int) override {}
+
+    // Device notes: the learn note while one is set, else the electronic
+    // kit's part for the note (the note itself when no assignment matches).
+    int remapNote(int note);
+    // Turns hi-hat notes 42 and 46 into closed, half-open (146) or open by
+    // the last hi-hat pedal value.
+    static int applyHiHatRule(int note, int pedalValue) noexcept;
+
+    // Removes every sound so that no sample of the previous kit starts.
+    void removeAllSounds();
+    // Replaces the electronic kit's assignments as a whole.
+    void setAssignments(juce::ReferenceCountedArray<Assignment> newAssignments);
+    void setAssignmentNote(int note) noexcept { assignmentNote = note; }
+    int getAssignmentNote() const noexcept { return assignmentNote; }
+    // Last controller-4 value: 0..127 from a kit, value - 128 from a sensor.
+    void setHiHatPedalValue(int value) noexcept { hiHatPedalValue = value; }
+    int getHiHatPedalValue() const noexcept { return hiHatPedalValue; }
+
+    void setDrumGain(float gain) noexcept { drumGain = gain; }
+    void setSongDrumGain(float gain) noexcept { songDrumGain = gain; }
+    void setMetronomeGain(float gain) noexcept { metronomeGain = gain; }
+
+    // Device MIDI for the audio thread.
+    juce::MidiMessageCollector& getMidiCollector() noexcept { return midiCollector; }
+    // Renders at this rate from now on and resamples the loaded sounds to it.
+    void setPlaybackRate(double rate);
+    double getPlaybackRate() const noexcept { return playbackRate; }
+    void setRandomSeed(juce::int64 seed);
 
     // MidiDeviceHandler::Listener
     void devicesChanged(juce::ReferenceCountedArray<MidiDeviceEntry> devices) override;
     void hoverStateChanged(MidiDeviceEntry::Ptr entry, int lowByte, int pad) override;
 
     // SampleLoader::Listener
+    void prepareSound(KadenzoSamplerSound& sound) override;
+    void soundLoaded(KadenzoSamplerSound::Ptr sound) override;
     void drumKitLoaded(double progress) override;
     void loaderMessage(const juce::String& text) override;
 
@@ -65,8 +114,28 @@ public:
     void audioDeviceAboutToStart(juce::AudioIODevice* device) override;
     void audioDeviceStopped() override;
 
+    // Renders one block into `buffer` as the audio callback does.
+    void renderBlock(juce::AudioBuffer<float>& buffer);
+
 private:
+    float gainForChannel(int channel, bool internal) const noexcept;
+    void chokeOpenHiHats();
+    int remapNoteLocked(int note) const;
+
     juce::Array<Listener*> listeners;
     OutputRecorder* outputRecorder = nullptr;
+    std::atomic<int> assignmentNote{0};
+    juce::ReferenceCountedArray<Assignment> assignments;
+    juce::MidiMessageCollector midiCollector;
+    juce::MidiBuffer blockMessages;
+    juce::Random random;
+    std::atomic<float> drumGain{1.0f};
+    std::atomic<float> songDrumGain{0.0f};
+    std::atomic<float> metronomeGain{0.0f};
+    std::atomic<int> hiHatPedalValue{-128};
+    std::atomic<double> playbackRate{KadenzoSamplerSound::recordingRate};
+    int soundCapacity = 0; // storage of `sounds`; changed under the lock
+
+    JUCE_DECLARE_NON_COPYABLE(KadenzoSynth)
 };
 } // namespace kadenzo

@@ -1,0 +1,164 @@
+// One sampler voice on a plain JUCE synthesiser: length, choke fade, channel
+// layouts and gain.
+#include "audio/kadenzo_synthesiser_voice.h"
+#include "test_sounds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kadenzo;
+using namespace kadenzo::test;
+
+namespace
+{
+class VoiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        voice = new KadenzoSynthesiserVoice();
+        synth.addVoice(voice);
+        synth.setCurrentPlaybackSampleRate(44100.0);
+    }
+
+    void play(const KadenzoSamplerSound::Ptr& sound, float velocity = 1.0f)
+    {
+        synth.clearSounds();
+        synth.addSound(sound.get());
+        voice->setVelocity(velocity);
+        synth.noteOn(1, sound->getNote(), velocity);
+        ASSERT_TRUE(voice->isVoiceActive());
+    }
+
+    // Renders block by block until the voice ends; returns the samples it
+    // sounded for (counting the one on which it ended).
+    int renderUntilIdle(int blockSize, int channels = 2, std::vector<float>* left = nullptr)
+    {
+        juce::AudioBuffer<float> block(channels, blockSize);
+        juce::MidiBuffer none;
+        for (int rendered = 0; rendered < 44100 * 30; rendered += blockSize)
+        {
+            block.clear();
+            synth.renderNextBlock(block, none, 0, blockSize);
+            if (left != nullptr)
+                left->insert(left->end(), block.getReadPointer(0), block.getReadPointer(0) + blockSize);
+            if (!voice->isVoiceActive())
+            {
+                int last = blockSize - 1;
+                while (last >= 0 && block.getSample(0, last) == 0.0f)
+                    --last;
+                return rendered + last + 1;
+            }
+        }
+        return -1;
+    }
+
+    juce::Synthesiser synth;
+    KadenzoSynthesiserVoice* voice = nullptr;
+};
+} // namespace
+
+TEST_F(VoiceTest, UnchokedSamplePlaysItsWholeBufferOnceThenFreesTheVoice)
+{
+    const int length = 1000;
+    auto sound = makeSound("ramp", 38, 1, 127, 2, length,
+                           [](int, int i) { return 0.001f * static_cast<float>(i + 1); });
+    const int bufferSize = sound->getLastSampleIndex() + 1;
+    EXPECT_EQ(bufferSize, length + 4);
+
+    play(sound);
+    std::vector<float> left;
+    const int sounded = renderUntilIdle(64, 2, &left);
+    // The 4 spare samples are silent: the voice holds for the whole buffer.
+    EXPECT_EQ(sounded, length);
+    EXPECT_FALSE(voice->isVoiceActive());
+    EXPECT_EQ(voice->getNote(), 38);
+    for (int i = 0; i < length; ++i)
+        ASSERT_EQ(left[static_cast<size_t>(i)], 0.001f * static_cast<float>(i + 1)) << i;
+    for (std::size_t i = static_cast<size_t>(length); i < left.size(); ++i)
+        ASSERT_EQ(left[i], 0.0f);
+}
+
+TEST_F(VoiceTest, VoiceEndsAfterExactlyItsBufferLength)
+{
+    // A constant sound is non-zero on every real sample; count blocks of 1.
+    auto sound = makeConstantSound("flat", 36, 300);
+    play(sound);
+    juce::AudioBuffer<float> one(2, 1);
+    juce::MidiBuffer none;
+    int calls = 0;
+    while (voice->isVoiceActive() && calls < 1000)
+    {
+        synth.renderNextBlock(one, none, 0, 1);
+        ++calls;
+    }
+    EXPECT_EQ(calls, sound->getLastSampleIndex() + 1);
+}
+
+TEST_F(VoiceTest, ChokedVoiceFadesOutWithinAQuarterSecondAtAnyRate)
+{
+    struct Case
+    {
+        double rate;
+        int samplesToEnd;
+    };
+    for (const Case c : {Case{44100.0, 10594}, Case{48000.0, 11531}, Case{96000.0, 23062}})
+    {
+        synth.setCurrentPlaybackSampleRate(c.rate);
+        auto sound = makeConstantSound("long", 46, 44100 * 2, 1.0f);
+        if (c.rate != 44100.0)
+        {
+            auto data = sound->makePlaybackData(c.rate);
+            sound->swapPlaybackData(data, c.rate);
+        }
+        play(sound);
+        voice->startTailFade();
+        juce::AudioBuffer<float> one(2, 1);
+        juce::MidiBuffer none;
+        int sounded = 0;
+        while (voice->isVoiceActive() && sounded < 100000)
+        {
+            one.clear();
+            synth.renderNextBlock(one, none, 0, 1);
+            ++sounded;
+        }
+        EXPECT_EQ(sounded, c.samplesToEnd) << c.rate;
+        EXPECT_NEAR(sounded / c.rate, 10594 / 44100.0, 1.0e-4) << c.rate;
+    }
+    EXPECT_EQ(KadenzoSynthesiserVoice::fadeFactorForRate(44100.0), 0.9995);
+}
+
+TEST_F(VoiceTest, ChannelLayoutsAndVelocity)
+{
+    struct Case
+    {
+        const char* what;
+        int soundChannels;
+        int outputChannels;
+        float velocity;
+        float expectLeft;
+        float expectRight;
+    };
+    // Left source 0.25, right source 0.75 (a mono source is 0.25 on both).
+    const Case cases[] = {
+        {"mono sound, stereo output: both at full level", 1, 2, 1.0f, 0.25f, 0.25f},
+        {"stereo sound, stereo output", 2, 2, 1.0f, 0.25f, 0.75f},
+        {"stereo sound, mono output: summed at half level", 2, 1, 1.0f, 0.5f, 0.0f},
+        {"velocity 0.5 halves both channels", 2, 2, 0.5f, 0.125f, 0.375f},
+    };
+    for (const auto& c : cases)
+    {
+        auto sound = makeSound("layout", 40, 1, 127, c.soundChannels, 100,
+                               [](int ch, int) { return ch == 0 ? 0.25f : 0.75f; });
+        play(sound, c.velocity);
+        juce::AudioBuffer<float> out(c.outputChannels, 16);
+        out.clear();
+        synth.renderNextBlock(out, juce::MidiBuffer(), 0, 16);
+        EXPECT_FLOAT_EQ(out.getSample(0, 5), c.expectLeft) << c.what;
+        if (c.outputChannels > 1)
+        {
+            EXPECT_FLOAT_EQ(out.getSample(1, 5), c.expectRight) << c.what;
+        }
+    }
+}

@@ -1,0 +1,303 @@
+#include "device_fixture.h"
+#include "devices/juce_midi_port_system.h"
+#include "sim/kit_simulator.h"
+#include "sim/vx1_simulator.h"
+
+#include <cstring>
+
+using namespace kadenzo;
+using namespace kadenzo::test;
+
+namespace
+{
+bool hasSysex(const std::vector<juce::MidiMessage>& messages)
+{
+    for (auto& m : messages)
+        if (m.isSysEx())
+            return true;
+    return false;
+}
+
+class DeviceHandler : public DeviceFixture
+{
+protected:
+    // Connects a VX1 simulator and waits until it answers its status.
+    MidiDeviceEntry::Ptr connectSensor(Vx1Simulator& sensor)
+    {
+        auto entry = connect(sensor.device().getName(), sensor.device().getIdentifier());
+        EXPECT_NE(entry, nullptr);
+        if (entry != nullptr)
+        {
+            EXPECT_TRUE(pumpUntil([&] { return entry->getState() == MidiDeviceEntry::stateVX1Answering; }));
+        }
+        return entry;
+    }
+
+    // One supervision tick after `ms` of clock time, with a moment for answers.
+    void tick(double ms = 251)
+    {
+        clock->advance(ms);
+        handler->supervise();
+        pump(5);
+    }
+
+    bool listed(const MidiDeviceEntry::Ptr& entry)
+    {
+        const juce::ScopedLock sl(handler->getDeviceLock());
+        return handler->getDevices().contains(entry.get());
+    }
+};
+
+TEST_F(DeviceHandler, PortThatIgnoresTheHelloBecomesAPlainMidiDevice)
+{
+    KitSimulator kit(*ports, "Kit", "kit-1");
+    auto entry = connect("Kit", "kit-1");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getName(), "Kit");
+    ASSERT_EQ(listener.lists.size(), 1u);
+    EXPECT_EQ(listener.lists[0].size(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return hasSysex(kit.received()); }));
+    EXPECT_EQ(entry->getState(), MidiDeviceEntry::stateHelloSent);
+
+    clock->advance(499);
+    pump(30);
+    EXPECT_EQ(entry->getState(), MidiDeviceEntry::stateHelloSent);
+    clock->advance(2);
+    ASSERT_TRUE(pumpUntil([&] { return entry->getState() == MidiDeviceEntry::statePlainMidi; }));
+    EXPECT_TRUE(entry->hasNoAnswer());
+    ASSERT_TRUE(pumpUntil([&] { return kit.received().size() == 2; }));
+    const auto allSoundOff = kit.received()[1];
+    EXPECT_EQ(std::vector<uint8_t>(allSoundOff.getRawData(), allSoundOff.getRawData() + 3),
+              (std::vector<uint8_t>{0xB1, 0x78, 0x00}));
+}
+
+TEST_F(DeviceHandler, NetworkSessionIsNeverConnected)
+{
+    KitSimulator session(*ports, "Network Session 1", "net-1");
+    EXPECT_EQ(connect("Network Session 1", "net-1"), nullptr);
+    EXPECT_TRUE(listener.lists.empty());
+    EXPECT_FALSE(session.device().isInputOpen());
+}
+
+TEST_F(DeviceHandler, SensorReachesAnsweringStateWithItsStatus)
+{
+    Vx1Simulator sensor(*ports, "VX1 Stick", "vx1-a");
+    auto entry = connectSensor(sensor);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->getName().startsWith("VX1 Stick-"));
+    EXPECT_EQ(entry->getName().length(), juce::String("VX1 Stick-").length() + 8);
+    EXPECT_TRUE(entry->isVX1());
+    EXPECT_EQ(entry->getSensorId(), "1:a:ff:0:10:2");
+    EXPECT_EQ(entry->getHardware(), "3");
+    EXPECT_EQ(entry->getFirmware(), "17");
+    EXPECT_EQ(entry->getBattery(), 80);
+    EXPECT_TRUE(entry->isFoot());
+    EXPECT_EQ(entry->getTemperature(), juce::String(22.5) + juce::String(juce::CharPointer_UTF8("\xc2\xb0"
+                                                                                                "C")));
+    EXPECT_EQ(sensor.requests(), (std::vector<uint8_t>{0, 1, 21, 2}));
+    ASSERT_GE(listener.lists.size(), 2u); // connected, then answering
+}
+
+TEST_F(DeviceHandler, SensorsWithTheSamePortNameStayApart)
+{
+    Vx1Simulator left(*ports, "VX1 Stick", "vx1-a");
+    Vx1Simulator right(*ports, "VX1 Stick", "vx1-b");
+    auto a = connectSensor(left);
+    auto b = connectSensor(right);
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_NE(a->getName(), b->getName());
+}
+
+TEST_F(DeviceHandler, HoverReportsArriveWithTheirEntry)
+{
+    Vx1Simulator sensor(*ports, "VX1 Stick", "vx1-a");
+    auto entry = connectSensor(sensor);
+    ASSERT_TRUE(sensor.sendHover(0x5A, 7));
+    ASSERT_TRUE(pumpUntil([&] { return !listener.hovers.empty(); }));
+    EXPECT_EQ(listener.hovers[0].entry, entry);
+    EXPECT_EQ(listener.hovers[0].lowByte, 0x5A);
+    EXPECT_EQ(listener.hovers[0].pad, 7);
+}
+
+TEST_F(DeviceHandler, SilentSensorIsRemovedAfterFiveSecondsButNotForALateTick)
+{
+    KitSimulator kit(*ports, "Kit", "kit-1"); // not a sensor: skipped, not a stop
+    connect("Kit", "kit-1");
+    Vx1Simulator sensor(*ports, "VX1 Stick", "vx1-a");
+    auto entry = connectSensor(sensor);
+
+    tick(); // first poll
+    ASSERT_TRUE(pumpUntil([&] { return sensor.requests().size() == 5; }));
+    const auto polls = sensor.requests().size();
+    tick(8000); // the timer was held up for seconds
+    EXPECT_TRUE(listed(entry));
+    EXPECT_EQ(sensor.requests().size(), polls); // its lateness delays the next poll
+
+    sensor.setSilent(true);
+    double silentFor = 0;
+    while (listed(entry) && silentFor < 10000)
+    {
+        tick();
+        silentFor += 251;
+    }
+    EXPECT_FALSE(listed(entry));
+    EXPECT_GT(silentFor, 5000);
+    EXPECT_LT(silentFor, 7600);
+    EXPECT_FALSE(entry->isListed());
+    EXPECT_EQ(listener.lists.back().size(), 1); // the kit remains, reported
+}
+
+TEST_F(DeviceHandler, EverySensorIsPolledWhenAPlainDeviceComesFirst)
+{
+    KitSimulator kit(*ports, "Kit", "kit-1");
+    connect("Kit", "kit-1");
+    Vx1Simulator a(*ports, "VX1 Stick", "vx1-a");
+    Vx1Simulator b(*ports, "VX1 Pedal", "vx1-b");
+    connectSensor(a);
+    connectSensor(b);
+    for (int i = 0; i < 12; ++i)
+        tick();
+    EXPECT_GT(a.requests().size(), 4u);
+    EXPECT_GT(b.requests().size(), 4u);
+}
+
+TEST_F(DeviceHandler, RequestsGoOneAtATimeWithAnswersAndTimeouts)
+{
+    KitSimulator kit(*ports, "Kit", "kit-1");
+    auto entry = connect("Kit", "kit-1");
+    ASSERT_TRUE(pumpUntil([&] { return kit.received().size() == 1; }));
+    clock->advance(501);
+    ASSERT_TRUE(pumpUntil([&] { return entry->getState() == MidiDeviceEntry::statePlainMidi; }));
+    ASSERT_TRUE(pumpUntil([&] { return kit.received().size() == 2; }));
+
+    auto request = [](int type)
+    {
+        ConfigRequest::Ptr r = new ConfigRequest(type);
+        r->padNumber = 3;
+        return r;
+    };
+    entry->addRequest(request(ConfigRequest::padConfigGet)); // answered
+    entry->addRequest(request(ConfigRequest::padRemove));    // unconfirmed device: answer ignored
+    entry->addRequest(request(ConfigRequest::configCommit));
+
+    ASSERT_TRUE(pumpUntil([&] { return kit.received().size() == 3; }));
+    pump(30);
+    EXPECT_EQ(kit.received().size(), 3u);
+    vx_comm_msg_t answer;
+    std::memset(&answer, 0, sizeof answer);
+    answer.id = VX_COMM_MSG_PAD_CONFIG_GET;
+    answer.payload.pad_config.pad = 3;
+    const auto frame = Vx1Simulator::frame(answer);
+    entry->getSysexHandler().handleIncomingSysex(frame.getSysExData(), unsigned(frame.getSysExDataSize()));
+    ASSERT_TRUE(pumpUntil([&] { return kit.received().size() == 4; })); // the answer let the next go
+
+    answer.id = VX_COMM_MSG_PAD_REMOVE;
+    const auto ignored = Vx1Simulator::frame(answer);
+    entry->getSysexHandler().handleIncomingSysex(ignored.getSysExData(),
+                                                 unsigned(ignored.getSysExDataSize()));
+    pump(30);
+    EXPECT_EQ(kit.received().size(), 4u);
+    clock->advance(499);
+    pump(30);
+    EXPECT_EQ(kit.received().size(), 4u);
+    clock->advance(2);
+    ASSERT_TRUE(pumpUntil([&] { return kit.received().size() == 5; })); // after the time-out
+    clock->advance(501);
+
+    entry->addRequest(request(ConfigRequest::reset)); // expects no answer
+    entry->addRequest(request(ConfigRequest::padRemove));
+    ASSERT_TRUE(pumpUntil([&] { return kit.received().size() == 7; }));
+}
+
+TEST_F(DeviceHandler, HoverReportDoesNotEndTheWaitOfARequestInFlight)
+{
+    Vx1Simulator sensor(*ports, "VX1 Stick", "vx1-a");
+    auto entry = connectSensor(sensor);
+    sensor.setSilent(true);
+    const auto before = sensor.requests().size();
+    entry->addRequest(new ConfigRequest(ConfigRequest::configLoad));
+    entry->addRequest(new ConfigRequest(ConfigRequest::configCommit));
+    ASSERT_TRUE(pumpUntil([&] { return sensor.requests().size() == before + 1; }));
+    sensor.sendHover(1, 2);
+    ASSERT_TRUE(pumpUntil([&] { return listener.hovers.size() == 1; }));
+    pump(30);
+    EXPECT_EQ(sensor.requests().size(), before + 1);
+    EXPECT_EQ(entry->getCommandQueue().getCurrentType(), ConfigRequest::configLoad);
+}
+
+TEST_F(DeviceHandler, PortThatTakesLongerThanFiveSecondsToOpenIsGivenUp)
+{
+    KitSimulator kit(*ports, "Kit", "kit-1");
+    ports->setOpenHook(
+        [this](const juce::String&, bool isInput)
+        {
+            if (isInput)
+                clock->advance(5001);
+            return true;
+        });
+    EXPECT_EQ(connect("Kit", "kit-1"), nullptr);
+    EXPECT_TRUE(listener.lists.empty());
+    EXPECT_FALSE(kit.device().isInputOpen());
+}
+
+TEST_F(DeviceHandler, VanishedPortIsRemovedAndReported)
+{
+    KitSimulator kit(*ports, "Kit", "kit-1");
+    auto entry = connect("Kit", "kit-1");
+    ports->removeDevice("kit-1");
+    {
+        const juce::ScopedLock sl(handler->getDeviceLock());
+        handler->removeVanishedDevices(ports->getInputs());
+    }
+    EXPECT_FALSE(listed(entry));
+    ASSERT_EQ(listener.lists.size(), 2u);
+    EXPECT_TRUE(listener.lists.back().isEmpty());
+    const uint8_t payload[] = {30};
+    EXPECT_EQ(entry->getSysexHandler().sendSysex(payload, 1), -1);
+}
+
+TEST_F(DeviceHandler, IncomingMessagesArriveInOrderWithTheirEntry)
+{
+    KitSimulator a(*ports, "Kit A", "kit-a");
+    KitSimulator b(*ports, "Kit B", "kit-b");
+    auto entryA = connect("Kit A", "kit-a");
+    auto entryB = connect("Kit B", "kit-b");
+    a.hit(38, 100);
+    a.hit(42, 90);
+    ASSERT_TRUE(pumpUntil([&] { return listener.incoming.size() == 2; }));
+    b.pedal(64);
+    ASSERT_TRUE(pumpUntil([&] { return listener.incoming.size() == 3; }));
+    EXPECT_EQ(listener.incoming[0].entry, entryA);
+    EXPECT_EQ(listener.incoming[0].message.getNoteNumber(), 38);
+    EXPECT_EQ(listener.incoming[1].message.getNoteNumber(), 42);
+    EXPECT_EQ(listener.incoming[2].entry, entryB);
+    EXPECT_EQ(listener.incoming[2].message.getControllerValue(), 64);
+
+    EXPECT_EQ(handler->getDeviceEntry("Kit B"), entryB);
+    EXPECT_EQ(handler->getDeviceEntry("No such kit"), nullptr); // not the first entry
+}
+
+TEST_F(DeviceHandler, RemovingAnEntryEndsItsCommandThread)
+{
+    Vx1Simulator sensor(*ports, "VX1 Stick", "vx1-a");
+    auto entry = connectSensor(sensor);
+    EXPECT_GT(DeviceCommHandler::runningThreads(), 0);
+    handler->disconnectDevice(entry->getName(), "vx1-a");
+    EXPECT_FALSE(listed(entry));
+    EXPECT_TRUE(listener.lists.back().isEmpty());
+    ASSERT_TRUE(pumpUntil([] { return DeviceCommHandler::runningThreads() == 0; }));
+    listener.lists.clear();
+    listener.incoming.clear();
+    EXPECT_EQ(entry->getReferenceCount(), 1); // only ours: nothing keeps it alive
+}
+
+TEST(JuceMidiPorts, ListsWhatTheSystemOffersWithoutFailing)
+{
+    JuceMidiPortSystem ports;
+    const auto inputs = ports.getInputs();
+    const auto outputs = ports.getOutputs();
+    std::cout << "system MIDI ports: " << inputs.size() << " inputs, " << outputs.size() << " outputs\n";
+    EXPECT_EQ(ports.openInput("no-such-port", nullptr), nullptr);
+    EXPECT_EQ(ports.openOutput("no-such-port"), nullptr);
+}
+} // namespace

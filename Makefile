@@ -2,6 +2,7 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_ARGS ?=
+export CMAKE_ARGS
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build test run format format-check clean

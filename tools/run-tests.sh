@@ -20,3 +20,16 @@ kadenzo_start_jack
 trap kadenzo_stop_jack EXIT INT TERM
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD" --output-on-failure --timeout 900 -j "$(nproc)"
+
+# The native library's tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer (CI sets KADENZO_SANITIZER_TESTS=1).
+if [ "${KADENZO_SANITIZER_TESTS:-0}" = 1 ]; then
+    SAN_BUILD="$BUILD-sanitize"
+    cmake -S . -B "$SAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADENZO_SANITIZE=ON \
+        -DKADENZO_BUILD_QT=OFF -DKADENZO_BUILD_BENCH=OFF ${CMAKE_ARGS:-} >/dev/null
+    cmake --build "$SAN_BUILD" -j "$(nproc)"
+    # The library's threads and controller live until the process ends by
+    # design, so leak checks belong to the tests that ask for them.
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "$SAN_BUILD" --output-on-failure --timeout 900 -j "$(nproc)"
+fi

@@ -1,6 +1,7 @@
 #include "glintel/standard_message_codec.h"
 
-#include <QStringDecoder>
+#include "glintel/utf8.h"
+
 #include <QVariantHash>
 #include <QVariantList>
 #include <QVariantMap>
@@ -201,13 +202,11 @@ bool Reader::readValue(QVariant* value, int depth)
         {
             return false;
         }
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder(utf8);
-        if (decoder.hasError())
+        if (!IsWellFormedUtf8(utf8.constData(), std::size_t(utf8.size())))
         {
             return fail(QStringLiteral("invalid UTF-8 in a string"));
         }
-        *value = text;
+        *value = QString::fromUtf8(utf8);
         return true;
     }
     case StandardMessageCodec::kUInt8List:

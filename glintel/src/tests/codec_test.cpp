@@ -111,6 +111,8 @@ TEST(StandardMessageCodec, MalformedInputIsAnErrorNeverACrash)
         bytes({6, 0, 0, 0}),                     // truncated padding of a double
         bytes({7, 5, 'a', 'b'}),                 // string longer than the data
         bytes({7, 2, 0xc3, 0x28}),               // invalid UTF-8
+        bytes({7, 3, 0xed, 0xa0, 0x80}),         // an encoded surrogate
+        bytes({7, 2, 0xc0, 0xaf}),               // an overlong form
         bytes({7, 254, 0xff}),                   // truncated two-byte size
         bytes({8, 255, 0xff, 0xff, 0xff, 0xff}), // byte list claiming 4 GiB
         bytes({12, 200, 0}),                     // list longer than the data

@@ -2,6 +2,8 @@
 #include "glintel/engine.h"
 #include "glintel/method_channel.h"
 
+#include "wait_for.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -77,7 +79,7 @@ TEST(MethodChannel, CallReachesTheOtherEndAndAnswersAsynchronously)
         .invokeMethod(QStringLiteral("x"), {}, recordInto(&unknownChannel));
     EXPECT_TRUE(echo.kind.isEmpty()) << "answers are never synchronous";
 
-    QTRY_COMPARE(unknownChannel.kind, QStringLiteral("notImplemented"));
+    ASSERT_TRUE(WaitFor([&] { return unknownChannel.kind == QStringLiteral("notImplemented"); }));
     EXPECT_EQ(echo.kind, QStringLiteral("success"));
     EXPECT_EQ(echo.value, QVariant(QVariantMap{{QStringLiteral("a"), 1}}));
     EXPECT_EQ(fail.kind, QStringLiteral("error"));
@@ -101,11 +103,14 @@ TEST(MethodChannel, RepliesMayComeLaterAndInAnyOrder)
             name, {},
             std::make_unique<MethodResultFunctions>([&order, name](const QVariant&) { order.append(name); }));
     }
-    QTRY_COMPARE(held.size(), size_t(2));
+    ASSERT_TRUE(WaitFor([&] { return held.size() == size_t(2); }));
     held[1]->success();
     held[0]->success();
     held[0]->success(); // a second answer is ignored
-    QTRY_COMPARE(order, (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return order == (QStringList{QStringLiteral("second"), QStringLiteral("first")});
+        }));
 }
 
 TEST(MethodChannel, MalformedCallIsAnsweredWithAnError)
@@ -122,7 +127,7 @@ TEST(MethodChannel, MalformedCallIsAnsweredWithAnError)
                       answer = reply;
                       answered = true;
                   });
-    QTRY_VERIFY(answered);
+    ASSERT_TRUE(WaitFor([&] { return answered; }));
     EXPECT_FALSE(handlerRan);
     ASSERT_FALSE(answer.isEmpty());
     EXPECT_EQ(answer.at(0), char(1));

@@ -1,5 +1,7 @@
 #include "glintel/native_ports.h"
 
+#include "wait_for.h"
+
 #include <QTest>
 #include <QThread>
 #include <cstring>
@@ -79,7 +81,7 @@ TEST(NativePorts, PostDeepCopiesAndDeliversOnTheUiThreadInOrder)
     poster->wait();
     delete poster;
 
-    QTRY_COMPARE(received.size(), 200);
+    ASSERT_TRUE(WaitFor([&] { return received.size() == 200; }));
     for (int i = 0; i < 200; ++i)
     {
         const QVariantList list = received[i].toList();

@@ -1,0 +1,17 @@
+# The app module: bin/data/app.so, loaded by the host program's engine.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
+
+add_library(kadenzo_app_module MODULE ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+target_link_libraries(kadenzo_app_module PRIVATE glintel Qt6::Core Qt6::Gui Qt6::Widgets kadenzo_warnings)
+set_target_properties(kadenzo_app_module PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME app
+    SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/data)
+
+# The program and its tests load the module at run time.
+foreach(consumer Kadenzo kadenzo_host_tests)
+    if(TARGET ${consumer})
+        add_dependencies(${consumer} kadenzo_app_module)
+    endif()
+endforeach()

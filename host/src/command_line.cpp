@@ -1,0 +1,36 @@
+#include "command_line.h"
+
+#include "glintel/utf8.h"
+
+#include <cstring>
+
+std::vector<std::string> GetCommandLineArguments(int argc, const char* const* argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc && argv; ++i)
+    {
+        const char* argument = argv[i];
+        if (!argument)
+        {
+            arguments.emplace_back();
+            continue;
+        }
+        const std::size_t size = std::strlen(argument);
+        arguments.push_back(glintel::IsWellFormedUtf8(argument, size) ? std::string(argument, size)
+                                                                      : std::string());
+    }
+    return arguments;
+}
+
+QString FindDeepLink(const std::vector<std::string>& arguments)
+{
+    for (const std::string& argument : arguments)
+    {
+        const QString text = QString::fromStdString(argument);
+        if (text.startsWith(QStringLiteral("kadenzo:"), Qt::CaseInsensitive))
+        {
+            return text;
+        }
+    }
+    return QString();
+}

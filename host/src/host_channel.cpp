@@ -1,0 +1,83 @@
+#include "host_channel.h"
+
+#include "glintel_window.h"
+#include "host_menu.h"
+
+#include "glintel/method_channel.h"
+#include "glintel/view_controller.h"
+
+#include <QPointer>
+#include <QTimeZone>
+
+HostChannel::HostChannel(GlintelWindow* window, const QUrl& apiBase)
+    : QObject(window), m_window(window), m_downloader(apiBase, this)
+{
+}
+
+void HostChannel::Register()
+{
+    glintel::ViewController* controller = m_window->ViewController();
+    if (!controller || !controller->engine())
+    {
+        return;
+    }
+    QPointer<HostChannel> self(this);
+    glintel::MethodChannel(controller->engine()->messenger(), QLatin1String(kName))
+        .setMethodCallHandler(
+            [self](const glintel::MethodCall& call, std::unique_ptr<glintel::MethodResult> result)
+            {
+                if (self)
+                {
+                    self->HandleHostMethodCall(call, std::move(result));
+                }
+            });
+}
+
+void HostChannel::HandleHostMethodCall(const glintel::MethodCall& call,
+                                       std::unique_ptr<glintel::MethodResult> result)
+{
+    const QString& method = call.method;
+    if (method == QStringLiteral("getTimeZone"))
+    {
+        result->success(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+        return;
+    }
+    if (method == QStringLiteral("downloadBinaryFileOnPlatform"))
+    {
+        std::shared_ptr<glintel::MethodResult> reply(std::move(result));
+        m_downloader.Download(call.argument(QStringLiteral("url")).toString(),
+                              call.argument(QStringLiteral("headers")).toString(),
+                              [reply](const std::optional<QByteArray>& body)
+                              { reply->success(body ? QVariant(*body) : QVariant()); });
+        return;
+    }
+    if (m_window->Menu() && m_window->Menu()->ApplyPlaybackState(method))
+    {
+        result->success(true);
+        return;
+    }
+    if (method == QStringLiteral("toggleFingerDrumming"))
+    {
+        m_window->SetFingerDrumming(call.argument(QStringLiteral("enabled")).toBool());
+        result->success(true);
+        return;
+    }
+    if (method == QStringLiteral("windowsInputFieldFocusChanged"))
+    {
+        m_window->SetTextFieldFocused(call.argument(QStringLiteral("enabled")).toBool());
+        result->success(true);
+        return;
+    }
+    result->notImplemented();
+}
+
+void HostChannel::Send(const QString& method, const QVariantMap& arguments)
+{
+    glintel::ViewController* controller = m_window->ViewController();
+    if (!controller || !controller->engine())
+    {
+        return;
+    }
+    glintel::MethodChannel(controller->engine()->messenger(), QLatin1String(kName))
+        .invokeMethod(method, arguments);
+}

@@ -1,0 +1,62 @@
+#include "host_main.h"
+
+#include "command_line.h"
+#include "glintel_window.h"
+#include "single_instance.h"
+#include "update_checker.h"
+
+#include <QApplication>
+
+const char* const kWindowClass = "GLINTEL_RUNNER_WIN32_WINDOW";
+const char* const kWindowTitle = "Kadenzo";
+
+QUrl ConfiguredApiBase()
+{
+    const QString setting = qEnvironmentVariable("KADENZO_API_BASE_URL");
+    return QUrl(setting.isEmpty() ? QStringLiteral(KADENZO_API_BASE_URL) : setting);
+}
+
+bool StartMainWindow(GlintelWindow& window, UpdateChecker& updates)
+{
+    window.SetUpdateChecker(&updates);
+    if (!window.Create(QLatin1String(kWindowTitle), QPoint(10, 10), QSize(831, 762)))
+    {
+        return false;
+    }
+    window.SetQuitOnClose(true);
+    updates.Initialise();
+    return true;
+}
+
+int RunKadenzo(int argc, char** argv)
+{
+    // Read before Qt takes its own options out of argv.
+    const std::vector<std::string> arguments = GetCommandLineArguments(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QLatin1String(kWindowTitle));
+    QApplication::setApplicationVersion(QStringLiteral(KADENZO_DISPLAY_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString server =
+        SingleInstance::ServerPath(QLatin1String(kWindowClass), QLatin1String(kWindowTitle));
+    if (SingleInstance::HandOver(server, FindDeepLink(arguments)))
+    {
+        return 0;
+    }
+
+    glintel::Project project(QStringLiteral("data"));
+    project.setEntryArguments(arguments);
+    UpdateChecker updates(UpdateChecker::ConfiguredFeedUrl(), QStringLiteral(KADENZO_DISPLAY_VERSION));
+    GlintelWindow window(project, ConfiguredApiBase());
+    if (!StartMainWindow(window, updates))
+    {
+        return 1;
+    }
+    SingleInstance instance(server);
+    QObject::connect(&instance, &SingleInstance::handOverReceived, &window, &GlintelWindow::ReceiveHandOver);
+    instance.Listen();
+
+    const int result = app.exec();
+    updates.Cleanup();
+    return result;
+}

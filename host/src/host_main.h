@@ -1,0 +1,25 @@
+// The program: single-instance hand-over, the main window, the update
+// checker and the event loop.
+#ifndef KADENZO_HOST_MAIN_H
+#define KADENZO_HOST_MAIN_H
+
+#include <QUrl>
+
+class GlintelWindow;
+class UpdateChecker;
+
+// The window's fixed parameters.
+extern const char* const kWindowClass;
+extern const char* const kWindowTitle;
+
+// The backend's base address: the build setting, or KADENZO_API_BASE_URL in
+// the environment.
+QUrl ConfiguredApiBase();
+
+// Opens the main window; only when it and its view exist is it set to quit
+// on close and the update checker initialised.
+bool StartMainWindow(GlintelWindow& window, UpdateChecker& updates);
+
+int RunKadenzo(int argc, char** argv);
+
+#endif

@@ -1,0 +1,69 @@
+#include "command_line.h"
+#include "keyboard_layout.h"
+#include "plugin_registrant.h"
+#include "window_geometry.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandLine, DropsTheProgramPathAndBlanksInvalidUtf8InPlace)
+{
+    const char* argv[] = {"/opt/kadenzo/Kadenzo", "kadenzo://pages/activity", "bad\xed\xa0\x80", "Grüße",
+                          nullptr};
+    const std::vector<std::string> arguments = GetCommandLineArguments(4, argv);
+    EXPECT_EQ(arguments, (std::vector<std::string>{"kadenzo://pages/activity", "", "Grüße"}));
+    const char* only[] = {"/opt/kadenzo/Kadenzo", nullptr};
+    EXPECT_TRUE(GetCommandLineArguments(1, only).empty());
+}
+
+TEST(CommandLine, FindsTheDeepLink)
+{
+    EXPECT_EQ(FindDeepLink({"--verbose", "KADENZO://pages/activity"}),
+              QStringLiteral("KADENZO://pages/activity"));
+    EXPECT_TRUE(FindDeepLink({"https://kadenzo.com"}).isEmpty());
+}
+
+TEST(WindowGeometry, ScalesByDpiTruncatingTowardZero)
+{
+    struct Case
+    {
+        double dpi;
+        QPoint origin;
+        QSize size;
+    };
+    const Case cases[] = {
+        {96, QPoint(10, 10), QSize(831, 762)},
+        {120, QPoint(12, 12), QSize(1038, 952)},
+        {144, QPoint(15, 15), QSize(1246, 1143)},
+    };
+    for (const Case& c : cases)
+    {
+        const WindowGeometry g = ScaleWindowGeometry(QPoint(10, 10), QSize(831, 762), c.dpi);
+        EXPECT_EQ(g.origin, c.origin) << c.dpi;
+        EXPECT_EQ(g.size, c.size) << c.dpi;
+    }
+    // The minimum is not scaled; the start size is raised to it.
+    EXPECT_EQ(StartSize(QSize(831, 762)), QSize(831, 846));
+    EXPECT_EQ(StartSize(QSize(1038, 952)), QSize(1038, 952));
+}
+
+TEST(KeyboardLayout, MapsXkbLayoutsAndLocalesWithOneTable)
+{
+    EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("us")), 1033);
+    EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("de")), 1031);
+    EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("de(nodeadkeys)")), 1031);
+    EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("fr,us")), 1036);
+    EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("xx")), 0);
+    EXPECT_EQ(KeyboardLayout::LanguageIdForLocale(QLocale(QStringLiteral("en_US"))), 1033);
+    EXPECT_EQ(KeyboardLayout::LanguageIdForLocale(QLocale(QStringLiteral("de_DE"))), 1031);
+    EXPECT_EQ(KeyboardLayout::LanguageIdForLocale(QLocale(QStringLiteral("de_LU"))), 1031);
+    EXPECT_EQ(KeyboardLayout::LanguageIdForLocale(QLocale(QStringLiteral("pt_BR"))), 1046);
+}
+
+TEST(PluginRegistrant, ElevenPluginsInOrder)
+{
+    const QStringList names = PluginNames();
+    ASSERT_EQ(names.size(), 11);
+    EXPECT_EQ(names.first(), QStringLiteral("DeepLinkHandoverPlugin"));
+    EXPECT_EQ(names.indexOf(QStringLiteral("TimeZonePlugin")), 5);
+    EXPECT_EQ(names.last(), QStringLiteral("UrlOpenerPlugin"));
+}

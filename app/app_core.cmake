@@ -1,0 +1,74 @@
+# kadenzo_app_core: the app module's state and I/O (models and services) on
+# QtCore/QtNetwork, SQLite, the system keychain and JSON. No widgets here, so
+# all of it is tested headless.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Test)
+find_package(Qt6Keychain REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(SQLite3 REQUIRED)
+
+add_library(kadenzo_app_core STATIC
+    models/database/assignment.cpp
+    models/database/drum_kit.cpp
+    models/enums/assignment_type.cpp
+    models/responses/electronic_drum_kit_response.cpp
+    services/database/assignment_database_service.cpp
+    services/database/database_handler.cpp
+    services/database/database_migration.cpp
+    services/database/database_seeder.cpp
+    services/database/drum_kit_database_service.cpp
+    services/database/library_database_service.cpp
+    services/database/sample_resource_name.cpp
+    services/database/seed_data_kits.cpp
+    services/database/seed_data_pads.cpp
+    services/database/seed_data_samples.cpp
+    services/database/sql_connection.cpp
+    services/database/sql_json.cpp
+    services/database/sql_worker.cpp
+    services/storage/keychain_credential_store.cpp
+    services/storage/memory_credential_store.cpp
+    services/storage/preferences.cpp
+)
+set_target_properties(kadenzo_app_core PROPERTIES AUTOMOC ON)
+target_include_directories(kadenzo_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kadenzo_app_core
+    PUBLIC Qt6::Core Qt6::Network nlohmann_json::nlohmann_json
+    PRIVATE SQLite::SQLite3 Qt6Keychain::Qt6Keychain kadenzo_warnings)
+
+# Tests: plain ctest executables on GoogleTest with a QCoreApplication.
+add_library(kadenzo_app_test_support STATIC
+    tests/support/kit_sample_names.cpp
+    tests/support/test_main.cpp
+)
+target_include_directories(kadenzo_app_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_link_libraries(kadenzo_app_test_support PUBLIC kadenzo_app_core GTest::gtest Qt6::Test PRIVATE kadenzo_warnings)
+
+function(kadenzo_app_test name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE kadenzo_app_test_support kadenzo_warnings)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+kadenzo_app_test(app_database_setup_tests
+    tests/database/database_fixture.cpp
+    tests/database/database_setup_test.cpp
+    tests/database/database_migration_test.cpp
+    tests/database/sql_worker_test.cpp
+)
+kadenzo_app_test(app_drum_kit_access_tests
+    tests/database/database_fixture.cpp
+    tests/database/drum_kit_database_service_test.cpp
+    tests/database/library_database_service_test.cpp
+)
+kadenzo_app_test(app_assignment_tests
+    tests/database/database_fixture.cpp
+    tests/database/assignment_database_service_test.cpp
+)
+kadenzo_app_test(app_storage_tests
+    tests/storage/preferences_test.cpp
+    tests/storage/keychain_credential_store_test.cpp
+)
+target_link_libraries(app_storage_tests PRIVATE Qt6Keychain::Qt6Keychain)
+kadenzo_app_test(app_keychain_fallback_tests tests/storage/keychain_fallback_test.cpp)
+set_tests_properties(app_keychain_fallback_tests PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kadenzo-bus")

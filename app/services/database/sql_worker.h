@@ -1,0 +1,62 @@
+#pragma once
+
+#include "services/database/sql_connection.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QThread>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace kadenzo
+{
+
+// The one background worker of the SQL layer. It owns the connection; jobs
+// run on its thread one at a time in the order they were submitted. A job's
+// result (or the exception it threw) comes back through the returned future;
+// callers continue with `future.then(context, ...)`, which runs on the
+// context's thread.
+class SqlWorker
+{
+public:
+    SqlWorker();
+    ~SqlWorker(); // runs every job already submitted, closes the connection
+    SqlWorker(const SqlWorker&) = delete;
+    SqlWorker& operator=(const SqlWorker&) = delete;
+
+    template <typename T> QFuture<T> submit(std::function<T(SqlConnection&)> job)
+    {
+        auto promise = std::make_shared<QPromise<T>>();
+        QFuture<T> future = promise->future();
+        promise->start();
+        post(
+            [promise, job = std::move(job)](SqlConnection& connection)
+            {
+                try
+                {
+                    if constexpr (std::is_void_v<T>)
+                        job(connection);
+                    else
+                        promise->addResult(job(connection));
+                }
+                catch (...)
+                {
+                    promise->setException(std::current_exception());
+                }
+                promise->finish();
+            });
+        return future;
+    }
+
+private:
+    void post(std::function<void(SqlConnection&)> task);
+
+    QThread m_thread;
+    QObject* m_context; // lives on m_thread; queued tasks run in its event loop
+    std::unique_ptr<SqlConnection> m_connection;
+};
+
+} // namespace kadenzo

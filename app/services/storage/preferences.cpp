@@ -1,0 +1,77 @@
+#include "services/storage/preferences.h"
+
+#include <QStandardPaths>
+
+namespace kadenzo
+{
+
+Preferences::Preferences(const QString& filePath) : m_settings(filePath, QSettings::IniFormat) {}
+
+QString Preferences::defaultFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/preferences.ini");
+}
+
+bool Preferences::contains(const QString& key) const
+{
+    return m_settings.contains(key);
+}
+
+std::optional<bool> Preferences::getBool(const QString& key) const
+{
+    const QVariant value = m_settings.value(key);
+    if (!value.isValid())
+        return std::nullopt;
+    const QString text = value.toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> Preferences::getInt(const QString& key) const
+{
+    const QVariant value = m_settings.value(key);
+    if (!value.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const int number = value.toString().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
+std::optional<QString> Preferences::getString(const QString& key) const
+{
+    const QVariant value = m_settings.value(key);
+    if (!value.isValid())
+        return std::nullopt;
+    return value.toString();
+}
+
+void Preferences::setBool(const QString& key, bool value)
+{
+    m_settings.setValue(key, value);
+}
+
+void Preferences::setInt(const QString& key, int value)
+{
+    m_settings.setValue(key, value);
+}
+
+void Preferences::setString(const QString& key, const QString& value)
+{
+    m_settings.setValue(key, value);
+}
+
+void Preferences::remove(const QString& key)
+{
+    m_settings.remove(key);
+}
+
+void Preferences::clear()
+{
+    m_settings.clear();
+}
+
+} // namespace kadenzo

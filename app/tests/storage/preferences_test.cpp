@@ -1,0 +1,52 @@
+#include "services/storage/memory_credential_store.h"
+#include "services/storage/preferences.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+TEST(PreferencesTest, TypedValuesPersistInTheirOwnFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("preferences.ini"));
+    {
+        Preferences preferences(file);
+        preferences.setBool(QStringLiteral("tried_onboarding"), true);
+        preferences.setInt(QStringLiteral("selectedDrumKit"), 5);
+        preferences.setString(QStringLiteral("volantix2_kit_A1"), QStringLiteral("1,2,3"));
+    }
+    Preferences preferences(file);
+    EXPECT_EQ(preferences.getBool(QStringLiteral("tried_onboarding")), true);
+    EXPECT_EQ(preferences.getInt(QStringLiteral("selectedDrumKit")), 5);
+    EXPECT_EQ(preferences.getString(QStringLiteral("volantix2_kit_A1")), QStringLiteral("1,2,3"));
+    // A value of another type or an absent key reads as nothing.
+    EXPECT_EQ(preferences.getInt(QStringLiteral("volantix2_kit_A1")), std::nullopt);
+    EXPECT_EQ(preferences.getBool(QStringLiteral("selectedDrumKit")), std::nullopt);
+    EXPECT_EQ(preferences.getInt(QStringLiteral("absent")), std::nullopt);
+
+    preferences.remove(QStringLiteral("tried_onboarding"));
+    EXPECT_FALSE(preferences.contains(QStringLiteral("tried_onboarding")));
+    preferences.clear();
+    EXPECT_FALSE(preferences.contains(QStringLiteral("selectedDrumKit")));
+    EXPECT_FALSE(Preferences(file).contains(QStringLiteral("volantix2_kit_A1")));
+}
+
+TEST(MemoryCredentialStoreTest, KeepsEntriesUntilRemoved)
+{
+    MemoryCredentialStore store;
+    std::optional<QString> value;
+    store.write(CredentialStore::kTokenEntry, QStringLiteral("t1"), [](bool ok) { EXPECT_TRUE(ok); });
+    store.read(CredentialStore::kTokenEntry, [&value](std::optional<QString> read) { value = read; });
+    EXPECT_EQ(value, QStringLiteral("t1"));
+    store.remove(CredentialStore::kTokenEntry, [](bool ok) { EXPECT_TRUE(ok); });
+    store.read(CredentialStore::kTokenEntry, [&value](std::optional<QString> read) { value = read; });
+    EXPECT_EQ(value, std::nullopt);
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -1,5 +1,7 @@
 #include "audio/kadenzo_synth.h"
 
+#include "audio/output_recorder.h"
+
 #include <array>
 
 namespace kadenzo
@@ -319,6 +321,8 @@ void KadenzoSynth::audioDeviceIOCallbackWithContext(const float* const*, int, fl
 {
     juce::AudioBuffer<float> output(outputChannelData, numOutputChannels, numSamples);
     renderBlock(output);
+    if (auto* recorder = outputRecorder)
+        recorder->write(output.getArrayOfReadPointers(), numOutputChannels, numSamples);
 }
 
 void KadenzoSynth::audioDeviceAboutToStart(juce::AudioIODevice* device)

@@ -10,6 +10,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
+#include <deque>
+#include <memory>
 
 namespace kadenzo
 {
@@ -93,7 +95,21 @@ public:
     double getPlaybackRate() const noexcept { return playbackRate; }
     void setRandomSeed(juce::int64 seed);
 
+    // One device event for the message thread (kadenzo_synth_device_input.cpp).
+    struct MidiEventRecord
+    {
+        int kind = 0; // 0 note-on, 1 controller
+        MidiDeviceEntry::Ptr entry;
+        int channel = 0;
+        double time = 0;
+        int number = 0;
+        float value = 0;
+    };
+    void queueMidiEvent(MidiEventRecord record);
+    void dispatchNoteOn(const MidiEventRecord& record);
+
     // MidiDeviceHandler::Listener
+    void handleIncomingMidiMessage(MidiDeviceEntry::Ptr entry, const juce::MidiMessage& message) override;
     void devicesChanged(juce::ReferenceCountedArray<MidiDeviceEntry> devices) override;
     void hoverStateChanged(MidiDeviceEntry::Ptr entry, int lowByte, int pad) override;
 
@@ -134,6 +150,9 @@ private:
     std::atomic<float> metronomeGain{0.0f};
     std::atomic<int> hiHatPedalValue{-128};
     std::atomic<double> playbackRate{KadenzoSamplerSound::recordingRate};
+    void drainMidiEvents();
+    std::deque<MidiEventRecord> midiEvents; // message thread only
+    std::unique_ptr<juce::AsyncUpdater> midiEventDrain;
     int soundCapacity = 0; // storage of `sounds`; changed under the lock
 
     JUCE_DECLARE_NON_COPYABLE(KadenzoSynth)

@@ -48,3 +48,10 @@ if(KADENZO_CLANGXX)
         add_test(NAME DeviceFuzz.${target} COMMAND ${output} -max_total_time=8 -rss_limit_mb=1024)
     endforeach()
 endif()
+
+# The controller's device operations and events; the library's message thread.
+add_executable(kadenzo_device_events_tests ${KADENZO_DEVICE_TESTS_DIR}/device_events_test.cpp)
+target_link_libraries(kadenzo_device_events_tests PRIVATE
+    kadenzo_device_sim kadenzo_test_support GTest::gtest_main kadenzo_warnings)
+gtest_discover_tests(kadenzo_device_events_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${KADENZO_AUDIO_TEST_ENV}")

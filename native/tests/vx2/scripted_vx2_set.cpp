@@ -54,9 +54,9 @@ void ScriptedVx2Set::inject(const Bytes& message)
         handler->sysexDataReceived(message.data(), message.size());
 }
 
-void ScriptedVx2Set::answer(Bytes message)
+void ScriptedVx2Set::answer(Bytes message, int delayMs)
 {
-    scheduler.callAfter(0, [this, message] { inject(message); });
+    scheduler.callAfter(delayMs, [this, message] { inject(message); });
 }
 
 std::vector<ScriptedVx2Set::Sent> ScriptedVx2Set::sentWithId(uint8_t id) const
@@ -139,7 +139,7 @@ void ScriptedVx2Set::onFirmware(const uint8_t* payload, int length)
     switch (payload[1])
     {
     case 0x10:
-        answer({0xF5, 0x18, (uint8_t)headerCode});
+        answer({0xF5, 0x18, (uint8_t)headerCode}, firmwareLatencyMs);
         break;
     case 0x20:
     {
@@ -163,12 +163,12 @@ void ScriptedVx2Set::onFirmware(const uint8_t* payload, int length)
             if (received.count(base + bit) != 0)
                 bitmap[bit / 8] = (uint8_t)(bitmap[bit / 8] | 1 << (bit % 8));
         ack.insert(ack.end(), bitmap.begin(), bitmap.end());
-        answer(ack);
+        answer(ack, firmwareLatencyMs);
         break;
     }
     case 0x30:
         if (length >= 3 && payload[2] != 0)
-            answer({0xF5, 0x38, 0x00});
+            answer({0xF5, 0x38, 0x00}, firmwareLatencyMs);
         break;
     default:
         break;

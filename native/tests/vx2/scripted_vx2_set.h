@@ -45,6 +45,9 @@ public:
     bool answerSession = true;
     bool answerFirmware = true;
     int headerCode = 0;
+    // The set's answers to firmware messages come this much later (a set
+    // answers a burst after the sender has moved on to waiting for it).
+    int firmwareLatencyMs = 20;
     std::set<uint32_t> dropOnce; // packets lost the first time they are sent
     uint32_t packetsReceived = 0;
 
@@ -58,7 +61,7 @@ public:
                                  const std::vector<std::pair<uint8_t, std::vector<uint8_t>>>& sensors);
 
 private:
-    void answer(Bytes message);
+    void answer(Bytes message, int delayMs = 0);
     void onFirmware(const uint8_t* payload, int length);
 
     ManualScheduler& scheduler;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "audio/tempo_map.h"
+#include "interface/shared_bytes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
+
+#include <deque>
 
 namespace kadenzo
 {
@@ -27,9 +30,27 @@ public:
     ~MidiHandler() override;
 
     void addListener(Listener* listener);
+
+    // Message thread: queues a file (the library's own copy) and starts the
+    // thread when it is not running. Files are parsed strictly in order.
+    void addJob(SharedBytes bytes);
+
+    // Parses one file and calls the listeners; the thread body runs this per job.
+    void processFile(const SharedBytes& bytes);
+
     void run() override;
 
 private:
+    template <typename Call> void forEachListener(Call&& call)
+    {
+        for (int i = listeners.size(); --i >= 0;)
+            if (i < listeners.size())
+                call(*listeners.getUnchecked(i));
+    }
+
     juce::Array<Listener*> listeners;
+    juce::CriticalSection lock;
+    std::deque<SharedBytes> jobs;
+    bool working = false;
 };
 } // namespace kadenzo

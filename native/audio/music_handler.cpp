@@ -2,15 +2,336 @@
 
 namespace kadenzo
 {
+MusicHandler::MusicHandler() : juce::Thread("musicLoader") {}
+
+MusicHandler::~MusicHandler()
+{
+    stopThread(4000);
+    cancelPendingUpdate();
+    stopTimer();
+    const juce::ScopedLock sl(lock);
+    midiPlayer.reset();
+    loaded.clear();
+    instrumentals.reset();
+    vocals.reset();
+}
+
 void MusicHandler::addListener(Listener* listener)
 {
     listeners.addIfNotAlreadyThere(listener);
 }
 
-void MusicHandler::setMidiSequence(const juce::MidiMessageSequence&) {}
+void MusicHandler::setMidiSequence(const juce::MidiMessageSequence& sequence)
+{
+    auto player = std::make_unique<MidiAudioPlayer>(sequence);
+    player->addListener(this);
+    midiPlayer = std::move(player);
+}
 
 void MusicHandler::setSampleRate(double rate)
 {
-    sampleRate = rate;
+    outputRate = rate;
+    for (auto* player : {instrumentals.get(), vocals.get()})
+        if (player != nullptr)
+            player->setOutputRate(rate);
+}
+
+std::vector<juce::AudioIODeviceCallback*> MusicHandler::getAudioCallbacks()
+{
+    std::vector<juce::AudioIODeviceCallback*> result;
+    for (auto* player : {instrumentals.get(), vocals.get()})
+        if (player != nullptr)
+            result.push_back(&player->getSourcePlayer());
+    return result;
+}
+
+void MusicHandler::addMusic(SharedBytes vocalsBytes, SharedBytes instrumentalsBytes, int previewFlag)
+{
+    const juce::ScopedLock sl(lock);
+    preview = previewFlag == 1;
+    jobs.push_back({std::move(vocalsBytes), std::move(instrumentalsBytes)});
+    ++jobsInFlight;
+    if (!isThreadRunning())
+        startThread();
+}
+
+std::unique_ptr<KadenzoAudioPlayer> MusicHandler::makePlayer(const SharedBytes& bytes, bool loop) const
+{
+    if (bytes == nullptr || bytes->empty())
+        return nullptr;
+    // The stream reads the library's own copy, which the reader keeps alive.
+    auto stream = std::make_unique<juce::MemoryInputStream>(bytes->data(), bytes->size(), false);
+    juce::MP3AudioFormat mp3;
+    std::unique_ptr<juce::AudioFormatReader> reader(mp3.createReaderFor(stream.release(), true));
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        return nullptr;
+
+    auto player = std::make_unique<KadenzoAudioPlayer>(std::move(reader), 2, outputRate, bytes);
+    player->setLooping(loop);
+    return player;
+}
+
+void MusicHandler::run()
+{
+    for (;;)
+    {
+        Job job;
+        bool loop = false;
+        {
+            const juce::ScopedLock sl(lock);
+            if (jobs.empty() || threadShouldExit())
+                return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+            loop = preview;
+        }
+        Loaded result;
+        result.instrumentals = makePlayer(job.instrumentals, loop);
+        result.vocals = makePlayer(job.vocals, loop);
+        {
+            const juce::ScopedLock sl(lock);
+            loaded.push_back(std::move(result));
+        }
+        triggerAsyncUpdate();
+    }
+}
+
+void MusicHandler::handleAsyncUpdate()
+{
+    for (;;)
+    {
+        Loaded next;
+        {
+            const juce::ScopedLock sl(lock);
+            if (loaded.empty())
+                break;
+            next = std::move(loaded.front());
+            loaded.pop_front();
+        }
+        // The current players leave the audio device before they go.
+        if (beforeTracksReplaced)
+            beforeTracksReplaced();
+
+        Loaded old;
+        {
+            const juce::ScopedLock sl(lock);
+            if (instrumentals != nullptr)
+                instrumentals->removePositionListener(&metronome);
+            old.instrumentals = std::move(instrumentals);
+            old.vocals = std::move(vocals);
+            instrumentals = std::move(next.instrumentals);
+            vocals = std::move(next.vocals);
+            if (instrumentals != nullptr)
+                instrumentals->addPositionListener(&metronome);
+            --jobsInFlight;
+        }
+        old = {};
+        updateMusicTime();
+    }
+}
+
+bool MusicHandler::waitUntilLoaded(int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+    {
+        {
+            const juce::ScopedLock sl(lock);
+            if (jobsInFlight == 0)
+                return true;
+        }
+        juce::Thread::sleep(2);
+    }
+    return false;
+}
+
+void MusicHandler::play()
+{
+    {
+        const juce::ScopedLock sl(lock);
+        {
+            const juce::ScopedLock ml(metronome.getLock());
+            if (instrumentals != nullptr)
+                metronome.setSongLength(instrumentals->getLengthSeconds());
+            metronome.buildClicks();
+        }
+        for (auto* player : {vocals.get(), instrumentals.get()})
+            if (player != nullptr)
+            {
+                player->setPlaying(true);
+                player->setRatioFromSpeed(player->getSpeed());
+            }
+        if (midiPlayer != nullptr)
+            midiPlayer->start();
+        {
+            const juce::ScopedLock ml(metronome.getLock());
+            metronome.start();
+        }
+        startTimer(musicTimePeriodMs);
+    }
+    updateMusicTime();
+}
+
+void MusicHandler::pause()
+{
+    const juce::ScopedLock sl(lock);
+    for (auto* player : {vocals.get(), instrumentals.get()})
+        if (player != nullptr)
+        {
+            player->setPlaying(false);
+            player->stopReadAhead(readAheadStopMs);
+        }
+    {
+        const juce::ScopedLock ml(metronome.getLock());
+        metronome.stop();
+        if (instrumentals != nullptr)
+            metronome.setPosition(instrumentals->getPositionSeconds());
+    }
+    if (midiPlayer != nullptr)
+        midiPlayer->stop();
+    stopTimer();
+}
+
+void MusicHandler::stop()
+{
+    const juce::ScopedLock sl(lock);
+    for (auto* player : {vocals.get(), instrumentals.get()})
+        if (player != nullptr)
+        {
+            player->setPlaying(false);
+            player->flush();
+        }
+    {
+        const juce::ScopedLock ml(metronome.getLock());
+        metronome.reset();
+    }
+    stopTimer();
+    if (instrumentals != nullptr)
+        instrumentals->removePositionListener(&metronome);
+    instrumentals.reset();
+    vocals.reset();
+    if (midiPlayer != nullptr)
+        midiPlayer->removeListener(this);
+    midiPlayer.reset();
+}
+
+void MusicHandler::setPosition(double seconds)
+{
+    {
+        const juce::ScopedLock sl(lock);
+        for (auto* player : {vocals.get(), instrumentals.get()})
+            if (player != nullptr)
+            {
+                player->setNextReadPosition((juce::int64)(seconds * player->getSourceRate()));
+                player->startReadAhead();
+            }
+        {
+            const juce::ScopedLock ml(metronome.getLock());
+            metronome.setPosition(seconds);
+        }
+        if (midiPlayer != nullptr)
+            midiPlayer->sync(seconds);
+    }
+    updateMusicTime();
+}
+
+void MusicHandler::setSection(double start, double length)
+{
+    {
+        const juce::ScopedLock sl(lock);
+        const bool set = start != 0.0 || length != 0.0;
+        for (auto* player : {vocals.get(), instrumentals.get()})
+            if (player != nullptr)
+            {
+                if (set)
+                {
+                    player->setSectionStart(start);
+                    player->setSectionLength(length);
+                }
+                else
+                {
+                    player->clearSection();
+                }
+            }
+        {
+            const juce::ScopedLock ml(metronome.getLock());
+            if (set)
+            {
+                metronome.setPosition(start);
+                metronome.setSection(start, length);
+            }
+            else
+            {
+                metronome.clearSection();
+            }
+        }
+        if (midiPlayer != nullptr)
+        {
+            if (set)
+            {
+                midiPlayer->setSectionStart(start);
+                midiPlayer->setSectionEnd(start + length);
+            }
+            midiPlayer->setLoopingSection(set);
+        }
+    }
+    updateMusicTime();
+}
+
+void MusicHandler::setSpeed(double speed)
+{
+    // The loader thread may replace the MIDI player, so this holds the lock too.
+    const juce::ScopedLock sl(lock);
+    for (auto* player : {vocals.get(), instrumentals.get()})
+        if (player != nullptr)
+            player->setSpeed(speed);
+    {
+        const juce::ScopedLock ml(metronome.getLock());
+        metronome.setSpeed(speed);
+        if (isTimerRunning())
+            metronome.schedule();
+    }
+    if (midiPlayer != nullptr)
+        midiPlayer->setSpeed(speed);
+}
+
+void MusicHandler::setTrackGain(int track, double level)
+{
+    const juce::ScopedLock sl(lock);
+    auto* player = track == 0 ? vocals.get() : track == 1 ? instrumentals.get() : nullptr;
+    if (player != nullptr)
+        player->setGain(level);
+}
+
+void MusicHandler::updateMusicTime()
+{
+    double time = 0, duration = 0, sectionStart = 0, sectionLength = 0;
+    {
+        const juce::ScopedLock sl(lock);
+        if (instrumentals == nullptr || listeners.isEmpty())
+            return;
+        time = instrumentals->getPositionSeconds();
+        duration = instrumentals->getLengthSeconds();
+        sectionStart = instrumentals->getSectionStart();
+        sectionLength = instrumentals->getSectionLength();
+        if (midiPlayer != nullptr)
+            midiPlayer->sync(time);
+    }
+    for (int i = listeners.size(); --i >= 0;)
+        if (i < listeners.size())
+            listeners.getUnchecked(i)->musicTimeUpdated(juce::jmin(time, duration), duration, sectionStart,
+                                                        sectionLength);
+    if (time >= duration)
+        stopTimer();
+}
+
+void MusicHandler::midiMessagePlayed(const juce::MidiMessage& message)
+{
+    for (int i = listeners.size(); --i >= 0;)
+        if (i < listeners.size())
+        {
+            const juce::MidiMessage copy(message);
+            listeners.getUnchecked(i)->midiMessagePlayed(copy);
+        }
 }
 } // namespace kadenzo

@@ -1,15 +1,32 @@
 #pragma once
 
+#include "audio/kadenzo_audio_player.h"
 #include "audio/metronome.h"
+#include "audio/midi_audio_player.h"
+#include "interface/shared_bytes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace kadenzo
 {
-// The song transport: backing tracks, the song's MIDI drums, the metronome
-// and the music-time reports.
-class MusicHandler
+// The song transport: decodes the backing tracks on "musicLoader", keeps the
+// song's MIDI drum player and the metronome in step with the instrumental
+// track's clock, and reports the music time every 200 ms while playing.
+//
+// Track players are swapped, unregistered and destroyed on the message thread
+// only: the loader hands finished players over through an async update.
+class MusicHandler : private juce::Thread,
+                     private juce::Timer,
+                     private juce::AsyncUpdater,
+                     public MidiAudioPlayer::Listener
 {
 public:
     class Listener
@@ -21,18 +38,76 @@ public:
         virtual void midiMessagePlayed(const juce::MidiMessage& message) = 0;
     };
 
+    static constexpr int musicTimePeriodMs = 200;
+    static constexpr int readAheadStopMs = 250;
+
+    MusicHandler();
+    ~MusicHandler() override;
+
     juce::CriticalSection& getLock() noexcept { return lock; }
     Metronome& getMetronome() noexcept { return metronome; }
+
+    // Called on the message thread before new tracks replace the current
+    // ones, so the owner can take the current ones off the audio device.
+    void setBeforeTracksReplaced(std::function<void()> callback)
+    {
+        beforeTracksReplaced = std::move(callback);
+    }
 
     // Callers hold the handler's lock.
     void addListener(Listener* listener);
     void setMidiSequence(const juce::MidiMessageSequence& sequence);
     void setSampleRate(double rate);
+    KadenzoAudioPlayer* getInstrumentals() noexcept { return instrumentals.get(); }
+    KadenzoAudioPlayer* getVocals() noexcept { return vocals.get(); }
+    MidiAudioPlayer* getMidiPlayer() noexcept { return midiPlayer.get(); }
+    // The instrumentals' then the vocals' device callback, as far as they exist.
+    std::vector<juce::AudioIODeviceCallback*> getAudioCallbacks();
+
+    // Message thread; each takes the handler's lock.
+    void addMusic(SharedBytes vocalsBytes, SharedBytes instrumentalsBytes, int preview);
+    void play();
+    void pause();
+    void stop();
+    void setPosition(double seconds);
+    void setSection(double start, double length);
+    void setSpeed(double speed);
+    void setTrackGain(int track, double level);
+    void updateMusicTime();
+    bool isMusicTimeRunning() const { return isTimerRunning(); }
+
+    // MidiAudioPlayer::Listener (the MIDI player's timer thread).
+    void midiMessagePlayed(const juce::MidiMessage& message) override;
+
+    // Blocks until the loader has handed over every queued job (tests).
+    bool waitUntilLoaded(int timeoutMs);
 
 private:
+    struct Job
+    {
+        SharedBytes vocals, instrumentals;
+    };
+    struct Loaded
+    {
+        std::unique_ptr<KadenzoAudioPlayer> vocals, instrumentals;
+    };
+
+    void run() override;
+    void timerCallback() override { updateMusicTime(); }
+    void handleAsyncUpdate() override;
+    std::unique_ptr<KadenzoAudioPlayer> makePlayer(const SharedBytes& bytes, bool loop) const;
+
     juce::CriticalSection lock;
-    Metronome metronome;
     juce::Array<Listener*> listeners;
-    double sampleRate = 44100.0;
+    Metronome metronome;
+    std::unique_ptr<MidiAudioPlayer> midiPlayer;
+    std::unique_ptr<KadenzoAudioPlayer> instrumentals;
+    std::unique_ptr<KadenzoAudioPlayer> vocals;
+    std::deque<Job> jobs;
+    std::deque<Loaded> loaded;
+    int jobsInFlight = 0;
+    double outputRate = 44100.0;
+    bool preview = false;
+    std::function<void()> beforeTracksReplaced;
 };
 } // namespace kadenzo

@@ -1,13 +1,112 @@
+#include "interface/audio_settings.h"
+#include "interface/event_message.h"
 #include "interface/user_action_handler.h"
 
 namespace kadenzo
 {
-void UserActionHandler::changeListenerCallback(juce::ChangeBroadcaster*) {}
-void UserActionHandler::requestAudioSettings() {}
-void UserActionHandler::selectAudioSetup(int, const juce::String&) {}
-void UserActionHandler::prepareRecording() {}
-void UserActionHandler::startRecording() {}
-void UserActionHandler::stopRecording() {}
-void UserActionHandler::applicationMoveToBackground() {}
-void UserActionHandler::applicationMoveToForeground() {}
+namespace
+{
+std::vector<DeviceTypeOutputs> outputsByType(juce::AudioDeviceManager& manager)
+{
+    std::vector<DeviceTypeOutputs> result;
+    for (auto* type : manager.getAvailableDeviceTypes())
+    {
+        type->scanForDevices();
+        result.push_back({type->getTypeName(), type->getDeviceNames(false)});
+    }
+    return result;
+}
+} // namespace
+
+void UserActionHandler::postAudioSettings()
+{
+    if (deviceManager == nullptr)
+        return;
+    auto* device = deviceManager->getCurrentAudioDevice();
+    if (device == nullptr)
+        return;
+    const auto setup = deviceManager->getAudioDeviceSetup();
+    const auto texts = audioSettingsTexts(setup.outputDeviceName, outputsByType(*deviceManager),
+                                          setup.bufferSize, device->getAvailableBufferSizes());
+    EventMessage("sendAudioOutputDevices").addString(texts.first.toStdString()).post();
+    EventMessage("sendBufferSizes").addString(texts.second.toStdString()).post();
+}
+
+void UserActionHandler::changeListenerCallback(juce::ChangeBroadcaster*)
+{
+    postAudioSettings();
+}
+
+void UserActionHandler::requestAudioSettings()
+{
+    postAudioSettings();
+}
+
+void UserActionHandler::selectAudioSetup(int bufferSize, const juce::String& outputDeviceName)
+{
+    if (deviceManager == nullptr)
+        return;
+    auto setup = deviceManager->getAudioDeviceSetup();
+    setup.outputDeviceName = outputDeviceName;
+    setup.bufferSize = bufferSize;
+
+    const auto type = chooseDeviceType(outputsByType(*deviceManager), outputDeviceName);
+    deviceManager->setCurrentAudioDeviceType(type, true);
+    // An error leaves what the device manager could open; the change
+    // broadcast reports it.
+    deviceManager->setAudioDeviceSetup(setup, true);
+}
+
+void UserActionHandler::prepareRecording()
+{
+    if (recorder == nullptr)
+        return;
+    // The file is labelled with the rate the synthesiser renders at.
+    double rate = 44100.0;
+    if (deviceManager != nullptr)
+        if (auto* device = deviceManager->getCurrentAudioDevice())
+            rate = device->getCurrentSampleRate();
+    recorder->prepare(rate);
+}
+
+void UserActionHandler::startRecording()
+{
+    if (recorder != nullptr)
+        recorder->start();
+}
+
+void UserActionHandler::stopRecording()
+{
+    if (recorder == nullptr || sender == nullptr)
+        return;
+    const auto path = recorder->stop();
+    EventMessage("stoppedAudioRecording").addString(path.toStdString()).post();
+}
+
+void UserActionHandler::applicationMoveToBackground()
+{
+    {
+        auto& handler = MidiDeviceHandler::getInstance();
+        const juce::ScopedLock sl(handler.getDeviceLock());
+        // A connected kit or sensor set keeps sounding.
+        if (handler.getDevices().size() > 0)
+            return;
+    }
+    inBackground = true;
+    stopTimer();
+    if (deviceManager != nullptr)
+    {
+        deviceManager->removeAudioCallback(synth.get());
+        deviceManager->closeAudioDevice();
+    }
+}
+
+void UserActionHandler::applicationMoveToForeground()
+{
+    if (!inBackground || deviceManager == nullptr)
+        return;
+    deviceManager->addAudioCallback(synth.get());
+    deviceManager->restartLastAudioDevice();
+    inBackground = false;
+}
 } // namespace kadenzo

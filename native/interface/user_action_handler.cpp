@@ -28,6 +28,7 @@ UserActionHandler::UserActionHandler()
         const juce::ScopedLock metronomeLock(musicHandler->getMetronome().getLock());
         musicHandler->getMetronome().addListener(synth.get());
     }
+    musicHandler->setBeforeTracksReplaced([this] { unregisterTracks(); });
 
     midiHandler = std::make_unique<MidiHandler>();
     midiHandler->addListener(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/gain_fade.h"
 #include "audio/kadenzo_synth.h"
 #include "audio/midi_handler.h"
 #include "audio/music_handler.h"
@@ -13,6 +14,7 @@
 #include <juce_events/juce_events.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace kadenzo
@@ -115,6 +117,8 @@ public:
     KadenzoSynth* getSynth() noexcept { return synth.get(); }
     KadenzoInteropSender* getSender() noexcept { return sender.get(); }
     juce::AudioDeviceManager* getDeviceManager() noexcept { return deviceManager.get(); }
+    MusicHandler* getMusicHandler() noexcept { return musicHandler.get(); }
+    OutputRecorder* getRecorder() noexcept { return recorder.get(); }
 
 private:
     template <typename Call> void forEachListener(Call&& call)
@@ -139,5 +143,14 @@ private:
     double vocalsVolume = 1.0;
     double instrumentalsVolume = 1.0;
     bool inBackground = false;
+
+    // Song playback: the track callbacks on the device, and the fades, during
+    // which song operations wait their turn.
+    void registerTracks();
+    void unregisterTracks();
+    bool deferDuringFade(std::function<void()> work);
+    void postAudioSettings();
+    juce::Array<juce::AudioIODeviceCallback*> registeredTracks;
+    GainFade songFade;
 };
 } // namespace kadenzo

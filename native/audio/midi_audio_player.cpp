@@ -1,0 +1,111 @@
+#include "audio/midi_audio_player.h"
+
+#include <cmath>
+
+namespace kadenzo
+{
+std::function<double()>& MidiAudioPlayer::clock()
+{
+    static std::function<double()> counter = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    return counter;
+}
+
+MidiAudioPlayer::MidiAudioPlayer(const juce::MidiMessageSequence& track)
+{
+    for (const auto* event : track)
+        if (event->message.isNoteOn())
+            sequence.addEvent(event->message);
+    sequence.sort();
+}
+
+MidiAudioPlayer::~MidiAudioPlayer()
+{
+    stopTimer();
+}
+
+void MidiAudioPlayer::addListener(Listener* listener)
+{
+    const juce::ScopedLock sl(playerLock);
+    listeners.addIfNotAlreadyThere(listener);
+}
+
+void MidiAudioPlayer::removeListener(Listener* listener)
+{
+    const juce::ScopedLock sl(playerLock);
+    listeners.removeFirstMatchingValue(listener);
+}
+
+double MidiAudioPlayer::getPosition() const
+{
+    const juce::ScopedLock sl(playerLock);
+    return position;
+}
+
+void MidiAudioPlayer::tick(double now)
+{
+    const juce::ScopedLock sl(playerLock);
+    if (lastTick == 0.0)
+        lastTick = now;
+    // A stalled timer advances the clock a little, not by the whole gap.
+    if (std::abs(now - lastTick) > stallLimitMs)
+        lastTick = now - stallAdvanceMs;
+
+    auto newPosition = position + (now - lastTick) / 1000.0 * speed;
+    if (loopingSection && newPosition >= sectionEnd - wrapLead)
+    {
+        lastPlayedIndex = -1;
+        newPosition -= sectionEnd - sectionStart;
+    }
+    playEvents(newPosition, position);
+    lastTick = now;
+    position = newPosition;
+}
+
+void MidiAudioPlayer::sync(double seconds)
+{
+    sync(seconds, clock()());
+}
+
+void MidiAudioPlayer::sync(double seconds, double now)
+{
+    const juce::ScopedLock sl(playerLock);
+    if (lastTick != 0.0)
+        lastTick = now;
+    if (loopingSection && seconds >= sectionEnd - wrapLead)
+    {
+        lastPlayedIndex = -1;
+        seconds -= sectionEnd - sectionStart;
+    }
+    const auto old = position;
+    position = seconds;
+    if (std::abs(seconds - old) < jumpLimit)
+        playEvents(seconds, old);
+    else
+        lastPlayedIndex = -1; // a jump is not played through
+}
+
+void MidiAudioPlayer::playEvents(double newPosition, double oldPosition)
+{
+    if (newPosition < oldPosition - jumpLimit)
+        lastPlayedIndex = -1;
+
+    const bool looping = loopingSection;
+    const double start = sectionStart, end = sectionEnd;
+    for (int i = 0; i < sequence.getNumEvents(); ++i)
+    {
+        const auto& message = sequence.getEventPointer(i)->message;
+        const auto t = message.getTimeStamp() + noteDelay;
+        if (t >= newPosition)
+            break;
+        if (looping && (t < start || t > end))
+            continue;
+        if (t >= oldPosition && i > lastPlayedIndex)
+        {
+            for (int l = listeners.size(); --l >= 0;)
+                if (l < listeners.size())
+                    listeners.getUnchecked(l)->midiMessagePlayed(message);
+            lastPlayedIndex = i;
+        }
+    }
+}
+} // namespace kadenzo

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+namespace kadenzo
+{
+// Plays the note-ons of one MIDI track in time with the song: its own clock
+// advances on a 3 ms high-resolution timer, scaled by the speed, and is pulled
+// back to the backing track's clock by sync(). Every note sounds 50 ms after
+// its time in the file.
+class MidiAudioPlayer : private juce::HighResolutionTimer
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void midiMessagePlayed(const juce::MidiMessage& message) = 0;
+    };
+
+    static constexpr int tickPeriodMs = 3;
+    static constexpr double noteDelay = 0.05;
+    static constexpr double wrapLead = 0.075;
+    static constexpr double jumpLimit = 0.5;
+    static constexpr double stallLimitMs = 500.0;
+    static constexpr double stallAdvanceMs = 10.0;
+
+    // Keeps a copy of every note-on with a velocity above 0, in time order.
+    explicit MidiAudioPlayer(const juce::MidiMessageSequence& track);
+    ~MidiAudioPlayer() override;
+
+    void addListener(Listener* listener);
+    void removeListener(Listener* listener);
+
+    void start() { startTimer(tickPeriodMs); }
+    void stop() { stopTimer(); }
+    bool isRunning() const noexcept { return isTimerRunning(); }
+
+    // One timer tick at the given millisecond counter.
+    void tick(double nowMs);
+    // Pulls the clock to the song position.
+    void sync(double seconds);
+    void sync(double seconds, double nowMs);
+
+    // Message thread.
+    void setSectionStart(double seconds) noexcept { sectionStart = seconds; }
+    void setSectionEnd(double seconds) noexcept { sectionEnd = seconds; }
+    void setLoopingSection(bool shouldLoop) noexcept { loopingSection = shouldLoop; }
+    void setSpeed(double newSpeed) noexcept { speed = newSpeed; }
+
+    double getPosition() const;
+    int getNumNotes() const noexcept { return sequence.getNumEvents(); }
+
+    // The millisecond counter the timer ticks use; replaceable in tests.
+    static std::function<double()>& clock();
+
+private:
+    void hiResTimerCallback() override { tick(clock()()); }
+    void playEvents(double newPosition, double oldPosition);
+
+    juce::Array<Listener*> listeners;
+    juce::MidiMessageSequence sequence;
+    double position = 0.0;
+    double lastTick = 0.0;
+    int lastPlayedIndex = -1;
+    std::atomic<double> sectionStart{0.0};
+    std::atomic<double> sectionEnd{0.0};
+    std::atomic<bool> loopingSection{false};
+    std::atomic<double> speed{1.0};
+    juce::CriticalSection playerLock;
+};
+} // namespace kadenzo

@@ -58,6 +58,7 @@ public:
 
     void addListener(Listener* listener);
     void setRecorder(OutputRecorder* recorder) noexcept { outputRecorder = recorder; }
+    OutputRecorder* getRecorder() const noexcept { return outputRecorder; }
     // Creates the voices and starts listening to the MIDI devices.
     void initialise();
 

@@ -12,3 +12,10 @@ add_executable(kadenzo_drum_sound_tests
 target_link_libraries(kadenzo_drum_sound_tests PRIVATE
     kadenzo_engine kadenzo_sample_catalogue GTest::gtest_main kadenzo_warnings)
 gtest_discover_tests(kadenzo_drum_sound_tests DISCOVERY_TIMEOUT 60)
+
+# The library's controller on the paced JACK output of the test runner.
+add_executable(kadenzo_drum_sound_end_to_end_test ${KADENZO_DRUM_SOUND_TESTS_DIR}/end_to_end_test.cpp)
+target_link_libraries(kadenzo_drum_sound_end_to_end_test PRIVATE
+    kadenzo_engine kadenzo_sample_catalogue kadenzo_test_support GTest::gtest_main kadenzo_warnings)
+gtest_discover_tests(kadenzo_drum_sound_end_to_end_test DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${KADENZO_AUDIO_TEST_ENV}")

@@ -1,0 +1,95 @@
+// The library on the paced output: a kit loaded through the exports sounds
+// when a pad is hit.
+#include "interface/interface_state.h"
+#include "interface/user_action_handler.h"
+#include "standard_kit.h"
+#include "support/event_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace kadenzo;
+using namespace kadenzo::test;
+using namespace std::chrono_literals;
+
+extern "C" int64_t InitializeLumoApi(const LumoApi*);
+extern "C" void SetLumoApiMessagePort(int64_t);
+extern "C" void loadInstruments(const char*);
+extern "C" void playNote(int);
+
+namespace
+{
+template <typename Fn> auto onMessageThread(Fn&& fn)
+{
+    std::promise<decltype(fn())> result;
+    juce::MessageManager::callAsync([&] { result.set_value(fn()); });
+    return result.get_future().get();
+}
+
+bool isProgress(const RecordedEvent& e, double value)
+{
+    return e.name == "handleDrumkitLoaded" && e.values.size() == 1 && e.values[0].asDouble == value;
+}
+} // namespace
+
+TEST(DrumSoundEndToEnd, StandardKitThenPadHitGivesASnareOnset)
+{
+    ASSERT_EQ(InitializeLumoApi(EventRecorder::instance().api()), 0);
+    SetLumoApiMessagePort(21);
+    ASSERT_TRUE(EventRecorder::instance().waitForName("setupComplete"));
+    auto& controller = *interfaceState().controller.load();
+    auto* device = controller.getDeviceManager()->getCurrentAudioDevice();
+    if (device == nullptr)
+        GTEST_SKIP() << "no audio output reachable (the test runner starts a JACK dummy server)";
+
+    const auto list = instrumentList(SampleLibrary::standard);
+    loadInstruments(list.c_str());
+    ASSERT_TRUE(
+        EventRecorder::instance().waitFor([](const RecordedEvent& e) { return isProgress(e, 1.0); }, 10s));
+    EXPECT_EQ(EventRecorder::instance().eventsNamed("handleDrumkitLoaded").size(), 244u);
+
+    // Record what the synthesiser renders on the device.
+    auto* recorder = controller.getSynth()->getRecorder();
+    const auto folder = juce::File::createTempFile("kadenzo-drum-sound");
+    ASSERT_TRUE(folder.createDirectory());
+    recorder->setFolder(folder);
+    const double rate = device->getCurrentSampleRate();
+    ASSERT_TRUE(onMessageThread([&] { return recorder->prepare(rate); }));
+    onMessageThread(
+        [&]
+        {
+            recorder->start();
+            return true;
+        });
+
+    std::this_thread::sleep_for(200ms);
+    EventRecorder::instance().clear();
+    playNote(38);
+    std::this_thread::sleep_for(600ms);
+    const auto path = onMessageThread([&] { return recorder->stop(); });
+    ASSERT_TRUE(path.isNotEmpty());
+    EXPECT_TRUE(EventRecorder::instance().eventsNamed("handleNoteOn").empty());
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(juce::File(path).createInputStream().release(), true));
+    ASSERT_NE(reader, nullptr);
+    juce::AudioBuffer<float> audio(static_cast<int>(reader->numChannels),
+                                   static_cast<int>(reader->lengthInSamples));
+    reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+    folder.deleteRecursively();
+
+    int onset = -1;
+    for (int i = 0; i < audio.getNumSamples() && onset < 0; ++i)
+        if (std::abs(audio.getSample(0, i)) > 0.01f)
+            onset = i;
+    ASSERT_GE(onset, 0) << "no onset in " << audio.getNumSamples() << " samples";
+    // Silence before the hit, a snare after it: loud at first, then decaying.
+    EXPECT_GT(onset, static_cast<int>(rate * 0.1));
+    const int tenMs = static_cast<int>(rate * 0.01);
+    const float attack = audio.getMagnitude(0, onset, tenMs * 5);
+    EXPECT_GT(attack, 0.05f);
+    ASSERT_LT(onset + tenMs * 40, audio.getNumSamples());
+    EXPECT_LT(audio.getMagnitude(0, onset + tenMs * 30, tenMs * 10), attack * 0.5f);
+}

@@ -4,6 +4,7 @@
 #include "interface/user_action_handler.h"
 #include "standard_kit.h"
 #include "support/event_recorder.h"
+#include "test_sounds.h"
 
 #include <gtest/gtest.h>
 
@@ -92,4 +93,97 @@ TEST(DrumSoundEndToEnd, StandardKitThenPadHitGivesASnareOnset)
     EXPECT_GT(attack, 0.05f);
     ASSERT_LT(onset + tenMs * 40, audio.getNumSamples());
     EXPECT_LT(audio.getMagnitude(0, onset + tenMs * 30, tenMs * 10), attack * 0.5f);
+}
+
+TEST(DrumSoundEndToEnd, KitOperationsReachTheSynthesiser)
+{
+    ASSERT_EQ(InitializeLumoApi(EventRecorder::instance().api()), 0);
+    SetLumoApiMessagePort(21);
+    ASSERT_TRUE(EventRecorder::instance().waitForName("setupComplete"));
+    auto& controller = *interfaceState().controller.load();
+    auto* synth = controller.getSynth();
+
+    // Pad hits: metronome notes on the metronome channel, the rest on the
+    // pads' channel, both without a note event.
+    onMessageThread(
+        [&]
+        {
+            synth->removeAllSounds();
+            for (int note : {38, 76, 75})
+            {
+                juce::AudioBuffer<float> one(2, 1000);
+                one.clear();
+                test::BufferReader reader(one);
+                synth->soundLoaded(new KadenzoSamplerSound("t", reader, note, 1, 127));
+            }
+            return true;
+        });
+    struct Case
+    {
+        int note, channel;
+    };
+    for (const auto& c : {Case{38, 10}, Case{76, 12}, Case{75, 12}})
+    {
+        EventRecorder::instance().clear();
+        const auto started = onMessageThread(
+            [&]
+            {
+                synth->allNotesOff(0, false);
+                controller.playNote(c.note);
+                for (int i = 0; i < synth->getNumVoices(); ++i)
+                    if (auto* v = synth->getVoice(i); v->isVoiceActive())
+                        return v->getCurrentlyPlayingNote() == c.note && v->isPlayingChannel(c.channel);
+                return false;
+            });
+        EXPECT_TRUE(started) << c.note;
+        EXPECT_TRUE(EventRecorder::instance().eventsNamed("handleNoteOn").empty());
+    }
+
+    // Assignment lists: replaced as a whole; invalid text empties the list.
+    struct AssignmentCase
+    {
+        const char* json;
+        int note, expected;
+    };
+    const AssignmentCase cases[] = {
+        {R"([{"device_name":"Kit","assignment_part_id":12,"midi_note":60}])", 60, 36},
+        {R"([{"device_name":"Kit","midi_note":60}])", 60, 60},
+        {R"([{"device_name":"Kit","assignment_part_id":12}])", 12, 12},
+        {"[]", 60, 60},
+        {R"([{"assignment_part_id":11,"midi_note":61}])", 61, 38},
+        {"not json", 61, 61},
+    };
+    for (const auto& c : cases)
+    {
+        const int remapped = onMessageThread(
+            [&]
+            {
+                controller.sendDrumKitAssignment(c.json);
+                return synth->remapNote(c.note);
+            });
+        EXPECT_EQ(remapped, c.expected) << c.json;
+    }
+
+    // Learn steps; 0 is the same as stopping.
+    EXPECT_EQ(onMessageThread(
+                  [&]
+                  {
+                      controller.sendAssignmentStarted(44);
+                      return synth->remapNote(60);
+                  }),
+              44);
+    EXPECT_EQ(onMessageThread(
+                  [&]
+                  {
+                      controller.sendAssignmentStopped();
+                      return synth->remapNote(60);
+                  }),
+              60);
+    EXPECT_EQ(onMessageThread(
+                  [&]
+                  {
+                      controller.sendAssignmentStarted(0);
+                      return synth->remapNote(60);
+                  }),
+              60);
 }

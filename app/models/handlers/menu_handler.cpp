@@ -1,0 +1,12 @@
+#include "models/handlers/menu_handler.h"
+
+namespace kadenzo
+{
+
+MenuHandler& MenuHandler::shared()
+{
+    static MenuHandler* handler = new MenuHandler();
+    return *handler;
+}
+
+} // namespace kadenzo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "models/enums/colored_drum_kit_item_type.h"
+#include "models/state/state_model.h"
+
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+namespace kadenzo
+{
+
+// The selected drum kit. The kit handling comes with the drum kit; here is
+// what the bridge reads and hands it.
+class DrumKitModel : public StateModel
+{
+public:
+    // Loading progress of the kit's samples, 0 to 1.
+    virtual void drumKitLoaded(double progress) {}
+    // The keyboard layout changed (the high word of the layout handle).
+    virtual void keyboardChangedWindows(int keyboard) {}
+
+    virtual bool fingerDrummingEnabled() const { return false; }
+    // One character per pad of the 4 x 4 finger-drumming grid, for the
+    // current keyboard layout.
+    virtual QString fingerDrummingKeys() const { return QString(); }
+    // The finger-drumming pads of the selected kit, in grid order; an empty
+    // place has no value.
+    virtual QVector<std::optional<ColoredDrumKitItemType>> getFingerDrummingPads() const { return {}; }
+};
+
+} // namespace kadenzo

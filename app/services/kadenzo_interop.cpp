@@ -1,0 +1,196 @@
+#include "services/kadenzo_interop.h"
+
+#include "models/handlers/kadenzo_button_handler.h"
+#include "models/handlers/menu_handler.h"
+#include "models/provider/model_registry.h"
+#include "services/interop_log.h"
+
+#include "glintel/native_ports.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+namespace kadenzo
+{
+
+namespace
+{
+using InitializeLumoApiFunction = int64_t (*)(const LumoApi*);
+using SetLumoApiMessagePortFunction = void (*)(int64_t);
+
+const char* const kInitializeLumoApi = "InitializeLumoApi";
+const char* const kSetLumoApiMessagePort = "SetLumoApiMessagePort";
+
+InteropEnvironment& configuredEnvironment()
+{
+    static InteropEnvironment environment;
+    return environment;
+}
+
+InteropEnvironment withDefaults(InteropEnvironment environment)
+{
+    if (environment.libraryPath.isEmpty())
+    {
+        environment.libraryPath = KadenzoInterop::defaultLibraryPath();
+    }
+    if (!environment.models)
+    {
+        environment.models = &models();
+    }
+    if (!environment.menuHandler)
+    {
+        environment.menuHandler = &MenuHandler::shared();
+    }
+    if (!environment.buttonHandler)
+    {
+        environment.buttonHandler = &KadenzoButtonHandler::shared();
+    }
+    return environment;
+}
+} // namespace
+
+KadenzoInterop::KadenzoInterop(InteropEnvironment environment)
+    : m_environment(withDefaults(std::move(environment))),
+      m_receiver(*m_environment.models, *m_environment.menuHandler, *m_environment.buttonHandler),
+      m_sender(m_environment.messenger)
+{
+    m_receiver.setSender(&m_sender);
+    if (!bind())
+    {
+        m_sender.makeUnavailable();
+    }
+    // Installed whatever became of the library, so menu commands and keys
+    // still reach the app.
+    m_sender.channel().setMethodCallHandler(
+        [receiver = &m_receiver](const glintel::MethodCall& call,
+                                 std::unique_ptr<glintel::MethodResult> result)
+        { receiver->handlePlatformCalls(call, std::move(result)); });
+    setupLibrary();
+}
+
+KadenzoInterop::~KadenzoInterop()
+{
+    m_sender.channel().setMethodCallHandler(nullptr);
+    if (m_port != LUMO_ILLEGAL_PORT && m_environment.nativePorts)
+    {
+        m_environment.nativePorts->closePort(m_port);
+    }
+}
+
+QString KadenzoInterop::defaultLibraryPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/libkadenzo_library.so");
+}
+
+void KadenzoInterop::configure(InteropEnvironment environment)
+{
+    configuredEnvironment() = std::move(environment);
+}
+
+KadenzoInterop& KadenzoInterop::shared()
+{
+    static KadenzoInterop* instance = new KadenzoInterop(configuredEnvironment());
+    return *instance;
+}
+
+// Opens the library, binds every export and starts messaging. Each failure
+// logs one line; the caller then drops all operations.
+bool KadenzoInterop::bind()
+{
+    const QString& path = m_environment.libraryPath;
+    if (!m_library.open(path))
+    {
+        qCWarning(lcInterop).noquote()
+            << "Unable to load the native library" << path << "-" << m_library.errorString();
+        return false;
+    }
+    QString missing;
+    if (!m_sender.initializeLookupFunctions(m_library, &missing))
+    {
+        qCWarning(lcInterop).noquote() << "The native library" << path << "lacks the export" << missing;
+        return false;
+    }
+    for (const char* name : {kInitializeLumoApi, kSetLumoApiMessagePort})
+    {
+        if (!m_library.symbol(name))
+        {
+            qCWarning(lcInterop).noquote() << "The native library" << path << "lacks the export" << name;
+            return false;
+        }
+    }
+    qCInfo(lcInterop).noquote() << "Loaded the native library" << path;
+    return initNativeMessaging();
+}
+
+bool KadenzoInterop::initNativeMessaging()
+{
+    if (!m_environment.nativePorts)
+    {
+        qCWarning(lcInterop) << "Failed to initialize Lumo API: no native ports";
+        return false;
+    }
+    auto initialize = reinterpret_cast<InitializeLumoApiFunction>(m_library.symbol(kInitializeLumoApi));
+    const int64_t status = initialize(glintel::NativePorts::lumoApi());
+    if (status != 0)
+    {
+        qCWarning(lcInterop) << "Failed to initialize Lumo API:" << qlonglong(status);
+        return false;
+    }
+    qCInfo(lcInterop) << "Start native messaging";
+    m_port = m_environment.nativePorts->openReceivePort(
+        [receiver = &m_receiver](const QVariant& message)
+        {
+            if (message.typeId() == QMetaType::QVariantList)
+            {
+                receiver->handleNativeMessage(message);
+            }
+        });
+    auto setPort = reinterpret_cast<SetLumoApiMessagePortFunction>(m_library.symbol(kSetLumoApiMessagePort));
+    setPort(m_port);
+    return true;
+}
+
+// The first requests; each goes through the sender's queue like any other.
+void KadenzoInterop::setupLibrary()
+{
+    if (m_environment.didConnectToDevices && m_environment.didConnectToDevices())
+    {
+        m_sender.requestSensors();
+    }
+    if (m_environment.selectedLibrarySounds)
+    {
+        m_environment.selectedLibrarySounds().then(&m_receiver,
+                                                   [sender = &m_sender](QFuture<QString> sounds)
+                                                   {
+                                                       try
+                                                       {
+                                                           sender->loadInstruments(sounds.result());
+                                                       }
+                                                       catch (const std::exception& error)
+                                                       {
+                                                           qCWarning(lcInterop)
+                                                               << "no sample list for the native library:"
+                                                               << error.what();
+                                                       }
+                                                   });
+    }
+}
+
+void KadenzoInterop::setSongModels(PlayAlongModel* playAlong, DurationModel* duration,
+                                   PlaybackModel* playback)
+{
+    m_receiver.setSongModels(playAlong, duration, playback);
+}
+
+void KadenzoInterop::resetSongModels()
+{
+    m_receiver.resetSongModels();
+}
+
+void KadenzoInterop::focusChanged(bool focusTakesTextInput)
+{
+    m_sender.windowsInputFieldFocusChanged(focusTakesTextInput);
+}
+
+} // namespace kadenzo

@@ -1,0 +1,127 @@
+// The host program's calls on "com.kadenzo": menu commands, finger-drumming
+// keys and keyboard layout changes.
+#include "services/kadenzo_interop_receiver.h"
+
+#include "models/handlers/menu_handler.h"
+#include "models/provider/model_registry.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/volume_model.h"
+#include "services/kadenzo_interop_sender.h"
+
+#include <QTimer>
+#include <QVariantMap>
+
+namespace kadenzo
+{
+
+namespace
+{
+const QString kInvalidArguments = QStringLiteral("invalid-arguments");
+
+bool isText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString;
+}
+} // namespace
+
+void KadenzoInteropReceiver::handlePlatformCalls(const glintel::MethodCall& call,
+                                                 std::unique_ptr<glintel::MethodResult> result)
+{
+    std::shared_ptr<glintel::MethodResult> shared(std::move(result));
+    if (call.method == QLatin1String("menuInvoked"))
+    {
+        menuInvoked(call, shared);
+    }
+    else if (call.method == QLatin1String("keyboardWindows"))
+    {
+        keyboardWindows(call, shared);
+    }
+    else if (call.method == QLatin1String("keyboardChangedWindows"))
+    {
+        keyboardChangedWindows(call, shared);
+    }
+    else
+    {
+        shared->notImplemented();
+    }
+}
+
+void KadenzoInteropReceiver::answerLater(std::shared_ptr<glintel::MethodResult> result)
+{
+    QTimer::singleShot(0, this, [result]() { result->success(QVariantMap()); });
+}
+
+void KadenzoInteropReceiver::menuInvoked(const glintel::MethodCall& call,
+                                         std::shared_ptr<glintel::MethodResult> result)
+{
+    const QVariant command = call.argument(QStringLiteral("args"));
+    const QVariant value = call.argument(QStringLiteral("value"));
+    if (!isText(command) || (value.isValid() && !isText(value)))
+    {
+        result->error(kInvalidArguments, QStringLiteral("menuInvoked takes a text \"args\""));
+        return;
+    }
+    // The command runs as a task of its own; the answer does not wait for it.
+    QTimer::singleShot(0, this,
+                       [this, text = command.toString()]()
+                       {
+                           m_menuHandler.handleClick(text, m_playAlongModel, m_playbackModel,
+                                                     m_models.find<VolumeModel>(), m_durationModel);
+                       });
+    answerLater(result);
+}
+
+void KadenzoInteropReceiver::keyboardWindows(const glintel::MethodCall& call,
+                                             std::shared_ptr<glintel::MethodResult> result)
+{
+    auto* drumKit = m_models.find<DrumKitModel>();
+    if (!drumKit || !drumKit->fingerDrummingEnabled())
+    {
+        answerLater(result);
+        return;
+    }
+    const QVariant value = call.argument(QStringLiteral("value"));
+    if (!isText(value))
+    {
+        result->error(kInvalidArguments, QStringLiteral("keyboardWindows takes a text \"value\""));
+        return;
+    }
+    const QString key = value.toString();
+    const int position = key.isEmpty() ? -1 : int(drumKit->fingerDrummingKeys().indexOf(key));
+    const auto pads = drumKit->getFingerDrummingPads();
+    if (position >= 0 && position < pads.size() && pads.at(position).has_value())
+    {
+        const int note = generalMidiNote(*pads.at(position));
+        if (auto* notes = m_models.find<NotesModel>())
+        {
+            notes->pressedKeys().append(key);
+            notes->playNoteManually(0, note);
+        }
+        if (m_sender)
+        {
+            m_sender->playNote(note);
+        }
+    }
+    answerLater(result);
+}
+
+void KadenzoInteropReceiver::keyboardChangedWindows(const glintel::MethodCall& call,
+                                                    std::shared_ptr<glintel::MethodResult> result)
+{
+    const QVariant keyboard = call.argument(QStringLiteral("keyboard"));
+    const bool isInteger = keyboard.typeId() == QMetaType::Int || keyboard.typeId() == QMetaType::LongLong;
+    if (keyboard.isValid() && !isInteger)
+    {
+        result->error(kInvalidArguments,
+                      QStringLiteral("keyboardChangedWindows takes an integer \"keyboard\""));
+        return;
+    }
+    if (auto* drumKit = m_models.find<DrumKitModel>())
+    {
+        drumKit->keyboardChangedWindows(keyboard.isValid() ? keyboard.toInt() : 0);
+    }
+    answerLater(result);
+}
+
+} // namespace kadenzo

@@ -1,0 +1,63 @@
+#include "bridge_fixture.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace kadenzo::test
+{
+
+BridgeFixture::BridgeFixture()
+{
+    fake.reset();
+    provideRecordingModels(registry, log);
+    registry.setRootUiExists(true);
+    environment.messenger = &appMessenger;
+    environment.nativePorts = &ports;
+    environment.models = &registry;
+    environment.menuHandler = &menuHandler;
+    environment.buttonHandler = &buttonHandler;
+}
+
+BridgeFixture::~BridgeFixture()
+{
+    interop.reset();
+    settle();
+}
+
+KadenzoInterop& BridgeFixture::start(const QString& libraryPath)
+{
+    environment.libraryPath = libraryPath;
+    interop.reset();
+    interop = std::make_unique<KadenzoInterop>(environment);
+    return *interop;
+}
+
+KadenzoInterop& BridgeFixture::startReady()
+{
+    start();
+    post({QStringLiteral("setupComplete")});
+    EXPECT_TRUE(interop->sender().isReady());
+    return *interop;
+}
+
+void BridgeFixture::post(const QVariantList& event)
+{
+    EXPECT_TRUE(fake.post(event));
+    settle();
+}
+
+bool BridgeFixture::waitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 2000);
+}
+
+void BridgeFixture::settle()
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace kadenzo::test

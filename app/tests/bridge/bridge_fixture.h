@@ -1,0 +1,53 @@
+#pragma once
+
+#include "fake_library.h"
+#include "host_end.h"
+#include "log_capture.h"
+#include "recording_models.h"
+
+#include "services/kadenzo_interop.h"
+
+#include "glintel/binary_messenger.h"
+#include "glintel/native_ports.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kadenzo::test
+{
+
+// The bridge on real glintel ports and messengers, loading the fake native
+// library; every model it looks up records into `log`.
+class BridgeFixture : public testing::Test
+{
+protected:
+    BridgeFixture();
+    ~BridgeFixture() override;
+
+    // Creates the bridge on `libraryPath` (the fake by default).
+    KadenzoInterop& start(const QString& libraryPath = QString::fromUtf8(KADENZO_BRIDGE_FAKE_PATH));
+    // Creates the bridge and lets the fake report "setupComplete".
+    KadenzoInterop& startReady();
+    // Posts one event from the fake and lets it arrive.
+    void post(const QVariantList& event);
+    // Runs the event loop until `condition` holds (at most 2 s).
+    static bool waitFor(const std::function<bool()>& condition);
+    // Lets everything already posted to the UI thread run.
+    static void settle();
+
+    LogCapture logs;
+    QStringList log;
+    glintel::NativePorts ports;
+    glintel::BinaryMessenger appMessenger;
+    HostEnd host{&appMessenger};
+    ModelRegistry registry;
+    RecordingMenuHandler menuHandler{log};
+    RecordingButtonHandler buttonHandler{log};
+    FakeLibrary fake{QString::fromUtf8(KADENZO_BRIDGE_FAKE_PATH)};
+    InteropEnvironment environment;
+    std::unique_ptr<KadenzoInterop> interop;
+};
+
+} // namespace kadenzo::test

@@ -11,8 +11,8 @@ if [ -z "${KADENZO_IN_DBUS:-}" ] && command -v dbus-run-session >/dev/null 2>&1;
     exec dbus-run-session -- "$0" "$@"
 fi
 if command -v gnome-keyring-daemon >/dev/null 2>&1 && [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-    # An empty password unlocks a fresh login keyring without a prompt.
-    eval "$(printf '' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
+    # A fresh login keyring, created and unlocked with a throwaway password.
+    eval "$(printf 'kadenzo' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)" || true
     export GNOME_KEYRING_CONTROL SSH_AUTH_SOCK 2>/dev/null || true
 fi
 

@@ -54,4 +54,4 @@ add_executable(kadenzo_device_events_tests ${KADENZO_DEVICE_TESTS_DIR}/device_ev
 target_link_libraries(kadenzo_device_events_tests PRIVATE
     kadenzo_device_sim kadenzo_test_support GTest::gtest_main kadenzo_warnings)
 gtest_discover_tests(kadenzo_device_events_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${KADENZO_AUDIO_TEST_ENV}")
+    PROPERTIES ${KADENZO_NO_AUDIO_TEST_PROPERTIES})

@@ -85,7 +85,7 @@ void MidiHandler::processFile(const SharedBytes& bytes)
     if (bytes != nullptr && !bytes->empty())
     {
         juce::MemoryInputStream stream(bytes->data(), bytes->size(), false);
-        if (file.readFrom(stream))
+        if (file.readFrom(stream, false))
         {
             dropShortMetaEvents(file);
             file.convertTimestampTicksToSeconds();

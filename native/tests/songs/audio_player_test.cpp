@@ -1,0 +1,133 @@
+// The backing-track player rendered offline block by block.
+#include "audio/kadenzo_audio_player.h"
+#include "songs/song_fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace kadenzo;
+using namespace kadenzo::test;
+
+namespace
+{
+constexpr int block = 128;
+
+// Sample i of the track carries the value i / scale on the left, -i / scale on the right.
+constexpr float scale = 1.0e6f;
+
+std::unique_ptr<KadenzoAudioPlayer> rampPlayer(int numSamples, double sourceRate, double deviceRate)
+{
+    auto audio =
+        makeAudio(numSamples, [](int c, int i) { return (c == 0 ? 1.0f : -1.0f) * (float)i / scale; });
+    auto player = std::make_unique<KadenzoAudioPlayer>(std::make_unique<MemoryReader>(audio, sourceRate), 2,
+                                                       deviceRate);
+    player->prepareToPlay(block, deviceRate);
+    return player;
+}
+
+juce::AudioBuffer<float> render(KadenzoAudioPlayer& player, int numBlocks)
+{
+    juce::AudioBuffer<float> out(2, numBlocks * block);
+    for (int b = 0; b < numBlocks; ++b)
+    {
+        juce::AudioBuffer<float> one(2, block);
+        player.getNextAudioBlock(juce::AudioSourceChannelInfo(one));
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom(c, b * block, one, c, 0, block);
+    }
+    return out;
+}
+
+struct Positions : KadenzoAudioPlayer::AudioPlayerListener
+{
+    void playerPositionChanged(double seconds) override { values.push_back(seconds); }
+    std::vector<double> values;
+};
+} // namespace
+
+TEST(KadenzoAudioPlayer, RatioFollowsTheTracksOwnRate)
+{
+    struct Case
+    {
+        double sourceRate, deviceRate, speed, ratio;
+    };
+    const std::vector<Case> cases{{44100, 44100, 1.0, 1.0},
+                                  {44100, 48000, 1.0, 0.91875},
+                                  {48000, 48000, 1.0, 1.0},
+                                  {48000, 44100, 0.5, 48000.0 * 0.5 / 44100},
+                                  {44100, 44100, 2.0, 2.0}};
+    for (const auto& c : cases)
+    {
+        auto player = rampPlayer(4410, c.sourceRate, c.deviceRate);
+        player->setSpeed(c.speed);
+        player->setPlaying(true);
+        player->setRatioFromSpeed(player->getSpeed());
+        EXPECT_NEAR(player->getRatio(), c.ratio, 1e-12);
+        player->setNextReadPosition((juce::int64)(1.0 * c.sourceRate));
+        EXPECT_NEAR(player->getPositionSeconds(), 1.0, 1e-9); // seconds at the track's own rate
+    }
+}
+
+TEST(KadenzoAudioPlayer, PlaysTheTrackSampleForSampleAtRatioOne)
+{
+    auto player = rampPlayer(44100, 44100, 44100);
+    const auto silent = render(*player, 2);
+    EXPECT_EQ(silent.getMagnitude(0, silent.getNumSamples()), 0.0f); // not playing yet
+
+    player->setPlaying(true);
+    player->setRatioFromSpeed(1.0);
+    const auto out = render(*player, 20);
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        ASSERT_EQ(out.getSample(0, i), (float)i / scale) << i;
+        ASSERT_EQ(out.getSample(1, i), -(float)i / scale) << i;
+    }
+}
+
+TEST(KadenzoAudioPlayer, SectionWrapsWithoutAGapAndReportsWithinIt)
+{
+    const double rate = 44100;
+    auto player = rampPlayer((int)(16 * rate), rate, rate);
+    Positions positions;
+    player->addPositionListener(&positions);
+    player->setSectionStart(10.0);
+    player->setSectionLength(4.0);
+    player->setNextReadPosition((juce::int64)(13.99 * rate));
+    player->setPlaying(true);
+    player->setRatioFromSpeed(1.0);
+
+    const auto out = render(*player, 20);
+    const auto first = (int)(13.99 * rate), start = (int)(10 * rate), end = (int)(14 * rate);
+    int expected = first;
+    for (int i = 0; i < out.getNumSamples(); ++i)
+    {
+        ASSERT_EQ(out.getSample(0, i), (float)expected / scale) << i;
+        if (++expected == end)
+            expected = start;
+    }
+    for (auto p : positions.values)
+    {
+        EXPECT_GE(p, 10.0);
+        EXPECT_LT(p, 14.0);
+    }
+}
+
+TEST(KadenzoAudioPlayer, LoopingRestartsAtZeroOtherwiseSilenceBeyondTheEnd)
+{
+    for (const bool looping : {true, false})
+    {
+        auto player = rampPlayer(1000, 44100, 44100);
+        Positions positions;
+        player->addPositionListener(&positions);
+        player->setLooping(looping);
+        player->setPlaying(true);
+        player->setRatioFromSpeed(1.0);
+        const auto out = render(*player, 20);
+        // Past the end, a looping track starts over; a plain one falls silent.
+        const float late = out.getSample(0, out.getNumSamples() - 1);
+        if (looping)
+            EXPECT_GT(late, 0.0f);
+        else
+            EXPECT_EQ(late, 0.0f);
+        EXPECT_EQ(looping, positions.values.back() < 1000.0 / 44100) << looping;
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "devices/virtual_midi_port_system.h"
+#include "interface/interface_state.h"
+#include "interface/user_action_handler.h"
+#include "support/event_recorder.h"
+
+#include <gtest/gtest.h>
+
+extern "C" int64_t InitializeLumoApi(const LumoApi*);
+extern "C" void SetLumoApiMessagePort(int64_t);
+
+namespace kadenzo::test
+{
+inline std::shared_ptr<VirtualMidiPortSystem> virtualPorts()
+{
+    static auto ports = std::make_shared<VirtualMidiPortSystem>();
+    return ports;
+}
+
+// The library's one controller on its message thread, on the JACK output.
+class ControllerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The controller first, so every JUCE timer belongs to its message thread.
+        ASSERT_EQ(InitializeLumoApi(EventRecorder::instance().api()), 0);
+        SetLumoApiMessagePort(11);
+        ASSERT_TRUE(EventRecorder::instance().waitForName("setupComplete"));
+        run([](UserActionHandler&) { MidiDeviceHandler::getInstance().setPortSystem(virtualPorts()); });
+    }
+    // Reads from the music handler under its lock.
+    template <typename Read> static auto withMusic(Read&& read)
+    {
+        auto& music = *controller().getMusicHandler();
+        const juce::ScopedLock sl(music.getLock());
+        return read(music);
+    }
+
+    void SetUp() override
+    {
+        // A fade of the previous test holds the stop back until it ends.
+        run([](UserActionHandler& c) { c.stopSong(); });
+        for (int i = 0; i < 200 && withMusic([](MusicHandler& m) { return m.getInstrumentals() != nullptr; });
+             ++i)
+            juce::Thread::sleep(10);
+        EventRecorder::instance().clear();
+    }
+
+    static UserActionHandler& controller() { return *interfaceState().controller.load(); }
+
+    static bool hasAudio() { return controller().getDeviceManager()->getCurrentAudioDevice() != nullptr; }
+
+    // Runs work on the message thread and waits for it.
+    static void run(std::function<void(UserActionHandler&)> work)
+    {
+        juce::WaitableEvent done;
+        postOperation(
+            [&](UserActionHandler& c)
+            {
+                work(c);
+                done.signal();
+            });
+        ASSERT_TRUE(done.wait(10000));
+    }
+
+    static std::vector<RecordedEvent> named(const std::string& name)
+    {
+        return EventRecorder::instance().eventsNamed(name);
+    }
+};
+} // namespace kadenzo::test

@@ -1,0 +1,257 @@
+// Song operations against the controller on the paced JACK dummy output.
+#include "songs/controller_rig.h"
+#include "songs/song_fixtures.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace kadenzo;
+using namespace kadenzo::test;
+using namespace std::chrono_literals;
+
+namespace
+{
+const SharedBytes& fourSecondTrack()
+{
+    static const auto bytes = mp3Bytes(4.0);
+    return bytes;
+}
+
+class SongOperations : public ControllerTest
+{
+protected:
+    // Loads the instrumentals and waits for the report of the new track.
+    void load(int preview = 0)
+    {
+        ASSERT_FALSE(fourSecondTrack()->empty()) << "lame did not encode the fixture";
+        run([&](UserActionHandler& c)
+            { c.sendMusicFiles(copyBytes(nullptr, 0), fourSecondTrack(), preview); });
+        ASSERT_TRUE(controller().getMusicHandler()->waitUntilLoaded(10000));
+        ASSERT_TRUE(EventRecorder::instance().waitForName("musicTimeUpdated"));
+    }
+    static double instrumentalsGain()
+    {
+        return withMusic([](MusicHandler& m)
+                         { return m.getInstrumentals() ? m.getInstrumentals()->getGain() : -1.0; });
+    }
+    static double position()
+    {
+        return withMusic(
+            [](MusicHandler& m)
+            { return m.getInstrumentals() ? m.getInstrumentals()->getPositionSeconds() : -1.0; });
+    }
+    // Every distinct gain of the instrumentals seen while `until` is false.
+    static std::vector<double> watchGains(const std::function<bool()>& until)
+    {
+        std::vector<double> seen;
+        const auto end = std::chrono::steady_clock::now() + 3s;
+        while (!until() && std::chrono::steady_clock::now() < end)
+        {
+            const auto g = instrumentalsGain();
+            if (g >= 0 && (seen.empty() || seen.back() != g))
+                seen.push_back(g);
+            std::this_thread::sleep_for(1ms);
+        }
+        return seen;
+    }
+};
+} // namespace
+
+TEST_F(SongOperations, MidiFileStreamsTheSongDataInItsFixedOrder)
+{
+    juce::MidiMessageSequence conductor, drums;
+    conductor.addEvent(at(juce::MidiMessage::tempoMetaEvent(500000), 0));
+    conductor.addEvent(at(juce::MidiMessage::timeSignatureMetaEvent(4, 4), 0));
+    conductor.addEvent(at(juce::MidiMessage::tempoMetaEvent(400000), 1920));
+    drums.addEvent(at(juce::MidiMessage::noteOn(10, 36, (juce::uint8)100), 0));
+    drums.addEvent(at(juce::MidiMessage::noteOff(10, 36), 240));
+    drums.addEvent(at(juce::MidiMessage::noteOn(10, 38, (juce::uint8)90), 480));
+    drums.addEvent(at(juce::MidiMessage::noteOff(10, 38), 720));
+    const auto file = midiFileBytes({conductor, drums});
+
+    run([&](UserActionHandler& c) { c.sendMidiFile(file); });
+    ASSERT_TRUE(EventRecorder::instance().waitForName("sentAllMidi"));
+    const auto events = EventRecorder::instance().events();
+    std::vector<std::string> names;
+    for (const auto& e : events)
+        names.push_back(e.name);
+    const std::vector<std::string> expected{
+        "startSendingMidi",   "addMidiData",        "addMidiData", "startSendingTimeSignatures",
+        "startSendingTempos", "addedTimeSignature", "addedTempo",  "addedTempo",
+        "timeSignaturesSent", "temposSent",         "sentAllMidi"};
+    ASSERT_EQ(names, expected);
+    EXPECT_GE(events[5].arrival - events[4].arrival, 50ms);
+    EXPECT_GE(events[8].arrival - events[7].arrival, 50ms);
+    EXPECT_NEAR(events[2].values[1].asDouble, 0.5, 1e-9);
+    EXPECT_NEAR(events[7].values[1].asDouble, 150.0, 1e-9);
+
+    // The drum track became the MIDI song player.
+    EXPECT_EQ(
+        withMusic([](MusicHandler& m) { return m.getMidiPlayer() ? m.getMidiPlayer()->getNumNotes() : -1; }),
+        2);
+}
+
+TEST_F(SongOperations, VolumeBeforePlayAfterPlayAndAfterPause)
+{
+    load();
+    run([](UserActionHandler& c) { c.setVolume(1, 0.5); });
+    EXPECT_EQ(instrumentalsGain(), 1.0); // stored only until the song starts
+    run([](UserActionHandler& c) { c.setVolume(7, 0.1); });
+    run([](UserActionHandler& c) { c.playSong(); });
+    EXPECT_EQ(instrumentalsGain(), 0.5);
+    run([](UserActionHandler& c) { c.setVolume(1, 0.7); });
+    EXPECT_EQ(instrumentalsGain(), 0.7);
+    run([](UserActionHandler& c) { c.pauseSong(); });
+    run([](UserActionHandler& c) { c.setVolume(1, 0.2); });
+    EXPECT_EQ(instrumentalsGain(), 0.2);
+    run([](UserActionHandler& c) { c.setVolume(1, 1.0); });
+}
+
+TEST_F(SongOperations, PlayTwiceRunsOnceAndPauseKeepsThePosition)
+{
+    if (!hasAudio())
+        GTEST_SKIP() << "no audio output reachable (the test runner starts a JACK dummy server)";
+    load();
+    run([](UserActionHandler& c) { c.playSong(); });
+    run([](UserActionHandler& c) { c.playSong(); });
+    std::this_thread::sleep_for(1000ms);
+    run([](UserActionHandler& c) { c.pauseSong(); });
+    const auto paused = position();
+    EXPECT_GT(paused, 0.7);
+    EXPECT_LT(paused, 1.4); // one clock, not two
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(position(), paused);
+    EXPECT_GE(named("musicTimeUpdated").size(), 4u);
+
+    run([](UserActionHandler& c) { c.playSong(); });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(position(), paused);
+}
+
+TEST_F(SongOperations, FadeOutStepsDownOnATimerAndLaterOperationsWait)
+{
+    if (!hasAudio())
+        GTEST_SKIP() << "no audio output reachable";
+    load();
+    run([](UserActionHandler& c) { c.playSong(); });
+    EventRecorder::instance().clear();
+
+    const auto start = std::chrono::steady_clock::now();
+    run([](UserActionHandler& c) { c.stopSongWithFadeOut(2); });
+    // Arrives during the fade: runs after the stop, so it reports nothing.
+    run([](UserActionHandler& c) { c.setSongPosition(1.0); });
+
+    // The message thread stays free for other work (device hits) during the fade.
+    std::this_thread::sleep_for(100ms);
+    const auto asked = std::chrono::steady_clock::now();
+    run([](UserActionHandler&) {});
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 60ms);
+
+    const auto gains = watchGains([] { return instrumentalsGain() < 0; });
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_GE(gains.size(), 10u);
+    EXPECT_LT(gains.front(), 1.0);
+    for (size_t i = 1; i < gains.size(); ++i)
+    {
+        EXPECT_LT(gains[i], gains[i - 1]);
+        // Every gain is a step of 1/40.
+        EXPECT_NEAR(gains[i] * 40, std::round(gains[i] * 40), 1e-9);
+    }
+    EXPECT_LE(gains.back(), 0.05); // the last steps and the stop may share one timer callback
+    EXPECT_GT(took, 750ms);
+    EXPECT_LT(took, 1500ms);
+    std::this_thread::sleep_for(50ms);
+    for (const auto& e : named("musicTimeUpdated"))
+        EXPECT_LT(e.values[0].asDouble, 0.99);
+}
+
+TEST_F(SongOperations, CrossFadeRisesToFullGain)
+{
+    load();
+    run([](UserActionHandler& c) { c.playSong(); });
+    run([](UserActionHandler& c) { c.startTutorialCrossFade(); });
+    bool fading = false;
+    const auto gains = watchGains(
+        [&]
+        {
+            const auto g = instrumentalsGain();
+            fading = fading || g < 1.0;
+            return fading && g == 1.0;
+        });
+    ASSERT_GE(gains.size(), 5u);
+    EXPECT_EQ(gains.front(), 1.0); // the stored volume until the first step
+    EXPECT_GE(gains[1], 0.05 - 1e-9);
+    EXPECT_LE(gains[1], 0.15 + 1e-9);
+    for (size_t i = 2; i < gains.size(); ++i)
+    {
+        EXPECT_GT(gains[i], gains[i - 1]);
+        EXPECT_NEAR(gains[i] * 20, std::round(gains[i] * 20), 1e-9);
+    }
+    EXPECT_EQ(instrumentalsGain(), 1.0);
+}
+
+TEST_F(SongOperations, SectionIsReportedAndClearedByZeroZero)
+{
+    load();
+    run([](UserActionHandler& c) { c.setSongSection(1.0, 1.5); });
+    auto last = named("musicTimeUpdated").back();
+    EXPECT_NEAR(last.values[0].asDouble, 1.0, 1e-6);
+    EXPECT_NEAR(last.values[2].asDouble, 1.0, 1e-9);
+    EXPECT_NEAR(last.values[3].asDouble, 1.5, 1e-9);
+
+    run([](UserActionHandler& c) { c.setSongSection(0.0, 0.0); });
+    last = named("musicTimeUpdated").back();
+    EXPECT_NEAR(last.values[0].asDouble, 1.0, 1e-6); // stays where it was
+    EXPECT_EQ(last.values[2].asDouble, 0.0);
+    EXPECT_EQ(last.values[3].asDouble, 0.0);
+    EXPECT_NEAR(last.values[1].asDouble, 4.0, 0.1); // the track's length at its own rate
+}
+
+TEST_F(SongOperations, PreviewTracksLoop)
+{
+    load(1);
+    EXPECT_TRUE(withMusic([](MusicHandler& m) { return m.getInstrumentals()->isLooping(); }));
+    load(0);
+    EXPECT_FALSE(withMusic([](MusicHandler& m) { return m.getInstrumentals()->isLooping(); }));
+}
+
+TEST_F(SongOperations, AudioSettingsListTheCurrentDeviceTwice)
+{
+    if (!hasAudio())
+        GTEST_SKIP() << "no audio output reachable";
+    run([](UserActionHandler& c) { c.requestAudioSettings(); });
+    const auto devices = named("sendAudioOutputDevices");
+    const auto sizes = named("sendBufferSizes");
+    ASSERT_EQ(devices.size(), 1u);
+    ASSERT_EQ(sizes.size(), 1u);
+    const auto items = juce::StringArray::fromTokens(devices[0].values[0].asString, ",", "");
+    ASSERT_GE(items.size(), 2);
+    EXPECT_GE(items.indexOf(items[0], false, 1), 1);
+    const auto setup = controller().getDeviceManager()->getAudioDeviceSetup();
+    EXPECT_TRUE(juce::String(sizes[0].values[0].asString).startsWith(juce::String(setup.bufferSize) + ","));
+}
+
+TEST_F(SongOperations, BackgroundKeepsTheDeviceWhileAKitIsConnected)
+{
+    if (!hasAudio())
+        GTEST_SKIP() << "no audio output reachable";
+    auto& manager = *controller().getDeviceManager();
+
+    // Foreground without a release changes nothing.
+    run([](UserActionHandler& c) { c.applicationMoveToForeground(); });
+    EXPECT_NE(manager.getCurrentAudioDevice(), nullptr);
+
+    virtualPorts()->addDevice("E-Kit", "ekit-1");
+    run([](UserActionHandler&) { MidiDeviceHandler::getInstance().connectDevice("E-Kit", "ekit-1"); });
+    for (int i = 0; i < 500 && MidiDeviceHandler::getInstance().getDeviceEntry("E-Kit") == nullptr; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_NE(MidiDeviceHandler::getInstance().getDeviceEntry("E-Kit"), nullptr);
+    run([](UserActionHandler& c) { c.applicationMoveToBackground(); });
+    EXPECT_NE(manager.getCurrentAudioDevice(), nullptr);
+
+    run([](UserActionHandler&) { MidiDeviceHandler::getInstance().disconnectDevice("E-Kit", "ekit-1"); });
+    run([](UserActionHandler& c) { c.applicationMoveToBackground(); });
+    EXPECT_EQ(manager.getCurrentAudioDevice(), nullptr);
+    run([](UserActionHandler& c) { c.applicationMoveToForeground(); });
+    EXPECT_NE(manager.getCurrentAudioDevice(), nullptr);
+}

@@ -4,6 +4,37 @@
 
 namespace kadenzo
 {
+DrumPadValues DrumPadValues::forPadOperation(int pad, const std::array<int, 12>& values, bool flag)
+{
+    struct Angles
+    {
+        int pad;
+        int yaw;
+        int pitch;
+    };
+    static constexpr Angles table[] = {{2, 50, 15}, {3, -50, 50}, {4, 50, 65},
+                                       {5, 0, 45},  {6, -50, 45}, {7, -50, -25}};
+    DrumPadValues result;
+    result.normalNote = values[0];
+    result.leftNote = values[1];
+    result.rightNote = values[2];
+    result.furtherByte = values[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        result.pointA[k] = (float)values[(size_t)(4 + k)];
+        result.pointB[k] = (float)values[(size_t)(7 + k)];
+    }
+    for (const auto& row : table)
+        if (row.pad == pad)
+        {
+            result.yaw = (float)row.yaw;
+            result.pitch = (float)row.pitch;
+        }
+    result.furtherValue = (float)values[10];
+    result.flag = flag;
+    return result;
+}
+
 drum_t drum_t::build(const DrumPadValues& values)
 {
     drum_t drum;

@@ -18,6 +18,12 @@ struct DrumPadValues
     float pointB[3] = {};
     float furtherValue = 0.0f;
     bool flag = false;
+
+    // The values of the pad operation: pad, then its values 2 to 13 and the
+    // flag. Values 2 to 4 are the notes, 5 the further byte, 6 to 8 point A,
+    // 9 to 11 point B, 12 the further value; 13 is not used. The zone's yaw
+    // and pitch come from the pad table (pads 2 to 7; others 0, 0).
+    static DrumPadValues forPadOperation(int pad, const std::array<int, 12>& values, bool flag);
 };
 
 // The pad description of a second-generation set: notes, flags and the

@@ -1,5 +1,6 @@
 #include "devices/midi_device_entry.h"
 
+#include "devices/v2_connection.h"
 #include "devices/vx_handshake.h"
 
 #include <cstring>
@@ -34,6 +35,20 @@ MidiDeviceEntry::MidiDeviceEntry(const juce::String& portName, juce::String port
     sysex = new SysexHandler(*this, listed);
     sysex->addListener(this);
     commands = std::make_shared<DeviceCommHandler>(*this, name, clock);
+    v2 = std::make_unique<V2Connection>(*this, *sysex);
+}
+
+V2Handler& MidiDeviceEntry::getV2Handler() noexcept
+{
+    return v2->getHandler();
+}
+
+void MidiDeviceEntry::startVX2Handshake()
+{
+    if (vx1.load() || vx2.load() || state.load() == stateHelloSent)
+        return;
+    state = stateHelloSent;
+    v2->startHandshake();
 }
 
 MidiDeviceEntry::~MidiDeviceEntry()

@@ -13,6 +13,9 @@
 
 namespace kadenzo
 {
+class V2Connection;
+class V2Handler;
+
 // One connected MIDI port pair with its sensor state; reference-counted so
 // that messages and callbacks can keep the entry they came from.
 class MidiDeviceEntry : public juce::ReferenceCountedObject,
@@ -89,6 +92,12 @@ public:
     // Sends one MIDI message now on the output. Any thread.
     void sendNow(const juce::MidiMessage& message);
 
+    // The second-generation protocol handler of this entry.
+    V2Handler& getV2Handler() noexcept;
+    // Starts the VX2 hello unless the entry is confirmed already or a hello
+    // is out. Message thread.
+    void startVX2Handshake();
+
     // Starts the VX1 hello unless the entry is confirmed already or the
     // hello is out. Message thread.
     void startVX1Handshake();
@@ -147,5 +156,7 @@ private:
     std::mutex portMutex;
     std::unique_ptr<MidiInputPort> input;
     std::unique_ptr<MidiOutputPort> output;
+
+    std::unique_ptr<V2Connection> v2;
 };
 } // namespace kadenzo

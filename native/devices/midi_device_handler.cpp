@@ -145,6 +145,8 @@ void MidiDeviceHandler::finishConnect(const juce::String& name, const juce::Stri
         const juce::ScopedLock sl(deviceLock);
         entry = new MidiDeviceEntry(name, identifier, clock);
         entry->addListener(this);
+        if (v2Listener != nullptr)
+            entry->getV2Handler().addListener(v2Listener);
         entry->setPorts(std::move(input), std::move(output));
         entry->setListed(true);
         devices.add(entry);
@@ -157,8 +159,9 @@ void MidiDeviceHandler::finishConnect(const juce::String& name, const juce::Stri
 void MidiDeviceHandler::startHandshake(MidiDeviceEntry& entry)
 {
     if (isVX2Name(entry.getName()))
-        return; // second-generation sets are probed by their own handler
-    entry.startVX1Handshake();
+        entry.startVX2Handshake();
+    else
+        entry.startVX1Handshake();
 }
 
 void MidiDeviceHandler::removeAt(int index)

@@ -108,6 +108,8 @@ void V2Handler::rxDeviceInfo(const uint8_t* data, size_t length)
     {
         confirmed = true;
         state = idle;
+        if (entry != nullptr)
+            entry->setVX2(true);
         forEachListener([&](Listener& l) { l.onHandshakeDone(entryPtr()); });
         fota.setConfirmed();
     }

@@ -14,7 +14,8 @@ add_executable(kadenzo_vx2_tests
     ${KADENZO_VX2_TESTS_DIR}/v2_handler_test.cpp
     ${KADENZO_VX2_TESTS_DIR}/v2_stream_test.cpp
     ${KADENZO_VX2_TESTS_DIR}/fota_test.cpp
-    ${KADENZO_VX2_TESTS_DIR}/drum_kit_configurator_test.cpp)
+    ${KADENZO_VX2_TESTS_DIR}/drum_kit_configurator_test.cpp
+    ${KADENZO_VX2_TESTS_DIR}/fuzz_v2_receive.cpp)
 target_link_libraries(kadenzo_vx2_tests PRIVATE
     kadenzo_vx2_test_support kadenzo_test_support kadenzo_engine GTest::gtest_main kadenzo_warnings)
 gtest_discover_tests(kadenzo_vx2_tests DISCOVERY_TIMEOUT 60)

@@ -203,6 +203,15 @@ int main(int argc, char** argv)
         median(loads) * 1000, *std::min_element(loads.begin(), loads.end()) * 1000,
         *std::max_element(loads.begin(), loads.end()) * 1000, loads.size(), synth.getNumSounds());
 
+    // A device rate change resamples every loaded sound (message thread).
+    for (const double newRate : {48000.0, 96000.0, 44100.0})
+    {
+        const auto start = Clock::now();
+        synth.setPlaybackRate(newRate);
+        std::printf("Rate change to %.0f Hz with the Standard kit loaded: %.0f ms\n", newRate,
+                    std::chrono::duration<double>(Clock::now() - start).count() * 1000);
+    }
+
     const auto temp = juce::File::getSpecialLocation(juce::File::tempDirectory);
     struct Stream
     {

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace kadenzo
 {
 ClickTimer::ClickTimer(std::function<void()> onFire, std::function<void()> onPoll)
@@ -51,6 +54,11 @@ void ClickTimer::setPolling(bool shouldPoll)
 void ClickTimer::run()
 {
     juce::Thread::setCurrentThreadName("metronome");
+    // Like a high-resolution timer: a real-time slot where the system grants
+    // one, the normal scheduler otherwise.
+    sched_param param{};
+    param.sched_priority = 1;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     auto nextPoll = Clock::now();
     std::unique_lock<std::mutex> lock(mutex);
     while (!quit)

@@ -1,0 +1,233 @@
+// Song playback figures on the live output (start a JACK dummy server:
+// jackd -r -d dummy -r 44100 -p 128):
+//   1. a 5-minute drum track's MIDI file from sendMidiFile to "sentAllMidi";
+//   2. the audio thread's block time while song, MIDI drums and metronome play;
+//   3. metronome drift (trend of click time against song position) and jitter.
+// Usage: kadenzo_songs_bench [seconds of playback, default 300]
+#include "drum_sound/test_sounds.h"
+#include "interface/interface_state.h"
+#include "interface/user_action_handler.h"
+#include "songs/song_fixtures.h"
+#include "support/event_recorder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+using namespace kadenzo;
+using namespace kadenzo::test;
+using Clock = std::chrono::steady_clock;
+
+extern "C" int64_t InitializeLumoApi(const LumoApi*);
+extern "C" void SetLumoApiMessagePort(int64_t);
+
+namespace
+{
+void run(std::function<void(UserActionHandler&)> work)
+{
+    juce::WaitableEvent done;
+    postOperation(
+        [&](UserActionHandler& c)
+        {
+            work(c);
+            done.signal();
+        });
+    done.wait(30000);
+}
+
+double seconds(Clock::time_point t)
+{
+    return std::chrono::duration<double>(t.time_since_epoch()).count();
+}
+
+// 120 bpm, 4/4: 16th hi-hats, kick on 1 and 3, snare on 2 and 4.
+SharedBytes drumTrack(double lengthSeconds)
+{
+    juce::MidiMessageSequence conductor, drums;
+    conductor.addEvent(at(juce::MidiMessage::tempoMetaEvent(500000), 0));
+    conductor.addEvent(at(juce::MidiMessage::timeSignatureMetaEvent(4, 4), 0));
+    const int sixteenth = ticksPerQuarter / 4;
+    const int count = (int)(lengthSeconds * 8);
+    for (int i = 0; i < count; ++i)
+    {
+        const double t = i * sixteenth;
+        auto add = [&](int note, int velocity)
+        {
+            drums.addEvent(at(juce::MidiMessage::noteOn(10, note, (juce::uint8)velocity), t));
+            drums.addEvent(at(juce::MidiMessage::noteOff(10, note), t + sixteenth / 2));
+        };
+        add(42, 70 + (i % 4 == 0 ? 30 : 0));
+        if (i % 8 == 0)
+            add(36, 110);
+        if (i % 8 == 4)
+            add(38, 100);
+    }
+    return midiFileBytes({conductor, drums});
+}
+
+class BlockProbe : public juce::AudioIODeviceCallback
+{
+public:
+    explicit BlockProbe(BlockProbe* startProbe = nullptr) : start(startProbe) {}
+    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const*, int, int,
+                                          const juce::AudioIODeviceCallbackContext&) override
+    {
+        const auto now = Clock::now();
+        if (start == nullptr)
+        {
+            began = now;
+            return;
+        }
+        const auto us = std::chrono::duration<double, std::micro>(now - start->began).count();
+        worstUs = std::max(worstUs.load(), us);
+        totalUs = totalUs + us;
+        ++blocks;
+    }
+    void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    BlockProbe* start;
+    Clock::time_point began;
+    std::atomic<double> worstUs{0}, totalUs{0};
+    std::atomic<long> blocks{0};
+};
+
+// The song clock as the instrumentals publish it, and the clicks against it.
+class DriftProbe : public KadenzoAudioPlayer::AudioPlayerListener, public Metronome::MetronomeListener
+{
+public:
+    explicit DriftProbe(Metronome& m) : metronome(m) {}
+    void playerPositionChanged(double s) override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        lastPosition = s;
+        lastAt = seconds(Clock::now());
+    }
+    // Called with the metronome's lock held.
+    void metronomeClick(int, int, float) override
+    {
+        const auto now = seconds(Clock::now());
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto songNow = lastPosition + (now - lastAt);
+        errors.push_back({metronome.getCurrentClick().time, songNow - metronome.getCurrentClick().time});
+    }
+
+    Metronome& metronome;
+    std::mutex mutex;
+    double lastPosition = 0, lastAt = 0;
+    std::vector<std::pair<double, double>> errors; // click time, error in seconds
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const double playSeconds = argc > 1 ? std::atof(argv[1]) : 300.0;
+    InitializeLumoApi(EventRecorder::instance().api());
+    SetLumoApiMessagePort(3);
+    if (!EventRecorder::instance().waitForName("setupComplete"))
+        return 1;
+    auto& controller = *interfaceState().controller.load();
+
+    // 1. MIDI load of a 5-minute drum track.
+    const auto midi = drumTrack(300.0);
+    EventRecorder::instance().clear();
+    const auto sent = Clock::now();
+    run([&](UserActionHandler& c) { c.sendMidiFile(midi); });
+    const auto done = EventRecorder::instance().waitForName("sentAllMidi", std::chrono::seconds(60));
+    if (!done)
+        return 1;
+    const auto notes = EventRecorder::instance().eventsNamed("addMidiData").size();
+    std::printf("MIDI load, 5-minute drum track (%zu notes, %zu bytes): %.1f ms to sentAllMidi "
+                "(including the two 50 ms tempo-map pauses)\n",
+                notes, midi->size(), std::chrono::duration<double, std::milli>(done->arrival - sent).count());
+
+    auto* device = controller.getDeviceManager()->getCurrentAudioDevice();
+    if (device == nullptr)
+    {
+        std::printf("no audio output: start jackd -r -d dummy -r 44100 -p 128\n");
+        return 0;
+    }
+
+    // Sounds for the drums and clicks: 0.5 s stereo each.
+    for (int note : {36, 38, 42, 75, 76})
+        controller.getSynth()->addSound(makeConstantSound("bench-" + juce::String(note), note, 22050, 0.05f));
+
+    const auto track = mp3Bytes(playSeconds + 2.0, 44100.0, 0.1f);
+    run([&](UserActionHandler& c) { c.sendMusicFiles(copyBytes(nullptr, 0), track, 0); });
+    controller.getMusicHandler()->waitUntilLoaded(60000);
+
+    BlockProbe startProbe, endProbe(&startProbe);
+    DriftProbe drift(controller.getMusicHandler()->getMetronome());
+    run(
+        [&](UserActionHandler& c)
+        {
+            auto& manager = *c.getDeviceManager();
+            // The device manager calls its first callback first and the others
+            // from the last to the second: start, tracks, synthesiser, end.
+            manager.removeAudioCallback(c.getSynth());
+            manager.addAudioCallback(&startProbe);
+            manager.addAudioCallback(&endProbe);
+            manager.addAudioCallback(c.getSynth());
+            auto& music = *c.getMusicHandler();
+            const juce::ScopedLock sl(music.getLock());
+            music.getInstrumentals()->addPositionListener(&drift);
+            const juce::ScopedLock ml(music.getMetronome().getLock());
+            music.getMetronome().addListener(&drift);
+            c.setVolume(2, 1.0);
+            c.setVolume(4, 1.0);
+        });
+    const auto xrunsBefore = device->getXRunCount();
+    run([](UserActionHandler& c) { c.playSong(); });
+    std::this_thread::sleep_for(std::chrono::duration<double>(playSeconds));
+    run([](UserActionHandler& c) { c.pauseSong(); });
+    run(
+        [&](UserActionHandler& c)
+        {
+            c.getDeviceManager()->removeAudioCallback(&endProbe);
+            c.getDeviceManager()->removeAudioCallback(&startProbe);
+            const juce::ScopedLock ml(c.getMusicHandler()->getMetronome().getLock());
+            c.getMusicHandler()->getMetronome().removeListener(&drift);
+        });
+
+    std::printf("Audio thread, song + MIDI drums + metronome, %s %.0f Hz / %d: worst block %.1f us, "
+                "mean %.1f us over %ld blocks (budget %.0f us), xruns %d\n",
+                device->getTypeName().toRawUTF8(), device->getCurrentSampleRate(),
+                device->getCurrentBufferSizeSamples(), endProbe.worstUs.load(),
+                endProbe.totalUs.load() / std::max(1L, endProbe.blocks.load()), endProbe.blocks.load(),
+                1e6 * device->getCurrentBufferSizeSamples() / device->getCurrentSampleRate(),
+                device->getXRunCount() - xrunsBefore);
+
+    // Drift: least-squares slope of the error over the song, times its length.
+    const std::lock_guard<std::mutex> lock(drift.mutex);
+    const auto& e = drift.errors;
+    if (e.size() < 3)
+        return 0;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto& [x, y] : e)
+    {
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double n = (double)e.size();
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double intercept = (sy - slope * sx) / n;
+    double sq = 0, worst = 0;
+    for (const auto& [x, y] : e)
+    {
+        const auto r = y - (intercept + slope * x);
+        sq += r * r;
+        worst = std::max(worst, std::abs(r));
+    }
+    const double span = e.back().first - e.front().first;
+    std::printf("Metronome over %.0f s (%zu clicks): drift trend %.3f ms over the song (slope %.4f ms/min); "
+                "mean offset %.2f ms; per-click jitter sd %.2f ms, worst %.2f ms\n",
+                span, e.size(), slope * span * 1000, slope * 60000, sy / n * 1000, std::sqrt(sq / n) * 1000,
+                worst * 1000);
+    std::fflush(stdout);
+    std::_Exit(0);
+}

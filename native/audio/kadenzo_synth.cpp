@@ -274,7 +274,10 @@ void KadenzoSynth::setPlaybackRate(double rate)
     // soundLoaded; the ones already there are resampled here, one by one.
     for (auto* s : loaded)
     {
+        // Shared sounds change rate only here, on this thread.
         auto* sound = static_cast<KadenzoSamplerSound*>(s);
+        if (sound->getPlaybackRate() == rate)
+            continue;
         auto data = sound->makePlaybackData(rate);
         const juce::ScopedLock sl(lock);
         if (playbackRate != rate)

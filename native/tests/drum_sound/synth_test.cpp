@@ -338,6 +338,10 @@ TEST_F(SynthTest, SoundsFollowTheDeviceRateAndReturnExactlyAt44100)
     EXPECT_EQ(sound->getPlaybackRate(), 48000.0);
     EXPECT_EQ(sound->getLastSampleIndex() + 1, static_cast<int>(std::ceil((length + 4) * 48000.0 / 44100.0)));
     EXPECT_NE(&sound->getPlaybackData(), original);
+    // The device restarting at the same rate keeps the resampled copy.
+    const auto* resampled = &sound->getPlaybackData();
+    synth.setPlaybackRate(48000.0);
+    EXPECT_EQ(&sound->getPlaybackData(), resampled);
     for (int i = 0; i < synth.getNumVoices(); ++i)
         EXPECT_DOUBLE_EQ(static_cast<KadenzoSynthesiserVoice*>(synth.getVoice(i))->getFadeFactor(),
                          std::pow(0.9995, 44100.0 / 48000.0));

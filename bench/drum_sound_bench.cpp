@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -207,9 +208,11 @@ int main(int argc, char** argv)
     for (const double newRate : {48000.0, 96000.0, 44100.0})
     {
         const auto start = Clock::now();
+        const auto cpuStart = std::clock();
         synth.setPlaybackRate(newRate);
-        std::printf("Rate change to %.0f Hz with the Standard kit loaded: %.0f ms\n", newRate,
-                    std::chrono::duration<double>(Clock::now() - start).count() * 1000);
+        std::printf("Rate change to %.0f Hz with the Standard kit loaded: %.0f ms (%.0f ms CPU)\n", newRate,
+                    std::chrono::duration<double>(Clock::now() - start).count() * 1000,
+                    (std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
     }
 
     const auto temp = juce::File::getSpecialLocation(juce::File::tempDirectory);

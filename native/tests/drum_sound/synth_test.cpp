@@ -379,3 +379,22 @@ TEST_F(SynthTest, RemovingAllSoundsSilencesNewHitsButLetsVoicesFinish)
         add(makeConstantSound("tick", 80, 8));
     EXPECT_EQ(synth.getNumSounds(), 600);
 }
+
+TEST(KadenzoSamplerSound, ResampledCopyKeepsPitchAndTiming)
+{
+    // 1 kHz at 44.1 kHz, played at 48 kHz and 96 kHz: still 1 kHz, not delayed.
+    const float w = 2.0f * juce::MathConstants<float>::pi * 1000.0f;
+    auto sound = makeSound("sine", 38, 1, 127, 1, 4410,
+                           [w](int, int i) { return std::sin(w * static_cast<float>(i) / 44100.0f); });
+    for (const double rate : {48000.0, 96000.0, 22050.0})
+    {
+        const auto data = sound->makePlaybackData(rate);
+        ASSERT_NE(data, nullptr);
+        float worst = 0.0f;
+        for (int j = 8; j < static_cast<int>(0.09 * rate); ++j)
+            worst =
+                std::max(worst, std::abs(data->getSample(0, j) - std::sin(w * static_cast<float>(j / rate))));
+        EXPECT_LT(worst, 2.0e-3f) << rate;
+    }
+    EXPECT_EQ(sound->makePlaybackData(44100.0), nullptr);
+}

@@ -24,7 +24,7 @@ void HostFixture::TearDown()
 
 void HostFixture::CreateWindow(const QUrl& apiBase)
 {
-    m_window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")), apiBase);
+    m_window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("host-test-data")), apiBase);
     m_window->SetUpdateChecker(m_updates.get());
     m_window->SetKeyboardLayoutProvider([this]() { return m_layout; });
     ASSERT_TRUE(m_window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));

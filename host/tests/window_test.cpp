@@ -51,7 +51,7 @@ TEST_F(HostFixture, MissingAppModuleFailsTheStartWithoutUpdateInitialisation)
 
 TEST_F(HostFixture, StartInitialisesTheUpdateChecker)
 {
-    GlintelWindow window(glintel::Project(QStringLiteral("data")));
+    GlintelWindow window(glintel::Project(QStringLiteral("host-test-data")));
     UpdateChecker updates(QUrl(), QStringLiteral("1"));
     EXPECT_TRUE(StartMainWindow(window, updates));
     EXPECT_TRUE(updates.IsInitialised());

@@ -22,4 +22,4 @@ add_executable(kadenzo_songs_controller_tests
 target_link_libraries(kadenzo_songs_controller_tests PRIVATE
     kadenzo_engine kadenzo_test_support GTest::gtest_main kadenzo_warnings)
 gtest_discover_tests(kadenzo_songs_controller_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${KADENZO_AUDIO_TEST_ENV}")
+    PROPERTIES ${KADENZO_AUDIO_TEST_PROPERTIES})

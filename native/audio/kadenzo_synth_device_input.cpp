@@ -32,6 +32,14 @@ template <typename Fn> void forEachDeviceListener(juce::Array<KadenzoSynth::List
 
 void KadenzoSynth::handleIncomingMidiMessage(MidiDeviceEntry::Ptr entry, const juce::MidiMessage& message)
 {
+    if (message.isController() && message.getControllerNumber() == 4)
+    {
+        // Stored before any later hit reaches the audio thread, which may
+        // render that hit before the queued events are drained. A VX1 sensor
+        // that reported its versions sends its pedal with an offset.
+        const bool sensor = entry != nullptr && entry->getHardware().isNotEmpty();
+        setHiHatPedalValue(sensor ? message.getControllerValue() - 128 : message.getControllerValue());
+    }
     midiCollector.addMessageToQueue(message);
     if (message.isNoteOn() && message.getNoteNumber() != 0)
     {
@@ -76,12 +84,6 @@ void KadenzoSynth::drainMidiEvents()
             continue;
         }
         const int value = int(record.value);
-        if (record.number == 4)
-        {
-            // A VX1 sensor that reported its versions sends its pedal offset.
-            const bool sensor = record.entry != nullptr && record.entry->getHardware().isNotEmpty();
-            setHiHatPedalValue(sensor ? value - 128 : value);
-        }
         const auto name = record.entry != nullptr ? record.entry->getName() : juce::String();
         forEachDeviceListener(
             listeners, [&](Listener& l)

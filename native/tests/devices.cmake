@@ -16,8 +16,11 @@ add_executable(kadenzo_devices_tests
     ${KADENZO_DEVICE_TESTS_DIR}/sysex_packing_test.cpp
     ${KADENZO_DEVICE_TESTS_DIR}/vx_comm_test.cpp
     ${KADENZO_DEVICE_TESTS_DIR}/sysex_handler_test.cpp
-    ${KADENZO_DEVICE_TESTS_DIR}/device_handler_test.cpp)
-target_link_libraries(kadenzo_devices_tests PRIVATE kadenzo_device_sim GTest::gtest_main kadenzo_warnings)
+    ${KADENZO_DEVICE_TESTS_DIR}/device_handler_test.cpp
+    ${KADENZO_DEVICE_TESTS_DIR}/device_sound_test.cpp)
+target_include_directories(kadenzo_devices_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kadenzo_devices_tests PRIVATE
+    kadenzo_device_sim kadenzo_sample_catalogue GTest::gtest_main kadenzo_warnings)
 gtest_discover_tests(kadenzo_devices_tests DISCOVERY_TIMEOUT 60)
 
 # Fuzz targets: random and truncated SysEx bodies, vx_comm frames and packed

@@ -186,9 +186,22 @@ void KadenzoSynth::removeAllSounds()
             continue;
         sounds.swapWith(replacement);
         const juce::ScopedUnlock unlocked(lock);
-        replacement.clear(); // the old kit's sounds are released outside the lock
+        {
+            const juce::ScopedLock retired(retiredLock);
+            retiredSounds.addArray(replacement);
+        }
+        replacement.clear();
+        releaseRetiredSounds();
         return;
     }
+}
+
+void KadenzoSynth::releaseRetiredSounds()
+{
+    const juce::ScopedLock retired(retiredLock);
+    for (int i = retiredSounds.size(); --i >= 0;)
+        if (retiredSounds.getObjectPointerUnchecked(i)->getReferenceCount() == 1)
+            retiredSounds.remove(i);
 }
 
 void KadenzoSynth::setAssignments(juce::ReferenceCountedArray<Assignment> newAssignments)
@@ -214,6 +227,7 @@ void KadenzoSynth::soundLoaded(KadenzoSamplerSound::Ptr sound)
 {
     if (sound == nullptr)
         return;
+    releaseRetiredSounds();
     for (;;)
     {
         // A sound that nothing else holds yet is prepared without the lock.

@@ -138,6 +138,8 @@ private:
     float gainForChannel(int channel, bool internal) const noexcept;
     void chokeOpenHiHats();
     int remapNoteLocked(int note) const;
+    // Frees removed sounds that no voice plays any more.
+    void releaseRetiredSounds();
 
     juce::Array<Listener*> listeners;
     OutputRecorder* outputRecorder = nullptr;
@@ -155,6 +157,10 @@ private:
     std::deque<MidiEventRecord> midiEvents; // message thread only
     std::unique_ptr<juce::AsyncUpdater> midiEventDrain;
     int soundCapacity = 0; // storage of `sounds`; changed under the lock
+    // Sounds of a previous kit that voices may still play: held here so that
+    // a voice ending on the audio thread never frees a sound.
+    juce::ReferenceCountedArray<juce::SynthesiserSound> retiredSounds;
+    juce::CriticalSection retiredLock;
 
     JUCE_DECLARE_NON_COPYABLE(KadenzoSynth)
 };

@@ -364,9 +364,33 @@ TEST_F(SynthTest, SoundsFollowTheDeviceRateAndReturnExactlyAt44100)
     EXPECT_EQ(static_cast<KadenzoSynthesiserVoice*>(synth.getVoice(0))->getFadeFactor(), 0.9995);
 }
 
+namespace
+{
+// A sound that tells when it is freed.
+class TrackedSound : public KadenzoSamplerSound
+{
+public:
+    TrackedSound(juce::AudioFormatReader& reader, bool& freedFlag)
+        : KadenzoSamplerSound("tracked", reader, 38, 1, 127), freed(freedFlag)
+    {
+    }
+    ~TrackedSound() override { freed = true; }
+
+private:
+    bool& freed;
+};
+} // namespace
+
 TEST_F(SynthTest, RemovingAllSoundsSilencesNewHitsButLetsVoicesFinish)
 {
-    add(makeConstantSound("snare", 38, 1000));
+    bool freed = false;
+    {
+        juce::AudioBuffer<float> audio(2, 1000);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill(audio.getWritePointer(ch), 0.5f, 1000);
+        BufferReader reader(audio);
+        synth.soundLoaded(new TrackedSound(reader, freed));
+    }
     synth.noteOn(-10, 38, 1.0f);
     synth.removeAllSounds();
     EXPECT_EQ(synth.getNumSounds(), 0);
@@ -374,10 +398,18 @@ TEST_F(SynthTest, RemovingAllSoundsSilencesNewHitsButLetsVoicesFinish)
     EXPECT_EQ(activeVoices().size(), 1u);
     EXPECT_NE(render(16).getSample(0, 8), 0.0f);
 
+    // The removed sound outlives its last voice, which ends on the audio
+    // thread, and is freed when the next sound arrives.
+    render(1000);
+    EXPECT_TRUE(activeVoices().empty());
+    EXPECT_FALSE(freed);
+    add(makeConstantSound("kick", 36, 8));
+    EXPECT_TRUE(freed);
+
     // The list keeps its room: more sounds than the initial room still fit.
     for (int i = 0; i < 600; ++i)
         add(makeConstantSound("tick", 80, 8));
-    EXPECT_EQ(synth.getNumSounds(), 600);
+    EXPECT_EQ(synth.getNumSounds(), 601);
 }
 
 TEST(KadenzoSamplerSound, ResampledCopyKeepsPitchAndTiming)

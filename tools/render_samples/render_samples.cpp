@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -29,9 +30,12 @@ using kadenzo::SampleDescription;
 using kadenzo::SampleLibrary;
 
 constexpr int sampleRate = 44100;
-constexpr int maxFrames = sampleRate * 6;
-constexpr int minFrames = sampleRate / 5;
+// The synthesiser renders in blocks of 64 frames; every render below is a
+// whole number of blocks, so each note starts on a block boundary and the
+// output does not depend on the order the recordings are rendered in.
 constexpr int renderChunk = 1024;
+constexpr int maxFrames = sampleRate * 6 / renderChunk * renderChunk;
+constexpr int minFrames = sampleRate / 5;
 constexpr float outputGain = 1.25f;
 constexpr float silence = 1.0e-5f;
 constexpr int percussionChannel = 9;
@@ -269,21 +273,27 @@ int main(int argc, char** argv)
     if (fontId == FLUID_FAILED)
         return fail("cannot load the sound font " + fontPath);
 
-    // One synthesiser renders (it is fast); the workers take turns on it and
-    // encode in parallel.
+    // One synthesiser renders, always in catalogue order (a render leaves
+    // state behind that the next one hears, so the order keeps the output
+    // reproducible); the workers take turns on it and encode in parallel.
     std::vector<std::vector<unsigned char>> streams(catalogue.size());
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex synthLock;
+    std::condition_variable turnTaken;
+    std::size_t turn = 0;
     const auto work = [&]
     {
         for (std::size_t i; (i = next++) < catalogue.size();)
         {
             Recording recording;
             {
-                std::lock_guard<std::mutex> guard(synthLock);
+                std::unique_lock<std::mutex> guard(synthLock);
+                turnTaken.wait(guard, [&] { return turn == i; });
                 recording = render(synth, fontId, catalogue[i]);
+                ++turn;
             }
+            turnTaken.notify_all();
             if (!encodeFlac(recording, streams[i]))
                 failed = true;
         }

@@ -98,5 +98,6 @@ if(TARGET kadenzo_library AND TARGET kadenzo_sample_catalogue)
         KADENZO_LIBRARY_PATH="$<TARGET_FILE:kadenzo_library>")
     add_test(NAME app_bridge_end_to_end_test COMMAND app_bridge_end_to_end_test)
     set_tests_properties(app_bridge_end_to_end_test PROPERTIES ENVIRONMENT
-        "QT_QPA_PLATFORM=offscreen;ALSA_CONFIG_PATH=${CMAKE_SOURCE_DIR}/tools/alsa-no-devices.conf;JACK_NO_START_SERVER=1")
+        "QT_QPA_PLATFORM=offscreen;ALSA_CONFIG_PATH=${CMAKE_SOURCE_DIR}/tools/alsa-no-devices.conf;JACK_NO_START_SERVER=1"
+        RESOURCE_LOCK jack_server)
 endif()

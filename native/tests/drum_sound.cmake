@@ -18,4 +18,4 @@ add_executable(kadenzo_drum_sound_end_to_end_test ${KADENZO_DRUM_SOUND_TESTS_DIR
 target_link_libraries(kadenzo_drum_sound_end_to_end_test PRIVATE
     kadenzo_engine kadenzo_sample_catalogue kadenzo_test_support GTest::gtest_main kadenzo_warnings)
 gtest_discover_tests(kadenzo_drum_sound_end_to_end_test DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${KADENZO_AUDIO_TEST_ENV}")
+    PROPERTIES ${KADENZO_AUDIO_TEST_PROPERTIES})

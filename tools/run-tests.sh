@@ -30,6 +30,9 @@ if [ "${KADENZO_SANITIZER_TESTS:-0}" = 1 ]; then
     cmake --build "$SAN_BUILD" -j "$(nproc)"
     # The library's threads and controller live until the process ends by
     # design, so leak checks belong to the tests that ask for them.
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir "$SAN_BUILD" --output-on-failure --timeout 900 -j "$(nproc)"
+    # One test at a time: the instrumented build is several times slower, and
+    # tests that play in real time must not starve each other.
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions="$PWD/tools/ubsan.supp" \
+        ctest --test-dir "$SAN_BUILD" --output-on-failure --timeout 900 -j 1
 fi

@@ -72,3 +72,11 @@ target_link_libraries(app_storage_tests PRIVATE Qt6Keychain::Qt6Keychain)
 kadenzo_app_test(app_keychain_fallback_tests tests/storage/keychain_fallback_test.cpp)
 set_tests_properties(app_keychain_fallback_tests PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kadenzo-bus")
+
+# The seeded kits against the native library's embedded sample set.
+if(TARGET kadenzo_engine)
+    kadenzo_app_test(app_seeded_kits_resolve_test
+        tests/database/database_fixture.cpp
+        tests/database/seeded_kits_resolve_test.cpp)
+    target_link_libraries(app_seeded_kits_resolve_test PRIVATE kadenzo_engine)
+endif()

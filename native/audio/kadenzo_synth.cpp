@@ -328,6 +328,9 @@ void KadenzoSynth::metronomeClick(int channel, int note, float velocity)
 void KadenzoSynth::renderBlock(juce::AudioBuffer<float>& buffer)
 {
     buffer.clear();
+    // The collector appends to the buffer it is given: start each block empty,
+    // or every device message ever received would be played again.
+    blockMessages.clear();
     midiCollector.removeNextBlockOfMessages(blockMessages, buffer.getNumSamples());
     renderNextBlock(buffer, blockMessages, 0, buffer.getNumSamples());
 }

@@ -87,10 +87,9 @@ struct SynthReports : KadenzoSynth::Listener
     std::vector<std::pair<int, int>> controllers;
 };
 
-// The tests that render (DISABLED_) wait for KadenzoSynth::renderBlock to
-// clear its block's MIDI buffer before taking the next block from the
-// collector: JUCE's collector appends, so every block now replays all earlier
-// device messages and a hit sounds again in each block.
+// Device hits rendered offline. A kit hit must sound once: the synthesiser's
+// block buffer is emptied before each block is taken from the collector, which
+// appends to whatever it is given.
 class DeviceSound : public DeviceFixture
 {
 protected:
@@ -157,7 +156,7 @@ protected:
     SynthReports reports;
 };
 
-TEST_F(DeviceSound, DISABLED_KitSnareHitIsReportedAndSoundsAsASnare)
+TEST_F(DeviceSound, KitSnareHitIsReportedAndSoundsAsASnare)
 {
     loadKit();
     KitSimulator kit(*ports, "Kit", "kit-1");
@@ -189,7 +188,7 @@ TEST_F(DeviceSound, DISABLED_KitSnareHitIsReportedAndSoundsAsASnare)
 
 // The pedal value of the last controller 4 picks closed, half-open or open
 // for hi-hat 42; a kit without half-open samples plays the open ones.
-TEST_F(DeviceSound, DISABLED_KitPedalChoosesTheHiHatThatSounds)
+TEST_F(DeviceSound, KitPedalChoosesTheHiHatThatSounds)
 {
     KitSimulator kit(*ports, "Kit", "kit-1");
     ASSERT_NE(connect("Kit", "kit-1"), nullptr);
@@ -223,7 +222,7 @@ TEST_F(DeviceSound, DISABLED_KitPedalChoosesTheHiHatThatSounds)
 
 // The audio thread may render a hit before the message thread has reported
 // it; the pedal that came before the hit must already hold for its sound.
-TEST_F(DeviceSound, DISABLED_HitRenderedBeforeItsReportFollowsThePedalBeforeIt)
+TEST_F(DeviceSound, HitRenderedBeforeItsReportFollowsThePedalBeforeIt)
 {
     loadKit({146});
     KitSimulator kit(*ports, "Kit", "kit-1");

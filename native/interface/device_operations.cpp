@@ -49,7 +49,16 @@ void UserActionHandler::stopRequestingDevices()
 
 // Second-generation sets answer with their device information; their
 // handler belongs to the VX2 protocol.
-void UserActionHandler::updateDeviceInformation() {}
+void UserActionHandler::updateDeviceInformation()
+{
+    // Every idle, confirmed second-generation set is asked for its device
+    // records; a set in the middle of a hello or a session request is skipped.
+    auto& handler = MidiDeviceHandler::getInstance();
+    const juce::ScopedLock sl(handler.getDeviceLock());
+    for (auto* entry : handler.getDevices())
+        if (entry->isVX2() && entry->getV2Handler().isConfirmed())
+            entry->getV2Handler().requestDeviceInformationRefresh();
+}
 
 void UserActionHandler::sendMessage()
 {

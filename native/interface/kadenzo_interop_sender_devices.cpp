@@ -37,7 +37,12 @@ void KadenzoInteropSender::postConnectedDevices()
     if (handler.getDevices().isEmpty())
         postLogMessage("No connected devices");
     else
-        postLogMessage("Connected to " + handler.getDevices().getFirst()->getName());
+    {
+        const auto first = handler.getDevices().getFirst();
+        postLogMessage("Connected to " + first->getName());
+        if (first->isVX2() && first->getV2Handler().isConfirmed())
+            first->getV2Handler().addListener(this);
+    }
 }
 
 void KadenzoInteropSender::postMidiDevices(juce::ReferenceCountedArray<MidiDeviceEntry> devices)

@@ -89,6 +89,10 @@ TEST(Controller, DiscoveryTickSkipsWhileTheDeviceLockIsTaken)
     auto& controller = startController();
     auto& lock = MidiDeviceHandler::getInstance().getDeviceLock();
 
+    // Discovery reports once at its start, then on every tick.
+    juce::MessageManager::callAsync([&] { controller.startBluetoothDiscovery(); });
+    ASSERT_TRUE(EventRecorder::instance().waitForName("windowsDeviceEmpty", 2000ms));
+
     std::atomic<bool> holding{false}, release{false};
     std::thread other(
         [&]
@@ -102,7 +106,6 @@ TEST(Controller, DiscoveryTickSkipsWhileTheDeviceLockIsTaken)
         std::this_thread::sleep_for(1ms);
 
     EventRecorder::instance().clear();
-    juce::MessageManager::callAsync([&] { controller.startBluetoothDiscovery(); });
     std::this_thread::sleep_for(1300ms);
     EXPECT_TRUE(EventRecorder::instance().events().empty());
 

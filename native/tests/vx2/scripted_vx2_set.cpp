@@ -50,7 +50,9 @@ Bytes ScriptedVx2Set::acknowledgement(uint8_t type,
 
 void ScriptedVx2Set::inject(const Bytes& message)
 {
-    if (handler != nullptr)
+    if (deliver)
+        deliver(message);
+    else if (handler != nullptr)
         handler->sysexDataReceived(message.data(), message.size());
 }
 

@@ -4,6 +4,7 @@
 #include "manual_scheduler.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
 
     // Delivers a message of the set at once.
     void inject(const Bytes& message);
+    // Where the set's messages go; the attached handler when empty.
+    std::function<void(const Bytes&)> deliver;
 
     std::vector<Sent> sentWithId(uint8_t id) const;
     std::vector<Sent> firmwareSent(uint8_t kind) const;

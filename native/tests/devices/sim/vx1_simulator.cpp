@@ -20,6 +20,12 @@ void Vx1Simulator::setSensorId(std::initializer_list<uint8_t> id)
     std::copy(id.begin(), id.begin() + juce::jmin<size_t>(6, id.size()), sensorId);
 }
 
+void Vx1Simulator::setKitConfig(const kit_config_t& config)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    kitConfig = config;
+}
+
 juce::MidiMessage Vx1Simulator::frame(vx_comm_msg_t msg)
 {
     uint8_t payload[VX_COMM_TX_BUFFER_SIZE];
@@ -97,9 +103,11 @@ void Vx1Simulator::onMessage(const juce::MidiMessage& message)
         p.status_dynamic.temperature = 45;
         break;
     case VX_COMM_MSG_KIT_CONFIG_GET:
-        p.kit_config.bytes[2] = 1;
-        p.kit_config.settings[6] = 20;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        p.kit_config = kitConfig;
         break;
+    }
     case VX_COMM_MSG_RESET:
     case VX_COMM_MSG_ENTER_DFU:
     case VX_COMM_MSG_DEBUG:

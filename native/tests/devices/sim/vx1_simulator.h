@@ -20,6 +20,8 @@ public:
     void setSensorId(std::initializer_list<uint8_t> id);
     void setSilent(bool silent) { mute = silent; }
     void setBattery(uint8_t level) { battery = level; }
+    // The kit configuration the sensor reports (placed on a foot by default).
+    void setKitConfig(const kit_config_t& config);
 
     // A debug answer carrying a hover report.
     bool sendHover(int lowByte, int pad);
@@ -43,6 +45,7 @@ private:
     std::atomic<uint8_t> battery{80};
     uint8_t sensorId[6] = {0x01, 0x0A, 0xFF, 0x00, 0x10, 0x02};
     mutable std::mutex mutex;
+    kit_config_t kitConfig = {{0, 0, 1, 0}, 0, {0, 0, 0, 0, 0, 0, 20}, 0, {}};
     std::vector<uint8_t> ids;
     std::vector<juce::MidiMessage> messages;
 };

@@ -28,10 +28,12 @@ class DeviceEvents : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        MidiDeviceHandler::getInstance().setPortSystem(ports);
+        // The device handler is created by the controller on the message
+        // thread, so its timers run; the virtual ports are swapped in there.
         ASSERT_EQ(InitializeLumoApi(EventRecorder::instance().api()), 0);
         SetLumoApiMessagePort(7);
         ASSERT_TRUE(EventRecorder::instance().waitForName("setupComplete"));
+        run([](UserActionHandler&) { MidiDeviceHandler::getInstance().setPortSystem(ports); });
     }
     void SetUp() override { EventRecorder::instance().clear(); }
 

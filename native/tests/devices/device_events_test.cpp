@@ -7,6 +7,7 @@
 #include "sim/kit_simulator.h"
 #include "sim/vx1_simulator.h"
 #include "support/event_recorder.h"
+#include "support/library_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,6 @@ using namespace kadenzo;
 using namespace kadenzo::test;
 using namespace std::chrono_literals;
 
-extern "C" int64_t InitializeLumoApi(const LumoApi*);
-extern "C" void SetLumoApiMessagePort(int64_t);
-
 namespace
 {
 std::shared_ptr<VirtualMidiPortSystem> ports = std::make_shared<VirtualMidiPortSystem>();
@@ -26,28 +24,12 @@ std::shared_ptr<VirtualMidiPortSystem> ports = std::make_shared<VirtualMidiPortS
 class DeviceEvents : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The device handler is created by the controller on the message
-        // thread, so its timers run; the virtual ports are swapped in there.
-        ASSERT_EQ(InitializeLumoApi(EventRecorder::instance().api()), 0);
-        SetLumoApiMessagePort(7);
-        ASSERT_TRUE(EventRecorder::instance().waitForName("setupComplete"));
-        run([](UserActionHandler&) { MidiDeviceHandler::getInstance().setPortSystem(ports); });
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(startLibraryWithVirtualPorts(7, ports)); }
     void SetUp() override { EventRecorder::instance().clear(); }
 
-    // Runs work on the message thread and waits for it.
-    static void run(std::function<void(UserActionHandler&)> work)
+    static void run(const std::function<void(UserActionHandler&)>& work)
     {
-        juce::WaitableEvent done;
-        postOperation(
-            [&](UserActionHandler& c)
-            {
-                work(c);
-                done.signal();
-            });
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(runOnMessageThread(work));
     }
     static std::vector<RecordedEvent> named(const std::string& name)
     {

@@ -4,11 +4,9 @@
 #include "interface/interface_state.h"
 #include "interface/user_action_handler.h"
 #include "support/event_recorder.h"
+#include "support/library_rig.h"
 
 #include <gtest/gtest.h>
-
-extern "C" int64_t InitializeLumoApi(const LumoApi*);
-extern "C" void SetLumoApiMessagePort(int64_t);
 
 namespace kadenzo::test
 {
@@ -22,14 +20,7 @@ inline std::shared_ptr<VirtualMidiPortSystem> virtualPorts()
 class ControllerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The controller first, so every JUCE timer belongs to its message thread.
-        ASSERT_EQ(InitializeLumoApi(EventRecorder::instance().api()), 0);
-        SetLumoApiMessagePort(11);
-        ASSERT_TRUE(EventRecorder::instance().waitForName("setupComplete"));
-        run([](UserActionHandler&) { MidiDeviceHandler::getInstance().setPortSystem(virtualPorts()); });
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(startLibraryWithVirtualPorts(11, virtualPorts())); }
     // Reads from the music handler under its lock.
     template <typename Read> static auto withMusic(Read&& read)
     {
@@ -52,17 +43,9 @@ protected:
 
     static bool hasAudio() { return controller().getDeviceManager()->getCurrentAudioDevice() != nullptr; }
 
-    // Runs work on the message thread and waits for it.
-    static void run(std::function<void(UserActionHandler&)> work)
+    static void run(const std::function<void(UserActionHandler&)>& work)
     {
-        juce::WaitableEvent done;
-        postOperation(
-            [&](UserActionHandler& c)
-            {
-                work(c);
-                done.signal();
-            });
-        ASSERT_TRUE(done.wait(10000));
+        ASSERT_TRUE(runOnMessageThread(work));
     }
 
     static std::vector<RecordedEvent> named(const std::string& name)

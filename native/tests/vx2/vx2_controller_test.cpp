@@ -10,6 +10,7 @@
 #include "interface/user_action_handler.h"
 #include "sim/vx1_simulator.h"
 #include "support/event_recorder.h"
+#include "support/library_rig.h"
 #include "virtual_vx2_set.h"
 
 #include <gtest/gtest.h>
@@ -18,9 +19,6 @@
 
 using namespace kadenzo;
 using namespace kadenzo::test;
-
-extern "C" int64_t InitializeLumoApi(const LumoApi*);
-extern "C" void SetLumoApiMessagePort(int64_t);
 
 namespace
 {
@@ -42,16 +40,7 @@ std::vector<Bytes> payloads(const std::vector<ScriptedVx2Set::Sent>& sent)
 class Vx2Controller : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ASSERT_EQ(InitializeLumoApi(EventRecorder::instance().api()), 0);
-        SetLumoApiMessagePort(9);
-        ASSERT_TRUE(EventRecorder::instance().waitForName("setupComplete"));
-        // On the message thread: the device handler starts a JUCE timer when
-        // it is created, and timers started before the library's message
-        // manager exists never fire.
-        run([](UserActionHandler&) { MidiDeviceHandler::getInstance().setPortSystem(ports); });
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(startLibraryWithVirtualPorts(9, ports)); }
     void SetUp() override { EventRecorder::instance().clear(); }
     void TearDown() override
     {
@@ -62,17 +51,9 @@ protected:
         }
     }
 
-    // Runs work on the message thread and waits for it.
-    static void run(std::function<void(UserActionHandler&)> work)
+    static void run(const std::function<void(UserActionHandler&)>& work)
     {
-        juce::WaitableEvent done;
-        postOperation(
-            [&](UserActionHandler& c)
-            {
-                work(c);
-                done.signal();
-            });
-        ASSERT_TRUE(done.wait(5000));
+        ASSERT_TRUE(runOnMessageThread(work));
     }
     static bool waitUntil(const std::function<bool()>& condition)
     {

@@ -28,6 +28,7 @@ if [ "${KADENZO_SANITIZER_TESTS:-0}" = 1 ]; then
     cmake -S . -B "$SAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKADENZO_SANITIZE=ON \
         -DKADENZO_BUILD_QT=OFF -DKADENZO_BUILD_BENCH=OFF ${CMAKE_ARGS:-} >/dev/null
     cmake --build "$SAN_BUILD" -j "$(nproc)"
+    kadenzo_restart_jack
     # The library's threads and controller live until the process ends by
     # design, so leak checks belong to the tests that ask for them.
     # One test at a time: the instrumented build is several times slower, and

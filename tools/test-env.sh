@@ -13,6 +13,10 @@ kadenzo_start_jack() {
     if jack_lsp >/dev/null 2>&1; then
         return 0
     fi
+    # The JACK client library keeps a metadata database in shared memory that
+    # every client process adds to and none cleans up; a server of our own
+    # starts with a fresh one.
+    rm -rf "/dev/shm/jack_db-$(id -u)"
     jackd -r -d dummy -r 44100 -p 128 >"${TMPDIR:-/tmp}/kadenzo-jackd.log" 2>&1 &
     KADENZO_JACK_PID=$!
     i=0
@@ -30,5 +34,15 @@ kadenzo_stop_jack() {
     if [ -n "${KADENZO_JACK_PID:-}" ]; then
         kill "$KADENZO_JACK_PID" 2>/dev/null || true
         wait "$KADENZO_JACK_PID" 2>/dev/null || true
+        KADENZO_JACK_PID=""
+    fi
+}
+
+# A fresh server (and metadata database) for the next batch of tests, when
+# the server is ours.
+kadenzo_restart_jack() {
+    if [ -n "${KADENZO_JACK_PID:-}" ]; then
+        kadenzo_stop_jack
+        kadenzo_start_jack
     fi
 }

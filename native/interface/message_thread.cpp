@@ -4,13 +4,6 @@
 
 #include <juce_events/juce_events.h>
 
-namespace juce
-{
-// JUCE's own step of the message loop: dispatches the next message, waiting
-// for one in poll() when none is pending (false: never return empty-handed).
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace kadenzo
 {
 MessageThread::MessageThread() : juce::Thread("MessageThread") {}
@@ -32,10 +25,10 @@ void MessageThread::run()
         mm->setCurrentThreadAsMessageThread();
     started = true;
 
-    // Every post wakes the loop at once: a device hit reaches the synthesiser
-    // without waiting for the next millisecond poll of a timed dispatch loop.
-    // The destructor's quit message wakes it to leave.
-    while (!threadShouldExit() && !mm->hasStopMessageBeenSent())
-        juce::dispatchNextMessageOnSystemQueue(false);
+    while (!threadShouldExit())
+    {
+        if (!mm->runDispatchLoopUntil(250))
+            break;
+    }
 }
 } // namespace kadenzo

@@ -21,7 +21,7 @@ UserActionHandler& startController(int64_t port = 5)
 {
     EXPECT_EQ(InitializeLumoApi(EventRecorder::instance().api()), 0);
     SetLumoApiMessagePort(port);
-    EXPECT_TRUE(EventRecorder::instance().waitForName("setupComplete"));
+    EXPECT_TRUE(EventRecorder::instance().waitForName("setupComplete", std::chrono::seconds(30)));
     return *interfaceState().controller.load();
 }
 

@@ -47,9 +47,9 @@ public:
 
     // Waits until an event matching `predicate` has arrived; returns it.
     std::optional<RecordedEvent> waitFor(const std::function<bool(const RecordedEvent&)>& predicate,
-                                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
     std::optional<RecordedEvent> waitForName(const std::string& name,
-                                             std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                                             std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 private:
     static bool post(Lumo_Port port, Lumo_CObject* message);

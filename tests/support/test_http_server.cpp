@@ -1,0 +1,104 @@
+#include "test_http_server.h"
+
+#include <QTcpSocket>
+#include <memory>
+
+TestHttpServer::TestHttpServer()
+{
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this,
+            [this]()
+            {
+                while (QTcpSocket* socket = m_server.nextPendingConnection())
+                {
+                    auto buffer = std::make_shared<QByteArray>();
+                    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                    connect(socket, &QTcpSocket::readyRead, this,
+                            [this, socket, buffer]()
+                            {
+                                buffer->append(socket->readAll());
+                                // Several requests may share a keep-alive connection.
+                                for (;;)
+                                {
+                                    const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
+                                    if (headerEnd < 0)
+                                    {
+                                        return;
+                                    }
+                                    const QList<QByteArray> lines = buffer->left(headerEnd).split('\n');
+                                    Request request;
+                                    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+                                    request.method = requestLine.value(0);
+                                    request.path = requestLine.value(1);
+                                    for (int i = 1; i < lines.size(); ++i)
+                                    {
+                                        const int colon = lines[i].indexOf(':');
+                                        if (colon > 0)
+                                        {
+                                            request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                                                   lines[i].mid(colon + 1).trimmed());
+                                        }
+                                    }
+                                    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+                                    if (buffer->size() < headerEnd + 4 + length)
+                                    {
+                                        return;
+                                    }
+                                    request.body = buffer->mid(headerEnd + 4, length);
+                                    buffer->remove(0, headerEnd + 4 + length);
+                                    m_requests.append(request);
+                                    emit requestReceived(request);
+                                    Answer(socket, request);
+                                }
+                            });
+                }
+            });
+}
+
+void TestHttpServer::Answer(QTcpSocket* socket, const Request& request)
+{
+    Response response{404, "no route", {}, false};
+    if (const auto handler = m_handlers.constFind(request.path); handler != m_handlers.constEnd())
+    {
+        response = (*handler)(request);
+    }
+    else
+    {
+        response = m_routes.value(request.path, response);
+    }
+    if (response.hang)
+    {
+        return;
+    }
+    QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
+    answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!response.location.isEmpty())
+    {
+        answer += "Location: " + response.location + "\r\n";
+    }
+    for (auto header = response.headers.cbegin(); header != response.headers.cend(); ++header)
+    {
+        answer += header.key() + ": " + header.value() + "\r\n";
+    }
+    answer += "Connection: close\r\n\r\n" + response.body;
+    socket->write(answer);
+    socket->disconnectFromHost();
+}
+
+QUrl TestHttpServer::Url(const QString& path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+}
+
+QList<TestHttpServer::Request> TestHttpServer::RequestsFor(const QByteArray& path) const
+{
+    QList<Request> found;
+    for (const Request& request : m_requests)
+    {
+        if (request.path == path)
+        {
+            found.append(request);
+        }
+    }
+    return found;
+}

@@ -1,0 +1,59 @@
+// A small HTTP/1.1 server on the loopback interface for tests of the host and
+// the app module: fixed or computed routes, and a record of every request
+// (method, path with query, headers, body). Lives on the thread that creates
+// it; tests drive it through that thread's event loop.
+#ifndef KADENZO_TEST_HTTP_SERVER_H
+#define KADENZO_TEST_HTTP_SERVER_H
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+
+class TestHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Response
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray location; // for redirects
+        bool hang = false;   // never answer
+        QMap<QByteArray, QByteArray> headers = {};
+    };
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path; // with the query, as sent
+        QMap<QByteArray, QByteArray> headers; // lower-case names
+        QByteArray body;
+    };
+    using Handler = std::function<Response(const Request&)>;
+
+    TestHttpServer();
+    QUrl Url(const QString& path = QString()) const;
+    // A route answers every request for its path (query included) the same way...
+    void Route(const QByteArray& path, const Response& response) { m_routes.insert(path, response); }
+    // ...or computes each answer; a handler wins over a fixed route.
+    void Route(const QByteArray& path, Handler handler) { m_handlers.insert(path, std::move(handler)); }
+    const QList<Request>& Requests() const { return m_requests; }
+    QList<Request> RequestsFor(const QByteArray& path) const;
+    void ClearRequests() { m_requests.clear(); }
+
+signals:
+    void requestReceived(const TestHttpServer::Request& request);
+
+private:
+    void Answer(class QTcpSocket* socket, const Request& request);
+
+    QTcpServer m_server;
+    QHash<QByteArray, Response> m_routes;
+    QHash<QByteArray, Handler> m_handlers;
+    QList<Request> m_requests;
+};
+
+#endif

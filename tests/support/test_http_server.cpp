@@ -39,7 +39,8 @@ TestHttpServer::TestHttpServer()
                                                                    lines[i].mid(colon + 1).trimmed());
                                         }
                                     }
-                                    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+                                    const qsizetype length =
+                                        request.headers.value("content-length", "0").toLongLong();
                                     if (buffer->size() < headerEnd + 4 + length)
                                     {
                                         return;

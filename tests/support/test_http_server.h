@@ -28,7 +28,7 @@ public:
     struct Request
     {
         QByteArray method;
-        QByteArray path; // with the query, as sent
+        QByteArray path;                      // with the query, as sent
         QMap<QByteArray, QByteArray> headers; // lower-case names
         QByteArray body;
     };

@@ -73,6 +73,15 @@ kadenzo_app_test(app_keychain_fallback_tests tests/storage/keychain_fallback_tes
 set_tests_properties(app_keychain_fallback_tests PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/kadenzo-bus")
 
+# The text catalogues in app/l10n against their manifest.
+kadenzo_app_test(app_l10n_catalogue_tests
+    tests/l10n/catalogue_check.cpp
+    tests/l10n/catalogue_test.cpp
+)
+target_compile_definitions(app_l10n_catalogue_tests PRIVATE
+    KADENZO_L10N_DIR="${CMAKE_CURRENT_SOURCE_DIR}/l10n"
+    KADENZO_L10N_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/l10n")
+
 # The seeded kits against the native library's embedded sample set.
 if(TARGET kadenzo_engine)
     kadenzo_app_test(app_seeded_kits_resolve_test

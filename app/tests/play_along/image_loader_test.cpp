@@ -150,5 +150,21 @@ TEST_F(ImageLoaderTest, AViewThatHasGoneGetsNoImages)
     EXPECT_FALSE(model->tempoChangeIcon().has_value());
 }
 
+#ifdef KADENZO_ASSETS_DIR
+TEST_F(ImageLoaderTest, TheDrawnSessionImagesLoadInEveryDensity)
+{
+    ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_ASSETS_DIR));
+    for (const double ratio : {1.0, 2.0, 3.0})
+    {
+        auto model = newModel();
+        model->setupImages({ratio, &m_view});
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return model->tempoChangeIcon().has_value(); }, 5000)) << ratio;
+        ASSERT_EQ(model->countInImages()->size(), 4) << ratio;
+        EXPECT_EQ(model->countInImages()->first().width(), int(120 * ratio));
+        EXPECT_EQ(model->tempoChangeIcon()->width(), int(64 * ratio));
+    }
+}
+#endif
+
 } // namespace
 } // namespace kadenzo::test

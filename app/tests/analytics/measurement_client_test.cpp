@@ -189,7 +189,8 @@ TEST_F(MeasurementClientTest, MakesAVersionFourClientIdOnceAndKeepsItInTheSettin
     EXPECT_EQ(readSettings().value("clientId").toString(), first->clientId());
     EXPECT_FALSE(readSettings().contains("enabled"));
 
-    // Another process of the same installation reads the same file.
+    // A second client, as a second process of the installation would, reads
+    // the same file.
     auto second = open();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->clientId(), first->clientId());

@@ -1,16 +1,30 @@
 # kadenzo_app_bridge: the app module's native bridge (the native library's
 # binding, call queue and event dispatch, and the host channel), the model
-# registry and the least forms of the models the bridge hands events to.
-# QtCore and glintel only: no widgets here, all of it is tested headless.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Test)
+# registry, the models the bridge hands events to (their least forms where
+# their subsystems have not come yet) and the usage-event reporter that the
+# notes hub reports to. QtCore, QtNetwork and glintel only: no widgets here,
+# all of it is tested headless.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Test)
 
 add_library(kadenzo_app_bridge STATIC
     models/enums/colored_drum_kit_item_type.cpp
     models/handlers/kadenzo_button_handler.cpp
     models/handlers/menu_handler.cpp
     models/provider/model_registry.cpp
+    models/state/notes_model.cpp
     models/state/sensors_model.cpp
     models/state/state_model.cpp
+    services/analytics/account_analytics.cpp
+    services/analytics/activity_tracking_handler.cpp
+    services/analytics/analytics_catalogue.cpp
+    services/analytics/analytics_controller.cpp
+    services/analytics/analytics_value_text.cpp
+    services/analytics/courses_analytics.cpp
+    services/analytics/free_play_analytics.cpp
+    services/analytics/measurement_client.cpp
+    services/analytics/measurement_settings.cpp
+    services/analytics/onboarding_analytics.cpp
+    services/analytics/retention_analytics.cpp
     services/interop_log.cpp
     services/interop_sender_item.cpp
     services/kadenzo_interop.cpp
@@ -22,9 +36,13 @@ add_library(kadenzo_app_bridge STATIC
     services/task_queue.cpp
     # Listed so that moc sees the QObject classes.
     models/state/state_model.h
+    services/analytics/measurement_client.h
     services/kadenzo_interop_receiver.h
     services/task_queue.h
 )
+# The measurement service of this build (empty: usage events stay off).
+set_source_files_properties(services/analytics/measurement_settings.cpp PROPERTIES COMPILE_DEFINITIONS
+    "KADENZO_MEASUREMENT_URL=\"${KADENZO_MEASUREMENT_URL}\";KADENZO_MEASUREMENT_TRACKING_ID=\"${KADENZO_MEASUREMENT_TRACKING_ID}\"")
 set_target_properties(kadenzo_app_bridge PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_bridge PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core glintel PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)
+target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core Qt6::Network glintel PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)

@@ -12,8 +12,6 @@ add_library(kadenzo_app_play_along STATIC
     models/state/play_along_model.cpp
     models/state/play_along_model_sections.cpp
     models/state/play_along_model_tempo.cpp
-    services/analytics/activity_tracking_handler.cpp
-    services/analytics/usage_event_stand_in.cpp
     services/clock/system_clock.cpp
     services/localization/text_lookup.cpp
     utils/images/image_loader.cpp

@@ -2,7 +2,7 @@
 // scrubber's offset and the bar start times.
 #include "models/state/play_along_model.h"
 
-#include "services/analytics/usage_event_stand_in.h"
+#include "services/analytics/courses_analytics.h"
 #include "services/kadenzo_interop_sender.h"
 
 #include <algorithm>
@@ -99,7 +99,7 @@ std::optional<Midi> PlayAlongModel::getMidiLoop(std::int64_t note, std::int64_t 
 
 void PlayAlongModel::changeMidiSection(const Midi& section)
 {
-    reportUsageEvent(QStringLiteral("section_loop_changed"), {});
+    CoursesAnalytics::sectionLoopChanged();
     if (m_selectedSection && m_selectedSection->timestamp == section.timestamp)
     {
         m_selectedSection.reset();

@@ -2,7 +2,7 @@
 // conversions.
 #include "models/state/play_along_model.h"
 
-#include "services/analytics/usage_event_stand_in.h"
+#include "services/analytics/courses_analytics.h"
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop_sender.h"
 
@@ -76,7 +76,7 @@ void PlayAlongModel::changeBpmTempo(double bpm)
 {
     m_userTempo = bpm;
     notifyListeners();
-    reportUsageEvent(QStringLiteral("bpm_changed"), {});
+    CoursesAnalytics::bpmChanged();
     if (m_sender)
     {
         m_sender->setPlaybackSpeed(bpm / getCurrentSongBpm(0.0));

@@ -34,7 +34,8 @@ public:
                         SensorsModel* sensors = nullptr, CourseModel* courses = nullptr,
                         std::optional<ChapterLevel> level = std::nullopt,
                         const std::optional<Chapter>& chapter = std::nullopt);
-    // Records a device note in the most recently opened session.
+    // Records a device note in the most recently opened session, with its
+    // velocity truncated toward zero (none when the note has none).
     virtual void notePlayed(const Note& note) {}
 };
 

@@ -42,11 +42,16 @@ public:
     std::shared_ptr<QPromise<QList<TrackingSessionResponse>>> promise;
 };
 
+// A notes model owning a held tracker, which the test reaches as `handler`.
 class TrackingNotesModel : public NotesModel
 {
 public:
-    ActivityTrackingHandler* trackingHandler() const override { return &handler; }
-    mutable HeldTrackingHandler handler;
+    TrackingNotesModel()
+        : NotesModel(std::make_unique<HeldTrackingHandler>()),
+          handler(static_cast<HeldTrackingHandler&>(*trackingHandler()))
+    {
+    }
+    HeldTrackingHandler& handler;
 };
 
 class CourseModelTest : public testing::Test

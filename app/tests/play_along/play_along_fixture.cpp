@@ -1,6 +1,6 @@
 #include "play_along_fixture.h"
 
-#include "services/analytics/usage_event_stand_in.h"
+#include "services/analytics/analytics_controller.h"
 #include "services/localization/text_lookup.h"
 
 #include <QHash>
@@ -22,8 +22,9 @@ PlayAlongFixture::PlayAlongFixture()
         {"tutorialMode", "Tutorial"},
     };
     setTextLookup([](const QString& key) { return english.value(key, QStringLiteral("?") + key); });
-    setUsageEventRecorder([this](const QString& name, const QVariantList& parameters)
-                          { usageEvents.append(name + QStringLiteral("(%1)").arg(parameters.size())); });
+    AnalyticsController::setEventObserver(
+        [this](const QString& name, const AnalyticsParameters& parameters)
+        { usageEvents.append(name + QStringLiteral("(%1)").arg(parameters.size())); });
 }
 
 PlayAlongFixture::~PlayAlongFixture()
@@ -33,7 +34,7 @@ PlayAlongFixture::~PlayAlongFixture()
         interop->resetSongModels();
     }
     model.reset();
-    setUsageEventRecorder({});
+    AnalyticsController::setEventObserver({});
     setTextLookup({});
 }
 

@@ -1,7 +1,8 @@
 # kadenzo_app_bridge: the app module's native bridge (the native library's
 # binding, call queue and event dispatch, and the host channel), the model
-# registry and the least forms of the models the bridge hands events to.
-# QtCore and glintel only: no widgets here, all of it is tested headless.
+# registry and the models the bridge hands events to (full or least forms).
+# QtCore, glintel and the app core (preferences) only: no widgets here, all
+# of it is tested headless.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Test)
 
 add_library(kadenzo_app_bridge STATIC
@@ -9,8 +10,11 @@ add_library(kadenzo_app_bridge STATIC
     models/handlers/kadenzo_button_handler.cpp
     models/handlers/menu_handler.cpp
     models/provider/model_registry.cpp
+    models/state/audio_model.cpp
+    models/state/sample_model.cpp
     models/state/sensors_model.cpp
     models/state/state_model.cpp
+    models/state/volume_model.cpp
     services/interop_log.cpp
     services/interop_sender_item.cpp
     services/kadenzo_interop.cpp
@@ -19,15 +23,20 @@ add_library(kadenzo_app_bridge STATIC
     services/kadenzo_interop_sender.cpp
     services/native_event_arguments.cpp
     services/native_library.cpp
+    services/report_list.cpp
     services/task_queue.cpp
+    services/timing/clock.cpp
     # Listed so that moc sees the QObject classes.
+    models/state/audio_model.h
+    models/state/sample_model.h
     models/state/state_model.h
+    models/state/volume_model.h
     services/kadenzo_interop_receiver.h
     services/task_queue.h
 )
 set_target_properties(kadenzo_app_bridge PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_bridge PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core glintel PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)
+target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core glintel kadenzo_app_core PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)
 
 # Tests. The fake native library has the real one's C exports and records
 # every call; a second build of it lacks one export.
@@ -49,7 +58,7 @@ add_library(kadenzo_bridge_test_support STATIC
     ${KADENZO_BRIDGE_TESTS_DIR}/log_capture.cpp
     ${KADENZO_BRIDGE_TESTS_DIR}/recording_models.cpp
     ${KADENZO_BRIDGE_TESTS_DIR}/test_main.cpp)
-target_include_directories(kadenzo_bridge_test_support PUBLIC ${KADENZO_BRIDGE_TESTS_DIR})
+target_include_directories(kadenzo_bridge_test_support PUBLIC ${KADENZO_BRIDGE_TESTS_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_link_libraries(kadenzo_bridge_test_support
     PUBLIC kadenzo_app_bridge GTest::gtest Qt6::Test ${CMAKE_DL_LIBS}
     PRIVATE kadenzo_warnings)
@@ -65,6 +74,15 @@ add_executable(app_bridge_tests
     ${KADENZO_BRIDGE_TESTS_DIR}/host_channel_test.cpp)
 target_link_libraries(app_bridge_tests PRIVATE kadenzo_bridge_test_support kadenzo_warnings)
 gtest_discover_tests(app_bridge_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+# The audio output, volume and sample preview models against the fake.
+add_executable(app_audio_model_tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/audio/audio_fixture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/audio/audio_model_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/audio/sample_model_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/audio/volume_model_test.cpp)
+target_link_libraries(app_audio_model_tests PRIVATE kadenzo_bridge_test_support kadenzo_warnings)
+gtest_discover_tests(app_audio_model_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 
 # Every sender method against the fake, under LeakSanitizer: the sender's
 # native copies must be gone once each call has returned.

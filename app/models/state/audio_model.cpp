@@ -35,11 +35,13 @@ void AudioModel::readPreferences()
                                : EKitPreference::defaultSetting;
 
     const auto drumsVolume = m_preferences.getDouble(kSavedDrumsVolumeKey);
-    m_drumsVolume = drumsVolume ? *drumsVolume
-                                : m_preferences.getDouble(VolumeModel::levelKey(VolumeType::drums)).value_or(0.5);
+    m_drumsVolume = drumsVolume
+                        ? *drumsVolume
+                        : m_preferences.getDouble(VolumeModel::levelKey(VolumeType::drums)).value_or(0.5);
     const auto drumsMuted = m_preferences.getBool(kSavedDrumsMutedKey);
-    m_drumsMuted = drumsMuted ? *drumsMuted
-                              : m_preferences.getBool(VolumeModel::mutedKey(VolumeType::drums)).value_or(false);
+    m_drumsMuted = drumsMuted
+                       ? *drumsMuted
+                       : m_preferences.getBool(VolumeModel::mutedKey(VolumeType::drums)).value_or(false);
 
     m_latencyDelay = qBound(0, m_preferences.getInt(kLatencyDelayKey).value_or(kDefaultLatencyDelay),
                             kMaximumLatencyDelay);

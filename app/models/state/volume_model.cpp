@@ -27,9 +27,9 @@ constexpr ChannelRow kChannels[kVolumeTypeCount] = {
 };
 
 // The order in which the start-up reads and the full sends go.
-constexpr VolumeType kSendOrder[kVolumeTypeCount] = {
-    VolumeType::metronome, VolumeType::drums, VolumeType::drumsPlayback, VolumeType::instrumentalTrack,
-    VolumeType::vocalTrack};
+constexpr VolumeType kSendOrder[kVolumeTypeCount] = {VolumeType::metronome, VolumeType::drums,
+                                                     VolumeType::drumsPlayback, VolumeType::instrumentalTrack,
+                                                     VolumeType::vocalTrack};
 
 const ChannelRow& row(VolumeType channel)
 {

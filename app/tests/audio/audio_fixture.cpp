@@ -10,8 +10,10 @@ AudioFixture::AudioFixture()
     startReady();
     m_seenCalls = fake.calls().size();
     usageEventRecorder() = [this](const QString& name, const QVariantList& parameters)
-    { usageEvents.append(name);
-      Q_UNUSED(parameters); };
+    {
+        usageEvents.append(name);
+        Q_UNUSED(parameters);
+    };
 }
 
 AudioFixture::~AudioFixture()
@@ -26,7 +28,8 @@ std::vector<std::string> AudioFixture::takeAudioCalls()
     for (std::size_t i = m_seenCalls; i < calls.size(); ++i)
     {
         const FakeCall& call = calls[i];
-        if (call.name != "setVolume" && call.name != "selectAudioSetup" && call.name != "requestAudioSettings")
+        if (call.name != "setVolume" && call.name != "selectAudioSetup" &&
+            call.name != "requestAudioSettings")
         {
             continue;
         }

@@ -245,10 +245,11 @@ TEST_P(KitConnectTest, AConnectingKitChangesWhatItsSetUpSays)
 
 INSTANTIATE_TEST_SUITE_P(
     SetUps, KitConnectTest,
-    testing::Values(ConnectCase{"defaultSetting", EKitPreference::defaultSetting, 0, {}},
-                    ConnectCase{"defaultBluetooth", EKitPreference::defaultBluetooth, 1, {}},
-                    ConnectCase{"usbAudio", EKitPreference::usbAudio, 1, {"setVolume(3, 0)", "setVolume(3, 0)"}},
-                    ConnectCase{"audioCable", EKitPreference::audioCable, 1, {"setVolume(3, 0)", "setVolume(3, 0)"}}),
+    testing::Values(
+        ConnectCase{"defaultSetting", EKitPreference::defaultSetting, 0, {}},
+        ConnectCase{"defaultBluetooth", EKitPreference::defaultBluetooth, 1, {}},
+        ConnectCase{"usbAudio", EKitPreference::usbAudio, 1, {"setVolume(3, 0)", "setVolume(3, 0)"}},
+        ConnectCase{"audioCable", EKitPreference::audioCable, 1, {"setVolume(3, 0)", "setVolume(3, 0)"}}),
     [](const testing::TestParamInfo<ConnectCase>& info) { return std::string(info.param.label); });
 
 TEST_F(AudioModelTest, AfterARestartDuringADrumModuleSetUpTheSavedDrumsComeBack)

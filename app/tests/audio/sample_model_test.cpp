@@ -19,15 +19,16 @@ TEST(SampleModelTest, RemainingTimeIsCutToWholeSecondsAndNeverNegative)
         const char* text;
     };
     const Case cases[] = {
-        {0.0, 65.0, "-01:05"},  {0.0, 0.0, "-00:00"},     {1.2, 61.9, "-01:00"}, {10.0, 10.9, "-00:00"},
-        {185.0, 180.0, "-00:00"}, // a song moved the position past the end
+        {0.0, 65.0, "-01:05"},    {0.0, 0.0, "-00:00"},     {1.2, 61.9, "-01:00"},
+        {10.0, 10.9, "-00:00"},   {185.0, 180.0, "-00:00"}, // a song moved the position past the end
         {0.0, 6000.0, "-100:00"},
     };
     for (const Case& c : cases)
     {
         SampleModel model;
         model.timeUpdated({c.current, c.duration, 0.0, c.duration});
-        EXPECT_EQ(model.timeRemainingFormatted(), QString::fromUtf8(c.text)) << c.current << " " << c.duration;
+        EXPECT_EQ(model.timeRemainingFormatted(), QString::fromUtf8(c.text))
+            << c.current << " " << c.duration;
     }
     EXPECT_EQ(SampleModel().timeRemainingFormatted(), QStringLiteral("-00:00"));
 }

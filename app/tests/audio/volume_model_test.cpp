@@ -25,7 +25,8 @@ protected:
 TEST_F(VolumeModelTest, WithNothingStoredAllChannelsAreSentTwiceOneSecondApart)
 {
     VolumeModel model(preferences, sender(), clock);
-    const Calls all{"setVolume(2, 1)", "setVolume(3, 1)", "setVolume(4, 0)", "setVolume(1, 1)", "setVolume(0, 1)"};
+    const Calls all{"setVolume(2, 1)", "setVolume(3, 1)", "setVolume(4, 0)", "setVolume(1, 1)",
+                    "setVolume(0, 1)"};
     EXPECT_EQ(takeAudioCalls(), all);
     clock.advance(999);
     EXPECT_EQ(takeAudioCalls(), Calls{});
@@ -70,8 +71,8 @@ TEST_F(VolumeModelTest, MutingKeepsTheLevelAndUnmutingSendsTwiceIt)
     model->updateVolume(VolumeType::metronome, 0.0); // level 0, not muted
     EXPECT_FALSE(model->isMuted(VolumeType::metronome));
 
-    EXPECT_EQ(takeAudioCalls(), (Calls{"setVolume(3, 0.7)", "setVolume(3, 0)", "setVolume(3, 0)", "setVolume(3, 0.8)",
-                                       "setVolume(2, 0)"}));
+    EXPECT_EQ(takeAudioCalls(), (Calls{"setVolume(3, 0.7)", "setVolume(3, 0)", "setVolume(3, 0)",
+                                       "setVolume(3, 0.8)", "setVolume(2, 0)"}));
     EXPECT_EQ(changed.count(), 5);
 
     // Stored at once: the next start reads them.

@@ -17,7 +17,8 @@ class ManualClock : public Clock
 public:
     void callAfter(int milliseconds, QObject* context, std::function<void()> action) override
     {
-        m_pending.push_back({m_now + milliseconds, m_sequence++, QPointer<QObject>(context), std::move(action)});
+        m_pending.push_back(
+            {m_now + milliseconds, m_sequence++, QPointer<QObject>(context), std::move(action)});
     }
 
     // Moves time forward, running every call that falls due on the way.
@@ -26,9 +27,10 @@ public:
         const long long target = m_now + milliseconds;
         for (;;)
         {
-            const auto next = std::min_element(m_pending.begin(), m_pending.end(),
-                                               [](const Pending& a, const Pending& b)
-                                               { return a.due != b.due ? a.due < b.due : a.sequence < b.sequence; });
+            const auto next =
+                std::min_element(m_pending.begin(), m_pending.end(),
+                                 [](const Pending& a, const Pending& b)
+                                 { return a.due != b.due ? a.due < b.due : a.sequence < b.sequence; });
             if (next == m_pending.end() || next->due > target)
             {
                 break;

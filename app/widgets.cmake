@@ -13,3 +13,48 @@ target_link_libraries(kadenzo_app_utils PUBLIC Qt6::Core PRIVATE kadenzo_warning
 
 kadenzo_app_test(app_audio_labels_tests tests/utils/audio_labels_test.cpp)
 target_link_libraries(app_audio_labels_tests PRIVATE kadenzo_app_utils)
+
+# The sliders and the volume panel (QtWidgets).
+find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
+add_library(kadenzo_app_widgets STATIC
+    widgets/image_button.cpp
+    widgets/kadenzo_slider.cpp
+    widgets/volume_row_widget.cpp
+    widgets/volume_settings_widget.cpp
+)
+set_target_properties(kadenzo_app_widgets PROPERTIES AUTOMOC ON)
+target_include_directories(kadenzo_app_widgets PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kadenzo_app_widgets
+    PUBLIC kadenzo_app_utils kadenzo_app_bridge Qt6::Gui Qt6::Widgets PRIVATE kadenzo_warnings)
+
+# The pictures these widgets show, drawn as SVG and rendered at 2x for the
+# tests (the app's asset pipeline renders the same files for the program).
+find_program(KADENZO_RSVG_CONVERT rsvg-convert REQUIRED)
+set(KADENZO_VOLUME_ASSETS
+    slider-thumb slider-thumb-light
+    vocal-volume-button vocal-volume-button-muted
+    instrumental-volume-button instrumental-volume-button-muted
+    metronome-volume-button metronome-volume-button-muted
+    drums-volume-button drums-volume-button-muted)
+set(KADENZO_VOLUME_TEST_ASSET_DIR ${CMAKE_CURRENT_BINARY_DIR}/test-assets/2.0x)
+set(volume_asset_outputs)
+foreach(asset ${KADENZO_VOLUME_ASSETS})
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/assets/images/learn/${asset}.svg)
+    set(output ${KADENZO_VOLUME_TEST_ASSET_DIR}/assets/images/learn/${asset}.png)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${KADENZO_VOLUME_TEST_ASSET_DIR}/assets/images/learn
+        COMMAND ${KADENZO_RSVG_CONVERT} --zoom=2 --output=${output} ${source}
+        DEPENDS ${source} VERBATIM)
+    list(APPEND volume_asset_outputs ${output})
+endforeach()
+add_custom_target(kadenzo_volume_test_assets DEPENDS ${volume_asset_outputs})
+
+add_executable(app_volume_widgets_tests tests/widgets/volume_widgets_test.cpp tests/widgets/widgets_test_main.cpp)
+target_include_directories(app_volume_widgets_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_link_libraries(app_volume_widgets_tests PRIVATE kadenzo_app_widgets GTest::gtest Qt6::Test kadenzo_warnings)
+target_compile_definitions(app_volume_widgets_tests PRIVATE
+    KADENZO_TEST_ASSET_DIR="${KADENZO_VOLUME_TEST_ASSET_DIR}"
+    KADENZO_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+add_dependencies(app_volume_widgets_tests kadenzo_volume_test_assets)
+add_test(NAME app_volume_widgets_tests COMMAND app_volume_widgets_tests)
+set_tests_properties(app_volume_widgets_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -50,7 +50,8 @@ QStringList bufferSizeItemLabels(const QVector<int>& sizes, const QString& sampl
     return items;
 }
 
-std::optional<int> bufferSizeForItem(const QVector<int>& sizes, const QStringList& items, const QString& chosen)
+std::optional<int> bufferSizeForItem(const QVector<int>& sizes, const QStringList& items,
+                                     const QString& chosen)
 {
     const qsizetype index = items.indexOf(chosen);
     if (index < 0 || index >= sizes.size())

@@ -29,7 +29,8 @@ QStringList bufferSizeItemLabels(const QVector<int>& sizes, const QString& sampl
 
 // The size behind a chosen item: the one at the item's position; none when
 // the text is not among the items.
-std::optional<int> bufferSizeForItem(const QVector<int>& sizes, const QStringList& items, const QString& chosen);
+std::optional<int> bufferSizeForItem(const QVector<int>& sizes, const QStringList& items,
+                                     const QString& chosen);
 
 // The latency value: the milliseconds padded on the left to three places
 // with narrow no-break spaces (U+202F), then " ms".

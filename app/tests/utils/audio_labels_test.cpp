@@ -17,12 +17,9 @@ const QString kDefault = QStringLiteral("Default");
 TEST(AudioLabelsTest, BufferSizeItemsGiveTheRoundedDurationAtTheLabelRate)
 {
     const std::vector<std::pair<int, const char*>> cases{
-        {512, "512 Samples (11.61 ms) Default"},
-        {256, "256 Samples (5.8 ms) "},
-        {128, "128 Samples (2.9 ms) "},
-        {1024, "1024 Samples (23.22 ms) "},
-        {441, "441 Samples (10 ms) "},
-        {32, "32 Samples (0.73 ms) "},
+        {512, "512 Samples (11.61 ms) Default"}, {256, "256 Samples (5.8 ms) "},
+        {128, "128 Samples (2.9 ms) "},          {1024, "1024 Samples (23.22 ms) "},
+        {441, "441 Samples (10 ms) "},           {32, "32 Samples (0.73 ms) "},
     };
     for (const auto& [size, text] : cases)
     {
@@ -47,7 +44,8 @@ TEST(AudioLabelsTest, LatencyIsPaddedWithNarrowNoBreakSpaces)
     EXPECT_EQ(latencyDelayLabel(100), QStringLiteral("100 ms"));
 
     EXPECT_EQ(latencySliderValue(20), 0.2);
-    const std::vector<std::pair<double, int>> moves{{0.0, 0}, {0.29, 29}, {0.295, 29}, {0.999, 99}, {1.0, 100}};
+    const std::vector<std::pair<double, int>> moves{
+        {0.0, 0}, {0.29, 29}, {0.295, 29}, {0.999, 99}, {1.0, 100}};
     for (const auto& [value, milliseconds] : moves)
     {
         EXPECT_EQ(latencyDelayForSliderValue(value), milliseconds) << value;
@@ -58,7 +56,11 @@ TEST(AudioLabelsTest, PercentagesFollowTheLanguagesPattern)
 {
     const QString noBreak(QChar(0x00A0));
     const std::vector<std::pair<const char*, QString>> cases{
-        {"en_US", "50%"}, {"ja_JP", "50%"}, {"pt_BR", "50%"}, {"de_DE", "50" + noBreak + "%"}, {"es_ES", "50" + noBreak + "%"},
+        {"en_US", "50%"},
+        {"ja_JP", "50%"},
+        {"pt_BR", "50%"},
+        {"de_DE", "50" + noBreak + "%"},
+        {"es_ES", "50" + noBreak + "%"},
     };
     for (const auto& [locale, text] : cases)
     {
@@ -83,8 +85,9 @@ TEST(AudioLabelsTest, VolumeStripsShowTwiceTheLevelAndNothingWhileMuted)
 TEST(StepSliderValueTest, SnapsToTheClosestOfFourPositionsWithTiesGoingDown)
 {
     const std::vector<std::pair<double, double>> cases{
-        {0.0, 0.0}, {0.1, 0.0}, {1.0 / 6.0, 0.0}, {0.2, 1.0 / 3.0}, {0.5, 1.0 / 3.0},
-        {0.51, 2.0 / 3.0}, {5.0 / 6.0, 2.0 / 3.0}, {0.9, 1.0}, {1.0, 1.0},
+        {0.0, 0.0},       {0.1, 0.0},        {1.0 / 6.0, 0.0},       {0.2, 1.0 / 3.0},
+        {0.5, 1.0 / 3.0}, {0.51, 2.0 / 3.0}, {5.0 / 6.0, 2.0 / 3.0}, {0.9, 1.0},
+        {1.0, 1.0},
     };
     for (const auto& [x, position] : cases)
     {

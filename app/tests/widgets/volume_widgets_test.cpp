@@ -1,0 +1,166 @@
+// The volume strips and panel, and the slider they use, on the offscreen
+// platform; the panel is saved as a picture for a person to look at.
+#include "models/state/volume_model.h"
+#include "services/kadenzo_interop_sender.h"
+#include "services/storage/preferences.h"
+#include "support/manual_clock.h"
+#include "widgets/image_button.h"
+#include "widgets/kadenzo_slider.h"
+#include "widgets/volume_row_widget.h"
+#include "widgets/volume_settings_widget.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+QImage asset(const QString& path)
+{
+    QImage image(QStringLiteral(KADENZO_TEST_ASSET_DIR "/") + path);
+    image.setDevicePixelRatio(2.0);
+    return image;
+}
+
+void saveScreenshot(QWidget& widget, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2.0);
+    image.fill(QColor::fromRgba(0xFFEEF2F7));
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+}
+
+void showAt(QWidget& panel)
+{
+    panel.resize(420, 300);
+    panel.show();
+    QTest::qWait(0);
+}
+
+// A volume model on temporary preferences whose native calls stay queued.
+class VolumeWidgetsTest : public testing::Test
+{
+protected:
+    VolumeSettingsWidget::Resources resources(const char* locale = "en_US")
+    {
+        return {asset, nullptr, QLocale(QString::fromLatin1(locale))};
+    }
+
+    QTemporaryDir folder;
+    Preferences preferences{folder.filePath(QStringLiteral("preferences.ini"))};
+    KadenzoInteropSender sender{nullptr};
+    ManualClock clock;
+    VolumeModel model{preferences, sender, clock};
+};
+
+// Presses the strip's slider at the point that stands for `value`.
+void touchSlider(VolumeRowWidget& row, double value)
+{
+    KadenzoSlider* slider = row.slider();
+    QTest::mousePress(slider, Qt::LeftButton, {}, slider->thumbCentre(value).toPoint());
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, slider->thumbCentre(value).toPoint());
+}
+
+TEST_F(VolumeWidgetsTest, AMutedStripShowsNothingAndTouchingItsSliderUnmutesAtTheTouchedLevel)
+{
+    model.updateVolume(VolumeType::drums, 0.4);
+    model.muteVolume(VolumeType::drums, true);
+    VolumeSettingsWidget panel(model, false, resources());
+    showAt(panel);
+    VolumeRowWidget& drums = *panel.row(VolumeType::drums);
+    EXPECT_EQ(drums.slider()->value(), 0.0);
+    EXPECT_EQ(drums.percentText(), QStringLiteral("0%"));
+
+    touchSlider(drums, 0.6);
+    EXPECT_FALSE(model.isMuted(VolumeType::drums));
+    EXPECT_NEAR(model.level(VolumeType::drums), 0.3, 0.01);
+    EXPECT_NEAR(drums.slider()->value(), 0.6, 0.02);
+    EXPECT_EQ(drums.percentText(), QStringLiteral("%1%").arg(qRound(model.level(VolumeType::drums) * 200)));
+}
+
+TEST_F(VolumeWidgetsTest, TheGuideIsMutedOnAFreshInstallAndShowsHalfOnceUnmuted)
+{
+    for (const char* locale : {"en_US", "de_DE"})
+    {
+        VolumeWidgetsTest::model.muteVolume(VolumeType::drumsPlayback, true);
+        VolumeSettingsWidget panel(model, false, resources(locale));
+        showAt(panel);
+        VolumeRowWidget& guide = *panel.row(VolumeType::drumsPlayback);
+        EXPECT_EQ(guide.slider()->value(), 0.0);
+        EXPECT_EQ(static_cast<ImageButton*>(guide.muteButton())->image(),
+                  asset(QStringLiteral("assets/images/learn/drums-volume-button-muted.png")));
+
+        QTest::mouseClick(guide.muteButton(), Qt::LeftButton);
+        EXPECT_FALSE(model.isMuted(VolumeType::drumsPlayback));
+        EXPECT_EQ(guide.slider()->value(), 0.5); // the stored level comes back
+        EXPECT_EQ(guide.percentText(), std::string(locale) == "de_DE" ? QStringLiteral("50\u00A0%") : QStringLiteral("50%"));
+        EXPECT_EQ(panel.title(VolumeType::drumsPlayback)->text(), QStringLiteral("Guide"));
+    }
+}
+
+TEST_F(VolumeWidgetsTest, TheStripsStandInPanelOrderAndOnlyTheDrumsCanBeFramed)
+{
+    VolumeSettingsWidget panel(model, true, resources());
+    showAt(panel);
+    int lastX = -1;
+    for (VolumeType channel : VolumeSettingsWidget::kOrder)
+    {
+        EXPECT_GT(panel.row(channel)->x(), lastX);
+        lastX = panel.row(channel)->x();
+        EXPECT_EQ(panel.row(channel)->isHighlighted(), channel == VolumeType::drums);
+    }
+    saveScreenshot(panel, QStringLiteral("volume_settings_widget_highlighted"));
+
+    VolumeSettingsWidget plain(model, false, resources("de_DE"));
+    showAt(plain);
+    EXPECT_FALSE(plain.row(VolumeType::drums)->isHighlighted());
+    saveScreenshot(plain, QStringLiteral("volume_settings_widget_de"));
+}
+
+TEST(KadenzoSliderTest, OnlyTheTrackShowsUntilTheThumbIsThere)
+{
+    KadenzoSlider slider;
+    slider.resize(200, 40);
+    slider.setValue(0.5);
+    const auto render = [&slider]
+    {
+        QImage image(slider.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        slider.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    // Above the track, where the thumb would be.
+    const QPoint aboveTrack = slider.thumbCentre(0.5).toPoint() - QPoint(0, 9);
+    EXPECT_EQ(qAlpha(render().pixel(aboveTrack)), 0);
+    slider.setThumbImage(asset(QStringLiteral("assets/images/learn/slider-thumb.png")));
+    EXPECT_GT(qAlpha(render().pixel(aboveTrack)), 0);
+
+    // Moves go to the owner; the slider keeps the value it is given.
+    double reported = -1.0;
+    slider.setOnChanged([&reported](double value) { reported = value; });
+    QTest::mousePress(&slider, Qt::LeftButton, {}, slider.thumbCentre(0.75).toPoint());
+    EXPECT_NEAR(reported, 0.75, 0.01);
+    EXPECT_EQ(slider.value(), 0.5);
+}
+
+TEST(KadenzoSliderTest, AnUprightSliderRunsFromTheBottomUp)
+{
+    KadenzoSlider slider;
+    slider.setUpright(true);
+    slider.resize(48, 200);
+    EXPECT_GT(slider.thumbCentre(0.0).y(), slider.thumbCentre(1.0).y());
+    EXPECT_NEAR(slider.valueAt(QPointF(24, 199)), 0.0, 1e-9);
+    EXPECT_NEAR(slider.valueAt(QPointF(24, 0)), 1.0, 1e-9);
+}
+
+} // namespace
+} // namespace kadenzo::test

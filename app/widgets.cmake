@@ -19,7 +19,9 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 add_library(kadenzo_app_widgets STATIC
     widgets/image_button.cpp
     widgets/kadenzo_slider.cpp
+    widgets/kadenzo_step_slider.cpp
     widgets/volume_row_widget.cpp
+    widgets/volume_settings_popup.cpp
     widgets/volume_settings_widget.cpp
 )
 set_target_properties(kadenzo_app_widgets PROPERTIES AUTOMOC ON)

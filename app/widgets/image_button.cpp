@@ -36,7 +36,8 @@ void ImageButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF size = QSizeF(m_image.size()) / m_image.devicePixelRatio();
-    const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+    const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                        size.height());
     painter.setOpacity(isDown() ? 0.7 : 1.0);
     painter.drawImage(target, m_image);
 }

@@ -129,7 +129,8 @@ void KadenzoSlider::paintEvent(QPaintEvent*)
         const QSizeF size = thumbSize();
         painter.translate(at, centre);
         painter.rotate(90);
-        painter.drawImage(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()), m_thumb);
+        painter.drawImage(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()),
+                          m_thumb);
     }
 }
 

@@ -114,11 +114,13 @@ void VolumeRowWidget::paintEvent(QPaintEvent*)
         QColor light = widget_colors::stripLightShadow;
         light.setAlphaF(light.alphaF() / (step + 1));
         painter.setBrush(light);
-        painter.drawRoundedRect(pill.translated(-step, -step).adjusted(-step / 2.0, -step / 2.0, 0, 0), radius, radius);
+        painter.drawRoundedRect(pill.translated(-step, -step).adjusted(-step / 2.0, -step / 2.0, 0, 0),
+                                radius, radius);
         QColor dark = widget_colors::stripDarkShadow;
         dark.setAlphaF(dark.alphaF() / step);
         painter.setBrush(dark);
-        painter.drawRoundedRect(pill.translated(step, step).adjusted(0, 0, step / 2.0, step / 2.0), radius, radius);
+        painter.drawRoundedRect(pill.translated(step, step).adjusted(0, 0, step / 2.0, step / 2.0), radius,
+                                radius);
     }
     painter.setBrush(widget_colors::stripFace);
     painter.drawRoundedRect(pill, radius, radius);

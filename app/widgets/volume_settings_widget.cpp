@@ -26,8 +26,9 @@ VolumeSettingsWidget::VolumeSettingsWidget(VolumeModel& model, bool highlightDru
     {
         m_resources.text = &VolumeSettingsWidget::englishText;
     }
-    const QImage thumb =
-        m_resources.image ? m_resources.image(QStringLiteral("assets/images/learn/slider-thumb.png")) : QImage();
+    const QImage thumb = m_resources.image
+                             ? m_resources.image(QStringLiteral("assets/images/learn/slider-thumb.png"))
+                             : QImage();
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +87,8 @@ QString VolumeSettingsWidget::iconPath(VolumeType channel, bool muted)
         name = QStringLiteral("drums-volume-button");
         break;
     }
-    return QStringLiteral("assets/images/learn/") + name + (muted ? QStringLiteral("-muted.png") : QStringLiteral(".png"));
+    return QStringLiteral("assets/images/learn/") + name +
+           (muted ? QStringLiteral("-muted.png") : QStringLiteral(".png"));
 }
 
 const char* VolumeSettingsWidget::titleKey(VolumeType channel)
@@ -110,8 +112,10 @@ const char* VolumeSettingsWidget::titleKey(VolumeType channel)
 QString VolumeSettingsWidget::englishText(const char* key)
 {
     static const std::pair<const char*, const char*> kTexts[] = {
-        {"vocalsTitle", "Vocals"},   {"instrumentsTitle", "Instruments"}, {"metronomeTitle", "Metronome"},
-        {"drumsTitle", "Drums"},     {"guideTitle", "Guide"},
+        {"vocalsTitle", "Vocals"},       {"instrumentsTitle", "Instruments"},
+        {"metronomeTitle", "Metronome"}, {"drumsTitle", "Drums"},
+        {"guideTitle", "Guide"},         {"volumeTitle", "Volume"},
+        {"closeTitle", "Close"},
     };
     for (const auto& [k, text] : kTexts)
     {

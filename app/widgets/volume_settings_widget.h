@@ -34,7 +34,8 @@ public:
         QLocale locale;
     };
 
-    VolumeSettingsWidget(VolumeModel& model, bool highlightDrums, Resources resources, QWidget* parent = nullptr);
+    VolumeSettingsWidget(VolumeModel& model, bool highlightDrums, Resources resources,
+                         QWidget* parent = nullptr);
 
     // The strips in panel order.
     static constexpr std::array<VolumeType, kVolumeTypeCount> kOrder{
@@ -47,7 +48,7 @@ public:
     // The strip's icon path ("-muted" before ".png" while muted) and title key.
     static QString iconPath(VolumeType channel, bool muted);
     static const char* titleKey(VolumeType channel);
-    // The English texts of the title keys.
+    // The English texts of the panel's keys (until the text tables are there).
     static QString englishText(const char* key);
 
 private:

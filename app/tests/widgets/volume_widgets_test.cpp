@@ -6,12 +6,15 @@
 #include "support/manual_clock.h"
 #include "widgets/image_button.h"
 #include "widgets/kadenzo_slider.h"
+#include "widgets/kadenzo_step_slider.h"
 #include "widgets/volume_row_widget.h"
+#include "widgets/volume_settings_popup.h"
 #include "widgets/volume_settings_widget.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,7 +105,8 @@ TEST_F(VolumeWidgetsTest, TheGuideIsMutedOnAFreshInstallAndShowsHalfOnceUnmuted)
         QTest::mouseClick(guide.muteButton(), Qt::LeftButton);
         EXPECT_FALSE(model.isMuted(VolumeType::drumsPlayback));
         EXPECT_EQ(guide.slider()->value(), 0.5); // the stored level comes back
-        EXPECT_EQ(guide.percentText(), std::string(locale) == "de_DE" ? QStringLiteral("50\u00A0%") : QStringLiteral("50%"));
+        EXPECT_EQ(guide.percentText(),
+                  std::string(locale) == "de_DE" ? QStringLiteral("50\u00A0%") : QStringLiteral("50%"));
         EXPECT_EQ(panel.title(VolumeType::drumsPlayback)->text(), QStringLiteral("Guide"));
     }
 }
@@ -160,6 +164,64 @@ TEST(KadenzoSliderTest, AnUprightSliderRunsFromTheBottomUp)
     EXPECT_GT(slider.thumbCentre(0.0).y(), slider.thumbCentre(1.0).y());
     EXPECT_NEAR(slider.valueAt(QPointF(24, 199)), 0.0, 1e-9);
     EXPECT_NEAR(slider.valueAt(QPointF(24, 0)), 1.0, 1e-9);
+}
+
+} // namespace
+} // namespace kadenzo::test
+
+namespace kadenzo::test
+{
+namespace
+{
+
+QImage renderWithoutBackground(QWidget& widget)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST(KadenzoStepSliderTest, SnapsMovesAndKeepsThemAcrossRebuildsWithTheSameInitialValue)
+{
+    std::vector<double> reported;
+    KadenzoStepSlider slider(
+        0.0, QColor::fromRgba(0xFF007FD5), QColor::fromRgba(0xFF5B6B7F),
+        {QStringLiteral("60%"), QStringLiteral("70%"), QStringLiteral("80%"), QStringLiteral("90%")},
+        [&reported](double value) { reported.push_back(value); });
+    slider.resize(300, slider.sizeHint().height());
+
+    // Halfway between two positions goes to the lower one.
+    QTest::mousePress(&slider, Qt::LeftButton, {}, slider.thumbCentre(0.5).toPoint());
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, slider.thumbCentre(0.5).toPoint());
+    EXPECT_EQ(reported, std::vector<double>{1.0 / 3.0});
+    EXPECT_EQ(slider.value(), 1.0 / 3.0);
+
+    slider.setInitialValue(0.0); // the owner rebuilds with the same value
+    EXPECT_EQ(slider.value(), 1.0 / 3.0);
+    slider.setInitialValue(1.0);
+    EXPECT_EQ(slider.value(), 1.0);
+
+    const QPoint aboveTrack = slider.thumbCentre(1.0).toPoint() - QPoint(0, 9);
+    EXPECT_EQ(qAlpha(renderWithoutBackground(slider).pixel(aboveTrack)), 0);
+    slider.setThumbImage(asset(QStringLiteral("assets/images/learn/slider-thumb-light.png")));
+    EXPECT_GT(qAlpha(renderWithoutBackground(slider).pixel(aboveTrack)), 0);
+    slider.setInitialValue(2.0 / 3.0);
+    saveScreenshot(slider, QStringLiteral("kadenzo_step_slider"));
+}
+
+TEST_F(VolumeWidgetsTest, ThePopupFramesThePanelAndCloses)
+{
+    int closed = 0;
+    VolumeSettingsPopup popup(model, resources(), [&closed] { ++closed; });
+    popup.resize(460, popup.sizeHint().height());
+    popup.show();
+    QTest::qWait(0);
+    EXPECT_FALSE(popup.panel()->row(VolumeType::drums)->isHighlighted());
+    EXPECT_EQ(popup.findChild<QLabel*>(QStringLiteral("volumeTitle"))->text(), QStringLiteral("Volume"));
+    saveScreenshot(popup, QStringLiteral("volume_settings_popup"));
+    QTest::mouseClick(popup.closeButton(), Qt::LeftButton);
+    EXPECT_EQ(closed, 1);
 }
 
 } // namespace

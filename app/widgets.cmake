@@ -17,7 +17,9 @@ target_link_libraries(app_audio_labels_tests PRIVATE kadenzo_app_utils)
 # The sliders and the volume panel (QtWidgets).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 add_library(kadenzo_app_widgets STATIC
+    widgets/audio_setting_image.cpp
     widgets/image_button.cpp
+    widgets/kadenzo_picker.cpp
     widgets/kadenzo_slider.cpp
     widgets/kadenzo_step_slider.cpp
     widgets/volume_row_widget.cpp
@@ -32,19 +34,23 @@ target_link_libraries(kadenzo_app_widgets
 # The pictures these widgets show, drawn as SVG and rendered at 2x for the
 # tests (the app's asset pipeline renders the same files for the program).
 find_program(KADENZO_RSVG_CONVERT rsvg-convert REQUIRED)
-set(KADENZO_VOLUME_ASSETS
-    slider-thumb slider-thumb-light
-    vocal-volume-button vocal-volume-button-muted
-    instrumental-volume-button instrumental-volume-button-muted
-    metronome-volume-button metronome-volume-button-muted
-    drums-volume-button drums-volume-button-muted)
+set(KADENZO_WIDGET_TEST_ASSETS
+    learn/slider-thumb learn/slider-thumb-light
+    learn/vocal-volume-button learn/vocal-volume-button-muted
+    learn/instrumental-volume-button learn/instrumental-volume-button-muted
+    learn/metronome-volume-button learn/metronome-volume-button-muted
+    learn/drums-volume-button learn/drums-volume-button-muted
+    info/audio-setup-1-desktop info/audio-setup-2-desktop info/audio-setup-3-desktop
+    info/audio-setup-4-desktop info/audio-setup-5-desktop
+    hardware/device-info)
 set(KADENZO_VOLUME_TEST_ASSET_DIR ${CMAKE_CURRENT_BINARY_DIR}/test-assets/2.0x)
 set(volume_asset_outputs)
-foreach(asset ${KADENZO_VOLUME_ASSETS})
-    set(source ${CMAKE_CURRENT_SOURCE_DIR}/assets/images/learn/${asset}.svg)
-    set(output ${KADENZO_VOLUME_TEST_ASSET_DIR}/assets/images/learn/${asset}.png)
+foreach(asset ${KADENZO_WIDGET_TEST_ASSETS})
+    set(source ${CMAKE_CURRENT_SOURCE_DIR}/assets/images/${asset}.svg)
+    set(output ${KADENZO_VOLUME_TEST_ASSET_DIR}/assets/images/${asset}.png)
+    get_filename_component(output_dir ${output} DIRECTORY)
     add_custom_command(OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${KADENZO_VOLUME_TEST_ASSET_DIR}/assets/images/learn
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
         COMMAND ${KADENZO_RSVG_CONVERT} --zoom=2 --output=${output} ${source}
         DEPENDS ${source} VERBATIM)
     list(APPEND volume_asset_outputs ${output})

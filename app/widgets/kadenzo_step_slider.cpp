@@ -95,8 +95,8 @@ void KadenzoStepSlider::paintEvent(QPaintEvent*)
     if (!m_thumb.isNull())
     {
         const QSizeF size = QSizeF(m_thumb.size()) / m_thumb.devicePixelRatio();
-        painter.drawImage(QRectF(at - size.width() / 2, centre - size.height() / 2, size.width(), size.height()),
-                          m_thumb);
+        painter.drawImage(
+            QRectF(at - size.width() / 2, centre - size.height() / 2, size.width(), size.height()), m_thumb);
     }
 
     if (!m_labels.isEmpty())
@@ -125,8 +125,8 @@ void KadenzoStepSlider::paintEvent(QPaintEvent*)
         double x = 0;
         for (qsizetype i = 0; i < m_labels.size(); ++i)
         {
-            painter.drawText(QRectF(x, row.top(), widths[i] + 1, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             m_labels[i]);
+            painter.drawText(QRectF(x, row.top(), widths[i] + 1, row.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, m_labels[i]);
             x += widths[i] + gap;
         }
     }

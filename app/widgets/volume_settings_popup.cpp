@@ -81,8 +81,9 @@ void VolumeSettingsPopup::paintEvent(QPaintEvent*)
     sheet.lineTo(area.left(), area.top() + kCornerRadius);
     sheet.arcTo(QRectF(area.left(), area.top(), 2 * kCornerRadius, 2 * kCornerRadius), 180, -90);
     sheet.lineTo(area.right() + 1 - kCornerRadius, area.top());
-    sheet.arcTo(QRectF(area.right() + 1 - 2 * kCornerRadius, area.top(), 2 * kCornerRadius, 2 * kCornerRadius), 90,
-                -90);
+    sheet.arcTo(
+        QRectF(area.right() + 1 - 2 * kCornerRadius, area.top(), 2 * kCornerRadius, 2 * kCornerRadius), 90,
+        -90);
     sheet.lineTo(area.right() + 1, area.bottom() + 1);
     sheet.closeSubpath();
     painter.fillPath(sheet, widget_colors::panelBackground);

@@ -1,10 +1,13 @@
 // The volume strips and panel, and the slider they use, on the offscreen
 // platform; the panel is saved as a picture for a person to look at.
+#include "models/enums/ekit_preference.h"
 #include "models/state/volume_model.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
 #include "support/manual_clock.h"
+#include "widgets/audio_setting_image.h"
 #include "widgets/image_button.h"
+#include "widgets/kadenzo_picker.h"
 #include "widgets/kadenzo_slider.h"
 #include "widgets/kadenzo_step_slider.h"
 #include "widgets/volume_row_widget.h"
@@ -12,7 +15,9 @@
 #include "widgets/volume_settings_widget.h"
 
 #include <QDir>
+#include <QGridLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -222,6 +227,98 @@ TEST_F(VolumeWidgetsTest, ThePopupFramesThePanelAndCloses)
     saveScreenshot(popup, QStringLiteral("volume_settings_popup"));
     QTest::mouseClick(popup.closeButton(), Qt::LeftButton);
     EXPECT_EQ(closed, 1);
+}
+
+} // namespace
+} // namespace kadenzo::test
+
+namespace kadenzo::test
+{
+namespace
+{
+
+TEST(KadenzoPickerTest, ATapOpensTheListAndChoosingAnItemHandsOverItsText)
+{
+    QWidget window;
+    window.resize(420, 360);
+    QStringList chosen;
+    const QStringList items{QStringLiteral("128 Samples (2.9 ms) "), QStringLiteral("256 Samples (5.8 ms) "),
+                            QStringLiteral("512 Samples (11.61 ms) Default")};
+    auto* picker = new KadenzoPicker(
+        items, QStringLiteral("256 Samples"), [&chosen](const QString& text) { chosen.append(text); },
+        &window);
+    picker->setGeometry(20, 20, 380, KadenzoPicker::kFieldHeight);
+    window.show();
+    QTest::qWait(0);
+
+    QTest::mouseClick(picker, Qt::LeftButton);
+    ASSERT_TRUE(picker->isOpen());
+    QListWidget* menu = picker->menu();
+    ASSERT_EQ(menu->count(), 3);
+    EXPECT_EQ(menu->width(), 380 - 16);
+    EXPECT_EQ(menu->item(0)->sizeHint().width(), 380 - 16);
+    EXPECT_GT(menu->y(), picker->geometry().bottom());
+    saveScreenshot(window, QStringLiteral("kadenzo_picker_open"));
+
+    QTest::mouseClick(picker, Qt::LeftButton); // a second tap closes it
+    EXPECT_FALSE(picker->isOpen());
+    EXPECT_TRUE(chosen.isEmpty());
+
+    QTest::mouseClick(picker, Qt::LeftButton);
+    menu = picker->menu();
+    const QRect third = menu->visualItemRect(menu->item(2));
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(chosen, QStringList{items[2]});
+    EXPECT_FALSE(picker->isOpen());
+
+    // A press elsewhere closes the list without a choice.
+    QTest::mouseClick(picker, Qt::LeftButton);
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(5, 350));
+    EXPECT_FALSE(picker->isOpen());
+    EXPECT_EQ(chosen.size(), 1);
+}
+
+} // namespace
+} // namespace kadenzo::test
+
+namespace kadenzo::test
+{
+namespace
+{
+
+TEST(AudioSettingImageTest, TheFiveSetUpCardsShowTheirPicturesSelectionAndBadge)
+{
+    QWidget page;
+    auto* grid = new QGridLayout(&page);
+    std::vector<QString> tapped;
+    std::vector<AudioSettingImage*> cards;
+    for (int index = 0; index < kEKitPreferenceCount; ++index)
+    {
+        const auto preference = EKitPreference(index);
+        const QString key = ekitPreferenceKey(preference);
+        auto* card = new AudioSettingImage(
+            key, asset(AudioSettingImage::picturePath(key)), [&tapped, key] { tapped.push_back(key); },
+            preference == EKitPreference::usbAudio, preference == EKitPreference::defaultSetting,
+            QStringLiteral("Recommended"), &page);
+        grid->addWidget(card, index / 2, index % 2);
+        cards.push_back(card);
+    }
+    page.resize(720, 640);
+    page.show();
+    QTest::qWait(0);
+    EXPECT_EQ(cards[0]->key(), QStringLiteral("audio-setup-1"));
+    EXPECT_EQ(AudioSettingImage::picturePath(cards[4]->key()),
+              QStringLiteral("assets/images/info/audio-setup-5-desktop.png"));
+    saveScreenshot(page, QStringLiteral("audio_setting_cards"));
+
+    QTest::mouseClick(cards[2], Qt::LeftButton);
+    EXPECT_EQ(tapped, std::vector<QString>{QStringLiteral("audio-setup-3")});
+
+    // A card without an action is only a picture.
+    AudioSettingImage still(QStringLiteral("audio-setup-5"), QImage(), nullptr, false, false, QString());
+    still.resize(still.sizeHint());
+    QTest::mouseClick(&still, Qt::LeftButton);
+    EXPECT_EQ(tapped.size(), 1u);
 }
 
 } // namespace

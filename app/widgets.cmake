@@ -18,10 +18,13 @@ target_link_libraries(app_audio_labels_tests PRIVATE kadenzo_app_utils)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 add_library(kadenzo_app_widgets STATIC
     widgets/audio_setting_image.cpp
+    widgets/audio_setting_option.cpp
+    widgets/audio_settings_title.cpp
     widgets/image_button.cpp
     widgets/kadenzo_picker.cpp
     widgets/kadenzo_slider.cpp
     widgets/kadenzo_step_slider.cpp
+    widgets/tabular_figures_label.cpp
     widgets/volume_row_widget.cpp
     widgets/volume_settings_popup.cpp
     widgets/volume_settings_widget.cpp
@@ -57,7 +60,10 @@ foreach(asset ${KADENZO_WIDGET_TEST_ASSETS})
 endforeach()
 add_custom_target(kadenzo_volume_test_assets DEPENDS ${volume_asset_outputs})
 
-add_executable(app_volume_widgets_tests tests/widgets/volume_widgets_test.cpp tests/widgets/widgets_test_main.cpp)
+add_executable(app_volume_widgets_tests
+    tests/widgets/audio_settings_parts_test.cpp
+    tests/widgets/volume_widgets_test.cpp
+    tests/widgets/widgets_test_main.cpp)
 target_include_directories(app_volume_widgets_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_link_libraries(app_volume_widgets_tests PRIVATE kadenzo_app_widgets GTest::gtest Qt6::Test kadenzo_warnings)
 target_compile_definitions(app_volume_widgets_tests PRIVATE

@@ -16,7 +16,8 @@ constexpr double kPictureAspect = 180.0 / 320.0;
 } // namespace
 
 AudioSettingImage::AudioSettingImage(const QString& key, const QImage& picture, std::function<void()> onTap,
-                                     bool selected, bool recommended, const QString& badgeText, QWidget* parent)
+                                     bool selected, bool recommended, const QString& badgeText,
+                                     QWidget* parent)
     : QWidget(parent), m_key(key), m_picture(picture), m_onTap(std::move(onTap)), m_selected(selected),
       m_recommended(recommended), m_badgeText(badgeText)
 {
@@ -65,8 +66,9 @@ void AudioSettingImage::paintEvent(QPaintEvent*)
             QColor shade = widget_colors::stripDarkShadow;
             shade.setAlphaF(shade.alphaF() / step);
             painter.setBrush(shade);
-            painter.drawRoundedRect(card.translated(0, step / 2.0).adjusted(-step / 2.0, 0, step / 2.0, step / 2.0),
-                                    kRadius + step / 2.0, kRadius + step / 2.0);
+            painter.drawRoundedRect(
+                card.translated(0, step / 2.0).adjusted(-step / 2.0, 0, step / 2.0, step / 2.0),
+                kRadius + step / 2.0, kRadius + step / 2.0);
         }
     }
     QPainterPath shape;

@@ -27,7 +27,8 @@ QString menuStyle()
                           "QListWidget::item:hover { background: %3; }"
                           "QListWidget::item:selected { background: %4; color: %2; }")
         .arg(widget_colors::pickerField.name(QColor::HexRgb), widget_colors::stripText.name(QColor::HexRgb),
-             widget_colors::pickerHover.name(QColor::HexRgb), widget_colors::pickerSelected.name(QColor::HexRgb));
+             widget_colors::pickerHover.name(QColor::HexRgb),
+             widget_colors::pickerSelected.name(QColor::HexRgb));
 }
 } // namespace
 

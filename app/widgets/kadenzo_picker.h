@@ -24,8 +24,8 @@ public:
     static constexpr int kItemInset = 16; // items are this much narrower than the field
     static constexpr int kMaximumVisibleItems = 6;
 
-    KadenzoPicker(const QStringList& items, const QString& selected, std::function<void(const QString&)> onSelected,
-                  QWidget* parent = nullptr);
+    KadenzoPicker(const QStringList& items, const QString& selected,
+                  std::function<void(const QString&)> onSelected, QWidget* parent = nullptr);
     ~KadenzoPicker() override;
 
     // The owner's rebuild.

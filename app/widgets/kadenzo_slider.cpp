@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kadenzo
 {
@@ -55,6 +56,13 @@ void KadenzoSlider::setTrackColor(const QColor& color)
 QSize KadenzoSlider::sizeHint() const
 {
     return m_upright ? QSize(int(kDefaultThumb) + 4, 160) : QSize(160, int(kDefaultThumb) + 4);
+}
+
+QSize KadenzoSlider::minimumSizeHint() const
+{
+    // Room for the whole thumb across the track.
+    const int cross = int(std::ceil(thumbSize().height())) + 4;
+    return m_upright ? QSize(cross, 2 * cross) : QSize(2 * cross, cross);
 }
 
 double KadenzoSlider::length() const

@@ -34,6 +34,7 @@ public:
     QPointF thumbCentre(double value) const;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
 #include "support/manual_clock.h"
+#include "widget_test_support.h"
 #include "widgets/audio_setting_image.h"
 #include "widgets/image_button.h"
 #include "widgets/kadenzo_picker.h"
@@ -29,30 +30,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-QImage asset(const QString& path)
-{
-    QImage image(QStringLiteral(KADENZO_TEST_ASSET_DIR "/") + path);
-    image.setDevicePixelRatio(2.0);
-    return image;
-}
-
-void saveScreenshot(QWidget& widget, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
-    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2.0);
-    image.fill(QColor::fromRgba(0xFFEEF2F7));
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
-}
-
-void showAt(QWidget& panel)
-{
-    panel.resize(420, 300);
-    panel.show();
-    QTest::qWait(0);
-}
 
 // A volume model on temporary preferences whose native calls stay queued.
 class VolumeWidgetsTest : public testing::Test

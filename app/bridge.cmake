@@ -110,7 +110,8 @@ if(TARGET kadenzo_library AND TARGET kadenzo_sample_catalogue)
     pkg_check_modules(KADENZO_BRIDGE_JACK REQUIRED IMPORTED_TARGET jack)
     add_executable(app_bridge_end_to_end_test ${KADENZO_BRIDGE_TESTS_DIR}/end_to_end_test.cpp)
     target_link_libraries(app_bridge_end_to_end_test PRIVATE
-        kadenzo_bridge_test_support kadenzo_sample_catalogue PkgConfig::KADENZO_BRIDGE_JACK kadenzo_warnings)
+        kadenzo_bridge_test_support kadenzo_app_utils kadenzo_sample_catalogue PkgConfig::KADENZO_BRIDGE_JACK
+        kadenzo_warnings)
     add_dependencies(app_bridge_end_to_end_test kadenzo_library)
     target_compile_definitions(app_bridge_end_to_end_test PRIVATE
         KADENZO_LIBRARY_PATH="$<TARGET_FILE:kadenzo_library>")

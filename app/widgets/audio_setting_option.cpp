@@ -9,7 +9,8 @@ namespace
 constexpr int kTextPixelSize = 14;
 }
 
-AudioSettingOption::AudioSettingOption(const QString& optionTitle, const QString& description, QWidget* parent)
+AudioSettingOption::AudioSettingOption(const QString& optionTitle, const QString& description,
+                                       QWidget* parent)
     : QLabel(parent)
 {
     setObjectName(QStringLiteral("audioSettingOption"));

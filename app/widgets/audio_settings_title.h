@@ -18,8 +18,8 @@ class AudioSettingsTitle : public QAbstractButton
 public:
     static constexpr int kInfoSize = 20;
 
-    AudioSettingsTitle(const QString& title, const QImage& infoImage, std::function<void(const QRect&)> onInfo,
-                       QWidget* parent = nullptr);
+    AudioSettingsTitle(const QString& title, const QImage& infoImage,
+                       std::function<void(const QRect&)> onInfo, QWidget* parent = nullptr);
 
     // The info image's place in this widget.
     QRect infoImageRect() const;

@@ -32,9 +32,10 @@ TEST(AudioSettingsPartsTest, TheLatencyRowFollowsTheModelAndTheTitleOpensItsInfo
     QWidget page;
     auto* column = new QVBoxLayout(&page);
     QRect infoAnchor;
-    auto* title = new AudioSettingsTitle(QStringLiteral("Latency Compensation"),
-                                         asset(QStringLiteral("assets/images/hardware/device-info.png")),
-                                         [&infoAnchor](const QRect& anchor) { infoAnchor = anchor; }, &page);
+    auto* title = new AudioSettingsTitle(
+        QStringLiteral("Latency Compensation"),
+        asset(QStringLiteral("assets/images/hardware/device-info.png")),
+        [&infoAnchor](const QRect& anchor) { infoAnchor = anchor; }, &page);
     auto* row = new QHBoxLayout();
     auto* slider = new KadenzoSlider(&page);
     slider->setThumbImage(asset(QStringLiteral("assets/images/learn/slider-thumb.png")));
@@ -55,10 +56,11 @@ TEST(AudioSettingsPartsTest, TheLatencyRowFollowsTheModelAndTheTitleOpensItsInfo
     row->addWidget(value);
     column->addWidget(title);
     column->addLayout(row);
-    column->addWidget(new AudioSettingOption(QStringLiteral("Option 3"),
-                                             QStringLiteral("Use your drum module's audio output and drum sound "
-                                                            "using only a USB connection."),
-                                             &page));
+    column->addWidget(
+        new AudioSettingOption(QStringLiteral("Option 3"),
+                               QStringLiteral("Use your drum module's audio output and drum sound "
+                                              "using only a USB connection."),
+                               &page));
     column->addStretch(1);
     showAt(page, QSize(420, 200));
 

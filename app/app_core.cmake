@@ -11,6 +11,7 @@ add_library(kadenzo_app_core STATIC
     models/database/drum_kit.cpp
     models/enums/assignment_type.cpp
     models/responses/electronic_drum_kit_response.cpp
+    services/clock/system_clock.cpp
     services/database/assignment_database_service.cpp
     services/database/database_handler.cpp
     services/database/database_migration.cpp

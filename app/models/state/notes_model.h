@@ -24,7 +24,12 @@ public:
     // Finger-drumming keys held down; the pad that bears a key removes it.
     QStringList& pressedKeys() { return m_pressedKeys; }
 
+    // The kit name reported with drum-hit usage events.
+    const QString& kitName() const { return m_kitName; }
+    void setKitName(const QString& name) { m_kitName = name; }
+
 private:
+    QString m_kitName = QStringLiteral("Standard");
     QStringList m_pressedKeys;
 };
 

@@ -96,3 +96,13 @@ if(TARGET kadenzo_engine)
         tests/database/seeded_kits_resolve_test.cpp)
     target_link_libraries(app_seeded_kits_resolve_test PRIVATE kadenzo_engine)
 endif()
+
+# The REST client, the request queue and the user row against the loopback
+# test server.
+kadenzo_app_test(app_api_tests
+    tests/database/database_fixture.cpp
+    tests/api/api_fixture.cpp
+    tests/api/api_client_test.cpp
+    tests/support/log_capture.cpp
+)
+target_link_libraries(app_api_tests PRIVATE kadenzo_test_http)

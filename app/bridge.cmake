@@ -46,10 +46,11 @@ add_library(kadenzo_bridge_test_support STATIC
     ${KADENZO_BRIDGE_TESTS_DIR}/fake_library.h
     ${KADENZO_BRIDGE_TESTS_DIR}/fake_library_client.cpp
     ${KADENZO_BRIDGE_TESTS_DIR}/host_end.cpp
-    ${KADENZO_BRIDGE_TESTS_DIR}/log_capture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/log_capture.cpp
     ${KADENZO_BRIDGE_TESTS_DIR}/recording_models.cpp
     ${KADENZO_BRIDGE_TESTS_DIR}/test_main.cpp)
-target_include_directories(kadenzo_bridge_test_support PUBLIC ${KADENZO_BRIDGE_TESTS_DIR})
+target_include_directories(kadenzo_bridge_test_support PUBLIC ${KADENZO_BRIDGE_TESTS_DIR}
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_link_libraries(kadenzo_bridge_test_support
     PUBLIC kadenzo_app_bridge GTest::gtest Qt6::Test ${CMAKE_DL_LIBS}
     PRIVATE kadenzo_warnings)

@@ -89,7 +89,8 @@ template <typename T> void forward(QFuture<T> from, Completer<T> completer)
     if constexpr (std::is_void_v<T>)
     {
         whenFinished(
-            from, [completer]() { completer.complete(); }, [completer](std::exception_ptr e) { completer.fail(e); });
+            from, [completer]() { completer.complete(); },
+            [completer](std::exception_ptr e) { completer.fail(e); });
     }
     else
     {

@@ -35,7 +35,11 @@ struct Entry
     const char* name;
 };
 
-#define KADENZO_STATE(value) Entry{FormValidationState::value, #value}
+#define KADENZO_STATE(value)                                                                                 \
+    Entry                                                                                                    \
+    {                                                                                                        \
+        FormValidationState::value, #value                                                                   \
+    }
 constexpr Entry kEntries[] = {
     KADENZO_STATE(formMissingFields),
     KADENZO_STATE(emailMissing),

@@ -15,7 +15,8 @@ std::optional<ErrorResponse> ErrorResponse::fromBody(const QByteArray& body)
     const auto message = json.find("message");
     const auto status = json.find("status");
     const auto id = json.find("id");
-    if (message == json.end() || !message->is_string() || status == json.end() || !status->is_number_integer())
+    if (message == json.end() || !message->is_string() || status == json.end() ||
+        !status->is_number_integer())
     {
         return std::nullopt;
     }

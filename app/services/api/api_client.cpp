@@ -21,12 +21,12 @@ ApiConfiguration& sharedConfiguration()
 } // namespace
 
 ApiClient::ApiClient(ApiConfiguration configuration, Environment environment)
-    : m_configuration(std::move(configuration))
-    , m_environment(environment)
+    : m_configuration(std::move(configuration)), m_environment(environment)
 {
     const QUrl base = baseUrl(m_configuration, m_environment);
     m_plain = std::make_unique<HttpClient>(m_network, base, headers(), m_configuration.transferTimeoutMs);
-    m_authenticated = std::make_unique<HttpClient>(m_network, base, headers(), m_configuration.transferTimeoutMs);
+    m_authenticated =
+        std::make_unique<HttpClient>(m_network, base, headers(), m_configuration.transferTimeoutMs);
     m_refresh = std::make_unique<RefreshTokenInterceptor>(*this);
 
     // Adds the bare access token of the stored tokens, if any.
@@ -44,8 +44,9 @@ ApiClient::ApiClient(ApiConfiguration configuration, Environment environment)
                     next(std::move(request));
                 });
         });
-    m_authenticated->setFailureStep([this](HttpFailure failure, HttpClient::Done resolve, HttpClient::Failed reject)
-                                    { m_refresh->onError(std::move(failure), std::move(resolve), std::move(reject)); });
+    m_authenticated->setFailureStep(
+        [this](HttpFailure failure, HttpClient::Done resolve, HttpClient::Failed reject)
+        { m_refresh->onError(std::move(failure), std::move(resolve), std::move(reject)); });
 }
 
 ApiClient::~ApiClient() = default;
@@ -63,7 +64,8 @@ ApiClient& ApiClient::shared()
 
 QUrl ApiClient::baseUrl(const ApiConfiguration& configuration, Environment environment)
 {
-    return environment == Environment::staging ? configuration.stagingBaseUrl : configuration.productionBaseUrl;
+    return environment == Environment::staging ? configuration.stagingBaseUrl
+                                               : configuration.productionBaseUrl;
 }
 
 QMap<QByteArray, QByteArray> ApiClient::headers() const
@@ -98,17 +100,17 @@ QFuture<void> ApiClient::getTokenHeaders()
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> future = promise->future();
     promise->start();
-    m_configuration.credentials->read(CredentialStore::kTokenEntry,
-                                      [this, promise](std::optional<QString> stored)
-                                      {
-                                          m_tokenHeaders.clear();
-                                          if (const auto tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt)
-                                          {
-                                              m_tokenHeaders.insert(QString::fromLatin1(kAuthenticationHeader),
-                                                                    tokens->accessToken);
-                                          }
-                                          promise->finish();
-                                      });
+    m_configuration.credentials->read(
+        CredentialStore::kTokenEntry,
+        [this, promise](std::optional<QString> stored)
+        {
+            m_tokenHeaders.clear();
+            if (const auto tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt)
+            {
+                m_tokenHeaders.insert(QString::fromLatin1(kAuthenticationHeader), tokens->accessToken);
+            }
+            promise->finish();
+        });
     return future;
 }
 

@@ -51,9 +51,8 @@ class HttpFailure : public std::exception
 {
 public:
     HttpFailure(ApiRequest request, std::optional<ApiResponse> response, QByteArray description)
-        : m_request(std::move(request))
-        , m_response(std::move(response))
-        , m_description(std::move(description))
+        : m_request(std::move(request)), m_response(std::move(response)),
+          m_description(std::move(description))
     {
     }
 

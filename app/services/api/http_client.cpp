@@ -52,10 +52,8 @@ template <typename Call> QFuture<ApiResponse> toFuture(Call call)
 
 HttpClient::HttpClient(QNetworkAccessManager& network, QUrl baseUrl, QMap<QByteArray, QByteArray> headers,
                        int transferTimeoutMs)
-    : m_network(network)
-    , m_baseUrl(std::move(baseUrl))
-    , m_headers(std::move(headers))
-    , m_transferTimeoutMs(transferTimeoutMs)
+    : m_network(network), m_baseUrl(std::move(baseUrl)), m_headers(std::move(headers)),
+      m_transferTimeoutMs(transferTimeoutMs)
 {
 }
 
@@ -125,8 +123,8 @@ void HttpClient::request(ApiRequest request, Done done, Failed failed)
     }
     if (m_requestStep)
     {
-        m_requestStep(std::move(request), [this, done, onFailure](ApiRequest completed)
-                      { send(completed, done, onFailure); });
+        m_requestStep(std::move(request),
+                      [this, done, onFailure](ApiRequest completed) { send(completed, done, onFailure); });
     }
     else
     {
@@ -139,7 +137,8 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
     const QUrl url = resolve(request.path);
     QNetworkRequest networkRequest(url);
     networkRequest.setTransferTimeout(m_transferTimeoutMs);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
     for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
     {
         networkRequest.setRawHeader(it.key(), it.value());
@@ -172,45 +171,47 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
         QByteArray data;
         if (request.body)
         {
-            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader,
+                                     QByteArrayLiteral("application/json"));
             data = QByteArray::fromStdString(request.body->dump());
         }
         reply = m_network.sendCustomRequest(networkRequest, request.method, data);
     }
 
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, request, done = std::move(done), failed = std::move(failed)]()
-                     {
-                         reply->deleteLater();
-                         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                         if (!status.isValid())
-                         {
-                             const QByteArray description = networkErrorName(reply->error());
-                             qCDebug(apiLog).noquote() << "failed" << logPath(request.path) << description;
-                             failed(std::make_exception_ptr(HttpFailure(request, std::nullopt, description)));
-                             return;
-                         }
-                         ApiResponse response;
-                         response.status = status.toInt();
-                         response.rawBody = reply->readAll();
-                         response.request = request;
-                         response.body = nlohmann::json::parse(response.rawBody.constData(),
-                                                               response.rawBody.constData() + response.rawBody.size(),
-                                                               nullptr, false);
-                         if (response.body.is_discarded())
-                         {
-                             response.body = nullptr;
-                         }
-                         if (response.status < 200 || response.status > 299)
-                         {
-                             const QByteArray description = "status " + QByteArray::number(response.status);
-                             qCDebug(apiLog).noquote() << "failed" << logPath(request.path) << description;
-                             failed(std::make_exception_ptr(HttpFailure(request, std::move(response), description)));
-                             return;
-                         }
-                         qCDebug(apiLog).noquote() << "response" << response.status << logPath(request.path);
-                         done(std::move(response));
-                     });
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply,
+        [reply, request, done = std::move(done), failed = std::move(failed)]()
+        {
+            reply->deleteLater();
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!status.isValid())
+            {
+                const QByteArray description = networkErrorName(reply->error());
+                qCDebug(apiLog).noquote() << "failed" << logPath(request.path) << description;
+                failed(std::make_exception_ptr(HttpFailure(request, std::nullopt, description)));
+                return;
+            }
+            ApiResponse response;
+            response.status = status.toInt();
+            response.rawBody = reply->readAll();
+            response.request = request;
+            response.body =
+                nlohmann::json::parse(response.rawBody.constData(),
+                                      response.rawBody.constData() + response.rawBody.size(), nullptr, false);
+            if (response.body.is_discarded())
+            {
+                response.body = nullptr;
+            }
+            if (response.status < 200 || response.status > 299)
+            {
+                const QByteArray description = "status " + QByteArray::number(response.status);
+                qCDebug(apiLog).noquote() << "failed" << logPath(request.path) << description;
+                failed(std::make_exception_ptr(HttpFailure(request, std::move(response), description)));
+                return;
+            }
+            qCDebug(apiLog).noquote() << "response" << response.status << logPath(request.path);
+            done(std::move(response));
+        });
 }
 
 QFuture<ApiResponse> HttpClient::get(const QString& path)

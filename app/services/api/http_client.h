@@ -47,7 +47,8 @@ public:
     QFuture<ApiResponse> get(const QString& path);
     QFuture<ApiResponse> post(const QString& path, std::optional<nlohmann::json> body = std::nullopt);
     QFuture<ApiResponse> put(const QString& path, std::optional<nlohmann::json> body = std::nullopt);
-    QFuture<ApiResponse> deleteRequest(const QString& path, std::optional<nlohmann::json> body = std::nullopt);
+    QFuture<ApiResponse> deleteRequest(const QString& path,
+                                       std::optional<nlohmann::json> body = std::nullopt);
 
     // The address of a path under the base URL; invalid for any other path.
     QUrl resolve(const QString& path) const;

@@ -32,12 +32,10 @@ template <typename T> void whenDone(QFuture<T> future, std::function<void()> the
 
 } // namespace
 
-RefreshTokenInterceptor::RefreshTokenInterceptor(ApiClient& client)
-    : m_client(client)
-{
-}
+RefreshTokenInterceptor::RefreshTokenInterceptor(ApiClient& client) : m_client(client) {}
 
-void RefreshTokenInterceptor::onError(HttpFailure failure, HttpClient::Done resolve, HttpClient::Failed reject)
+void RefreshTokenInterceptor::onError(HttpFailure failure, HttpClient::Done resolve,
+                                      HttpClient::Failed reject)
 {
     m_queue.push_back(Pending{std::move(failure), std::move(resolve), std::move(reject)});
     next();
@@ -126,7 +124,8 @@ void RefreshTokenInterceptor::renew(Pending&, Tokens tokens)
         done.reject(error);
     };
     const ApiConfiguration& configuration = m_client.configuration();
-    QFuture<QString> zone = configuration.timeZone ? configuration.timeZone() : QtFuture::makeReadyFuture(QString());
+    QFuture<QString> zone =
+        configuration.timeZone ? configuration.timeZone() : QtFuture::makeReadyFuture(QString());
     auto afterZone = [this, tokens, fail](const QString& timeZone)
     {
         ApiRequest renewal;
@@ -143,7 +142,8 @@ void RefreshTokenInterceptor::renew(Pending&, Tokens tokens)
                 const auto access = body.is_object() ? body.find("accessToken") : body.end();
                 const auto expiration = body.is_object() ? body.find("accessTokenExpiration") : body.end();
                 std::optional<QDateTime> expires;
-                if (access != body.end() && access->is_string() && expiration != body.end() && expiration->is_string())
+                if (access != body.end() && access->is_string() && expiration != body.end() &&
+                    expiration->is_string())
                 {
                     expires = parseIsoDateTime(QString::fromStdString(expiration->get<std::string>()));
                 }
@@ -160,7 +160,8 @@ void RefreshTokenInterceptor::renew(Pending&, Tokens tokens)
                     {
                         if (!ok)
                         {
-                            fail(std::make_exception_ptr(std::runtime_error("the renewed tokens were not stored")));
+                            fail(std::make_exception_ptr(
+                                std::runtime_error("the renewed tokens were not stored")));
                             return;
                         }
                         whenDone(m_client.getTokenHeaders(),

@@ -24,8 +24,7 @@ struct Run
 } // namespace
 
 SyncApiService::SyncApiService(ApiClient& client, SyncDatabaseService& database)
-    : m_client(client)
-    , m_database(database)
+    : m_client(client), m_database(database)
 {
 }
 
@@ -76,13 +75,12 @@ void SyncApiService::startRun()
                 finish();
                 return;
             }
-            whenFinished(
-                m_database.clearFailedRequests(run->sent), finish,
-                [finish](std::exception_ptr)
-                {
-                    qCWarning(apiLog) << "replayed requests could not be removed from the queue";
-                    finish();
-                });
+            whenFinished(m_database.clearFailedRequests(run->sent), finish,
+                         [finish](std::exception_ptr)
+                         {
+                             qCWarning(apiLog) << "replayed requests could not be removed from the queue";
+                             finish();
+                         });
             return;
         }
         const FailedRequest& row = run->rows[run->index++];

@@ -43,10 +43,9 @@ template <typename T> nlohmann::ordered_json orNull(const std::optional<T>& valu
 }
 
 // Fails `completer` with the mapped error once `handleError` is done.
-template <typename T> std::function<void(std::exception_ptr)> failThrough(UserApiService* service,
-                                                                           Completer<T> completer,
-                                                                           std::optional<FailedRequestType> queueAs =
-                                                                               std::nullopt)
+template <typename T>
+std::function<void(std::exception_ptr)> failThrough(UserApiService* service, Completer<T> completer,
+                                                    std::optional<FailedRequestType> queueAs = std::nullopt)
 {
     return [service, completer, queueAs](std::exception_ptr error)
     {
@@ -74,10 +73,9 @@ nlohmann::ordered_json UpdateUserRequest::toJson() const
     return json;
 }
 
-UserApiService::UserApiService(ApiClient& client, UserDatabaseService& users, SyncDatabaseService& failedRequests)
-    : m_client(client)
-    , m_users(users)
-    , m_failedRequests(failedRequests)
+UserApiService::UserApiService(ApiClient& client, UserDatabaseService& users,
+                               SyncDatabaseService& failedRequests)
+    : m_client(client), m_users(users), m_failedRequests(failedRequests)
 {
 }
 
@@ -125,7 +123,8 @@ QFuture<void> UserApiService::handleError(std::exception_ptr error, std::optiona
                 return;
             }
             whenFinished(
-                m_failedRequests.insertError(request, type), [completer, mapped]() { completer.fail(mapped); },
+                m_failedRequests.insertError(request, type),
+                [completer, mapped]() { completer.fail(mapped); },
                 [completer, mapped](std::exception_ptr)
                 {
                     qCWarning(apiLog) << "a request could not be queued for a later replay";
@@ -165,8 +164,9 @@ QFuture<User> UserApiService::getUser(UserModels models)
 
 QFuture<User> UserApiService::updateUser(UserModels models, const UpdateUserRequest& request)
 {
-    return storeUser(m_client.authenticated().put(QStringLiteral("/users/self"), nlohmann::json(request.toJson())),
-                     models);
+    return storeUser(
+        m_client.authenticated().put(QStringLiteral("/users/self"), nlohmann::json(request.toJson())),
+        models);
 }
 
 QFuture<void> UserApiService::updateUserDrumKit(UserModels models, DrumKitUserUpdateRequest request)
@@ -176,7 +176,8 @@ QFuture<void> UserApiService::updateUserDrumKit(UserModels models, DrumKitUserUp
     QPointer<DrumKitModel> drumKit(models.drumKit);
     QPointer<NotesModel> notes(models.notes);
     whenFinished(
-        m_client.authenticated().put(QStringLiteral("/users/self/drumkit"), nlohmann::json{{"id", request.id}}),
+        m_client.authenticated().put(QStringLiteral("/users/self/drumkit"),
+                                     nlohmann::json{{"id", request.id}}),
         [this, completer, user, drumKit, notes](ApiResponse response)
         {
             if (response.status != 200)
@@ -201,7 +202,8 @@ QFuture<void> UserApiService::uploadPhoto(UserModels models, const QByteArray& j
     request.file = MultipartFile{"picture", QStringLiteral("picture.jpg"), "image/jpeg", jpeg};
     Completer<void> completer;
     whenFinished(
-        storeUser(m_client.authenticated().request(request), models), [completer](User) { completer.complete(); },
+        storeUser(m_client.authenticated().request(request), models),
+        [completer](User) { completer.complete(); },
         [completer](std::exception_ptr error) { completer.fail(error); });
     return completer.future();
 }
@@ -235,7 +237,8 @@ QFuture<bool> UserApiService::sendSurvey(const nlohmann::json& survey)
         {
             if (!response.body.is_boolean())
             {
-                completer.fail(std::make_exception_ptr(std::invalid_argument("survey answer: not a boolean")));
+                completer.fail(
+                    std::make_exception_ptr(std::invalid_argument("survey answer: not a boolean")));
                 return;
             }
             completer.complete(response.body.get<bool>());
@@ -269,16 +272,15 @@ QFuture<void> UserApiService::fetchAllData(UserModels models, CourseModel* cours
             };
             for (const CourseCall& call : {m_getCourses, m_getTooltips})
             {
-                whenFinished(
-                    call ? call(courses) : QtFuture::makeReadyFuture(), settle,
-                    [settle, failure](std::exception_ptr error)
-                    {
-                        if (!*failure)
-                        {
-                            *failure = error;
-                        }
-                        settle();
-                    });
+                whenFinished(call ? call(courses) : QtFuture::makeReadyFuture(), settle,
+                             [settle, failure](std::exception_ptr error)
+                             {
+                                 if (!*failure)
+                                 {
+                                     *failure = error;
+                                 }
+                                 settle();
+                             });
             }
         },
         [completer](std::exception_ptr error) { completer.fail(error); });

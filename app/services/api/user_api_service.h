@@ -85,7 +85,8 @@ public:
     QFuture<void> fetchAllData(UserModels models, CourseModel* courses);
 
     // The error mapping; with a type, a failure without a response is queued first.
-    QFuture<void> handleError(std::exception_ptr error, std::optional<FailedRequestType> queueAs = std::nullopt);
+    QFuture<void> handleError(std::exception_ptr error,
+                              std::optional<FailedRequestType> queueAs = std::nullopt);
 
 private:
     QFuture<User> storeUser(QFuture<ApiResponse> call, UserModels models);

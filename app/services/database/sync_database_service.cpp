@@ -5,10 +5,7 @@
 namespace kadenzo
 {
 
-SyncDatabaseService::SyncDatabaseService(DatabaseHandler& handler)
-    : m_handler(handler)
-{
-}
+SyncDatabaseService::SyncDatabaseService(DatabaseHandler& handler) : m_handler(handler) {}
 
 QFuture<void> SyncDatabaseService::insertError(const ApiRequest& request, FailedRequestType type)
 {
@@ -30,7 +27,8 @@ QFuture<std::vector<FailedRequest>> SyncDatabaseService::getErrors()
         [](SqlConnection& db)
         {
             std::vector<FailedRequest> requests;
-            for (const SqlRow& row : db.query("SELECT id, url, method, body, type FROM failed_requests ORDER BY id"))
+            for (const SqlRow& row :
+                 db.query("SELECT id, url, method, body, type FROM failed_requests ORDER BY id"))
             {
                 FailedRequest request;
                 request.id = std::get<std::int64_t>(row[0].second);
@@ -67,7 +65,8 @@ QFuture<void> SyncDatabaseService::clearFailedRequests(const std::vector<FailedR
 
 QFuture<void> SyncDatabaseService::clearAll()
 {
-    return m_handler.database().submit<void>([](SqlConnection& db) { db.execute("DELETE FROM failed_requests"); });
+    return m_handler.database().submit<void>([](SqlConnection& db)
+                                             { db.execute("DELETE FROM failed_requests"); });
 }
 
 } // namespace kadenzo

@@ -38,9 +38,8 @@ void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t index, Compl
         completer.complete();
         return;
     }
-    whenFinished(
-        (*steps)[index](), [steps, index, completer]() { runSteps(steps, index + 1, completer); },
-        [completer](std::exception_ptr error) { completer.fail(error); });
+    whenFinished((*steps)[index](), [steps, index, completer]() { runSteps(steps, index + 1, completer); },
+                 [completer](std::exception_ptr error) { completer.fail(error); });
 }
 
 QFuture<void> runSteps(std::vector<Step> steps)
@@ -51,7 +50,8 @@ QFuture<void> runSteps(std::vector<Step> steps)
 }
 
 // A users row map for an INSERT or UPDATE: column names and values.
-void bindRow(const nlohmann::ordered_json& row, std::vector<std::string>& columns, std::vector<SqlValue>& values)
+void bindRow(const nlohmann::ordered_json& row, std::vector<std::string>& columns,
+             std::vector<SqlValue>& values)
 {
     for (const auto& [key, value] : row.items())
     {
@@ -88,13 +88,10 @@ void insertRow(SqlConnection& db, const nlohmann::ordered_json& row)
 
 } // namespace
 
-UserDatabaseService::UserDatabaseService(Dependencies dependencies)
-    : m_deps(std::move(dependencies))
-{
-}
+UserDatabaseService::UserDatabaseService(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
 
-QFuture<User> UserDatabaseService::handleUserResponse(UserModel* user, DrumKitModel* drumKit, NotesModel* notes,
-                                                      const nlohmann::json& response)
+QFuture<User> UserDatabaseService::handleUserResponse(UserModel* user, DrumKitModel* drumKit,
+                                                      NotesModel* notes, const nlohmann::json& response)
 {
     UserResponse answer;
     User stored;
@@ -187,7 +184,8 @@ QFuture<void> UserDatabaseService::updateUserModel(UserModel* user, DrumKitModel
                 {
                     if (notesModel && kitModel)
                     {
-                        notesModel->setKitName(kitModel->selectedDrumKitName().value_or(QStringLiteral("Standard")));
+                        notesModel->setKitName(
+                            kitModel->selectedDrumKitName().value_or(QStringLiteral("Standard")));
                     }
                     completer.complete();
                 },
@@ -202,11 +200,13 @@ QFuture<std::optional<User>> UserDatabaseService::getUserFromDatabase()
     return m_deps.database.database().submit<std::optional<User>>(
         [](SqlConnection& db) -> std::optional<User>
         {
-            const auto rows = db.query(
-                "SELECT id, username, name, email, verified, time_created, date_of_birth, profile_thumbnail_url, "
-                "profile_picture_url, selected_drum_kit_id, has_private_profile, country_code, region_code, city, "
-                "new_follower_notification, follow_request_notification, accepted_follow_request_notification "
-                "FROM users ORDER BY id LIMIT 1");
+            const auto rows = db.query("SELECT id, username, name, email, verified, time_created, "
+                                       "date_of_birth, profile_thumbnail_url, "
+                                       "profile_picture_url, selected_drum_kit_id, has_private_profile, "
+                                       "country_code, region_code, city, "
+                                       "new_follower_notification, follow_request_notification, "
+                                       "accepted_follow_request_notification "
+                                       "FROM users ORDER BY id LIMIT 1");
             if (rows.empty())
             {
                 return std::nullopt;
@@ -223,7 +223,8 @@ QFuture<bool> UserDatabaseService::insertUser(const nlohmann::json& response, co
     if (verifiedKey == response.end() || !verifiedKey->is_boolean() || emailKey == response.end() ||
         !emailKey->is_string())
     {
-        return failedFuture<bool>(std::make_exception_ptr(std::invalid_argument("unreadable registration answer")));
+        return failedFuture<bool>(
+            std::make_exception_ptr(std::invalid_argument("unreadable registration answer")));
     }
     const bool verified = verifiedKey->get<bool>();
     User user;
@@ -241,8 +242,9 @@ QFuture<bool> UserDatabaseService::insertUser(const nlohmann::json& response, co
         });
 }
 
-QFuture<void> UserDatabaseService::updateUserDrumKit(UserModel* user, DrumKitModel* drumKit, NotesModel* notes,
-                                                     PositionModel* position, std::int64_t backendKitId)
+QFuture<void> UserDatabaseService::updateUserDrumKit(UserModel* user, DrumKitModel* drumKit,
+                                                     NotesModel* notes, PositionModel* position,
+                                                     std::int64_t backendKitId)
 {
     QPointer<UserModel> userModel(user);
     QPointer<DrumKitModel> kitModel(drumKit);
@@ -251,7 +253,8 @@ QFuture<void> UserDatabaseService::updateUserDrumKit(UserModel* user, DrumKitMod
     QFuture<bool> recorded = m_deps.database.database().submit<bool>(
         [backendKitId](SqlConnection& db)
         {
-            const auto kits = db.query("SELECT id FROM drum_kits WHERE backend_id = ? LIMIT 1", {backendKitId});
+            const auto kits =
+                db.query("SELECT id FROM drum_kits WHERE backend_id = ? LIMIT 1", {backendKitId});
             if (kits.empty())
             {
                 return false;
@@ -308,8 +311,9 @@ QFuture<void> UserDatabaseService::loadSelectedKit(PositionModel* position)
     return completer.future();
 }
 
-QFuture<void> UserDatabaseService::clearUserState(UserModel* user, DrumKitModel* drumKit, PositionModel* position,
-                                                  FollowModel* follow, NotificationModel*)
+QFuture<void> UserDatabaseService::clearUserState(UserModel* user, DrumKitModel* drumKit,
+                                                  PositionModel* position, FollowModel* follow,
+                                                  NotificationModel*)
 {
     QPointer<UserModel> userModel(user);
     QPointer<DrumKitModel> kitModel(drumKit);
@@ -334,8 +338,8 @@ QFuture<void> UserDatabaseService::clearUserState(UserModel* user, DrumKitModel*
                                           }
                                           else
                                           {
-                                              removed.fail(std::make_exception_ptr(
-                                                  std::runtime_error("the stored sign-in could not be removed")));
+                                              removed.fail(std::make_exception_ptr(std::runtime_error(
+                                                  "the stored sign-in could not be removed")));
                                           }
                                       });
             return removed.future();
@@ -353,7 +357,8 @@ QFuture<void> UserDatabaseService::clearUserState(UserModel* user, DrumKitModel*
     steps.push_back([kitModel]
                     { return kitModel ? kitModel->fetchDataFromDatabase() : QtFuture::makeReadyFuture(); });
     steps.push_back(
-        [this] { return m_deps.refreshTokenHeaders ? m_deps.refreshTokenHeaders() : QtFuture::makeReadyFuture(); });
+        [this]
+        { return m_deps.refreshTokenHeaders ? m_deps.refreshTokenHeaders() : QtFuture::makeReadyFuture(); });
     steps.push_back(
         [followModel]
         {

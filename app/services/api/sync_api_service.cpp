@@ -65,11 +65,12 @@ void SyncApiService::startRun()
         }
     };
     auto sendNext = std::make_shared<std::function<void()>>();
-    *sendNext = [this, run, finish, sendNext]()
+    // The step holds itself weakly; the pending call holds it strongly.
+    *sendNext = [this, run, finish, self = std::weak_ptr<std::function<void()>>(sendNext)]()
     {
+        const auto sendNext = self.lock();
         if (run->index >= run->rows.size())
         {
-            *sendNext = nullptr; // breaks the self-reference
             if (run->sent.empty())
             {
                 finish();
@@ -118,9 +119,8 @@ void SyncApiService::startRun()
             run->rows = std::move(rows);
             (*sendNext)();
         },
-        [finish, sendNext](std::exception_ptr)
+        [finish](std::exception_ptr)
         {
-            *sendNext = nullptr;
             qCWarning(apiLog) << "the request queue could not be read";
             finish();
         });

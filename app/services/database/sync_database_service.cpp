@@ -2,6 +2,8 @@
 
 #include "services/database/database_handler.h"
 
+#include <algorithm>
+
 namespace kadenzo
 {
 
@@ -47,20 +49,37 @@ QFuture<std::vector<FailedRequest>> SyncDatabaseService::getErrors()
 
 QFuture<void> SyncDatabaseService::clearFailedRequests(const std::vector<FailedRequest>& requests)
 {
-    std::vector<SqlValue> ids;
-    std::string placeholders;
-    for (const FailedRequest& request : requests)
-    {
-        ids.emplace_back(request.id);
-        placeholders += placeholders.empty() ? "?" : ", ?";
-    }
-    if (ids.empty())
+    if (requests.empty())
     {
         return QtFuture::makeReadyFuture();
     }
+    std::vector<SqlValue> ids;
+    for (const FailedRequest& request : requests)
+    {
+        ids.emplace_back(request.id);
+    }
     return m_handler.database().submit<void>(
-        [ids, placeholders](SqlConnection& db)
-        { db.execute("DELETE FROM failed_requests WHERE id IN (" + placeholders + ")", ids); });
+        [ids](SqlConnection& db)
+        {
+            // One bound parameter per id, in statements small enough for
+            // SQLite's parameter limit.
+            constexpr std::size_t kChunk = 500;
+            db.transaction(
+                [&]
+                {
+                    for (std::size_t start = 0; start < ids.size(); start += kChunk)
+                    {
+                        const std::vector<SqlValue> chunk(ids.begin() + start,
+                                                          ids.begin() + std::min(ids.size(), start + kChunk));
+                        std::string placeholders;
+                        for (std::size_t i = 0; i < chunk.size(); ++i)
+                        {
+                            placeholders += i == 0 ? "?" : ", ?";
+                        }
+                        db.execute("DELETE FROM failed_requests WHERE id IN (" + placeholders + ")", chunk);
+                    }
+                });
+        });
 }
 
 QFuture<void> SyncDatabaseService::clearAll()

@@ -22,7 +22,8 @@ protected:
     }
 };
 
-TEST_F(ApiClientTest, FirstUseBeforeTheRootUiSendsVersionAndBuildOnlyAndALaterPickChangesOnlyTheAuthenticatedClient)
+TEST_F(ApiClientTest,
+       FirstUseBeforeTheRootUiSendsVersionAndBuildOnlyAndALaterPickChangesOnlyTheAuthenticatedClient)
 {
     m_server.Route("/ping", answer(200, "{}"));
     await(api().plain().get(QStringLiteral("/ping")));
@@ -78,7 +79,7 @@ void routeRenewal(TestHttpServer& server)
                  });
     server.Route("/security/get-access-token",
                  answer(200, R"({"accessToken":"access-2",)"
-                                               R"("accessTokenExpiration":"2026-03-01T15:00:00.250+02:00"})"));
+                             R"("accessTokenExpiration":"2026-03-01T15:00:00.250+02:00"})"));
 }
 
 TEST_F(ApiClientTest, TenExpiredCallsRenewOnceAndAreAllReplayed)
@@ -121,10 +122,8 @@ TEST_F(ApiClientTest, ATokenStillValidByTheLocalClockIsReplayedWithoutRenewal)
     storeTokens(QStringLiteral("access-1"), 600);
     int calls = 0;
     m_server.Route("/users/self",
-                   [&calls](const TestHttpServer::Request&)
-                   {
-                       return ++calls == 1 ? answer(403, errorBody("token-expired", 403))
-                                           : answer(200, "{}");
+                   [&calls](const TestHttpServer::Request&) {
+                       return ++calls == 1 ? answer(403, errorBody("token-expired", 403)) : answer(200, "{}");
                    });
     EXPECT_EQ(await(api().authenticated().get(QStringLiteral("/users/self"))).status, 200);
     const auto requests = m_server.RequestsFor("/users/self");
@@ -140,10 +139,12 @@ TEST_F(ApiClientTest, AnExpiredRefreshTokenSignsOutWithoutRenewalAndTheCallFails
     m_signOut = [this, &signOuts]() -> std::optional<QFuture<void>>
     {
         ++signOuts;
-        return users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel, nullptr);
+        return users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel,
+                                      nullptr);
     };
     routeRenewal(m_server);
-    const auto failure = failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+    const auto failure =
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->response()->status, 403);
     EXPECT_EQ(signOuts, 1);
@@ -155,8 +156,9 @@ TEST_F(ApiClientTest, AReplayThatFailsAgainReachesItsCallerAndTheQueueMovesOn)
 {
     storeTokens(QStringLiteral("access-1"), -60);
     m_server.Route("/users/self", answer(403, errorBody("token-expired", 403)));
-    m_server.Route("/security/get-access-token",
-                   answer(200, R"({"accessToken":"access-2","accessTokenExpiration":"2020-01-01T00:00:00Z"})"));
+    m_server.Route(
+        "/security/get-access-token",
+        answer(200, R"({"accessToken":"access-2","accessTokenExpiration":"2020-01-01T00:00:00Z"})"));
     for (int round = 0; round < 2; ++round)
     {
         const auto failure =
@@ -198,7 +200,8 @@ TEST_F(ApiClientTest, OtherFailuresPassThroughUnrenewed)
 TEST_F(ApiClientTest, SignedOutTokenExpiredReachesTheCaller)
 {
     m_server.Route("/users/self", answer(403, errorBody("token-expired", 403)));
-    const auto failure = failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+    const auto failure =
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
     ASSERT_TRUE(failure);
     EXPECT_EQ(ApiError::fromFailure(*failure).state(), FormValidationState::tokenExpired);
 }
@@ -228,7 +231,8 @@ TEST_F(ApiClientTest, ErrorCodesMapOntoFormStates)
 
 TEST_F(ApiClientTest, ErrorBodiesAreReadByTheirTypes)
 {
-    EXPECT_EQ(ErrorResponse::fromBody(R"({"message":"same-email","status":400,"id":"x"})")->message, "same-email");
+    EXPECT_EQ(ErrorResponse::fromBody(R"({"message":"same-email","status":400,"id":"x"})")->message,
+              "same-email");
     EXPECT_EQ(ErrorResponse::fromBody(R"({"message":"same-email","status":400})")->message, "same-email");
     EXPECT_FALSE(ErrorResponse::fromBody(R"({"message":"same-email","status":"400"})"));
     EXPECT_FALSE(ErrorResponse::fromBody(R"({"message":7,"status":400})"));
@@ -239,7 +243,8 @@ TEST_F(ApiClientTest, ErrorBodiesAreReadByTheirTypes)
 TEST_F(ApiClientTest, NoResponseIsANetworkIssue)
 {
     goOffline();
-    const auto failure = failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+    const auto failure =
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
     ASSERT_TRUE(failure);
     EXPECT_FALSE(failure->response());
     EXPECT_EQ(ApiError::fromFailure(*failure).message, "network-issue");
@@ -254,7 +259,8 @@ TEST_F(ApiClientTest, AHungCallTimesOutWhileASlowSteadyBodyCompletes)
     slow.trickleMs = 150; // ten pieces over 1.5 s, never 400 ms without progress
     m_server.Route("/slow", slow);
 
-    const auto hung = failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/hung"))));
+    const auto hung =
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/hung"))));
     ASSERT_TRUE(hung);
     EXPECT_FALSE(hung->response());
     EXPECT_EQ(ApiError::fromFailure(*hung).message, "network-issue");
@@ -268,7 +274,8 @@ TEST_F(ApiClientTest, AHungCallTimesOutWhileASlowSteadyBodyCompletes)
 
 TEST_F(ApiClientTest, PathsOutsideTheBaseAreRefused)
 {
-    for (const char* path : {"/../admin", "//evil.example/x", "http://evil.example/x", "/a/%2e%2e/b", "relative"})
+    for (const char* path :
+         {"/../admin", "//evil.example/x", "http://evil.example/x", "/a/%2e%2e/b", "relative"})
     {
         const auto error = awaitFailure(api().authenticated().get(QString::fromLatin1(path)));
         EXPECT_TRUE(failureAs<std::invalid_argument>(error)) << path;
@@ -287,8 +294,8 @@ TEST_F(ApiClientTest, TheLogHoldsNoHeaderBodyTokenOrCode)
                                     Json{{"email", "a@example.org"}, {"password", "hunter22"}}));
     const QString all = log.lines().join(QLatin1Char('\n'));
     EXPECT_TRUE(all.contains(QStringLiteral("/users/self")));
-    for (const char* secret : {"secret-access", "access-2", "refresh-1", "hunter22", "998877", "a@example.org",
-                               "381", "password-invalid", "Europe/Vienna"})
+    for (const char* secret : {"secret-access", "access-2", "refresh-1", "hunter22", "998877",
+                               "a@example.org", "381", "password-invalid", "Europe/Vienna"})
         EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret;
 }
 

@@ -8,9 +8,7 @@ namespace kadenzo::test
 {
 
 ApiFixture::ApiFixture()
-    : m_libraries(*m_handler, m_preferences)
-    , m_kits(*m_handler, m_preferences)
-    , m_failedRequests(*m_handler)
+    : m_libraries(*m_handler, m_preferences), m_kits(*m_handler, m_preferences), m_failedRequests(*m_handler)
 {
     setup();
     QTcpServer closed;
@@ -100,17 +98,15 @@ void ApiFixture::goOffline()
 
 QByteArray errorBody(const char* code, int status)
 {
-    return QByteArray::fromStdString(nlohmann::json{{"message", code}, {"status", status}, {"id", nullptr}}.dump());
+    return QByteArray::fromStdString(
+        nlohmann::json{{"message", code}, {"status", status}, {"id", nullptr}}.dump());
 }
 
 nlohmann::json ApiFixture::userAnswer(const nlohmann::json& extra)
 {
-    nlohmann::json answer{{"username", "ringo"},
-                          {"name", "Ringo"},
-                          {"email", "ringo@example.org"},
-                          {"verified", true},
-                          {"hasPrivateProfile", false},
-                          {"timeCreated", "2025-05-04T10:20:30.000Z"}};
+    nlohmann::json answer{{"username", "ringo"},          {"name", "Ringo"},
+                          {"email", "ringo@example.org"}, {"verified", true},
+                          {"hasPrivateProfile", false},   {"timeCreated", "2025-05-04T10:20:30.000Z"}};
     for (const auto& [key, value] : extra.items())
     {
         answer[key] = value;

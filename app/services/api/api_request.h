@@ -27,7 +27,7 @@ struct ApiRequest
 {
     QByteArray method = "GET";
     QString path;
-    std::optional<nlohmann::json> body;
+    std::optional<nlohmann::ordered_json> body; // keys keep their order
     std::optional<MultipartFile> file;
     QMap<QByteArray, QByteArray> headers;
     // A replay made by the token renewal: its failure goes straight to its

@@ -219,17 +219,18 @@ QFuture<ApiResponse> HttpClient::get(const QString& path)
     return request(ApiRequest{"GET", path, std::nullopt, std::nullopt, {}, false});
 }
 
-QFuture<ApiResponse> HttpClient::post(const QString& path, std::optional<nlohmann::json> body)
+QFuture<ApiResponse> HttpClient::post(const QString& path, std::optional<nlohmann::ordered_json> body)
 {
     return request(ApiRequest{"POST", path, std::move(body), std::nullopt, {}, false});
 }
 
-QFuture<ApiResponse> HttpClient::put(const QString& path, std::optional<nlohmann::json> body)
+QFuture<ApiResponse> HttpClient::put(const QString& path, std::optional<nlohmann::ordered_json> body)
 {
     return request(ApiRequest{"PUT", path, std::move(body), std::nullopt, {}, false});
 }
 
-QFuture<ApiResponse> HttpClient::deleteRequest(const QString& path, std::optional<nlohmann::json> body)
+QFuture<ApiResponse> HttpClient::deleteRequest(const QString& path,
+                                               std::optional<nlohmann::ordered_json> body)
 {
     return request(ApiRequest{"DELETE", path, std::move(body), std::nullopt, {}, false});
 }

@@ -45,10 +45,10 @@ public:
     void request(ApiRequest request, Done done, Failed failed);
 
     QFuture<ApiResponse> get(const QString& path);
-    QFuture<ApiResponse> post(const QString& path, std::optional<nlohmann::json> body = std::nullopt);
-    QFuture<ApiResponse> put(const QString& path, std::optional<nlohmann::json> body = std::nullopt);
+    QFuture<ApiResponse> post(const QString& path, std::optional<nlohmann::ordered_json> body = std::nullopt);
+    QFuture<ApiResponse> put(const QString& path, std::optional<nlohmann::ordered_json> body = std::nullopt);
     QFuture<ApiResponse> deleteRequest(const QString& path,
-                                       std::optional<nlohmann::json> body = std::nullopt);
+                                       std::optional<nlohmann::ordered_json> body = std::nullopt);
 
     // The address of a path under the base URL; invalid for any other path.
     QUrl resolve(const QString& path) const;

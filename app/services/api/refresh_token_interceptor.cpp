@@ -131,9 +131,9 @@ void RefreshTokenInterceptor::renew(Pending&, Tokens tokens)
         ApiRequest renewal;
         renewal.method = "POST";
         renewal.path = QStringLiteral("/security/get-access-token");
-        renewal.body = nlohmann::json{{"refreshToken", tokens.refreshToken.toStdString()},
-                                      {"timeZone", timeZone.toStdString()},
-                                      {"platform", "windows"}};
+        renewal.body = nlohmann::ordered_json{{"refreshToken", tokens.refreshToken.toStdString()},
+                                              {"timeZone", timeZone.toStdString()},
+                                              {"platform", "windows"}};
         m_client.plain().request(
             renewal,
             [this, tokens, fail](ApiResponse response) mutable

@@ -90,7 +90,7 @@ void SyncApiService::startRun()
         request.path = row.url;
         if (row.body)
         {
-            const auto body = nlohmann::json::parse(row.body->toStdString(), nullptr, false);
+            const auto body = nlohmann::ordered_json::parse(row.body->toStdString(), nullptr, false);
             if (body.is_discarded())
             {
                 qCWarning(apiLog) << "a queued request has an unreadable body and stays queued; id" << row.id;

@@ -164,9 +164,7 @@ QFuture<User> UserApiService::getUser(UserModels models)
 
 QFuture<User> UserApiService::updateUser(UserModels models, const UpdateUserRequest& request)
 {
-    return storeUser(
-        m_client.authenticated().put(QStringLiteral("/users/self"), nlohmann::json(request.toJson())),
-        models);
+    return storeUser(m_client.authenticated().put(QStringLiteral("/users/self"), request.toJson()), models);
 }
 
 QFuture<void> UserApiService::updateUserDrumKit(UserModels models, DrumKitUserUpdateRequest request)
@@ -177,7 +175,7 @@ QFuture<void> UserApiService::updateUserDrumKit(UserModels models, DrumKitUserUp
     QPointer<NotesModel> notes(models.notes);
     whenFinished(
         m_client.authenticated().put(QStringLiteral("/users/self/drumkit"),
-                                     nlohmann::json{{"id", request.id}}),
+                                     nlohmann::ordered_json{{"id", request.id}}),
         [this, completer, user, drumKit, notes](ApiResponse response)
         {
             if (response.status != 200)
@@ -218,7 +216,7 @@ QFuture<void> UserApiService::removePhoto(UserModels models)
     return completer.future();
 }
 
-QFuture<void> UserApiService::sendFeedback(const nlohmann::json& feedback)
+QFuture<void> UserApiService::sendFeedback(const nlohmann::ordered_json& feedback)
 {
     Completer<void> completer;
     whenFinished(
@@ -228,7 +226,7 @@ QFuture<void> UserApiService::sendFeedback(const nlohmann::json& feedback)
     return completer.future();
 }
 
-QFuture<bool> UserApiService::sendSurvey(const nlohmann::json& survey)
+QFuture<bool> UserApiService::sendSurvey(const nlohmann::ordered_json& survey)
 {
     Completer<bool> completer;
     whenFinished(

@@ -79,8 +79,8 @@ public:
     QFuture<void> uploadPhoto(UserModels models, const QByteArray& jpeg);
     QFuture<void> removePhoto(UserModels models);
     // Failures reach the caller unmapped (HttpFailure).
-    QFuture<void> sendFeedback(const nlohmann::json& feedback);
-    QFuture<bool> sendSurvey(const nlohmann::json& survey);
+    QFuture<void> sendFeedback(const nlohmann::ordered_json& feedback);
+    QFuture<bool> sendSurvey(const nlohmann::ordered_json& survey);
     // The user, then the courses and the tooltips together.
     QFuture<void> fetchAllData(UserModels models, CourseModel* courses);
 

@@ -102,7 +102,7 @@ QByteArray errorBody(const char* code, int status)
         nlohmann::json{{"message", code}, {"status", status}, {"id", nullptr}}.dump());
 }
 
-nlohmann::json ApiFixture::userAnswer(const nlohmann::json& extra)
+nlohmann::json userAnswer(const nlohmann::json& extra)
 {
     nlohmann::json answer{{"username", "ringo"},          {"name", "Ringo"},
                           {"email", "ringo@example.org"}, {"verified", true},

@@ -26,6 +26,8 @@ namespace kadenzo::test
 // An answer of the loopback server.
 TestHttpServer::Response answer(int status, const QByteArray& body);
 TestHttpServer::Response hungAnswer();
+// A user answer of the server; `extra` keys are added or replace the defaults.
+nlohmann::json userAnswer(const nlohmann::json& extra = nlohmann::json::object());
 // The server's error body for a code.
 QByteArray errorBody(const char* code, int status);
 
@@ -112,9 +114,6 @@ protected:
     std::optional<QString> storedTokenText();
     // Points both clients at a port nothing listens on.
     void goOffline();
-
-    // A user answer of the server; `extra` keys are added or replace the defaults.
-    static nlohmann::json userAnswer(const nlohmann::json& extra = nlohmann::json::object());
 
     QDateTime m_now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     std::optional<QString> m_language;

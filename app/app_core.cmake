@@ -20,6 +20,7 @@ add_library(kadenzo_app_core STATIC
     services/api/api_client.cpp
     services/api/api_error.cpp
     services/api/api_log.cpp
+    services/api/backend_services.cpp
     services/api/http_client.cpp
     services/api/refresh_token_interceptor.cpp
     services/api/sync_api_service.cpp
@@ -44,6 +45,8 @@ add_library(kadenzo_app_core STATIC
     services/storage/preferences.cpp
 )
 set_target_properties(kadenzo_app_core PROPERTIES AUTOMOC ON)
+set_source_files_properties(services/api/backend_services.cpp PROPERTIES COMPILE_DEFINITIONS
+    "KADENZO_API_BASE_URL=\"${KADENZO_API_BASE_URL}\";KADENZO_STAGING_API_BASE_URL=\"${KADENZO_STAGING_API_BASE_URL}\";KADENZO_APP_VERSION=\"${KADENZO_APP_VERSION}\";KADENZO_APP_BUILD=\"${KADENZO_APP_BUILD}\"")
 target_include_directories(kadenzo_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 # The state models' base comes with the bridge.
 target_link_libraries(kadenzo_app_core

@@ -85,9 +85,11 @@ TEST_F(UserTest, TheUnreadFlagOnlyRises)
 {
     await(users().handleUserResponse(&m_userModel, nullptr, nullptr, userAnswer()));
     EXPECT_FALSE(m_userModel.hasUnreadNotifications());
-    await(users().handleUserResponse(&m_userModel, nullptr, nullptr, userAnswer({{"hasUnreadMessages", true}})));
+    await(users().handleUserResponse(&m_userModel, nullptr, nullptr,
+                                     userAnswer({{"hasUnreadMessages", true}})));
     EXPECT_TRUE(m_userModel.hasUnreadNotifications());
-    await(users().handleUserResponse(&m_userModel, nullptr, nullptr, userAnswer({{"hasUnreadMessages", false}})));
+    await(users().handleUserResponse(&m_userModel, nullptr, nullptr,
+                                     userAnswer({{"hasUnreadMessages", false}})));
     EXPECT_TRUE(m_userModel.hasUnreadNotifications());
 }
 
@@ -132,7 +134,8 @@ TEST_F(UserTest, AKitAnswerOtherThan200ChangesNothing)
                    answer(204, QByteArray::fromStdString(userAnswer({{"selectedDrumKitId", 4}}).dump())));
     await(userApi().updateUserDrumKit(userModels(), {4}));
     EXPECT_EQ(userColumn("selected_drum_kit_id"), SqlValue(localKitWithBackendId(3)));
-    EXPECT_EQ(Json::parse(m_server.RequestsFor("/users/self/drumkit")[0].body.toStdString()), (Json{{"id", 4}}));
+    EXPECT_EQ(Json::parse(m_server.RequestsFor("/users/self/drumkit")[0].body.toStdString()),
+              (Json{{"id", 4}}));
 
     m_server.Route("/users/self/drumkit",
                    answer(200, QByteArray::fromStdString(userAnswer({{"selectedDrumKitId", 4}}).dump())));
@@ -142,7 +145,8 @@ TEST_F(UserTest, AKitAnswerOtherThan200ChangesNothing)
 
 TEST_F(UserTest, UpdateUserSendsEveryKeyInOrder)
 {
-    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer({{"city", "Graz"}}).dump())));
+    m_server.Route("/users/self",
+                   answer(200, QByteArray::fromStdString(userAnswer({{"city", "Graz"}}).dump())));
     UpdateUserRequest request;
     request.newName = QStringLiteral("Ringo");
     request.privateProfile = true;
@@ -152,10 +156,11 @@ TEST_F(UserTest, UpdateUserSendsEveryKeyInOrder)
     const auto sent = m_server.RequestsFor("/users/self");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].method, "PUT");
-    EXPECT_EQ(sent[0].body,
-              R"({"newName":"Ringo","newUsername":null,"privateProfile":true,"countryCode":null,"regionCode":null,)"
-              R"("city":null,"dateOfBirth":"2000-02-03T00:00:00.000Z","newFollowerNotification":null,)"
-              R"("followRequestNotification":null,"acceptedFollowRequestNotification":null})");
+    EXPECT_EQ(
+        sent[0].body,
+        R"({"newName":"Ringo","newUsername":null,"privateProfile":true,"countryCode":null,"regionCode":null,)"
+        R"("city":null,"dateOfBirth":"2000-02-03T00:00:00.000Z","newFollowerNotification":null,)"
+        R"("followRequestNotification":null,"acceptedFollowRequestNotification":null})");
 }
 
 TEST_F(UserTest, ThePhotoGoesAsMultipartPictureAndIsRemovedWithDelete)
@@ -173,7 +178,8 @@ TEST_F(UserTest, ThePhotoGoesAsMultipartPictureAndIsRemovedWithDelete)
     const auto upload = m_server.RequestsFor("/users/self/profile").last();
     EXPECT_EQ(upload.method, "POST");
     EXPECT_TRUE(upload.headers.value("content-type").startsWith("multipart/form-data; boundary="));
-    EXPECT_TRUE(upload.body.contains(R"(Content-Disposition: form-data; name="picture"; filename="picture.jpg")"));
+    EXPECT_TRUE(
+        upload.body.contains(R"(Content-Disposition: form-data; name="picture"; filename="picture.jpg")"));
     EXPECT_TRUE(upload.body.contains("Content-Type: image/jpeg"));
     EXPECT_TRUE(upload.body.contains(jpeg));
     EXPECT_EQ(userColumn("profile_picture_url"), SqlValue(std::string("https://cdn.example/p.jpg")));
@@ -211,7 +217,8 @@ TEST_F(UserTest, FetchAllDataLoadsTheUserThenTheCoursesAndTooltipsTogether)
         [&calls](CourseModel*)
         {
             calls.append(QStringLiteral("tooltips"));
-            return failedFuture<void>(std::make_exception_ptr(ErrorResponse{QStringLiteral("network-issue")}));
+            return failedFuture<void>(
+                std::make_exception_ptr(ErrorResponse{QStringLiteral("network-issue")}));
         });
     m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer().dump())));
     const auto error = failureAs<ErrorResponse>(awaitFailure(userApi().fetchAllData(userModels(), nullptr)));
@@ -243,19 +250,26 @@ TEST_F(UserTest, TheSignOutResetReturnsToAGuest)
     await(users().handleUserResponse(&m_userModel, nullptr, nullptr, userAnswer({{"selectedDrumKitId", 3}})));
     await(users().updateUserModel(&m_userModel, nullptr, nullptr));
     execute("UPDATE drum_kits SET left_handed = 1");
-    execute("INSERT INTO courses (id, title, description, summary, level, chapter_count) VALUES (1, 't', 'd', 's', 1, 0)");
+    execute("INSERT INTO courses (id, title, description, summary, level, chapter_count) VALUES (1, 't', "
+            "'d', 's', 1, 0)");
     execute("INSERT INTO tooltips (id, text, sample_file) VALUES (1, 'tip', 'a.wav')");
-    execute("INSERT INTO assignments (id, device_name, assignment_part_id, midi_note) VALUES (1, 'kit', 2, 38)");
-    execute("INSERT INTO failed_requests (url, method, body, type) VALUES ('/users/self/drumkit', 'PUT', '{}', 1)");
+    execute(
+        "INSERT INTO assignments (id, device_name, assignment_part_id, midi_note) VALUES (1, 'kit', 2, 38)");
+    execute("INSERT INTO failed_requests (url, method, body, type) VALUES ('/users/self/drumkit', 'PUT', "
+            "'{}', 1)");
     m_preferences.setInt(QStringLiteral("selectedDrumKit"), 3);
     m_preferences.setString(QStringLiteral("cachedProfile"), QStringLiteral("{}"));
 
     await(users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel, nullptr));
 
     EXPECT_EQ(count("users"), 0);
-    for (const auto& [table, rows] : std::vector<std::pair<std::string, std::int64_t>>{
-             {"libraries", 5}, {"drum_kits", 5}, {"sounds", 25}, {"pads", 67}, {"pad_sounds", 86}, {"parts", 86},
-             {"samples", 469}})
+    for (const auto& [table, rows] : std::vector<std::pair<std::string, std::int64_t>>{{"libraries", 5},
+                                                                                       {"drum_kits", 5},
+                                                                                       {"sounds", 25},
+                                                                                       {"pads", 67},
+                                                                                       {"pad_sounds", 86},
+                                                                                       {"parts", 86},
+                                                                                       {"samples", 469}})
         EXPECT_EQ(count(table), rows) << table;
     EXPECT_EQ(count("drum_kits WHERE left_handed = 1"), 0);
     EXPECT_EQ(count("courses"), 0);
@@ -273,7 +287,8 @@ TEST_F(UserTest, TheSignOutResetReturnsToAGuest)
 
     // The Standard kit (kit 1) at the engine.
     EXPECT_EQ(await(m_kits.getSelectedDrumKitBackendId()),
-              std::get<std::int64_t>(query("SELECT backend_id FROM drum_kits WHERE id = 1").front().front().second));
+              std::get<std::int64_t>(
+                  query("SELECT backend_id FROM drum_kits WHERE id = 1").front().front().second));
     EXPECT_EQ(m_loadedInstruments, QStringList{await(m_libraries.getSelectedLibrarySounds())});
     EXPECT_EQ(m_nativeLayouts, QStringList{await(m_kits.getSelectedDrumKit())});
     EXPECT_EQ(m_positionModel.layouts, m_nativeLayouts);

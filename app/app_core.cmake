@@ -111,3 +111,15 @@ kadenzo_app_test(app_api_tests
     tests/support/log_capture.cpp
 )
 target_link_libraries(app_api_tests PRIVATE kadenzo_test_http)
+
+# A whole app process that ends while its queue is busy.
+add_executable(app_queue_child tests/api/queue_child_main.cpp)
+target_link_libraries(app_queue_child PRIVATE kadenzo_app_core kadenzo_warnings)
+kadenzo_app_test(app_queue_process_tests
+    tests/database/database_fixture.cpp
+    tests/api/api_fixture.cpp
+    tests/api/queue_process_test.cpp
+)
+target_link_libraries(app_queue_process_tests PRIVATE kadenzo_test_http)
+target_compile_definitions(app_queue_process_tests PRIVATE KADENZO_QUEUE_CHILD_PATH="$<TARGET_FILE:app_queue_child>")
+add_dependencies(app_queue_process_tests app_queue_child)

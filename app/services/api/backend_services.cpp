@@ -31,15 +31,14 @@ ApiClient& configuredClient(CredentialStore& credentials, const BackendServices:
 
 } // namespace
 
-BackendServices::BackendServices(Preferences& preferences, CredentialStore& credentials, DatabaseHandler& database,
-                                 LibraryDatabaseService& libraries, Seams seams)
-    : m_kits(database, preferences)
-    , m_failedRequests(database)
-    , m_users(UserDatabaseService::Dependencies{database, preferences, credentials, libraries, m_kits,
+BackendServices::BackendServices(Preferences& preferences, CredentialStore& credentials,
+                                 DatabaseHandler& database, LibraryDatabaseService& libraries, Seams seams)
+    : m_kits(database, preferences), m_failedRequests(database),
+      m_users(UserDatabaseService::Dependencies{database, preferences, credentials, libraries, m_kits,
                                                 m_failedRequests, seams.native,
-                                                [] { return ApiClient::shared().getTokenHeaders(); }})
-    , m_userApi(configuredClient(credentials, seams), m_users, m_failedRequests)
-    , m_syncApi(ApiClient::shared(), m_failedRequests)
+                                                [] { return ApiClient::shared().getTokenHeaders(); }}),
+      m_userApi(configuredClient(credentials, seams), m_users, m_failedRequests),
+      m_syncApi(ApiClient::shared(), m_failedRequests)
 {
 }
 
@@ -55,8 +54,9 @@ QUrl BackendServices::configuredApiBase(Environment environment)
 
 Environment BackendServices::configuredEnvironment()
 {
-    return qEnvironmentVariable("KADENZO_API_ENVIRONMENT") == QStringLiteral("staging") ? Environment::staging
-                                                                                        : Environment::production;
+    return qEnvironmentVariable("KADENZO_API_ENVIRONMENT") == QStringLiteral("staging")
+               ? Environment::staging
+               : Environment::production;
 }
 
 QFuture<void> BackendServices::getTokenHeaders()

@@ -108,6 +108,7 @@ kadenzo_app_test(app_api_tests
     tests/api/api_client_test.cpp
     tests/api/sync_test.cpp
     tests/api/user_test.cpp
+    tests/api/keychain_tokens_test.cpp
     tests/support/log_capture.cpp
 )
 target_link_libraries(app_api_tests PRIVATE kadenzo_test_http)

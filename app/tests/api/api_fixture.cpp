@@ -28,7 +28,7 @@ ApiClient& ApiFixture::api()
     if (!m_api)
     {
         ApiConfiguration configuration;
-        configuration.credentials = &m_credentials;
+        configuration.credentials = m_tokenStore;
         configuration.productionBaseUrl = m_server.Url();
         configuration.stagingBaseUrl = m_offlineUrl;
         configuration.version = QStringLiteral("1.8.3");

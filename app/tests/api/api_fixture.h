@@ -119,6 +119,7 @@ protected:
     std::optional<QString> m_language;
     int m_timeoutMs = 30000;
     std::function<std::optional<QFuture<void>>()> m_signOut;
+    CredentialStore* m_tokenStore = &m_credentials; // the client's store
     QUrl m_offlineUrl;
 
     TestHttpServer m_server;

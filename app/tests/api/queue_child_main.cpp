@@ -38,9 +38,10 @@ int main(int argc, char** argv)
     Preferences preferences(QDir(folder).filePath(QStringLiteral("child.ini")));
     MemoryCredentialStore credentials;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    credentials.write(CredentialStore::kTokenEntry,
-                      Tokens{QStringLiteral("r"), now.addDays(1), QStringLiteral("a"), now.addDays(1)}.toJsonText(),
-                      [](bool) {});
+    credentials.write(
+        CredentialStore::kTokenEntry,
+        Tokens{QStringLiteral("r"), now.addDays(1), QStringLiteral("a"), now.addDays(1)}.toJsonText(),
+        [](bool) {});
     auto database = std::make_unique<DatabaseHandler>(folder, preferences, credentials);
     {
         QEventLoop loop;
@@ -61,7 +62,9 @@ int main(int argc, char** argv)
     DrumKitDatabaseService kits(*database, preferences);
     SyncDatabaseService failedRequests(*database);
     UserDatabaseService users(UserDatabaseService::Dependencies{
-        *database, preferences, credentials, libraries, kits, failedRequests, {}, [] { return QFuture<void>(); }});
+        *database, preferences, credentials, libraries, kits, failedRequests, {}, [] {
+            return QFuture<void>();
+        }});
     UserApiService userApi(client, users, failedRequests);
     SyncApiService syncApi(client, failedRequests);
 
@@ -70,13 +73,13 @@ int main(int argc, char** argv)
         syncApi.syncFailedRequests().then(&app, [] { QCoreApplication::exit(0); });
         return app.exec();
     }
-    userApi.updateUserDrumKit({}, {3}).onFailed(&app,
-                                                [&mode](const ErrorResponse& error)
-                                                {
-                                                    if (mode == QStringLiteral("exit"))
-                                                        _exit(error.message == ErrorResponse::kNetworkIssue ? 0 : 1);
-                                                    QCoreApplication::exit(
-                                                        error.message == ErrorResponse::kNetworkIssue ? 0 : 1);
-                                                });
+    userApi.updateUserDrumKit({}, {3}).onFailed(
+        &app,
+        [&mode](const ErrorResponse& error)
+        {
+            if (mode == QStringLiteral("exit"))
+                _exit(error.message == ErrorResponse::kNetworkIssue ? 0 : 1);
+            QCoreApplication::exit(error.message == ErrorResponse::kNetworkIssue ? 0 : 1);
+        });
     return app.exec();
 }

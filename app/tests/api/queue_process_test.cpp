@@ -22,7 +22,8 @@ protected:
     {
         SqlConnection connection;
         connection.open((m_dir.path() + QStringLiteral("/") + DatabaseHandler::kFileName).toStdString());
-        return std::get<std::int64_t>(connection.query("SELECT count(*) FROM failed_requests").front().front().second);
+        return std::get<std::int64_t>(
+            connection.query("SELECT count(*) FROM failed_requests").front().front().second);
     }
 };
 
@@ -44,8 +45,8 @@ TEST_F(QueueProcessTest, AChildKilledDuringAReplayKeepsTheRow)
     {
         SqlConnection connection;
         connection.open((m_dir.path() + QStringLiteral("/") + DatabaseHandler::kFileName).toStdString());
-        connection.execute(
-            "INSERT INTO failed_requests (url, method, body, type) VALUES ('/users/self/drumkit', 'PUT', '{\"id\":3}', 1)");
+        connection.execute("INSERT INTO failed_requests (url, method, body, type) VALUES "
+                           "('/users/self/drumkit', 'PUT', '{\"id\":3}', 1)");
     }
     bool killed = false;
     QProcess child;

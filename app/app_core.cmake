@@ -8,6 +8,7 @@ find_package(SQLite3 REQUIRED)
 
 add_library(kadenzo_app_core STATIC
     models/classes/iso_date_time.cpp
+    models/classes/user_location.cpp
     models/database/assignment.cpp
     models/database/drum_kit.cpp
     models/database/user.cpp

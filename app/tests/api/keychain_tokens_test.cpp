@@ -46,13 +46,14 @@ protected:
 
 TEST_F(KeychainTokensTest, RenewedTokensLiveInTheSecretServiceOnly)
 {
-    const Tokens tokens{QStringLiteral("refresh-secret-1"), m_now.addDays(30), QStringLiteral("access-secret-1"),
-                        m_now.addSecs(-60)};
+    const Tokens tokens{QStringLiteral("refresh-secret-1"), m_now.addDays(30),
+                        QStringLiteral("access-secret-1"), m_now.addSecs(-60)};
     bool written = false;
     m_keychain.write(CredentialStore::kTokenEntry, tokens.toJsonText(), [&written](bool) { written = true; });
     ASSERT_TRUE(QTest::qWaitFor([&written] { return written; }, 20000));
     if (m_keychain.isSessionOnly())
-        GTEST_SKIP() << "No Secret Service reachable on the session bus; run the tests through tools/run-tests.sh";
+        GTEST_SKIP()
+            << "No Secret Service reachable on the session bus; run the tests through tools/run-tests.sh";
 
     m_tokenStore = &m_keychain;
     m_server.Route("/users/self",
@@ -62,8 +63,9 @@ TEST_F(KeychainTokensTest, RenewedTokensLiveInTheSecretServiceOnly)
                                   ? answer(200, "{}")
                                   : answer(403, errorBody("token-expired", 403));
                    });
-    m_server.Route("/security/get-access-token",
-                   answer(200, R"({"accessToken":"access-secret-2","accessTokenExpiration":"2030-01-01T00:00:00Z"})"));
+    m_server.Route(
+        "/security/get-access-token",
+        answer(200, R"({"accessToken":"access-secret-2","accessTokenExpiration":"2030-01-01T00:00:00Z"})"));
     EXPECT_EQ(await(api().authenticated().get(QStringLiteral("/users/self"))).status, 200);
 
     KeychainCredentialStore later(m_service);

@@ -1,4 +1,5 @@
 #include "api/api_fixture.h"
+#include "models/classes/user_location.h"
 #include "models/responses/error_response.h"
 #include "models/responses/user_response.h"
 
@@ -292,6 +293,52 @@ TEST_F(UserTest, TheSignOutResetReturnsToAGuest)
     EXPECT_EQ(m_loadedInstruments, QStringList{await(m_libraries.getSelectedLibrarySounds())});
     EXPECT_EQ(m_nativeLayouts, QStringList{await(m_kits.getSelectedDrumKit())});
     EXPECT_EQ(m_positionModel.layouts, m_nativeLayouts);
+}
+
+} // namespace
+} // namespace kadenzo::test
+
+namespace kadenzo::test
+{
+namespace
+{
+
+TEST(UserLocationTest, CityRegionAndCountryAsTheTablesKnowThem)
+{
+    const LocationLookup lookup{[](const QString& code) -> std::optional<QString>
+                                {
+                                    if (code == QStringLiteral("US"))
+                                        return QStringLiteral("United States");
+                                    if (code == QStringLiteral("AT"))
+                                        return QStringLiteral("Austria");
+                                    return std::nullopt;
+                                },
+                                [](const QString& country, const QString& region) {
+                                    return country == QStringLiteral("US") && region == QStringLiteral("CA");
+                                }};
+    const struct
+    {
+        std::optional<QString> country, region, city;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("US"), QStringLiteral("CA"), std::nullopt, QStringLiteral("CA, United States")},
+        {QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("Fresno"),
+         QStringLiteral("Fresno, CA, United States")},
+        {QStringLiteral("US"), QStringLiteral("XX"), QStringLiteral("Fresno"),
+         QStringLiteral("Fresno, United States")},
+        {QStringLiteral("AT"), QStringLiteral("CA"), std::nullopt, QStringLiteral("Austria")},
+        {QStringLiteral("ZZ"), std::nullopt, std::nullopt, QStringLiteral("-")},
+        {QStringLiteral("ZZ"), std::nullopt, QStringLiteral("Linz"), QStringLiteral("Linz")},
+        {std::nullopt, std::nullopt, std::nullopt, QStringLiteral("-")},
+    };
+    for (const auto& c : cases)
+    {
+        User user;
+        user.countryCode = c.country;
+        user.regionCode = c.region;
+        user.city = c.city;
+        EXPECT_EQ(userLocation(user, lookup), c.expected);
+    }
 }
 
 } // namespace

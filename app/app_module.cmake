@@ -3,12 +3,10 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
 
 add_library(kadenzo_app_module MODULE ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(kadenzo_app_module PRIVATE
-    kadenzo_app_bridge kadenzo_app_core glintel Qt6::Core Qt6::Gui Qt6::Widgets kadenzo_warnings)
+    kadenzo_app_bridge kadenzo_app_play_along kadenzo_app_core glintel Qt6::Core Qt6::Gui Qt6::Widgets kadenzo_warnings)
 target_include_directories(kadenzo_app_module PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # The bridge opens the native library beside the program.
-if(TARGET kadenzo_library)
-    add_dependencies(kadenzo_app_module kadenzo_library)
-endif()
+add_dependencies(kadenzo_app_module kadenzo_library)
 set_target_properties(kadenzo_app_module PROPERTIES
     PREFIX ""
     OUTPUT_NAME app
@@ -16,8 +14,5 @@ set_target_properties(kadenzo_app_module PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/data)
 
 # The program and its tests load the module at run time.
-foreach(consumer Kadenzo kadenzo_host_tests)
-    if(TARGET ${consumer})
-        add_dependencies(${consumer} kadenzo_app_module)
-    endif()
-endforeach()
+add_dependencies(Kadenzo kadenzo_app_module)
+add_dependencies(kadenzo_host_tests kadenzo_app_module)

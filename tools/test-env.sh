@@ -1,29 +1,38 @@
-# Sourced by run-tests.sh and run-app.sh: starts the paced audio sink and a
-# private Secret Service when they are not running, and exports what tests need.
+# Sourced by run-tests.sh: starts the peers the tests play against and
+# exports what they need.
 #
-# Audio: a JACK server with its dummy driver, rate and period pinned. ALSA is
-# pointed at a configuration with no devices, so the audio device manager's
-# first offered device type is JACK.
+# Audio: a private JACK server with its dummy driver, rate and period pinned,
+# under a name of the build tree's own (KADENZO_TEST_JACK_SERVER, written by
+# CMake into $BUILD/kadenzo-test-env.sh), so that a desktop's own audio graph
+# is never used or heard and two trees never share a server. ALSA is pointed
+# at a configuration with no devices, so the audio device manager's first
+# offered device type is JACK.
 KADENZO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
 export KADENZO_TEST_ALSA_CONFIG="$KADENZO_ROOT/tools/alsa-no-devices.conf"
 
+# kadenzo_start_jack <server name>
 kadenzo_start_jack() {
+    export JACK_DEFAULT_SERVER="$1"
     if jack_lsp >/dev/null 2>&1; then
-        return 0
+        echo "The JACK server \"$1\" is running already; stop it first (it belongs to another test run)." >&2
+        return 1
     fi
     # The JACK client library keeps a metadata database in shared memory that
-    # every client process adds to and none cleans up; a server of our own
-    # starts with a fresh one.
-    rm -rf "/dev/shm/jack_db-$(id -u)"
-    jackd -r -d dummy -r 44100 -p 128 >"${TMPDIR:-/tmp}/kadenzo-jackd.log" 2>&1 &
+    # every client process adds to and none cleans up; start with a fresh one
+    # when no other server of this user is running.
+    if ! pgrep -u "$(id -u)" -x jackd >/dev/null 2>&1; then
+        rm -rf "/dev/shm/jack_db-$(id -u)"
+    fi
+    KADENZO_JACK_LOG="${TMPDIR:-/tmp}/kadenzo-jackd-$1.log"
+    jackd -n "$1" -r -d dummy -r 44100 -p 128 >"$KADENZO_JACK_LOG" 2>&1 &
     KADENZO_JACK_PID=$!
     i=0
     while ! jack_lsp >/dev/null 2>&1; do
         i=$((i + 1))
-        if [ $i -gt 100 ]; then
-            echo "jackd did not start; see ${TMPDIR:-/tmp}/kadenzo-jackd.log" >&2
+        if [ $i -gt 100 ] || ! kill -0 "$KADENZO_JACK_PID" 2>/dev/null; then
+            echo "The JACK server \"$1\" did not start; see $KADENZO_JACK_LOG" >&2
             return 1
         fi
         sleep 0.1
@@ -38,11 +47,28 @@ kadenzo_stop_jack() {
     fi
 }
 
-# A fresh server (and metadata database) for the next batch of tests, when
-# the server is ours.
-kadenzo_restart_jack() {
-    if [ -n "${KADENZO_JACK_PID:-}" ]; then
-        kadenzo_stop_jack
-        kadenzo_start_jack
+# A fresh login keyring in the private D-Bus session, created and unlocked
+# with a throwaway password; fails unless a secret can be stored, read back
+# and removed.
+kadenzo_start_keyring() {
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+        echo "No D-Bus session for the Secret Service (dbus-run-session is missing)." >&2
+        return 1
+    fi
+    if ! command -v gnome-keyring-daemon >/dev/null 2>&1 || ! command -v secret-tool >/dev/null 2>&1; then
+        echo "The Secret Service cannot be started: gnome-keyring-daemon or secret-tool is missing (tools/install-deps.sh)." >&2
+        return 1
+    fi
+    if ! keyring_env=$(printf 'kadenzo' | gnome-keyring-daemon --unlock --components=secrets 2>&1); then
+        echo "gnome-keyring-daemon did not start: $keyring_env" >&2
+        return 1
+    fi
+    eval "$keyring_env"
+    export GNOME_KEYRING_CONTROL
+    if ! printf 'probe' | timeout 20 secret-tool store --label='Kadenzo test probe' kadenzo-test probe >/dev/null 2>&1 ||
+        [ "$(timeout 20 secret-tool lookup kadenzo-test probe 2>/dev/null)" != probe ] ||
+        ! timeout 20 secret-tool clear kadenzo-test probe >/dev/null 2>&1; then
+        echo "The Secret Service started but is not usable (locked or not answering)." >&2
+        return 1
     fi
 }

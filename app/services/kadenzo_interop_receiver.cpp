@@ -168,8 +168,13 @@ void KadenzoInteropReceiver::noteOn(const NativeEventArguments& arguments)
 {
     if (auto* notes = m_models.find<NotesModel>())
     {
-        notes->handleNoteOn(arguments.text(0), arguments.integer(1), arguments.integer(2), arguments.real(3),
-                            arguments.real(4));
+        // Every value is read (and checked) before the model hears of the note.
+        const QString device = arguments.text(0);
+        const int channel = arguments.integer(1);
+        const int note = arguments.integer(2);
+        const std::optional<double> velocity = arguments.optionalReal(3);
+        const double time = arguments.real(4);
+        notes->handleNoteOn(device, channel, note, velocity, time);
     }
 }
 

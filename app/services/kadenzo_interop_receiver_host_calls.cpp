@@ -95,7 +95,7 @@ void KadenzoInteropReceiver::keyboardWindows(const glintel::MethodCall& call,
         const int note = generalMidiNote(*pads.at(position));
         if (auto* notes = m_models.find<NotesModel>())
         {
-            notes->pressedKeys().append(key);
+            notes->pressedKeys().insert(key);
             notes->playNoteManually(0, note);
         }
         if (m_sender)

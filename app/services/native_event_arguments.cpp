@@ -61,6 +61,15 @@ double NativeEventArguments::real(int index) const
     return value.toDouble();
 }
 
+std::optional<double> NativeEventArguments::optionalReal(int index) const
+{
+    if (!at(index, "a real or null").isValid())
+    {
+        return std::nullopt;
+    }
+    return real(index);
+}
+
 bool NativeEventArguments::boolean(int index) const
 {
     const QVariant& value = at(index, "a boolean");

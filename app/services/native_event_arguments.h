@@ -5,6 +5,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <optional>
 #include <stdexcept>
 
 namespace kadenzo
@@ -30,6 +31,8 @@ public:
     int integer(int index) const;
     qint64 integer64(int index) const;
     double real(int index) const;
+    // A real, or none for a null value.
+    std::optional<double> optionalReal(int index) const;
     bool boolean(int index) const;
     QString text(int index) const;
     // `count` reals from `first` on.

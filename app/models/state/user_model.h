@@ -13,6 +13,10 @@ namespace kadenzo
 class UserModel : public StateModel
 {
 public:
+    // Whether the signed-in user is one of the maker's staff (whose usage
+    // events are never reported). The accounts bring the check; until then false.
+    virtual bool isKadenzoAccount() const { return false; }
+
     const std::optional<User>& user() const { return m_user; }
     std::optional<User>& user() { return m_user; }
     // Stores the row and notifies.

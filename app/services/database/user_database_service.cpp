@@ -184,8 +184,7 @@ QFuture<void> UserDatabaseService::updateUserModel(UserModel* user, DrumKitModel
                 {
                     if (notesModel && kitModel)
                     {
-                        notesModel->setKitName(
-                            kitModel->selectedDrumKitName().value_or(QStringLiteral("Standard")));
+                        notesModel->setDrumKitName(kitModel->selectedDrumKitName());
                     }
                     completer.complete();
                 },

@@ -76,10 +76,10 @@ TEST_F(UserTest, TheServersKitBecomesTheLocalKitAndTheTableKeepsOneRow)
     await(users().updateUserModel(&m_userModel, &m_drumKitModel, &m_notesModel));
     ASSERT_TRUE(m_userModel.user());
     EXPECT_EQ(m_userModel.user()->name, QStringLiteral("Richard"));
-    EXPECT_EQ(m_notesModel.kitName(), QStringLiteral("Standard"));
+    EXPECT_EQ(m_notesModel.drumKitName(), std::nullopt); // reported as "Standard"
     m_drumKitModel.name = QStringLiteral("Jazz");
     await(users().updateUserModel(&m_userModel, &m_drumKitModel, &m_notesModel));
-    EXPECT_EQ(m_notesModel.kitName(), QStringLiteral("Jazz"));
+    EXPECT_EQ(m_notesModel.drumKitName(), QStringLiteral("Jazz"));
 }
 
 TEST_F(UserTest, TheUnreadFlagOnlyRises)

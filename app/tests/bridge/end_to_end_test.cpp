@@ -3,6 +3,7 @@
 // the library's events come back through the receive port, and a snare is
 // heard on the library's own output ports.
 #include "bridge_fixture.h"
+#include "jack_server.h"
 
 #include "samples/sample_catalogue.h"
 
@@ -185,10 +186,7 @@ class BridgeEndToEnd : public BridgeFixture
 TEST_F(BridgeEndToEnd, QueuedKitAndPadHitAreReplayedAndTheSnareIsHeard)
 {
     JackCapture capture;
-    if (!capture.isOpen())
-    {
-        GTEST_SKIP() << "no JACK server (the test runner starts a paced dummy server)";
-    }
+    ASSERT_TRUE(capture.isOpen()) << missingJackServerMessage();
     ModelRegistry kitRegistry;
     kitRegistry.provide<DrumKitModel>([]() { return std::make_unique<LoadingDrumKitModel>(); });
     kitRegistry.setRootUiExists(true);

@@ -49,7 +49,7 @@ TEST_F(HostChannelTest, AFingerDrummingKeyPlaysItsPadOnceOnTheLibraryAndAsAManua
     EXPECT_EQ(fake.callNames(callsBefore), (std::vector<std::string>{"playNote"}));
     EXPECT_EQ(fake.calls().back().values, (std::vector<FakeValue>{integerValue(38)}));
     EXPECT_EQ(log, QStringList{"NotesModel.playNoteManually(0, 38)"});
-    EXPECT_EQ(notes().pressedKeys(), QStringList{"q"});
+    EXPECT_EQ(notes().pressedKeys(), QSet<QString>{"q"});
 }
 
 struct SilentKey

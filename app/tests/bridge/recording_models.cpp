@@ -93,19 +93,19 @@ void RecordingBluetoothDevicesModel::clearDevices()
     m_log.append(QStringLiteral("BluetoothDevicesModel.clearDevices()"));
 }
 
-void RecordingNotesModel::handleNoteOn(const QString& device, int channel, int note, double velocity,
-                                       double time)
+void RecordingNotesModel::handleNoteOn(const QString& device, int channel, int note,
+                                       std::optional<double> velocity, double time)
 {
     m_log.append(QStringLiteral("NotesModel.handleNoteOn('%1', %2, %3, %4, %5)")
                      .arg(device)
                      .arg(channel)
                      .arg(note)
-                     .arg(number(velocity), number(time)));
+                     .arg(velocity ? number(*velocity) : QStringLiteral("null"), number(time)));
 }
 
-void RecordingNotesModel::playNoteManually(double time, int note)
+void RecordingNotesModel::playNoteManually(int time, int note)
 {
-    m_log.append(QStringLiteral("NotesModel.playNoteManually(%1, %2)").arg(number(time)).arg(note));
+    m_log.append(QStringLiteral("NotesModel.playNoteManually(%1, %2)").arg(time).arg(note));
 }
 
 void RecordingHoverModel::handleHoverStateChanged(const QString& device, int value, int pad)
@@ -124,7 +124,8 @@ void RecordingDrumKitModel::keyboardChangedWindows(int keyboard)
     m_log.append(QStringLiteral("DrumKitModel.keyboardChangedWindows(%1)").arg(keyboard));
 }
 
-RecordingPlayAlongModel::RecordingPlayAlongModel(QStringList& log) : m_log(log)
+RecordingPlayAlongModel::RecordingPlayAlongModel(QStringList& log)
+    : PlayAlongModel(false, nullptr, {}, {}, {}, false, PlayAlongMode::performance), m_log(log)
 {
     connect(this, &StateModel::changed, this,
             [this]() { m_log.append(QStringLiteral("PlayAlongModel.changed()")); });

@@ -72,8 +72,9 @@ class RecordingNotesModel : public NotesModel
 {
 public:
     explicit RecordingNotesModel(QStringList& log) : m_log(log) {}
-    void handleNoteOn(const QString& device, int channel, int note, double velocity, double time) override;
-    void playNoteManually(double time, int note) override;
+    void handleNoteOn(const QString& device, int channel, int note, std::optional<double> velocity,
+                      double time) override;
+    void playNoteManually(int time, int note) override;
 
 private:
     QStringList& m_log;

@@ -50,9 +50,10 @@ TEST(KeychainCredentialStoreTest, KeepsTokensInTheSecretService)
 {
     KeychainCredentialStore store(serviceName());
     ASSERT_TRUE(write(store, CredentialStore::kTokenEntry, QStringLiteral("{\"accessToken\":\"a\"}")));
-    if (store.isSessionOnly())
-        GTEST_SKIP()
-            << "No Secret Service reachable on the session bus; run the tests through tools/run-tests.sh";
+    ASSERT_FALSE(store.isSessionOnly())
+        << "no Secret Service reachable on the session bus (DBUS_SESSION_BUS_ADDRESS="
+        << qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString()
+        << "); tools/run-tests.sh starts one in a private D-Bus session";
 
     // Another store (as in the next run of the app) finds it in the keychain.
     KeychainCredentialStore later(serviceName());

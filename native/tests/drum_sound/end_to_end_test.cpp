@@ -2,6 +2,7 @@
 // when a pad is hit.
 #include "interface/interface_state.h"
 #include "interface/user_action_handler.h"
+#include "jack_server.h"
 #include "standard_kit.h"
 #include "support/event_recorder.h"
 #include "test_sounds.h"
@@ -41,8 +42,7 @@ TEST(DrumSoundEndToEnd, StandardKitThenPadHitGivesASnareOnset)
     ASSERT_TRUE(EventRecorder::instance().waitForName("setupComplete"));
     auto& controller = *interfaceState().controller.load();
     auto* device = controller.getDeviceManager()->getCurrentAudioDevice();
-    if (device == nullptr)
-        GTEST_SKIP() << "no audio output reachable (the test runner starts a JACK dummy server)";
+    ASSERT_NE(device, nullptr) << missingJackServerMessage();
 
     const auto list = instrumentList(SampleLibrary::standard);
     loadInstruments(list.c_str());

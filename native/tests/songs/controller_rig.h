@@ -3,6 +3,7 @@
 #include "devices/virtual_midi_port_system.h"
 #include "interface/interface_state.h"
 #include "interface/user_action_handler.h"
+#include "jack_server.h"
 #include "support/event_recorder.h"
 #include "support/library_rig.h"
 

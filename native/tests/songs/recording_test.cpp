@@ -43,8 +43,7 @@ protected:
 
 TEST_F(Recording, HoldsAPadHitAndNoBackingTrack)
 {
-    if (!hasAudio())
-        GTEST_SKIP() << "no audio output reachable (the test runner starts a JACK dummy server)";
+    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
     controller().getSynth()->addSound(makeConstantSound("test-snare", 38, 4410, 0.5f));
     const auto track = mp3Bytes(2.0, 44100, 0.25f);
     ASSERT_FALSE(track->empty());

@@ -109,8 +109,7 @@ TEST_F(SongOperations, VolumeBeforePlayAfterPlayAndAfterPause)
 
 TEST_F(SongOperations, PlayTwiceRunsOnceAndPauseKeepsThePosition)
 {
-    if (!hasAudio())
-        GTEST_SKIP() << "no audio output reachable (the test runner starts a JACK dummy server)";
+    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
     load();
     run([](UserActionHandler& c) { c.playSong(); });
     run([](UserActionHandler& c) { c.playSong(); });
@@ -130,8 +129,7 @@ TEST_F(SongOperations, PlayTwiceRunsOnceAndPauseKeepsThePosition)
 
 TEST_F(SongOperations, FadeOutStepsDownOnATimerAndLaterOperationsWait)
 {
-    if (!hasAudio())
-        GTEST_SKIP() << "no audio output reachable";
+    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
     load();
     run([](UserActionHandler& c) { c.playSong(); });
     EventRecorder::instance().clear();
@@ -217,8 +215,7 @@ TEST_F(SongOperations, PreviewTracksLoop)
 
 TEST_F(SongOperations, AudioSettingsListTheCurrentDeviceTwice)
 {
-    if (!hasAudio())
-        GTEST_SKIP() << "no audio output reachable";
+    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
     run([](UserActionHandler& c) { c.requestAudioSettings(); });
     const auto devices = named("sendAudioOutputDevices");
     const auto sizes = named("sendBufferSizes");
@@ -233,8 +230,7 @@ TEST_F(SongOperations, AudioSettingsListTheCurrentDeviceTwice)
 
 TEST_F(SongOperations, BackgroundKeepsTheDeviceWhileAKitIsConnected)
 {
-    if (!hasAudio())
-        GTEST_SKIP() << "no audio output reachable";
+    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
     auto& manager = *controller().getDeviceManager();
 
     // Foreground without a release changes nothing.

@@ -1,0 +1,22 @@
+# kadenzo_app_play_along: the play-along engine's records and state (the
+# session model with its song stream, tempo map, sections and bars; the
+# courses state the session needs) and the asset image loader. QtCore plus
+# QImage, no widgets: tested headless.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Concurrent Test)
+
+add_library(kadenzo_app_play_along STATIC
+    models/classes/midi.cpp
+    models/classes/note_hit.cpp
+    models/enums/play_along/play_along_enums.cpp
+    models/state/course_model.cpp
+    models/state/play_along_model.cpp
+    models/state/play_along_model_sections.cpp
+    models/state/play_along_model_tempo.cpp
+    services/clock/system_clock.cpp
+    services/localization/text_lookup.cpp
+    utils/images/image_loader.cpp
+)
+target_include_directories(kadenzo_app_play_along PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kadenzo_app_play_along
+    PUBLIC kadenzo_app_bridge kadenzo_app_core Qt6::Core Qt6::Gui
+    PRIVATE Qt6::Concurrent kadenzo_warnings)

@@ -1,0 +1,70 @@
+#include "services/analytics/analytics_controller.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/user_model.h"
+#include "services/analytics/analytics_value_text.h"
+#include "services/analytics/measurement_client.h"
+
+namespace kadenzo
+{
+
+const QString AnalyticsController::kApplicationName = QStringLiteral("Kadenzo Windows App");
+const QString AnalyticsController::kApplicationVersion = QStringLiteral("3.0");
+const QString AnalyticsController::kCategory = QStringLiteral("Category");
+const QString AnalyticsController::kAction = QStringLiteral("Action");
+
+AnalyticsController::AnalyticsController(ModelRegistry& models, const MeasurementSettings& settings)
+    : m_models(models), m_client(MeasurementClient::open(settings, kApplicationName, kApplicationVersion))
+{
+}
+
+AnalyticsController::~AnalyticsController() = default;
+
+AnalyticsController& AnalyticsController::instance()
+{
+    // Never destroyed: events may still be logged while the process ends.
+    static auto* controller = new AnalyticsController(models(), MeasurementSettings::fromBuild());
+    return *controller;
+}
+
+bool AnalyticsController::isStaffUser() const
+{
+    // Without the root UI there is no user to ask, and the test is skipped.
+    const UserModel* user = m_models.find<UserModel>();
+    return user != nullptr && user->isKadenzoAccount();
+}
+
+namespace
+{
+AnalyticsController::EventObserver& eventObserver()
+{
+    static AnalyticsController::EventObserver observer;
+    return observer;
+}
+} // namespace
+
+void AnalyticsController::setEventObserver(EventObserver observer)
+{
+    eventObserver() = std::move(observer);
+}
+
+void AnalyticsController::logEvent(const QString& name, const AnalyticsParameters& parameters)
+{
+    if (const EventObserver& observer = eventObserver())
+    {
+        observer(name, parameters);
+    }
+    if (!m_client || isStaffUser())
+    {
+        return;
+    }
+    QList<QPair<QString, QString>> texts;
+    texts.reserve(parameters.size());
+    for (const auto& [key, value] : parameters)
+    {
+        texts.append({key, analyticsValueText(value)});
+    }
+    m_client->sendEvent(kCategory, kAction, name, texts);
+}
+
+} // namespace kadenzo

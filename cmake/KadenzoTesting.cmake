@@ -1,0 +1,95 @@
+# Test registration: every GoogleTest executable of the tree is registered
+# through kadenzo_add_gtest(), so that a test's peers, environment and
+# time-out are declared in one place.
+#
+#   add_executable(my_tests a_test.cpp b_test.cpp)
+#   target_link_libraries(my_tests PRIVATE <support library> GTest::gtest_main kadenzo_warnings)
+#   kadenzo_add_gtest(my_tests [ISOLATED] [USES_JACK] [USES_KEYRING]
+#                     [TIMEOUT <seconds> REASON "<why>"] [ENVIRONMENT VAR=value...])
+#
+# - By default the executable is one ctest test: all its tests in one process.
+# - ISOLATED: one process per test (discovered from the executable when it
+#   is linked). Only where process-wide state demands it, such as the native
+#   library's one controller.
+# - USES_JACK: the test plays into the runner's private JACK server (named
+#   KADENZO_TEST_JACK_SERVER) and takes the `jack_server` lock. Every other
+#   test sees no audio output at all. The test fails, naming the server, when
+#   it is not running.
+# - USES_KEYRING: the test needs the Secret Service of the runner's private
+#   D-Bus session and fails when there is none.
+# - TIMEOUT: raises the 120 s limit; say why in REASON.
+#
+# Every test runs with QT_QPA_PLATFORM=offscreen, and ALSA sees no devices.
+# A test that skips (GTEST_SKIP) fails: a missing peer is a failure.
+include_guard(GLOBAL)
+include(GoogleTest)
+
+set(KADENZO_TEST_TIMEOUT 120)
+
+# A JACK server name of this build tree's own, so that neither a desktop's
+# audio graph nor another tree's test run is ever used.
+string(MD5 _kadenzo_build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${_kadenzo_build_hash}" 0 8 _kadenzo_build_hash)
+set(KADENZO_TEST_JACK_SERVER "kadenzo-test-${_kadenzo_build_hash}" CACHE STRING
+    "Name of the private JACK server that the test runner starts")
+file(WRITE ${CMAKE_BINARY_DIR}/kadenzo-test-env.sh
+    "# Written by CMake; read by tools/run-tests.sh.\nKADENZO_TEST_JACK_SERVER='${KADENZO_TEST_JACK_SERVER}'\n")
+
+function(kadenzo_add_gtest target)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "ISOLATED;USES_JACK;USES_KEYRING" "TIMEOUT;REASON" "ENVIRONMENT")
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "kadenzo_add_gtest(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    if(ARG_TIMEOUT AND NOT ARG_REASON)
+        message(FATAL_ERROR "kadenzo_add_gtest(${target}): TIMEOUT ${ARG_TIMEOUT} needs a REASON")
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT ${KADENZO_TEST_TIMEOUT})
+    endif()
+
+    set(env
+        QT_QPA_PLATFORM=offscreen
+        ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tools/alsa-no-devices.conf
+        JACK_NO_START_SERVER=1
+        JACK_NO_AUDIO_RESERVATION=1)
+    set(labels)
+    set(lock)
+    if(ARG_USES_JACK)
+        list(APPEND env JACK_DEFAULT_SERVER=${KADENZO_TEST_JACK_SERVER})
+        list(APPEND labels jack)
+        set(lock RESOURCE_LOCK jack_server)
+    else()
+        list(APPEND env JACK_DEFAULT_SERVER=kadenzo-no-such-server)
+    endif()
+    if(ARG_USES_KEYRING)
+        list(APPEND labels keyring)
+    endif()
+    list(APPEND env ${ARG_ENVIRONMENT})
+    if(NOT labels)
+        set(labels plain)
+    endif()
+
+    # A test never skips: one that calls GTEST_SKIP() fails.
+    set(skipped "\\[  SKIPPED \\]")
+    string(REPLACE ";" " " lock_text "${lock}")
+
+    if(ARG_ISOLATED)
+        # Discovered once, when the executable is linked. The discovery
+        # script loses list-valued properties, so a script of ours, read by
+        # ctest after it, sets them on every test it found.
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
+        set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+        file(WRITE ${script}
+            "if(${target}_TESTS)\n"
+            "    set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
+            "        ENVIRONMENT [==[${env}]==] LABELS [==[${labels}]==] TIMEOUT ${ARG_TIMEOUT} ${lock_text}\n"
+            "        FAIL_REGULAR_EXPRESSION [==[${skipped}]==] SKIP_REGULAR_EXPRESSION [==[^kadenzo: tests never skip$]==])\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    else()
+        add_test(NAME ${target} COMMAND ${target})
+        set_tests_properties(${target} PROPERTIES
+            ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock}
+            FAIL_REGULAR_EXPRESSION "${skipped}")
+    endif()
+endfunction()

@@ -2,8 +2,8 @@
 
 #include "fake_library.h"
 #include "host_end.h"
-#include "log_capture.h"
 #include "recording_models.h"
+#include "support/log_capture.h"
 
 #include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"

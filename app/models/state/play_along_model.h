@@ -2,6 +2,8 @@
 
 #include "models/state/state_model.h"
 
+#include <QVector>
+
 #include <optional>
 
 namespace kadenzo
@@ -21,6 +23,15 @@ public:
     virtual void startSendingTempos() {}
     virtual void addTempo(double time, double beatsPerMinute) {}
     virtual void temposSent() {}
+
+    // What the menu commands read and do; the session comes with the engine.
+    // The session's course is the tutorial course (its tutorial value is 1).
+    virtual bool isTutorialCourse() const { return false; }
+    virtual bool isPracticeMode() const { return false; }
+    virtual bool isGuidedPracticeRunning() const { return false; }
+    // The start times of the song's sections, in seconds, in time order.
+    virtual QVector<double> getMidiSections() const { return {}; }
+    virtual void reset() {}
 };
 
 } // namespace kadenzo

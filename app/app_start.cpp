@@ -16,8 +16,8 @@
 #include "services/storage/keychain_credential_store.h"
 #include "services/storage/preferences.h"
 #include "utils/app_context.h"
-#include "utils/app_locale.h"
 #include "utils/app_fonts.h"
+#include "utils/app_locale.h"
 #include "utils/feedback_helper.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
@@ -50,7 +50,8 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
         m_credentials = std::make_unique<KeychainCredentialStore>();
     }
     m_preferences = std::make_unique<Preferences>(m_environment.preferencesPath);
-    m_database = std::make_unique<DatabaseHandler>(m_environment.databaseFolder, *m_preferences, *m_credentials);
+    m_database =
+        std::make_unique<DatabaseHandler>(m_environment.databaseFolder, *m_preferences, *m_credentials);
     m_libraries = std::make_unique<LibraryDatabaseService>(*m_database, *m_preferences);
 
     AppContext& context = appContext();

@@ -121,3 +121,20 @@ foreach(font ${KADENZO_WORK_SANS_FONTS} ${KADENZO_WORK_SANS_DIR}/LICENSE_FONT)
     endif()
 endforeach()
 add_custom_target(kadenzo_app_assets DEPENDS ${KADENZO_RENDERED_ASSETS})
+
+# Tests. Headless: the start-up steps, providers, texts, links, menu
+# commands and the device timer (on the bridge's fake library). Offscreen:
+# the canvas, navigation, start-up and tab shell; they save screenshots
+# under build/screenshots.
+add_executable(app_shell_core_tests
+    tests/shell_core/device_timer_test.cpp
+    tests/shell_core/menu_commands_test.cpp
+    tests/shell_core/providers_test.cpp
+    tests/shell_core/start_up_steps_test.cpp
+    tests/shell_core/text_generator_test.cpp
+    tests/shell_core/texts_and_links_test.cpp)
+target_link_libraries(app_shell_core_tests PRIVATE kadenzo_app_shell_core kadenzo_bridge_test_support kadenzo_warnings)
+target_compile_definitions(app_shell_core_tests PRIVATE KADENZO_GEN_L10N_PATH="$<TARGET_FILE:kadenzo_gen_l10n>")
+add_dependencies(app_shell_core_tests kadenzo_gen_l10n)
+add_test(NAME app_shell_core_tests COMMAND app_shell_core_tests)
+set_tests_properties(app_shell_core_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

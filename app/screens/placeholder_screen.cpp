@@ -26,9 +26,10 @@ void PlaceholderScreen::addAction(const QString& title, std::function<void()> ac
     button->setFont(Theme::font(Theme::TextStyle::titleMedium));
     button->setMinimumHeight(48);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
-                                         "24px; padding: 0 24px; }")
-                              .arg(Theme::accentBlue.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
+                       "24px; padding: 0 24px; }")
+            .arg(Theme::accentBlue.name()));
     connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     static_cast<QVBoxLayout*>(layout())->addWidget(button);
 }

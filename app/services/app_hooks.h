@@ -38,7 +38,8 @@ struct AppHooks
     // Launch steps and tutorials: the dialogs after the shell's first frame;
     // a tutorial page shown from the bottom, `closed` runs when it goes.
     std::function<void(QWidget* context)> presentAppLaunchDialogs;
-    std::function<void(QWidget* context, const QString& page, std::function<void()> closed)> BottomTutorialDialog;
+    std::function<void(QWidget* context, const QString& page, std::function<void()> closed)>
+        BottomTutorialDialog;
     // Audio settings and play-along: the content of the volume and tempo sheets.
     std::function<QWidget*()> VolumeSettingsPopup;
     std::function<QWidget*(PlayAlongModel* playAlong)> MetronomeSettingsWidget;

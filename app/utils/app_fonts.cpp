@@ -12,7 +12,8 @@ namespace kadenzo
 QString loadAppFonts(const QString& folder)
 {
     QString family;
-    const QStringList files = QDir(folder).entryList({QStringLiteral("WorkSans_*.ttf")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(folder).entryList({QStringLiteral("WorkSans_*.ttf")}, QDir::Files, QDir::Name);
     for (const QString& file : files)
     {
         const int id = QFontDatabase::addApplicationFont(QDir(folder).filePath(file));
@@ -24,7 +25,8 @@ QString loadAppFonts(const QString& folder)
     }
     if (family.isEmpty())
     {
-        qWarning().noquote() << QStringLiteral("No Work Sans font in %1; the system font is used").arg(folder);
+        qWarning().noquote()
+            << QStringLiteral("No Work Sans font in %1; the system font is used").arg(folder);
         return QString();
     }
     Theme::setFontFamily(family);

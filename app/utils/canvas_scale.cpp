@@ -13,7 +13,8 @@ constexpr double kMinimumHeight = 760;
 CanvasScale computeCanvasScale(const QSizeF& window, double devicePixelRatio)
 {
     // Without a height the enlarging loop would never end.
-    if (window.width() <= 0 || window.height() <= 0 || !std::isfinite(devicePixelRatio) || devicePixelRatio <= 0)
+    if (window.width() <= 0 || window.height() <= 0 || !std::isfinite(devicePixelRatio) ||
+        devicePixelRatio <= 0)
     {
         return {window, 1};
     }

@@ -17,7 +17,8 @@ const AppLocalizations& AppLocalization::instance()
     Q_ASSERT_X(table, "AppLocalization::instance", "read before the root set its locale");
     if (!table)
     {
-        static const std::unique_ptr<AppLocalizations> fallback = lookupAppLocalizations(QLocale(QLocale::English));
+        static const std::unique_ptr<AppLocalizations> fallback =
+            lookupAppLocalizations(QLocale(QLocale::English));
         return *fallback;
     }
     return *table;

@@ -52,7 +52,7 @@ enum class TextStyle
 struct TextStyleSpec
 {
     int pixelSize;
-    int weight;                        // 100 to 900
+    int weight;                          // 100 to 900
     std::optional<double> letterSpacing; // logical pixels
     std::optional<double> lineHeight;    // a multiple of the size
 };

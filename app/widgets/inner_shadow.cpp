@@ -49,7 +49,8 @@ QImage InnerShadow::apply(const QImage& child, double blur, const QColor& color,
 void InnerShadow::draw(QPainter* painter)
 {
     QPoint origin;
-    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &origin, QGraphicsEffect::PadToEffectiveBoundingRect);
+    const QPixmap source =
+        sourcePixmap(Qt::DeviceCoordinates, &origin, QGraphicsEffect::PadToEffectiveBoundingRect);
     if (source.isNull())
     {
         return;

@@ -108,8 +108,8 @@ int findObjectValue(const QByteArray& text, const QString& key, int from)
     while (at >= 0)
     {
         int i = at + quoted.size();
-        while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\n' || text.at(i) == '\t' ||
-                                   text.at(i) == '\r'))
+        while (i < text.size() &&
+               (text.at(i) == ' ' || text.at(i) == '\n' || text.at(i) == '\t' || text.at(i) == '\r'))
         {
             ++i;
         }
@@ -170,19 +170,23 @@ std::vector<Key> templateKeys(const Catalogue& catalogue, const QString& path)
             continue;
         }
         const QStringList used = placeholdersIn(it.value().toString());
-        const QJsonObject meta =
-            catalogue.object.value(QLatin1Char('@') + key.name).toObject().value(QStringLiteral("placeholders")).toObject();
+        const QJsonObject meta = catalogue.object.value(QLatin1Char('@') + key.name)
+                                     .toObject()
+                                     .value(QStringLiteral("placeholders"))
+                                     .toObject();
         if (!meta.isEmpty())
         {
             const int metaStart = findObjectValue(catalogue.raw, QLatin1Char('@') + key.name, 0);
-            const int placeholdersStart = findObjectValue(catalogue.raw, QStringLiteral("placeholders"), metaStart);
+            const int placeholdersStart =
+                findObjectValue(catalogue.raw, QStringLiteral("placeholders"), metaStart);
             for (const QString& name : orderedKeys(catalogue.raw, placeholdersStart))
             {
                 const QString type = meta.value(name).toObject().value(QStringLiteral("type")).toString();
                 if (type != QLatin1String("int") && type != QLatin1String("String"))
                 {
-                    fault(QStringLiteral("%1: placeholder \"%2\" of \"%3\" has the type \"%4\"; int or String")
-                              .arg(path, name, key.name, type));
+                    fault(
+                        QStringLiteral("%1: placeholder \"%2\" of \"%3\" has the type \"%4\"; int or String")
+                            .arg(path, name, key.name, type));
                 }
                 key.placeholders.push_back(Placeholder{name, type == QLatin1String("int")});
             }
@@ -232,7 +236,8 @@ void checkLanguage(const std::vector<Key>& keys, const Catalogue& catalogue, con
         if (used != expected)
         {
             fault(QStringLiteral("%1: \"%2\" has the placeholders {%3}; the template has {%4}")
-                      .arg(path, key.name, used.join(QStringLiteral(", ")), expected.join(QStringLiteral(", "))));
+                      .arg(path, key.name, used.join(QStringLiteral(", ")),
+                           expected.join(QStringLiteral(", "))));
         }
     }
     for (auto it = catalogue.object.begin(); it != catalogue.object.end(); ++it)
@@ -298,7 +303,8 @@ QString messageBody(const Key& key, const QString& text)
         const QRegularExpressionMatch match = it.next();
         if (match.capturedStart() > at)
         {
-            parts.append(QStringLiteral("QStringView(%1)").arg(literal(text.mid(at, match.capturedStart() - at))));
+            parts.append(
+                QStringLiteral("QStringView(%1)").arg(literal(text.mid(at, match.capturedStart() - at))));
         }
         const QString name = match.captured(1);
         bool isInt = false;
@@ -374,7 +380,8 @@ std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale);
 QString lookupSource()
 {
     QString out = QString::fromLatin1(kBanner);
-    out += QStringLiteral("#include \"app_localizations.h\"\n\n#include <stdexcept>\n\nnamespace kadenzo\n{\n\n");
+    out += QStringLiteral(
+        "#include \"app_localizations.h\"\n\n#include <stdexcept>\n\nnamespace kadenzo\n{\n\n");
     for (const QString& language : kLanguages)
     {
         out += QStringLiteral("std::unique_ptr<AppLocalizations> make%1();\n").arg(className(language));
@@ -406,13 +413,14 @@ bool AppLocalizations::isSupported(const QLocale& locale)
         tests.append(QStringLiteral("code == QLatin1String(\"%1\")").arg(language));
     }
     out += QStringLiteral("    return %1;\n}\n\n").arg(tests.join(QStringLiteral(" || ")));
-    out += QStringLiteral(
-        "std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale)\n{\n"
-        "    const QString code = languageCode(locale);\n");
+    out +=
+        QStringLiteral("std::unique_ptr<AppLocalizations> lookupAppLocalizations(const QLocale& locale)\n{\n"
+                       "    const QString code = languageCode(locale);\n");
     for (const QString& language : kLanguages)
     {
-        out += QStringLiteral("    if (code == QLatin1String(\"%1\"))\n    {\n        return make%2();\n    }\n")
-                   .arg(language, className(language));
+        out +=
+            QStringLiteral("    if (code == QLatin1String(\"%1\"))\n    {\n        return make%2();\n    }\n")
+                .arg(language, className(language));
     }
     out += QStringLiteral(R"(    throw std::invalid_argument(
         QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\". This is a fault in "
@@ -430,9 +438,10 @@ QString languageSource(const std::vector<Key>& keys, const QString& language, co
 {
     const QString name = className(language);
     QString out = QString::fromLatin1(kBanner);
-    out += QStringLiteral("#include \"app_localizations.h\"\n\nnamespace kadenzo\n{\n\nclass %1 final : public "
-                          "AppLocalizations\n{\npublic:\n")
-               .arg(name);
+    out +=
+        QStringLiteral("#include \"app_localizations.h\"\n\nnamespace kadenzo\n{\n\nclass %1 final : public "
+                       "AppLocalizations\n{\npublic:\n")
+            .arg(name);
     for (const Key& key : keys)
     {
         const QString text = texts.value(key.name).toString();
@@ -447,9 +456,11 @@ QString languageSource(const std::vector<Key>& keys, const QString& language, co
                        .arg(key.name, parameterList(key), messageBody(key, text));
         }
     }
-    out += QStringLiteral("};\n\nstd::unique_ptr<AppLocalizations> make%1()\n{\n    return std::make_unique<%1>();\n}\n\n"
-                          "} // namespace kadenzo\n")
-               .arg(name);
+    out +=
+        QStringLiteral(
+            "};\n\nstd::unique_ptr<AppLocalizations> make%1()\n{\n    return std::make_unique<%1>();\n}\n\n"
+            "} // namespace kadenzo\n")
+            .arg(name);
     return out;
 }
 

@@ -54,7 +54,8 @@ template <typename T> std::unique_ptr<T> build(const std::function<std::unique_p
 }
 } // namespace
 
-void createProviders(ModelRegistry& registry, Preferences& preferences, const StartupModelFactories& factories)
+void createProviders(ModelRegistry& registry, Preferences& preferences,
+                     const StartupModelFactories& factories)
 {
     std::unique_ptr<UserModel> user = build(factories.userModel);
     std::unique_ptr<DrumKitModel> drumKit = build(factories.drumKitModel);

@@ -27,7 +27,8 @@ namespace ProviderHelper
 // registers all 29 providers in their fixed order; every other model is
 // created on its first lookup. A failing factory throws, and nothing after
 // it is built.
-void createProviders(ModelRegistry& registry, Preferences& preferences, const StartupModelFactories& factories = {});
+void createProviders(ModelRegistry& registry, Preferences& preferences,
+                     const StartupModelFactories& factories = {});
 } // namespace ProviderHelper
 
 } // namespace kadenzo

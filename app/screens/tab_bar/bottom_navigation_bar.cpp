@@ -59,7 +59,8 @@ QSize BottomNavigationBar::sizeHint() const
 void BottomNavigationBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                           QPainter::TextAntialiasing);
     painter.fillRect(rect(), Theme::pageBackground);
     painter.fillRect(QRect(0, 0, width(), 1), Theme::tabBarBorder);
     const QFont font = Theme::font(Theme::TextStyle::bodySmall);
@@ -83,8 +84,8 @@ void BottomNavigationBar::paintEvent(QPaintEvent*)
         else
         {
             const double side = ProfileTabImage::kSize;
-            ProfileTabImage::paint(painter,
-                                   QRectF(item.center().x() - side / 2, contentTop - 0.5, side, side), active);
+            ProfileTabImage::paint(
+                painter, QRectF(item.center().x() - side / 2, contentTop - 0.5, side, side), active);
         }
         painter.setPen(active ? Theme::accentBlue : Theme::disabled);
         painter.drawText(QRect(item.left(), contentTop + kImageSize + kImageGap, item.width(), labelHeight),

@@ -168,7 +168,8 @@ void TabBarWidget::showEvent(QShowEvent* event)
 void TabBarWidget::afterFirstFrame()
 {
     runTooltipStep();
-    QWidget* context = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : this;
+    QWidget* context =
+        appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : this;
     appHooks().presentAppLaunchDialogs(context);
 }
 
@@ -176,7 +177,8 @@ void TabBarWidget::loadImages()
 {
     if (!appContext().assetsPath.isEmpty())
     {
-        m_bar->loadImages(appContext().assetsPath + QStringLiteral("/assets/images/tabs/"), devicePixelRatioF());
+        m_bar->loadImages(appContext().assetsPath + QStringLiteral("/assets/images/tabs/"),
+                          devicePixelRatioF());
     }
 }
 
@@ -229,7 +231,8 @@ void TabBarWidget::runTooltipStep()
         }
         auto finish = [self, seconds]
         {
-            reportUsageEvent(QStringLiteral("tooltipTabBarNextTapped"), {seconds(), QStringLiteral("activity")});
+            reportUsageEvent(QStringLiteral("tooltipTabBarNextTapped"),
+                             {seconds(), QStringLiteral("activity")});
             reportUsageEvent(QStringLiteral("tooltipTabBarFinished"), {seconds()});
             if (self)
             {
@@ -308,8 +311,7 @@ void TabBarWidget::openMetalCourse()
                                 // Nothing stored yet: fetch the course, then read again.
                                 appHooks()
                                     .getCourse(course)
-                                    .then(self,
-                                          [self, course, present]
+                                    .then(self, [self, course, present]
                                           { appHooks().getChapters(course).then(self, present); })
                                     .onFailed(self, logFailure);
                             })

@@ -42,7 +42,8 @@ void DeepLinkReceiver::start()
             },
             [](const QString& code, const QString& message, const QVariant&)
             { qDebug().noquote() << "Deep link initial setup error: " + code + QLatin1Char(' ') + message; },
-            [] { qDebug().noquote() << "Deep link initial setup error: getInitialLink is not implemented"; }));
+            []
+            { qDebug().noquote() << "Deep link initial setup error: getInitialLink is not implemented"; }));
     channel.setMethodCallHandler(
         [self](const glintel::MethodCall& call, std::unique_ptr<glintel::MethodResult> result)
         {

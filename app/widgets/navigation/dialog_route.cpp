@@ -38,7 +38,8 @@ void DialogRoute::resizeEvent(QResizeEvent* event)
 
 void DialogRoute::placeContent()
 {
-    QSize size = m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize());
+    QSize size =
+        m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize());
     size = size.boundedTo(this->size());
     if (m_options.bottomSheet)
     {
@@ -46,8 +47,8 @@ void DialogRoute::placeContent()
         m_content->setGeometry(0, height() - size.height(), size.width(), size.height());
         return;
     }
-    m_content->setGeometry(std::max(0, (width() - size.width()) / 2), std::max(0, (height() - size.height()) / 2),
-                           size.width(), size.height());
+    m_content->setGeometry(std::max(0, (width() - size.width()) / 2),
+                           std::max(0, (height() - size.height()) / 2), size.width(), size.height());
 }
 
 } // namespace kadenzo

@@ -19,6 +19,7 @@
 #include "utils/app_fonts.h"
 #include "utils/app_locale.h"
 #include "utils/feedback_helper.h"
+#include "widgets/focus_reporter.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/scaled_canvas.h"
@@ -31,14 +32,6 @@
 
 namespace kadenzo
 {
-
-namespace
-{
-bool takesTextInput(const QWidget* widget)
-{
-    return widget != nullptr && widget->testAttribute(Qt::WA_InputMethodEnabled);
-}
-} // namespace
 
 AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     : QObject(parent), m_environment(std::move(environment)), m_models(std::make_unique<ModelRegistry>()),
@@ -58,6 +51,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     context.models = m_models.get();
     context.messenger = m_environment.messenger;
     context.assetsPath = m_environment.assetsPath;
+    context.canvas = m_canvas;
     context.sender = [] { return &KadenzoInterop::shared().sender(); };
     // Texts for anything shown before the language model exists.
     context.setLocale(resolveAppLocale(std::nullopt, QLocale::system().uiLanguages()));
@@ -126,14 +120,16 @@ void AppStart::continueAfterDatabase()
     m_app = new KadenzoApp(*m_models, [] { KadenzoInterop::shared(); });
     m_canvas->setRoot(m_app);
     m_models->setRootUiExists(true);
-    connect(qApp, &QApplication::focusChanged, m_app,
-            [](QWidget*, QWidget* now)
+    new FocusReporter(
+        m_canvas,
+        [](bool takesText)
+        {
+            if (KadenzoInterop::sharedExists())
             {
-                if (KadenzoInterop::sharedExists())
-                {
-                    KadenzoInterop::shared().focusChanged(takesTextInput(now));
-                }
-            });
+                KadenzoInterop::shared().focusChanged(takesText);
+            }
+        },
+        m_app);
     emit started();
 }
 

@@ -55,6 +55,7 @@ add_library(kadenzo_app_shell STATIC
     utils/localization_extension.cpp
     utils/model_scope.cpp
     utils/theme.cpp
+    widgets/focus_reporter.cpp
     widgets/inner_shadow.cpp
     widgets/lifecycle_observer.cpp
     widgets/navigation/dialog_route.cpp
@@ -72,6 +73,7 @@ add_library(kadenzo_app_shell STATIC
     screens/tab_bar/bottom_navigation_bar.h
     screens/tab_bar/tab_bar_widget.h
     utils/model_scope.h
+    widgets/focus_reporter.h
     widgets/inner_shadow.h
     widgets/lifecycle_observer.h
     widgets/navigation/dialog_route.h
@@ -138,3 +140,17 @@ target_compile_definitions(app_shell_core_tests PRIVATE KADENZO_GEN_L10N_PATH="$
 add_dependencies(app_shell_core_tests kadenzo_gen_l10n)
 add_test(NAME app_shell_core_tests COMMAND app_shell_core_tests)
 set_tests_properties(app_shell_core_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+add_executable(app_shell_tests
+    tests/shell/canvas_and_navigation_test.cpp
+    tests/shell/shell_fixture.cpp
+    tests/shell/shell_test_main.cpp
+    tests/shell/start_up_test.cpp
+    tests/shell/tab_shell_test.cpp)
+target_link_libraries(app_shell_tests PRIVATE kadenzo_app_shell kadenzo_bridge_test_support Qt6::Test kadenzo_warnings)
+target_compile_definitions(app_shell_tests PRIVATE
+    KADENZO_TEST_ASSETS_PATH="${KADENZO_ASSETS_OUT}"
+    KADENZO_SCREENSHOTS_PATH="${CMAKE_BINARY_DIR}/screenshots")
+add_dependencies(app_shell_tests kadenzo_app_assets)
+add_test(NAME app_shell_tests COMMAND app_shell_tests)
+set_tests_properties(app_shell_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

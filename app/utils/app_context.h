@@ -34,7 +34,8 @@ public:
     std::function<KadenzoInteropSender*()> sender;
     // The program's asset folder (…/data/glintel_assets).
     QString assetsPath;
-    // The root of the UI inside the canvas.
+    // The scaled canvas (the window's content) and the root of the UI in it.
+    QPointer<QWidget> canvas;
     QPointer<QWidget> root;
     // The root navigator, the left pane's, and the play-along's left pane's.
     QPointer<Navigator> applicationKey;

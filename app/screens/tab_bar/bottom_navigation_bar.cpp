@@ -93,6 +93,12 @@ void BottomNavigationBar::paintEvent(QPaintEvent*)
     }
 }
 
+void BottomNavigationBar::mousePressEvent(QMouseEvent* event)
+{
+    // Taken, so the release comes here too (also through the canvas).
+    event->accept();
+}
+
 void BottomNavigationBar::mouseReleaseEvent(QMouseEvent* event)
 {
     for (int i = 0; i < kTabBarItemCount; ++i)

@@ -142,7 +142,9 @@ void TabBarWidget::showEvent(QShowEvent* event)
     m_firstFrameSeen = true;
     loadImages();
     appHooks().getTokenHeaders();
-    if (QWidget* top = window(); top && top->windowHandle())
+    // The canvas's window: widgets inside the canvas have no window of their own.
+    QWidget* canvas = appContext().canvas;
+    if (QWidget* top = canvas ? canvas->window() : window(); top && top->windowHandle())
     {
         auto* lifecycle = new LifecycleObserver(top->windowHandle(), this);
         connect(lifecycle, &LifecycleObserver::resumed, this,

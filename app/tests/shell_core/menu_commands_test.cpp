@@ -196,7 +196,8 @@ TEST_F(MenuCommandsTest, ATutorialCourseSessionIgnoresEverythingAndKeepsTheTime)
 TEST_F(MenuCommandsTest, GuidedPracticeStopsTheSheetsEarlyWithoutMovingTheTime)
 {
     playAlong.guided = true;
-    for (const char* command : {"open volume settings", "open tempo settings", "restart", "open section settings"})
+    for (const char* command :
+         {"open volume settings", "open tempo settings", "restart", "open section settings"})
     {
         click(command);
         EXPECT_FALSE(handler.lastKeyboardTimestamp()) << command;
@@ -227,8 +228,8 @@ TEST_F(MenuCommandsTest, RestartSeeksToTheStartAndPlaysAgain)
     playback.playing = true;
     duration.seconds = 42;
     click("restart");
-    EXPECT_EQ(session.log, (QStringList{QStringLiteral("pause"), QStringLiteral("seek 0"), QStringLiteral("reset"),
-                                        QStringLiteral("play 0")}));
+    EXPECT_EQ(session.log, (QStringList{QStringLiteral("pause"), QStringLiteral("seek 0"),
+                                        QStringLiteral("reset"), QStringLiteral("play 0")}));
 }
 
 } // namespace

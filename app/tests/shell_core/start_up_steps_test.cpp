@@ -43,19 +43,18 @@ TEST_P(RecordRunningVersionTest, SetsTheUpdateFlagOnlyForANewerVersionAfterTheGu
     EXPECT_EQ(preferences.getString(QStringLiteral("version")), QString::fromLatin1(c.running));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, RecordRunningVersionTest,
-                         testing::Values(VersionCase{"1.9.0", "1.10.0", true, true},
-                                         VersionCase{"2.0.0", "1.10.0", true, false},
-                                         VersionCase{"1.10.0", "1.10.0", true, false},
-                                         VersionCase{nullptr, "1.10.0", true, true},
-                                         // Not a version: counts as 0 and is rewritten.
-                                         VersionCase{"abc", "1.10.0", true, true},
-                                         VersionCase{"1.9.0", "1.10.0", false, false},
-                                         VersionCase{nullptr, "1.10.0", false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Versions, RecordRunningVersionTest,
+    testing::Values(VersionCase{"1.9.0", "1.10.0", true, true}, VersionCase{"2.0.0", "1.10.0", true, false},
+                    VersionCase{"1.10.0", "1.10.0", true, false}, VersionCase{nullptr, "1.10.0", true, true},
+                    // Not a version: counts as 0 and is rewritten.
+                    VersionCase{"abc", "1.10.0", true, true}, VersionCase{"1.9.0", "1.10.0", false, false},
+                    VersionCase{nullptr, "1.10.0", false, false}));
 
 TEST(ExtendedVersionNumberTest, ReadsTwoOrThreePartsAndIgnoresTheRest)
 {
-    EXPECT_EQ(getExtendedVersionNumber(QStringLiteral("2.1")), getExtendedVersionNumber(QStringLiteral("2.1.0")));
+    EXPECT_EQ(getExtendedVersionNumber(QStringLiteral("2.1")),
+              getExtendedVersionNumber(QStringLiteral("2.1.0")));
     EXPECT_EQ(getExtendedVersionNumber(QStringLiteral("3.0.1.7")),
               getExtendedVersionNumber(QStringLiteral("3.0.1")));
     EXPECT_EQ(getExtendedVersionNumber(QStringLiteral("1.10.0")), 110000);
@@ -117,9 +116,11 @@ TEST_F(UrlSchemeRegistrationTest, WritesTheSameFilesTwiceAndKeepsForeignLines)
 TEST_F(UrlSchemeRegistrationTest, AddsTheSectionToANewListAndQuotesBlanksAndDollars)
 {
     ASSERT_TRUE(registerUrlScheme(QStringLiteral("/home/a b/$HOME/Kadenzo")));
-    EXPECT_EQ(read(list), QByteArray("[Default Applications]\nx-scheme-handler/kadenzo=kadenzo-url-handler.desktop\n"));
+    EXPECT_EQ(read(list),
+              QByteArray("[Default Applications]\nx-scheme-handler/kadenzo=kadenzo-url-handler.desktop\n"));
     // Quoting rule ($ -> \$), then the string escape (\ -> \\).
-    EXPECT_TRUE(read(entry).contains("Exec=\"/home/a b/\\\\$HOME/Kadenzo\" %u\n")) << read(entry).toStdString();
+    EXPECT_TRUE(read(entry).contains("Exec=\"/home/a b/\\\\$HOME/Kadenzo\" %u\n"))
+        << read(entry).toStdString();
 }
 
 TEST_F(UrlSchemeRegistrationTest, AFolderThatCannotBeWrittenIsReported)

@@ -63,7 +63,8 @@ TEST_F(TextGeneratorTest, EmitsTextsAndMessagesWithArgumentsInTheTemplateOrder)
     ASSERT_EQ(run(), 0) << errors.toStdString();
     const QString header = generated("app_localizations.h");
     EXPECT_TRUE(header.contains(QStringLiteral("virtual QString homeTitle() const = 0;")));
-    EXPECT_TRUE(header.contains(QStringLiteral("virtual QString totalNotes(const QString& name, int count) const = 0;")));
+    EXPECT_TRUE(header.contains(
+        QStringLiteral("virtual QString totalNotes(const QString& name, int count) const = 0;")));
     const QString german = generated("app_localizations_de.cpp");
     EXPECT_TRUE(german.contains(QStringLiteral("class AppLocalizationsDe final")));
     EXPECT_TRUE(german.contains(QStringLiteral("u\"Start \\\"A\\\"\\nB\"")));
@@ -83,7 +84,8 @@ TEST_F(TextGeneratorTest, FaultsFailWithOneLineEach)
         {"missing key", R"({"totalNotes": "{name} {count}"})", "\"homeTitle\" is missing"},
         {"extra key", R"({"homeTitle": "H", "totalNotes": "{name} {count}", "other": "x"})",
          "\"other\" is not in the template"},
-        {"placeholder mismatch", R"({"homeTitle": "H", "totalNotes": "{name} {total}"})", "has the placeholders"},
+        {"placeholder mismatch", R"({"homeTitle": "H", "totalNotes": "{name} {total}"})",
+         "has the placeholders"},
         {"not a text", R"({"homeTitle": 3, "totalNotes": "{name} {count}"})", "is not a text"},
     };
     for (const Case& c : cases)
@@ -91,7 +93,8 @@ TEST_F(TextGeneratorTest, FaultsFailWithOneLineEach)
         write("en", english);
         writeAll(c.others);
         EXPECT_EQ(run(), 1) << c.name;
-        EXPECT_TRUE(errors.contains(QString::fromLatin1(c.message))) << c.name << ": " << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromLatin1(c.message)))
+            << c.name << ": " << errors.toStdString();
     }
     write("en", R"({"homeTitle": "Home {who}"})");
     writeAll(R"({"homeTitle": "H {who}"})");

@@ -43,7 +43,8 @@ TEST(TextTablesTest, AnUnsupportedLanguageIsAProgrammingFault)
     catch (const std::invalid_argument& error)
     {
         EXPECT_TRUE(QString::fromUtf8(error.what())
-                        .startsWith(QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"fr_FR\"")));
+                        .startsWith(QStringLiteral(
+                            "AppLocalizations.delegate failed to load unsupported locale \"fr_FR\"")));
     }
 }
 
@@ -51,8 +52,10 @@ TEST(AppLocaleTest, TheChoiceElseTheFirstSupportedSystemLanguageElseEnglish)
 {
     EXPECT_EQ(languageCodeOf(resolveAppLocale(std::nullopt, {QStringLiteral("fr"), QStringLiteral("de")})),
               QStringLiteral("de"));
-    EXPECT_EQ(languageCodeOf(resolveAppLocale(std::nullopt, {QStringLiteral("fr-FR")})), QStringLiteral("en"));
-    EXPECT_EQ(languageCodeOf(resolveAppLocale(std::nullopt, {QStringLiteral("pt-BR")})), QStringLiteral("pt"));
+    EXPECT_EQ(languageCodeOf(resolveAppLocale(std::nullopt, {QStringLiteral("fr-FR")})),
+              QStringLiteral("en"));
+    EXPECT_EQ(languageCodeOf(resolveAppLocale(std::nullopt, {QStringLiteral("pt-BR")})),
+              QStringLiteral("pt"));
     EXPECT_EQ(languageCodeOf(resolveAppLocale(QLocale(QStringLiteral("ja")), {QStringLiteral("de")})),
               QStringLiteral("ja"));
 }
@@ -83,16 +86,16 @@ TEST(DeepLinkTest, HostAndPathChooseTheAction)
         int tab;
     };
     using Kind = DeepLinkAction::Kind;
-    for (const Case c : {Case{"kadenzo://pages/profile", Kind::selectTab, 3},
-                         Case{"kadenzo://page/profile", Kind::selectTab, 3},
-                         Case{"kadenzo://pages/activity", Kind::selectTab, 2},
-                         Case{"kadenzo://page/activity", Kind::selectTab, 2},
-                         Case{"kadenzo://pages/courses", Kind::selectTab, 1},
-                         Case{"other://page/courses", Kind::selectTab, 1},
-                         Case{"kadenzo://pages/home", Kind::none, -1},
-                         Case{"kadenzo://courses/metal", Kind::openMetalCourse, 1},
-                         Case{"kadenzo://courses/jazz", Kind::none, -1},
-                         Case{"kadenzo://elsewhere/activity", Kind::none, -1}})
+    for (const Case c :
+         {Case{"kadenzo://pages/profile", Kind::selectTab, 3},
+          Case{"kadenzo://page/profile", Kind::selectTab, 3},
+          Case{"kadenzo://pages/activity", Kind::selectTab, 2},
+          Case{"kadenzo://page/activity", Kind::selectTab, 2},
+          Case{"kadenzo://pages/courses", Kind::selectTab, 1},
+          Case{"other://page/courses", Kind::selectTab, 1}, Case{"kadenzo://pages/home", Kind::none, -1},
+          Case{"kadenzo://courses/metal", Kind::openMetalCourse, 1},
+          Case{"kadenzo://courses/jazz", Kind::none, -1},
+          Case{"kadenzo://elsewhere/activity", Kind::none, -1}})
     {
         const DeepLinkAction action = parseDeepLink(QUrl(QString::fromLatin1(c.link)));
         EXPECT_EQ(action.kind, c.kind) << c.link;

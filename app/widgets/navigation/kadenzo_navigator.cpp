@@ -18,7 +18,9 @@ public:
     explicit PopupCard(QWidget* page)
     {
         setObjectName(QStringLiteral("popupCard"));
-        page->setMaximumSize(KadenzoNavigator::kPopupMaximumWidth, KadenzoNavigator::kPopupMaximumHeight);
+        const QSize limit(KadenzoNavigator::kPopupMaximumWidth, KadenzoNavigator::kPopupMaximumHeight);
+        page->setMinimumSize(page->minimumSize().boundedTo(limit));
+        page->setMaximumSize(page->maximumSize().boundedTo(limit));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);

@@ -17,7 +17,7 @@ set_target_properties(kadenzo_app_module PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/data)
 
 # The program and its tests load the module at run time.
-foreach(consumer Kadenzo kadenzo_host_tests)
+foreach(consumer Kadenzo kadenzo_host_tests kadenzo_host_app_test)
     if(TARGET ${consumer})
         add_dependencies(${consumer} kadenzo_app_module)
     endif()

@@ -84,8 +84,8 @@ TEST(InnerShadowTest, AZeroShadowChangesNoPixelAndAShiftedOneDarkensTheEdge)
     QPainter(&child).fillRect(QRect(5, 5, 30, 20), QColor(0xF8, 0xF8, 0xF8));
     EXPECT_EQ(InnerShadow::apply(child, 0, QColor(0, 0, 0, 40), QPointF(0, 0)), child);
     const QImage shaded = InnerShadow::apply(child, 6, QColor(0, 0, 0, 120), QPointF(0, 3));
-    EXPECT_LT(qGray(shaded.pixel(20, 6)), qGray(child.pixel(20, 6)));   // top edge, opposite the shift
-    EXPECT_EQ(qAlpha(shaded.pixel(1, 1)), 0);                            // outside stays clear
+    EXPECT_LT(qGray(shaded.pixel(20, 6)), qGray(child.pixel(20, 6))); // top edge, opposite the shift
+    EXPECT_EQ(qAlpha(shaded.pixel(1, 1)), 0);                         // outside stays clear
 }
 
 using CanvasTest = ShellFixture;
@@ -129,7 +129,8 @@ TEST_F(CanvasTest, NavigatorReplacesPopsOnEscapeAndClampsPopups)
     PushOptions replace = still;
     replace.replace = true;
     bool firstClosed = false;
-    root->push(new PlaceholderScreen(QStringLiteral("Second")), replace, [&firstClosed] { firstClosed = true; });
+    root->push(new PlaceholderScreen(QStringLiteral("Second")), replace,
+               [&firstClosed] { firstClosed = true; });
     EXPECT_EQ(root->routeCount(), 2);
     EXPECT_EQ(root->currentPage()->objectName(), QStringLiteral("Second"));
     QTest::keyClick(app->app(), Qt::Key_Escape);

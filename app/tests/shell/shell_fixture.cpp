@@ -67,7 +67,8 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     environment.credentials = std::make_unique<MemoryCredentialStore>();
     if (guideDone && !factories.onboardingModel)
     {
-        factories.onboardingModel = [this] { return std::make_unique<OnboardingModel>(app->preferences(), false, false); };
+        factories.onboardingModel = [this]
+        { return std::make_unique<OnboardingModel>(app->preferences(), false, false); };
     }
     environment.factories = std::move(factories);
     app = std::make_unique<AppStart>(std::move(environment));

@@ -6,8 +6,8 @@
 #include "glintel/binary_messenger.h"
 #include "glintel/native_ports.h"
 
-#include <QString>
 #include <QSize>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,7 +29,8 @@ protected:
 
     // Starts the app in a canvas of `size`; with `guideDone` the first-run
     // guide counts as finished. Waits until it started or failed.
-    AppStart& start(QSize size = QSize(1000, 800), bool guideDone = true, StartupModelFactories factories = {});
+    AppStart& start(QSize size = QSize(1000, 800), bool guideDone = true,
+                    StartupModelFactories factories = {});
     // Runs the event loop until `condition` holds (at most 5 s).
     static bool waitFor(const std::function<bool()>& condition);
     // Saves what the canvas shows under build/screenshots/<name>.png.

@@ -58,7 +58,8 @@ TEST_F(StartUpTest, NoKitsWhileTheGuideWasDoneShowsTheGuideAgain)
         connection.open(path.toStdString());
         connection.execute("DELETE FROM drum_kits");
     }
-    Preferences(folder.filePath(QStringLiteral("config/prefs.ini"))).setBool(QStringLiteral("tried_onboarding"), true);
+    Preferences(folder.filePath(QStringLiteral("config/prefs.ini")))
+        .setBool(QStringLiteral("tried_onboarding"), true);
     // No kits: the database is seeded again and the preferences cleared.
     start(QSize(1000, 800), false);
     ASSERT_NE(app->app(), nullptr);

@@ -94,7 +94,11 @@ TEST_F(TabShellTest, AFailingStartLinkIsLoggedAndLaterLinksStillArrive)
     g_messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(&captureMessage);
     start();
-    EXPECT_TRUE(waitFor([] { return g_messages.join(QLatin1Char('\n')).contains(QStringLiteral("Deep link initial setup error: ")); }));
+    EXPECT_TRUE(waitFor(
+        [] {
+            return g_messages.join(QLatin1Char('\n'))
+                .contains(QStringLiteral("Deep link initial setup error: "));
+        }));
     qInstallMessageHandler(previous);
     sendLink(QStringLiteral("kadenzo://pages/activity"));
     EXPECT_TRUE(waitFor([this] { return tabs()->selectedIndex() == 2; }));
@@ -126,8 +130,8 @@ TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
     root->showDialog(new QWidget(), DialogOptions{});
     ASSERT_EQ(root->routeCount(), 2);
     sendLink(QStringLiteral("kadenzo://courses/metal"));
-    ASSERT_TRUE(waitFor([root]
-                        { return root->currentPage()->objectName() == QStringLiteral("CourseDetailScreen"); }));
+    ASSERT_TRUE(waitFor(
+        [root] { return root->currentPage()->objectName() == QStringLiteral("CourseDetailScreen"); }));
     EXPECT_EQ(root->routeCount(), 2);
     EXPECT_EQ(tabs()->selectedIndex(), 1);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("loadMetalCourse"), QStringLiteral("getChapters"),
@@ -165,8 +169,9 @@ TEST_F(TabShellTest, MinimisingEndsTrackingAndRestoringStartsItAgain)
 TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
 {
     QStringList events;
-    setUsageEventRecorder([&events](const QString& name, const QVariantList& values)
-                          { events << name + QLatin1Char(' ') + QVariant(values).toStringList().join(QLatin1Char(',')); });
+    setUsageEventRecorder(
+        [&events](const QString& name, const QVariantList& values)
+        { events << name + QLatin1Char(' ') + QVariant(values).toStringList().join(QLatin1Char(',')); });
     QStringList pages;
     appHooks().BottomTutorialDialog = [&pages](QWidget*, const QString& page, std::function<void()> closed)
     {

@@ -32,6 +32,8 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     // Lives for the process; at quit its services shut down in order.
     auto* start = new AppStart(std::move(environment), qApp);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, start, &AppStart::shutdown);
+    // An engine that goes first takes its ports along: shut down while they exist.
+    QObject::connect(engine, &QObject::destroyed, start, &AppStart::shutdown);
     ScaledCanvas* canvas = start->canvas();
     start->run();
     return canvas;

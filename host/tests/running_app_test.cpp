@@ -88,17 +88,20 @@ TEST_F(RunningAppTest, GuideShellSecondStartAndContactUs)
 {
     window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
     ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));
-    SingleInstance instance(SingleInstance::ServerPath(QLatin1String(kWindowClass), QLatin1String(kWindowTitle)));
+    SingleInstance instance(
+        SingleInstance::ServerPath(QLatin1String(kWindowClass), QLatin1String(kWindowTitle)));
     ASSERT_TRUE(instance.Listen());
-    QObject::connect(&instance, &SingleInstance::handOverReceived, window.get(), &GlintelWindow::ReceiveHandOver);
+    QObject::connect(&instance, &SingleInstance::handOverReceived, window.get(),
+                     &GlintelWindow::ReceiveHandOver);
 
     // A fresh profile: the first-run guide, whose button shows the shell.
-    ASSERT_TRUE(WaitFor([this] { return findInApp(window.get(), QStringLiteral("OnboardingScreen")) != nullptr; },
-                        20000));
+    ASSERT_TRUE(WaitFor(
+        [this] { return findInApp(window.get(), QStringLiteral("OnboardingScreen")) != nullptr; }, 20000));
     auto* done = appRoot(window.get())->findChild<QAbstractButton*>(QStringLiteral("placeholderAction"));
     ASSERT_NE(done, nullptr);
     done->click();
-    ASSERT_TRUE(WaitFor([this] { return findInApp(window.get(), QStringLiteral("TabBarWidget")) != nullptr; }));
+    ASSERT_TRUE(
+        WaitFor([this] { return findInApp(window.get(), QStringLiteral("TabBarWidget")) != nullptr; }));
 
     // A second start hands over its link; the shell selects Activity.
     QProcess second;
@@ -106,7 +109,8 @@ TEST_F(RunningAppTest, GuideShellSecondStartAndContactUs)
     ASSERT_TRUE(second.waitForStarted(10000));
     EXPECT_TRUE(WaitFor([&second] { return second.state() == QProcess::NotRunning; }, 20000));
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(WaitFor([this] { return findInApp(window.get(), QStringLiteral("ActivityScreen")) != nullptr; }));
+    EXPECT_TRUE(
+        WaitFor([this] { return findInApp(window.get(), QStringLiteral("ActivityScreen")) != nullptr; }));
 
     // Help > Contact Us opens the contact page in the browser.
     window->RunCommand(HostMenu::kContactUs);

@@ -54,6 +54,7 @@ add_library(kadenzo_app_shell STATIC
     utils/feedback_helper.cpp
     utils/localization_extension.cpp
     utils/model_scope.cpp
+    utils/policy_url_launcher.cpp
     utils/theme.cpp
     widgets/focus_reporter.cpp
     widgets/inner_shadow.cpp

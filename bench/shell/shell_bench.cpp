@@ -46,7 +46,10 @@ QWidget* appRoot(QGraphicsView* canvas)
 class FirstFrame : public QObject
 {
 public:
-    explicit FirstFrame(QGraphicsView* canvas) : m_canvas(canvas) { canvas->viewport()->installEventFilter(this); }
+    explicit FirstFrame(QGraphicsView* canvas) : m_canvas(canvas)
+    {
+        canvas->viewport()->installEventFilter(this);
+    }
     bool seen = false;
 
 protected:
@@ -103,8 +106,8 @@ int runChild(bool finishGuide)
         QTest::qWait(200);
         return 0;
     }
-    if (!QTest::qWaitFor([canvas] { return appRoot(canvas)->findChild<QWidget*>(QStringLiteral("TabBarWidget")); },
-                         5000))
+    if (!QTest::qWaitFor(
+            [canvas] { return appRoot(canvas)->findChild<QWidget*>(QStringLiteral("TabBarWidget")); }, 5000))
     {
         return 1;
     }
@@ -126,7 +129,8 @@ int runChild(bool finishGuide)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.contains(QStringLiteral("--child")))
@@ -142,7 +146,8 @@ int main(int argc, char** argv)
     {
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--child")} + extra);
+        process.start(QCoreApplication::applicationFilePath(),
+                      QStringList{QStringLiteral("--child")} + extra);
         process.waitForFinished(60000);
         return QString::fromUtf8(process.readAllStandardOutput());
     };

@@ -1,8 +1,11 @@
 // Text tables by locale, the app's locale, the website links, deep links.
 #include "app_localizations.h"
+#include "services/shell/connectivity_watch.h"
 #include "services/shell/deep_link.h"
 #include "utils/app_locale.h"
 #include "utils/localization_utils.h"
+
+#include <QNetworkInformation>
 
 #include <gtest/gtest.h>
 
@@ -71,10 +74,26 @@ TEST(WebsiteLinksTest, OnlySpanishPortugueseAndGermanGetALanguagePath)
               QStringLiteral("https://site.test/pages/contact"));
     EXPECT_EQ(LocalizationUtils::termsPage(QStringLiteral("es")).toString(),
               QStringLiteral("https://site.test/es/pages/terms-and-conditions"));
+    // No choice on a Spanish system: the system's language.
+    EXPECT_EQ(LocalizationUtils::contactPage(
+                  languageCodeOf(resolveAppLocale(std::nullopt, {QStringLiteral("es-ES")})))
+                  .toString(),
+              QStringLiteral("https://site.test/es/pages/contact"));
     qunsetenv("KADENZO_WEBSITE_URL");
     qputenv("KADENZO_ACCOUNT_URL", "https://account.test");
     EXPECT_EQ(LocalizationUtils::accountLoginPage().toString(), QStringLiteral("https://account.test/login"));
     qunsetenv("KADENZO_ACCOUNT_URL");
+}
+
+TEST(ConnectivityTest, DisconnectedIsAnEmptyListAndLocalSiteOnlineAreNot)
+{
+    using R = QNetworkInformation::Reachability;
+    EXPECT_FALSE(ConnectivityWatch::isConnected(int(R::Disconnected)));
+    EXPECT_FALSE(ConnectivityWatch::isConnected(int(R::Unknown)));
+    for (const R reachability : {R::Local, R::Site, R::Online})
+    {
+        EXPECT_TRUE(ConnectivityWatch::isConnected(int(reachability)));
+    }
 }
 
 TEST(DeepLinkTest, HostAndPathChooseTheAction)

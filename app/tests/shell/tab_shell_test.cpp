@@ -3,6 +3,7 @@
 #include "shell_fixture.h"
 
 #include "kadenzo_app.h"
+#include "models/handlers/menu_handler.h"
 #include "models/provider/model_registry.h"
 #include "models/state/notes_model.h"
 #include "models/state/onboarding_model.h"
@@ -13,6 +14,8 @@
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/usage_event_stand_in.h"
 #include "services/app_hooks.h"
+#include "services/kadenzo_interop.h"
+#include "services/shell/device_timer.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/scaled_canvas.h"
 
@@ -72,6 +75,49 @@ TEST_F(TabShellTest, OnlyTheSelectedTabsScreenExists)
     EXPECT_FALSE(home);
     EXPECT_EQ(shell()->currentScreen()->objectName(), QStringLiteral("ActivityScreen"));
     screenshot(QStringLiteral("tab_shell_activity"));
+}
+
+TEST_F(TabShellTest, TicksAskForSensorsAfterTheGuideAndOnlyForDiscoveryInAReplay)
+{
+    start();
+    ASSERT_NE(shell()->deviceTimer(), nullptr);
+    EXPECT_EQ(shell()->deviceTimer()->timer().interval(), 500);
+    EXPECT_TRUE(shell()->deviceTimer()->timer().isActive());
+    ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
+    ASSERT_TRUE(waitFor(
+        [] { return KadenzoInterop::sharedExists() && KadenzoInterop::shared().sender().isReady(); }));
+    auto deviceCalls = [this](std::size_t first)
+    {
+        std::vector<std::string> names;
+        for (const std::string& name : fake.callNames(first))
+        {
+            if (name == "performHandshake" || name == "requestSensors" || name == "startBluetoothDiscovery")
+            {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+    std::size_t before = fake.calls().size();
+    shell()->deviceTimer()->tick();
+    EXPECT_EQ(deviceCalls(before),
+              (std::vector<std::string>{"performHandshake", "requestSensors", "startBluetoothDiscovery"}));
+    app->models().get<OnboardingModel>()->startTutorialReplay();
+    before = fake.calls().size();
+    shell()->deviceTimer()->tick();
+    EXPECT_EQ(deviceCalls(before), std::vector<std::string>{"startBluetoothDiscovery"});
+}
+
+TEST_F(TabShellTest, PreferencesWithoutASessionSelectsTheProfileTabAndPushesTheSettings)
+{
+    start();
+    MenuHandler::shared().handleClick(QStringLiteral("preferences"), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tabs()->selectedIndex(), 3);
+    Navigator* left = app->app()->mainLayout()->leftNavigator();
+    EXPECT_EQ(left->routeCount(), 2);
+    EXPECT_EQ(left->currentPage()->objectName(), QStringLiteral("SettingsScreen"));
+    QTest::qWait(350);
+    screenshot(QStringLiteral("tab_shell_settings"));
 }
 
 TEST_F(TabShellTest, TheStartLinkAndLaterLinksSelectTheirTabs)

@@ -27,6 +27,8 @@ KadenzoApp::KadenzoApp(ModelRegistry& models, std::function<void()> afterFirstFr
       m_afterFirstFrame(std::move(afterFirstFrame))
 {
     setObjectName(QStringLiteral("KadenzoApp"));
+    // Escape and Back reach the root even when no page holds the focus.
+    setFocusPolicy(Qt::StrongFocus);
     appContext().root = this;
     applyLocale();
     m_homeHolder->setObjectName(QStringLiteral("home"));

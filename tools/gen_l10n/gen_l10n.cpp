@@ -8,7 +8,8 @@
 // (one table per language). Any fault in the catalogues fails the build with
 // one line per fault: a key missing or extra in a language, a message whose
 // placeholders differ from the template's, an unknown placeholder type, a
-// text that is not a string. Files whose content is unchanged are not
+// text that is not a string. A key that is a C++ keyword ("and") becomes
+// and_(). Files whose content is unchanged are not
 // rewritten, so a catalogue edit rebuilds only what it has to.
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +50,44 @@ struct Catalogue
 };
 
 QStringList g_faults;
+
+// Keys and placeholder names that are C++ keywords (such as "and"), or the
+// name of a message's own result variable, get a trailing underscore in the
+// generated code: and_().
+QString identifier(const QString& name)
+{
+    static const QSet<QString> keywords = {
+        QStringLiteral("alignas"),      QStringLiteral("alignof"),   QStringLiteral("and"),
+        QStringLiteral("and_eq"),       QStringLiteral("asm"),       QStringLiteral("auto"),
+        QStringLiteral("bitand"),       QStringLiteral("bitor"),     QStringLiteral("bool"),
+        QStringLiteral("break"),        QStringLiteral("case"),      QStringLiteral("catch"),
+        QStringLiteral("char"),         QStringLiteral("class"),     QStringLiteral("compl"),
+        QStringLiteral("const"),        QStringLiteral("constexpr"), QStringLiteral("const_cast"),
+        QStringLiteral("continue"),     QStringLiteral("decltype"),  QStringLiteral("default"),
+        QStringLiteral("delete"),       QStringLiteral("do"),        QStringLiteral("double"),
+        QStringLiteral("dynamic_cast"), QStringLiteral("else"),      QStringLiteral("enum"),
+        QStringLiteral("explicit"),     QStringLiteral("export"),    QStringLiteral("extern"),
+        QStringLiteral("false"),        QStringLiteral("float"),     QStringLiteral("for"),
+        QStringLiteral("friend"),       QStringLiteral("goto"),      QStringLiteral("if"),
+        QStringLiteral("inline"),       QStringLiteral("int"),       QStringLiteral("long"),
+        QStringLiteral("mutable"),      QStringLiteral("namespace"), QStringLiteral("new"),
+        QStringLiteral("noexcept"),     QStringLiteral("not"),       QStringLiteral("not_eq"),
+        QStringLiteral("nullptr"),      QStringLiteral("operator"),  QStringLiteral("or"),
+        QStringLiteral("or_eq"),        QStringLiteral("private"),   QStringLiteral("protected"),
+        QStringLiteral("public"),       QStringLiteral("register"),  QStringLiteral("reinterpret_cast"),
+        QStringLiteral("return"),       QStringLiteral("short"),     QStringLiteral("signed"),
+        QStringLiteral("sizeof"),       QStringLiteral("static"),    QStringLiteral("static_assert"),
+        QStringLiteral("static_cast"),  QStringLiteral("struct"),    QStringLiteral("switch"),
+        QStringLiteral("template"),     QStringLiteral("this"),      QStringLiteral("thread_local"),
+        QStringLiteral("throw"),        QStringLiteral("true"),      QStringLiteral("try"),
+        QStringLiteral("typedef"),      QStringLiteral("typeid"),    QStringLiteral("typename"),
+        QStringLiteral("union"),        QStringLiteral("unsigned"),  QStringLiteral("using"),
+        QStringLiteral("virtual"),      QStringLiteral("void"),      QStringLiteral("volatile"),
+        QStringLiteral("wchar_t"),      QStringLiteral("while"),     QStringLiteral("xor"),
+        QStringLiteral("xor_eq"),       QStringLiteral("joined"),
+    };
+    return keywords.contains(name) ? name + QLatin1Char('_') : name;
+}
 
 void fault(const QString& text)
 {
@@ -285,7 +324,7 @@ QString parameterList(const Key& key)
     for (const Placeholder& placeholder : key.placeholders)
     {
         parameters.append((placeholder.isInt ? QStringLiteral("int ") : QStringLiteral("const QString& ")) +
-                          placeholder.name);
+                          identifier(placeholder.name));
     }
     return parameters.join(QStringLiteral(", "));
 }
@@ -312,7 +351,7 @@ QString messageBody(const Key& key, const QString& text)
         {
             isInt = isInt || (placeholder.name == name && placeholder.isInt);
         }
-        parts.append(isInt ? QStringLiteral("QString::number(%1)").arg(name) : name);
+        parts.append(isInt ? QStringLiteral("QString::number(%1)").arg(identifier(name)) : identifier(name));
         at = match.capturedEnd();
     }
     if (at < text.size())
@@ -364,7 +403,8 @@ public:
 )");
     for (const Key& key : keys)
     {
-        out += QStringLiteral("    virtual QString %1(%2) const = 0;\n").arg(key.name, parameterList(key));
+        out += QStringLiteral("    virtual QString %1(%2) const = 0;\n")
+                   .arg(identifier(key.name), parameterList(key));
     }
     out += QStringLiteral(R"(};
 
@@ -448,12 +488,12 @@ QString languageSource(const std::vector<Key>& keys, const QString& language, co
         if (key.placeholders.empty())
         {
             out += QStringLiteral("    QString %1() const override { return QStringLiteral(%2); }\n")
-                       .arg(key.name, literal(text));
+                       .arg(identifier(key.name), literal(text));
         }
         else
         {
             out += QStringLiteral("    QString %1(%2) const override\n    {\n        %3\n    }\n")
-                       .arg(key.name, parameterList(key), messageBody(key, text));
+                       .arg(identifier(key.name), parameterList(key), messageBody(key, text));
         }
     }
     out +=

@@ -72,6 +72,17 @@ TEST_F(TextGeneratorTest, EmitsTextsAndMessagesWithArgumentsInTheTemplateOrder)
     EXPECT_TRUE(generated("app_localizations.cpp").contains(QStringLiteral("lookupAppLocalizations")));
 }
 
+TEST_F(TextGeneratorTest, AKeyThatIsACppKeywordGetsATrailingUnderscore)
+{
+    write("en", R"({"and": "and", "new": "{new} new", "@new": {"placeholders": {"new": {"type": "int"}}}})");
+    writeAll(R"({"and": "und", "new": "{new} neu"})");
+    ASSERT_EQ(run(), 0) << errors.toStdString();
+    EXPECT_TRUE(
+        generated("app_localizations.h").contains(QStringLiteral("virtual QString and_() const = 0;")));
+    EXPECT_TRUE(generated("app_localizations.h")
+                    .contains(QStringLiteral("virtual QString new_(int new_) const = 0;")));
+}
+
 TEST_F(TextGeneratorTest, FaultsFailWithOneLineEach)
 {
     struct Case

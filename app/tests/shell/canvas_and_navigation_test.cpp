@@ -145,6 +145,23 @@ TEST_F(CanvasTest, NavigatorReplacesPopsOnEscapeAndClampsPopups)
     EXPECT_LE(big->height(), 700);
 }
 
+TEST_F(CanvasTest, FadePagesAndHeroDialogsCloseOnlyByPop)
+{
+    start();
+    Navigator* root = app->app()->navigator();
+    bool closed = false;
+    ASSERT_TRUE(KadenzoNavigator::pushFadePage(root, new QWidget(), [&closed] { closed = true; }));
+    EXPECT_EQ(root->lastTransition().durationMs, 500);
+    QWidget* barrier = root->currentPage()->parentWidget();
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(root->routeCount(), 2); // the barrier does not close it
+    root->pop();
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(KadenzoNavigator::pushHeroDialog(root, [] { return new QWidget(); }));
+    EXPECT_EQ(root->lastTransition().kind, TransitionKind::fade);
+    EXPECT_EQ(root->routeCount(), 2);
+}
+
 TEST_F(CanvasTest, TheFocusOfATextFieldInTheCanvasIsReported)
 {
     start();

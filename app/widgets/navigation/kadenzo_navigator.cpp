@@ -81,13 +81,46 @@ bool push(QWidget* context, QWidget* page, const PushOptions& options, Navigator
     return true;
 }
 
-bool showPopup(QWidget* context, QWidget* page, Navigator::Closed closed)
+namespace
 {
-    Navigator* navigator = qobject_cast<Navigator*>(context);
+Navigator* navigatorFor(QWidget* context)
+{
+    auto* navigator = qobject_cast<Navigator*>(context);
+    return navigator ? navigator : Navigator::of(context);
+}
+} // namespace
+
+bool pushFadePage(QWidget* context, QWidget* page, Navigator::Closed closed)
+{
+    Navigator* navigator = navigatorFor(context);
     if (!navigator)
     {
-        navigator = Navigator::of(context);
+        delete page;
+        return false;
     }
+    DialogOptions options;
+    options.barrierColor = Qt::black;
+    options.barrierDismissible = false;
+    navigator->showDialog(page, options, std::move(closed), {TransitionKind::fade, 500, false});
+    return true;
+}
+
+bool pushHeroDialog(QWidget* context, const std::function<QWidget*()>& builder, Navigator::Closed closed)
+{
+    Navigator* navigator = navigatorFor(context);
+    if (!navigator)
+    {
+        return false;
+    }
+    DialogOptions options;
+    options.barrierDismissible = false;
+    navigator->showDialog(builder(), options, std::move(closed), {TransitionKind::fade, 300, false});
+    return true;
+}
+
+bool showPopup(QWidget* context, QWidget* page, Navigator::Closed closed)
+{
+    Navigator* navigator = navigatorFor(context);
     if (!navigator)
     {
         delete page;

@@ -16,6 +16,14 @@ bool push(QWidget* context, QWidget* page, const PushOptions& options = {}, Navi
 // `page` limited to 450 × 700, which the barrier does not close.
 bool showPopup(QWidget* context, QWidget* page, Navigator::Closed closed = {});
 
+// FadePageRoute: `page` fades in over 500 ms on a black barrier; the
+// barrier does not close it.
+bool pushFadePage(QWidget* context, QWidget* page, Navigator::Closed closed = {});
+// HeroDialogRoute: the page `builder` makes fades in (300 ms) over a
+// barrier that does not close it.
+bool pushHeroDialog(QWidget* context, const std::function<QWidget*()>& builder,
+                    Navigator::Closed closed = {});
+
 constexpr int kPopupMaximumWidth = 450;
 constexpr int kPopupMaximumHeight = 700;
 } // namespace KadenzoNavigator

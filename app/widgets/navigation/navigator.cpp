@@ -56,7 +56,8 @@ void Navigator::push(QWidget* page, const PushOptions& options, Closed closed)
     addRoute(Route{page, page, std::move(closed), true}, transition);
 }
 
-void Navigator::showDialog(QWidget* content, const DialogOptions& options, Closed closed)
+void Navigator::showDialog(QWidget* content, const DialogOptions& options, Closed closed,
+                           const PageTransition& transition)
 {
     auto* frame = new DialogRoute(content, options, this);
     connect(frame, &DialogRoute::barrierTapped, this,
@@ -67,7 +68,7 @@ void Navigator::showDialog(QWidget* content, const DialogOptions& options, Close
                     pop();
                 }
             });
-    addRoute(Route{frame, content, std::move(closed), false}, {TransitionKind::fade, 150, false});
+    addRoute(Route{frame, content, std::move(closed), false}, transition);
 }
 
 void Navigator::addRoute(Route route, const PageTransition& transition)
@@ -95,6 +96,7 @@ void Navigator::addRoute(Route route, const PageTransition& transition)
         frame->setGraphicsEffect(effect);
         auto* fade = new QPropertyAnimation(effect, "opacity", effect);
         fade->setDuration(transition.durationMs);
+        fade->setEasingCurve(QEasingCurve::OutCubic);
         fade->setStartValue(0.0);
         fade->setEndValue(1.0);
         connect(fade, &QPropertyAnimation::finished, frame,

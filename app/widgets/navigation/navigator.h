@@ -43,7 +43,8 @@ public:
     static Navigator* of(const QWidget* widget);
 
     void push(QWidget* page, const PushOptions& options = {}, Closed closed = {});
-    void showDialog(QWidget* content, const DialogOptions& options, Closed closed = {});
+    void showDialog(QWidget* content, const DialogOptions& options, Closed closed = {},
+                    const PageTransition& transition = {TransitionKind::fade, 150, false});
     // Closes the top route; false (nothing done) when only the first is left.
     bool pop();
     void popToFirst();

@@ -3,7 +3,9 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
 
 add_library(kadenzo_app_module MODULE ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(kadenzo_app_module PRIVATE
-    kadenzo_app_bridge kadenzo_app_play_along kadenzo_app_core glintel Qt6::Core Qt6::Gui Qt6::Widgets kadenzo_warnings)
+    kadenzo_app_shell kadenzo_app_widgets kadenzo_app_bridge kadenzo_app_play_along kadenzo_app_core glintel
+    Qt6::Core Qt6::Gui Qt6::Widgets kadenzo_warnings)
+add_dependencies(kadenzo_app_module kadenzo_app_assets)
 target_include_directories(kadenzo_app_module PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # The bridge opens the native library beside the program.
 add_dependencies(kadenzo_app_module kadenzo_library)
@@ -16,3 +18,4 @@ set_target_properties(kadenzo_app_module PROPERTIES
 # The program and its tests load the module at run time.
 add_dependencies(Kadenzo kadenzo_app_module)
 add_dependencies(kadenzo_host_tests kadenzo_app_module)
+add_dependencies(kadenzo_host_app_test kadenzo_app_module)

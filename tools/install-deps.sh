@@ -12,6 +12,7 @@ libfreetype-dev libcurl4-openssl-dev
 libfluidsynth-dev fluid-soundfont-gm fluidsynth lame
 qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev
 libsqlite3-dev nlohmann-json3-dev
+librsvg2-bin fonts-noto-cjk
 xvfb xauth gnome-keyring dbus dbus-x11 libsecret-tools
 "
 
@@ -22,7 +23,11 @@ for p in $PACKAGES; do
     fi
 done
 
-[ -z "$missing" ] && exit 0
+# npm fetches the font below; a machine may have it from elsewhere than Debian.
+command -v npm >/dev/null 2>&1 || missing="$missing npm"
+
+install_packages() {
+[ -z "$missing" ] && return 0
 
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
@@ -38,3 +43,19 @@ $SUDO apt-get update -qq
 # jackd2 asks about real-time priority; answer no, non-interactively.
 echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
 $SUDO apt-get install -y -qq --no-install-recommends $missing
+}
+install_packages
+
+# The app's font, Work Sans (SIL Open Font Licence, kept as LICENSE_FONT),
+# from the npm registry into .deps/work-sans; the build copies it beside
+# the program.
+FONT_DIR="$(cd "$(dirname "$0")/.." && pwd)/.deps/work-sans"
+FONT_PACKAGE="@expo-google-fonts/work-sans@0.4.2"
+if [ ! -f "$FONT_DIR/LICENSE_FONT" ]; then
+    echo "Fetching $FONT_PACKAGE"
+    work="$(mktemp -d)"
+    (cd "$work" && npm pack --silent "$FONT_PACKAGE" >/dev/null && tar xzf ./*.tgz)
+    mkdir -p "$FONT_DIR"
+    cp -R "$work/package/." "$FONT_DIR/"
+    rm -rf "$work"
+fi

@@ -88,10 +88,33 @@ void KadenzoInterop::configure(InteropEnvironment environment)
     configuredEnvironment() = std::move(environment);
 }
 
+namespace
+{
+std::unique_ptr<KadenzoInterop>& sharedInstance()
+{
+    static auto* instance = new std::unique_ptr<KadenzoInterop>();
+    return *instance;
+}
+} // namespace
+
 KadenzoInterop& KadenzoInterop::shared()
 {
-    static KadenzoInterop* instance = new KadenzoInterop(configuredEnvironment());
+    std::unique_ptr<KadenzoInterop>& instance = sharedInstance();
+    if (!instance)
+    {
+        instance = std::make_unique<KadenzoInterop>(configuredEnvironment());
+    }
     return *instance;
+}
+
+bool KadenzoInterop::sharedExists()
+{
+    return sharedInstance() != nullptr;
+}
+
+void KadenzoInterop::shutdownShared()
+{
+    sharedInstance().reset();
 }
 
 // Opens the library, binds every export and starts messaging. Each failure

@@ -40,8 +40,12 @@ public:
 
     // Sets what the shared instance is built from; call before its first use.
     static void configure(InteropEnvironment environment);
-    // The process's instance, created on first use and never destroyed.
+    // The process's instance, created on first use.
     static KadenzoInterop& shared();
+    static bool sharedExists();
+    // At quit: closes the shared instance's port and host handler, so no
+    // event or call reaches the app while it shuts down.
+    static void shutdownShared();
 
     KadenzoInteropSender& sender() { return m_sender; }
     KadenzoInteropReceiver& receiver() { return m_receiver; }

@@ -67,7 +67,7 @@ bool GlintelWindow::OnCreate()
     {
         return false;
     }
-    RegisterPlugins(m_viewController->engine());
+    RegisterPlugins(m_viewController->engine(), m_deepLinks);
     if (!m_channel)
     {
         m_channel = new HostChannel(this, m_apiBase);

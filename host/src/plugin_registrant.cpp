@@ -1,14 +1,17 @@
 #include "plugin_registrant.h"
 
+#include "deep_link_plugin.h"
+
 #include "glintel/engine.h"
 
 namespace
 {
 
-// Each plug-in takes its registrar. Those the app module reaches get their
-// Linux implementation with the app code that uses them; the others (the
-// authentication kit, screen brightness, sharing, video libraries) have no
-// counterpart here and do nothing.
+// Each plug-in takes its registrar. The deep-link plug-in is the host's;
+// connectivity and URL opening live in the app module (Qt's network
+// information and desktop services); the others (the authentication kit,
+// screen brightness, sharing, video libraries) have no counterpart here and
+// do nothing.
 void RegisterStandIn(glintel::PluginRegistrar* registrar)
 {
     Q_UNUSED(registrar);
@@ -28,10 +31,18 @@ QStringList PluginNames()
     };
 }
 
-void RegisterPlugins(glintel::Engine* engine)
+void RegisterPlugins(glintel::Engine* engine, DeepLinkHandover* deepLinks)
 {
     for (const QString& name : PluginNames())
     {
-        RegisterStandIn(engine->getRegistrarForPlugin(name));
+        glintel::PluginRegistrar* registrar = engine->getRegistrarForPlugin(name);
+        if (name == QLatin1String("DeepLinkHandoverPlugin"))
+        {
+            DeepLinkPlugin::Register(registrar, deepLinks);
+        }
+        else
+        {
+            RegisterStandIn(registrar);
+        }
     }
 }

@@ -8,10 +8,12 @@ namespace glintel
 {
 class Engine;
 }
+class DeepLinkHandover;
 
 // The plug-in names in registration order.
 QStringList PluginNames();
 
-void RegisterPlugins(glintel::Engine* engine);
+// `deepLinks` feeds the deep-link plug-in (may be null).
+void RegisterPlugins(glintel::Engine* engine, DeepLinkHandover* deepLinks = nullptr);
 
 #endif

@@ -5,7 +5,7 @@
 namespace kadenzo
 {
 
-ModelRegistry::ModelRegistry() = default;
+ModelRegistry::ModelRegistry(ModelRegistry* outer) : m_outer(outer) {}
 
 ModelRegistry::~ModelRegistry()
 {
@@ -46,7 +46,7 @@ void* ModelRegistry::instance(std::type_index type)
         std::find_if(m_entries.begin(), m_entries.end(), [type](const Entry& e) { return e.type == type; });
     if (entry == m_entries.end())
     {
-        return nullptr;
+        return m_outer ? m_outer->instance(type) : nullptr;
     }
     if (!entry->model)
     {
@@ -70,7 +70,11 @@ void* ModelRegistry::instance(std::type_index type)
 
 bool ModelRegistry::created(std::type_index type) const
 {
-    return std::find(m_creationOrder.begin(), m_creationOrder.end(), type) != m_creationOrder.end();
+    if (std::find(m_creationOrder.begin(), m_creationOrder.end(), type) != m_creationOrder.end())
+    {
+        return true;
+    }
+    return m_outer && m_outer->created(type);
 }
 
 ModelRegistry& models()

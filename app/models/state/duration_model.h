@@ -23,6 +23,11 @@ public:
                              CourseModel* course)
     {
     }
+
+    // The song position in seconds, a seek, and the pause of the section panel.
+    virtual double position() const { return 0; }
+    virtual void updateProgress(double seconds) {}
+    virtual void pausePressed(PlayAlongModel* playAlong) {}
 };
 
 } // namespace kadenzo

@@ -82,7 +82,7 @@ public:
     double getTimestampForValue(double fraction) const;
 
     // Sections.
-    const QList<Midi>& getMidiSections() const;
+    virtual const QList<Midi>& getMidiSections() const;
     const QList<Midi>& getTransitions() const;
     const QList<Midi>& sectionMidiNotes() const;
     std::optional<Midi> getMidiLoop(std::int64_t note, std::int64_t velocity) const;
@@ -101,14 +101,18 @@ public:
 
     // Restarting a run.
     void restart();
-    void reset();
+    virtual void reset();
     bool restartFlag() const { return m_restartFlag; }
     void clearRestartFlag() { m_restartFlag = false; }
     int restartCounter() const { return m_restartCounter; }
 
     // The session.
     PlayAlongMode mode() const { return m_mode; }
-    bool isTutorial() const { return m_isTutorial; }
+    virtual bool isPracticeMode() const { return m_mode == PlayAlongMode::practice; }
+    // Whether guided practice steps through the song (comes with the
+    // guided-practice model).
+    virtual bool isGuidedPracticeRunning() const { return false; }
+    virtual bool isTutorial() const { return m_isTutorial; }
     bool showPerfectHits() const { return m_showPerfectHits; }
     bool jazzLettering() const { return m_jazzLettering; }
     const Course& course() const { return m_course; }

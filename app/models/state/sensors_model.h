@@ -9,6 +9,7 @@ namespace kadenzo
 {
 
 class AssignmentModel;
+class AudioModel;
 class DrumKitModel;
 class ElectronicDrumKitModel;
 class NotesModel;
@@ -21,6 +22,14 @@ class VolumeModel;
 class SensorsModel : public StateModel
 {
 public:
+    // Takes the app's one AudioModel (built at start-up).
+    explicit SensorsModel(AudioModel* audio = nullptr) : m_audio(audio) {}
+
+    AudioModel* audioModel() const { return m_audio; }
+    // The connected devices, duplicates by identifier removed; empty until
+    // the device state fills it.
+    virtual QVariantList items() const { return {}; }
+
     // A new device list from the native library (one JSON text); completes
     // once the list has been taken over.
     virtual QFuture<void> deviceUpdated(const QVariantList& arguments, DrumKitModel* drumKit, UserModel* user,
@@ -33,6 +42,9 @@ public:
     // none of them a motion sensor). Answered by the device state; false
     // until then.
     virtual bool electronicDrumKitConnected() const { return false; }
+
+private:
+    AudioModel* m_audio = nullptr;
 };
 
 } // namespace kadenzo

@@ -32,6 +32,9 @@ public:
     // Set without a notification of its own (the user store that follows notifies).
     void setHasUnreadNotifications(bool value) { m_hasUnreadNotifications = value; }
 
+    // Whether a signed-in user is stored and verified.
+    virtual bool hasVerifiedUser() const { return m_user.has_value() && m_user->verified; }
+
 private:
     std::optional<User> m_user;
     bool m_hasUnreadNotifications = false;

@@ -31,12 +31,12 @@ public:
     ~VolumeModel() override;
 
     double level(VolumeType channel) const { return m_levels[std::size_t(channel)]; }
-    bool isMuted(VolumeType channel) const { return m_muted[std::size_t(channel)]; }
+    virtual bool isMuted(VolumeType channel) const { return m_muted[std::size_t(channel)]; }
 
     // A new level: sent, stored, reported as the channel's usage event.
     void updateVolume(VolumeType channel, double level);
     // A new mute flag: sent and stored, no usage event.
-    void muteVolume(VolumeType channel, bool muted);
+    virtual void muteVolume(VolumeType channel, bool muted);
     // Sends every channel (metronome, drums, drums playback, instrumentals,
     // vocals); stores nothing, notifies nobody.
     void updateAllVolumes();

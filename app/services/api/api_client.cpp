@@ -51,14 +51,34 @@ ApiClient::ApiClient(ApiConfiguration configuration, Environment environment)
 
 ApiClient::~ApiClient() = default;
 
+namespace
+{
+ApiClient*& sharedInstance()
+{
+    static ApiClient* instance = nullptr;
+    return instance;
+}
+} // namespace
+
 void ApiClient::configure(ApiConfiguration configuration)
 {
     sharedConfiguration() = std::move(configuration);
+    // A new start of the app (tests start several in one process) gets a
+    // client on its own services.
+    if (ApiClient*& instance = sharedInstance())
+    {
+        delete instance;
+        instance = nullptr;
+    }
 }
 
 ApiClient& ApiClient::shared()
 {
-    static auto* instance = new ApiClient(sharedConfiguration());
+    ApiClient*& instance = sharedInstance();
+    if (!instance)
+    {
+        instance = new ApiClient(sharedConfiguration());
+    }
     return *instance;
 }
 

@@ -25,8 +25,8 @@ enum class Environment
     staging,
 };
 
-// What the client is built from; set once with ApiClient::configure before
-// the first use.
+// What the client is built from; set with ApiClient::configure before the
+// first use (configuring again replaces the shared client).
 struct ApiConfiguration
 {
     CredentialStore* credentials = nullptr; // holds "tokenString"
@@ -59,7 +59,8 @@ public:
     ApiClient& operator=(const ApiClient&) = delete;
 
     static void configure(ApiConfiguration configuration);
-    // The process's instance, created on first use and never destroyed.
+    // The process's instance, created on first use; it lives until the next
+    // configure().
     static ApiClient& shared();
 
     // "version", "build" and, once the root UI exists, "language".

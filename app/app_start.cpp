@@ -1,0 +1,253 @@
+#include "app_start.h"
+
+#include "kadenzo_app.h"
+#include "models/handlers/menu_handler.h"
+#include "models/provider/model_registry.h"
+#include "models/state/course_model.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/follow_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/notification_model.h"
+#include "models/state/position_model.h"
+#include "models/state/tab_bar_model.h"
+#include "models/state/user_model.h"
+#include "screens/placeholder_screen.h"
+#include "screens/start_error_page.h"
+#include "services/api/backend_services.h"
+#include "services/app_hooks.h"
+#include "services/database/database_handler.h"
+#include "services/database/library_database_service.h"
+#include "services/kadenzo_interop.h"
+#include "services/startup/app_version.h"
+#include "services/startup/package_info.h"
+#include "services/startup/url_scheme_registration.h"
+#include "services/storage/keychain_credential_store.h"
+#include "services/storage/preferences.h"
+#include "utils/app_context.h"
+#include "utils/app_fonts.h"
+#include "utils/app_locale.h"
+#include "utils/feedback_helper.h"
+#include "widgets/focus_reporter.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/scaled_canvas.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+
+#include <exception>
+
+namespace kadenzo
+{
+
+AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
+    : QObject(parent), m_environment(std::move(environment)), m_models(std::make_unique<ModelRegistry>()),
+      m_canvas(new ScaledCanvas())
+{
+    m_credentials = std::move(m_environment.credentials);
+    if (!m_credentials)
+    {
+        m_credentials = std::make_unique<KeychainCredentialStore>();
+    }
+    m_preferences = std::make_unique<Preferences>(m_environment.preferencesPath);
+    m_database =
+        std::make_unique<DatabaseHandler>(m_environment.databaseFolder, *m_preferences, *m_credentials);
+    m_libraries = std::make_unique<LibraryDatabaseService>(*m_database, *m_preferences);
+    installBackendHooks();
+
+    AppContext& context = appContext();
+    context.models = m_models.get();
+    context.messenger = m_environment.messenger;
+    context.assetsPath = m_environment.assetsPath;
+    context.canvas = m_canvas;
+    context.sender = [] { return &KadenzoInterop::shared().sender(); };
+    // Texts for anything shown before the language model exists.
+    context.setLocale(resolveAppLocale(std::nullopt, QLocale::system().uiLanguages()));
+    loadAppFonts(m_environment.assetsPath + QStringLiteral("/fonts"));
+}
+
+AppStart::~AppStart()
+{
+    shutdown();
+}
+
+void AppStart::installBackendHooks()
+{
+    BackendServices::Seams seams;
+    seams.native.loadInstruments = [](const QString& samples)
+    { KadenzoInterop::shared().sender().loadInstruments(samples); };
+    seams.native.setupDrumKit = [](const QString& layout)
+    { KadenzoInterop::shared().sender().setupDrumKit(layout); };
+    seams.timeZone = [] { return KadenzoInterop::shared().sender().getTimeZone(); };
+    // The language of the texts shown, once the root UI exists.
+    seams.language = [this]() -> std::optional<QString>
+    {
+        if (!m_models->rootUiExists())
+        {
+            return std::nullopt;
+        }
+        return appContext().locale().name().section(QLatin1Char('_'), 0, 0);
+    };
+    seams.signOut = [this]() -> std::optional<QFuture<void>>
+    {
+        if (!m_models->rootUiExists())
+        {
+            return std::nullopt;
+        }
+        return m_backend->users().clearUserState(
+            m_models->find<UserModel>(), m_models->find<DrumKitModel>(), m_models->find<PositionModel>(),
+            m_models->find<FollowModel>(), m_models->find<NotificationModel>());
+    };
+    m_backend = std::make_unique<BackendServices>(*m_preferences, *m_credentials, *m_database, *m_libraries,
+                                                  std::move(seams));
+
+    AppHooks& hooks = appHooks();
+    hooks.getTokenHeaders = [this] { m_backend->getTokenHeaders(); };
+    hooks.syncFailedRequests = [this] { return m_backend->syncFailedRequests(); };
+    hooks.fetchAllData = [this]
+    {
+        UserModels userModels{m_models->find<UserModel>(), m_models->find<DrumKitModel>(),
+                              m_models->find<NotesModel>()};
+        return m_backend->fetchAllData(userModels, m_models->find<CourseModel>());
+    };
+}
+
+KadenzoApp* AppStart::app() const
+{
+    return m_app;
+}
+
+void AppStart::run()
+{
+    // 2: the URL scheme; a failure is logged and start-up goes on.
+    QString error;
+    if (!registerUrlScheme(m_environment.executable, &error))
+    {
+        qWarning().noquote() << "The kadenzo: links could not be registered:" << error;
+    }
+    // 3: the video player.
+    appHooks().initializeVideoPlayer();
+
+    InteropEnvironment interop;
+    interop.messenger = m_environment.messenger;
+    interop.nativePorts = m_environment.nativePorts;
+    interop.libraryPath = m_environment.libraryPath;
+    interop.models = m_models.get();
+    interop.didConnectToDevices = [this]
+    { return m_preferences->getBool(QStringLiteral("didConnectToDevices")).value_or(false); };
+    interop.selectedLibrarySounds = [this] { return m_libraries->getSelectedLibrarySounds(); };
+    KadenzoInterop::configure(interop);
+    installMenuActions();
+
+    // 4: the database, awaited.
+    QDir().mkpath(m_environment.databaseFolder);
+    m_database->setupDatabase()
+        .then(this, [this] { continueAfterDatabase(); })
+        .onFailed(this, [this](const std::exception& failure) { fail(QString::fromUtf8(failure.what())); });
+}
+
+void AppStart::continueAfterDatabase()
+{
+    try
+    {
+        // 5 to 8: the package, the preferences, the version.
+        PackageInfo& package = packageInfo();
+        package.appName = QStringLiteral("Kadenzo");
+        package.packageName = QStringLiteral("kadenzo");
+        package.version = runningVersion(m_environment.programVersion);
+        package.buildNumber = QStringLiteral("381");
+        recordRunningVersion(*m_preferences, package.version);
+        // 9: the state models.
+        ProviderHelper::createProviders(*m_models, *m_preferences, m_environment.factories);
+    }
+    catch (const std::exception& failure)
+    {
+        fail(QString::fromUtf8(failure.what()));
+        return;
+    }
+    // 10: the root UI; the bridge once its first frame is out.
+    m_app = new KadenzoApp(*m_models, [] { KadenzoInterop::shared(); });
+    m_canvas->setRoot(m_app);
+    m_models->setRootUiExists(true);
+    new FocusReporter(
+        m_canvas,
+        [](bool takesText)
+        {
+            if (KadenzoInterop::sharedExists())
+            {
+                KadenzoInterop::shared().focusChanged(takesText);
+            }
+        },
+        m_app);
+    emit started();
+}
+
+void AppStart::fail(const QString& reason)
+{
+    qWarning().noquote() << "The app could not start:" << reason;
+    m_canvas->setRoot(new StartErrorPage());
+    emit failed(reason);
+}
+
+void AppStart::installMenuActions()
+{
+    MenuActions actions;
+    actions.openWebsite = [] { FeedbackHelper::openWebsite(); };
+    actions.sendGenericSupportEmail = []
+    {
+        if (appContext().applicationKey && appContext().applicationKey->isVisible())
+        {
+            FeedbackHelper::sendGenericSupportEmail();
+        }
+    };
+    actions.highwayContextExists = [] { return !appContext().leftHighwayKey.isNull(); };
+    auto openSheet = [](QWidget* content)
+    {
+        Navigator* pane = appContext().leftHighwayKey;
+        if (!content || !pane || !pane->isVisible())
+        {
+            delete content;
+            return;
+        }
+        DialogOptions options;
+        options.barrierColor = QColor(0, 0, 0, 20);
+        options.bottomSheet = true;
+        pane->showDialog(content, options);
+    };
+    actions.openVolumeSettings = [openSheet] { openSheet(appHooks().VolumeSettingsPopup()); };
+    actions.openTempoSettings = [openSheet](PlayAlongModel* playAlong)
+    { openSheet(appHooks().MetronomeSettingsWidget(playAlong)); };
+    actions.openPreferences = [this]
+    {
+        Navigator* left = appContext().leftNavigator;
+        if (!left)
+        {
+            return false;
+        }
+        if (auto* tabs = m_models->get<TabBarModel>())
+        {
+            tabs->changeSelectedTabBar(3);
+        }
+        left->popToFirst();
+        KadenzoNavigator::push(left, new PlaceholderScreen(QStringLiteral("SettingsScreen")));
+        return true;
+    };
+    MenuHandler::shared().setActions(std::move(actions));
+}
+
+void AppStart::shutdown()
+{
+    if (m_shutDown)
+    {
+        return;
+    }
+    m_shutDown = true;
+    m_models->setRootUiExists(false);
+    KadenzoInterop::shutdownShared();
+    // The worker runs every job already submitted before it closes.
+    m_libraries.reset();
+    m_database.reset();
+}
+
+} // namespace kadenzo

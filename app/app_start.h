@@ -1,0 +1,97 @@
+#pragma once
+
+#include "models/provider/provider_helper.h"
+#include "services/storage/credential_store.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace glintel
+{
+class BinaryMessenger;
+class NativePorts;
+} // namespace glintel
+
+namespace kadenzo
+{
+
+class BackendServices;
+class DatabaseHandler;
+class KadenzoApp;
+class LibraryDatabaseService;
+class ModelRegistry;
+class Preferences;
+class ScaledCanvas;
+
+// Where the app starts from; tests point every folder at a temporary one.
+struct AppStartEnvironment
+{
+    glintel::BinaryMessenger* messenger = nullptr;
+    glintel::NativePorts* nativePorts = nullptr;
+    QString assetsPath;
+    // The program registered as the "kadenzo:" handler.
+    QString executable;
+    // The program's version ("1.8.3+390"); the package version ends before "+".
+    QString programVersion;
+    QString databaseFolder;
+    QString preferencesPath;
+    // Empty: the library beside the program.
+    QString libraryPath;
+    // Null: the system keychain.
+    std::unique_ptr<CredentialStore> credentials;
+    StartupModelFactories factories;
+};
+
+// The app module's start-up, one step after the other: the URL scheme, the
+// video player, the database, the package information and running
+// version, the state models, and the root UI in the scaled canvas. The
+// canvas exists from the start; a failed step puts the generic issue page in
+// it instead (the program keeps running). At quit the services shut down in
+// order: the bridge stops and the database finishes its queued writes.
+// UI thread.
+class AppStart : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppStart(AppStartEnvironment environment, QObject* parent = nullptr);
+    ~AppStart() override;
+
+    // The window's content; its owner is the caller.
+    ScaledCanvas* canvas() const { return m_canvas; }
+    ModelRegistry& models() { return *m_models; }
+    Preferences& preferences() { return *m_preferences; }
+    DatabaseHandler& database() { return *m_database; }
+    KadenzoApp* app() const;
+
+    // Runs the steps; `started` or `failed` follows.
+    void run();
+    // Stops the bridge, then lets the database finish its queue.
+    void shutdown();
+
+signals:
+    void started();
+    void failed(const QString& reason);
+
+private:
+    void continueAfterDatabase();
+    void fail(const QString& reason);
+    void installMenuActions();
+    void installBackendHooks();
+
+    AppStartEnvironment m_environment;
+    std::unique_ptr<ModelRegistry> m_models;
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<CredentialStore> m_credentials;
+    std::unique_ptr<DatabaseHandler> m_database;
+    std::unique_ptr<LibraryDatabaseService> m_libraries;
+    std::unique_ptr<BackendServices> m_backend;
+    QPointer<ScaledCanvas> m_canvas;
+    QPointer<KadenzoApp> m_app;
+    bool m_shutDown = false;
+};
+
+} // namespace kadenzo

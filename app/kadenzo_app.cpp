@@ -1,0 +1,166 @@
+#include "kadenzo_app.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/animated_image_model.h"
+#include "models/state/language_model.h"
+#include "models/state/onboarding_model.h"
+#include "screens/main_layout.h"
+#include "screens/placeholder_screen.h"
+#include "utils/app_context.h"
+#include "utils/app_locale.h"
+#include "utils/theme.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+KadenzoApp::KadenzoApp(ModelRegistry& models, std::function<void()> afterFirstFrame, QWidget* parent)
+    : QWidget(parent), m_models(models), m_onboarding(models.get<OnboardingModel>()),
+      m_language(models.get<LanguageModel>()), m_homeHolder(new QWidget()),
+      m_afterFirstFrame(std::move(afterFirstFrame))
+{
+    setObjectName(QStringLiteral("KadenzoApp"));
+    // Escape and Back reach the root even when no page holds the focus.
+    setFocusPolicy(Qt::StrongFocus);
+    appContext().root = this;
+    applyLocale();
+    m_homeHolder->setObjectName(QStringLiteral("home"));
+    auto* holderLayout = new QVBoxLayout(m_homeHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    m_navigator = new Navigator(m_homeHolder, this);
+    m_navigator->setObjectName(QStringLiteral("applicationKey"));
+    appContext().applicationKey = m_navigator;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_navigator);
+
+    if (m_onboarding)
+    {
+        connect(m_onboarding, &StateModel::changed, this, &KadenzoApp::showHome);
+    }
+    if (m_language)
+    {
+        connect(m_language, &StateModel::changed, this, &KadenzoApp::applyLocale);
+    }
+    showHome();
+    if (m_afterFirstFrame)
+    {
+        QTimer::singleShot(0, this,
+                           [this]
+                           {
+                               auto call = std::move(m_afterFirstFrame);
+                               call();
+                           });
+    }
+}
+
+KadenzoApp::~KadenzoApp() = default;
+
+MainLayout* KadenzoApp::mainLayout() const
+{
+    return m_mainLayout;
+}
+
+QWidget* KadenzoApp::home() const
+{
+    if (m_mainLayout)
+    {
+        return m_mainLayout;
+    }
+    return m_guide;
+}
+
+void KadenzoApp::showHome()
+{
+    // The reward animations in the display's density; the model loads them once.
+    m_models.get<AnimatedImageModel>();
+    const bool guideDue = m_onboarding && m_onboarding->onboardingDue();
+    if (guideDue && !m_guide)
+    {
+        delete m_mainLayout;
+        auto* guide = new PlaceholderScreen(QStringLiteral("OnboardingScreen"), m_homeHolder);
+        guide->addAction(QStringLiteral("Done"),
+                         [onboarding = m_onboarding]
+                         {
+                             if (onboarding)
+                             {
+                                 onboarding->finish();
+                             }
+                         });
+        m_guide = guide;
+        m_homeHolder->layout()->addWidget(guide);
+    }
+    else if (!guideDue && !m_mainLayout)
+    {
+        delete m_guide;
+        m_mainLayout = new MainLayout(m_models, m_homeHolder);
+        m_homeHolder->layout()->addWidget(m_mainLayout);
+    }
+}
+
+void KadenzoApp::applyLocale()
+{
+    const std::optional<QLocale> chosen = m_language ? m_language->locale() : std::nullopt;
+    const QLocale locale = resolveAppLocale(chosen, QLocale::system().uiLanguages());
+    if (appContext().localizations() && locale == appContext().locale())
+    {
+        return;
+    }
+    appContext().setLocale(locale);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(this, &change);
+    for (QWidget* widget : findChildren<QWidget*>())
+    {
+        QCoreApplication::sendEvent(widget, &change);
+    }
+    update();
+}
+
+bool KadenzoApp::handleBack()
+{
+    for (Navigator* navigator : {appContext().applicationKey.data(), appContext().leftHighwayKey.data(),
+                                 appContext().leftNavigator.data()})
+    {
+        if (navigator && navigator->routeCount() > 1)
+        {
+            return navigator->handleBack();
+        }
+    }
+    return false;
+}
+
+void KadenzoApp::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back)
+    {
+        handleBack();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void KadenzoApp::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::BackButton)
+    {
+        handleBack();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void KadenzoApp::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), Theme::pageBackground);
+}
+
+} // namespace kadenzo

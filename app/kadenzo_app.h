@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace kadenzo
+{
+
+class LanguageModel;
+class MainLayout;
+class ModelRegistry;
+class Navigator;
+class OnboardingModel;
+
+// The root of the UI inside the scaled canvas: the root navigator
+// (`applicationKey`) whose first page is the first-run guide while it is
+// due, else the main layout. It follows LanguageModel: a new locale loads
+// its text table and sends every widget a language change (nothing is
+// rebuilt, the navigation stays). Escape or the mouse's Back button pops
+// the topmost route. UI thread.
+class KadenzoApp : public QWidget
+{
+    Q_OBJECT
+public:
+    // `afterFirstFrame` runs once, after the first paint.
+    explicit KadenzoApp(ModelRegistry& models, std::function<void()> afterFirstFrame = {},
+                        QWidget* parent = nullptr);
+    ~KadenzoApp() override;
+
+    Navigator* navigator() const { return m_navigator; }
+    MainLayout* mainLayout() const;
+    // The first page now shown: the guide or the main layout.
+    QWidget* home() const;
+
+    // The platform's back request; false when nothing could be popped.
+    bool handleBack();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showHome();
+    void applyLocale();
+
+    ModelRegistry& m_models;
+    QPointer<OnboardingModel> m_onboarding;
+    QPointer<LanguageModel> m_language;
+    Navigator* m_navigator;
+    QWidget* m_homeHolder;
+    QPointer<QWidget> m_guide;
+    QPointer<MainLayout> m_mainLayout;
+    std::function<void()> m_afterFirstFrame;
+};
+
+} // namespace kadenzo

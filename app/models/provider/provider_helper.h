@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace kadenzo
+{
+
+class DrumKitModel;
+class ModelRegistry;
+class OnboardingModel;
+class Preferences;
+class UserModel;
+
+// The factories awaited at start-up; unset ones build the model's default.
+struct StartupModelFactories
+{
+    std::function<std::unique_ptr<UserModel>()> userModel;
+    std::function<std::unique_ptr<DrumKitModel>()> drumKitModel;
+    std::function<std::unique_ptr<OnboardingModel>()> onboardingModel;
+};
+
+namespace ProviderHelper
+{
+// Builds the user, drum-kit and onboarding models (each finished before the
+// next), then the volume, firmware, audio and appearance models, and
+// registers all 29 providers in their fixed order; every other model is
+// created on its first lookup. A failing factory throws, and nothing after
+// it is built.
+void createProviders(ModelRegistry& registry, Preferences& preferences,
+                     const StartupModelFactories& factories = {});
+} // namespace ProviderHelper
+
+} // namespace kadenzo

@@ -1,0 +1,55 @@
+#include "screens/main_layout.h"
+
+#include "models/state/activity_model.h"
+#include "screens/placeholder_screen.h"
+#include "screens/tab_bar/tab_bar_widget.h"
+#include "utils/app_context.h"
+#include "utils/model_scope.h"
+#include "utils/theme.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QHBoxLayout>
+
+namespace kadenzo
+{
+
+namespace
+{
+class Divider : public QWidget
+{
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("mainLayoutDivider"));
+        setFixedWidth(1);
+        setAutoFillBackground(true);
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, Theme::divider);
+        setPalette(palette);
+    }
+};
+} // namespace
+
+MainLayout::MainLayout(ModelRegistry& models, QWidget* parent)
+    : QWidget(parent), m_scope(new ModelScope(this, models))
+{
+    setObjectName(QStringLiteral("mainLayout"));
+    m_scope->models().provide<ActivityModel>([] { return std::make_unique<ActivityModel>(); });
+    m_tabBar = new TabBarWidget(m_scope->models());
+    m_leftNavigator = new Navigator(m_tabBar, this);
+    m_leftNavigator->setObjectName(QStringLiteral("leftNavigator"));
+    m_leftNavigator->setFixedWidth(kLeftPaneWidth);
+    appContext().leftNavigator = m_leftNavigator;
+
+    auto* freePlay = new PlaceholderScreen(QStringLiteral("FreePlayScreen"), this);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_leftNavigator);
+    layout->addWidget(new Divider(this));
+    layout->addWidget(freePlay, 1);
+}
+
+MainLayout::~MainLayout() = default;
+
+} // namespace kadenzo

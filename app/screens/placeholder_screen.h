@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+namespace kadenzo
+{
+
+// A screen that its own subsystem has not built yet: an empty page named
+// after the class it stands for (its object name), which logs one line when
+// it is created. The guide's stand-in has the one button that ends the guide.
+class PlaceholderScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PlaceholderScreen(const QString& className, QWidget* parent = nullptr);
+
+    // Adds a button that runs `action` (the guide's end).
+    void addAction(const QString& title, std::function<void()> action);
+
+    QString className() const { return objectName(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace kadenzo

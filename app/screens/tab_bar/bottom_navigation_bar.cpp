@@ -1,0 +1,123 @@
+#include "screens/tab_bar/bottom_navigation_bar.h"
+
+#include "screens/tab_bar/profile_tab_image.h"
+#include "screens/tab_bar/tab_bar_item.h"
+#include "utils/localization_extension.h"
+#include "utils/media_query_extension.h"
+#include "utils/theme.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kadenzo
+{
+
+namespace
+{
+constexpr int kHeight = 64;
+constexpr int kImageSize = 23;
+constexpr int kImageGap = 4;
+} // namespace
+
+BottomNavigationBar::BottomNavigationBar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("bottomNavigationBar"));
+    setFixedHeight(kHeight);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void BottomNavigationBar::setSelectedIndex(int index)
+{
+    m_selected = index;
+    update();
+}
+
+void BottomNavigationBar::loadImages(const QString& tabsFolder, double devicePixelRatio)
+{
+    const QString density = scaleFolder(devicePixelRatio);
+    for (int i = 0; i < 3; ++i)
+    {
+        const QString name = tabBarItemImageName(TabBarItem(i));
+        m_images[i] = QPixmap(tabsFolder + density + name + QStringLiteral("-tab.png"));
+        m_activeImages[i] = QPixmap(tabsFolder + density + name + QStringLiteral("-tab-active.png"));
+    }
+    update();
+}
+
+QRect BottomNavigationBar::itemRect(int index) const
+{
+    const int itemWidth = width() / kTabBarItemCount;
+    return QRect(index * itemWidth, 1, itemWidth, height() - 1);
+}
+
+QSize BottomNavigationBar::sizeHint() const
+{
+    return QSize(375, kHeight);
+}
+
+void BottomNavigationBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                           QPainter::TextAntialiasing);
+    painter.fillRect(rect(), Theme::pageBackground);
+    painter.fillRect(QRect(0, 0, width(), 1), Theme::tabBarBorder);
+    const QFont font = Theme::font(Theme::TextStyle::bodySmall);
+    painter.setFont(font);
+    const AppLocalizations& texts = localizations(this);
+    const int labelHeight = QFontMetrics(font).height();
+    const int contentTop = (height() - kImageSize - kImageGap - labelHeight) / 2;
+    for (int i = 0; i < kTabBarItemCount; ++i)
+    {
+        const QRect item = itemRect(i);
+        const bool active = i == m_selected;
+        const QRectF image(item.center().x() - kImageSize / 2.0, contentTop, kImageSize, kImageSize);
+        if (i < 3)
+        {
+            const QPixmap& pixmap = active ? m_activeImages[i] : m_images[i];
+            if (!pixmap.isNull())
+            {
+                painter.drawPixmap(image, pixmap, QRectF(pixmap.rect()));
+            }
+        }
+        else
+        {
+            const double side = ProfileTabImage::kSize;
+            ProfileTabImage::paint(
+                painter, QRectF(item.center().x() - side / 2, contentTop - 0.5, side, side), active);
+        }
+        painter.setPen(active ? Theme::accentBlue : Theme::disabled);
+        painter.drawText(QRect(item.left(), contentTop + kImageSize + kImageGap, item.width(), labelHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, tabBarItemLabel(TabBarItem(i), texts));
+    }
+}
+
+void BottomNavigationBar::mousePressEvent(QMouseEvent* event)
+{
+    // Taken, so the release comes here too (also through the canvas).
+    event->accept();
+}
+
+void BottomNavigationBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    for (int i = 0; i < kTabBarItemCount; ++i)
+    {
+        if (itemRect(i).contains(event->position().toPoint()))
+        {
+            emit tapped(i);
+            return;
+        }
+    }
+}
+
+void BottomNavigationBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+    {
+        update();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace kadenzo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <array>
+
+namespace kadenzo
+{
+
+// The shell's bottom bar: the four tabs with their images and labels, the
+// selected one highlighted, under a 1-pixel #DBDBDB border. UI thread.
+class BottomNavigationBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BottomNavigationBar(QWidget* parent = nullptr);
+
+    void setSelectedIndex(int index);
+    int selectedIndex() const { return m_selected; }
+    // Loads the tab images from `tabsFolder` (…/assets/images/tabs/) in the
+    // density folder of `devicePixelRatio`.
+    void loadImages(const QString& tabsFolder, double devicePixelRatio);
+    // The area of tab `index`, for clicks and tests.
+    QRect itemRect(int index) const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void tapped(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    int m_selected = 0;
+    std::array<QPixmap, 3> m_images;
+    std::array<QPixmap, 3> m_activeImages;
+};
+
+} // namespace kadenzo

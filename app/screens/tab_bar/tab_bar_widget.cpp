@@ -1,0 +1,347 @@
+#include "screens/tab_bar/tab_bar_widget.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/follow_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/onboarding_model.h"
+#include "models/state/sensors_model.h"
+#include "models/state/tab_bar_model.h"
+#include "models/state/user_model.h"
+#include "screens/placeholder_screen.h"
+#include "screens/tab_bar/bottom_navigation_bar.h"
+#include "screens/tab_bar/tab_bar_item.h"
+#include "services/analytics/activity_tracking_handler.h"
+#include "services/analytics/onboarding_analytics.h"
+#include "services/app_hooks.h"
+#include "services/shell/connectivity_watch.h"
+#include "services/shell/deep_link.h"
+#include "services/shell/deep_link_receiver.h"
+#include "services/shell/device_timer.h"
+#include "utils/app_context.h"
+#include "utils/theme.h"
+#include "widgets/lifecycle_observer.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFutureWatcher>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+namespace
+{
+TabBarWidget::Delay& delayFunction()
+{
+    static TabBarWidget::Delay delay = [](int ms, QObject* context, std::function<void()> call)
+    { QTimer::singleShot(ms, context, std::move(call)); };
+    return delay;
+}
+
+ActivityTrackingHandler* trackingOf(ModelRegistry& models)
+{
+    NotesModel* notes = models.get<NotesModel>();
+    return notes ? notes->trackingHandler() : nullptr;
+}
+
+// The tab shell's page frame (`tabBarKey`): #EFEFEF behind the tab screen.
+class TabPageFrame : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::pageBackground); }
+};
+} // namespace
+
+TabBarWidget::TabBarWidget(ModelRegistry& models, QWidget* parent)
+    : QWidget(parent), m_models(models), m_tabBar(models.get<TabBarModel>()), m_frame(new TabPageFrame(this)),
+      m_bar(new BottomNavigationBar(this))
+{
+    setObjectName(QStringLiteral("TabBarWidget"));
+    m_frame->setObjectName(QStringLiteral("tabBarKey"));
+    appContext().tabBarKey = m_frame;
+    auto* frameLayout = new QVBoxLayout(m_frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_frame, 1);
+    layout->addWidget(m_bar);
+    connect(m_bar, &BottomNavigationBar::tapped, this, &TabBarWidget::tabTapped);
+    connect(m_tabBar, &StateModel::changed, this, &TabBarWidget::showSelectedTab);
+    showSelectedTab();
+    initialise();
+}
+
+TabBarWidget::~TabBarWidget() = default;
+
+void TabBarWidget::setDelayForTests(Delay delay)
+{
+    delayFunction() = std::move(delay);
+}
+
+void TabBarWidget::initialise()
+{
+    // Orientation requests have no meaning on the desktop.
+    if (ActivityTrackingHandler* tracking = trackingOf(m_models))
+    {
+        tracking->startFreePlayTracking();
+    }
+    appHooks().getElectronicDrumKits();
+    m_models.get<FollowModel>();
+    if (UserModel* user = m_models.get<UserModel>(); user && user->hasVerifiedUser())
+    {
+        appHooks().fetchAllData();
+    }
+
+    auto* connectivity = new ConnectivityWatch(this);
+    connect(connectivity, &ConnectivityWatch::connected, this, [] { appHooks().syncFailedRequests(); });
+    connectivity->start();
+
+    m_onboarding = m_models.get<OnboardingModel>();
+    if (m_onboarding)
+    {
+        connect(m_onboarding, &StateModel::changed, this, &TabBarWidget::runTooltipStep);
+    }
+
+    if (appContext().sender)
+    {
+        if (KadenzoInteropSender* sender = appContext().sender())
+        {
+            m_deviceTimer = new DeviceTimer(
+                *sender,
+                [this]
+                {
+                    auto* sensors = m_models.get<SensorsModel>();
+                    const bool noSensor = !sensors || sensors->items().isEmpty();
+                    return noSensor && m_onboarding && !m_onboarding->onboardingDue() &&
+                           !m_onboarding->tutorialReplayRunning();
+                },
+                this);
+            m_deviceTimer->start();
+        }
+    }
+
+    auto* links = new DeepLinkReceiver(appContext().messenger, this);
+    connect(links, &DeepLinkReceiver::linkReceived, this, &TabBarWidget::handleLink);
+    links->start();
+}
+
+void TabBarWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_firstFrameSeen)
+    {
+        return;
+    }
+    m_firstFrameSeen = true;
+    loadImages();
+    appHooks().getTokenHeaders();
+    // The canvas's window: widgets inside the canvas have no window of their own.
+    QWidget* canvas = appContext().canvas;
+    if (QWidget* top = canvas ? canvas->window() : window(); top && top->windowHandle())
+    {
+        auto* lifecycle = new LifecycleObserver(top->windowHandle(), this);
+        connect(lifecycle, &LifecycleObserver::resumed, this,
+                [this]
+                {
+                    if (ActivityTrackingHandler* tracking = trackingOf(m_models))
+                    {
+                        tracking->startFreePlayTracking();
+                    }
+                });
+        connect(lifecycle, &LifecycleObserver::paused, this,
+                [this]
+                {
+                    if (ActivityTrackingHandler* tracking = trackingOf(m_models))
+                    {
+                        tracking->endActivityTracking();
+                    }
+                });
+    }
+    QTimer::singleShot(0, this, &TabBarWidget::afterFirstFrame);
+}
+
+void TabBarWidget::afterFirstFrame()
+{
+    runTooltipStep();
+    QWidget* context =
+        appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : this;
+    appHooks().presentAppLaunchDialogs(context);
+}
+
+void TabBarWidget::loadImages()
+{
+    if (!appContext().assetsPath.isEmpty())
+    {
+        m_bar->loadImages(appContext().assetsPath + QStringLiteral("/assets/images/tabs/"),
+                          devicePixelRatioF());
+    }
+}
+
+void TabBarWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+    {
+        loadImages();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TabBarWidget::showSelectedTab()
+{
+    const int index = int(m_tabBar->selectedIndex());
+    m_bar->setSelectedIndex(index);
+    // Only the selected tab's screen exists.
+    delete m_screen;
+    m_screen = new PlaceholderScreen(tabBarItemScreen(TabBarItem(std::clamp(index, 0, kTabBarItemCount - 1))),
+                                     m_frame);
+    m_frame->layout()->addWidget(m_screen);
+}
+
+void TabBarWidget::tabTapped(int index)
+{
+    m_tabBar->changeSelectedTabBar(index);
+}
+
+void TabBarWidget::runTooltipStep()
+{
+    if (m_tooltipInProgress || !m_onboarding || m_onboarding->tutorialReplayRunning())
+    {
+        return;
+    }
+    m_tooltipInProgress = true;
+    if (!m_onboarding->tabBarTooltipsDue())
+    {
+        // The flag stays set: the step is over for this shell.
+        return;
+    }
+    const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
+    auto seconds = [t0] { return int((QDateTime::currentMSecsSinceEpoch() - t0) / 1000); };
+    OnboardingAnalytics::tooltipTabBarPresented();
+    QPointer<TabBarWidget> self(this);
+    auto second = [self, seconds]
+    {
+        if (!self)
+        {
+            return;
+        }
+        auto finish = [self, seconds]
+        {
+            OnboardingAnalytics::tooltipTabBarNextTapped(seconds(), TooltipLocation::activity);
+            OnboardingAnalytics::tooltipTabBarFinished(seconds());
+            if (self)
+            {
+                self->m_tooltipInProgress = false;
+            }
+        };
+        if (self->isVisible())
+        {
+            appHooks().BottomTutorialDialog(self, QStringLiteral("exploreActivity"), finish);
+        }
+        else
+        {
+            finish();
+        }
+    };
+    auto afterFirst = [self, seconds, second]
+    {
+        OnboardingAnalytics::tooltipTabBarNextTapped(seconds(), TooltipLocation::courses);
+        if (self)
+        {
+            delayFunction()(300, self, second);
+        }
+    };
+    if (isVisible())
+    {
+        appHooks().BottomTutorialDialog(this, QStringLiteral("exploreCourses"), afterFirst);
+    }
+    else
+    {
+        afterFirst();
+    }
+}
+
+void TabBarWidget::handleLink(const QString& link)
+{
+    const DeepLinkAction action = parseDeepLink(QUrl(link));
+    switch (action.kind)
+    {
+    case DeepLinkAction::Kind::none:
+        return;
+    case DeepLinkAction::Kind::selectTab:
+        m_tabBar->changeSelectedTabBar(action.tab);
+        return;
+    case DeepLinkAction::Kind::openMetalCourse:
+        m_tabBar->changeSelectedTabBar(action.tab);
+        openMetalCourse();
+        return;
+    }
+}
+
+void TabBarWidget::openMetalCourse()
+{
+    QPointer<TabBarWidget> self(this);
+    auto logFailure = [](const std::exception& error)
+    { qWarning().noquote() << "The metal course could not be opened:" << error.what(); };
+    auto present = [self](const QVariantList& chapters)
+    {
+        appHooks().updateChapters(chapters);
+        appHooks().getTooltips().then(self, [self](const QVariantList&) { self->presentCourse(); });
+    };
+    appHooks()
+        .loadMetalCourse()
+        .then(this,
+              [self, present, logFailure](const QVariant& course)
+              {
+                  appHooks()
+                      .getChapters(course)
+                      .then(self,
+                            [self, course, present, logFailure](const QVariantList& chapters)
+                            {
+                                if (!chapters.isEmpty())
+                                {
+                                    present(chapters);
+                                    return;
+                                }
+                                // Nothing stored yet: fetch the course, then read again.
+                                appHooks()
+                                    .getCourse(course)
+                                    .then(self, [self, course, present]
+                                          { appHooks().getChapters(course).then(self, present); })
+                                    .onFailed(self, logFailure);
+                            })
+                      .onFailed(self, logFailure);
+              })
+        .onFailed(this, logFailure);
+}
+
+void TabBarWidget::presentCourse()
+{
+    if (!isVisible())
+    {
+        return;
+    }
+    for (Navigator* navigator : {appContext().applicationKey.data(), appContext().leftNavigator.data()})
+    {
+        if (navigator)
+        {
+            navigator->popToFirst();
+        }
+    }
+    QTimer::singleShot(0, this,
+                       []
+                       {
+                           if (Navigator* root = appContext().applicationKey)
+                           {
+                               root->push(new PlaceholderScreen(QStringLiteral("CourseDetailScreen")));
+                           }
+                       });
+}
+
+} // namespace kadenzo

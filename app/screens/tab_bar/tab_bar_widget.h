@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace kadenzo
+{
+
+class BottomNavigationBar;
+class DeviceTimer;
+class ModelRegistry;
+class OnboardingModel;
+class TabBarModel;
+
+// The left pane's content: the selected tab's screen over the bottom bar.
+// While it exists it also runs the shell's duties: the 500 ms device timer,
+// replaying failed requests when a connection comes, free-play tracking
+// across the window's lifecycle, the deep links, the tab-bar tooltips and
+// the launch dialogs after its first frame. UI thread.
+class TabBarWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // Delays a call by `ms` (a single-shot timer unless tests set another).
+    using Delay = std::function<void(int ms, QObject* context, std::function<void()> call)>;
+
+    explicit TabBarWidget(ModelRegistry& models, QWidget* parent = nullptr);
+    ~TabBarWidget() override;
+
+    static void setDelayForTests(Delay delay);
+
+    QWidget* currentScreen() const { return m_screen; }
+    BottomNavigationBar* bar() const { return m_bar; }
+    DeviceTimer* deviceTimer() const { return m_deviceTimer; }
+
+    // Acts on one "kadenzo:" link.
+    void handleLink(const QString& link);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void initialise();
+    void afterFirstFrame();
+    void showSelectedTab();
+    void tabTapped(int index);
+    void runTooltipStep();
+    void openMetalCourse();
+    void presentCourse();
+    void loadImages();
+
+    ModelRegistry& m_models;
+    TabBarModel* m_tabBar;
+    QPointer<OnboardingModel> m_onboarding;
+    QWidget* m_frame;
+    QWidget* m_screen = nullptr;
+    BottomNavigationBar* m_bar;
+    DeviceTimer* m_deviceTimer = nullptr;
+    bool m_firstFrameSeen = false;
+    bool m_tooltipInProgress = false;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,90 @@
+#include "services/app_hooks.h"
+
+#include <QDebug>
+
+namespace kadenzo
+{
+
+namespace
+{
+void missing(const char* what)
+{
+    qInfo().noquote() << QStringLiteral("%1 is not built yet; nothing done").arg(QLatin1String(what));
+}
+
+AppHooks standIns()
+{
+    AppHooks hooks;
+    hooks.getTokenHeaders = [] { missing("getTokenHeaders"); };
+    hooks.syncFailedRequests = []
+    {
+        missing("syncFailedRequests");
+        return QtFuture::makeReadyFuture();
+    };
+    hooks.fetchAllData = []
+    {
+        missing("fetchAllData");
+        return QtFuture::makeReadyFuture();
+    };
+    hooks.getElectronicDrumKits = []
+    {
+        missing("getElectronicDrumKits");
+        return QtFuture::makeReadyFuture();
+    };
+    hooks.getChapters = [](const QVariant&)
+    {
+        missing("getChapters");
+        return QtFuture::makeReadyFuture(QVariantList());
+    };
+    hooks.getTooltips = []
+    {
+        missing("getTooltips");
+        return QtFuture::makeReadyFuture(QVariantList());
+    };
+    hooks.getCourse = [](const QVariant&)
+    {
+        missing("getCourse");
+        return QtFuture::makeReadyFuture();
+    };
+    hooks.loadMetalCourse = []
+    {
+        missing("loadMetalCourse");
+        return QtFuture::makeReadyFuture(QVariant());
+    };
+    hooks.updateChapters = [](const QVariantList&) { missing("updateChapters"); };
+    hooks.presentAppLaunchDialogs = [](QWidget*) { missing("presentAppLaunchDialogs"); };
+    hooks.BottomTutorialDialog = [](QWidget*, const QString&, std::function<void()> closed)
+    {
+        missing("BottomTutorialDialog");
+        if (closed)
+        {
+            closed();
+        }
+    };
+    hooks.VolumeSettingsPopup = []() -> QWidget*
+    {
+        missing("VolumeSettingsPopup");
+        return nullptr;
+    };
+    hooks.MetronomeSettingsWidget = [](PlayAlongModel*) -> QWidget*
+    {
+        missing("MetronomeSettingsWidget");
+        return nullptr;
+    };
+    hooks.initializeVideoPlayer = [] { missing("initializeVideoPlayer"); };
+    return hooks;
+}
+} // namespace
+
+AppHooks& appHooks()
+{
+    static AppHooks* hooks = new AppHooks(standIns());
+    return *hooks;
+}
+
+void resetAppHooks()
+{
+    appHooks() = standIns();
+}
+
+} // namespace kadenzo

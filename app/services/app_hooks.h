@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+
+class QWidget;
+
+namespace kadenzo
+{
+
+class PlayAlongModel;
+
+// The calls the shell makes into parts that other subsystems build. Each
+// hook starts as a stand-in that logs one line naming what is missing and
+// completes at once; a subsystem installs its own function, and tests set
+// recorders. UI thread.
+struct AppHooks
+{
+    // Backend client: refresh the token headers from the stored tokens,
+    // replay the stored failed requests, fetch the signed-in user's data.
+    std::function<void()> getTokenHeaders;
+    std::function<QFuture<void>()> syncFailedRequests;
+    std::function<QFuture<void>()> fetchAllData;
+    // Device state: the electronic kit presets.
+    std::function<QFuture<void>()> getElectronicDrumKits;
+    // APIs: a course's stored chapters, the stored glossary tooltips, and
+    // the course fetched and stored from the backend.
+    std::function<QFuture<QVariantList>(const QVariant& course)> getChapters;
+    std::function<QFuture<QVariantList>()> getTooltips;
+    std::function<QFuture<void>(const QVariant& course)> getCourse;
+    // Courses: the metal course, and the chapters handed to the course model.
+    std::function<QFuture<QVariant>()> loadMetalCourse;
+    std::function<void(const QVariantList& chapters)> updateChapters;
+    // Launch steps and tutorials: the dialogs after the shell's first frame;
+    // a tutorial page shown from the bottom, `closed` runs when it goes.
+    std::function<void(QWidget* context)> presentAppLaunchDialogs;
+    std::function<void(QWidget* context, const QString& page, std::function<void()> closed)>
+        BottomTutorialDialog;
+    // Audio settings and play-along: the content of the volume and tempo sheets.
+    std::function<QWidget*()> VolumeSettingsPopup;
+    std::function<QWidget*(PlayAlongModel* playAlong)> MetronomeSettingsWidget;
+    // First-run guide: prepares the player of the instruction videos.
+    std::function<void()> initializeVideoPlayer;
+};
+
+// The hooks of the process, the stand-ins until something else is set.
+AppHooks& appHooks();
+// Every hook back to its stand-in.
+void resetAppHooks();
+
+} // namespace kadenzo

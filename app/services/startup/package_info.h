@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace kadenzo
+{
+
+// The running package, recorded at start-up and read afterwards (the REST
+// client's "version" and "build" headers). UI thread.
+struct PackageInfo
+{
+    QString appName;
+    QString packageName;
+    QString version;
+    // Always "381": the platform's build number is replaced by this constant.
+    QString buildNumber;
+    QString buildSignature;
+};
+
+PackageInfo& packageInfo();
+
+} // namespace kadenzo

@@ -1,0 +1,189 @@
+// The scaled canvas, the navigators, the text style pieces.
+#include "shell_fixture.h"
+
+#include "kadenzo_app.h"
+#include "models/provider/model_registry.h"
+#include "models/state/language_model.h"
+#include "models/state/tab_bar_model.h"
+#include "screens/main_layout.h"
+#include "screens/placeholder_screen.h"
+#include "screens/tab_bar/bottom_navigation_bar.h"
+#include "screens/tab_bar/tab_bar_widget.h"
+#include "utils/canvas_scale.h"
+#include "utils/localization_extension.h"
+#include "utils/media_query_extension.h"
+#include "widgets/inner_shadow.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/scaled_canvas.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+TEST(CanvasScaleTest, WindowsOfUpTo760AreLaidOutTallerAndDrawnSmaller)
+{
+    struct Case
+    {
+        QSizeF window;
+        double pixelRatio;
+        QSizeF canvas;
+        double ratio;
+    };
+    for (const Case c : {Case{{1000, 800}, 1, {1000, 800}, 1}, Case{{1000, 800}, 2, {1000, 800}, 1},
+                         Case{{1000, 700}, 1, {1100, 770}, 1.1}, Case{{1000, 600}, 1.25, {1350, 810}, 1.35},
+                         Case{{1000, 600}, 1.5, {1500, 900}, 1.5}, Case{{1000, 760}, 2, {2000, 1520}, 2},
+                         Case{{1000, 0}, 1, {1000, 0}, 1}, Case{{0, 500}, 1.5, {0, 500}, 1}})
+    {
+        const CanvasScale scale = computeCanvasScale(c.window, c.pixelRatio);
+        EXPECT_NEAR(scale.ratio, c.ratio, 1e-9) << c.window.width() << "x" << c.window.height();
+        EXPECT_NEAR(scale.canvas.width(), c.canvas.width(), 1e-6);
+        EXPECT_NEAR(scale.canvas.height(), c.canvas.height(), 1e-6);
+    }
+}
+
+TEST(StylePiecesTest, DensityFolderTransitionsAndHeroScale)
+{
+    EXPECT_EQ(scaleFolder(2.5), QStringLiteral("2.0x/"));
+    EXPECT_EQ(scaleFolder(2.6), QStringLiteral("3.0x/"));
+    EXPECT_EQ(scaleFolder(1.5), QString());
+    EXPECT_EQ(scaleFolder(1.6), QStringLiteral("2.0x/"));
+
+    struct Case
+    {
+        PushOptions options;
+        TransitionKind kind;
+        int durationMs;
+    };
+    PushOptions still;
+    still.animated = false;
+    PushOptions stillFade = still;
+    stillFade.crossDissolve = true;
+    PushOptions fade;
+    fade.crossDissolve = true;
+    for (const Case& c : {Case{{}, TransitionKind::standard, 300}, Case{still, TransitionKind::instant, 1},
+                          Case{stillFade, TransitionKind::instant, 1}, Case{fade, TransitionKind::fade, 300}})
+    {
+        EXPECT_EQ(transitionFor(c.options).kind, c.kind);
+        EXPECT_EQ(transitionFor(c.options).durationMs, c.durationMs);
+    }
+    EXPECT_DOUBLE_EQ(heroTransitionScale(0.3, 1.5, 1.5), 1.5);
+    EXPECT_DOUBLE_EQ(heroTransitionScale(0.5, 1, 2), 1.5);
+    EXPECT_DOUBLE_EQ(heroTransitionScale(0.5, 2, 1), 1.5);
+    EXPECT_DOUBLE_EQ(heroTransitionScale(0, 2, 1), 1);
+}
+
+TEST(InnerShadowTest, AZeroShadowChangesNoPixelAndAShiftedOneDarkensTheEdge)
+{
+    QImage child(40, 30, QImage::Format_ARGB32_Premultiplied);
+    child.fill(Qt::transparent);
+    QPainter(&child).fillRect(QRect(5, 5, 30, 20), QColor(0xF8, 0xF8, 0xF8));
+    EXPECT_EQ(InnerShadow::apply(child, 0, QColor(0, 0, 0, 40), QPointF(0, 0)), child);
+    const QImage shaded = InnerShadow::apply(child, 6, QColor(0, 0, 0, 120), QPointF(0, 3));
+    EXPECT_LT(qGray(shaded.pixel(20, 6)), qGray(child.pixel(20, 6))); // top edge, opposite the shift
+    EXPECT_EQ(qAlpha(shaded.pixel(1, 1)), 0);                         // outside stays clear
+}
+
+using CanvasTest = ShellFixture;
+
+TEST_F(CanvasTest, AtRatioOnePointOneAClickOnTheDrawnCoursesTabSelectsIt)
+{
+    start(QSize(1000, 700));
+    ScaledCanvas* canvas = app->canvas();
+    ASSERT_NEAR(canvas->scale().ratio, 1.1, 1e-9);
+    BottomNavigationBar* bar = app->app()->mainLayout()->tabBar()->bar();
+    const QPoint inRoot = bar->mapTo(app->app(), bar->itemRect(1).center());
+    const QPoint inView = canvas->mapFromScene(QPointF(inRoot));
+    EXPECT_LT(inView.y(), 700);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, inView);
+    EXPECT_TRUE(waitFor([this] { return app->models().get<TabBarModel>()->selectedIndex() == 1; }));
+    screenshot(QStringLiteral("canvas_courses_at_1_1"));
+}
+
+TEST_F(CanvasTest, ALanguageChangeKeepsAPushedPageAndRelabels)
+{
+    start();
+    Navigator* root = app->app()->navigator();
+    root->push(new PlaceholderScreen(QStringLiteral("SettingsScreen")), PushOptions{false});
+    ASSERT_EQ(root->routeCount(), 2);
+    QWidget* page = root->currentPage();
+    app->models().get<LanguageModel>()->updateLocale(QLocale(QStringLiteral("de")));
+    EXPECT_EQ(root->routeCount(), 2);
+    EXPECT_EQ(root->currentPage(), page);
+    EXPECT_EQ(localizations(page).youTitle(), QStringLiteral("Du"));
+    root->pop();
+    QTest::qWait(20);
+    screenshot(QStringLiteral("canvas_german"));
+}
+
+TEST_F(CanvasTest, NavigatorReplacesPopsOnEscapeAndClampsPopups)
+{
+    start();
+    Navigator* root = app->app()->navigator();
+    PushOptions still{false};
+    root->push(new PlaceholderScreen(QStringLiteral("First")), still);
+    PushOptions replace = still;
+    replace.replace = true;
+    bool firstClosed = false;
+    root->push(new PlaceholderScreen(QStringLiteral("Second")), replace,
+               [&firstClosed] { firstClosed = true; });
+    EXPECT_EQ(root->routeCount(), 2);
+    EXPECT_EQ(root->currentPage()->objectName(), QStringLiteral("Second"));
+    QTest::keyClick(app->app(), Qt::Key_Escape);
+    EXPECT_EQ(root->routeCount(), 1);
+    EXPECT_TRUE(firstClosed);
+
+    auto* big = new QWidget();
+    big->setMinimumSize(600, 900);
+    ASSERT_TRUE(KadenzoNavigator::showPopup(app->app()->mainLayout(), big));
+    QTest::qWait(10);
+    EXPECT_LE(big->width(), 450);
+    EXPECT_LE(big->height(), 700);
+}
+
+TEST_F(CanvasTest, FadePagesAndHeroDialogsCloseOnlyByPop)
+{
+    start();
+    Navigator* root = app->app()->navigator();
+    bool closed = false;
+    ASSERT_TRUE(KadenzoNavigator::pushFadePage(root, new QWidget(), [&closed] { closed = true; }));
+    EXPECT_EQ(root->lastTransition().durationMs, 500);
+    QWidget* barrier = root->currentPage()->parentWidget();
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(root->routeCount(), 2); // the barrier does not close it
+    root->pop();
+    EXPECT_TRUE(closed);
+    ASSERT_TRUE(KadenzoNavigator::pushHeroDialog(root, [] { return new QWidget(); }));
+    EXPECT_EQ(root->lastTransition().kind, TransitionKind::fade);
+    EXPECT_EQ(root->routeCount(), 2);
+}
+
+TEST_F(CanvasTest, TheFocusOfATextFieldInTheCanvasIsReported)
+{
+    start();
+    auto* field = new QLineEdit();
+    app->app()->navigator()->push(field, PushOptions{false});
+    QApplication::setActiveWindow(app->canvas());
+    field->setFocus();
+    ASSERT_TRUE(waitFor(
+        [this]
+        {
+            for (const QVariant& call : hostCalls)
+            {
+                const QVariantList parts = call.toList();
+                if (parts.at(0) == QStringLiteral("windowsInputFieldFocusChanged") &&
+                    parts.at(1).toMap().value(QStringLiteral("enabled")).toBool())
+                {
+                    return true;
+                }
+            }
+            return false;
+        }));
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -1,0 +1,102 @@
+#include "shell_fixture.h"
+
+#include "models/state/onboarding_model.h"
+#include "services/app_hooks.h"
+#include "services/storage/memory_credential_store.h"
+#include "widgets/scaled_canvas.h"
+
+#include "glintel/method_channel.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace kadenzo::test
+{
+
+ShellFixture::ShellFixture()
+{
+    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
+    fake.reset();
+    resetAppHooks();
+    glintel::BinaryMessenger::connectPair(&appMessenger, &hostMessenger);
+    glintel::MethodChannel(&hostMessenger, QStringLiteral("kadenzo/deep_links"))
+        .setMethodCallHandler(
+            [this](const glintel::MethodCall& call, std::unique_ptr<glintel::MethodResult> result)
+            {
+                if (call.method == QLatin1String("getInitialLink"))
+                {
+                    result->success(initialLink.isEmpty() ? QVariant() : QVariant(initialLink));
+                }
+            });
+    glintel::MethodChannel(&hostMessenger, QStringLiteral("com.kadenzo"))
+        .setMethodCallHandler(
+            [this](const glintel::MethodCall& call, std::unique_ptr<glintel::MethodResult> result)
+            {
+                hostCalls.append(QVariant(QVariantList{call.method, call.arguments}));
+                result->success(true);
+            });
+}
+
+ShellFixture::~ShellFixture()
+{
+    if (app)
+    {
+        delete app->canvas();
+        app.reset();
+    }
+    resetAppHooks();
+    for (int i = 0; i < 3; ++i)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories factories)
+{
+    AppStartEnvironment environment;
+    environment.messenger = &appMessenger;
+    environment.nativePorts = &ports;
+    environment.assetsPath = QString::fromUtf8(KADENZO_TEST_ASSETS_PATH);
+    environment.executable = folder.filePath(QStringLiteral("Kadenzo"));
+    environment.programVersion = QStringLiteral("1.8.3+390");
+    environment.databaseFolder = folder.filePath(QStringLiteral("databases"));
+    environment.preferencesPath = folder.filePath(QStringLiteral("config/prefs.ini"));
+    environment.libraryPath = QString::fromUtf8(KADENZO_BRIDGE_FAKE_PATH);
+    environment.credentials = std::make_unique<MemoryCredentialStore>();
+    if (guideDone && !factories.onboardingModel)
+    {
+        factories.onboardingModel = [this]
+        { return std::make_unique<OnboardingModel>(app->preferences(), false, false); };
+    }
+    environment.factories = std::move(factories);
+    app = std::make_unique<AppStart>(std::move(environment));
+    bool done = false;
+    QObject::connect(app.get(), &AppStart::started, [&done] { done = true; });
+    QObject::connect(app.get(), &AppStart::failed, [&done] { done = true; });
+    if (beforeRun)
+    {
+        beforeRun(*app);
+    }
+    app->canvas()->resize(size);
+    app->canvas()->show();
+    app->run();
+    EXPECT_TRUE(waitFor([&done] { return done; }));
+    QTest::qWait(10);
+    return *app;
+}
+
+bool ShellFixture::waitFor(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
+void ShellFixture::screenshot(const QString& name) const
+{
+    QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH));
+    app->canvas()->grab().save(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH) + QLatin1Char('/') + name +
+                               QStringLiteral(".png"));
+}
+
+} // namespace kadenzo::test

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app_start.h"
+#include "fake_library.h"
+
+#include "glintel/binary_messenger.h"
+#include "glintel/native_ports.h"
+
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kadenzo::test
+{
+
+// The app started as the program starts it, on temporary folders (data,
+// configuration, database, preferences), the fake native library and a
+// host messenger of the test's own.
+class ShellFixture : public testing::Test
+{
+protected:
+    ShellFixture();
+    ~ShellFixture() override;
+
+    // Starts the app in a canvas of `size`; with `guideDone` the first-run
+    // guide counts as finished. Waits until it started or failed.
+    AppStart& start(QSize size = QSize(1000, 800), bool guideDone = true,
+                    StartupModelFactories factories = {});
+    // Runs the event loop until `condition` holds (at most 5 s).
+    static bool waitFor(const std::function<bool()>& condition);
+    // Saves what the canvas shows under build/screenshots/<name>.png.
+    void screenshot(const QString& name) const;
+
+    QTemporaryDir folder;
+    glintel::NativePorts ports;
+    glintel::BinaryMessenger appMessenger;
+    glintel::BinaryMessenger hostMessenger;
+    FakeLibrary fake{QString::fromUtf8(KADENZO_BRIDGE_FAKE_PATH)};
+    std::unique_ptr<AppStart> app;
+    QString initialLink;
+    // The calls the app made on "com.kadenzo": method and arguments.
+    QVariantList hostCalls;
+    // Runs on the new AppStart before its steps (to provide test models).
+    std::function<void(AppStart&)> beforeRun;
+};
+
+} // namespace kadenzo::test

@@ -1,0 +1,269 @@
+// The tab shell: tab screens, deep links, tracking across the lifecycle,
+// the tab-bar tooltips.
+#include "shell_fixture.h"
+
+#include "kadenzo_app.h"
+#include "models/handlers/menu_handler.h"
+#include "models/provider/model_registry.h"
+#include "models/state/notes_model.h"
+#include "models/state/onboarding_model.h"
+#include "models/state/tab_bar_model.h"
+#include "screens/main_layout.h"
+#include "screens/placeholder_screen.h"
+#include "screens/tab_bar/tab_bar_widget.h"
+#include "services/analytics/activity_tracking_handler.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/analytics/analytics_value_text.h"
+#include "services/app_hooks.h"
+#include "services/kadenzo_interop.h"
+#include "services/shell/device_timer.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/scaled_canvas.h"
+
+#include "glintel/method_channel.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+QStringList g_messages;
+
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_messages.append(message);
+}
+
+class RecordingTracking : public ActivityTrackingHandler
+{
+public:
+    void startFreePlayTracking() override { log << QStringLiteral("start"); }
+    QFuture<QList<TrackingSessionResponse>> endActivityTracking(const std::optional<QList<NoteHit>>&,
+                                                                SensorsModel*, CourseModel*,
+                                                                std::optional<ChapterLevel>,
+                                                                const std::optional<Chapter>&) override
+    {
+        log << QStringLiteral("end");
+        return QtFuture::makeReadyFuture(QList<TrackingSessionResponse>());
+    }
+    QStringList log;
+};
+
+// A notes model owning a recording tracker, reached as `tracking`.
+class TrackedNotesModel : public NotesModel
+{
+public:
+    TrackedNotesModel()
+        : NotesModel(std::make_unique<RecordingTracking>()),
+          tracking(static_cast<RecordingTracking&>(*trackingHandler()))
+    {
+    }
+    RecordingTracking& tracking;
+};
+
+class TabShellTest : public ShellFixture
+{
+protected:
+    TabBarModel* tabs() { return app->models().get<TabBarModel>(); }
+    TabBarWidget* shell() { return app->app()->mainLayout()->tabBar(); }
+    void sendLink(const QString& link)
+    {
+        glintel::MethodChannel(&hostMessenger, QStringLiteral("kadenzo/deep_links"))
+            .invokeMethod(QStringLiteral("linkReceived"), link);
+    }
+};
+
+TEST_F(TabShellTest, OnlyTheSelectedTabsScreenExists)
+{
+    start();
+    QPointer<QWidget> home = shell()->currentScreen();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->objectName(), QStringLiteral("DrumKitGridScreen"));
+    tabs()->changeSelectedTabBar(2);
+    EXPECT_FALSE(home);
+    EXPECT_EQ(shell()->currentScreen()->objectName(), QStringLiteral("ActivityScreen"));
+    screenshot(QStringLiteral("tab_shell_activity"));
+}
+
+TEST_F(TabShellTest, TicksAskForSensorsAfterTheGuideAndOnlyForDiscoveryInAReplay)
+{
+    start();
+    ASSERT_NE(shell()->deviceTimer(), nullptr);
+    EXPECT_EQ(shell()->deviceTimer()->timer().interval(), 500);
+    EXPECT_TRUE(shell()->deviceTimer()->timer().isActive());
+    ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
+    ASSERT_TRUE(waitFor(
+        [] { return KadenzoInterop::sharedExists() && KadenzoInterop::shared().sender().isReady(); }));
+    auto deviceCalls = [this](std::size_t first)
+    {
+        std::vector<std::string> names;
+        for (const std::string& name : fake.callNames(first))
+        {
+            if (name == "performHandshake" || name == "requestSensors" || name == "startBluetoothDiscovery")
+            {
+                names.push_back(name);
+            }
+        }
+        return names;
+    };
+    std::size_t before = fake.calls().size();
+    shell()->deviceTimer()->tick();
+    EXPECT_EQ(deviceCalls(before),
+              (std::vector<std::string>{"performHandshake", "requestSensors", "startBluetoothDiscovery"}));
+    app->models().get<OnboardingModel>()->startTutorialReplay();
+    before = fake.calls().size();
+    shell()->deviceTimer()->tick();
+    EXPECT_EQ(deviceCalls(before), std::vector<std::string>{"startBluetoothDiscovery"});
+}
+
+TEST_F(TabShellTest, PreferencesWithoutASessionSelectsTheProfileTabAndPushesTheSettings)
+{
+    start();
+    MenuHandler::shared().handleClick(QStringLiteral("preferences"), nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tabs()->selectedIndex(), 3);
+    Navigator* left = app->app()->mainLayout()->leftNavigator();
+    EXPECT_EQ(left->routeCount(), 2);
+    EXPECT_EQ(left->currentPage()->objectName(), QStringLiteral("SettingsScreen"));
+    QTest::qWait(350);
+    screenshot(QStringLiteral("tab_shell_settings"));
+}
+
+TEST_F(TabShellTest, TheStartLinkAndLaterLinksSelectTheirTabs)
+{
+    initialLink = QStringLiteral("kadenzo://pages/activity");
+    start();
+    EXPECT_TRUE(waitFor([this] { return tabs()->selectedIndex() == 2; }));
+    sendLink(QStringLiteral("kadenzo://page/profile"));
+    EXPECT_TRUE(waitFor([this] { return tabs()->selectedIndex() == 3; }));
+    sendLink(QStringLiteral("kadenzo://pages/home"));
+    sendLink(QStringLiteral("kadenzo://pages/courses"));
+    EXPECT_TRUE(waitFor([this] { return tabs()->selectedIndex() == 1; }));
+}
+
+TEST_F(TabShellTest, AFailingStartLinkIsLoggedAndLaterLinksStillArrive)
+{
+    glintel::MethodChannel(&hostMessenger, QStringLiteral("kadenzo/deep_links"))
+        .setMethodCallHandler([](const glintel::MethodCall&, std::unique_ptr<glintel::MethodResult> result)
+                              { result->error(QStringLiteral("broken"), QStringLiteral("no link")); });
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&captureMessage);
+    start();
+    EXPECT_TRUE(waitFor(
+        [] {
+            return g_messages.join(QLatin1Char('\n'))
+                .contains(QStringLiteral("Deep link initial setup error: "));
+        }));
+    qInstallMessageHandler(previous);
+    sendLink(QStringLiteral("kadenzo://pages/activity"));
+    EXPECT_TRUE(waitFor([this] { return tabs()->selectedIndex() == 2; }));
+}
+
+TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
+{
+    QStringList calls;
+    appHooks().loadMetalCourse = [&calls]
+    {
+        calls << QStringLiteral("loadMetalCourse");
+        return QtFuture::makeReadyFuture(QVariant(31));
+    };
+    int reads = 0;
+    appHooks().getChapters = [&calls, &reads](const QVariant&)
+    {
+        calls << QStringLiteral("getChapters");
+        return QtFuture::makeReadyFuture(++reads == 1 ? QVariantList() : QVariantList{1, 2});
+    };
+    appHooks().getCourse = [&calls](const QVariant&)
+    {
+        calls << QStringLiteral("getCourse");
+        return QtFuture::makeReadyFuture();
+    };
+    appHooks().updateChapters = [&calls](const QVariantList& chapters)
+    { calls << QStringLiteral("updateChapters %1").arg(chapters.size()); };
+    start();
+    Navigator* root = app->app()->navigator();
+    root->showDialog(new QWidget(), DialogOptions{});
+    ASSERT_EQ(root->routeCount(), 2);
+    sendLink(QStringLiteral("kadenzo://courses/metal"));
+    ASSERT_TRUE(waitFor(
+        [root] { return root->currentPage()->objectName() == QStringLiteral("CourseDetailScreen"); }));
+    EXPECT_EQ(root->routeCount(), 2);
+    EXPECT_EQ(tabs()->selectedIndex(), 1);
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("loadMetalCourse"), QStringLiteral("getChapters"),
+                                  QStringLiteral("getCourse"), QStringLiteral("getChapters"),
+                                  QStringLiteral("updateChapters 2")}));
+}
+
+TEST_F(TabShellTest, MinimisingEndsTrackingAndRestoringStartsItAgain)
+{
+    TrackedNotesModel* notes = nullptr;
+    // The first provider of a type wins: this one comes before the app's.
+    beforeRun = [&notes](AppStart& starting)
+    {
+        starting.models().provide<NotesModel>(
+            [&notes]() -> std::unique_ptr<NotesModel>
+            {
+                auto model = std::make_unique<TrackedNotesModel>();
+                notes = model.get();
+                return model;
+            });
+    };
+    start();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->tracking.log, QStringList{QStringLiteral("start")});
+    QWindow* window = app->canvas()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    window->showMinimized();
+    EXPECT_TRUE(waitFor([notes] { return notes->tracking.log.size() == 2; }));
+    window->showNormal();
+    EXPECT_TRUE(waitFor([notes] { return notes->tracking.log.size() == 3; }));
+    EXPECT_EQ(notes->tracking.log,
+              (QStringList{QStringLiteral("start"), QStringLiteral("end"), QStringLiteral("start")}));
+}
+
+TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
+{
+    QStringList events;
+    AnalyticsController::setEventObserver(
+        [&events](const QString& name, const AnalyticsParameters& parameters)
+        {
+            QStringList values;
+            for (const auto& [key, value] : parameters)
+            {
+                values << analyticsValueText(value);
+            }
+            events << name + QLatin1Char(' ') + values.join(QLatin1Char(','));
+        });
+    QStringList pages;
+    appHooks().BottomTutorialDialog = [&pages](QWidget*, const QString& page, std::function<void()> closed)
+    {
+        pages << page;
+        closed();
+    };
+    QList<int> delays;
+    TabBarWidget::setDelayForTests(
+        [&delays](int ms, QObject*, std::function<void()> call)
+        {
+            delays << ms;
+            call();
+        });
+    start(QSize(1000, 800), false);
+    app->models().get<OnboardingModel>()->finish(true);
+    ASSERT_TRUE(waitFor([&events] { return events.size() == 4; }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("tooltip_tab_bar_presented "),
+                                   QStringLiteral("tooltip_tab_bar_next_tapped 0,courses"),
+                                   QStringLiteral("tooltip_tab_bar_next_tapped 0,activity"),
+                                   QStringLiteral("tooltip_tab_bar_finished 0")}));
+    EXPECT_EQ(pages, (QStringList{QStringLiteral("exploreCourses"), QStringLiteral("exploreActivity")}));
+    EXPECT_EQ(delays, QList<int>{300});
+    AnalyticsController::setEventObserver({});
+    TabBarWidget::setDelayForTests([](int ms, QObject* context, std::function<void()> call)
+                                   { QTimer::singleShot(ms, context, std::move(call)); });
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app_localizations.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace glintel
+{
+class BinaryMessenger;
+}
+
+namespace kadenzo
+{
+
+class KadenzoInteropSender;
+class ModelRegistry;
+class Navigator;
+
+// What code outside a widget's own tree reaches: the model registry, the
+// root canvas, the app's navigators and the current text table. The root
+// sets it up; it lives for the process. UI thread.
+class AppContext
+{
+public:
+    ModelRegistry* models = nullptr;
+    // The app's end of the host messenger (deep links); may be null.
+    glintel::BinaryMessenger* messenger = nullptr;
+    // The bridge's sender, obtained on first use.
+    std::function<KadenzoInteropSender*()> sender;
+    // The program's asset folder (…/data/glintel_assets).
+    QString assetsPath;
+    // The scaled canvas (the window's content) and the root of the UI in it.
+    QPointer<QWidget> canvas;
+    QPointer<QWidget> root;
+    // The root navigator, the left pane's, and the play-along's left pane's.
+    QPointer<Navigator> applicationKey;
+    QPointer<Navigator> leftNavigator;
+    QPointer<Navigator> leftHighwayKey;
+    // The tab shell's page frame: declared like the others, never a navigator.
+    QPointer<QWidget> tabBarKey;
+
+    // Loads the table of `locale` (which must be supported).
+    void setLocale(const QLocale& locale);
+    const QLocale& locale() const { return m_locale; }
+    // The current table; null before the root set a locale.
+    const AppLocalizations* localizations() const { return m_localizations.get(); }
+
+private:
+    QLocale m_locale;
+    std::unique_ptr<AppLocalizations> m_localizations;
+};
+
+AppContext& appContext();
+
+} // namespace kadenzo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace kadenzo
+{
+
+// Loads every Work Sans weight from `folder` (the program's
+// data/glintel_assets/fonts) and makes the family the theme's. Japanese
+// texts fall back to the system's CJK fonts. Returns the family, or an
+// empty text (one log line) when no font could be loaded.
+QString loadAppFonts(const QString& folder);
+
+} // namespace kadenzo

@@ -1,0 +1,128 @@
+// The program's window with the real app module (data/app.so) and native
+// library: the first-run guide, a second start's link, a Help command that
+// opens the contact page. Saves a picture of the window.
+#include "deep_link_handover.h"
+#include "glintel_window.h"
+#include "host_main.h"
+#include "host_menu.h"
+#include "single_instance.h"
+
+#include "wait_for.h"
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Receives what QDesktopServices::openUrl would hand the browser.
+class UrlReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// The root of the app inside the window's scaled canvas.
+QWidget* appRoot(QWidget* window)
+{
+    auto* canvas = window->findChild<QGraphicsView*>(QStringLiteral("scaledCanvas"));
+    if (!canvas || !canvas->scene())
+    {
+        return nullptr;
+    }
+    for (QGraphicsItem* item : canvas->scene()->items())
+    {
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item); proxy && proxy->widget())
+        {
+            return proxy->widget();
+        }
+    }
+    return nullptr;
+}
+
+QWidget* findInApp(QWidget* window, const QString& name)
+{
+    QWidget* root = appRoot(window);
+    return root ? root->findChild<QWidget*>(name) : nullptr;
+}
+
+class RunningAppTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+        {
+            const QString path = folder.filePath(QString::fromLatin1(variable));
+            QDir().mkpath(path);
+            qputenv(variable, path.toUtf8());
+        }
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &receiver, "open");
+    }
+    void TearDown() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        window.reset();
+    }
+
+    QTemporaryDir folder;
+    UrlReceiver receiver;
+    std::unique_ptr<GlintelWindow> window;
+};
+
+TEST_F(RunningAppTest, GuideShellSecondStartAndContactUs)
+{
+    window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
+    ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));
+    SingleInstance instance(
+        SingleInstance::ServerPath(QLatin1String(kWindowClass), QLatin1String(kWindowTitle)));
+    ASSERT_TRUE(instance.Listen());
+    QObject::connect(&instance, &SingleInstance::handOverReceived, window.get(),
+                     &GlintelWindow::ReceiveHandOver);
+
+    // A fresh profile: the first-run guide, whose button shows the shell.
+    ASSERT_TRUE(WaitFor(
+        [this] { return findInApp(window.get(), QStringLiteral("OnboardingScreen")) != nullptr; }, 20000));
+    auto* done = appRoot(window.get())->findChild<QAbstractButton*>(QStringLiteral("placeholderAction"));
+    ASSERT_NE(done, nullptr);
+    done->click();
+    ASSERT_TRUE(
+        WaitFor([this] { return findInApp(window.get(), QStringLiteral("TabBarWidget")) != nullptr; }));
+
+    // A second start hands over its link; the shell selects Activity.
+    QProcess second;
+    second.start(QStringLiteral(KADENZO_PROGRAM_PATH), {QStringLiteral("kadenzo://pages/activity")});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    EXPECT_TRUE(WaitFor([&second] { return second.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(
+        WaitFor([this] { return findInApp(window.get(), QStringLiteral("ActivityScreen")) != nullptr; }));
+
+    // Help > Contact Us opens the contact page in the browser.
+    window->RunCommand(HostMenu::kContactUs);
+    ASSERT_TRUE(WaitFor([this] { return !receiver.urls.isEmpty(); }));
+    EXPECT_TRUE(receiver.urls.first().path().endsWith(QStringLiteral("/pages/contact")))
+        << receiver.urls.first().toString().toStdString();
+
+    QTest::qWait(50);
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/host_running_app.png")));
+}
+
+} // namespace
+
+#include "running_app_test.moc"

@@ -1,7 +1,7 @@
 # kadenzo_app_bridge: the app module's native bridge (the native library's
 # binding, call queue and event dispatch, and the host channel), the model
 # registry and the least forms of the models the bridge hands events to.
-# QtCore and glintel only: no widgets here, all of it is tested headless.
+# QtCore and glintel_core only: no widgets here, all of it is tested headless.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Test)
 
 add_library(kadenzo_app_bridge STATIC
@@ -27,4 +27,4 @@ add_library(kadenzo_app_bridge STATIC
 )
 set_target_properties(kadenzo_app_bridge PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_bridge PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core glintel PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)
+target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core glintel_core PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)

@@ -2,8 +2,8 @@
 // server, two output channels and no inputs.
 #include "interface/interface_state.h"
 #include "interface/user_action_handler.h"
-#include "support/event_recorder.h"
 #include "jack_server.h"
+#include "support/event_recorder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,9 @@
 
 #include "glintel/engine.h"
 
+namespace kadenzo::host
+{
+
 namespace
 {
 
@@ -35,3 +38,5 @@ void RegisterPlugins(glintel::Engine* engine)
         RegisterStandIn(engine->getRegistrarForPlugin(name));
     }
 }
+
+} // namespace kadenzo::host

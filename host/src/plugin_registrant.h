@@ -9,9 +9,14 @@ namespace glintel
 class Engine;
 }
 
+namespace kadenzo::host
+{
+
 // The plug-in names in registration order.
 QStringList PluginNames();
 
 void RegisterPlugins(glintel::Engine* engine);
+
+} // namespace kadenzo::host
 
 #endif

@@ -4,7 +4,8 @@
 
 namespace kadenzo
 {
-MidiAudioPlayer::MidiAudioPlayer(const juce::MidiMessageSequence& track, Clock clockMs) : clock(std::move(clockMs))
+MidiAudioPlayer::MidiAudioPlayer(const juce::MidiMessageSequence& track, Clock clockMs)
+    : clock(std::move(clockMs))
 {
     for (const auto* event : track)
         if (event->message.isNoteOn())

@@ -137,7 +137,8 @@ TEST(MidiAudioPlayer, LoopSectionWrapsEarlyAndPlaysOnlyItsNotesOncePerLap)
     const auto& played = rig.played.times;
     for (size_t lap = 0; lap + 1 < lapStarts.size(); ++lap)
     {
-        const std::vector<double> notes(played.begin() + (long)lapStarts[lap], played.begin() + (long)lapStarts[lap + 1]);
+        const std::vector<double> notes(played.begin() + (long)lapStarts[lap],
+                                        played.begin() + (long)lapStarts[lap + 1]);
         if (lap + 2 < lapStarts.size())
         {
             // A whole lap (the first one starts before the section): each note exactly once.

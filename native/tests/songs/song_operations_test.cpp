@@ -1,4 +1,4 @@
-// Song operations against the controller on the paced JACK dummy output.
+// Song operations against the controller on the offline audio device.
 #include "songs/controller_rig.h"
 #include "songs/song_fixtures.h"
 
@@ -109,27 +109,29 @@ TEST_F(SongOperations, VolumeBeforePlayAfterPlayAndAfterPause)
 
 TEST_F(SongOperations, PlayTwiceRunsOnceAndPauseKeepsThePosition)
 {
-    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
+    ASSERT_TRUE(hasAudio());
     load();
     run([](UserActionHandler& c) { c.playSong(); });
     run([](UserActionHandler& c) { c.playSong(); });
-    std::this_thread::sleep_for(1000ms);
+    EventRecorder::instance().clear();
+    render(1.0);
+    // The song time is reported while it plays.
+    ASSERT_TRUE(EventRecorder::instance().waitForName("musicTimeUpdated"));
     run([](UserActionHandler& c) { c.pauseSong(); });
     const auto paused = position();
-    EXPECT_GT(paused, 0.7);
-    EXPECT_LT(paused, 1.4); // one clock, not two
-    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(paused, 0.95);
+    EXPECT_LT(paused, 1.05); // one clock, not two
+    render(0.2);
     EXPECT_EQ(position(), paused);
-    EXPECT_GE(named("musicTimeUpdated").size(), 4u);
 
     run([](UserActionHandler& c) { c.playSong(); });
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GT(position(), paused);
+    render(0.3);
+    EXPECT_GT(position(), paused + 0.25);
 }
 
 TEST_F(SongOperations, FadeOutStepsDownOnATimerAndLaterOperationsWait)
 {
-    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
+    ASSERT_TRUE(hasAudio());
     load();
     run([](UserActionHandler& c) { c.playSong(); });
     EventRecorder::instance().clear();
@@ -215,7 +217,7 @@ TEST_F(SongOperations, PreviewTracksLoop)
 
 TEST_F(SongOperations, AudioSettingsListTheCurrentDeviceTwice)
 {
-    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
+    ASSERT_TRUE(hasAudio());
     run([](UserActionHandler& c) { c.requestAudioSettings(); });
     const auto devices = named("sendAudioOutputDevices");
     const auto sizes = named("sendBufferSizes");
@@ -230,7 +232,7 @@ TEST_F(SongOperations, AudioSettingsListTheCurrentDeviceTwice)
 
 TEST_F(SongOperations, BackgroundKeepsTheDeviceWhileAKitIsConnected)
 {
-    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
+    ASSERT_TRUE(hasAudio());
     auto& manager = *controller().getDeviceManager();
 
     // Foreground without a release changes nothing.

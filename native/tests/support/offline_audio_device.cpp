@@ -18,7 +18,8 @@ juce::String OfflineAudioIODevice::open(const juce::BigInteger&, const juce::Big
                                         int bufferSizeSamples)
 {
     if ((sampleRate > 0 && sampleRate != rate) || (bufferSizeSamples > 0 && bufferSizeSamples != blockSize))
-        return "the offline device runs at " + juce::String(rate) + " Hz in blocks of " + juce::String(blockSize);
+        return "the offline device runs at " + juce::String(rate) + " Hz in blocks of " +
+               juce::String(blockSize);
     opened = true;
     return {};
 }
@@ -75,7 +76,8 @@ bool OfflineAudioIODevice::pump(int blocks, juce::AudioBuffer<float>* captured)
     for (int b = 0; b < blocks; ++b)
     {
         block.clear();
-        current->audioDeviceIOCallbackWithContext(nullptr, 0, block.getArrayOfWritePointers(), 2, blockSize, {});
+        current->audioDeviceIOCallbackWithContext(nullptr, 0, block.getArrayOfWritePointers(), 2, blockSize,
+                                                  {});
         if (captured != nullptr)
         {
             const int at = captured->getNumSamples();

@@ -29,6 +29,9 @@ std::unique_ptr<KadenzoAudioPlayer> rampPlayer(int numSamples, double sourceRate
 
 juce::AudioBuffer<float> render(KadenzoAudioPlayer& player, int numBlocks)
 {
+    // A read-ahead that a seek started holds the player's lock while it
+    // decodes; the audio thread would render silence meanwhile. Wait for it.
+    player.stopReadAhead(10000);
     juce::AudioBuffer<float> out(2, numBlocks * block);
     for (int b = 0; b < numBlocks; ++b)
     {

@@ -2,7 +2,7 @@
 # binding, call queue and event dispatch, and the host channel), the model
 # registry, the models the bridge hands events to (full or least forms where
 # their subsystems have not come yet) and the usage-event reporter that the
-# notes hub reports to. QtCore, QtNetwork, glintel and the app core
+# notes hub reports to. QtCore, QtNetwork, glintel_core and the app core
 # (preferences) only: no widgets here, all of it is tested headless.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Test)
 
@@ -52,4 +52,4 @@ set_source_files_properties(services/analytics/measurement_settings.cpp PROPERTI
     "KADENZO_MEASUREMENT_URL=\"${KADENZO_MEASUREMENT_URL}\";KADENZO_MEASUREMENT_TRACKING_ID=\"${KADENZO_MEASUREMENT_TRACKING_ID}\"")
 set_target_properties(kadenzo_app_bridge PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_bridge PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core Qt6::Network glintel kadenzo_app_core PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)
+target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core Qt6::Network glintel_core kadenzo_app_core PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)

@@ -6,6 +6,7 @@
 // Run it on one core: taskset -c 0 kadenzo_drum_sound_bench
 #include "audio/kadenzo_synth.h"
 #include "audio/sample_loader.h"
+#include "drum_sound/standard_kit.h"
 #include "samples/sample_catalogue.h"
 
 #include <algorithm>
@@ -24,21 +25,10 @@ namespace
 constexpr double rate = 44100.0;
 constexpr int blockSize = 256;
 
+// The Standard kit as the app sends it.
 std::string standardList()
 {
-    std::string json = "[";
-    int id = 1;
-    for (const auto& s : sampleCatalogue())
-    {
-        if (s.library != SampleLibrary::standard)
-            continue;
-        if (json.size() > 1)
-            json += ",";
-        json += "{\"id\":" + std::to_string(id++) + ",\"velocity_min\":" + std::to_string(s.velocityMin) +
-                ",\"velocity_max\":" + std::to_string(s.velocityMax) + ",\"sound_file\":\"" + s.resourceName +
-                "\",\"library_id\":1,\"midi_note\":" + std::to_string(s.midiNote) + "}";
-    }
-    return json + "]";
+    return test::instrumentList(SampleLibrary::standard);
 }
 
 class LoadTimer : public SampleLoader::Listener

@@ -5,6 +5,7 @@
 //
 //   kadenzo_hit_latency_bench [hits]
 // Needs a running JACK server (the test runner's: dummy driver, 128 frames).
+#include "drum_sound/standard_kit.h"
 #include "interface/interface_state.h"
 #include "interface/user_action_handler.h"
 #include "samples/sample_catalogue.h"
@@ -76,21 +77,10 @@ std::set<std::string> libraryPorts(jack_client_t* client)
     return result;
 }
 
+// The Standard kit as the app sends it.
 std::string standardList()
 {
-    std::string json = "[";
-    int id = 1;
-    for (const auto& s : sampleCatalogue())
-    {
-        if (s.library != SampleLibrary::standard)
-            continue;
-        if (json.size() > 1)
-            json += ",";
-        json += "{\"id\":" + std::to_string(id++) + ",\"velocity_min\":" + std::to_string(s.velocityMin) +
-                ",\"velocity_max\":" + std::to_string(s.velocityMax) + ",\"sound_file\":\"" + s.resourceName +
-                "\",\"library_id\":1,\"midi_note\":" + std::to_string(s.midiNote) + "}";
-    }
-    return json + "]";
+    return test::instrumentList(SampleLibrary::standard);
 }
 } // namespace
 

@@ -2,5 +2,5 @@
 
 int main(int argc, char** argv)
 {
-    return RunKadenzo(argc, argv);
+    return kadenzo::host::RunKadenzo(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QVariantList>
+#include <cstring>
 
 namespace glintel
 {
@@ -32,7 +33,12 @@ bool convert(const Lumo_CObject* object, QVariant* value, int depth)
     {
         return false;
     }
-    switch (object->type)
+    // A native library may post any number as the type: read it as the
+    // integer it is, not as the enumeration (whose other values are undefined).
+    static_assert(sizeof(Lumo_CObject_Type) == sizeof(int), "the type field is an int");
+    int type = 0;
+    std::memcpy(&type, &object->type, sizeof type);
+    switch (type)
     {
     case Lumo_CObject_kNull:
         *value = QVariant();

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QTimer>
 
+namespace kadenzo::host
+{
+
 namespace
 {
 
@@ -176,3 +179,5 @@ bool AuthenticatedDownloader::IsSameOrigin(const QUrl& a, const QUrl& b)
     return schemeA == schemeB && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
            a.port(DefaultPort(schemeA)) == b.port(DefaultPort(schemeB));
 }
+
+} // namespace kadenzo::host

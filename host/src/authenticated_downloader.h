@@ -16,6 +16,9 @@
 #include <functional>
 #include <optional>
 
+namespace kadenzo::host
+{
+
 class AuthenticatedDownloader : public QObject
 {
     Q_OBJECT
@@ -47,5 +50,7 @@ private:
     int m_inactivityTimeoutMs = kDefaultInactivityTimeoutMs;
     qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
 };
+
+} // namespace kadenzo::host
 
 #endif

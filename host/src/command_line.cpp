@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+namespace kadenzo::host
+{
+
 std::vector<std::string> GetCommandLineArguments(int argc, const char* const* argv)
 {
     std::vector<std::string> arguments;
@@ -34,3 +37,5 @@ QString FindDeepLink(const std::vector<std::string>& arguments)
     }
     return QString();
 }
+
+} // namespace kadenzo::host

@@ -1,7 +1,12 @@
 #include "deep_link_handover.h"
 
+namespace kadenzo::host
+{
+
 void DeepLinkHandover::Receive(const QString& link)
 {
     m_links.append(link);
     emit linkReceived(link);
 }
+
+} // namespace kadenzo::host

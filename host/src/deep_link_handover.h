@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QStringList>
 
+namespace kadenzo::host
+{
+
 class DeepLinkHandover : public QObject
 {
     Q_OBJECT
@@ -21,5 +24,7 @@ signals:
 private:
     QStringList m_links;
 };
+
+} // namespace kadenzo::host
 
 #endif

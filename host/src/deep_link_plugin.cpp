@@ -7,6 +7,9 @@
 #include "glintel/method_channel.h"
 #include "glintel/plugin_registrar.h"
 
+namespace kadenzo::host
+{
+
 DeepLinkPlugin::DeepLinkPlugin(glintel::PluginRegistrar* registrar, QObject* parent)
     : QObject(parent), m_registrar(registrar)
 {
@@ -39,3 +42,5 @@ void DeepLinkPlugin::Forward(const QString& link)
     glintel::MethodChannel(m_registrar->messenger(), QLatin1String(kChannelName))
         .invokeMethod(QStringLiteral("linkReceived"), link);
 }
+
+} // namespace kadenzo::host

@@ -11,6 +11,8 @@ namespace glintel
 {
 class PluginRegistrar;
 }
+namespace kadenzo::host
+{
 class DeepLinkHandover;
 
 class DeepLinkPlugin : public QObject
@@ -28,5 +30,7 @@ private:
 
     glintel::PluginRegistrar* m_registrar;
 };
+
+} // namespace kadenzo::host
 
 #endif

@@ -13,6 +13,9 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 
+namespace kadenzo::host
+{
+
 namespace
 {
 
@@ -198,3 +201,5 @@ void GlintelWindow::ReceiveHandOver(const QString& link)
     raise();
     activateWindow();
 }
+
+} // namespace kadenzo::host

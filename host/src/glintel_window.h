@@ -17,6 +17,9 @@ namespace glintel
 {
 class ViewController;
 }
+
+namespace kadenzo::host
+{
 class DeepLinkHandover;
 class HostChannel;
 class HostMenu;
@@ -83,5 +86,7 @@ private:
     // The activation that showing the window brings is part of its creation.
     bool m_creationActivationPending = false;
 };
+
+} // namespace kadenzo::host
 
 #endif

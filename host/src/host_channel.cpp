@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QTimeZone>
 
+namespace kadenzo::host
+{
+
 HostChannel::HostChannel(GlintelWindow* window, const QUrl& apiBase)
     : QObject(window), m_window(window), m_downloader(apiBase, this)
 {
@@ -81,3 +84,5 @@ void HostChannel::Send(const QString& method, const QVariantMap& arguments)
     glintel::MethodChannel(controller->engine()->messenger(), QLatin1String(kName))
         .invokeMethod(method, arguments);
 }
+
+} // namespace kadenzo::host

@@ -11,6 +11,9 @@
 #include <QObject>
 #include <memory>
 
+namespace kadenzo::host
+{
+
 class GlintelWindow;
 
 class HostChannel : public QObject
@@ -33,5 +36,7 @@ private:
     GlintelWindow* m_window;
     AuthenticatedDownloader m_downloader;
 };
+
+} // namespace kadenzo::host
 
 #endif

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 
+namespace kadenzo::host
+{
+
 const char* const kWindowClass = "GLINTEL_RUNNER_WIN32_WINDOW";
 const char* const kWindowTitle = "Kadenzo";
 
@@ -60,3 +63,5 @@ int RunKadenzo(int argc, char** argv)
     updates.Cleanup();
     return result;
 }
+
+} // namespace kadenzo::host

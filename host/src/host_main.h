@@ -5,6 +5,9 @@
 
 #include <QUrl>
 
+namespace kadenzo::host
+{
+
 class GlintelWindow;
 class UpdateChecker;
 
@@ -21,5 +24,7 @@ QUrl ConfiguredApiBase();
 bool StartMainWindow(GlintelWindow& window, UpdateChecker& updates);
 
 int RunKadenzo(int argc, char** argv);
+
+} // namespace kadenzo::host
 
 #endif

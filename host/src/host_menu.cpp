@@ -5,6 +5,9 @@
 #include <QMenu>
 #include <QMenuBar>
 
+namespace kadenzo::host
+{
+
 namespace
 {
 
@@ -166,3 +169,5 @@ bool HostMenu::ApplyPlaybackState(const QString& state)
     }
     return false;
 }
+
+} // namespace kadenzo::host

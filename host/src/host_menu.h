@@ -18,6 +18,9 @@ class QMainWindow;
 class QMenu;
 class QMenuBar;
 
+namespace kadenzo::host
+{
+
 class HostMenu : public QObject
 {
     Q_OBJECT
@@ -76,5 +79,7 @@ private:
     QMenu* m_help;
     QHash<int, QAction*> m_actions;
 };
+
+} // namespace kadenzo::host
 
 #endif

@@ -7,6 +7,9 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+namespace kadenzo::host
+{
+
 KeyboardHook::KeyboardHook(GlintelWindow* window) : QObject(window), m_window(window)
 {
     QCoreApplication::instance()->installEventFilter(this);
@@ -58,3 +61,5 @@ bool KeyboardHook::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+} // namespace kadenzo::host

@@ -12,6 +12,9 @@
 
 #include <QObject>
 
+namespace kadenzo::host
+{
+
 class GlintelWindow;
 
 class KeyboardHook : public QObject
@@ -32,5 +35,7 @@ protected:
 private:
     GlintelWindow* m_window;
 };
+
+} // namespace kadenzo::host
 
 #endif

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 
+namespace kadenzo::host
+{
+
 namespace
 {
 
@@ -96,3 +99,5 @@ int KeyboardLayout::Current()
     const int fromLocale = LanguageIdForLocale(locale);
     return fromLocale != 0 ? fromLocale : 1033;
 }
+
+} // namespace kadenzo::host

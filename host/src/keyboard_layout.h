@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <QString>
 
+namespace kadenzo::host
+{
+
 class KeyboardLayout
 {
 public:
@@ -19,5 +22,7 @@ public:
     // (XKB_DEFAULT_LAYOUT), else the input method's locale, else 1033.
     static int Current();
 };
+
+} // namespace kadenzo::host
 
 #endif

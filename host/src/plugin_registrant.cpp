@@ -4,6 +4,9 @@
 
 #include "glintel/engine.h"
 
+namespace kadenzo::host
+{
+
 namespace
 {
 
@@ -46,3 +49,5 @@ void RegisterPlugins(glintel::Engine* engine, DeepLinkHandover* deepLinks)
         }
     }
 }
+
+} // namespace kadenzo::host

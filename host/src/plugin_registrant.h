@@ -10,10 +10,15 @@ class Engine;
 }
 class DeepLinkHandover;
 
+namespace kadenzo::host
+{
+
 // The plug-in names in registration order.
 QStringList PluginNames();
 
 // `deepLinks` feeds the deep-link plug-in (may be null).
 void RegisterPlugins(glintel::Engine* engine, DeepLinkHandover* deepLinks = nullptr);
+
+} // namespace kadenzo::host
 
 #endif

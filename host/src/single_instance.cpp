@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <unistd.h>
 
+namespace kadenzo::host
+{
+
 namespace
 {
 
@@ -118,3 +121,5 @@ void SingleInstance::Accept()
         }
     }
 }
+
+} // namespace kadenzo::host

@@ -7,6 +7,9 @@
 #include <QLocalServer>
 #include <QObject>
 
+namespace kadenzo::host
+{
+
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -41,5 +44,7 @@ private:
     QString m_path;
     QLocalServer m_server;
 };
+
+} // namespace kadenzo::host
 
 #endif

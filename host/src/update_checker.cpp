@@ -7,6 +7,9 @@
 #include <QVersionNumber>
 #include <QXmlStreamReader>
 
+namespace kadenzo::host
+{
+
 namespace
 {
 
@@ -208,3 +211,5 @@ void UpdateChecker::Show(const std::optional<AppcastItem>& newest, bool updateAv
     }
     box->open();
 }
+
+} // namespace kadenzo::host

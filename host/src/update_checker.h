@@ -13,6 +13,9 @@
 
 class QNetworkReply;
 
+namespace kadenzo::host
+{
+
 struct AppcastItem
 {
     QString version;        // the build version the feed compares by
@@ -62,5 +65,7 @@ private:
     bool m_initialised = false;
     bool m_showsResults = true;
 };
+
+} // namespace kadenzo::host
 
 #endif

@@ -9,6 +9,9 @@
 #include <QScreen>
 #include <cmath>
 
+namespace kadenzo::host
+{
+
 namespace
 {
 
@@ -117,3 +120,5 @@ void Win32Window::closeEvent(QCloseEvent* event)
         QCoreApplication::exit(0);
     }
 }
+
+} // namespace kadenzo::host

@@ -8,6 +8,9 @@
 #include <QMainWindow>
 #include <QPointer>
 
+namespace kadenzo::host
+{
+
 class Win32Window : public QMainWindow
 {
     Q_OBJECT
@@ -50,5 +53,7 @@ private:
     bool m_quitOnClose = false;
     bool m_exists = false;
 };
+
+} // namespace kadenzo::host
 
 #endif

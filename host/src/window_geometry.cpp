@@ -1,5 +1,8 @@
 #include "window_geometry.h"
 
+namespace kadenzo::host
+{
+
 WindowGeometry ScaleWindowGeometry(const QPoint& origin, const QSize& size, double dpi)
 {
     const double scale = dpi / 96.0;
@@ -7,3 +10,5 @@ WindowGeometry ScaleWindowGeometry(const QPoint& origin, const QSize& size, doub
     return {QPoint(scaled(origin.x()), scaled(origin.y())),
             QSize(scaled(size.width()), scaled(size.height()))};
 }
+
+} // namespace kadenzo::host

@@ -6,6 +6,9 @@
 #include <QPoint>
 #include <QSize>
 
+namespace kadenzo::host
+{
+
 struct WindowGeometry
 {
     QPoint origin;
@@ -27,5 +30,7 @@ inline QSize StartSize(const QSize& scaled)
 {
     return scaled.expandedTo(MinimumTrackingSize());
 }
+
+} // namespace kadenzo::host
 
 #endif

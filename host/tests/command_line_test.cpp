@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kadenzo::host;
+
 TEST(CommandLine, DropsTheProgramPathAndBlanksInvalidUtf8InPlace)
 {
     const char* argv[] = {"/opt/kadenzo/Kadenzo", "kadenzo://pages/activity", "bad\xed\xa0\x80", "Grüße",

@@ -7,6 +7,8 @@
 #include "glintel/method_channel.h"
 #include "glintel/view_controller.h"
 
+using namespace kadenzo::host;
+
 namespace
 {
 

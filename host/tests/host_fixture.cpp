@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace kadenzo::host;
+
 void HostFixture::SetUp()
 {
     m_updates = std::make_unique<UpdateChecker>(QUrl(), QStringLiteral("1.8.3+390"));

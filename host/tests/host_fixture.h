@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using namespace kadenzo::host;
+
 struct ChannelOutcome
 {
     bool answered = false;

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWindow>
 
+using namespace kadenzo::host;
+
 namespace
 {
 

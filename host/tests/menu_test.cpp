@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWindow>
 
+using namespace kadenzo::host;
+
 namespace
 {
 

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kadenzo::host;
+
 namespace
 {
 

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+using namespace kadenzo::host;
+
 namespace
 {
 

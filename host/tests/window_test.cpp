@@ -10,6 +10,8 @@
 #include <QTimeZone>
 #include <QTimer>
 
+using namespace kadenzo::host;
+
 TEST_F(HostFixture, OpensAtTheStartSizeAndNeverSizesBelowTheMinimum)
 {
     CreateWindow();

@@ -9,7 +9,7 @@ void GainFade::start(int numSteps, std::function<void(int, int)> applyStep, std:
     done = 0;
     apply = std::move(applyStep);
     finished = std::move(onFinished);
-    startMs = juce::Time::getMillisecondCounterHiRes();
+    startMs = clock();
     if (steps <= 0)
     {
         finish();
@@ -20,7 +20,7 @@ void GainFade::start(int numSteps, std::function<void(int, int)> applyStep, std:
 
 void GainFade::timerCallback()
 {
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - startMs;
+    const auto elapsed = clock() - startMs;
     const auto due = juce::jmin(steps, (int)(elapsed / stepMs));
     while (done < due)
     {

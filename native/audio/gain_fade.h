@@ -8,13 +8,19 @@
 namespace kadenzo
 {
 // A fade in steps of 20 ms on a message-thread timer: step k of n runs about
-// k x 20 ms after the start, late steps catch up in order. Work deferred while
-// a fade runs is carried out after it, in the order it arrived.
+// k x 20 ms after the start (by the clock it is given), late steps catch up in
+// order. Work deferred while a fade runs is carried out after it, in the order
+// it arrived.
 class GainFade : private juce::Timer
 {
 public:
     static constexpr int stepMs = 20;
 
+    // A millisecond counter, read on the message thread.
+    using Clock = std::function<double()>;
+    static double systemClockMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+    explicit GainFade(Clock clockMs = &systemClockMs) : clock(std::move(clockMs)) {}
     ~GainFade() override { stopTimer(); }
 
     // Message thread.
@@ -27,6 +33,7 @@ private:
     void timerCallback() override;
     void finish();
 
+    const Clock clock;
     bool running = false;
     int steps = 0;
     int done = 0;

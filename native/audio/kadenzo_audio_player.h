@@ -63,6 +63,10 @@ public:
     double getPositionSeconds() const { return (double)getNextReadPosition() / sourceRate; }
     double getLengthSeconds() const { return (double)getTotalLength() / sourceRate; }
 
+    // The lock that the audio thread only tries: a block that finds it taken
+    // is silence (tests hold it from another thread).
+    juce::CriticalSection& getLock() noexcept { return playerLock; }
+
     // Decodes up to the read position off the audio thread.
     void startReadAhead();
     // Waits up to the timeout for a read-ahead in progress.

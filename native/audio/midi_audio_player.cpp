@@ -4,13 +4,8 @@
 
 namespace kadenzo
 {
-std::function<double()>& MidiAudioPlayer::clock()
-{
-    static std::function<double()> counter = [] { return juce::Time::getMillisecondCounterHiRes(); };
-    return counter;
-}
-
-MidiAudioPlayer::MidiAudioPlayer(const juce::MidiMessageSequence& track)
+MidiAudioPlayer::MidiAudioPlayer(const juce::MidiMessageSequence& track, Clock clockMs)
+    : clock(std::move(clockMs))
 {
     for (const auto* event : track)
         if (event->message.isNoteOn())
@@ -63,7 +58,7 @@ void MidiAudioPlayer::tick(double now)
 
 void MidiAudioPlayer::sync(double seconds)
 {
-    sync(seconds, clock()());
+    sync(seconds, clock());
 }
 
 void MidiAudioPlayer::sync(double seconds, double now)

@@ -29,8 +29,13 @@ public:
     static constexpr double stallLimitMs = 500.0;
     static constexpr double stallAdvanceMs = 10.0;
 
+    // A millisecond counter; the timer ticks read it.
+    using Clock = std::function<double()>;
+    static double systemClockMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
     // Keeps a copy of every note-on with a velocity above 0, in time order.
-    explicit MidiAudioPlayer(const juce::MidiMessageSequence& track);
+    // `clockMs` is read on the timer thread and by sync(seconds).
+    explicit MidiAudioPlayer(const juce::MidiMessageSequence& track, Clock clockMs = &systemClockMs);
     ~MidiAudioPlayer() override;
 
     void addListener(Listener* listener);
@@ -55,13 +60,11 @@ public:
     double getPosition() const;
     int getNumNotes() const noexcept { return sequence.getNumEvents(); }
 
-    // The millisecond counter the timer ticks use; replaceable in tests.
-    static std::function<double()>& clock();
-
 private:
-    void hiResTimerCallback() override { tick(clock()()); }
+    void hiResTimerCallback() override { tick(clock()); }
     void playEvents(double newPosition, double oldPosition);
 
+    const Clock clock;
     juce::Array<Listener*> listeners;
     juce::MidiMessageSequence sequence;
     double position = 0.0;

@@ -57,6 +57,7 @@ void OutputRecorder::start()
 {
     const juce::ScopedLock sl(writerLock);
     activeWriter = threadedWriter.get();
+    samplesRecorded = 0;
 }
 
 juce::String OutputRecorder::stop()
@@ -76,7 +77,7 @@ void OutputRecorder::write(const float* const* channels, int numChannels, int nu
     if (numChannels <= 0 || numSamples <= 0)
         return;
     const juce::ScopedLock sl(writerLock);
-    if (activeWriter != nullptr)
-        activeWriter->write(channels, numSamples);
+    if (activeWriter != nullptr && activeWriter->write(channels, numSamples))
+        samplesRecorded += numSamples;
 }
 } // namespace kadenzo

@@ -2,6 +2,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <memory>
 
 namespace kadenzo
@@ -37,6 +38,8 @@ public:
     void setFolder(const juce::File& newFolder) { folder = newFolder; }
     const juce::File& getFile() const noexcept { return file; }
     bool isArmed() const;
+    // Any thread: samples handed to the writer since start().
+    juce::int64 getSamplesRecorded() const noexcept { return samplesRecorded.load(); }
 
 private:
     void closeWriter();
@@ -48,5 +51,6 @@ private:
     juce::File folder;
     juce::File file;
     bool fileCreated = false;
+    std::atomic<juce::int64> samplesRecorded{0};
 };
 } // namespace kadenzo

@@ -1,8 +1,11 @@
 #include "database/database_fixture.h"
 
+#include "services/database/sql_connection.h"
 #include "services/database/sql_error.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace kadenzo::test
 {
@@ -135,6 +138,53 @@ TEST_F(DatabaseSetupTest, NewerVersionIsMovedAsideAndRebuilt)
     moved.open(backup.toStdString());
     EXPECT_EQ(moved.query("SELECT x FROM from_the_future").front()[0].second, SqlValue(std::string("kept")));
     EXPECT_EQ(moved.query("PRAGMA user_version").front()[0].second, SqlValue(std::int64_t{27}));
+}
+
+TEST_F(DatabaseSetupTest, NewerVersionTakesItsJournalAndWalFilesAlong)
+{
+    const QString live = m_handler->filePath();
+    const QString backup = m_handler->newerVersionBackupPath();
+    // A newer build's database in WAL mode that ended without a checkpoint:
+    // its last rows are only in the -wal file. Copied while its connection is
+    // still open, as a crash would leave it.
+    const QString source = QFileInfo(live).dir().filePath(QStringLiteral("source.db"));
+    {
+        SqlConnection newer;
+        newer.open(source.toStdString());
+        newer.executeScript("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                            "CREATE TABLE from_the_future (x TEXT); PRAGMA user_version = 27;");
+        newer.executeScript("INSERT INTO from_the_future VALUES ('only in the wal');");
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        {
+            ASSERT_TRUE(QFile::copy(source + suffix, live + suffix)) << suffix.toStdString();
+        }
+    }
+    // A stale journal beside the newer file, and one left over from an older
+    // backup (a first byte of zero: SQLite does not roll it back).
+    for (const QString& path : {live + QStringLiteral("-journal"), backup + QStringLiteral("-journal")})
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1, '\0') + path.toUtf8());
+    }
+
+    setup();
+
+    EXPECT_EQ(userVersion(), 26);
+    // The newer database keeps its last rows under the backup name ...
+    SqlConnection moved;
+    moved.open(backup.toStdString());
+    EXPECT_EQ(moved.query("SELECT x FROM from_the_future").size(), 1u);
+    EXPECT_EQ(moved.query("PRAGMA user_version").front()[0].second, SqlValue(std::int64_t{27}));
+    moved.close();
+    // ... its journal went with it, replacing the older backup's ...
+    QFile journal(backup + QStringLiteral("-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_EQ(journal.readAll(), QByteArray(1, '\0') + (live + QStringLiteral("-journal")).toUtf8());
+    // ... and nothing of it is left beside the rebuilt database.
+    EXPECT_FALSE(QFile::exists(live + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(live + QStringLiteral("-shm")));
+    EXPECT_FALSE(QFile::exists(live + QStringLiteral("-journal")));
 }
 
 TEST_F(DatabaseSetupTest, DatabaseWithoutDrumKitsIsResetAndSignedOut)

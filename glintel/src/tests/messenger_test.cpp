@@ -1,5 +1,4 @@
 #include "glintel/binary_messenger.h"
-#include "glintel/engine.h"
 #include "glintel/method_channel.h"
 
 #include "wait_for.h"
@@ -131,22 +130,4 @@ TEST(MethodChannel, MalformedCallIsAnsweredWithAnError)
     EXPECT_FALSE(handlerRan);
     ASSERT_FALSE(answer.isEmpty());
     EXPECT_EQ(answer.at(0), char(1));
-}
-
-TEST(Engine, MissingAppModuleFailsToRun)
-{
-    Project project(QStringLiteral("no-such-folder"));
-    Engine engine(project);
-    EXPECT_FALSE(engine.run());
-    EXPECT_FALSE(engine.errorString().isEmpty());
-}
-
-TEST(Engine, RegistrarsKeepTheOrderOfTheirNames)
-{
-    Engine engine(Project(QStringLiteral("data")));
-    PluginRegistrar* a = engine.getRegistrarForPlugin(QStringLiteral("A"));
-    engine.getRegistrarForPlugin(QStringLiteral("B"));
-    EXPECT_EQ(engine.getRegistrarForPlugin(QStringLiteral("A")), a);
-    EXPECT_EQ(engine.registeredPluginNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
-    EXPECT_EQ(a->messenger(), engine.messenger());
 }

@@ -64,10 +64,19 @@ TEST(DrumSoundEndToEnd, StandardKitThenPadHitGivesASnareOnset)
             return true;
         });
 
-    std::this_thread::sleep_for(200ms);
+    // Paced by the server: wait for samples, not for time.
+    const auto waitForSamples = [&](juce::int64 count)
+    {
+        for (int i = 0; i < 3000 && recorder->getSamplesRecorded() < count; ++i)
+            std::this_thread::sleep_for(5ms);
+        return recorder->getSamplesRecorded() >= count;
+    };
+    ASSERT_TRUE(waitForSamples(static_cast<juce::int64>(rate * 0.2))) << "the output stalled";
     EventRecorder::instance().clear();
+    const auto beforeHit = recorder->getSamplesRecorded();
     playNote(38);
-    std::this_thread::sleep_for(600ms);
+    // The hit and the 0.6 s after it.
+    ASSERT_TRUE(waitForSamples(beforeHit + static_cast<juce::int64>(rate * 0.6))) << "the output stalled";
     const auto path = onMessageThread([&] { return recorder->stop(); });
     ASSERT_TRUE(path.isNotEmpty());
     EXPECT_TRUE(EventRecorder::instance().eventsNamed("handleNoteOn").empty());

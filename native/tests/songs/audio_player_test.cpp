@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace kadenzo;
 using namespace kadenzo::test;
 
@@ -26,6 +29,9 @@ std::unique_ptr<KadenzoAudioPlayer> rampPlayer(int numSamples, double sourceRate
 
 juce::AudioBuffer<float> render(KadenzoAudioPlayer& player, int numBlocks)
 {
+    // A read-ahead that a seek started holds the player's lock while it
+    // decodes; the audio thread would render silence meanwhile. Wait for it.
+    player.stopReadAhead(10000);
     juce::AudioBuffer<float> out(2, numBlocks * block);
     for (int b = 0; b < numBlocks; ++b)
     {
@@ -130,4 +136,36 @@ TEST(KadenzoAudioPlayer, LoopingRestartsAtZeroOtherwiseSilenceBeyondTheEnd)
             EXPECT_EQ(late, 0.0f);
         EXPECT_EQ(looping, positions.values.back() < 1000.0 / 44100) << looping;
     }
+}
+
+TEST(KadenzoAudioPlayer, TakenLockGivesOneBlockOfSilenceAndKeepsThePosition)
+{
+    auto player = rampPlayer(44100, 44100, 44100);
+    player->setPlaying(true);
+    player->setRatioFromSpeed(1.0);
+    render(*player, 4);
+    const auto before = player->getPositionSeconds();
+
+    // Another thread holds the player's lock for exactly one block.
+    std::atomic<bool> holding{false}, release{false};
+    std::thread other(
+        [&]
+        {
+            const juce::ScopedLock sl(player->getLock());
+            holding = true;
+            while (!release)
+                std::this_thread::yield();
+        });
+    while (!holding)
+        std::this_thread::yield();
+    const auto skipped = render(*player, 1);
+    release = true;
+    other.join();
+
+    EXPECT_EQ(skipped.getMagnitude(0, block), 0.0f);
+    EXPECT_EQ(player->getPositionSeconds(), before);
+    // The next block goes on from where the track was.
+    const auto next = render(*player, 1);
+    ASSERT_EQ(next.getSample(0, 0), (float)(4 * block) / scale);
+    EXPECT_EQ(next.getSample(0, block - 1), (float)(5 * block - 1) / scale);
 }

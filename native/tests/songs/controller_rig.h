@@ -3,9 +3,9 @@
 #include "devices/virtual_midi_port_system.h"
 #include "interface/interface_state.h"
 #include "interface/user_action_handler.h"
-#include "jack_server.h"
 #include "support/event_recorder.h"
 #include "support/library_rig.h"
+#include "support/offline_audio_device.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,29 @@ inline std::shared_ptr<VirtualMidiPortSystem> virtualPorts()
     return ports;
 }
 
-// The library's one controller on its message thread, on the JACK output.
+// The library's one controller on its message thread, on the offline audio
+// device: sound moves only when the test pumps it.
 class ControllerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(startLibraryWithVirtualPorts(11, virtualPorts())); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(startLibraryWithVirtualPorts(11, virtualPorts()));
+        run([](UserActionHandler& c) { openOfflineDevice(*c.getDeviceManager()); });
+        ASSERT_NE(offlineDevice(), nullptr);
+    }
+    // The controller's current device (message thread state, read between operations).
+    static OfflineAudioIODevice* offlineDevice()
+    {
+        return dynamic_cast<OfflineAudioIODevice*>(controller().getDeviceManager()->getCurrentAudioDevice());
+    }
+    // Renders `seconds` of output (rounded up to whole blocks) on the test thread.
+    static void render(double seconds)
+    {
+        auto* device = offlineDevice();
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(device->pump(device->blocksFor(seconds)));
+    }
     // Reads from the music handler under its lock.
     template <typename Read> static auto withMusic(Read&& read)
     {

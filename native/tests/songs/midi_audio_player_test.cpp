@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <vector>
 
 using namespace kadenzo;
 
@@ -103,14 +104,20 @@ TEST(MidiAudioPlayer, LoopSectionWrapsEarlyAndPlaysOnlyItsNotesOncePerLap)
 
     double maxPosition = 0;
     std::vector<double> wrapsAt;
+    std::vector<size_t> lapStarts{0}; // index into the played notes where each lap begins
     double previous = rig.player.getPosition();
     for (int i = 0; i < 4000; ++i) // 12 s: three laps
     {
         rig.now += 3;
+        const auto playedBefore = rig.played.times.size();
         rig.player.tick(rig.now);
         const auto position = rig.player.getPosition();
         if (position < previous)
+        {
             wrapsAt.push_back(previous);
+            // Notes of this tick belong to the new lap.
+            lapStarts.push_back(playedBefore);
+        }
         maxPosition = std::max(maxPosition, position);
         previous = position;
     }
@@ -119,18 +126,31 @@ TEST(MidiAudioPlayer, LoopSectionWrapsEarlyAndPlaysOnlyItsNotesOncePerLap)
         EXPECT_NEAR(w, 13.925, 0.0031);
     EXPECT_LT(maxPosition, 13.925);
 
-    std::map<double, int> strikes;
-    for (auto t : rig.played.times)
+    // Every note that sounds (file time + 0.05) inside the section, in order.
+    std::vector<double> section;
+    for (double t = 0; t < 20.0 - 1e-9; t += 0.25)
+        if (t + 0.05 >= 10.0 && t + 0.05 < 13.925)
+            section.push_back(t);
+    ASSERT_EQ(section.size(), 16u);
+
+    lapStarts.push_back(rig.played.times.size());
+    const auto& played = rig.played.times;
+    for (size_t lap = 0; lap + 1 < lapStarts.size(); ++lap)
     {
-        EXPECT_GE(t + 0.05, 10.0);
-        EXPECT_LE(t + 0.05, 14.0);
-        ++strikes[t];
+        const std::vector<double> notes(played.begin() + (long)lapStarts[lap],
+                                        played.begin() + (long)lapStarts[lap + 1]);
+        if (lap + 2 < lapStarts.size())
+        {
+            // A whole lap (the first one starts before the section): each note exactly once.
+            EXPECT_EQ(notes, section) << "lap " << lap;
+        }
+        else
+        {
+            // The lap still running: a start of the section, no note twice.
+            ASSERT_LE(notes.size(), section.size());
+            EXPECT_TRUE(std::equal(notes.begin(), notes.end(), section.begin())) << "last lap";
+        }
     }
-    // Three laps: every note of the section at most three times, none twice in a lap.
-    for (const auto& [time, count] : strikes)
-        EXPECT_LE(count, 3) << time;
-    EXPECT_EQ(strikes.count(9.75), 0u);
-    EXPECT_EQ(strikes.count(10.0), 1u);
 }
 
 TEST(MidiAudioPlayer, StalledTimerAdvancesTenMilliseconds)
@@ -139,4 +159,14 @@ TEST(MidiAudioPlayer, StalledTimerAdvancesTenMilliseconds)
     rig.player.tick(rig.now);
     rig.player.tick(rig.now + 2000);
     EXPECT_NEAR(rig.player.getPosition(), 0.010, 1e-9);
+}
+
+TEST(MidiAudioPlayer, SyncReadsTheInjectedClock)
+{
+    double clockMs = 5000.0;
+    MidiAudioPlayer player(grid(1.0, 5.0), [&clockMs] { return clockMs; });
+    player.tick(4000.0); // the first tick sets the reference
+    player.sync(1.0);    // at the injected 5000 ms
+    player.tick(5003.0);
+    EXPECT_NEAR(player.getPosition(), 1.003, 1e-9);
 }

@@ -30,7 +30,7 @@ protected:
         run([](UserActionHandler& c) { c.prepareRecording(); });
         run([](UserActionHandler& c) { c.startRecording(); });
         run(during);
-        std::this_thread::sleep_for(length);
+        render(std::chrono::duration<double>(length).count());
         run([](UserActionHandler& c) { c.stopRecording(); });
         const auto event = EventRecorder::instance().waitForName("stoppedAudioRecording");
         EXPECT_TRUE(event);
@@ -43,7 +43,7 @@ protected:
 
 TEST_F(Recording, HoldsAPadHitAndNoBackingTrack)
 {
-    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
+    ASSERT_TRUE(hasAudio());
     controller().getSynth()->addSound(makeConstantSound("test-snare", 38, 4410, 0.5f));
     const auto track = mp3Bytes(2.0, 44100, 0.25f);
     ASSERT_FALSE(track->empty());

@@ -1,4 +1,4 @@
-// Song operations against the controller on the paced JACK dummy output.
+// Song operations against the controller on the offline audio device.
 #include "songs/controller_rig.h"
 #include "songs/song_fixtures.h"
 
@@ -109,27 +109,29 @@ TEST_F(SongOperations, VolumeBeforePlayAfterPlayAndAfterPause)
 
 TEST_F(SongOperations, PlayTwiceRunsOnceAndPauseKeepsThePosition)
 {
-    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
+    ASSERT_TRUE(hasAudio());
     load();
     run([](UserActionHandler& c) { c.playSong(); });
     run([](UserActionHandler& c) { c.playSong(); });
-    std::this_thread::sleep_for(1000ms);
+    EventRecorder::instance().clear();
+    render(1.0);
+    // The song time is reported while it plays.
+    ASSERT_TRUE(EventRecorder::instance().waitForName("musicTimeUpdated"));
     run([](UserActionHandler& c) { c.pauseSong(); });
     const auto paused = position();
-    EXPECT_GT(paused, 0.7);
-    EXPECT_LT(paused, 1.4); // one clock, not two
-    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(paused, 0.95);
+    EXPECT_LT(paused, 1.05); // one clock, not two
+    render(0.2);
     EXPECT_EQ(position(), paused);
-    EXPECT_GE(named("musicTimeUpdated").size(), 4u);
 
     run([](UserActionHandler& c) { c.playSong(); });
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GT(position(), paused);
+    render(0.3);
+    EXPECT_GT(position(), paused + 0.25);
 }
 
 TEST_F(SongOperations, FadeOutStepsDownOnATimerAndLaterOperationsWait)
 {
-    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
+    ASSERT_TRUE(hasAudio());
     load();
     run([](UserActionHandler& c) { c.playSong(); });
     EventRecorder::instance().clear();
@@ -215,7 +217,7 @@ TEST_F(SongOperations, PreviewTracksLoop)
 
 TEST_F(SongOperations, AudioSettingsListTheCurrentDeviceTwice)
 {
-    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
+    ASSERT_TRUE(hasAudio());
     run([](UserActionHandler& c) { c.requestAudioSettings(); });
     const auto devices = named("sendAudioOutputDevices");
     const auto sizes = named("sendBufferSizes");
@@ -230,7 +232,7 @@ TEST_F(SongOperations, AudioSettingsListTheCurrentDeviceTwice)
 
 TEST_F(SongOperations, BackgroundKeepsTheDeviceWhileAKitIsConnected)
 {
-    ASSERT_TRUE(hasAudio()) << missingJackServerMessage();
+    ASSERT_TRUE(hasAudio());
     auto& manager = *controller().getDeviceManager();
 
     // Foreground without a release changes nothing.
@@ -250,4 +252,69 @@ TEST_F(SongOperations, BackgroundKeepsTheDeviceWhileAKitIsConnected)
     EXPECT_EQ(manager.getCurrentAudioDevice(), nullptr);
     run([](UserActionHandler& c) { c.applicationMoveToForeground(); });
     EXPECT_NE(manager.getCurrentAudioDevice(), nullptr);
+}
+
+extern "C" void sendMidiFile(const char* bytes, int length);
+extern "C" void sendMusicFiles(const char* vocals, int vocalsLength, const char* instrumentals,
+                               int instrumentalsLength, int preview);
+extern "C" void sendSessionRequest(const uint8_t* data, unsigned length);
+extern "C" void startFota(const uint8_t* image, unsigned length, int firmwareType, int version);
+
+namespace
+{
+// A heap copy of `bytes` that the caller scribbles over and frees right after
+// handing it to the library; under AddressSanitizer a later read aborts.
+struct CallerBuffer
+{
+    explicit CallerBuffer(const std::vector<uint8_t>& bytes)
+        : data(new uint8_t[bytes.size()]), size(bytes.size())
+    {
+        std::copy(bytes.begin(), bytes.end(), data);
+    }
+    void release()
+    {
+        std::fill(data, data + size, uint8_t(0xA5));
+        delete[] data;
+        data = nullptr;
+    }
+    ~CallerBuffer() { delete[] data; }
+    const char* chars() const { return reinterpret_cast<const char*>(data); }
+    uint8_t* data;
+    size_t size;
+};
+} // namespace
+
+TEST_F(SongOperations, ExportsThatTakeBytesCopyThemBeforeReturning)
+{
+    juce::MidiMessageSequence drums;
+    drums.addEvent(at(juce::MidiMessage::noteOn(10, 36, (juce::uint8)100), 0));
+    drums.addEvent(at(juce::MidiMessage::noteOn(10, 38, (juce::uint8)90), 480));
+    drums.addEvent(at(juce::MidiMessage::noteOn(10, 42, (juce::uint8)80), 960));
+    CallerBuffer midi(*midiFileBytes({drums}));
+    sendMidiFile(midi.chars(), (int)midi.size);
+    midi.release();
+    ASSERT_TRUE(EventRecorder::instance().waitForName("sentAllMidi"));
+    EXPECT_EQ(
+        withMusic([](MusicHandler& m) { return m.getMidiPlayer() ? m.getMidiPlayer()->getNumNotes() : -1; }),
+        3);
+
+    ASSERT_FALSE(fourSecondTrack()->empty());
+    CallerBuffer track(*fourSecondTrack());
+    sendMusicFiles(nullptr, 0, track.chars(), (int)track.size, 0);
+    track.release();
+    run([](UserActionHandler&) {}); // the load has started before this runs
+    ASSERT_TRUE(controller().getMusicHandler()->waitUntilLoaded(10000));
+    EXPECT_NEAR(withMusic([](MusicHandler& m)
+                          { return m.getInstrumentals() ? m.getInstrumentals()->getLengthSeconds() : -1.0; }),
+                4.0, 0.1);
+
+    // No sensor set is connected: these are dropped, but only after their
+    // operation has run on the message thread with the library's own copy.
+    CallerBuffer session({0x01, 0x02, 0x03, 0x04});
+    sendSessionRequest(session.data, (unsigned)session.size);
+    session.release();
+    CallerBuffer image(std::vector<uint8_t>(4096, 0x5A));
+    startFota(image.data, (unsigned)image.size, 1, 2);
+    image.release();
+    run([](UserActionHandler&) {}); // both operations have run before this one
 }

@@ -1,0 +1,64 @@
+// The metronome's timer: stopping it never waits for a callback in progress.
+#include "audio/click_timer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+using namespace kadenzo;
+using namespace std::chrono_literals;
+
+namespace
+{
+// Spins until `done` holds; false after ten seconds.
+template <typename Condition> bool waitUntil(Condition done)
+{
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::yield();
+    return done();
+}
+} // namespace
+
+TEST(ClickTimer, StopWhileTheCallbackWaitsForALockTheStopperHoldsReturns)
+{
+    std::mutex shared;
+    std::atomic<bool> entered{false};
+    std::atomic<int> fired{0};
+    ClickTimer timer(
+        [&]
+        {
+            entered = true;
+            const std::lock_guard<std::mutex> lock(shared);
+            ++fired;
+        },
+        [] {});
+
+    // The stopper: holds the lock the callback takes, and stops the timer
+    // once the callback is waiting for it.
+    std::atomic<bool> stopped{false};
+    std::thread stopper(
+        [&]
+        {
+            const std::lock_guard<std::mutex> lock(shared);
+            timer.startTimer(1);
+            if (!waitUntil([&] { return entered.load(); }))
+                return;
+            timer.stopTimer();
+            stopped = true;
+        });
+    if (!waitUntil([&] { return stopped.load(); }))
+    {
+        ADD_FAILURE() << "stopTimer() waited for the callback that waits for the stopper's lock";
+        std::abort(); // the threads cannot be joined
+    }
+    stopper.join();
+
+    EXPECT_FALSE(timer.isTimerRunning());
+    // The callback in progress finishes once the lock is free.
+    EXPECT_TRUE(waitUntil([&] { return fired.load() >= 1; }));
+}

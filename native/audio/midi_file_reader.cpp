@@ -90,7 +90,8 @@ std::vector<TempoPoint> tempoPoints(const juce::MidiFile& file, double tickLengt
     for (int t = 0; t < file.getNumTracks(); ++t)
         for (const auto* holder : *file.getTrack(t))
             if (holder->message.isTempoMetaEvent())
-                changes.push_back({holder->message.getTimeStamp(), holder->message.getTempoSecondsPerQuarterNote()});
+                changes.push_back(
+                    {holder->message.getTimeStamp(), holder->message.getTempoSecondsPerQuarterNote()});
     // At one tick, the change read last wins.
     std::stable_sort(changes.begin(), changes.end(),
                      [](const Change& a, const Change& b) { return a.tick < b.tick; });

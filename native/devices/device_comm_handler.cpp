@@ -2,6 +2,8 @@
 
 #include "devices/midi_device_entry.h"
 
+#include <juce_events/juce_events.h>
+
 #include <thread>
 
 namespace kadenzo
@@ -71,10 +73,21 @@ int DeviceCommHandler::getCurrentType() const
     return currentType;
 }
 
-juce::ReferenceCountedObjectPtr<MidiDeviceEntry> DeviceCommHandler::lockEntry()
+MidiDeviceEntry* DeviceCommHandler::lockEntry()
 {
     const std::lock_guard<std::mutex> lock(entryMutex);
+    if (entry != nullptr)
+        entry->incReferenceCount();
     return entry;
+}
+
+void DeviceCommHandler::releaseEntry(MidiDeviceEntry* e)
+{
+    if (e == nullptr || !e->decReferenceCountWithoutDeleting())
+        return;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || mm->isThisTheMessageThread() || !juce::MessageManager::callAsync([e] { delete e; }))
+        delete e; // no message thread left to hand it to
 }
 
 ConfigRequest::Ptr DeviceCommHandler::takeRequest()
@@ -97,7 +110,7 @@ void DeviceCommHandler::run()
             auto request = takeRequest();
             if (request == nullptr)
                 break;
-            auto owner = lockEntry();
+            auto* owner = lockEntry();
             if (owner == nullptr)
                 break;
             {
@@ -113,6 +126,7 @@ void DeviceCommHandler::run()
                 awaiting = false;
                 currentType = 0;
             }
+            releaseEntry(owner);
         }
         if (!stopRequested.load())
             wakeUp.wait(idleWaitMs);

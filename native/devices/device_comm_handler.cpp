@@ -102,7 +102,17 @@ ConfigRequest::Ptr DeviceCommHandler::takeRequest()
 
 void DeviceCommHandler::run()
 {
-    juce::Thread::setCurrentThreadName(threadName);
+    // Thread names hold at most 15 bytes; a longer one would not be taken.
+    auto shortName = ("cmd " + threadName).toStdString();
+    if (shortName.size() > 15)
+    {
+        shortName.resize(15);
+        while (!shortName.empty() && ((uint8_t)shortName.back() & 0xC0) == 0x80)
+            shortName.pop_back(); // never half a character
+        if (!shortName.empty() && ((uint8_t)shortName.back() & 0x80) != 0)
+            shortName.pop_back();
+    }
+    juce::Thread::setCurrentThreadName(juce::String::fromUTF8(shortName.c_str()));
     while (!stopRequested.load())
     {
         while (!stopRequested.load())

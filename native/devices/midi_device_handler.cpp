@@ -55,8 +55,8 @@ MidiDeviceHandler::MidiDeviceHandler(std::shared_ptr<MidiPortSystem> ports, std:
     : portSystem(std::move(ports)), clock(std::move(c))
 {
     lastTick = clock->nowMs();
-    if (startSupervision)
-        startTimer(supervisionPeriodMs);
+    opener.addJob([] { juce::Thread::setCurrentThreadName("kadenzo-ports"); });
+    supervising = startSupervision;
 }
 
 MidiDeviceHandler::~MidiDeviceHandler()
@@ -171,6 +171,9 @@ void MidiDeviceHandler::finishConnect(const juce::String& name, const juce::Stri
         entry->setListed(true);
         devices.add(entry);
     }
+    // Supervision ticks only while there are entries: an idle library sleeps.
+    if (supervising && !isTimerRunning())
+        startTimer(supervisionPeriodMs);
     entry->startInput();
     notifyDevicesChanged();
     startHandshake(*entry);
@@ -234,6 +237,8 @@ void MidiDeviceHandler::supervise()
     const juce::ScopedTryLock tl(deviceLock);
     if (!tl.isLocked())
         return;
+    if (devices.isEmpty() && isTimerRunning())
+        stopTimer();
     const double now = clock->nowMs();
     const double delta = now - lastTick - (supervisionPeriodMs - 1);
     lastTick = now;

@@ -39,7 +39,7 @@ public:
     static MidiDeviceHandler& getInstance();
 
     // A handler of its own (tests): supervision runs only through supervise()
-    // unless startSupervision is set.
+    // unless startSupervision is set; then it ticks while there are entries.
     MidiDeviceHandler(std::shared_ptr<MidiPortSystem> ports, std::shared_ptr<DeviceClock> clock,
                       bool startSupervision);
     ~MidiDeviceHandler() override;
@@ -103,6 +103,7 @@ private:
     juce::Array<Listener*> listeners;
     V2Handler::Listener* v2Listener = nullptr;
     double lastTick = 0;
+    bool supervising = false;
 
     juce::CriticalSection mailboxLock;
     // Keyed by entry id, not by port: a freed port's address may come back.

@@ -23,3 +23,13 @@ target_link_libraries(kadenzo_songs_controller_tests PRIVATE
     kadenzo_engine kadenzo_test_support GTest::gtest_main kadenzo_warnings)
 gtest_discover_tests(kadenzo_songs_controller_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ${KADENZO_AUDIO_TEST_PROPERTIES})
+
+# Seeded runs of the fuzz entry points for song files from outside: MIDI
+# files (loader and click list) and MP3 backing tracks (the track reader).
+# Each file also builds as a libFuzzer target (it defines the entry point).
+foreach(target midi_file mp3)
+    add_executable(kadenzo_${target}_fuzz_tests ${KADENZO_SONGS_TESTS_DIR}/fuzz_${target}.cpp)
+    target_link_libraries(kadenzo_${target}_fuzz_tests PRIVATE kadenzo_engine GTest::gtest_main kadenzo_warnings)
+    target_include_directories(kadenzo_${target}_fuzz_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+    gtest_discover_tests(kadenzo_${target}_fuzz_tests DISCOVERY_TIMEOUT 60)
+endforeach()

@@ -1,6 +1,7 @@
 #include "interface/message_thread.h"
 
 #include "interface/interface_state.h"
+#include "interface/scoped_thread_name.h"
 
 #include <juce_events/juce_events.h>
 
@@ -37,7 +38,7 @@ private:
     MessageThread& thread;
 };
 
-MessageThread::MessageThread() : juce::Thread("kadenzo-message")
+MessageThread::MessageThread() : juce::Thread(messageThreadName)
 {
     wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }

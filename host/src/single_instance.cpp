@@ -7,6 +7,8 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kadenzo::host
@@ -16,6 +18,29 @@ namespace
 {
 
 constexpr int kReadTimeoutMs = 5000;
+
+// Our own folder in the shared temporary folder: created 0700, or taken only
+// when it is a real folder of this user that nobody else may enter. Empty
+// when neither holds (another user got the name first).
+QString PrivateTemporaryFolder()
+{
+    const QByteArray path =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("kadenzo-%1").arg(getuid())).toLocal8Bit();
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+    {
+        return {};
+    }
+    struct stat info = {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+    {
+        return {};
+    }
+    if ((info.st_mode & 0077) != 0 && ::chmod(path.constData(), 0700) != 0)
+    {
+        return {};
+    }
+    return QString::fromLocal8Bit(path);
+}
 
 } // namespace
 
@@ -27,11 +52,19 @@ QString SingleInstance::ServerPath(const QString& windowClass, const QString& ti
     {
         return QDir(runtime).filePath(name);
     }
-    return QDir(QDir::tempPath()).filePath(name + QStringLiteral("-%1").arg(getuid()));
+    const QString folder = PrivateTemporaryFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name);
 }
 
 bool SingleInstance::HandOver(const QString& serverPath, const QString& link)
 {
+    // Only a socket of this user's own gets the link.
+    struct stat info = {};
+    if (serverPath.isEmpty() || ::lstat(serverPath.toLocal8Bit().constData(), &info) != 0 ||
+        info.st_uid != getuid())
+    {
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(serverPath);
     if (!socket.waitForConnected(kConnectTimeoutMs))
@@ -78,6 +111,10 @@ SingleInstance::SingleInstance(const QString& serverPath, QObject* parent)
 
 bool SingleInstance::Listen()
 {
+    if (m_path.isEmpty())
+    {
+        return false;
+    }
     if (m_server.listen(m_path))
     {
         return true;

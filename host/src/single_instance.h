@@ -1,6 +1,6 @@
 // One running instance per user: a local socket named from the window class
 // and the title, in the user's runtime folder. A second start hands the
-// running instance its deep link and leaves.
+// running instance its deep link and leaves. GUI thread only.
 #ifndef KADENZO_SINGLE_INSTANCE_H
 #define KADENZO_SINGLE_INSTANCE_H
 
@@ -17,8 +17,10 @@ public:
     static constexpr int kMaxLinkLength = 2048;
     static constexpr int kConnectTimeoutMs = 2000;
 
-    // "$XDG_RUNTIME_DIR/<class>-<title>", or a name in the temporary folder
-    // that carries the user id when there is no runtime folder.
+    // "$XDG_RUNTIME_DIR/<class>-<title>"; without a runtime folder, the same
+    // name in "<temporary folder>/kadenzo-<uid>", a folder only the user may
+    // enter. Empty when that folder belongs to someone else: the program then
+    // runs without single-instance hand-over.
     static QString ServerPath(const QString& windowClass, const QString& title);
 
     // The running instance, if any, gets `link` (or an empty message, which

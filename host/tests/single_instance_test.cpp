@@ -5,8 +5,11 @@
 #include "wait_for.h"
 
 #include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kadenzo::host;
 
@@ -50,6 +53,67 @@ TEST(SingleInstance, ServerLivesInTheUserRuntimeFolder)
         SingleInstance::ServerPath(QStringLiteral("GLINTEL_RUNNER_WIN32_WINDOW"), QStringLiteral("Kadenzo")),
         runtime.filePath(QStringLiteral("GLINTEL_RUNNER_WIN32_WINDOW-Kadenzo")));
     qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// Without a runtime folder the socket goes into a 0700 folder of the user's
+// own in the shared temporary folder, never into one another user made.
+TEST(SingleInstance, ServerWithoutRuntimeFolderLivesInAPrivateFolder)
+{
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    const QString folder = tmp.filePath(QStringLiteral("kadenzo-%1").arg(getuid()));
+    const auto path = []() { return SingleInstance::ServerPath(QStringLiteral("W"), QStringLiteral("K")); };
+
+    EXPECT_EQ(path(), folder + QStringLiteral("/W-K"));
+    struct stat info = {};
+    ASSERT_EQ(::stat(folder.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // Ours but open to others: closed again.
+    ::chmod(folder.toLocal8Bit().constData(), 0777);
+    EXPECT_EQ(path(), folder + QStringLiteral("/W-K"));
+    ASSERT_EQ(::stat(folder.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A link planted under the name, even to a folder of ours: refused.
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkdir(tmp.filePath(QStringLiteral("elsewhere"))));
+    ASSERT_TRUE(QFile::link(tmp.filePath(QStringLiteral("elsewhere")), folder));
+    EXPECT_TRUE(path().isEmpty());
+    EXPECT_FALSE(SingleInstance::HandOver(path(), QStringLiteral("kadenzo://x")));
+    SingleInstance refused(path());
+    EXPECT_FALSE(refused.Listen());
+    QFile::remove(folder);
+
+    // Another user's folder under the name: refused (needs root to stage).
+    if (getuid() == 0)
+    {
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_EQ(::chown(folder.toLocal8Bit().constData(), 65534, 65534), 0);
+        EXPECT_TRUE(path().isEmpty());
+
+        // A socket of another user's in our folder gets no link.
+        ASSERT_EQ(::chown(folder.toLocal8Bit().constData(), 0, 0), 0);
+        QLocalServer planted;
+        ASSERT_TRUE(planted.listen(path()));
+        ASSERT_EQ(::lchown(path().toLocal8Bit().constData(), 65534, 65534), 0);
+        EXPECT_FALSE(SingleInstance::HandOver(path(), QStringLiteral("kadenzo://x")));
+        EXPECT_FALSE(planted.hasPendingConnections());
+    }
+
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (savedRuntime.isNull())
+    {
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    qputenv("TMPDIR", savedTmp);
+    if (savedTmp.isNull())
+    {
+        qunsetenv("TMPDIR");
+    }
 }
 
 TEST_F(HostFixture, SecondStartHandsOverItsLinkAndExitsWithoutAWindow)

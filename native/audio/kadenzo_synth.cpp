@@ -2,6 +2,8 @@
 
 #include "audio/output_recorder.h"
 
+#include <pthread.h>
+
 #include <array>
 
 namespace kadenzo
@@ -339,6 +341,10 @@ void KadenzoSynth::audioDeviceIOCallbackWithContext(const float* const*, int, fl
                                                     int numOutputChannels, int numSamples,
                                                     const juce::AudioIODeviceCallbackContext&)
 {
+    // The driver's thread takes our name once per device start (one system
+    // call, nothing allocated).
+    if (!audioThreadNamed.exchange(true, std::memory_order_relaxed))
+        pthread_setname_np(pthread_self(), "kadenzo-audio");
     juce::AudioBuffer<float> output(outputChannelData, numOutputChannels, numSamples);
     renderBlock(output);
     if (auto* recorder = outputRecorder)
@@ -349,6 +355,7 @@ void KadenzoSynth::audioDeviceAboutToStart(juce::AudioIODevice* device)
 {
     if (device == nullptr)
         return;
+    audioThreadNamed = false;
 
     const auto join = [](const auto& items)
     {

@@ -135,6 +135,8 @@ public:
     void renderBlock(juce::AudioBuffer<float>& buffer);
 
 private:
+    // Cleared when a device starts; the first block names the driver's thread.
+    std::atomic<bool> audioThreadNamed{false};
     float gainForChannel(int channel, bool internal) const noexcept;
     void chokeOpenHiHats();
     int remapNoteLocked(int note) const;

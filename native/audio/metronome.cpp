@@ -1,6 +1,8 @@
 #include "audio/metronome.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kadenzo
 {
@@ -71,29 +73,41 @@ void Metronome::buildClicks()
     if (!clicks.empty() || songLength <= 0)
         return;
 
+    // Both lists in time order (songs may list them per track), walked with
+    // one moving index each as the clicks advance.
+    auto signatures = timeSignatures;
+    std::stable_sort(signatures.begin(), signatures.end(),
+                     [](const TimeSignatureEntry& a, const TimeSignatureEntry& b)
+                     { return a.time < b.time; });
+    TempoList usable;
+    std::copy_if(tempos.begin(), tempos.end(), std::back_inserter(usable),
+                 [](const TempoEntry& e) { return e.beatsPerMinute > 0; });
+    std::stable_sort(usable.begin(), usable.end(),
+                     [](const TempoEntry& a, const TempoEntry& b) { return a.time < b.time; });
+
+    size_t nextSignature = 0, nextTempo = 0;
+    int numerator = 4, denominator = 4;
+    double tempo = 120.0;
     double t = 0.0;
     int beat = 1;
     do
     {
-        int numerator = 4, denominator = 4;
-        for (const auto& s : timeSignatures)
-            if (std::ceil(s.time * 1000.0) <= std::floor(t * 1000.0))
-            {
-                numerator = s.numerator;
-                denominator = s.denominator;
-            }
-        double tempo = 0.0;
-        for (const auto& e : tempos)
-            if (e.time <= t + 0.1 && e.beatsPerMinute > 0)
-                tempo = e.beatsPerMinute;
-        if (tempo <= 0)
-            tempo = 120.0;
+        const auto millis = std::floor(t * 1000.0);
+        for (; nextSignature < signatures.size() &&
+               std::ceil(signatures[nextSignature].time * 1000.0) <= millis;
+             ++nextSignature)
+        {
+            numerator = signatures[nextSignature].numerator;
+            denominator = signatures[nextSignature].denominator;
+        }
+        for (; nextTempo < usable.size() && usable[nextTempo].time <= t + 0.1; ++nextTempo)
+            tempo = usable[nextTempo].beatsPerMinute;
         const double e = denominator == 8 ? 1.5 : 1.0;
 
         clicks.push_back({t + clickOffset, beat == 1});
-        t += juce::jmax(60.0 / tempo * e, 0.001);
+        t += 60.0 / juce::jmin(tempo, maxTempo) * e;
         beat = beat * 0.25 * denominator * e >= numerator ? 1 : beat + 1;
-    } while (songLength > t);
+    } while (songLength > t && clicks.size() < maxClicks);
 }
 
 void Metronome::start()
@@ -117,21 +131,22 @@ int Metronome::periodFor(double clickTime) const
 
 void Metronome::schedule()
 {
-    for (const auto& c : clicks)
+    // Clicks are in time order: start at the first one not before the position.
+    auto it = std::lower_bound(clicks.begin(), clicks.end(), position,
+                               [](const Click& c, double p) { return c.time < p; });
+    for (; it != clicks.end(); ++it)
     {
+        const auto& c = *it;
         if (c.time == position)
         {
             click(c);
             continue;
         }
-        if (c.time > position)
-        {
-            current = c;
-            const auto period = periodFor(c.time);
-            if (!(timer->isTimerRunning() && timer->getTimerInterval() == period))
-                timer->startTimer(period);
-            return;
-        }
+        current = c;
+        const auto period = periodFor(c.time);
+        if (!(timer->isTimerRunning() && timer->getTimerInterval() == period))
+            timer->startTimer(period);
+        return;
     }
 }
 
@@ -193,11 +208,9 @@ void Metronome::timerCallback()
 
     if (sectionLength != 0.0 && position > sectionStart + sectionLength)
         return;
-    auto it = clicks.begin();
-    for (; it != clicks.end(); ++it)
-        if (it->time == current.time)
-            break;
-    it = it == clicks.end() ? clicks.begin() : it + 1;
+    auto it = std::lower_bound(clicks.begin(), clicks.end(), current.time,
+                               [](const Click& c, double time) { return c.time < time; });
+    it = it == clicks.end() || it->time != current.time ? clicks.begin() : it + 1;
     if (it == clicks.end())
         return;
     current = *it;

@@ -49,6 +49,11 @@ public:
     static constexpr int normalNote = 75;
     static constexpr double clickOffset = 0.055;
     static constexpr double jumpBack = 0.1;
+    // Bounds of the click list, whatever the song says: tempos above this
+    // click at this rate, and a list never grows past this many clicks
+    // (over 3 hours at 1000 bpm).
+    static constexpr double maxTempo = 1000.0;
+    static constexpr size_t maxClicks = 200000;
 
     Metronome();
     // With a timer made by `makeTimer` (tests drive it by hand).
@@ -66,6 +71,8 @@ public:
     void setSpeed(double newSpeed) { speed = newSpeed; }
     void setSection(double start, double length);
     void clearSection() { setSection(0.0, 0.0); }
+    // Message thread, under the lock: the clicks from 0 to the song's end,
+    // linear in clicks + tempos + signatures.
     void buildClicks();
     void start();
     void schedule();

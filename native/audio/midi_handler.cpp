@@ -1,6 +1,9 @@
 #include "audio/midi_handler.h"
 
-#include <cmath>
+#include "audio/midi_file_reader.h"
+
+#include <array>
+#include <deque>
 #include <vector>
 
 namespace kadenzo
@@ -12,23 +15,8 @@ bool isMeta(const juce::MidiMessage& m, int type)
     return m.isMetaEvent() && m.getMetaEventType() == type;
 }
 
-// Tempo and time-signature events shorter than their format are skipped,
-// also by the tick-to-seconds conversion.
-bool isShortMeta(const juce::MidiMessage& m)
-{
-    return (isMeta(m, 0x51) && m.getMetaEventLength() < 3) || (isMeta(m, 0x58) && m.getMetaEventLength() < 2);
-}
-
-void dropShortMetaEvents(juce::MidiFile& file)
-{
-    for (int t = 0; t < file.getNumTracks(); ++t)
-    {
-        auto* track = const_cast<juce::MidiMessageSequence*>(file.getTrack(t));
-        for (int i = track->getNumEvents(); --i >= 0;)
-            if (isShortMeta(track->getEventPointer(i)->message))
-                track->deleteEvent(i, false);
-    }
-}
+// Denominators outside 1..64 (exponents above 6) are not time signatures.
+constexpr int maxDenominatorExponent = 6;
 } // namespace
 
 MidiHandler::MidiHandler() : juce::Thread("midiLoader") {}
@@ -82,23 +70,13 @@ void MidiHandler::processFile(const SharedBytes& bytes)
     forEachListener([](Listener& l) { l.midiStreamStarted(); });
 
     juce::MidiFile file;
-    if (bytes != nullptr && !bytes->empty())
-    {
-        juce::MemoryInputStream stream(bytes->data(), bytes->size(), false);
-        if (file.readFrom(stream, false))
-        {
-            dropShortMetaEvents(file);
-            file.convertTimestampTicksToSeconds();
-        }
-        else
-        {
-            file.clear();
-        }
-    }
+    MidiFileReader::read(bytes, file);
 
     TempoList tempos;
     TimeSignatureList signatures;
-    std::vector<const juce::MidiMessage*> pending; // note-ons of the whole file, oldest first
+    // Open note-ons of the whole file per note number, oldest first: a
+    // note-off closes the oldest open note of its number, from any track.
+    std::array<std::deque<const juce::MidiMessage*>, 128> pending;
 
     for (int t = 0; t < file.getNumTracks(); ++t)
     {
@@ -120,32 +98,29 @@ void MidiHandler::processFile(const SharedBytes& bytes)
                     const auto micros = (double)((d[0] << 16) | (d[1] << 8) | d[2]);
                     tempos.push_back({time, micros > 0 ? 60.0 / (micros / 1000000.0) : 0.0});
                 }
-                else if (isMeta(m, 0x58))
+                else if (isMeta(m, 0x58) && d[1] <= maxDenominatorExponent)
                 {
-                    signatures.push_back({time, (int)d[0], 1 << (d[1] & 0x1F)});
+                    signatures.push_back({time, (int)d[0], 1 << d[1]});
                 }
                 continue;
             }
             if (m.isNoteOn())
             {
-                pending.push_back(&m);
+                pending[(size_t)(m.getNoteNumber() & 0x7f)].push_back(&m);
                 continue;
             }
             if (!m.isNoteOff(true))
                 continue;
-            for (auto it = pending.begin(); it != pending.end(); ++it)
-            {
-                if ((*it)->getNoteNumber() != m.getNoteNumber())
-                    continue;
-                const auto& on = **it;
-                forEachListener(
-                    [&](Listener& l) {
-                        l.midiNoteParsed(i, on.getTimeStamp(), time - on.getTimeStamp(), on.getNoteNumber(),
-                                         on.getVelocity());
-                    });
-                pending.erase(it);
-                break;
-            }
+            auto& open = pending[(size_t)(m.getNoteNumber() & 0x7f)];
+            if (open.empty())
+                continue;
+            const auto& on = *open.front();
+            forEachListener(
+                [&](Listener& l) {
+                    l.midiNoteParsed(i, on.getTimeStamp(), time - on.getTimeStamp(), on.getNoteNumber(),
+                                     on.getVelocity());
+                });
+            open.pop_front();
         }
     }
 

@@ -9,7 +9,7 @@ namespace kadenzo
 {
 // Records the drum synthesiser's output to a mono 16-bit WAV file. The audio
 // thread hands each rendered block to a threaded writer, which writes to disk
-// on "Audio Recorder Thread".
+// on "kadenzo-record".
 class OutputRecorder
 {
 public:
@@ -46,7 +46,7 @@ private:
 
     juce::AudioFormatWriter::ThreadedWriter* activeWriter = nullptr;
     std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> threadedWriter;
-    juce::TimeSliceThread backgroundThread{"Audio Recorder Thread"};
+    juce::TimeSliceThread backgroundThread{"kadenzo-record"};
     mutable juce::CriticalSection writerLock;
     juce::File folder;
     juce::File file;

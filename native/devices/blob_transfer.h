@@ -27,6 +27,9 @@ public:
     static constexpr uint8_t receiverMask = 1;
     static constexpr int bitmapBytes = 32;
     static constexpr int headerLength = 17;
+    // The largest image we send: sensor firmware is far smaller, and the
+    // packet numbers (24 bits) would allow about 620 MB.
+    static constexpr size_t maxImageSize = 16 * 1024 * 1024;
     // The header's image-address field carries this fixed value.
     static constexpr uint32_t imageAddress = 0;
 

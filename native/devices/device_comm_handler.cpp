@@ -2,6 +2,8 @@
 
 #include "devices/midi_device_entry.h"
 
+#include <juce_events/juce_events.h>
+
 #include <thread>
 
 namespace kadenzo
@@ -71,10 +73,21 @@ int DeviceCommHandler::getCurrentType() const
     return currentType;
 }
 
-juce::ReferenceCountedObjectPtr<MidiDeviceEntry> DeviceCommHandler::lockEntry()
+MidiDeviceEntry* DeviceCommHandler::lockEntry()
 {
     const std::lock_guard<std::mutex> lock(entryMutex);
+    if (entry != nullptr)
+        entry->incReferenceCount();
     return entry;
+}
+
+void DeviceCommHandler::releaseEntry(MidiDeviceEntry* e)
+{
+    if (e == nullptr || !e->decReferenceCountWithoutDeleting())
+        return;
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr || mm->isThisTheMessageThread() || !juce::MessageManager::callAsync([e] { delete e; }))
+        delete e; // no message thread left to hand it to
 }
 
 ConfigRequest::Ptr DeviceCommHandler::takeRequest()
@@ -89,7 +102,17 @@ ConfigRequest::Ptr DeviceCommHandler::takeRequest()
 
 void DeviceCommHandler::run()
 {
-    juce::Thread::setCurrentThreadName(threadName);
+    // Thread names hold at most 15 bytes; a longer one would not be taken.
+    auto shortName = ("cmd " + threadName).toStdString();
+    if (shortName.size() > 15)
+    {
+        shortName.resize(15);
+        while (!shortName.empty() && ((uint8_t)shortName.back() & 0xC0) == 0x80)
+            shortName.pop_back(); // never half a character
+        if (!shortName.empty() && ((uint8_t)shortName.back() & 0x80) != 0)
+            shortName.pop_back();
+    }
+    juce::Thread::setCurrentThreadName(juce::String::fromUTF8(shortName.c_str()));
     while (!stopRequested.load())
     {
         while (!stopRequested.load())
@@ -97,7 +120,7 @@ void DeviceCommHandler::run()
             auto request = takeRequest();
             if (request == nullptr)
                 break;
-            auto owner = lockEntry();
+            auto* owner = lockEntry();
             if (owner == nullptr)
                 break;
             {
@@ -113,6 +136,7 @@ void DeviceCommHandler::run()
                 awaiting = false;
                 currentType = 0;
             }
+            releaseEntry(owner);
         }
         if (!stopRequested.load())
             wakeUp.wait(idleWaitMs);

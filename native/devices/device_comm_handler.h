@@ -17,7 +17,10 @@ class MidiDeviceEntry;
 // The command queue of one VX1 device entry: a thread that sends the queued
 // configuration requests one at a time and waits up to 500 ms for each
 // answer. The thread holds the entry only while it sends or waits on one
-// request; `stop` detaches it from the entry for good.
+// request; `stop` detaches it from the entry for good (the entry stops its
+// queue before it leaves the device list, so a half-destroyed entry is never
+// taken again). When the thread's reference is the last one, the entry is
+// destroyed on the message thread, never on the command thread.
 class DeviceCommHandler : public std::enable_shared_from_this<DeviceCommHandler>
 {
 public:
@@ -45,7 +48,10 @@ public:
 
 private:
     void run();
-    juce::ReferenceCountedObjectPtr<MidiDeviceEntry> lockEntry();
+    // The entry with a reference taken, or null after `stop`.
+    MidiDeviceEntry* lockEntry();
+    // Gives the reference back; the last one is dropped on the message thread.
+    static void releaseEntry(MidiDeviceEntry* entry);
     ConfigRequest::Ptr takeRequest();
     void awaitAnswer(MidiDeviceEntry& entry);
 

@@ -159,7 +159,7 @@ void FOTAHandler::setPedalDrumkitRole(int role, int pedal)
 void FOTAHandler::startFota(SharedBytes image, int firmwareKind, int version)
 {
     const auto type = FirmwareImageType::forKind(firmwareKind);
-    if (image == nullptr || image->size() < 8)
+    if (image == nullptr || image->size() < 8 || image->size() > BlobTransfer::maxImageSize)
     {
         listener.fotaResult(BlobTransfer::resultDeclined);
         return;

@@ -39,7 +39,8 @@ public:
     bool hasChainStarted() const noexcept { return chainStarted; }
 
     // Starts a transfer of the image for a firmware kind of the app module.
-    // An image shorter than 8 bytes is declined at once with result 2.
+    // An image shorter than 8 bytes or longer than BlobTransfer::maxImageSize
+    // is declined at once with result 2.
     void startFota(SharedBytes image, int firmwareKind, int version);
 
     // Firmware answers (0xF5 0x18/0x28/0x38/0x40): handled and true; any

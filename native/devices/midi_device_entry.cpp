@@ -26,11 +26,32 @@ juce::String sensorIdText(const uint8_t (&id)[6])
 }
 
 constexpr uint32_t hoverReport = 0x80000000u;
+
+std::atomic<uint64_t> lastId{0};
+
+std::mutex observerMutex;
+std::function<void(const juce::String&)>& destructionObserver()
+{
+    static std::function<void(const juce::String&)> observer;
+    return observer;
+}
 } // namespace
 
+uint64_t MidiDeviceEntry::allocateId() noexcept
+{
+    return ++lastId;
+}
+
+void MidiDeviceEntry::setDestructionObserver(std::function<void(const juce::String&)> observer)
+{
+    const std::lock_guard<std::mutex> lock(observerMutex);
+    destructionObserver() = std::move(observer);
+}
+
 MidiDeviceEntry::MidiDeviceEntry(const juce::String& portName, juce::String portIdentifier,
-                                 std::shared_ptr<DeviceClock> deviceClock)
-    : name(decoratedName(portName)), identifier(std::move(portIdentifier)), clock(std::move(deviceClock))
+                                 std::shared_ptr<DeviceClock> deviceClock, uint64_t entryId)
+    : name(decoratedName(portName)), identifier(std::move(portIdentifier)), clock(std::move(deviceClock)),
+      id(entryId)
 {
     sysex = new SysexHandler(*this, listed);
     sysex->addListener(this);
@@ -54,11 +75,16 @@ void MidiDeviceEntry::startVX2Handshake()
 MidiDeviceEntry::~MidiDeviceEntry()
 {
     shutdown();
+    const std::lock_guard<std::mutex> lock(observerMutex);
+    if (destructionObserver())
+        destructionObserver()(identifier);
 }
 
-void MidiDeviceEntry::setPorts(std::unique_ptr<MidiInputPort> in, std::unique_ptr<MidiOutputPort> out)
+void MidiDeviceEntry::setPorts(std::unique_ptr<MidiInputPort> in, std::unique_ptr<MidiOutputPort> out,
+                               std::shared_ptr<MidiInputPort::Callback> callback)
 {
     const std::lock_guard<std::mutex> lock(portMutex);
+    inputCallback = std::move(callback);
     input = std::move(in);
     output = std::move(out);
 }

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -17,7 +18,9 @@ class V2Connection;
 class V2Handler;
 
 // One connected MIDI port pair with its sensor state; reference-counted so
-// that messages and callbacks can keep the entry they came from.
+// that messages and callbacks can keep the entry they came from. Entries are
+// created, shut down and destroyed on the message thread: a command thread
+// that drops the last reference hands the entry back to it.
 class MidiDeviceEntry : public juce::ReferenceCountedObject,
                         private SysexHandler::Listener,
                         private SysexHandler::MidiSysexSender
@@ -42,8 +45,17 @@ public:
     };
 
     MidiDeviceEntry(const juce::String& name, juce::String identifier,
-                    std::shared_ptr<DeviceClock> clock = DeviceClock::system());
+                    std::shared_ptr<DeviceClock> clock = DeviceClock::system(), uint64_t id = allocateId());
     ~MidiDeviceEntry() override;
+
+    // A number no other entry of this process has, ever: incoming messages
+    // are keyed by it.
+    static uint64_t allocateId() noexcept;
+    uint64_t getId() const noexcept { return id; }
+
+    // Called by every entry's destructor with its identifier, on the thread
+    // that destroys it (diagnostics and tests); null for none.
+    static void setDestructionObserver(std::function<void(const juce::String& identifier)> observer);
 
     const juce::String& getName() const noexcept { return name; }
     const juce::String& getIdentifier() const noexcept { return identifier; }
@@ -80,9 +92,10 @@ public:
     void addListener(Listener* listener) { listeners.addIfNotAlreadyThere(listener); }
     void removeListener(Listener* listener) { listeners.removeFirstMatchingValue(listener); }
 
-    // The port pair; the entry owns it until shutdown.
-    void setPorts(std::unique_ptr<MidiInputPort> input, std::unique_ptr<MidiOutputPort> output);
-    bool hasInput(const MidiInputPort* port) const noexcept { return port != nullptr && port == input.get(); }
+    // The port pair and the input's callback; the entry owns the ports until
+    // shutdown and keeps the callback as long as it lives.
+    void setPorts(std::unique_ptr<MidiInputPort> input, std::unique_ptr<MidiOutputPort> output,
+                  std::shared_ptr<MidiInputPort::Callback> inputCallback = nullptr);
     void startInput();
 
     // Whether the entry is in the device handler's list; cleared on removal.
@@ -137,6 +150,7 @@ private:
     juce::String name;
     const juce::String identifier;
     const std::shared_ptr<DeviceClock> clock;
+    const uint64_t id;
 
     std::atomic<bool> listed{false};
     std::atomic<bool> vx1{false};
@@ -154,6 +168,7 @@ private:
     juce::Array<Listener*> listeners;
 
     std::mutex portMutex;
+    std::shared_ptr<MidiInputPort::Callback> inputCallback;
     std::unique_ptr<MidiInputPort> input;
     std::unique_ptr<MidiOutputPort> output;
 

@@ -26,6 +26,22 @@ bool isVX2Name(const juce::String& name)
 }
 } // namespace
 
+// The callback of one entry's input port: tags each message with the entry's
+// id. The entry keeps it as long as its port.
+class MidiDeviceHandler::EntryInput : public MidiInputPort::Callback
+{
+public:
+    EntryInput(MidiDeviceHandler& h, uint64_t id) : handler(h), entryId(id) {}
+    void handleIncomingMidiMessage(MidiInputPort*, const juce::MidiMessage& message) override
+    {
+        handler.post(entryId, message);
+    }
+
+private:
+    MidiDeviceHandler& handler;
+    const uint64_t entryId;
+};
+
 MidiDeviceHandler& MidiDeviceHandler::getInstance()
 {
     // Lives until the process ends, like the ports it holds.
@@ -39,8 +55,8 @@ MidiDeviceHandler::MidiDeviceHandler(std::shared_ptr<MidiPortSystem> ports, std:
     : portSystem(std::move(ports)), clock(std::move(c))
 {
     lastTick = clock->nowMs();
-    if (startSupervision)
-        startTimer(supervisionPeriodMs);
+    opener.addJob([] { juce::Thread::setCurrentThreadName("kadenzo-ports"); });
+    supervising = startSupervision;
 }
 
 MidiDeviceHandler::~MidiDeviceHandler()
@@ -107,11 +123,13 @@ void MidiDeviceHandler::connectDevice(const juce::String& name, const juce::Stri
     auto ports = portSystem;
     auto deviceClock = clock;
     juce::WeakReference<MidiDeviceHandler> weakThis(this);
+    const auto entryId = MidiDeviceEntry::allocateId();
+    auto callback = std::make_shared<EntryInput>(*this, entryId);
     opener.addJob(
-        [this, weakThis, ports, deviceClock, name, identifier]
+        [this, weakThis, ports, deviceClock, name, identifier, entryId, callback]
         {
             const double started = deviceClock->nowMs();
-            auto input = ports->openInput(identifier, this);
+            auto input = ports->openInput(identifier, callback.get());
             const bool tooSlow = deviceClock->nowMs() - started > openGiveUpMs;
             std::unique_ptr<MidiOutputPort> output;
             if (input != nullptr && !tooSlow)
@@ -125,11 +143,12 @@ void MidiDeviceHandler::connectDevice(const juce::String& name, const juce::Stri
             auto in = std::make_shared<std::unique_ptr<MidiInputPort>>(std::move(input));
             auto out = std::make_shared<std::unique_ptr<MidiOutputPort>>(std::move(output));
             juce::MessageManager::callAsync(
-                [weakThis, name, identifier, in, out]
+                [weakThis, name, identifier, entryId, in, out, callback]
                 {
                     if (auto* self = weakThis.get())
                     {
-                        self->finishConnect(name, identifier, std::move(*in), std::move(*out));
+                        self->finishConnect(name, identifier, entryId, std::move(*in), std::move(*out),
+                                            callback);
                         --self->pendingOpens;
                     }
                 });
@@ -137,20 +156,24 @@ void MidiDeviceHandler::connectDevice(const juce::String& name, const juce::Stri
 }
 
 void MidiDeviceHandler::finishConnect(const juce::String& name, const juce::String& identifier,
-                                      std::unique_ptr<MidiInputPort> input,
-                                      std::unique_ptr<MidiOutputPort> output)
+                                      uint64_t entryId, std::unique_ptr<MidiInputPort> input,
+                                      std::unique_ptr<MidiOutputPort> output,
+                                      std::shared_ptr<MidiInputPort::Callback> callback)
 {
     MidiDeviceEntry::Ptr entry;
     {
         const juce::ScopedLock sl(deviceLock);
-        entry = new MidiDeviceEntry(name, identifier, clock);
+        entry = new MidiDeviceEntry(name, identifier, clock, entryId);
         entry->addListener(this);
         if (v2Listener != nullptr)
             entry->getV2Handler().addListener(v2Listener);
-        entry->setPorts(std::move(input), std::move(output));
+        entry->setPorts(std::move(input), std::move(output), std::move(callback));
         entry->setListed(true);
         devices.add(entry);
     }
+    // Supervision ticks only while there are entries: an idle library sleeps.
+    if (supervising && !isTimerRunning())
+        startTimer(supervisionPeriodMs);
     entry->startInput();
     notifyDevicesChanged();
     startHandshake(*entry);
@@ -214,6 +237,8 @@ void MidiDeviceHandler::supervise()
     const juce::ScopedTryLock tl(deviceLock);
     if (!tl.isLocked())
         return;
+    if (devices.isEmpty() && isTimerRunning())
+        stopTimer();
     const double now = clock->nowMs();
     const double delta = now - lastTick - (supervisionPeriodMs - 1);
     lastTick = now;
@@ -251,29 +276,29 @@ void MidiDeviceHandler::supervise()
     }
 }
 
-void MidiDeviceHandler::handleIncomingMidiMessage(MidiInputPort* source, const juce::MidiMessage& message)
+void MidiDeviceHandler::post(uint64_t entryId, const juce::MidiMessage& message)
 {
     {
         const juce::ScopedLock sl(mailboxLock);
-        mailbox.emplace_back(source, message);
+        mailbox.emplace_back(entryId, message);
     }
     triggerAsyncUpdate();
 }
 
 void MidiDeviceHandler::handleAsyncUpdate()
 {
-    std::vector<std::pair<MidiInputPort*, juce::MidiMessage>> incoming;
+    std::vector<std::pair<uint64_t, juce::MidiMessage>> incoming;
     {
         const juce::ScopedLock sl(mailboxLock);
         incoming.swap(mailbox);
     }
-    for (const auto& [source, message] : incoming)
+    for (const auto& [entryId, message] : incoming)
     {
         MidiDeviceEntry::Ptr entry;
         {
             const juce::ScopedLock sl(deviceLock);
             for (auto* candidate : devices)
-                if (candidate->hasInput(source))
+                if (candidate->getId() == entryId)
                     entry = candidate;
         }
         if (entry == nullptr)

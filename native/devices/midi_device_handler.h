@@ -18,10 +18,7 @@ namespace kadenzo
 // Connects, probes and supervises the MIDI ports; one per process. Incoming
 // messages are queued on the ports' callback threads and delivered, each
 // with the entry it came from, on the message thread.
-class MidiDeviceHandler : private MidiInputPort::Callback,
-                          private MidiDeviceEntry::Listener,
-                          private juce::AsyncUpdater,
-                          private juce::Timer
+class MidiDeviceHandler : private MidiDeviceEntry::Listener, private juce::AsyncUpdater, private juce::Timer
 {
 public:
     static constexpr int supervisionPeriodMs = 251;
@@ -42,7 +39,7 @@ public:
     static MidiDeviceHandler& getInstance();
 
     // A handler of its own (tests): supervision runs only through supervise()
-    // unless startSupervision is set.
+    // unless startSupervision is set; then it ticks while there are entries.
     MidiDeviceHandler(std::shared_ptr<MidiPortSystem> ports, std::shared_ptr<DeviceClock> clock,
                       bool startSupervision);
     ~MidiDeviceHandler() override;
@@ -82,14 +79,17 @@ public:
     int pendingConnections() const noexcept { return pendingOpens.load(); }
 
 private:
-    void handleIncomingMidiMessage(MidiInputPort* source, const juce::MidiMessage& message) override;
+    class EntryInput;
+    // A port's thread: queues a message for the entry with that id.
+    void post(uint64_t entryId, const juce::MidiMessage& message);
     void handleAsyncUpdate() override;
     void timerCallback() override { supervise(); }
     void hoverStateChanged(MidiDeviceEntry::Ptr entry, int lowByte, int pad) override;
     void deviceStateChanged() override { notifyDevicesChanged(); }
 
-    void finishConnect(const juce::String& name, const juce::String& identifier,
-                       std::unique_ptr<MidiInputPort> input, std::unique_ptr<MidiOutputPort> output);
+    void finishConnect(const juce::String& name, const juce::String& identifier, uint64_t entryId,
+                       std::unique_ptr<MidiInputPort> input, std::unique_ptr<MidiOutputPort> output,
+                       std::shared_ptr<MidiInputPort::Callback> callback);
     void startHandshake(MidiDeviceEntry& entry);
     void removeAt(int index);
     void notifyDevicesChanged();
@@ -103,9 +103,11 @@ private:
     juce::Array<Listener*> listeners;
     V2Handler::Listener* v2Listener = nullptr;
     double lastTick = 0;
+    bool supervising = false;
 
     juce::CriticalSection mailboxLock;
-    std::vector<std::pair<MidiInputPort*, juce::MidiMessage>> mailbox;
+    // Keyed by entry id, not by port: a freed port's address may come back.
+    std::vector<std::pair<uint64_t, juce::MidiMessage>> mailbox;
 
     std::atomic<int> pendingOpens{0};
     juce::ThreadPool opener{1};

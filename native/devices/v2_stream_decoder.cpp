@@ -1,7 +1,7 @@
 #include "devices/v2_stream_decoder.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 namespace kadenzo
 {
@@ -34,6 +34,24 @@ SubscriptionTable* V2StreamDecoder::tableFor(uint8_t type) noexcept
     }
 }
 
+juce::String V2StreamDecoder::escapeText(const uint8_t* data, size_t length)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+    {
+        const auto c = data[i];
+        if (c == '\\')
+            text += "\\\\";
+        else if (c >= 0x20 && c < 0x7f)
+            text += (char)c;
+        else
+            text += {'\\', 'x', hex[c >> 4], hex[c & 0xf]};
+    }
+    return juce::String(text);
+}
+
 int V2StreamDecoder::decode(const uint8_t* data, size_t length)
 {
     if (data == nullptr || length == 0)
@@ -50,8 +68,7 @@ int V2StreamDecoder::decode(const uint8_t* data, size_t length)
     switch (type)
     {
     case textType:
-        std::fwrite(data + 1, 1, length - 1, stdout);
-        std::fflush(stdout);
+        juce::Logger::writeToLog("device text: " + escapeText(data + 1, length - 1));
         break;
     case orientationData:
         decodeOrientation(data, length);

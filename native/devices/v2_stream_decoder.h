@@ -3,6 +3,8 @@
 #include "devices/fota_handler_listener.h"
 #include "devices/subscription_table.h"
 
+#include <juce_core/juce_core.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +14,8 @@ namespace kadenzo
 // Decodes the streamed messages of one set against the subscriptions that
 // set acknowledged: orientation and acceleration ('2'), hits ('4'), buttons
 // ('6'); stores the acknowledgements ('1', '3', '5', '7'). Every table and the
-// remembered headings belong to this set alone.
+// remembered headings belong to this set alone. Text messages ('%') go to
+// the library's logger, escaped.
 class V2StreamDecoder
 {
 public:
@@ -38,6 +41,11 @@ public:
     // Decodes one message. Returns the type of an acknowledgement that was
     // stored ('1', '3', '5' or '7'), else 0.
     int decode(const uint8_t* data, size_t length);
+
+    // A set's text message as a log line: printable ASCII as it is, the
+    // backslash doubled, every other byte as \xHH, so device bytes never
+    // reach a terminal or a log as control sequences.
+    static juce::String escapeText(const uint8_t* data, size_t length);
 
     // The table of a subscription type ('1', '3', '5', '7'); null for others.
     SubscriptionTable* tableFor(uint8_t type) noexcept;

@@ -10,7 +10,9 @@ using namespace kadenzo;
 
 namespace
 {
-uint8_t txBuffer[VX_COMM_TX_BUFFER_SIZE];
+// One per thread: callers on different threads never share the bytes the
+// transmit callback is handed.
+thread_local uint8_t txBuffer[VX_COMM_TX_BUFFER_SIZE];
 std::atomic<vx_comm_tx_fn_t> txFn{nullptr};
 std::atomic<vx_comm_rx_fns_t*> rxFns{nullptr};
 

@@ -144,9 +144,10 @@ extern "C"
     } vx_comm_rx_fns_t;
 
     // Encoders: encode the request (or, with is_response, the answer) into the
-    // transmit buffer. The result is the transmit callback's when one is set,
-    // otherwise the encoded length; -1 for a null record, -2 when the message
-    // does not fit the buffer.
+    // calling thread's own transmit buffer, which the transmit callback gets
+    // on that thread and which stays valid until that thread encodes again.
+    // The callback and the receive table are process-wide. The result is the transmit callback's when one is
+    // set, otherwise the encoded length; -1 for a null record, -2 when the message does not fit the buffer.
     int vx_comm_tx_hello(bool is_response, vx_comm_msg_t* msg);
     int vx_comm_tx_status_static(bool is_response, vx_comm_msg_t* msg);
     int vx_comm_tx_status_dynamic(bool is_response, vx_comm_msg_t* msg);

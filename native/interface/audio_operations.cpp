@@ -1,5 +1,6 @@
 #include "interface/audio_settings.h"
 #include "interface/event_message.h"
+#include "interface/scoped_thread_name.h"
 #include "interface/user_action_handler.h"
 
 namespace kadenzo
@@ -54,7 +55,10 @@ void UserActionHandler::selectAudioSetup(int bufferSize, const juce::String& out
     deviceManager->setCurrentAudioDeviceType(type, true);
     // An error leaves what the device manager could open; the change
     // broadcast reports it.
-    deviceManager->setAudioDeviceSetup(setup, true);
+    {
+        const ScopedThreadName driver(driverThreadName);
+        deviceManager->setAudioDeviceSetup(setup, true);
+    }
 }
 
 void UserActionHandler::prepareRecording()
@@ -106,7 +110,10 @@ void UserActionHandler::applicationMoveToForeground()
     if (!inBackground || deviceManager == nullptr)
         return;
     deviceManager->addAudioCallback(synth.get());
-    deviceManager->restartLastAudioDevice();
+    {
+        const ScopedThreadName driver(driverThreadName);
+        deviceManager->restartLastAudioDevice();
+    }
     inBackground = false;
 }
 } // namespace kadenzo

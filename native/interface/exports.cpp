@@ -2,6 +2,7 @@
 // on the caller's thread (texts and byte buffers included, so the caller may
 // free them at once), and runs on the message thread against the controller.
 #include "interface/export.h"
+#include "interface/export_copies.h"
 #include "interface/interface_state.h"
 #include "interface/user_action_handler.h"
 
@@ -220,14 +221,14 @@ KADENZO_EXPORT void setDrumKitPad(int pad, int v2, int v3, int v4, int v5, int v
 
 KADENZO_EXPORT void sendSessionRequest(const uint8_t* data, unsigned length)
 {
-    postOperation([bytes = kadenzo::copyBytes(data, length)](UserActionHandler& c)
+    postOperation([bytes = kadenzo::copySessionRequest(data, length)](UserActionHandler& c)
                   { c.sendSessionRequest(bytes); });
 }
 
 KADENZO_EXPORT void startFota(const uint8_t* image, unsigned length, int firmwareType, int version)
 {
-    postOperation([bytes = kadenzo::copyBytes(image, length), firmwareType, version](UserActionHandler& c)
-                  { c.startFota(bytes, firmwareType, version); });
+    postOperation([bytes = kadenzo::copyFirmwareImage(image, length), firmwareType,
+                   version](UserActionHandler& c) { c.startFota(bytes, firmwareType, version); });
 }
 
 // Audio device, recording and application state

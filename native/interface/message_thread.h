@@ -6,8 +6,11 @@
 
 namespace kadenzo
 {
-// The library's own thread running JUCE's message loop in 250 ms slices.
-// Every operation, timer and most event posts run on it.
+// The library's own thread ("kadenzo-message") running JUCE's message queue.
+// Every operation, timer and most event posts run on it. Between messages it
+// sleeps in poll() on the queue's descriptors (no lock held, no timeout), so
+// an idle library does not wake it, and a post wakes it at once. JUCE's
+// timers arrive as posts from JUCE's timer thread.
 class MessageThread : public juce::Thread
 {
 public:
@@ -18,7 +21,17 @@ public:
 
     bool hasStarted() const noexcept { return started.load(); }
 
+    // Times the thread woke from its wait so far (diagnostics and benchmarks).
+    uint64_t getWakeUps() const noexcept { return wakeUps.load(); }
+
 private:
+    class FdWatcher;
+
+    void wake();
+    void waitForNextMessage();
+
     std::atomic<bool> started{false};
+    std::atomic<uint64_t> wakeUps{0};
+    int wakeFd = -1;
 };
 } // namespace kadenzo

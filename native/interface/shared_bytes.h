@@ -19,4 +19,11 @@ inline SharedBytes copyBytes(const void* data, long long length)
     const auto* begin = static_cast<const uint8_t*>(data);
     return std::make_shared<const std::vector<uint8_t>>(begin, begin + length);
 }
+// As copyBytes, reading at most `limit` bytes whatever length the caller
+// claims. Operations that refuse oversized buffers get one byte more than
+// they accept, so the refusal still happens.
+inline SharedBytes copyBytesAtMost(const void* data, long long length, long long limit)
+{
+    return copyBytes(data, length < limit ? length : limit);
+}
 } // namespace kadenzo

@@ -1,6 +1,7 @@
 #include "interface/user_action_handler.h"
 
 #include "interface/event_message.h"
+#include "interface/scoped_thread_name.h"
 
 namespace kadenzo
 {
@@ -37,7 +38,10 @@ UserActionHandler::UserActionHandler()
 
     // No usable output leaves the controller complete but silent.
     deviceManager = std::make_unique<juce::AudioDeviceManager>();
-    deviceManager->initialiseWithDefaultDevices(0, 2);
+    {
+        const ScopedThreadName driver(driverThreadName);
+        deviceManager->initialiseWithDefaultDevices(0, 2);
+    }
     deviceManager->addAudioCallback(synth.get());
     deviceManager->addChangeListener(this);
 }

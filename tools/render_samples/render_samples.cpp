@@ -38,6 +38,13 @@ constexpr int maxFrames = sampleRate * 6 / renderChunk * renderChunk;
 constexpr int minFrames = sampleRate / 5;
 constexpr float outputGain = 1.25f;
 constexpr float silence = 1.0e-5f;
+// A hit sounds from its first sample: whatever comes before the first one
+// within 60 dB of the recording's peak (at least one step of 16 bits, plus
+// a margin so that it stays there after the rounding) is cut, but for a
+// lead-in of two samples.
+constexpr float audibleBelowPeak = 1.0e-3f;
+constexpr float oneStep = 1.0f / 32767.0f;
+constexpr int leadIn = 2;
 constexpr int percussionChannel = 9;
 constexpr int drumBank = 128;
 
@@ -137,6 +144,24 @@ Recording render(fluid_synth_t* synth, int fontId, const SampleDescription& samp
             break;
     }
 
+    const bool renderedToTheLimit = frames >= maxFrames;
+    float peak = 0.0f;
+    for (int i = 0; i < frames; ++i)
+        peak = std::max({peak, std::fabs(out.left[static_cast<std::size_t>(i)]) * outputGain,
+                         std::fabs(out.right[static_cast<std::size_t>(i)]) * outputGain});
+    const float audible = std::max(peak * audibleBelowPeak, oneStep) + 0.6f * oneStep;
+    int start = 0;
+    while (start < frames && std::fabs(out.left[static_cast<std::size_t>(start)]) * outputGain <= audible &&
+           std::fabs(out.right[static_cast<std::size_t>(start)]) * outputGain <= audible)
+        ++start;
+    start = start >= frames ? 0 : std::max(0, start - leadIn);
+    if (start > 0)
+    {
+        out.left.erase(out.left.begin(), out.left.begin() + start);
+        out.right.erase(out.right.begin(), out.right.begin() + start);
+        frames -= start;
+    }
+
     // The half-open hi-hat is the open one damped by a half-closed pedal.
     if (sample.piece == DrumPiece::hiHatHalfOpen)
     {
@@ -159,7 +184,7 @@ Recording render(fluid_synth_t* synth, int fontId, const SampleDescription& samp
 
     // A sound still ringing at the length limit fades over its last second;
     // every sound ends with a short fade so that no cut is heard.
-    const int fadeFrames = end >= maxFrames ? sampleRate : sampleRate / 200;
+    const int fadeFrames = renderedToTheLimit && end >= frames ? sampleRate : sampleRate / 200;
     for (int i = std::max(0, end - fadeFrames); i < end; ++i)
     {
         const double x = static_cast<double>(end - i) / fadeFrames;

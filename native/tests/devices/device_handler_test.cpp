@@ -3,7 +3,9 @@
 #include "sim/kit_simulator.h"
 #include "sim/vx1_simulator.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 using namespace kadenzo;
 using namespace kadenzo::test;
@@ -289,6 +291,101 @@ TEST_F(DeviceHandler, RemovingAnEntryEndsItsCommandThread)
     listener.lists.clear();
     listener.incoming.clear();
     EXPECT_EQ(entry->getReferenceCount(), 1); // only ours: nothing keeps it alive
+}
+
+namespace
+{
+// A hand-moved clock whose answer waits can be held shut: a command thread
+// then stays inside its wait until the test opens the gate.
+class GatedClock final : public DeviceClock
+{
+public:
+    double nowMs() override { return 1.0e12; }
+    void waitStep(juce::WaitableEvent& event, int) override
+    {
+        if (!closed.load())
+        {
+            event.wait(2);
+            return;
+        }
+        waiting = true;
+        gate.wait(-1);
+        waiting = false;
+    }
+    void close() { closed = true; }
+    void open()
+    {
+        closed = false;
+        gate.signal();
+    }
+
+    std::atomic<bool> closed{false}, waiting{false};
+    juce::WaitableEvent gate{true};
+};
+} // namespace
+
+// The command thread holds the last reference when it wakes: the entry is
+// still destroyed on the message thread, after its pending firmware timers
+// were stopped there.
+TEST_F(DeviceHandler, EntryRemovedWhileItsCommandThreadWaitsDiesOnTheMessageThread)
+{
+    auto gated = std::make_shared<GatedClock>();
+    handler->setClock(gated);
+    Vx1Simulator sensor(*ports, "VX1 Stick", "vx1-d");
+    auto entry = connectSensor(sensor);
+    ASSERT_NE(entry, nullptr);
+
+    sensor.setSilent(true);
+    gated->close();
+    entry->addRequest(new ConfigRequest(ConfigRequest::statusDynamic));
+    ASSERT_TRUE(pumpUntil([&] { return gated->waiting.load(); }));
+    entry->getV2Handler().getFota().startFota(std::make_shared<const std::vector<uint8_t>>(1000, 0x5A), 5, 1);
+
+    std::atomic<bool> destroyed{false};
+    std::thread::id destroyedOn;
+    MidiDeviceEntry::setDestructionObserver(
+        [&](const juce::String& identifier)
+        {
+            if (identifier != "vx1-d")
+                return;
+            destroyedOn = std::this_thread::get_id();
+            destroyed = true;
+        });
+    handler->disconnectDevice(entry->getName(), "vx1-d");
+    listener.lists.clear();
+    listener.incoming.clear();
+    listener.hovers.clear();
+    EXPECT_EQ(entry->getReferenceCount(), 2); // ours and the command thread's
+    entry = nullptr;
+
+    gated->open();
+    ASSERT_TRUE(pumpUntil([&] { return destroyed.load(); }));
+    MidiDeviceEntry::setDestructionObserver(nullptr);
+    EXPECT_EQ(destroyedOn, std::this_thread::get_id());
+    pump(100); // timers that were due do not reach the freed entry
+}
+
+// A message that arrives for an entry that has gone reaches no other entry,
+// even one whose port took the freed port's place.
+TEST_F(DeviceHandler, LateMessagesOfARemovedEntryReachNoOther)
+{
+    KitSimulator a(*ports, "Kit A", "kit-a");
+    auto entryA = connect("Kit A", "kit-a");
+    ASSERT_NE(entryA, nullptr);
+    a.hit(38, 100);
+    handler->disconnectDevice(entryA->getName(), "kit-a");
+    KitSimulator b(*ports, "Kit B", "kit-b");
+    auto entryB = connect("Kit B", "kit-b");
+    ASSERT_NE(entryB, nullptr);
+    EXPECT_NE(entryA->getId(), entryB->getId());
+    b.hit(40, 90);
+    ASSERT_TRUE(pumpUntil([&] { return !listener.incoming.empty(); }));
+    pump(20);
+    for (const auto& in : listener.incoming)
+    {
+        EXPECT_EQ(in.entry, entryB);
+        EXPECT_EQ(in.message.getNoteNumber(), 40);
+    }
 }
 
 TEST(JuceMidiPorts, ListsWhatTheSystemOffersWithoutFailing)

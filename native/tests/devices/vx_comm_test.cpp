@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace
@@ -212,3 +215,43 @@ TEST_F(VxComm, RawLengthZeroReadsNothingAndNullIsInvalid)
     EXPECT_EQ(vx_comm_handle_rx_raw(true, data, 1), 1); // no table: the decoded length
 }
 } // namespace
+
+namespace
+{
+// While one thread's transmit callback holds its bytes, another thread
+// encodes a different message.
+std::atomic<int> callbackCalls{0};
+std::promise<void> firstInCallback;
+std::promise<void> otherEncoded;
+std::vector<uint8_t> firstSeenAfter;
+
+int blockingTx(uint8_t* data, uint16_t length)
+{
+    if (callbackCalls.fetch_add(1) == 0)
+    {
+        firstInCallback.set_value();
+        otherEncoded.get_future().wait();
+        firstSeenAfter.assign(data, data + length);
+    }
+    return length;
+}
+} // namespace
+
+TEST_F(VxComm, EachThreadEncodesIntoItsOwnBuffer)
+{
+    vx_comm_set_tx_fn(blockingTx);
+    std::thread first(
+        []
+        {
+            vx_comm_msg_t m;
+            std::memset(&m, 0, sizeof m);
+            vx_comm_tx_config_commit(false, &m);
+        });
+    firstInCallback.get_future().wait();
+    auto m = blank();
+    m.payload.value8 = 9;
+    vx_comm_tx_pad_remove(false, &m);
+    otherEncoded.set_value();
+    first.join();
+    EXPECT_EQ(firstSeenAfter, std::vector<uint8_t>{30});
+}

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 
 using namespace kadenzo;
@@ -83,6 +88,35 @@ TEST(EmbeddedSamples, EveryCatalogueRecordingIsACompleteStereoFlacStream)
     }
     EXPECT_EQ(standard, 244);
     EXPECT_EQ(jazz, 200);
+}
+
+// A hit sounds from the start of its recording: the first sample within
+// 60 dB of the recording's peak is at most two samples in, in every stream.
+TEST(EmbeddedSamples, EveryRecordingSoundsFromItsFirstSamples)
+{
+    juce::FlacAudioFormat flac;
+    const auto& catalogue = sampleCatalogue();
+    ASSERT_EQ(catalogue.size(), 446u);
+    for (const auto& sample : catalogue)
+    {
+        int size = 0;
+        const auto* data = findEmbeddedSample(sample.resourceName.c_str(), size);
+        ASSERT_NE(data, nullptr) << sample.resourceName;
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            flac.createReaderFor(new juce::MemoryInputStream(data, (size_t)size, false), true));
+        ASSERT_NE(reader, nullptr) << sample.resourceName;
+        juce::AudioBuffer<float> audio(2, (int)reader->lengthInSamples);
+        reader->read(&audio, 0, audio.getNumSamples(), 0, true, true);
+        const float peak = std::max(audio.getMagnitude(0, 0, audio.getNumSamples()),
+                                    audio.getMagnitude(1, 0, audio.getNumSamples()));
+        const float audible = std::max(peak * 0.001f, 0.75f / 32767.0f);
+        int first = -1;
+        for (int i = 0; i < audio.getNumSamples() && first < 0; ++i)
+            if (std::abs(audio.getSample(0, i)) > audible || std::abs(audio.getSample(1, i)) > audible)
+                first = i;
+        EXPECT_GE(first, 0) << sample.resourceName;
+        EXPECT_LE(first, 2) << sample.resourceName;
+    }
 }
 
 TEST(EmbeddedSamples, ResourceNamesFollowTheStoredPaths)

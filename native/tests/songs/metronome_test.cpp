@@ -149,6 +149,46 @@ TEST(Metronome, FollowsTempoChangesAndRebuildsOnlyWhenEmpty)
     EXPECT_EQ(m.getSpeed(), 1.0);
 }
 
+// Hostile tempo maps give a bounded list: tempos above 1000 bpm click at
+// 1000 bpm, a list never passes its limit, and lists out of time order are
+// read in time order.
+TEST(Metronome, ClickListsAreBounded)
+{
+    {
+        Metronome m(std::make_unique<FakeTimer>());
+        m.setTempoMap({{0.0, 1.0e9}}, {});
+        m.setSongLength(6.03);
+        m.buildClicks();
+        ASSERT_EQ(m.getClicks().size(), 101u);
+        EXPECT_NEAR(m.getClicks()[1].time - m.getClicks()[0].time, 0.06, 1e-9);
+    }
+    {
+        Metronome m(std::make_unique<FakeTimer>());
+        m.setTempoMap({{0.0, 1000.0}}, {{0.0, 4, 4}});
+        m.setSongLength(1.0e12);
+        m.buildClicks();
+        EXPECT_EQ(m.getClicks().size(), Metronome::maxClicks);
+    }
+    {
+        // A tempo change every millisecond, listed backwards.
+        TempoList tempos;
+        for (int i = 200000; --i >= 0;)
+            tempos.push_back({i * 0.001, i < 2000 ? 120.0 : 60.0});
+        Metronome m(std::make_unique<FakeTimer>());
+        m.setTempoMap(tempos, {{1.0, 3, 4}, {0.0, 4, 4}});
+        m.setSongLength(200.0);
+        m.buildClicks();
+        const auto& clicks = m.getClicks();
+        ASSERT_GE(clicks.size(), 7u);
+        EXPECT_NEAR(clicks[3].time, 1.555, 1e-9);
+        EXPECT_NEAR(clicks[4].time, 2.055, 1e-9);
+        EXPECT_NEAR(clicks[5].time, 3.055, 1e-9);                                 // 60 bpm from 2 s
+        const bool firstBeats[] = {true, false, false, true, false, false, true}; // 3/4 from 1 s
+        for (size_t k = 0; k < 7; ++k)
+            EXPECT_EQ(clicks[k].firstBeat, firstBeats[k]) << k;
+    }
+}
+
 TEST(Metronome, PeriodsScaleWithSpeed)
 {
     const std::vector<std::pair<double, int>> cases{{1.0, 55}, {2.0, 27}, {0.0, 55}, {-1.0, 55}};

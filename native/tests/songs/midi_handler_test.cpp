@@ -167,3 +167,176 @@ TEST(MidiHandler, QueuedFilesAreParsedInOrderOnTheLoaderThread)
     EXPECT_EQ(recorder.calls.back(), "finish");
     EXPECT_EQ(recorder.calls[recorder.calls.size() - 3], "start");
 }
+
+namespace
+{
+using Raw = std::vector<juce::uint8>;
+
+Raw header(int tracks, int division)
+{
+    return {'M',
+            'T',
+            'h',
+            'd',
+            0,
+            0,
+            0,
+            6,
+            0,
+            1,
+            (juce::uint8)(tracks >> 8),
+            (juce::uint8)tracks,
+            (juce::uint8)(division >> 8),
+            (juce::uint8)division};
+}
+
+Raw chunk(const char* type, const Raw& body)
+{
+    Raw out(type, type + 4);
+    const auto n = (juce::uint32)body.size();
+    out.insert(out.end(),
+               {(juce::uint8)(n >> 24), (juce::uint8)(n >> 16), (juce::uint8)(n >> 8), (juce::uint8)n});
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Raw join(std::initializer_list<Raw> parts)
+{
+    Raw out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// 120 bpm, 4/4; a kick of one quarter at 0, a snare at 480 ticks.
+Raw songTrack()
+{
+    return chunk("MTrk", {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x58, 0x04, 0x04, 0x02,
+                          0x18, 0x08, 0x00, 0x99, 36,   100,  0x83, 0x60, 0x89, 36,   0,    0x00, 0x99,
+                          38,   90,   0x83, 0x60, 0x89, 38,   0,    0x00, 0xFF, 0x2F, 0x00});
+}
+
+StreamRecorder parse(const Raw& bytes)
+{
+    MidiHandler handler;
+    StreamRecorder recorder;
+    handler.addListener(&recorder);
+    handler.processFile(copyBytes(bytes.data(), (long long)bytes.size()));
+    return recorder;
+}
+} // namespace
+
+// Bytes after the tracks the header declares are left unread; the tracks stay.
+TEST(MidiHandler, BytesAfterTheDeclaredTracksKeepTheSong)
+{
+    const struct
+    {
+        const char* name;
+        Raw bytes;
+    } cases[] = {
+        {"nothing after", join({header(1, 480), songTrack()})},
+        {"one stray byte", join({header(1, 480), songTrack(), {0x00}})},
+        {"a track more than declared", join({header(1, 480), songTrack(), songTrack()})},
+        {"an unknown chunk", join({header(1, 480), songTrack(), chunk("XYZW", {1, 2, 3})})},
+        {"a truncated chunk after", join({header(1, 480), songTrack(), {'M', 'T', 'r', 'k', 0, 0}})},
+        {"an unknown declared chunk", join({header(2, 480), chunk("XYZW", {1, 2, 3}), songTrack(), {0xFF}})},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto r = parse(c.bytes);
+        ASSERT_EQ(r.notes.size(), 2u);
+        EXPECT_EQ(r.notes[0].note, 36);
+        EXPECT_NEAR(r.notes[1].time, 0.5, 1e-9);
+        EXPECT_NEAR(r.notes[1].duration, 0.5, 1e-9);
+        ASSERT_EQ(r.tempos.size(), 1u);
+        ASSERT_EQ(r.signatures.size(), 1u);
+        EXPECT_EQ(r.signatures[0].denominator, 4);
+    }
+}
+
+TEST(MidiHandler, FilesThatCannotBeTimedOrAreCutShortGiveAnEmptyStream)
+{
+    const struct
+    {
+        const char* name;
+        Raw bytes;
+    } cases[] = {
+        {"division 0", join({header(1, 0), songTrack()})},
+        {"SMPTE with 0 subframes", join({header(1, 0xE700), songTrack()})},
+        {"declared track cut short",
+         []
+         {
+             auto b = join({header(1, 480), songTrack()});
+             b.resize(b.size() - 3);
+             return b;
+         }()},
+        {"a declared track missing", join({header(2, 480), songTrack()})},
+        {"header only", header(0, 480)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto r = parse(c.bytes);
+        EXPECT_EQ(r.calls, (std::vector<std::string>{"start", "meta", "finish"}));
+    }
+}
+
+// A byte of 0x80 or above where a data byte is due refuses that one event.
+TEST(MidiHandler, ChannelEventsWithBadDataBytesAreRefused)
+{
+    const auto bytes = join({header(1, 480), chunk("MTrk", {0x00, 0x99, 200,  100,       // note 200
+                                                            0x00, 0x99, 40,   130,       // velocity 130
+                                                            0x00, 0x99, 36,   100,       // a good note
+                                                            0x83, 0x60, 0x89, 40,  0x80, // bad note-off
+                                                            0x00, 0x89, 36,   0,   0x00, 0xFF, 0x2F, 0x00})});
+    const auto r = parse(bytes);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0].note, 36);
+    EXPECT_EQ(r.notes[0].velocity, 100);
+    EXPECT_NEAR(r.notes[0].duration, 0.5, 1e-9);
+    ASSERT_EQ(r.sequences.size(), 1u);
+    for (const auto* holder : r.sequences[0])
+    {
+        if (holder->message.isMetaEvent())
+            continue;
+        for (int i = 1; i < holder->message.getRawDataSize(); ++i)
+            EXPECT_LT(holder->message.getRawData()[i], 0x80);
+    }
+}
+
+TEST(MidiHandler, TimeSignaturesWithDenominatorsOutsideOneTo64AreIgnored)
+{
+    const auto signature = [](juce::uint8 exponent) -> Raw
+    { return {0x00, 0xFF, 0x58, 0x04, 0x03, exponent, 0x18, 0x08}; };
+    auto body = join({signature(0), signature(6), signature(7), signature(31), signature(0xFF)});
+    body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+    const auto r = parse(join({header(1, 480), chunk("MTrk", body)}));
+    ASSERT_EQ(r.signatures.size(), 2u);
+    EXPECT_EQ(r.signatures[0].denominator, 1);
+    EXPECT_EQ(r.signatures[1].denominator, 64);
+}
+
+// Many overlapping notes of one number close first in, first out, across
+// tracks, with the closing event's own index.
+TEST(MidiHandler, OverlappingNotesPairInOrderAcrossTracks)
+{
+    juce::MidiMessageSequence opens, closes;
+    constexpr int count = 2000;
+    for (int i = 0; i < count; ++i)
+    {
+        opens.addEvent(at(juce::MidiMessage::noteOn(10, 36 + i % 3, (juce::uint8)(1 + i % 127)), i));
+        closes.addEvent(at(juce::MidiMessage::noteOff(10, 36 + i % 3), count + i));
+    }
+    MidiHandler handler;
+    StreamRecorder recorder;
+    handler.addListener(&recorder);
+    handler.processFile(midiFileBytes({opens, closes}));
+    ASSERT_EQ(recorder.notes.size(), (size_t)count);
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(recorder.notes[(size_t)i].velocity, 1 + i % 127);
+        EXPECT_EQ(recorder.notes[(size_t)i].index, i);
+        EXPECT_NEAR(recorder.notes[(size_t)i].duration, count / 960.0, 1e-9);
+    }
+}

@@ -1,6 +1,7 @@
 // Firmware transfer to a VX2 set: header, bursts, acknowledgements, watchdog,
 // the set's own stage reports.
 #include "devices/firmware_image_type.h"
+#include "interface/export_copies.h"
 #include "vx2_fixture.h"
 
 #include <set>
@@ -220,6 +221,47 @@ TEST_F(Firmware, ImageShorterThanEightBytesIsDeclined)
     EXPECT_EQ(listener.results, std::vector<int>{2});
     EXPECT_TRUE(set.sentWithId(0xF4).empty());
     EXPECT_EQ(scheduler.runningTimers(), 0);
+}
+
+TEST_F(Firmware, ImageLongerThanTheMaximumIsDeclined)
+{
+    start(std::make_shared<const Bytes>(BlobTransfer::maxImageSize + 1), 5);
+    scheduler.advance(2000);
+    EXPECT_EQ(listener.results, std::vector<int>{2});
+    EXPECT_TRUE(set.sentWithId(0xF4).empty());
+
+    listener.results.clear();
+    start(std::make_shared<const Bytes>(BlobTransfer::maxImageSize), 5);
+    scheduler.advance(100);
+    EXPECT_EQ(set.firmwareSent(0x10).size(), 1u);
+    EXPECT_TRUE(listener.results.empty());
+}
+
+// The exports' copies read at most one byte past what each operation
+// accepts, from a buffer that holds no more than that.
+TEST(ExportCopies, ReadAtMostOneBytePastWhatTheOperationAccepts)
+{
+    constexpr auto maxImage = (unsigned)BlobTransfer::maxImageSize;
+    const std::vector<uint8_t> buffer(BlobTransfer::maxImageSize + 1, 0x5A);
+    const struct
+    {
+        unsigned length;
+        size_t session, firmware;
+    } cases[] = {
+        {(unsigned)-1, 385, maxImage + 1u},
+        {0, 0, 0},
+        {385, 385, 385},
+        {386, 385, 386},
+        {maxImage, 385, maxImage},
+        {maxImage + 1u, 385, maxImage + 1u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(copySessionRequest(buffer.data(), c.length)->size(), c.session);
+        EXPECT_EQ(copyFirmwareImage(buffer.data(), c.length)->size(), c.firmware);
+    }
+    EXPECT_TRUE(copySessionRequest(nullptr, 10)->empty());
 }
 
 TEST_F(Firmware, TransferHoldsTheImageUntilItsTeardown)

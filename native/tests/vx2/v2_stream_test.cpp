@@ -248,3 +248,27 @@ TEST(StreamDecodingPerSet, EachSetDecodesAgainstItsOwnTables)
     EXPECT_EQ(b.getFota().getDecoder().lastHeading(1), 0.0);
 }
 } // namespace
+
+namespace
+{
+class CapturingLogger : public juce::Logger
+{
+public:
+    CapturingLogger() { juce::Logger::setCurrentLogger(this); }
+    ~CapturingLogger() override { juce::Logger::setCurrentLogger(nullptr); }
+    void logMessage(const juce::String& message) override { lines.push_back(message.toStdString()); }
+    std::vector<std::string> lines;
+};
+} // namespace
+
+// Control and escape bytes from a set never reach a terminal or a log raw.
+using DeviceText = Vx2Fixture;
+
+TEST_F(DeviceText, MessagesAreLoggedEscaped)
+{
+    CapturingLogger logger;
+    const Bytes message{'%', 'o', 'k', ' ', 0x1B, '[', '2', 'J', '\r', '\n', 0x00, 0xFF, '\\', '~'};
+    handler->getFota().getDecoder().decode(message.data(), message.size());
+    const std::vector<std::string> expected{"device text: ok \\x1b[2J\\x0d\\x0a\\x00\\xff\\\\~"};
+    EXPECT_EQ(logger.lines, expected);
+}

@@ -16,6 +16,8 @@ public:
     virtual void updateBufferSizes(const QVector<int>& sizes) {}
     // The offered output devices, the current one first.
     virtual void updateAudioDevices(const QStringList& devices) {}
+    // The latency compensation in milliseconds, subtracted from played times.
+    virtual int latency() const { return 20; }
 };
 
 } // namespace kadenzo

@@ -11,6 +11,8 @@ add_library(kadenzo_app_play_along STATIC
     models/classes/note_hit.cpp
     models/enums/play_along/play_along_enums.cpp
     models/state/course_model.cpp
+    models/state/duration_model.cpp
+    models/state/playback_model.cpp
     models/state/play_along_model.cpp
     models/state/play_along_model_grades.cpp
     models/state/play_along_model_judging.cpp

@@ -129,6 +129,16 @@ public:
     const QList<NoteHit>& loopHits() const { return m_loopHits; }
     const QList<double>& replayRange() const { return m_replayRange; }
 
+    // Loop scoring when the song clock sees a loop wrap; does nothing
+    // without guided practice.
+    virtual void onLoopComplete() {}
+    // The play/pause toggle of a tutorial: whether the learner paused and
+    // whether the song ran at that moment.
+    bool userPause() const { return m_userPause; }
+    void setUserPause(bool value) { m_userPause = value; }
+    bool wasRunning() const { return m_wasRunning; }
+    void setWasRunning(bool value) { m_wasRunning = value; }
+
     // Hit judging. `position` is the song position when the note arrived,
     // `frameTime` the song time shown in the frame it arrived in (a second
     // event of the same drum within one frame is dropped unless `waiting`).
@@ -270,6 +280,8 @@ private:
     int m_validWithConsistency = 0;
     double m_validConsistencySum = 0.0;
     double m_runStartTime = 0.0;
+    bool m_userPause = false;
+    bool m_wasRunning = false;
     std::optional<NoteHighwaySummary> m_result;
 
     KadenzoInteropSender* m_sender;

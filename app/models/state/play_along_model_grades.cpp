@@ -154,7 +154,8 @@ void PlayAlongModel::calculateSummary()
             int perfectInside = 0;
             for (const NoteHit& hit : valid)
             {
-                if (hit.timingAccuracy == TimingAccuracy::perfect && start < hit.timestamp && hit.timestamp < end)
+                if (hit.timingAccuracy == TimingAccuracy::perfect && start < hit.timestamp &&
+                    hit.timestamp < end)
                 {
                     ++perfectInside;
                 }

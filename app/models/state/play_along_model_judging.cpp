@@ -131,7 +131,8 @@ PlayAlongModel::Pick PlayAlongModel::nearestUnmatched(const EventIndex& index, s
     if (left.event >= 0)
     {
         // Equal times: the earliest unmatched in song order.
-        for (std::size_t k = std::size_t(left.event); k > lo && index.times[k - 1] == index.times[left.event]; --k)
+        for (std::size_t k = std::size_t(left.event); k > lo && index.times[k - 1] == index.times[left.event];
+             --k)
         {
             if (!isMatched(index.events[k - 1]))
             {
@@ -188,7 +189,8 @@ void PlayAlongModel::stopRunningEffect(bool byLane, std::int64_t key)
     }
 }
 
-std::optional<Midi> PlayAlongModel::checkIfNoteHit(const Note& played, std::shared_ptr<QVariantAnimation> animation,
+std::optional<Midi> PlayAlongModel::checkIfNoteHit(const Note& played,
+                                                   std::shared_ptr<QVariantAnimation> animation,
                                                    bool laneMatching, bool waiting, double position,
                                                    double frameTime, bool countIn)
 {
@@ -219,8 +221,8 @@ std::optional<Midi> PlayAlongModel::checkIfNoteHit(const Note& played, std::shar
         const auto removed = std::remove_if(m_workingHits.begin(), m_workingHits.end(),
                                             [&](const NoteHit& hit)
                                             {
-                                                const double reference = hit.midi ? hit.midi->timestamp
-                                                                                  : hit.timestamp;
+                                                const double reference =
+                                                    hit.midi ? hit.midi->timestamp : hit.timestamp;
                                                 return hit.position == lane && reference < limit;
                                             });
         if (removed != m_workingHits.end())

@@ -72,12 +72,12 @@ TEST_F(GradesTest, PassMarkIsStricterAtTheChallengingLevel)
 TEST_F(GradesTest, SectionScoresPerMarker)
 {
     session({
-        {0.0, 4, 1, 4.0},  // verse: its only note lies on its start
+        {0.0, 4, 1, 4.0}, // verse: its only note lies on its start
         {0.0, 38},
         {4.0, 10, 1, 4.0}, // chorus: 1 of 2 hit
         {5.0, 38},
         {6.0, 38},
-        {8.0, 25, 1, 1.0}, // transition without notes
+        {8.0, 25, 1, 1.0},  // transition without notes
         {10.0, 11, 1, 4.0}, // groove: hit
         {11.0, 36},
     });
@@ -183,7 +183,11 @@ TEST_F(GradesTest, ReplayOfAGroove)
         const double following = (frame + 1) / 60.0;
         for (; next < arrivals.size() && arrivals[next].first < following; ++next)
         {
-            play(Play().note(arrivals[next].second).position(arrivals[next].first).velocity(std::nullopt).frameTime(shown));
+            play(Play()
+                     .note(arrivals[next].second)
+                     .position(arrivals[next].first)
+                     .velocity(std::nullopt)
+                     .frameTime(shown));
         }
         for (const Midi& missed : model->checkIfNoteMissed(true, shown))
         {

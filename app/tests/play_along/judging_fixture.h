@@ -35,8 +35,8 @@ public:
     };
 
 protected:
-    PlayAlongModel& session(const std::vector<SongNote>& notes, PlayAlongMode mode = PlayAlongMode::performance,
-                            Difficulty difficulty = {})
+    PlayAlongModel& session(const std::vector<SongNote>& notes,
+                            PlayAlongMode mode = PlayAlongMode::performance, Difficulty difficulty = {})
     {
         model = std::make_unique<PlayAlongModel>(false, &audio, Chapter{}, Course{}, difficulty, false, mode,
                                                  nullptr, &clock);
@@ -67,13 +67,41 @@ protected:
         std::optional<double> m_frameTime; // the position when absent
         bool m_countIn = false;
 
-        Play& note(qint64 value) { m_note = value; return *this; }
-        Play& position(double value) { m_position = value; return *this; }
-        Play& velocity(std::optional<double> value) { m_velocity = value; return *this; }
-        Play& device(const QString& value) { m_device = value; return *this; }
-        Play& laneMatching(bool value) { m_laneMatching = value; return *this; }
-        Play& waiting(bool value) { m_waiting = value; return *this; }
-        Play& frameTime(double value) { m_frameTime = value; return *this; }
+        Play& note(qint64 value)
+        {
+            m_note = value;
+            return *this;
+        }
+        Play& position(double value)
+        {
+            m_position = value;
+            return *this;
+        }
+        Play& velocity(std::optional<double> value)
+        {
+            m_velocity = value;
+            return *this;
+        }
+        Play& device(const QString& value)
+        {
+            m_device = value;
+            return *this;
+        }
+        Play& laneMatching(bool value)
+        {
+            m_laneMatching = value;
+            return *this;
+        }
+        Play& waiting(bool value)
+        {
+            m_waiting = value;
+            return *this;
+        }
+        Play& frameTime(double value)
+        {
+            m_frameTime = value;
+            return *this;
+        }
     };
 
     std::optional<Midi> play(const Play& p)

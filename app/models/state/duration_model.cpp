@@ -59,8 +59,8 @@ void DurationModel::pausePressed(PlayAlongModel* playAlong)
     notifyListeners();
 }
 
-void DurationModel::timeUpdated(const QVector<double>& values, ActivityTrackingHandler*, PlayAlongModel* playAlong,
-                                PlaybackModel*, SensorsModel*, CourseModel*)
+void DurationModel::timeUpdated(const QVector<double>& values, ActivityTrackingHandler*,
+                                PlayAlongModel* playAlong, PlaybackModel*, SensorsModel*, CourseModel*)
 {
     if (values.size() < 4)
     {
@@ -118,7 +118,8 @@ double DurationModel::getCurrentCountdownProgress(double userBpm, double songBpm
     const int beats = m_countInBeats.value_or(4);
     const int beat = m_countInBeat.value_or(beats);
     const double factor = m_countInDenominator == 8 ? 1.5 : 1.0;
-    const double result = (m_position - (beats - beat) * factor / userBpm * 60.0 * userBpm / songBpm) / m_duration;
+    const double result =
+        (m_position - (beats - beat) * factor / userBpm * 60.0 * userBpm / songBpm) / m_duration;
     return result < 1.0 || std::isnan(result) ? result : 1.0;
 }
 

@@ -45,8 +45,8 @@ protected:
 
     void report(DurationModel& clockModel, PlayAlongModel* session, std::vector<double> values)
     {
-        clockModel.timeUpdated(QVector<double>(values.begin(), values.end()), nullptr, session, playback.get(),
-                               nullptr, nullptr);
+        clockModel.timeUpdated(QVector<double>(values.begin(), values.end()), nullptr, session,
+                               playback.get(), nullptr, nullptr);
     }
 
     QTemporaryDir folder;
@@ -87,15 +87,16 @@ TEST_F(TransportTest, PauseSnapsToTheBarStart)
         EXPECT_DOUBLE_EQ(duration->position(), c.expected) << c.paused;
         EXPECT_EQ(model->replayRange(), (QList<double>{c.expected, c.paused}));
         EXPECT_TRUE(duration->isSeeking());
-        EXPECT_EQ(nativeCalls("setSongPosition").back().values, std::vector<FakeValue>{realValue(c.expected)});
+        EXPECT_EQ(nativeCalls("setSongPosition").back().values,
+                  std::vector<FakeValue>{realValue(c.expected)});
     }
 }
 
 TEST_F(TransportTest, LoopWrapsFromTheLibrarysReports)
 {
     PlayAlongFixture::startSession(PlayAlongMode::practice);
-    LoopCountingModel session(false, nullptr, Chapter{}, Course{}, Difficulty{}, false, PlayAlongMode::practice,
-                              nullptr, &clock);
+    LoopCountingModel session(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
+                              PlayAlongMode::practice, nullptr, &clock);
     DurationModel clockModel(PlayAlongMode::practice, nullptr, &clock);
     // The first report with a section never wraps, even after a jump back.
     clockModel.timeUpdated({50.0, 200.0, 0.0, 0.0}, nullptr, &session, nullptr, nullptr, nullptr);

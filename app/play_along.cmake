@@ -14,6 +14,7 @@ add_library(kadenzo_app_play_along STATIC
     models/state/duration_model.cpp
     models/state/playback_model.cpp
     models/state/play_along_model.cpp
+    models/state/play_along_model_bubbles.cpp
     models/state/play_along_model_grades.cpp
     models/state/play_along_model_judging.cpp
     models/state/play_along_model_sections.cpp

@@ -28,8 +28,8 @@ struct Song
 std::unique_ptr<Song> makeSong(int notes)
 {
     auto song = std::make_unique<Song>();
-    song->model = std::make_unique<PlayAlongModel>(false, &song->audio, Chapter{}, Course{}, Difficulty{}, false,
-                                                   PlayAlongMode::practice);
+    song->model = std::make_unique<PlayAlongModel>(false, &song->audio, Chapter{}, Course{}, Difficulty{},
+                                                   false, PlayAlongMode::practice);
     PlayAlongModel& model = *song->model;
     model.startSendingMidi();
     int index = 0;
@@ -87,8 +87,9 @@ void judgeOneNote(benchmark::State& state)
             state.ResumeTiming();
         }
         const double position = 1.0 + i * kStep + 0.03;
-        benchmark::DoNotOptimize(model.checkIfNoteHit(Note{QStringLiteral("kit"), kPieces[i % 4], 100.0, position},
-                                                      nullptr, false, false, position, position, false));
+        benchmark::DoNotOptimize(
+            model.checkIfNoteHit(Note{QStringLiteral("kit"), kPieces[i % 4], 100.0, position}, nullptr, false,
+                                 false, position, position, false));
         ++i;
     }
 }

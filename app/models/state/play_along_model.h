@@ -11,6 +11,7 @@
 #include "models/database/difficulty.h"
 #include "models/enums/play_along/midi_velocity.h"
 #include "models/enums/play_along/play_along_mode.h"
+#include "models/enums/play_along/tutorial_bubble_type.h"
 #include "models/state/state_model.h"
 #include "utils/images/image_loader.h"
 
@@ -33,6 +34,7 @@ namespace kadenzo
 class AudioModel;
 class Clock;
 class ClockTimer;
+class DurationModel;
 class KadenzoInteropSender;
 
 // The state of one play-along session: the song as the native library
@@ -139,6 +141,20 @@ public:
     bool wasRunning() const { return m_wasRunning; }
     void setWasRunning(bool value) { m_wasRunning = value; }
 
+    // The tutorial's speech bubble.
+    TutorialBubbleType tutorialBubbleType() const { return m_bubbleType; }
+    bool isTutorialBubbleVisible() const { return m_bubbleVisible; }
+    // The song notes the bubble points at, by highway lane.
+    const QList<Midi>& bubbleNotes() const { return m_bubbleNotes; }
+    void showTutorialBubble(const DurationModel& songClock, TutorialBubbleType type);
+    void hideTutorialBubble();
+    void removeNoteFromBubble(const Midi& songNote);
+    // The introductory sequences; a restart after `restartCounter` was
+    // taken ends a sequence before its second bubble.
+    void startBasicTutorial();
+    void startModerateTutorial(int restartCounter);
+    void startChallengingTutorial(int restartCounter);
+
     // Hit judging. `position` is the song position when the note arrived,
     // `frameTime` the song time shown in the frame it arrived in (a second
     // event of the same drum within one frame is dropped unless `waiting`).
@@ -215,6 +231,8 @@ private:
     void rebuildWorkingIndex();
     void clearScore();
     void stopRunningEffect(bool byLane, std::int64_t key);
+    bool hasListeners() const;
+    void runBubble(TutorialBubbleType type, std::chrono::milliseconds shown, std::function<void()> then);
 
     QList<NoteHit> m_sessionHits;
     QList<NoteHit> m_workingHits;
@@ -281,6 +299,10 @@ private:
     double m_validConsistencySum = 0.0;
     double m_runStartTime = 0.0;
     bool m_userPause = false;
+    TutorialBubbleType m_bubbleType = TutorialBubbleType::perfect;
+    bool m_bubbleVisible = false;
+    QList<Midi> m_bubbleNotes;
+    std::vector<std::unique_ptr<ClockTimer>> m_bubbleTimers;
     bool m_wasRunning = false;
     std::optional<NoteHighwaySummary> m_result;
 

@@ -7,10 +7,26 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(SQLite3 REQUIRED)
 
 add_library(kadenzo_app_core STATIC
+    models/classes/iso_date_time.cpp
+    models/classes/user_location.cpp
     models/database/assignment.cpp
     models/database/drum_kit.cpp
+    models/database/user.cpp
     models/enums/assignment_type.cpp
+    models/enums/form_validation_state.cpp
     models/responses/electronic_drum_kit_response.cpp
+    models/responses/error_response.cpp
+    models/responses/tokens.cpp
+    models/responses/user_response.cpp
+    services/api/api_client.cpp
+    services/api/api_error.cpp
+    services/api/api_log.cpp
+    services/api/backend_services.cpp
+    services/api/http_client.cpp
+    services/api/refresh_token_interceptor.cpp
+    services/api/sync_api_service.cpp
+    services/api/user_api_service.cpp
+    services/clock/system_clock.cpp
     services/database/assignment_database_service.cpp
     services/database/database_handler.cpp
     services/database/database_migration.cpp
@@ -24,14 +40,19 @@ add_library(kadenzo_app_core STATIC
     services/database/sql_connection.cpp
     services/database/sql_json.cpp
     services/database/sql_worker.cpp
+    services/database/sync_database_service.cpp
+    services/database/user_database_service.cpp
     services/storage/keychain_credential_store.cpp
     services/storage/memory_credential_store.cpp
     services/storage/preferences.cpp
 )
 set_target_properties(kadenzo_app_core PROPERTIES AUTOMOC ON)
+set_source_files_properties(services/api/backend_services.cpp PROPERTIES COMPILE_DEFINITIONS
+    "KADENZO_API_BASE_URL=\"${KADENZO_API_BASE_URL}\";KADENZO_STAGING_API_BASE_URL=\"${KADENZO_STAGING_API_BASE_URL}\";KADENZO_APP_VERSION=\"${KADENZO_APP_VERSION}\";KADENZO_APP_BUILD=\"${KADENZO_APP_BUILD}\"")
 target_include_directories(kadenzo_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+# The state models' base comes with the bridge.
 target_link_libraries(kadenzo_app_core
-    PUBLIC Qt6::Core Qt6::Network nlohmann_json::nlohmann_json
+    PUBLIC Qt6::Core Qt6::Network nlohmann_json::nlohmann_json kadenzo_app_bridge
     PRIVATE SQLite::SQLite3 Qt6Keychain::Qt6Keychain kadenzo_warnings)
 
 # kadenzo_app_test(<name> <sources>...): a test executable of the app

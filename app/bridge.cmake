@@ -1,9 +1,9 @@
 # kadenzo_app_bridge: the app module's native bridge (the native library's
 # binding, call queue and event dispatch, and the host channel), the model
-# registry, the models the bridge hands events to (their least forms where
+# registry, the models the bridge hands events to (full or least forms where
 # their subsystems have not come yet) and the usage-event reporter that the
-# notes hub reports to. QtCore, QtNetwork and glintel only: no widgets here,
-# all of it is tested headless.
+# notes hub reports to. QtCore, QtNetwork, glintel and the app core
+# (preferences) only: no widgets here, all of it is tested headless.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Test)
 
 add_library(kadenzo_app_bridge STATIC
@@ -11,9 +11,12 @@ add_library(kadenzo_app_bridge STATIC
     models/handlers/kadenzo_button_handler.cpp
     models/handlers/menu_handler.cpp
     models/provider/model_registry.cpp
+    models/state/audio_model.cpp
     models/state/notes_model.cpp
+    models/state/sample_model.cpp
     models/state/sensors_model.cpp
     models/state/state_model.cpp
+    models/state/volume_model.cpp
     services/analytics/account_analytics.cpp
     services/analytics/activity_tracking_handler.cpp
     services/analytics/analytics_catalogue.cpp
@@ -33,10 +36,14 @@ add_library(kadenzo_app_bridge STATIC
     services/kadenzo_interop_sender.cpp
     services/native_event_arguments.cpp
     services/native_library.cpp
+    services/report_list.cpp
     services/task_queue.cpp
     # Listed so that moc sees the QObject classes.
+    models/state/audio_model.h
+    models/state/sample_model.h
     models/state/state_model.h
     services/analytics/measurement_client.h
+    models/state/volume_model.h
     services/kadenzo_interop_receiver.h
     services/task_queue.h
 )
@@ -45,4 +52,4 @@ set_source_files_properties(services/analytics/measurement_settings.cpp PROPERTI
     "KADENZO_MEASUREMENT_URL=\"${KADENZO_MEASUREMENT_URL}\";KADENZO_MEASUREMENT_TRACKING_ID=\"${KADENZO_MEASUREMENT_TRACKING_ID}\"")
 set_target_properties(kadenzo_app_bridge PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_bridge PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core Qt6::Network glintel PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)
+target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core Qt6::Network glintel kadenzo_app_core PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)

@@ -4,6 +4,12 @@
 #include "glintel/app_entry.h"
 #include "glintel/engine.h"
 #include "models/provider/model_registry.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/follow_model.h"
+#include "models/state/notification_model.h"
+#include "models/state/position_model.h"
+#include "models/state/user_model.h"
+#include "services/api/backend_services.h"
 #include "services/database/database_handler.h"
 #include "services/database/library_database_service.h"
 #include "services/kadenzo_interop.h"
@@ -13,6 +19,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QDir>
+#include <QLocale>
 #include <QWidget>
 
 namespace
@@ -26,7 +33,38 @@ struct AppServices
     KeychainCredentialStore credentials;
     DatabaseHandler database{DatabaseHandler::defaultFolder(), preferences, credentials};
     LibraryDatabaseService libraries{database, preferences};
+    BackendServices backend{preferences, credentials, database, libraries, backendSeams()};
+
+    static BackendServices::Seams backendSeams();
 };
+
+AppServices& services();
+
+BackendServices::Seams AppServices::backendSeams()
+{
+    BackendServices::Seams seams;
+    seams.native.loadInstruments = [](const QString& samples)
+    { KadenzoInterop::shared().sender().loadInstruments(samples); };
+    seams.native.setupDrumKit = [](const QString& layout)
+    { KadenzoInterop::shared().sender().setupDrumKit(layout); };
+    seams.timeZone = [] { return KadenzoInterop::shared().sender().getTimeZone(); };
+    // The UI's locale until the language setting exists.
+    seams.language = []() -> std::optional<QString>
+    {
+        if (!models().rootUiExists())
+            return std::nullopt;
+        return QLocale().name().section(QLatin1Char('_'), 0, 0);
+    };
+    seams.signOut = []() -> std::optional<QFuture<void>>
+    {
+        if (!models().rootUiExists())
+            return std::nullopt;
+        return services().backend.users().clearUserState(
+            models().find<UserModel>(), models().find<DrumKitModel>(), models().find<PositionModel>(),
+            models().find<FollowModel>(), models().find<NotificationModel>());
+    };
+    return seams;
+}
 
 AppServices& services()
 {
@@ -72,6 +110,12 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
                       qWarning() << "The local database could not be opened:" << error.what();
                       KadenzoInterop::shared();
                   });
+
+    // The services are never destroyed: queued statements (an offline
+    // request's row among them) finish before the process ends.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, root,
+                     [&app]
+                     { app.database.database().submit<void>([](SqlConnection&) {}).waitForFinished(); });
 
     models().setRootUiExists(true);
     QObject::connect(qApp, &QApplication::focusChanged, root,

@@ -19,7 +19,6 @@ add_library(kadenzo_app_play_along STATIC
     models/state/play_along_model_judging.cpp
     models/state/play_along_model_sections.cpp
     models/state/play_along_model_tempo.cpp
-    services/clock/system_clock.cpp
     services/localization/text_lookup.cpp
     utils/images/image_loader.cpp
 )
@@ -27,3 +26,6 @@ target_include_directories(kadenzo_app_play_along PUBLIC ${CMAKE_CURRENT_SOURCE_
 target_link_libraries(kadenzo_app_play_along
     PUBLIC kadenzo_app_bridge kadenzo_app_core Qt6::Core Qt6::Gui
     PRIVATE Qt6::Concurrent kadenzo_warnings)
+# The bridge hands the song stream to the session model and the course state:
+# the two libraries depend on each other.
+target_link_libraries(kadenzo_app_bridge PUBLIC kadenzo_app_play_along)

@@ -19,6 +19,7 @@
 #include "services/interop_log.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/native_event_arguments.h"
+#include "services/report_list.h"
 
 #include <QFuture>
 #include <QHash>
@@ -410,7 +411,7 @@ void KadenzoInteropReceiver::audioOutputDevices(const NativeEventArguments& argu
 {
     if (auto* audio = m_models.find<AudioModel>())
     {
-        audio->updateAudioDevices(arguments.text(0).split(QLatin1Char(',')));
+        audio->updateAudioDevices(splitReportList(arguments.text(0)));
     }
 }
 

@@ -1,6 +1,5 @@
 // Judging must not grow with the song: one played note and one frame's miss
 // scan at 300, 3000 and 30000 notes, each after 1000 earlier hits.
-#include "models/state/audio_model.h"
 #include "models/state/play_along_model.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +19,6 @@ const std::int64_t kPieces[] = {36, 42, 38, 42};
 
 struct Song
 {
-    AudioModel audio;
     std::unique_ptr<PlayAlongModel> model;
     double length = 0.0;
 };
@@ -28,8 +26,8 @@ struct Song
 std::unique_ptr<Song> makeSong(int notes)
 {
     auto song = std::make_unique<Song>();
-    song->model = std::make_unique<PlayAlongModel>(false, &song->audio, Chapter{}, Course{}, Difficulty{},
-                                                   false, PlayAlongMode::practice);
+    song->model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
+                                                   PlayAlongMode::practice);
     PlayAlongModel& model = *song->model;
     model.startSendingMidi();
     int index = 0;

@@ -4,11 +4,12 @@ namespace kadenzo
 {
 namespace
 {
-juce::String withoutTrailingCommas(juce::String text)
+// Items joined by ",", with the empty items at the end left out.
+juce::String joinWithoutTrailingEmptyItems(juce::StringArray items)
 {
-    while (text.endsWithChar(','))
-        text = text.dropLastCharacters(1);
-    return text;
+    while (!items.isEmpty() && items[items.size() - 1].isEmpty())
+        items.remove(items.size() - 1);
+    return items.joinIntoString(",");
 }
 
 struct TypeRow
@@ -26,20 +27,30 @@ constexpr TypeRow typeTable[] = {
 };
 } // namespace
 
+juce::String escapedListItem(const juce::String& name)
+{
+    return name.replace("\\", "\\\\").replace(",", "\\,");
+}
+
 std::pair<juce::String, juce::String> audioSettingsTexts(const juce::String& currentDevice,
                                                          const std::vector<DeviceTypeOutputs>& types,
                                                          int currentBufferSize,
                                                          const juce::Array<int>& offeredBufferSizes)
 {
-    juce::String sizes = juce::String(currentBufferSize) + ",";
+    juce::StringArray sizes{juce::String(currentBufferSize)};
     for (auto size : offeredBufferSizes)
-        sizes << size << ",";
+        sizes.add(juce::String(size));
 
-    juce::String devices = currentDevice + ",";
+    juce::StringArray devices{escapedListItem(currentDevice)};
     for (const auto& type : types)
-        devices << type.outputNames.joinIntoString(",") << ",";
+    {
+        if (type.outputNames.isEmpty())
+            devices.add({});
+        for (const auto& name : type.outputNames)
+            devices.add(escapedListItem(name));
+    }
 
-    return {withoutTrailingCommas(devices), withoutTrailingCommas(sizes)};
+    return {joinWithoutTrailingEmptyItems(devices), joinWithoutTrailingEmptyItems(sizes)};
 }
 
 juce::String chooseDeviceType(const std::vector<DeviceTypeOutputs>& types,

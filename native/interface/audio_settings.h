@@ -14,10 +14,15 @@ struct DeviceTypeOutputs
     juce::StringArray outputNames;
 };
 
+// A device name as an item of the comma-joined report: "\" becomes "\\" and
+// "," becomes "\," (ALSA names contain ", "); other names are unchanged.
+juce::String escapedListItem(const juce::String& name);
+
 // The two texts of the audio-settings report: the current output device
 // followed by every type's outputs (so the current one appears twice and a
 // type without outputs leaves an empty item), and the current buffer size
-// followed by the offered ones. Trailing commas are removed.
+// followed by the offered ones. Device names are escaped; empty items at the
+// end are left out.
 std::pair<juce::String, juce::String> audioSettingsTexts(const juce::String& currentDevice,
                                                          const std::vector<DeviceTypeOutputs>& types,
                                                          int currentBufferSize,

@@ -1,6 +1,9 @@
 #include "test_http_server.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 
 TestHttpServer::TestHttpServer()
@@ -81,9 +84,30 @@ void TestHttpServer::Answer(QTcpSocket* socket, const Request& request)
     {
         answer += header.key() + ": " + header.value() + "\r\n";
     }
-    answer += "Connection: close\r\n\r\n" + response.body;
+    answer += "Connection: close\r\n\r\n";
+    if (response.trickleMs <= 0 || response.body.isEmpty())
+    {
+        socket->write(answer + response.body);
+        socket->disconnectFromHost();
+        return;
+    }
     socket->write(answer);
-    socket->disconnectFromHost();
+    const qsizetype partSize =
+        std::max<qsizetype>(1, response.body.size() / std::max(1, response.trickleParts));
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket,
+                     [socket, timer, sent, partSize, body = response.body]()
+                     {
+                         socket->write(body.mid(*sent, partSize));
+                         *sent += partSize;
+                         if (*sent >= body.size())
+                         {
+                             timer->stop();
+                             socket->disconnectFromHost();
+                         }
+                     });
+    timer->start(response.trickleMs);
 }
 
 QUrl TestHttpServer::Url(const QString& path) const

@@ -23,6 +23,10 @@ public:
         QByteArray body;
         QByteArray location; // for redirects
         bool hang = false;   // never answer
+        // A slow, steady answer: the body goes out in `trickleParts` pieces,
+        // one every `trickleMs` milliseconds (0 sends it at once).
+        int trickleMs = 0;
+        int trickleParts = 10;
         QMap<QByteArray, QByteArray> headers = {};
     };
     struct Request

@@ -3,6 +3,7 @@
 #include "models/enums/colored_drum_kit_item_type.h"
 #include "models/state/state_model.h"
 
+#include <QFuture>
 #include <QString>
 #include <QVector>
 
@@ -28,6 +29,11 @@ public:
     // The finger-drumming pads of the selected kit, in grid order; an empty
     // place has no value.
     virtual QVector<std::optional<ColoredDrumKitItemType>> getFingerDrummingPads() const { return {}; }
+
+    // Reloads the kits and the selected kit from the database.
+    virtual QFuture<void> fetchDataFromDatabase() { return QtFuture::makeReadyFuture(); }
+    // The selected kit's name; none while no kit is selected.
+    virtual std::optional<QString> selectedDrumKitName() const { return std::nullopt; }
 };
 
 } // namespace kadenzo

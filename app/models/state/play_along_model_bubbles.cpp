@@ -57,7 +57,8 @@ void PlayAlongModel::showTutorialBubble(const DurationModel& songClock, Tutorial
     {
         candidates.append(m_songEvents.at(m_playable.events[std::size_t(it - times.begin())]));
     }
-    std::stable_sort(candidates.begin(), candidates.end(), [](const Midi& a, const Midi& b)
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Midi& a, const Midi& b)
                      { return DrumNotes::laneOf(a.note) < DrumNotes::laneOf(b.note); });
     // The part of the chord the learner has just played is no longer asked for.
     int seen = 0;
@@ -73,15 +74,17 @@ void PlayAlongModel::showTutorialBubble(const DurationModel& songClock, Tutorial
         {
             continue;
         }
-        const bool partOfChord = std::any_of(candidates.begin(), candidates.end(), [&hit](const Midi& c)
-                                             { return c.timestamp == hit.midi->timestamp && c.note != hit.midi->note; });
+        const bool partOfChord = std::any_of(
+            candidates.begin(), candidates.end(),
+            [&hit](const Midi& c) { return c.timestamp == hit.midi->timestamp && c.note != hit.midi->note; });
         if (partOfChord)
         {
             candidates.removeIf([&hit](const Midi& c) { return c.note == hit.note; });
         }
     }
     const bool unchanged = !m_bubbleNotes.isEmpty() && !candidates.isEmpty() &&
-                           std::any_of(m_bubbleNotes.begin(), m_bubbleNotes.end(), [&candidates](const Midi& n)
+                           std::any_of(m_bubbleNotes.begin(), m_bubbleNotes.end(),
+                                       [&candidates](const Midi& n)
                                        { return n.timestamp == candidates.constFirst().timestamp; });
     if (!unchanged)
     {
@@ -103,7 +106,8 @@ void PlayAlongModel::removeNoteFromBubble(const Midi& songNote)
     notifyListeners();
 }
 
-void PlayAlongModel::runBubble(TutorialBubbleType type, std::chrono::milliseconds shown, std::function<void()> then)
+void PlayAlongModel::runBubble(TutorialBubbleType type, std::chrono::milliseconds shown,
+                               std::function<void()> then)
 {
     m_bubbleType = type;
     m_bubbleVisible = true;

@@ -45,7 +45,7 @@ int countOf(const std::unordered_map<std::int64_t, int>& counts, std::int64_t ke
 
 double PlayAlongModel::latencyDelay() const
 {
-    return (m_audioModel ? m_audioModel->latency() : 20) / 1000.0;
+    return (m_audioModel ? m_audioModel->latencyDelay() : AudioModel::kDefaultLatencyDelay) / 1000.0;
 }
 
 double PlayAlongModel::perfectWindow(double songTime) const

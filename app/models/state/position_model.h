@@ -2,6 +2,7 @@
 
 #include "models/state/state_model.h"
 
+#include <QString>
 #include <QVariantList>
 
 namespace kadenzo
@@ -21,6 +22,8 @@ public:
     {
     }
     virtual void onButtonEvent(const QVariantList& arguments) {}
+    // The selected kit's layout (the JSON text the native engine gets too).
+    virtual void setupDrumKit(const QString& kitLayout) {}
 };
 
 } // namespace kadenzo

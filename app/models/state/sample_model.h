@@ -2,17 +2,48 @@
 
 #include "models/state/state_model.h"
 
+#include <QString>
 #include <QVector>
+
+#include <optional>
 
 namespace kadenzo
 {
 
-// The one short sample that is loading or playing.
+// The one short preview (a chapter's song, a glossary or kit-piece sample)
+// that is loading or playing, and how far it has got, so that every view of
+// it shows the same progress. The screens start and stop the sound
+// themselves. Ids are the callers' own (a chapter id, or 0 for the glossary
+// and kit-piece samples). UI thread only.
 class SampleModel : public StateModel
 {
+    Q_OBJECT
 public:
-    // Position, length, section start and section length, in seconds.
-    virtual void timeUpdated(const QVector<double>& values) {}
+    explicit SampleModel(QObject* parent = nullptr);
+    ~SampleModel() override;
+
+    double currentTime() const { return m_currentTime; }
+    double duration() const { return m_duration; }
+    const std::optional<int>& loadingId() const { return m_loadingId; }
+    const std::optional<int>& playingId() const { return m_playingId; }
+
+    void startLoading(int id);
+    void startPlaying(int id);
+    // Back to idle; listeners hear of it only when `notify` is set.
+    void endPlaying(bool notify);
+    // Position, length, section start and section length, in seconds: every
+    // song time report, whatever plays.
+    virtual void timeUpdated(const QVector<double>& values);
+
+    // The time left as "-mm:ss", never below "-00:00" (a song that plays
+    // meanwhile can move the position past the preview's length).
+    QString timeRemainingFormatted() const;
+
+private:
+    double m_currentTime = 0.0;
+    double m_duration = 0.0;
+    std::optional<int> m_loadingId;
+    std::optional<int> m_playingId;
 };
 
 } // namespace kadenzo

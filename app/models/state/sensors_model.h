@@ -29,6 +29,10 @@ public:
                                         VolumeModel* volume);
     // No device is connected any more.
     virtual void cleared(VolumeModel* volume) {}
+    // Whether the connected devices include an electronic kit (some device,
+    // none of them a motion sensor). Answered by the device state; false
+    // until then.
+    virtual bool electronicDrumKitConnected() const { return false; }
 };
 
 } // namespace kadenzo

@@ -1,17 +1,40 @@
 #pragma once
 
+#include "models/database/user.h"
 #include "models/state/state_model.h"
+
+#include <optional>
 
 namespace kadenzo
 {
 
-// The signed-in user. Its state comes with the accounts.
+// The signed-in user: the stored `users` row (none for a guest) and the flag
+// that an unread social notification waits. UI thread only.
 class UserModel : public StateModel
 {
 public:
     // Whether the signed-in user is one of the maker's staff (whose usage
-    // events are never reported). No user is signed in yet: false.
+    // events are never reported). The accounts bring the check; until then false.
     virtual bool isKadenzoAccount() const { return false; }
+
+    const std::optional<User>& user() const { return m_user; }
+    std::optional<User>& user() { return m_user; }
+    // Stores the row and notifies.
+    void setUser(std::optional<User> user)
+    {
+        m_user = std::move(user);
+        notifyListeners();
+    }
+    // No current user; notifies.
+    void clear() { setUser(std::nullopt); }
+
+    bool hasUnreadNotifications() const { return m_hasUnreadNotifications; }
+    // Set without a notification of its own (the user store that follows notifies).
+    void setHasUnreadNotifications(bool value) { m_hasUnreadNotifications = value; }
+
+private:
+    std::optional<User> m_user;
+    bool m_hasUnreadNotifications = false;
 };
 
 } // namespace kadenzo

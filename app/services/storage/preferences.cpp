@@ -41,6 +41,16 @@ std::optional<int> Preferences::getInt(const QString& key) const
     return ok ? std::optional<int>(number) : std::nullopt;
 }
 
+std::optional<double> Preferences::getDouble(const QString& key) const
+{
+    const QVariant value = m_settings.value(key);
+    if (!value.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.toString().toDouble(&ok);
+    return ok ? std::optional<double>(number) : std::nullopt;
+}
+
 std::optional<QString> Preferences::getString(const QString& key) const
 {
     const QVariant value = m_settings.value(key);
@@ -55,6 +65,11 @@ void Preferences::setBool(const QString& key, bool value)
 }
 
 void Preferences::setInt(const QString& key, int value)
+{
+    m_settings.setValue(key, value);
+}
+
+void Preferences::setDouble(const QString& key, double value)
 {
     m_settings.setValue(key, value);
 }

@@ -21,10 +21,12 @@ public:
     bool contains(const QString& key) const;
     std::optional<bool> getBool(const QString& key) const;
     std::optional<int> getInt(const QString& key) const;
+    std::optional<double> getDouble(const QString& key) const;
     std::optional<QString> getString(const QString& key) const;
 
     void setBool(const QString& key, bool value);
     void setInt(const QString& key, int value);
+    void setDouble(const QString& key, double value);
     void setString(const QString& key, const QString& value);
     void remove(const QString& key);
     // Removes every entry.

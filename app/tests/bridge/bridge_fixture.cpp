@@ -9,7 +9,9 @@ namespace kadenzo::test
 BridgeFixture::BridgeFixture()
 {
     fake.reset();
-    provideRecordingModels(registry, log);
+    provideRecordingModels(
+        registry, log,
+        ModelServices{preferences, clock, [this]() -> KadenzoInteropSender& { return interop->sender(); }});
     registry.setRootUiExists(true);
     environment.messenger = &appMessenger;
     environment.nativePorts = &ports;

@@ -2,13 +2,17 @@
 
 #include "fake_library.h"
 #include "host_end.h"
-#include "log_capture.h"
 #include "recording_models.h"
+#include "support/log_capture.h"
 
 #include "services/kadenzo_interop.h"
+#include "services/storage/preferences.h"
+#include "support/manual_clock.h"
 
 #include "glintel/binary_messenger.h"
 #include "glintel/native_ports.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +46,9 @@ protected:
     glintel::NativePorts ports;
     glintel::BinaryMessenger appMessenger;
     HostEnd host{&appMessenger};
+    QTemporaryDir preferencesFolder;
+    Preferences preferences{preferencesFolder.filePath(QStringLiteral("preferences.ini"))};
+    ManualClock clock;
     ModelRegistry registry;
     RecordingMenuHandler menuHandler{log};
     RecordingButtonHandler buttonHandler{log};

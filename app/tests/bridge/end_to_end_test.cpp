@@ -5,7 +5,9 @@
 #include "bridge_fixture.h"
 #include "jack_server.h"
 
+#include "models/state/audio_model.h"
 #include "samples/sample_catalogue.h"
+#include "utils/audio_settings_labels.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -232,6 +234,40 @@ TEST_F(BridgeEndToEnd, QueuedKitAndPadHitAreReplayedAndTheSnareIsHeard)
     const float attack = capture.peak(*onset, fiftyMs);
     EXPECT_GT(attack, 0.05f);
     EXPECT_LT(capture.peak(*onset + 6 * fiftyMs, fiftyMs), attack * 0.5f) << "no snare decay";
+}
+
+TEST_F(BridgeEndToEnd, TheAudioModelLearnsTheOutputInUseAndForgetsWhatIsNotOffered)
+{
+    JackCapture capture;
+    if (!capture.isOpen())
+    {
+        GTEST_SKIP() << "no JACK server (the test runner starts a paced dummy server)";
+    }
+    preferences.setInt(AudioModel::kBufferSizeKey, 256);
+    preferences.setString(AudioModel::kAudioOutputDeviceKey, QStringLiteral("No Such Output"));
+    ModelRegistry audioRegistry;
+    audioRegistry.provide<AudioModel>(
+        [this]() { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
+    audioRegistry.setRootUiExists(true);
+    environment.models = &audioRegistry;
+
+    KadenzoInterop& bridge = start(QString::fromUtf8(KADENZO_LIBRARY_PATH));
+    ASSERT_TRUE(bridge.isLibraryUsable());
+    AudioModel& audio = *audioRegistry.get<AudioModel>();
+    clock.advance(1000); // the model asks for the settings
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return audio.bufferSize().has_value(); }, 10000))
+        << "no settings came";
+
+    const auto period = int(capture.periodSeconds() * 44100.0 + 0.5);
+    ASSERT_TRUE(audio.audioDevice().has_value());
+    EXPECT_FALSE(audio.audioDevice()->isEmpty());
+    EXPECT_TRUE(audio.audioDevices().contains(*audio.audioDevice()));
+    EXPECT_EQ(audio.bufferSize(), period);
+    EXPECT_EQ(bufferSizeItemLabel(*audio.bufferSize(), QStringLiteral(" Samples"), QStringLiteral("Default")),
+              QStringLiteral("128 Samples (2.9 ms) "));
+    EXPECT_FALSE(preferences.contains(AudioModel::kBufferSizeKey));
+    EXPECT_FALSE(preferences.contains(AudioModel::kAudioOutputDeviceKey));
+    interop.reset();
 }
 
 } // namespace

@@ -116,7 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"AudioModel.updateBufferSizes([480, 128, 256])"}},
         DispatchCase{"outputDevices",
                      {"sendAudioOutputDevices", "Out A,Out B"},
-                     {"AudioModel.updateAudioDevices(['Out A', 'Out B'])"}}),
+                     {"AudioModel.updateAudioDevices(['Out A', 'Out B'])"}},
+        // Names may hold commas and backslashes; the library escapes them.
+        DispatchCase{"audioOutputDevicesEscaped",
+                     {"sendAudioOutputDevices", "HDA Intel\\, ALC257,,C:\\\\odd\\,"},
+                     {"AudioModel.updateAudioDevices(['HDA Intel, ALC257', '', 'C:\\odd,'])"}}),
     [](const testing::TestParamInfo<DispatchCase>& info) { return std::string(info.param.label); });
 
 struct BadEvent

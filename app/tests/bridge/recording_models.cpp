@@ -282,7 +282,7 @@ void RecordingMenuHandler::handleClick(const QString& command, PlayAlongModel* p
                           present(volume, "volume"), present(duration, "duration")));
 }
 
-void provideRecordingModels(ModelRegistry& registry, QStringList& log)
+void provideRecordingModels(ModelRegistry& registry, QStringList& log, const ModelServices& services)
 {
     QStringList* target = &log;
     registry.provide<SensorsModel>([target]() { return std::make_unique<RecordingSensorsModel>(*target); });
@@ -294,8 +294,15 @@ void provideRecordingModels(ModelRegistry& registry, QStringList& log)
     registry.provide<SampleModel>([target]() { return std::make_unique<RecordingSampleModel>(*target); });
     registry.provide<FirmwareModel>([target]() { return std::make_unique<RecordingFirmwareModel>(*target); });
     registry.provide<PositionModel>([target]() { return std::make_unique<RecordingPositionModel>(*target); });
-    registry.provide<AudioModel>([target]() { return std::make_unique<RecordingAudioModel>(*target); });
-    registry.provide<VolumeModel>([]() { return std::make_unique<VolumeModel>(); });
+    registry.provide<AudioModel>(
+        [target, services]()
+        {
+            return std::make_unique<RecordingAudioModel>(*target, services.preferences, services.sender(),
+                                                         services.clock);
+        });
+    registry.provide<VolumeModel>(
+        [services]()
+        { return std::make_unique<VolumeModel>(services.preferences, services.sender(), services.clock); });
     registry.provide<UserModel>([]() { return std::make_unique<UserModel>(); });
     registry.provide<AssignmentModel>([]() { return std::make_unique<AssignmentModel>(); });
     registry.provide<ElectronicDrumKitModel>([]() { return std::make_unique<ElectronicDrumKitModel>(); });

@@ -24,12 +24,16 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
+#include "services/clock/clock.h"
+#include "services/kadenzo_interop_sender.h"
+#include "services/storage/preferences.h"
 
 #include <QPromise>
 #include <QStringList>
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace kadenzo::test
@@ -186,7 +190,11 @@ private:
 class RecordingAudioModel : public AudioModel
 {
 public:
-    explicit RecordingAudioModel(QStringList& log) : m_log(log) {}
+    RecordingAudioModel(QStringList& log, Preferences& preferences, KadenzoInteropSender& sender,
+                        Clock& clock)
+        : AudioModel(preferences, sender, clock), m_log(log)
+    {
+    }
     void updateBufferSizes(const QVector<int>& sizes) override;
     void updateAudioDevices(const QStringList& devices) override;
 
@@ -217,7 +225,15 @@ private:
     QStringList& m_log;
 };
 
+// What the models that store and send are built on.
+struct ModelServices
+{
+    Preferences& preferences;
+    Clock& clock;
+    std::function<KadenzoInteropSender&()> sender; // the bridge of the moment
+};
+
 // Registers a recording model of every type the bridge looks up.
-void provideRecordingModels(ModelRegistry& registry, QStringList& log);
+void provideRecordingModels(ModelRegistry& registry, QStringList& log, const ModelServices& services);
 
 } // namespace kadenzo::test

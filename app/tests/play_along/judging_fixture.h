@@ -1,9 +1,13 @@
 #pragma once
 
-#include "manual_clock.h"
+#include "bridge_fixture.h"
+#include "support/manual_clock.h"
 
 #include "models/state/audio_model.h"
 #include "models/state/play_along_model.h"
+#include "services/storage/preferences.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,17 +17,9 @@
 namespace kadenzo::test
 {
 
-// An audio model with a chosen latency compensation.
-class FixedLatencyAudio : public AudioModel
-{
-public:
-    int latency() const override { return m_milliseconds; }
-    int m_milliseconds = 20;
-};
-
 // A session model fed directly with a song at 120 bpm, for judging and
 // grading without the bridge.
-class JudgingFixture : public ::testing::Test
+class JudgingFixture : public BridgeFixture
 {
 public:
     struct SongNote
@@ -38,8 +34,14 @@ protected:
     PlayAlongModel& session(const std::vector<SongNote>& notes,
                             PlayAlongMode mode = PlayAlongMode::performance, Difficulty difficulty = {})
     {
-        model = std::make_unique<PlayAlongModel>(false, &audio, Chapter{}, Course{}, difficulty, false, mode,
-                                                 nullptr, &clock);
+        if (!interop)
+        {
+            startReady();
+            audio = std::make_unique<AudioModel>(preferences, interop->sender(), clock);
+        }
+        audio->updateLatencyDelay(latencyMs);
+        model = std::make_unique<PlayAlongModel>(false, audio.get(), Chapter{}, Course{}, difficulty, false,
+                                                 mode, nullptr, &clock);
         model->startSendingMidi();
         int index = 0;
         for (const SongNote& n : notes)
@@ -113,8 +115,10 @@ protected:
 
     const NoteHit& lastHit() const { return model->sessionHits().constLast(); }
 
-    ManualClock clock;
-    FixedLatencyAudio audio;
+    QTemporaryDir folder;
+    Preferences preferences{folder.filePath(QStringLiteral("preferences.ini"))};
+    std::unique_ptr<AudioModel> audio;
+    int latencyMs = AudioModel::kDefaultLatencyDelay;
     std::unique_ptr<PlayAlongModel> model;
 };
 

@@ -33,7 +33,7 @@ TEST_F(JudgingTest, WindowsAt120BpmWithLatency)
 
 TEST_F(JudgingTest, BoundsAreExclusive)
 {
-    audio.m_milliseconds = 0;
+    latencyMs = 0;
     session({{10.0, 38}});
     const double w = model->perfectWindow(10.0);
     EXPECT_NEAR(w, 0.0416667, 1e-6);
@@ -56,7 +56,7 @@ TEST_F(JudgingTest, UserTempoWidensTheWindows)
 
 TEST_F(JudgingTest, NearestCandidateWinsAndTheEarlierOnATie)
 {
-    audio.m_milliseconds = 0;
+    latencyMs = 0;
     struct Case
     {
         double position;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "bridge_fixture.h"
-#include "manual_clock.h"
+#include "support/manual_clock.h"
 
 #include "models/state/play_along_model.h"
 

@@ -18,15 +18,23 @@ TEST(PreferencesTest, TypedValuesPersistInTheirOwnFile)
         Preferences preferences(file);
         preferences.setBool(QStringLiteral("tried_onboarding"), true);
         preferences.setInt(QStringLiteral("selectedDrumKit"), 5);
+        preferences.setDouble(QStringLiteral("drumsVolume"), 0.35);
+        preferences.setString(QStringLiteral("audioOutputDevice"), QStringLiteral("HDA Intel, ALC \\ 1"));
         preferences.setString(QStringLiteral("volantix2_kit_A1"), QStringLiteral("1,2,3"));
     }
     Preferences preferences(file);
     EXPECT_EQ(preferences.getBool(QStringLiteral("tried_onboarding")), true);
     EXPECT_EQ(preferences.getInt(QStringLiteral("selectedDrumKit")), 5);
     EXPECT_EQ(preferences.getString(QStringLiteral("volantix2_kit_A1")), QStringLiteral("1,2,3"));
+    EXPECT_EQ(preferences.getDouble(QStringLiteral("drumsVolume")), 0.35);
+    EXPECT_EQ(preferences.getDouble(QStringLiteral("selectedDrumKit")), 5.0);
+    EXPECT_EQ(preferences.getString(QStringLiteral("audioOutputDevice")),
+              QStringLiteral("HDA Intel, ALC \\ 1"));
     // A value of another type or an absent key reads as nothing.
     EXPECT_EQ(preferences.getInt(QStringLiteral("volantix2_kit_A1")), std::nullopt);
     EXPECT_EQ(preferences.getBool(QStringLiteral("selectedDrumKit")), std::nullopt);
+    EXPECT_EQ(preferences.getDouble(QStringLiteral("tried_onboarding")), std::nullopt);
+    EXPECT_EQ(preferences.getInt(QStringLiteral("drumsVolume")), std::nullopt);
     EXPECT_EQ(preferences.getInt(QStringLiteral("absent")), std::nullopt);
 
     preferences.remove(QStringLiteral("tried_onboarding"));

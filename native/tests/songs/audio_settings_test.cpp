@@ -17,6 +17,17 @@ TEST(AudioSettings, ReportKeepsTheCurrentDeviceTwiceAndEmptyItems)
     EXPECT_EQ(none.second, "128");
 }
 
+TEST(AudioSettings, NamesWithCommasAndBackslashesAreEscaped)
+{
+    const std::vector<DeviceTypeOutputs> types{
+        {"ALSA", {"HDA Intel PCH, ALC257 Analog", "Plain"}},
+        {"JACK", {"odd\\name,"}},
+    };
+    const auto [devices, sizes] = audioSettingsTexts("HDA Intel PCH, ALC257 Analog", types, 512, {512});
+    EXPECT_EQ(devices, "HDA Intel PCH\\, ALC257 Analog,HDA Intel PCH\\, ALC257 Analog,Plain,odd\\\\name\\,");
+    EXPECT_EQ(escapedListItem("Plain name"), "Plain name");
+}
+
 TEST(AudioSettings, DeviceTypeTable)
 {
     const DeviceTypeOutputs alsa{"ALSA", {"Built-in Audio", "USB ASIO Box"}};

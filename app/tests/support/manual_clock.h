@@ -20,6 +20,7 @@ public:
                                            std::function<void()> action) override;
 
     void advance(std::chrono::milliseconds step);
+    void advance(int milliseconds) { advance(std::chrono::milliseconds(milliseconds)); }
     int pendingCount() const;
 
 private:

@@ -6,14 +6,15 @@
 namespace kadenzo::test
 {
 
-// Collects the bridge's log lines while it exists.
+// Collects one log category's lines, at every level, while it exists.
 class LogCapture
 {
 public:
-    LogCapture();
+    // `withDebug` also turns the category's debug lines on.
+    explicit LogCapture(const char* category = "kadenzo.interop", bool withDebug = false);
     ~LogCapture();
 
-    // The lines of the category "kadenzo.interop".
+    // The lines of the category.
     QStringList lines() const;
     // Those at warning level or above.
     QStringList warnings() const;

@@ -1,8 +1,8 @@
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 #include <QLoggingCategory>
 
-#include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,12 +16,22 @@ std::vector<std::pair<QtMsgType, QString>>& captured()
     static std::vector<std::pair<QtMsgType, QString>> lines;
     return lines;
 }
+
+std::string& capturedCategory()
+{
+    static std::string category;
+    return category;
+}
 } // namespace
 
-LogCapture::LogCapture()
+LogCapture::LogCapture(const char* category, bool withDebug)
 {
     captured().clear();
-    QLoggingCategory::setFilterRules(QStringLiteral("kadenzo.interop.info=true"));
+    capturedCategory() = category;
+    QString rules = QStringLiteral("%1.info=true").arg(QLatin1String(category));
+    if (withDebug)
+        rules += QStringLiteral("\n%1.debug=true").arg(QLatin1String(category));
+    QLoggingCategory::setFilterRules(rules);
     m_previous = qInstallMessageHandler(&LogCapture::handler);
 }
 
@@ -32,7 +42,7 @@ LogCapture::~LogCapture()
 
 void LogCapture::handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (context.category && std::strcmp(context.category, "kadenzo.interop") == 0)
+    if (context.category && capturedCategory() == context.category)
     {
         captured().emplace_back(type, message);
     }

@@ -1,0 +1,148 @@
+#include "models/enums/form_validation_state.h"
+
+#include <QHash>
+
+namespace kadenzo
+{
+
+namespace
+{
+
+// The code is the value's name in lower-case words joined by "-", apart from
+// the exceptions below.
+QString nameToCode(const char* name)
+{
+    QString code;
+    for (const char* c = name; *c != '\0'; ++c)
+    {
+        const QChar ch = QLatin1Char(*c);
+        if (ch.isUpper())
+        {
+            code += QLatin1Char('-');
+            code += ch.toLower();
+        }
+        else
+        {
+            code += ch;
+        }
+    }
+    return code;
+}
+
+struct Entry
+{
+    FormValidationState state;
+    const char* name;
+};
+
+#define KADENZO_STATE(value)                                                                                 \
+    Entry                                                                                                    \
+    {                                                                                                        \
+        FormValidationState::value, #value                                                                   \
+    }
+constexpr Entry kEntries[] = {
+    KADENZO_STATE(formMissingFields),
+    KADENZO_STATE(emailMissing),
+    KADENZO_STATE(passwordInvalid),
+    KADENZO_STATE(emailInvalid),
+    KADENZO_STATE(wrongEmail),
+    KADENZO_STATE(emailEmpty),
+    KADENZO_STATE(sameEmail),
+    KADENZO_STATE(emailNotVerified),
+    KADENZO_STATE(wrongPassword),
+    KADENZO_STATE(usernameTooLong),
+    KADENZO_STATE(nameTooLong),
+    KADENZO_STATE(nameInvalid),
+    KADENZO_STATE(nameMissing),
+    KADENZO_STATE(usernameEmpty),
+    KADENZO_STATE(usernameInvalid),
+    KADENZO_STATE(idInvalid),
+    KADENZO_STATE(ratingMissing),
+    KADENZO_STATE(passwordShort),
+    KADENZO_STATE(usernameExists),
+    KADENZO_STATE(codeInvalid),
+    KADENZO_STATE(invalidCode),
+    KADENZO_STATE(expiredCode),
+    KADENZO_STATE(missingDevice),
+    KADENZO_STATE(inputNone),
+    KADENZO_STATE(emailExists),
+    KADENZO_STATE(acceptTermsMissing),
+    KADENZO_STATE(passwordsDoNotMatch),
+    KADENZO_STATE(issuerInvalid),
+    KADENZO_STATE(audienceInvalid),
+    KADENZO_STATE(tokenExpired),
+    KADENZO_STATE(codeHashInvalid),
+    KADENZO_STATE(notLoggedIn),
+    KADENZO_STATE(invalidCredentials),
+    KADENZO_STATE(invalidDevice),
+    KADENZO_STATE(invalidDeviceModel),
+    KADENZO_STATE(invalidFeedback),
+    KADENZO_STATE(invalidAppVersion),
+    KADENZO_STATE(networkIssue),
+    KADENZO_STATE(codeResent),
+    KADENZO_STATE(studentEnrollmentNotFound),
+    KADENZO_STATE(teacherIsNotTeachingStudent),
+    KADENZO_STATE(studentAlreadyExist),
+    KADENZO_STATE(studentAlreadyAcceptedInvitation),
+    KADENZO_STATE(noAccessToNotes),
+    KADENZO_STATE(noteNotFound),
+    KADENZO_STATE(noAccessToHomework),
+    KADENZO_STATE(userIsNotATeacher),
+    KADENZO_STATE(userIsATeacher),
+    KADENZO_STATE(userIsNotAStudent),
+};
+#undef KADENZO_STATE
+static_assert(sizeof(kEntries) / sizeof(kEntries[0]) == kFormValidationStateCount);
+
+QString codeOf(const Entry& entry)
+{
+    switch (entry.state)
+    {
+    case FormValidationState::wrongEmail:
+        return QStringLiteral("email-invalid");
+    case FormValidationState::emailInvalid:
+    case FormValidationState::usernameEmpty:
+    case FormValidationState::codeResent:
+        return QString();
+    default:
+        return nameToCode(entry.name);
+    }
+}
+
+const QHash<QString, FormValidationState>& codeTable()
+{
+    static const QHash<QString, FormValidationState> table = []
+    {
+        QHash<QString, FormValidationState> codes;
+        for (const Entry& entry : kEntries)
+        {
+            const QString code = codeOf(entry);
+            if (!code.isEmpty())
+            {
+                codes.insert(code, entry.state);
+            }
+        }
+        return codes;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::optional<FormValidationState> formValidationStateFromCode(const QString& code)
+{
+    const auto& table = codeTable();
+    const auto it = table.constFind(code);
+    if (it == table.constEnd())
+    {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+QString formValidationStateCode(FormValidationState state)
+{
+    return codeOf(kEntries[static_cast<int>(state)]);
+}
+
+} // namespace kadenzo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace kadenzo
+{
+
+// The sign-in tokens as kept in the credential store's entry "tokenString".
+struct Tokens
+{
+    QString refreshToken;
+    QDateTime refreshTokenExpiration;
+    QString accessToken;
+    QDateTime accessTokenExpiration;
+
+    // The four keys in this order, times with milliseconds ("Z" for UTC).
+    QString toJsonText() const;
+    // All four keys must be texts and the times ISO-8601; none otherwise.
+    // Other keys (the sign-in answer stores the whole body) are ignored.
+    static std::optional<Tokens> fromJsonText(const QString& text);
+};
+
+} // namespace kadenzo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <optional>
+
+namespace kadenzo
+{
+
+// One file of a multipart form body.
+struct MultipartFile
+{
+    QByteArray field;       // form field name
+    QString fileName;       // file name sent with it
+    QByteArray contentType; // for example "image/jpeg"
+    QByteArray bytes;
+};
+
+// A REST call: method, path under the API base (query included), an
+// optional JSON or multipart body and the call's own headers.
+struct ApiRequest
+{
+    QByteArray method = "GET";
+    QString path;
+    std::optional<nlohmann::ordered_json> body; // keys keep their order
+    std::optional<MultipartFile> file;
+    QMap<QByteArray, QByteArray> headers;
+    // A replay made by the token renewal: its failure goes straight to its
+    // caller instead of waiting behind the failure that is replaying it.
+    bool replay = false;
+};
+
+// A completed call: status, raw and decoded body (null when empty or not
+// JSON) and the request as it was sent.
+struct ApiResponse
+{
+    int status = 0;
+    QByteArray rawBody;
+    nlohmann::json body;
+    ApiRequest request;
+};
+
+// A failed call: the request and, when the server answered, the response.
+// No response means no connection, a time-out or a cancelled call.
+class HttpFailure : public std::exception
+{
+public:
+    HttpFailure(ApiRequest request, std::optional<ApiResponse> response, QByteArray description)
+        : m_request(std::move(request)), m_response(std::move(response)),
+          m_description(std::move(description))
+    {
+    }
+
+    const ApiRequest& request() const { return m_request; }
+    ApiRequest& request() { return m_request; }
+    const std::optional<ApiResponse>& response() const { return m_response; }
+    // The status or the network error; never the address, a header or a body.
+    const char* what() const noexcept override { return m_description.constData(); }
+
+private:
+    ApiRequest m_request;
+    std::optional<ApiResponse> m_response;
+    QByteArray m_description;
+};
+
+} // namespace kadenzo

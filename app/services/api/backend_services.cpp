@@ -1,0 +1,77 @@
+#include "services/api/backend_services.h"
+
+#include <QCoreApplication>
+
+namespace kadenzo
+{
+
+namespace
+{
+
+ApiClient& configuredClient(CredentialStore& credentials, const BackendServices::Seams& seams)
+{
+    ApiConfiguration configuration;
+    configuration.credentials = &credentials;
+    configuration.productionBaseUrl = BackendServices::configuredApiBase(Environment::production);
+    configuration.stagingBaseUrl = BackendServices::configuredApiBase(Environment::staging);
+    configuration.version = QStringLiteral(KADENZO_APP_VERSION);
+    configuration.build = QStringLiteral(KADENZO_APP_BUILD);
+    configuration.language = seams.language;
+    configuration.timeZone = seams.timeZone;
+    configuration.signOut = seams.signOut;
+    ApiClient::configure(configuration);
+    ApiClient& client = ApiClient::shared();
+    if (const Environment environment = BackendServices::configuredEnvironment();
+        environment != client.environment())
+    {
+        client.setEnvironment(environment);
+    }
+    return client;
+}
+
+} // namespace
+
+BackendServices::BackendServices(Preferences& preferences, CredentialStore& credentials,
+                                 DatabaseHandler& database, LibraryDatabaseService& libraries, Seams seams)
+    : m_kits(database, preferences), m_failedRequests(database),
+      m_users(UserDatabaseService::Dependencies{database, preferences, credentials, libraries, m_kits,
+                                                m_failedRequests, seams.native,
+                                                [] { return ApiClient::shared().getTokenHeaders(); }}),
+      m_userApi(configuredClient(credentials, seams), m_users, m_failedRequests),
+      m_syncApi(ApiClient::shared(), m_failedRequests)
+{
+}
+
+QUrl BackendServices::configuredApiBase(Environment environment)
+{
+    if (environment == Environment::staging)
+    {
+        return QUrl(QStringLiteral(KADENZO_STAGING_API_BASE_URL));
+    }
+    const QString setting = qEnvironmentVariable("KADENZO_API_BASE_URL");
+    return QUrl(setting.isEmpty() ? QStringLiteral(KADENZO_API_BASE_URL) : setting);
+}
+
+Environment BackendServices::configuredEnvironment()
+{
+    return qEnvironmentVariable("KADENZO_API_ENVIRONMENT") == QStringLiteral("staging")
+               ? Environment::staging
+               : Environment::production;
+}
+
+QFuture<void> BackendServices::getTokenHeaders()
+{
+    return ApiClient::shared().getTokenHeaders();
+}
+
+QFuture<void> BackendServices::syncFailedRequests()
+{
+    return m_syncApi.syncFailedRequests();
+}
+
+QFuture<void> BackendServices::fetchAllData(UserModels models, CourseModel* courses)
+{
+    return m_userApi.fetchAllData(models, courses);
+}
+
+} // namespace kadenzo

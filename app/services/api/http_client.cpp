@@ -1,0 +1,238 @@
+#include "services/api/http_client.h"
+
+#include "services/api/api_log.h"
+
+#include <QHttpMultiPart>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPromise>
+
+#include <memory>
+#include <stdexcept>
+
+namespace kadenzo
+{
+
+namespace
+{
+
+// The path alone: a query may hold codes or addresses, so it stays out of the log.
+QString logPath(const QString& path)
+{
+    return path.section(QLatin1Char('?'), 0, 0);
+}
+
+QByteArray networkErrorName(QNetworkReply::NetworkError error)
+{
+    const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    return name != nullptr ? QByteArray(name) : QByteArray::number(int(error));
+}
+
+template <typename Call> QFuture<ApiResponse> toFuture(Call call)
+{
+    auto promise = std::make_shared<QPromise<ApiResponse>>();
+    QFuture<ApiResponse> future = promise->future();
+    promise->start();
+    call(
+        [promise](ApiResponse response)
+        {
+            promise->addResult(std::move(response));
+            promise->finish();
+        },
+        [promise](std::exception_ptr error)
+        {
+            promise->setException(error);
+            promise->finish();
+        });
+    return future;
+}
+
+} // namespace
+
+HttpClient::HttpClient(QNetworkAccessManager& network, QUrl baseUrl, QMap<QByteArray, QByteArray> headers,
+                       int transferTimeoutMs)
+    : m_network(network), m_baseUrl(std::move(baseUrl)), m_headers(std::move(headers)),
+      m_transferTimeoutMs(transferTimeoutMs)
+{
+}
+
+QUrl HttpClient::resolve(const QString& path) const
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QStringLiteral("//")) ||
+        path.contains(QLatin1Char('#')) || path.contains(QLatin1Char('\\')))
+    {
+        return {};
+    }
+    const QString pathOnly = logPath(path);
+    for (const QString& segment : pathOnly.split(QLatin1Char('/')))
+    {
+        if (segment == QStringLiteral("..") || segment == QStringLiteral(".") ||
+            segment.contains(QStringLiteral("%2e"), Qt::CaseInsensitive))
+        {
+            return {};
+        }
+    }
+    QString base = m_baseUrl.toString(QUrl::StripTrailingSlash);
+    const QUrl url(base + path, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != m_baseUrl.scheme() || url.host() != m_baseUrl.host() ||
+        url.port() != m_baseUrl.port())
+    {
+        return {};
+    }
+    return url;
+}
+
+QFuture<ApiResponse> HttpClient::request(ApiRequest request)
+{
+    return toFuture([this, request = std::move(request)](Done done, Failed failed) mutable
+                    { this->request(std::move(request), std::move(done), std::move(failed)); });
+}
+
+void HttpClient::request(ApiRequest request, Done done, Failed failed)
+{
+    if (!resolve(request.path).isValid())
+    {
+        qCWarning(apiLog) << "refused a path outside the API base";
+        failed(std::make_exception_ptr(std::invalid_argument("path outside the API base")));
+        return;
+    }
+    // Failures pass the failure step unless the request is a replay of it.
+    Failed onFailure = failed;
+    if (m_failureStep)
+    {
+        onFailure = [this, done, failed](std::exception_ptr error)
+        {
+            try
+            {
+                std::rethrow_exception(error);
+            }
+            catch (const HttpFailure& failure)
+            {
+                if (!failure.request().replay)
+                {
+                    m_failureStep(failure, done, failed);
+                    return;
+                }
+            }
+            catch (...)
+            {
+            }
+            failed(error);
+        };
+    }
+    if (m_requestStep)
+    {
+        m_requestStep(std::move(request),
+                      [this, done, onFailure](ApiRequest completed) { send(completed, done, onFailure); });
+    }
+    else
+    {
+        send(request, std::move(done), std::move(onFailure));
+    }
+}
+
+void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
+{
+    const QUrl url = resolve(request.path);
+    QNetworkRequest networkRequest(url);
+    networkRequest.setTransferTimeout(m_transferTimeoutMs);
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                QNetworkRequest::ManualRedirectPolicy);
+    for (auto it = m_headers.cbegin(); it != m_headers.cend(); ++it)
+    {
+        networkRequest.setRawHeader(it.key(), it.value());
+    }
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+    {
+        networkRequest.setRawHeader(it.key(), it.value());
+    }
+    networkRequest.setRawHeader("Accept", "application/json");
+
+    qCDebug(apiLog).noquote() << "request" << request.method << logPath(request.path);
+    QNetworkReply* reply = nullptr;
+    if (request.file)
+    {
+        auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart part;
+        QString fileName = request.file->fileName;
+        fileName.remove(QLatin1Char('"')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+                           .arg(QString::fromLatin1(request.file->field), fileName));
+        part.setHeader(QNetworkRequest::ContentTypeHeader, request.file->contentType);
+        part.setBody(request.file->bytes);
+        multipart->append(part);
+        reply = m_network.sendCustomRequest(networkRequest, request.method, multipart);
+        multipart->setParent(reply);
+    }
+    else
+    {
+        QByteArray data;
+        if (request.body)
+        {
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader,
+                                     QByteArrayLiteral("application/json"));
+            data = QByteArray::fromStdString(request.body->dump());
+        }
+        reply = m_network.sendCustomRequest(networkRequest, request.method, data);
+    }
+
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply,
+        [reply, request, done = std::move(done), failed = std::move(failed)]()
+        {
+            reply->deleteLater();
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!status.isValid())
+            {
+                const QByteArray description = networkErrorName(reply->error());
+                qCDebug(apiLog).noquote() << "failed" << logPath(request.path) << description;
+                failed(std::make_exception_ptr(HttpFailure(request, std::nullopt, description)));
+                return;
+            }
+            ApiResponse response;
+            response.status = status.toInt();
+            response.rawBody = reply->readAll();
+            response.request = request;
+            response.body =
+                nlohmann::json::parse(response.rawBody.constData(),
+                                      response.rawBody.constData() + response.rawBody.size(), nullptr, false);
+            if (response.body.is_discarded())
+            {
+                response.body = nullptr;
+            }
+            if (response.status < 200 || response.status > 299)
+            {
+                const QByteArray description = "status " + QByteArray::number(response.status);
+                qCDebug(apiLog).noquote() << "failed" << logPath(request.path) << description;
+                failed(std::make_exception_ptr(HttpFailure(request, std::move(response), description)));
+                return;
+            }
+            qCDebug(apiLog).noquote() << "response" << response.status << logPath(request.path);
+            done(std::move(response));
+        });
+}
+
+QFuture<ApiResponse> HttpClient::get(const QString& path)
+{
+    return request(ApiRequest{"GET", path, std::nullopt, std::nullopt, {}, false});
+}
+
+QFuture<ApiResponse> HttpClient::post(const QString& path, std::optional<nlohmann::ordered_json> body)
+{
+    return request(ApiRequest{"POST", path, std::move(body), std::nullopt, {}, false});
+}
+
+QFuture<ApiResponse> HttpClient::put(const QString& path, std::optional<nlohmann::ordered_json> body)
+{
+    return request(ApiRequest{"PUT", path, std::move(body), std::nullopt, {}, false});
+}
+
+QFuture<ApiResponse> HttpClient::deleteRequest(const QString& path,
+                                               std::optional<nlohmann::ordered_json> body)
+{
+    return request(ApiRequest{"DELETE", path, std::move(body), std::nullopt, {}, false});
+}
+
+} // namespace kadenzo

@@ -1,0 +1,288 @@
+#include "services/api/user_api_service.h"
+
+#include "models/classes/iso_date_time.h"
+#include "models/responses/tokens.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/user_model.h"
+#include "services/api/api_client.h"
+#include "services/api/api_error.h"
+#include "services/api/api_log.h"
+#include "services/async_helpers.h"
+#include "services/database/sync_database_service.h"
+#include "services/database/user_database_service.h"
+#include "services/storage/credential_store.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace kadenzo
+{
+
+namespace
+{
+
+template <typename T> nlohmann::ordered_json orNull(const std::optional<T>& value)
+{
+    if (!value)
+    {
+        return nullptr;
+    }
+    if constexpr (std::is_same_v<T, QString>)
+    {
+        return value->toStdString();
+    }
+    else if constexpr (std::is_same_v<T, QDateTime>)
+    {
+        return formatIsoDateTime(*value).toStdString();
+    }
+    else
+    {
+        return *value;
+    }
+}
+
+// Fails `completer` with the mapped error once `handleError` is done.
+template <typename T>
+std::function<void(std::exception_ptr)> failThrough(UserApiService* service, Completer<T> completer,
+                                                    std::optional<FailedRequestType> queueAs = std::nullopt)
+{
+    return [service, completer, queueAs](std::exception_ptr error)
+    {
+        whenFinished(
+            service->handleError(error, queueAs), [completer]() { completer.complete(); },
+            [completer](std::exception_ptr mapped) { completer.fail(mapped); });
+    };
+}
+
+} // namespace
+
+nlohmann::ordered_json UpdateUserRequest::toJson() const
+{
+    nlohmann::ordered_json json;
+    json["newName"] = orNull(newName);
+    json["newUsername"] = orNull(newUsername);
+    json["privateProfile"] = orNull(privateProfile);
+    json["countryCode"] = orNull(countryCode);
+    json["regionCode"] = orNull(regionCode);
+    json["city"] = orNull(city);
+    json["dateOfBirth"] = orNull(dateOfBirth);
+    json["newFollowerNotification"] = orNull(newFollowerNotification);
+    json["followRequestNotification"] = orNull(followRequestNotification);
+    json["acceptedFollowRequestNotification"] = orNull(acceptedFollowRequestNotification);
+    return json;
+}
+
+UserApiService::UserApiService(ApiClient& client, UserDatabaseService& users,
+                               SyncDatabaseService& failedRequests)
+    : m_client(client), m_users(users), m_failedRequests(failedRequests)
+{
+}
+
+void UserApiService::setCourseCalls(CourseCall getCourses, CourseCall getTooltips)
+{
+    m_getCourses = std::move(getCourses);
+    m_getTooltips = std::move(getTooltips);
+}
+
+QFuture<void> UserApiService::handleError(std::exception_ptr error, std::optional<FailedRequestType> queueAs)
+{
+    const std::exception_ptr mapped = ApiError::map(error);
+    std::optional<ApiRequest> toQueue;
+    try
+    {
+        std::rethrow_exception(error);
+    }
+    catch (const HttpFailure& failure)
+    {
+        if (queueAs && !failure.response())
+        {
+            toQueue = failure.request();
+        }
+    }
+    catch (...)
+    {
+    }
+    if (!toQueue)
+    {
+        return failedFuture<void>(mapped);
+    }
+    // A guest's call could only be refused later, or go out under whoever
+    // signs in next: only a signed-in call is queued. The row is committed
+    // before the caller learns of the failure.
+    Completer<void> completer;
+    const ApiRequest request = *toQueue;
+    const FailedRequestType type = *queueAs;
+    m_client.configuration().credentials->read(
+        CredentialStore::kTokenEntry,
+        [this, completer, mapped, request, type](std::optional<QString> stored)
+        {
+            if (!stored || !Tokens::fromJsonText(*stored))
+            {
+                completer.fail(mapped);
+                return;
+            }
+            whenFinished(
+                m_failedRequests.insertError(request, type),
+                [completer, mapped]() { completer.fail(mapped); },
+                [completer, mapped](std::exception_ptr)
+                {
+                    qCWarning(apiLog) << "a request could not be queued for a later replay";
+                    completer.fail(mapped);
+                });
+        });
+    return completer.future();
+}
+
+QFuture<User> UserApiService::storeUser(QFuture<ApiResponse> call, UserModels models)
+{
+    Completer<User> completer;
+    QPointer<UserModel> user(models.user);
+    QPointer<DrumKitModel> drumKit(models.drumKit);
+    QPointer<NotesModel> notes(models.notes);
+    whenFinished(
+        call,
+        [this, completer, user, drumKit, notes](ApiResponse response)
+        { forward(m_users.handleUserResponse(user, drumKit, notes, response.body), completer); },
+        failThrough(this, completer));
+    return completer.future();
+}
+
+QFuture<User> UserApiService::getUser(UserModels models)
+{
+    Completer<User> completer;
+    QTimer::singleShot(m_userReadDelayMs,
+                       [this, completer, models]()
+                       {
+                           ApiRequest request;
+                           request.method = "GET";
+                           request.path = QStringLiteral("/users/self");
+                           forward(storeUser(m_client.authenticated().request(request), models), completer);
+                       });
+    return completer.future();
+}
+
+QFuture<User> UserApiService::updateUser(UserModels models, const UpdateUserRequest& request)
+{
+    return storeUser(m_client.authenticated().put(QStringLiteral("/users/self"), request.toJson()), models);
+}
+
+QFuture<void> UserApiService::updateUserDrumKit(UserModels models, DrumKitUserUpdateRequest request)
+{
+    Completer<void> completer;
+    QPointer<UserModel> user(models.user);
+    QPointer<DrumKitModel> drumKit(models.drumKit);
+    QPointer<NotesModel> notes(models.notes);
+    whenFinished(
+        m_client.authenticated().put(QStringLiteral("/users/self/drumkit"),
+                                     nlohmann::ordered_json{{"id", request.id}}),
+        [this, completer, user, drumKit, notes](ApiResponse response)
+        {
+            if (response.status != 200)
+            {
+                completer.complete();
+                return;
+            }
+            whenFinished(
+                m_users.handleUserResponse(user, drumKit, notes, response.body),
+                [completer](User) { completer.complete(); },
+                [completer](std::exception_ptr error) { completer.fail(error); });
+        },
+        failThrough(this, completer, FailedRequestType::updateUserDrumKit));
+    return completer.future();
+}
+
+QFuture<void> UserApiService::uploadPhoto(UserModels models, const QByteArray& jpeg)
+{
+    ApiRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/users/self/profile");
+    request.file = MultipartFile{"picture", QStringLiteral("picture.jpg"), "image/jpeg", jpeg};
+    Completer<void> completer;
+    whenFinished(
+        storeUser(m_client.authenticated().request(request), models),
+        [completer](User) { completer.complete(); },
+        [completer](std::exception_ptr error) { completer.fail(error); });
+    return completer.future();
+}
+
+QFuture<void> UserApiService::removePhoto(UserModels models)
+{
+    Completer<void> completer;
+    whenFinished(
+        storeUser(m_client.authenticated().deleteRequest(QStringLiteral("/users/self/profile")), models),
+        [completer](User) { completer.complete(); },
+        [completer](std::exception_ptr error) { completer.fail(error); });
+    return completer.future();
+}
+
+QFuture<void> UserApiService::sendFeedback(const nlohmann::ordered_json& feedback)
+{
+    Completer<void> completer;
+    whenFinished(
+        m_client.authenticated().post(QStringLiteral("/users/self/send-feedback"), feedback),
+        [completer](ApiResponse) { completer.complete(); },
+        [completer](std::exception_ptr error) { completer.fail(error); });
+    return completer.future();
+}
+
+QFuture<bool> UserApiService::sendSurvey(const nlohmann::ordered_json& survey)
+{
+    Completer<bool> completer;
+    whenFinished(
+        m_client.authenticated().post(QStringLiteral("/users/self/finish-survey"), survey),
+        [completer](ApiResponse response)
+        {
+            if (!response.body.is_boolean())
+            {
+                completer.fail(
+                    std::make_exception_ptr(std::invalid_argument("survey answer: not a boolean")));
+                return;
+            }
+            completer.complete(response.body.get<bool>());
+        },
+        [completer](std::exception_ptr error) { completer.fail(error); });
+    return completer.future();
+}
+
+QFuture<void> UserApiService::fetchAllData(UserModels models, CourseModel* courses)
+{
+    Completer<void> completer;
+    whenFinished(
+        getUser(models),
+        [this, completer, courses](User)
+        {
+            auto remaining = std::make_shared<int>(2);
+            auto failure = std::make_shared<std::exception_ptr>();
+            auto settle = [completer, remaining, failure]()
+            {
+                if (--*remaining == 0)
+                {
+                    if (*failure)
+                    {
+                        completer.fail(*failure);
+                    }
+                    else
+                    {
+                        completer.complete();
+                    }
+                }
+            };
+            for (const CourseCall& call : {m_getCourses, m_getTooltips})
+            {
+                whenFinished(call ? call(courses) : QtFuture::makeReadyFuture(), settle,
+                             [settle, failure](std::exception_ptr error)
+                             {
+                                 if (!*failure)
+                                 {
+                                     *failure = error;
+                                 }
+                                 settle();
+                             });
+            }
+        },
+        [completer](std::exception_ptr error) { completer.fail(error); });
+    return completer.future();
+}
+
+} // namespace kadenzo

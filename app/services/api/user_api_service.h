@@ -1,0 +1,102 @@
+#pragma once
+
+#include "models/database/user.h"
+#include "models/enums/failed_request_type.h"
+#include "services/api/api_request.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFuture>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace kadenzo
+{
+
+class ApiClient;
+class CourseModel;
+class DrumKitModel;
+class NotesModel;
+class SyncDatabaseService;
+class UserDatabaseService;
+class UserModel;
+
+// The models a user answer refreshes; each may be null.
+struct UserModels
+{
+    UserModel* user = nullptr;
+    DrumKitModel* drumKit = nullptr;
+    NotesModel* notes = nullptr;
+};
+
+// Body of PUT "/users/self"; every key is sent, null where there is no value.
+struct UpdateUserRequest
+{
+    std::optional<QString> newName;
+    std::optional<QString> newUsername;
+    std::optional<bool> privateProfile;
+    std::optional<QString> countryCode;
+    std::optional<QString> regionCode;
+    std::optional<QString> city;
+    std::optional<QDateTime> dateOfBirth;
+    std::optional<bool> newFollowerNotification;
+    std::optional<bool> followRequestNotification;
+    std::optional<bool> acceptedFollowRequestNotification;
+
+    nlohmann::ordered_json toJson() const;
+};
+
+// The kit choice sent to the server: the server's id of the kit.
+struct DrumKitUserUpdateRequest
+{
+    std::int64_t id = 0;
+};
+
+// The signed-in user's REST calls, all on the authenticated client. Failures
+// come as ErrorResponse unless a call says otherwise. UI thread only.
+class UserApiService
+{
+public:
+    // The course calls `fetchAllData` runs beside the user's.
+    using CourseCall = std::function<QFuture<void>(CourseModel* courses)>;
+
+    UserApiService(ApiClient& client, UserDatabaseService& users, SyncDatabaseService& failedRequests);
+
+    void setCourseCalls(CourseCall getCourses, CourseCall getTooltips);
+    // The pause before each user read (one second).
+    void setUserReadDelayMs(int delayMs) { m_userReadDelayMs = delayMs; }
+
+    QFuture<User> getUser(UserModels models);
+    QFuture<User> updateUser(UserModels models, const UpdateUserRequest& request);
+    // A call without a response is queued for a later replay (while signed
+    // in) before it fails with "network-issue".
+    QFuture<void> updateUserDrumKit(UserModels models, DrumKitUserUpdateRequest request);
+    QFuture<void> uploadPhoto(UserModels models, const QByteArray& jpeg);
+    QFuture<void> removePhoto(UserModels models);
+    // Failures reach the caller unmapped (HttpFailure).
+    QFuture<void> sendFeedback(const nlohmann::ordered_json& feedback);
+    QFuture<bool> sendSurvey(const nlohmann::ordered_json& survey);
+    // The user, then the courses and the tooltips together.
+    QFuture<void> fetchAllData(UserModels models, CourseModel* courses);
+
+    // The error mapping; with a type, a failure without a response is queued first.
+    QFuture<void> handleError(std::exception_ptr error,
+                              std::optional<FailedRequestType> queueAs = std::nullopt);
+
+private:
+    QFuture<User> storeUser(QFuture<ApiResponse> call, UserModels models);
+
+    ApiClient& m_client;
+    UserDatabaseService& m_users;
+    SyncDatabaseService& m_failedRequests;
+    CourseCall m_getCourses;
+    CourseCall m_getTooltips;
+    int m_userReadDelayMs = 1000;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QPromise>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kadenzo
+{
+
+// Small helpers for chaining QFutures on the UI thread from code that is
+// not a QObject. Callbacks run on the thread that called `whenFinished`
+// (through a QFutureWatcher living there).
+
+template <typename T> struct Completer
+{
+    std::shared_ptr<QPromise<T>> promise = std::make_shared<QPromise<T>>();
+
+    Completer() { promise->start(); }
+    QFuture<T> future() const { return promise->future(); }
+    template <typename U = T> void complete(U&& value) const
+    {
+        promise->addResult(std::forward<U>(value));
+        promise->finish();
+    }
+    void complete() const { promise->finish(); }
+    void fail(std::exception_ptr error) const
+    {
+        promise->setException(error);
+        promise->finish();
+    }
+};
+
+template <typename T> QFuture<T> failedFuture(std::exception_ptr error)
+{
+    Completer<T> completer;
+    completer.fail(error);
+    return completer.future();
+}
+
+// Calls `done` with the result (no argument for void) or `failed` with the
+// error, once the future is finished.
+template <typename T, typename Done>
+void whenFinished(QFuture<T> future, Done done, std::function<void(std::exception_ptr)> failed)
+{
+    auto* watcher = new QFutureWatcher<T>();
+    QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher,
+                     [watcher, future, done = std::move(done), failed = std::move(failed)]() mutable
+                     {
+                         watcher->deleteLater();
+                         if constexpr (std::is_void_v<T>)
+                         {
+                             try
+                             {
+                                 future.waitForFinished();
+                             }
+                             catch (...)
+                             {
+                                 failed(std::current_exception());
+                                 return;
+                             }
+                             done();
+                         }
+                         else
+                         {
+                             std::optional<T> result;
+                             try
+                             {
+                                 result.emplace(future.result());
+                             }
+                             catch (...)
+                             {
+                                 failed(std::current_exception());
+                                 return;
+                             }
+                             done(std::move(*result));
+                         }
+                     });
+    watcher->setFuture(future);
+}
+
+// Forwards the outcome of `from` to `completer`.
+template <typename T> void forward(QFuture<T> from, Completer<T> completer)
+{
+    if constexpr (std::is_void_v<T>)
+    {
+        whenFinished(
+            from, [completer]() { completer.complete(); },
+            [completer](std::exception_ptr e) { completer.fail(e); });
+    }
+    else
+    {
+        whenFinished(
+            from, [completer](T value) { completer.complete(std::move(value)); },
+            [completer](std::exception_ptr e) { completer.fail(e); });
+    }
+}
+
+} // namespace kadenzo

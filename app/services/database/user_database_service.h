@@ -1,0 +1,88 @@
+#pragma once
+
+#include "models/database/user.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace kadenzo
+{
+
+class CredentialStore;
+class DatabaseHandler;
+class DrumKitDatabaseService;
+class DrumKitModel;
+class FollowModel;
+class LibraryDatabaseService;
+class NotesModel;
+class NotificationModel;
+class PositionModel;
+class Preferences;
+class SyncDatabaseService;
+class UserModel;
+
+// Where a selected kit goes in the native engine: its sample list, then its
+// layout. The app hands the interop sender's operations.
+struct NativeKitLoader
+{
+    std::function<void(const QString& sampleList)> loadInstruments;
+    std::function<void(const QString& kitLayout)> setupDrumKit;
+};
+
+// The signed-in user's `users` row and the local sign-out reset. Statements
+// run on the SQL worker in issue order; everything else on the UI thread.
+// Models may be null where a caller has none.
+class UserDatabaseService
+{
+public:
+    struct Dependencies
+    {
+        DatabaseHandler& database;
+        Preferences& preferences;
+        CredentialStore& credentials;
+        LibraryDatabaseService& libraries;
+        DrumKitDatabaseService& drumKits;
+        SyncDatabaseService& failedRequests;
+        NativeKitLoader native;
+        // Re-reads the stored tokens into the API client's token headers.
+        std::function<QFuture<void>()> refreshTokenHeaders;
+    };
+
+    explicit UserDatabaseService(Dependencies dependencies);
+
+    // Stores the server's user answer as the one row (the server's kit id
+    // becomes the local kit's id, NULL when unknown), raises the unread flag
+    // when the answer says so, starts the model refresh and returns the
+    // answer's User (still with the server's kit id). Fails before writing
+    // anything when the answer cannot be read.
+    QFuture<User> handleUserResponse(UserModel* user, DrumKitModel* drumKit, NotesModel* notes,
+                                     const nlohmann::json& response);
+    // Reloads the user model, the kit model and the notes model's kit name.
+    QFuture<void> updateUserModel(UserModel* user, DrumKitModel* drumKit, NotesModel* notes);
+    // The first `users` row, or none for a guest.
+    QFuture<std::optional<User>> getUserFromDatabase();
+    // Stores a newly registered account from the registration answer
+    // ({"email", "verified"}); returns its "verified".
+    QFuture<bool> insertUser(const nlohmann::json& response, const QString& name, const QString& email);
+    // Records the kit whose server id is `backendKitId` as the user's kit and
+    // loads it into the native engine; an unknown kit changes nothing.
+    QFuture<void> updateUserDrumKit(UserModel* user, DrumKitModel* drumKit, NotesModel* notes,
+                                    PositionModel* position, std::int64_t backendKitId);
+    // The local sign-out reset back to a guest.
+    QFuture<void> clearUserState(UserModel* user, DrumKitModel* drumKit, PositionModel* position,
+                                 FollowModel* follow, NotificationModel* notification);
+
+private:
+    // Sends the selected kit's samples and layout to the engine.
+    QFuture<void> loadSelectedKit(PositionModel* position);
+
+    Dependencies m_deps;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,338 @@
+#include "api/api_fixture.h"
+#include "models/classes/iso_date_time.h"
+#include "services/api/api_error.h"
+#include "support/log_capture.h"
+
+#include <QElapsedTimer>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+using Json = nlohmann::json;
+
+class ApiClientTest : public ApiFixture
+{
+protected:
+    TestHttpServer::Request lastRequest(const QByteArray& path)
+    {
+        const auto requests = m_server.RequestsFor(path);
+        return requests.isEmpty() ? TestHttpServer::Request{} : requests.last();
+    }
+};
+
+TEST_F(ApiClientTest,
+       FirstUseBeforeTheRootUiSendsVersionAndBuildOnlyAndALaterPickChangesOnlyTheAuthenticatedClient)
+{
+    m_server.Route("/ping", answer(200, "{}"));
+    await(api().plain().get(QStringLiteral("/ping")));
+    auto headers = lastRequest("/ping").headers;
+    EXPECT_EQ(headers.value("version"), "1.8.3");
+    EXPECT_EQ(headers.value("build"), "381");
+    EXPECT_FALSE(headers.contains("language"));
+
+    m_language = QStringLiteral("de"); // the root UI appears later
+    api().setLanguage(QStringLiteral("ja"));
+    await(api().plain().get(QStringLiteral("/ping")));
+    EXPECT_FALSE(lastRequest("/ping").headers.contains("language"));
+    await(api().authenticated().get(QStringLiteral("/ping")));
+    EXPECT_EQ(lastRequest("/ping").headers.value("language"), "ja");
+}
+
+TEST_F(ApiClientTest, FirstUseAfterTheRootUiSendsTheLanguageOnBothClients)
+{
+    m_language = QStringLiteral("de");
+    m_server.Route("/ping", answer(200, "{}"));
+    await(api().plain().get(QStringLiteral("/ping")));
+    EXPECT_EQ(lastRequest("/ping").headers.value("language"), "de");
+    await(api().authenticated().get(QStringLiteral("/ping")));
+    EXPECT_EQ(lastRequest("/ping").headers.value("language"), "de");
+}
+
+TEST_F(ApiClientTest, AuthenticationCarriesTheBareAccessTokenOnlyWhileSignedIn)
+{
+    m_server.Route("/ping", answer(200, "{}"));
+    await(api().authenticated().get(QStringLiteral("/ping")));
+    EXPECT_FALSE(lastRequest("/ping").headers.contains("authentication"));
+    await(api().getTokenHeaders());
+    EXPECT_TRUE(api().tokenHeaders().isEmpty());
+
+    storeTokens(QStringLiteral("access-1"), 600);
+    await(api().authenticated().get(QStringLiteral("/ping")));
+    EXPECT_EQ(lastRequest("/ping").headers.value("authentication"), "access-1");
+    await(api().plain().get(QStringLiteral("/ping")));
+    EXPECT_FALSE(lastRequest("/ping").headers.contains("authentication"));
+    await(api().getTokenHeaders());
+    EXPECT_EQ(api().tokenHeaders(), (QMap<QString, QString>{{QStringLiteral("Authentication"), "access-1"}}));
+}
+
+// The server accepts only the renewed token.
+void routeRenewal(TestHttpServer& server)
+{
+    server.Route("/users/self",
+                 [](const TestHttpServer::Request& request)
+                 {
+                     if (request.headers.value("authentication") == "access-2")
+                         return answer(200, R"({"ok":true})");
+                     return answer(403, errorBody("token-expired", 403));
+                 });
+    server.Route("/security/get-access-token",
+                 answer(200, R"({"accessToken":"access-2",)"
+                             R"("accessTokenExpiration":"2026-03-01T15:00:00.250+02:00"})"));
+}
+
+TEST_F(ApiClientTest, TenExpiredCallsRenewOnceAndAreAllReplayed)
+{
+    storeTokens(QStringLiteral("access-1"), -60);
+    const QString before = *storedTokenText();
+    routeRenewal(m_server);
+
+    std::vector<QFuture<ApiResponse>> calls;
+    for (int i = 0; i < 10; ++i)
+        calls.push_back(api().authenticated().get(QStringLiteral("/users/self")));
+    for (auto& call : calls)
+        EXPECT_EQ(await(call).status, 200);
+
+    const auto renewals = m_server.RequestsFor("/security/get-access-token");
+    ASSERT_EQ(renewals.size(), 1);
+    EXPECT_EQ(renewals[0].method, "POST");
+    EXPECT_FALSE(renewals[0].headers.contains("authentication"));
+    EXPECT_EQ(Json::parse(renewals[0].body.toStdString()),
+              (Json{{"refreshToken", "refresh-1"}, {"timeZone", "Europe/Vienna"}, {"platform", "windows"}}));
+    EXPECT_EQ(m_server.RequestsFor("/users/self").size(), 20);
+
+    // Exactly the four keys, the refresh token kept, UTC times with milliseconds.
+    const auto stored = nlohmann::ordered_json::parse(storedTokenText()->toStdString());
+    const auto old = nlohmann::ordered_json::parse(before.toStdString());
+    std::vector<std::string> keys;
+    for (const auto& item : stored.items())
+        keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"refreshToken", "refreshTokenExpiration", "accessToken",
+                                              "accessTokenExpiration"}));
+    EXPECT_EQ(stored["refreshToken"], old["refreshToken"]);
+    EXPECT_EQ(stored["refreshTokenExpiration"], old["refreshTokenExpiration"]);
+    EXPECT_EQ(stored["accessToken"], "access-2");
+    EXPECT_EQ(stored["accessTokenExpiration"], "2026-03-01T13:00:00.250Z");
+    EXPECT_EQ(api().tokenHeaders().value(QStringLiteral("Authentication")), QStringLiteral("access-2"));
+}
+
+TEST_F(ApiClientTest, ATokenStillValidByTheLocalClockIsReplayedWithoutRenewal)
+{
+    storeTokens(QStringLiteral("access-1"), 600);
+    int calls = 0;
+    m_server.Route("/users/self",
+                   [&calls](const TestHttpServer::Request&) {
+                       return ++calls == 1 ? answer(403, errorBody("token-expired", 403)) : answer(200, "{}");
+                   });
+    EXPECT_EQ(await(api().authenticated().get(QStringLiteral("/users/self"))).status, 200);
+    const auto requests = m_server.RequestsFor("/users/self");
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].headers.value("authentication"), "access-1");
+    EXPECT_TRUE(m_server.RequestsFor("/security/get-access-token").isEmpty());
+}
+
+TEST_F(ApiClientTest, AnExpiredRefreshTokenSignsOutWithoutRenewalAndTheCallFails)
+{
+    storeTokens(QStringLiteral("access-1"), -600, -60);
+    int signOuts = 0;
+    m_signOut = [this, &signOuts]() -> std::optional<QFuture<void>>
+    {
+        ++signOuts;
+        return users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel,
+                                      nullptr);
+    };
+    routeRenewal(m_server);
+    const auto failure =
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->response()->status, 403);
+    EXPECT_EQ(signOuts, 1);
+    EXPECT_FALSE(storedTokenText());
+    EXPECT_TRUE(m_server.RequestsFor("/security/get-access-token").isEmpty());
+}
+
+TEST_F(ApiClientTest, AReplayThatFailsAgainReachesItsCallerAndTheQueueMovesOn)
+{
+    storeTokens(QStringLiteral("access-1"), -60);
+    m_server.Route("/users/self", answer(403, errorBody("token-expired", 403)));
+    m_server.Route(
+        "/security/get-access-token",
+        answer(200, R"({"accessToken":"access-2","accessTokenExpiration":"2020-01-01T00:00:00Z"})"));
+    for (int round = 0; round < 2; ++round)
+    {
+        const auto failure =
+            failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->request().replay);
+        EXPECT_EQ(ApiError::fromFailure(*failure).state(), FormValidationState::tokenExpired);
+    }
+    EXPECT_EQ(m_server.RequestsFor("/security/get-access-token").size(), 2);
+}
+
+TEST_F(ApiClientTest, OtherFailuresPassThroughUnrenewed)
+{
+    storeTokens(QStringLiteral("access-1"), -60);
+    const struct
+    {
+        int status;
+        QByteArray body;
+        QString message;
+    } cases[] = {
+        {401, errorBody("token-expired", 401), QStringLiteral("token-expired")},
+        {403, errorBody("not-logged-in", 403), QStringLiteral("not-logged-in")},
+        {403, "<html><body>Forbidden</body></html>", QStringLiteral("http-403")},
+        {500, "", QStringLiteral("http-500")},
+    };
+    for (const auto& c : cases)
+    {
+        m_server.Route("/users/self", answer(c.status, c.body));
+        const auto failure =
+            failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+        ASSERT_TRUE(failure) << c.status;
+        EXPECT_EQ(failure->response()->status, c.status);
+        EXPECT_FALSE(failure->request().replay);
+        EXPECT_EQ(ApiError::fromFailure(*failure).message, c.message);
+    }
+    EXPECT_TRUE(m_server.RequestsFor("/security/get-access-token").isEmpty());
+}
+
+TEST_F(ApiClientTest, SignedOutTokenExpiredReachesTheCaller)
+{
+    m_server.Route("/users/self", answer(403, errorBody("token-expired", 403)));
+    const auto failure =
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(ApiError::fromFailure(*failure).state(), FormValidationState::tokenExpired);
+}
+
+TEST_F(ApiClientTest, ErrorCodesMapOntoFormStates)
+{
+    const struct
+    {
+        const char* code;
+        std::optional<FormValidationState> state;
+    } cases[] = {
+        {"email-invalid", FormValidationState::wrongEmail},
+        {"token-expired", FormValidationState::tokenExpired},
+        {"network-issue", FormValidationState::networkIssue},
+        {"user-is-not-a-student", FormValidationState::userIsNotAStudent},
+        {"passwords-do-not-match", FormValidationState::passwordsDoNotMatch},
+        {"no-access-to-homework", FormValidationState::noAccessToHomework},
+        {"email-empty", FormValidationState::emailEmpty},
+        {"unknown-code", std::nullopt},
+        {"code-resent", std::nullopt},
+        {"username-empty", std::nullopt},
+        {"Token-Expired", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorResponse{QString::fromLatin1(c.code)}.state(), c.state) << c.code;
+}
+
+TEST_F(ApiClientTest, ErrorBodiesAreReadByTheirTypes)
+{
+    EXPECT_EQ(ErrorResponse::fromBody(R"({"message":"same-email","status":400,"id":"x"})")->message,
+              "same-email");
+    EXPECT_EQ(ErrorResponse::fromBody(R"({"message":"same-email","status":400})")->message, "same-email");
+    EXPECT_FALSE(ErrorResponse::fromBody(R"({"message":"same-email","status":"400"})"));
+    EXPECT_FALSE(ErrorResponse::fromBody(R"({"message":7,"status":400})"));
+    EXPECT_FALSE(ErrorResponse::fromBody(R"({"message":"a","status":400,"id":5})"));
+    EXPECT_FALSE(ErrorResponse::fromBody("<html/>"));
+}
+
+TEST_F(ApiClientTest, NoResponseIsANetworkIssue)
+{
+    goOffline();
+    const auto failure =
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(failure->response());
+    EXPECT_EQ(ApiError::fromFailure(*failure).message, "network-issue");
+    EXPECT_EQ(ApiError::fromFailure(*failure).state(), FormValidationState::networkIssue);
+}
+
+TEST_F(ApiClientTest, AHungCallTimesOutWhileASlowSteadyBodyCompletes)
+{
+    m_timeoutMs = 400;
+    m_server.Route("/hung", hungAnswer());
+    TestHttpServer::Response slow = answer(200, QByteArray(R"({"data":")") + QByteArray(200, 'x') + "\"}");
+    slow.trickleMs = 150; // ten pieces over 1.5 s, never 400 ms without progress
+    m_server.Route("/slow", slow);
+
+    const auto hung =
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/hung"))));
+    ASSERT_TRUE(hung);
+    EXPECT_FALSE(hung->response());
+    EXPECT_EQ(ApiError::fromFailure(*hung).message, "network-issue");
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const ApiResponse response = await(api().authenticated().get(QStringLiteral("/slow")));
+    EXPECT_GT(elapsed.elapsed(), 1000);
+    EXPECT_EQ(response.body["data"].get<std::string>().size(), 200u);
+}
+
+TEST_F(ApiClientTest, PathsOutsideTheBaseAreRefused)
+{
+    for (const char* path :
+         {"/../admin", "//evil.example/x", "http://evil.example/x", "/a/%2e%2e/b", "relative"})
+    {
+        const auto error = awaitFailure(api().authenticated().get(QString::fromLatin1(path)));
+        EXPECT_TRUE(failureAs<std::invalid_argument>(error)) << path;
+    }
+    EXPECT_TRUE(m_server.Requests().isEmpty());
+}
+
+TEST_F(ApiClientTest, TheLogHoldsNoHeaderBodyTokenOrCode)
+{
+    LogCapture log("kadenzo.api", true);
+    storeTokens(QStringLiteral("secret-access"), -60);
+    routeRenewal(m_server);
+    m_server.Route("/security/login?code=998877", answer(400, errorBody("password-invalid", 400)));
+    await(api().authenticated().get(QStringLiteral("/users/self")));
+    awaitFailure(api().plain().post(QStringLiteral("/security/login?code=998877"),
+                                    Json{{"email", "a@example.org"}, {"password", "hunter22"}}));
+    const QString all = log.lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("/users/self")));
+    for (const char* secret : {"secret-access", "access-2", "refresh-1", "hunter22", "998877",
+                               "a@example.org", "381", "password-invalid", "Europe/Vienna"})
+        EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret;
+}
+
+TEST(TokensTest, ReaderTakesAnyIsoTimeAndWriterUsesMillisecondsWithZ)
+{
+    const struct
+    {
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"2026-03-01T12:00:00Z", QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)},
+        {"2026-03-01T12:00:00.123+02:00", QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0, 123), Qt::UTC)},
+        {"2026-03-01T12:00:00.1234567Z", QDateTime(QDate(2026, 3, 1), QTime(12, 0, 0, 123), Qt::UTC)},
+        {"2026-03-01T12:00:00", QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::LocalTime)},
+        {"2026-03-01 12:00:00.5-0130", QDateTime(QDate(2026, 3, 1), QTime(13, 30, 0, 500), Qt::UTC)},
+    };
+    for (const auto& c : cases)
+    {
+        const auto parsed = parseIsoDateTime(QString::fromLatin1(c.text));
+        ASSERT_TRUE(parsed) << c.text;
+        EXPECT_EQ(*parsed, c.expected) << c.text;
+        EXPECT_EQ(parsed->timeSpec(), c.expected.timeSpec()) << c.text;
+    }
+    for (const char* bad : {"", "tomorrow", "2026-13-01T00:00:00Z", "2026-03-01T25:00:00Z"})
+        EXPECT_FALSE(parseIsoDateTime(QString::fromLatin1(bad))) << bad;
+
+    const auto tokens = Tokens::fromJsonText(QStringLiteral(
+        R"({"refreshToken":"r","refreshTokenExpiration":"2026-03-01T12:00:00.1234567","accessToken":"a",)"
+        R"("accessTokenExpiration":"2026-03-01T12:00:00+02:00","user":{"id":1}})"));
+    ASSERT_TRUE(tokens);
+    EXPECT_EQ(tokens->toJsonText(),
+              QStringLiteral(R"({"refreshToken":"r","refreshTokenExpiration":"2026-03-01T12:00:00.123",)"
+                             R"("accessToken":"a","accessTokenExpiration":"2026-03-01T10:00:00.000Z"})"));
+    EXPECT_FALSE(Tokens::fromJsonText(QStringLiteral(R"({"refreshToken":"r","accessToken":"a"})")));
+    EXPECT_FALSE(Tokens::fromJsonText(QStringLiteral(
+        R"({"refreshToken":1,"refreshTokenExpiration":"2026-03-01","accessToken":"a","accessTokenExpiration":"2026-03-01"})")));
+}
+
+} // namespace
+} // namespace kadenzo::test

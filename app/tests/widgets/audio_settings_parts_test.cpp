@@ -1,0 +1,88 @@
+// The pieces of the audio settings page: a section title with its info
+// button, the latency slider with its value, and a set-up option.
+#include "models/state/audio_model.h"
+#include "services/kadenzo_interop_sender.h"
+#include "services/storage/preferences.h"
+#include "support/manual_clock.h"
+#include "utils/audio_settings_labels.h"
+#include "widget_test_support.h"
+#include "widgets/audio_setting_option.h"
+#include "widgets/audio_settings_title.h"
+#include "widgets/kadenzo_slider.h"
+#include "widgets/tabular_figures_label.h"
+
+#include <QHBoxLayout>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+TEST(AudioSettingsPartsTest, TheLatencyRowFollowsTheModelAndTheTitleOpensItsInfo)
+{
+    QTemporaryDir folder;
+    Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));
+    KadenzoInteropSender sender(nullptr);
+    ManualClock clock;
+    preferences.setInt(AudioModel::kLatencyDelayKey, 5);
+    AudioModel audio(preferences, sender, clock);
+
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    QRect infoAnchor;
+    auto* title = new AudioSettingsTitle(
+        QStringLiteral("Latency Compensation"),
+        asset(QStringLiteral("assets/images/hardware/device-info.png")),
+        [&infoAnchor](const QRect& anchor) { infoAnchor = anchor; }, &page);
+    auto* row = new QHBoxLayout();
+    auto* slider = new KadenzoSlider(&page);
+    slider->setThumbImage(asset(QStringLiteral("assets/images/learn/slider-thumb.png")));
+    auto* value = new TabularFiguresLabel(&page);
+    QFont valueFont = value->font();
+    valueFont.setPixelSize(15);
+    value->setFont(valueFont);
+    value->setReservedText(latencyDelayLabel(100));
+    const auto refresh = [&]
+    {
+        slider->setValue(latencySliderValue(audio.latencyDelay()));
+        value->setText(latencyDelayLabel(audio.latencyDelay()));
+    };
+    QObject::connect(&audio, &StateModel::changed, &page, refresh);
+    slider->setOnChanged([&audio](double v) { audio.updateLatencyDelay(latencyDelayForSliderValue(v)); });
+    refresh();
+    row->addWidget(slider, 1);
+    row->addWidget(value);
+    column->addWidget(title);
+    column->addLayout(row);
+    column->addWidget(
+        new AudioSettingOption(QStringLiteral("Option 3"),
+                               QStringLiteral("Use your drum module's audio output and drum sound "
+                                              "using only a USB connection."),
+                               &page));
+    column->addStretch(1);
+    showAt(page, QSize(420, 200));
+
+    EXPECT_EQ(value->text(), QString(QChar(0x202F)) + QChar(0x202F) + QStringLiteral("5 ms"));
+    QTest::mousePress(slider, Qt::LeftButton, {}, slider->thumbCentre(0.42).toPoint());
+    EXPECT_NEAR(audio.latencyDelay(), 42, 1);
+    EXPECT_EQ(value->text(), latencyDelayLabel(audio.latencyDelay()));
+    EXPECT_EQ(preferences.getInt(AudioModel::kLatencyDelayKey), audio.latencyDelay());
+    saveScreenshot(page, QStringLiteral("audio_settings_parts"));
+
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_EQ(infoAnchor, QRect(title->mapTo(&page, title->infoImageRect().topLeft()), QSize(20, 20)));
+}
+
+TEST(AudioSettingsPartsTest, DigitsTakeOneWidthWhateverTheyAre)
+{
+    TabularFiguresLabel label;
+    label.setText(QStringLiteral("111 ms"));
+    const double ones = label.textWidth();
+    label.setText(QStringLiteral("808 ms"));
+    EXPECT_DOUBLE_EQ(label.textWidth(), ones);
+}
+
+} // namespace
+} // namespace kadenzo::test

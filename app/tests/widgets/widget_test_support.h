@@ -1,0 +1,41 @@
+#pragma once
+
+// Pictures and screenshots for the widget tests.
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace kadenzo::test
+{
+
+// An asset as the program gets it: rendered at 2x.
+inline QImage asset(const QString& path)
+{
+    QImage image(QStringLiteral(KADENZO_TEST_ASSET_DIR "/") + path);
+    image.setDevicePixelRatio(2.0);
+    return image;
+}
+
+// Saves the widget at 2x under build/screenshots for a person to look at.
+inline void saveScreenshot(QWidget& widget, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2.0);
+    image.fill(QColor::fromRgba(0xFFEEF2F7));
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+}
+
+inline void showAt(QWidget& panel, QSize size = QSize(420, 300))
+{
+    panel.resize(size);
+    panel.show();
+    QTest::qWait(0);
+}
+
+} // namespace kadenzo::test

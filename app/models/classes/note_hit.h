@@ -32,6 +32,9 @@ struct NoteHit
     std::int64_t note = 0;                    // the note played (the song note when missed)
     std::optional<double> time;               // the played note's time; absent when missed
     std::int64_t streak = 0;                  // 0 for missed notes
+    // The shown song time of the frame a played note arrived in; absent for
+    // missed and automatic hits. A repeated event within one frame is dropped.
+    std::optional<double> frameTime;
     bool isReplayed = false;
     bool isWaitModeHit = false;
 

@@ -109,7 +109,7 @@ bool MenuHandler::runGuarded(const QString& command, PlayAlongModel* playAlong, 
     {
         if (session)
         {
-            playback->togglePressed();
+            playback->togglePressed(duration, playAlong);
         }
     }
     else if (command == QLatin1String("open account"))
@@ -186,7 +186,7 @@ bool MenuHandler::runGuarded(const QString& command, PlayAlongModel* playAlong, 
     {
         if (session)
         {
-            playback->togglePressed();
+            playback->togglePressed(duration, playAlong);
         }
         else if (m_actions.openPreferences)
         {

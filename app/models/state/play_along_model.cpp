@@ -39,6 +39,7 @@ void PlayAlongModel::startSendingMidi()
     m_nextArrival = 0;
     m_songEventsSorted = true;
     m_sectionsValid = false;
+    m_judgeIndexValid = false;
 }
 
 void PlayAlongModel::addMidiData(int index, double time, double duration, int note, int velocity)
@@ -49,6 +50,7 @@ void PlayAlongModel::addMidiData(int index, double time, double duration, int no
     }
     m_songEvents.append(Midi{m_nextArrival++, time, duration, note, velocity, index});
     m_sectionsValid = false;
+    m_judgeIndexValid = false;
 }
 
 void PlayAlongModel::sortSongEvents()
@@ -61,6 +63,7 @@ void PlayAlongModel::sortSongEvents()
                          [](const Midi& a, const Midi& b) { return a.timestamp < b.timestamp; });
         m_songEventsSorted = true;
         m_sectionsValid = false;
+        m_judgeIndexValid = false;
     }
 }
 
@@ -130,8 +133,8 @@ void PlayAlongModel::restart()
 void PlayAlongModel::reset()
 {
     m_selectedSection.reset();
-    m_sessionHits.clear();
-    m_workingHits.clear();
+    m_result.reset();
+    clearScore();
     if (m_sender)
     {
         m_sender->setSongSection(0.0, 0.0);

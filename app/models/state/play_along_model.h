@@ -1,23 +1,32 @@
 #pragma once
 
 #include "models/classes/midi.h"
+#include "models/classes/note.h"
+#include "models/classes/note_highway_summary.h"
 #include "models/classes/note_hit.h"
 #include "models/classes/tempo.h"
 #include "models/classes/time_signature.h"
 #include "models/database/chapter.h"
 #include "models/database/course.h"
 #include "models/database/difficulty.h"
+#include "models/enums/play_along/midi_velocity.h"
 #include "models/enums/play_along/play_along_mode.h"
+#include "models/enums/play_along/tutorial_bubble_type.h"
 #include "models/state/state_model.h"
 #include "utils/images/image_loader.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QList>
 
+#include <deque>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
+
+class QVariantAnimation;
 
 namespace kadenzo
 {
@@ -25,6 +34,7 @@ namespace kadenzo
 class AudioModel;
 class Clock;
 class ClockTimer;
+class DurationModel;
 class KadenzoInteropSender;
 
 // The state of one play-along session: the song as the native library
@@ -125,11 +135,108 @@ public:
     const QList<NoteHit>& loopHits() const { return m_loopHits; }
     const QList<double>& replayRange() const { return m_replayRange; }
 
+    // Loop scoring when the song clock sees a loop wrap; does nothing
+    // without guided practice.
+    virtual void onLoopComplete() {}
+    // The play/pause toggle of a tutorial: whether the learner paused and
+    // whether the song ran at that moment.
+    bool userPause() const { return m_userPause; }
+    void setUserPause(bool value) { m_userPause = value; }
+    bool wasRunning() const { return m_wasRunning; }
+    void setWasRunning(bool value) { m_wasRunning = value; }
+
+    // The tutorial's speech bubble.
+    TutorialBubbleType tutorialBubbleType() const { return m_bubbleType; }
+    bool isTutorialBubbleVisible() const { return m_bubbleVisible; }
+    // The song notes the bubble points at, by highway lane.
+    const QList<Midi>& bubbleNotes() const { return m_bubbleNotes; }
+    void showTutorialBubble(const DurationModel& songClock, TutorialBubbleType type);
+    void hideTutorialBubble();
+    void removeNoteFromBubble(const Midi& songNote);
+    // The introductory sequences; a restart after `restartCounter` was
+    // taken ends a sequence before its second bubble.
+    void startBasicTutorial();
+    void startModerateTutorial(int restartCounter);
+    void startChallengingTutorial(int restartCounter);
+
+    // Hit judging. `position` is the song position when the note arrived,
+    // `frameTime` the song time shown in the frame it arrived in (a second
+    // event of the same drum within one frame is dropped unless `waiting`).
+    // Returns the matched song event; records at most one hit and notifies.
+    std::optional<Midi> checkIfNoteHit(const Note& played, std::shared_ptr<QVariantAnimation> animation,
+                                       bool laneMatching, bool waiting, double position, double frameTime,
+                                       bool countIn);
+    // The song events to record as missed now; records nothing.
+    QList<Midi> checkIfNoteMissed(bool grace, double position) const;
+    void addMissedNote(const Midi& songNote, std::shared_ptr<QVariantAnimation> animation, double position);
+    // The perfect-hits developer mode.
+    QList<Midi> adminPlayPerfectNotes(double position) const;
+    void addPerfectHit(const Midi& songNote, std::shared_ptr<QVariantAnimation> animation);
+    // The session hits without the replayed ones, in order.
+    QList<NoteHit> validNoteHits() const;
+    int currentStreak() const;
+    int bestStreak() const { return m_bestStreak; }
+    std::optional<double> getDynamicConsistency(std::optional<std::int64_t> velocity,
+                                                std::optional<MidiVelocity> velocityClass) const;
+    // Prepares the working hits for playing from that position.
+    void resetNotes(double position);
+    // Empties the session and working hits; notifies.
+    void resetScore();
+    void clearLoopHits();
+    double runStartTime() const { return m_runStartTime; }
+    // Set by the song clock when the learner pauses: [resume position, paused position].
+    void setReplayRange(double start, double end);
+    // The perfect half-window in seconds at that song position.
+    double perfectWindow(double songTime) const;
+    // Latency compensation in seconds.
+    double latencyDelay() const;
+    // Playable notes of the song (note above 29).
+    int playableNoteCount() const;
+
+    // Grades and the session summary; every ratio of a song without
+    // playable notes is 0.
+    double getGrade() const;
+    static double scoringGrade(double timingRatio, double consistency);
+    double getTutorialGrade() const;
+    std::optional<double> getDynamicConsistencyTotal() const;
+    std::optional<SummaryDynamicConsistency> getDynamicConsistencySummary() const;
+    void calculateSummary();
+    const std::optional<NoteHighwaySummary>& result() const { return m_result; }
+
 private:
     void sortSongEvents();
     void rebuildSections() const;
     void rebuildTempoPrefix() const;
     void loadCountInImage(const ImageContext& context, int position);
+
+    // Judging indexes: playable events (positions in m_songEvents) by time,
+    // per lane and per note.
+    struct EventIndex
+    {
+        std::vector<int> events;
+        std::vector<double> times;
+    };
+    struct Pick
+    {
+        int event = -1;
+        double distance = 0.0;
+        double time = 0.0; // the candidate's time as judged
+    };
+    void ensureJudgeIndex() const;
+    const EventIndex* laneIndex(std::int64_t lane) const;
+    const EventIndex* noteIndex(std::int64_t note) const;
+    bool isMatched(int event) const;
+    Pick nearestUnmatched(const EventIndex& index, std::size_t lo, std::size_t hi, double x,
+                          double limit) const;
+    bool anyUnmatched(const EventIndex& index, std::size_t lo, std::size_t hi) const;
+    bool isInReplayRange(double time) const;
+    void appendHit(const NoteHit& hit);
+    void addWorking(const NoteHit& hit);
+    void rebuildWorkingIndex();
+    void clearScore();
+    void stopRunningEffect(bool byLane, std::int64_t key);
+    bool hasListeners() const;
+    void runBubble(TutorialBubbleType type, std::chrono::milliseconds shown, std::function<void()> then);
 
     QList<NoteHit> m_sessionHits;
     QList<NoteHit> m_workingHits;
@@ -172,6 +279,36 @@ private:
     mutable std::vector<double> m_tempoTimesteps;
     mutable std::vector<double> m_tempoBpms;
     mutable std::vector<double> m_prefixBeats;
+
+    mutable bool m_judgeIndexValid = false;
+    mutable EventIndex m_playable;
+    mutable std::unordered_map<std::int64_t, EventIndex> m_byLane;
+    mutable std::unordered_map<std::int64_t, EventIndex> m_byNote;
+    // Mirrors of the working hits: matched event identities (with counts),
+    // distinct matched events per lane and note, and played (key, frame time).
+    std::unordered_map<std::int64_t, int> m_matchedCount;
+    std::unordered_map<std::int64_t, int> m_matchedPerLane;
+    std::unordered_map<std::int64_t, int> m_matchedPerNote;
+    QHash<QPair<qint64, double>, int> m_framesByLane;
+    QHash<QPair<qint64, double>, int> m_framesByNote;
+    // Hit effects that may still run, per lane and per note, oldest first.
+    std::unordered_map<std::int64_t, std::deque<std::weak_ptr<QVariantAnimation>>> m_effectsByLane;
+    std::unordered_map<std::int64_t, std::deque<std::weak_ptr<QVariantAnimation>>> m_effectsByNote;
+    // Running figures of the valid hits.
+    int m_streakRun = 0;
+    int m_bestStreak = 0;
+    int m_validPerfect = 0;
+    int m_validNotMisplayed = 0;
+    int m_validWithConsistency = 0;
+    double m_validConsistencySum = 0.0;
+    double m_runStartTime = 0.0;
+    bool m_userPause = false;
+    TutorialBubbleType m_bubbleType = TutorialBubbleType::perfect;
+    bool m_bubbleVisible = false;
+    QList<Midi> m_bubbleNotes;
+    std::vector<std::unique_ptr<ClockTimer>> m_bubbleTimers;
+    bool m_wasRunning = false;
+    std::optional<NoteHighwaySummary> m_result;
 
     KadenzoInteropSender* m_sender;
     Clock& m_clock;

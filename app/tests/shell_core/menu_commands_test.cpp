@@ -58,7 +58,7 @@ public:
     explicit TestPlayback(Session& s) : m_s(s) {}
     bool isPlaying() const override { return playing; }
     void pausePressed() override { m_s.log << QStringLiteral("pause"); }
-    void togglePressed() override { m_s.log << QStringLiteral("toggle"); }
+    void togglePressed(DurationModel*, PlayAlongModel*) override { m_s.log << QStringLiteral("toggle"); }
     void loopPressed() override { m_s.log << QStringLiteral("loop"); }
     void playPressed(PlayAlongModel*, double position) override
     {

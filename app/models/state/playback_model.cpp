@@ -1,0 +1,172 @@
+#include "models/state/playback_model.h"
+
+#include "models/state/duration_model.h"
+#include "models/state/play_along_model.h"
+#include "services/clock/clock.h"
+#include "services/kadenzo_interop_sender.h"
+#include "services/storage/preferences.h"
+
+#include <cmath>
+
+namespace kadenzo
+{
+namespace
+{
+
+const QString kSidebarHidden = QStringLiteral("sidebar-hidden");
+constexpr std::chrono::milliseconds kBackToStart{50};
+
+} // namespace
+
+PlaybackModel::PlaybackModel(PlayAlongMode mode, Preferences* preferences, KadenzoInteropSender* sender,
+                             Clock* clock)
+    : m_mode(mode), m_preferences(preferences), m_sender(sender), m_clock(clock ? *clock : systemClock())
+{
+    if (m_preferences)
+    {
+        m_sidebarHidden = m_preferences->getBool(kSidebarHidden).value_or(false);
+    }
+}
+
+PlaybackModel::~PlaybackModel() = default;
+
+void PlaybackModel::playPressed(PlayAlongModel* playAlong, double position)
+{
+    if (playAlong)
+    {
+        playAlong->resetNotes(position);
+    }
+    m_state = PlaybackType::countdown;
+    m_sectionPanelOpen = false;
+    notifyListeners();
+    if (m_sender)
+    {
+        m_sender->resumedSong();
+    }
+}
+
+void PlaybackModel::startPlaying()
+{
+    m_state = PlaybackType::playing;
+    if (m_sender)
+    {
+        m_sender->playSong();
+    }
+    notifyListeners();
+}
+
+void PlaybackModel::pausePressed()
+{
+    m_state = PlaybackType::paused;
+    if (m_sender)
+    {
+        m_sender->pauseSong();
+    }
+    notifyListeners();
+    if (m_sender)
+    {
+        m_sender->pausedSong();
+    }
+}
+
+void PlaybackModel::togglePressed(DurationModel* duration, PlayAlongModel* playAlong)
+{
+    if (m_finished)
+    {
+        return; // the performance is over; the summary follows
+    }
+    if (m_mode == PlayAlongMode::tutorial && playAlong)
+    {
+        playAlong->setUserPause(true);
+        if (duration)
+        {
+            duration->updateProgress(duration->loopStart().value_or(0.0));
+        }
+        playAlong->resetScore();
+        playAlong->clearLoopHits();
+        playAlong->setWasRunning(isRunning(m_state));
+    }
+    if (isRunning(m_state))
+    {
+        pausePressed();
+        if (duration)
+        {
+            duration->pausePressed(playAlong);
+        }
+        return;
+    }
+    playPressed(playAlong, duration ? duration->position() : 0.0);
+    if (m_mode == PlayAlongMode::performance && m_dialogCloser)
+    {
+        const std::function<void()> closer = std::move(m_dialogCloser);
+        m_dialogCloser = nullptr;
+        closer();
+    }
+}
+
+void PlaybackModel::loopPressed()
+{
+    m_sectionPanelOpen = !m_sectionPanelOpen;
+    notifyListeners();
+}
+
+void PlaybackModel::timeUpdated(const QVector<double>& values)
+{
+    if (values.size() < 2)
+    {
+        return;
+    }
+    const double p = values.at(0);
+    const double d = values.at(1);
+    if (std::isnan(p) || std::isnan(d) || p < d)
+    {
+        return;
+    }
+    m_state = PlaybackType::paused;
+    if (m_sender)
+    {
+        m_sender->pauseSong();
+    }
+    if (m_mode == PlayAlongMode::performance)
+    {
+        m_finished = true;
+        notifyListeners();
+        return;
+    }
+    m_endTimer = m_clock.singleShot(kBackToStart,
+                                    [this]()
+                                    {
+                                        if (m_sender)
+                                        {
+                                            m_sender->setSongPosition(0.0);
+                                        }
+                                        notifyListeners();
+                                    });
+}
+
+void PlaybackModel::reset()
+{
+    m_finished = false;
+    const bool wasPlaying = m_state == PlaybackType::playing;
+    m_state = PlaybackType::paused;
+    if (wasPlaying && m_sender)
+    {
+        m_sender->pauseSong();
+    }
+}
+
+void PlaybackModel::toggleSidebar()
+{
+    if (m_sidebarLocked)
+    {
+        return;
+    }
+    m_sidebarHidden = !m_sidebarHidden;
+    if (m_preferences)
+    {
+        m_preferences->setBool(kSidebarHidden, m_sidebarHidden);
+    }
+    notifyListeners();
+}
+
+} // namespace kadenzo

@@ -52,7 +52,7 @@ add_library(kadenzo_bridge_test_support STATIC
 target_include_directories(kadenzo_bridge_test_support PUBLIC ${KADENZO_BRIDGE_TESTS_DIR}
     ${CMAKE_CURRENT_SOURCE_DIR}/tests)
 target_link_libraries(kadenzo_bridge_test_support
-    PUBLIC kadenzo_app_bridge GTest::gtest Qt6::Test ${CMAKE_DL_LIBS}
+    PUBLIC kadenzo_app_bridge kadenzo_app_play_along GTest::gtest Qt6::Test ${CMAKE_DL_LIBS}
     PRIVATE kadenzo_warnings)
 target_compile_definitions(kadenzo_bridge_test_support PUBLIC
     KADENZO_BRIDGE_FAKE_PATH="$<TARGET_FILE:kadenzo_bridge_fake>"

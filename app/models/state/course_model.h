@@ -1,13 +1,66 @@
 #pragma once
 
+#include "models/classes/note_hit.h"
+#include "models/database/chapter.h"
+#include "models/enums/chapter_level.h"
 #include "models/state/state_model.h"
+
+#include <QFuture>
+#include <QList>
+
+#include <optional>
 
 namespace kadenzo
 {
 
-// The course catalogue and the open chapter. Its state comes with the courses.
+class NotesModel;
+class Preferences;
+class SensorsModel;
+struct NoteHighwaySummary;
+
+// The courses state shared by the course screens and the play-along
+// session: the developer's perfect-hits switch, the sheet-music switch, the
+// selected chapter and level, and the end of a play session. UI thread only.
 class CourseModel : public StateModel
 {
+public:
+    // Reads "sheetMusicEnabled" from `preferences` (false when absent or
+    // when there are no preferences).
+    explicit CourseModel(Preferences* preferences = nullptr);
+    ~CourseModel() override;
+
+    // The developer screen's "Show perfect hits"; copied into each session.
+    bool showPerfectHits() const { return m_showPerfectHits; }
+    void setShowPerfectHits(bool show);
+
+    bool sheetMusicEnabled() const { return m_sheetMusicEnabled; }
+    // Flips the sheet-music switch, notifies and stores it.
+    void toggleSheetMusic();
+
+    const std::optional<Chapter>& selectedChapter() const { return m_selectedChapter; }
+    void setSelectedChapter(std::optional<Chapter> chapter) { m_selectedChapter = std::move(chapter); }
+    std::optional<ChapterLevel> selectedLevel() const { return m_selectedLevel; }
+    void setSelectedLevel(std::optional<ChapterLevel> level) { m_selectedLevel = level; }
+
+    bool hasSongEnded() const { return m_hasSongEnded; }
+    void setHasSongEnded(bool ended) { m_hasSongEnded = ended; }
+    // A play session's screens have closed.
+    void songEnded();
+
+    // Ends the tracking of the run with its hits through the notes hub's
+    // tracking handler. A failed end counts as no rewards; completes once
+    // the tracking has ended either way.
+    QFuture<void> calculateAchievements(NotesModel* notes, const std::optional<QList<NoteHit>>& hits,
+                                        const NoteHighwaySummary* summary, std::optional<ChapterLevel> level,
+                                        const std::optional<Chapter>& chapter, SensorsModel* sensors);
+
+private:
+    Preferences* m_preferences;
+    std::optional<Chapter> m_selectedChapter;
+    std::optional<ChapterLevel> m_selectedLevel;
+    bool m_hasSongEnded = false;
+    bool m_showPerfectHits = false;
+    bool m_sheetMusicEnabled = false;
 };
 
 } // namespace kadenzo

@@ -124,7 +124,8 @@ void RecordingDrumKitModel::keyboardChangedWindows(int keyboard)
     m_log.append(QStringLiteral("DrumKitModel.keyboardChangedWindows(%1)").arg(keyboard));
 }
 
-RecordingPlayAlongModel::RecordingPlayAlongModel(QStringList& log) : m_log(log)
+RecordingPlayAlongModel::RecordingPlayAlongModel(QStringList& log)
+    : PlayAlongModel(false, nullptr, {}, {}, {}, false, PlayAlongMode::performance), m_log(log)
 {
     connect(this, &StateModel::changed, this,
             [this]() { m_log.append(QStringLiteral("PlayAlongModel.changed()")); });

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace kadenzo
+{
+
+// The judgement of one note.
+enum class TimingAccuracy
+{
+    missed,
+    early,
+    perfect,
+    late,
+    misplayed,
+};
+
+// The localised name ("Missed", "Early", ...).
+QString translatedName(TimingAccuracy value);
+QString debugName(TimingAccuracy value);
+
+} // namespace kadenzo

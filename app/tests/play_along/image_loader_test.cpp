@@ -1,0 +1,154 @@
+// Image assets in the display's density, and the session's images.
+#include "models/state/play_along_model.h"
+#include "utils/images/image_loader.h"
+
+#include "../support/wait.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+class ImageLoaderTest : public testing::Test
+{
+protected:
+    ImageLoaderTest() { ImageLoader::setAssetsRoot(m_root.path()); }
+    ~ImageLoaderTest() override
+    {
+        ImageLoader::setAssetsRoot(QString());
+        ImageLoader::clearDrumHeadImage();
+    }
+
+    // Writes a `size` square in `color` at the asset key.
+    void writeAsset(const QString& key, int size, QColor color)
+    {
+        const QString path = m_root.path() + QLatin1Char('/') + key;
+        QDir().mkpath(QFileInfo(path).path());
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
+    }
+
+    void writeSessionAssets(const QStringList& leaveOut = {})
+    {
+        const char* const files[] = {"countdown_one.png", "countdown_two.png", "countdown_three.png",
+                                     "countdown_four.png"};
+        for (int i = 0; i < 4; ++i)
+        {
+            const QString file = QLatin1String(files[i]);
+            if (!leaveOut.contains(file))
+            {
+                writeAsset(QStringLiteral("assets/images/learn/") + file, 8, QColor(10 * (i + 1), 0, 0));
+            }
+        }
+        writeAsset(QStringLiteral("assets/images/highway/tempo-change.png"), 8, Qt::blue);
+    }
+
+    static std::unique_ptr<PlayAlongModel> newModel()
+    {
+        return std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
+                                                PlayAlongMode::performance);
+    }
+
+    QTemporaryDir m_root;
+    QObject m_view;
+};
+
+TEST_F(ImageLoaderTest, AssetKeysCarryTheDensityFolder)
+{
+    const std::pair<double, const char*> cases[] = {
+        {2.0, "assets/images/learn/2.0x/countdown_one.png"},
+        {1.0, "assets/images/learn/countdown_one.png"},
+        {1.5, "assets/images/learn/countdown_one.png"},
+        {1.6, "assets/images/learn/2.0x/countdown_one.png"},
+        {2.5, "assets/images/learn/2.0x/countdown_one.png"},
+        {3.0, "assets/images/learn/3.0x/countdown_one.png"},
+    };
+    for (const auto& [ratio, key] : cases)
+    {
+        EXPECT_EQ(ImageLoader::assetKey(ratio, "learn", "countdown_one.png"), QString::fromLatin1(key))
+            << ratio;
+    }
+}
+
+TEST_F(ImageLoaderTest, LoadsTheFileOfTheDisplaysDensity)
+{
+    writeAsset("assets/images/learn/countdown_one.png", 10, Qt::red);
+    writeAsset("assets/images/learn/2.0x/countdown_one.png", 20, Qt::green);
+    EXPECT_EQ(await(ImageLoader::loadImage({1.0, &m_view}, "learn", "countdown_one.png")).width(), 10);
+    EXPECT_EQ(await(ImageLoader::loadImage({2.0, &m_view}, "learn", "countdown_one.png")).width(), 20);
+}
+
+TEST_F(ImageLoaderTest, AMissingOrBrokenAssetFails)
+{
+    QFile broken(m_root.path() + "/assets/images/learn/broken.png");
+    QDir().mkpath(QFileInfo(broken).path());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not an image");
+    broken.close();
+    for (const char* file : {"missing.png", "broken.png"})
+    {
+        QFuture<QImage> image = ImageLoader::loadImage({1.0, &m_view}, "learn", QLatin1String(file));
+        EXPECT_THROW(await(image), ImageLoadError) << file;
+    }
+}
+
+TEST_F(ImageLoaderTest, DrumHeadImageGoesToTheSharedSlot)
+{
+    writeAsset("assets/images/courses/drum-head-mask.png", 12, Qt::white);
+    await(ImageLoader::loadDrumHeadImage({1.0, &m_view}));
+    ASSERT_TRUE(ImageLoader::drumHeadImage().has_value());
+    EXPECT_EQ(ImageLoader::drumHeadImage()->width(), 12);
+    ImageLoader::clearDrumHeadImage();
+    EXPECT_FALSE(ImageLoader::drumHeadImage().has_value());
+}
+
+TEST_F(ImageLoaderTest, SessionLoadsTheFourCountInImagesInOrderAndTheTempoIcon)
+{
+    writeSessionAssets();
+    auto model = newModel();
+    model->setupImages({1.0, &m_view});
+    model->setupImages({1.0, &m_view}); // a second set-up adds nothing twice
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return model->tempoChangeIcon().has_value(); }, 5000));
+    QTest::qWait(50);
+    ASSERT_TRUE(model->countInImages().has_value());
+    ASSERT_EQ(model->countInImages()->size(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(QColor(model->countInImages()->at(i).pixel(0, 0)).red(), 10 * (i + 1)) << i;
+    }
+}
+
+TEST_F(ImageLoaderTest, AMissingCountInImageEndsTheCountInImages)
+{
+    writeSessionAssets({"countdown_three.png"});
+    auto model = newModel();
+    model->setupImages({1.0, &m_view});
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return model->tempoChangeIcon().has_value(); }, 5000));
+    ASSERT_TRUE(model->countInImages().has_value());
+    EXPECT_EQ(model->countInImages()->size(), 2);
+}
+
+TEST_F(ImageLoaderTest, AViewThatHasGoneGetsNoImages)
+{
+    writeSessionAssets();
+    auto model = newModel();
+    auto view = std::make_unique<QObject>();
+    model->setupImages({1.0, view.get()});
+    view.reset();
+    QTest::qWait(200);
+    ASSERT_TRUE(model->countInImages().has_value());
+    EXPECT_TRUE(model->countInImages()->isEmpty());
+    EXPECT_FALSE(model->tempoChangeIcon().has_value());
+}
+
+} // namespace
+} // namespace kadenzo::test

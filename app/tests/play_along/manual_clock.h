@@ -1,0 +1,37 @@
+#pragma once
+
+#include "services/clock/clock.h"
+
+#include <memory>
+#include <vector>
+
+namespace kadenzo::test
+{
+
+// A clock that stands still until the test advances it; due actions run
+// inside advance(), earliest first.
+class ManualClock : public Clock
+{
+public:
+    ManualClock();
+
+    QDateTime now() const override { return m_now; }
+    std::unique_ptr<ClockTimer> singleShot(std::chrono::milliseconds delay,
+                                           std::function<void()> action) override;
+
+    void advance(std::chrono::milliseconds step);
+    int pendingCount() const;
+
+private:
+    struct Entry
+    {
+        QDateTime due;
+        std::function<void()> action;
+        bool cancelled = false;
+    };
+
+    QDateTime m_now;
+    std::vector<std::shared_ptr<Entry>> m_entries; // in creation order
+};
+
+} // namespace kadenzo::test

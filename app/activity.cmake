@@ -1,0 +1,32 @@
+# kadenzo_app_activity: the play-session records and their post, the JSON
+# reading rules of the REST answers. QtCore/QtNetwork only, tested headless
+# against the loopback server.
+add_library(kadenzo_app_activity STATIC
+    models/requests/tracking_session_data_request.cpp
+    models/requests/tracking_session_request.cpp
+    services/analytics/activity_tracking.cpp
+    services/api/activity_api_service.cpp
+    services/api/reading_failure.cpp
+)
+target_include_directories(kadenzo_app_activity PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kadenzo_app_activity
+    PUBLIC kadenzo_app_core Qt6::Core Qt6::Network nlohmann_json::nlohmann_json
+    PRIVATE kadenzo_warnings)
+# The tracker (in the play-along library) posts through this one; the bridge
+# reaches the course model of the play-along library.
+target_link_libraries(kadenzo_app_play_along PUBLIC kadenzo_app_activity)
+target_link_libraries(kadenzo_app_bridge PUBLIC kadenzo_app_play_along)
+
+set(KADENZO_ACTIVITY_TESTS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/activity)
+add_executable(app_activity_tests
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/database/database_fixture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/api/api_fixture.cpp
+    ${KADENZO_ACTIVITY_TESTS_DIR}/tracking_fixture.cpp
+    ${KADENZO_ACTIVITY_TESTS_DIR}/tracking_request_test.cpp
+    ${KADENZO_ACTIVITY_TESTS_DIR}/activity_api_test.cpp
+    ${KADENZO_ACTIVITY_TESTS_DIR}/activity_tracking_handler_test.cpp
+)
+target_link_libraries(app_activity_tests PRIVATE
+    kadenzo_app_test_support kadenzo_app_play_along kadenzo_app_activity kadenzo_test_http kadenzo_warnings)
+add_test(NAME app_activity_tests COMMAND app_activity_tests)
+set_tests_properties(app_activity_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

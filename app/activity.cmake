@@ -2,6 +2,7 @@
 # reading rules of the REST answers. QtCore/QtNetwork only, tested headless
 # against the loopback server.
 add_library(kadenzo_app_activity STATIC
+    models/requests/json_text_writer.cpp
     models/requests/tracking_session_data_request.cpp
     models/requests/tracking_session_request.cpp
     services/analytics/activity_tracking.cpp

@@ -1,30 +1,7 @@
 #include "models/requests/tracking_session_data_request.h"
 
-#include <cmath>
-
 namespace kadenzo
 {
-namespace
-{
-
-template <typename T> nlohmann::ordered_json orNull(const std::optional<T>& value)
-{
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
-}
-
-// The writer keeps a fraction part on whole reals (1.0); a value JSON cannot
-// hold goes out as null.
-nlohmann::ordered_json realOrNull(const std::optional<double>& value)
-{
-    if (!value || !std::isfinite(*value))
-    {
-        return nullptr;
-    }
-    return *value;
-}
-
-} // namespace
-
 QString timingAccuracyWireText(TimingAccuracy accuracy)
 {
     switch (accuracy)
@@ -62,21 +39,38 @@ TrackingSessionDataRequest TrackingSessionDataRequest::fromNoteHit(const NoteHit
     return record;
 }
 
-nlohmann::ordered_json TrackingSessionDataRequest::toJson() const
+void TrackingSessionDataRequest::writeJson(JsonTextWriter& writer) const
 {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["note"] = note;
-    json["time"] = realOrNull(time);
-    json["velocity"] = orNull(velocity);
-    json["timingAccuracyType"] =
-        timingAccuracyType ? nlohmann::ordered_json(timingAccuracyType->toStdString()) : nullptr;
-    json["streak"] = orNull(streak);
-    json["refNote"] = orNull(refNote);
-    json["refTime"] = realOrNull(refTime);
-    json["refVelocity"] = orNull(refVelocity);
-    json["timingAccuracy"] = realOrNull(timingAccuracy);
-    json["dynamicConsistency"] = realOrNull(dynamicConsistency);
-    return json;
+    writer.raw('{');
+    writer.key("note", true);
+    writer.integer(note);
+    writer.key("time");
+    writer.real(time);
+    writer.key("velocity");
+    writer.integer(velocity);
+    writer.key("timingAccuracyType");
+    writer.text(timingAccuracyType);
+    writer.key("streak");
+    writer.integer(streak);
+    writer.key("refNote");
+    writer.integer(refNote);
+    writer.key("refTime");
+    writer.real(refTime);
+    writer.key("refVelocity");
+    writer.integer(refVelocity);
+    writer.key("timingAccuracy");
+    writer.real(timingAccuracy);
+    writer.key("dynamicConsistency");
+    writer.real(dynamicConsistency);
+    writer.raw('}');
+}
+
+std::string TrackingSessionDataRequest::toJsonText() const
+{
+    std::string text;
+    JsonTextWriter writer(text);
+    writeJson(writer);
+    return text;
 }
 
 } // namespace kadenzo

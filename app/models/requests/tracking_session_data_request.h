@@ -1,13 +1,13 @@
 #pragma once
 
 #include "models/classes/note_hit.h"
+#include "models/requests/json_text_writer.h"
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace kadenzo
 {
@@ -32,7 +32,8 @@ struct TrackingSessionDataRequest
 
     // All ten keys in order, null where there is no value; real keys are
     // always written with a fraction part (1.0).
-    nlohmann::ordered_json toJson() const;
+    void writeJson(JsonTextWriter& writer) const;
+    std::string toJsonText() const;
 };
 
 // The wire text of a judgement.

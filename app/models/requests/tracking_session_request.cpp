@@ -2,35 +2,49 @@
 
 namespace kadenzo
 {
-namespace
-{
-nlohmann::ordered_json orNull(const std::optional<std::int64_t>& value)
-{
-    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
-}
-} // namespace
 
-nlohmann::ordered_json TrackingSessionRequest::toJson() const
+std::string TrackingSessionRequest::toJsonText() const
 {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["startTs"] = startTs;
-    json["endTs"] = endTs;
-    json["playMode"] = wireText(playMode).toStdString();
-    json["chapterPartId"] = orNull(chapterPartId);
-    json["chapterPartLoopId"] = orNull(chapterPartLoopId);
-    json["totalNotes"] = orNull(totalNotes);
-    json["totalNotesHands"] = orNull(totalNotesHands);
-    json["totalNotesFeet"] = orNull(totalNotesFeet);
-    json["sections"] = nullptr;
-    json["loopCompleted"] = orNull(loopCompleted);
-    nlohmann::ordered_json records = nlohmann::ordered_json::array();
-    records.get_ref<nlohmann::ordered_json::array_t&>().reserve(static_cast<std::size_t>(data.size()));
+    std::string text;
+    // A record takes about 200 characters.
+    text.reserve(300 + static_cast<std::size_t>(data.size()) * 200);
+    JsonTextWriter writer(text);
+    writer.raw('{');
+    writer.key("startTs", true);
+    writer.integer(startTs);
+    writer.key("endTs");
+    writer.integer(endTs);
+    writer.key("playMode");
+    writer.text(wireText(playMode));
+    writer.key("chapterPartId");
+    writer.integer(chapterPartId);
+    writer.key("chapterPartLoopId");
+    writer.integer(chapterPartLoopId);
+    writer.key("totalNotes");
+    writer.integer(totalNotes);
+    writer.key("totalNotesHands");
+    writer.integer(totalNotesHands);
+    writer.key("totalNotesFeet");
+    writer.integer(totalNotesFeet);
+    writer.key("sections");
+    writer.null();
+    writer.key("loopCompleted");
+    writer.integer(loopCompleted);
+    writer.key("data");
+    writer.raw('[');
+    bool first = true;
     for (const TrackingSessionDataRequest& record : data)
     {
-        records.push_back(record.toJson());
+        if (!first)
+        {
+            writer.raw(',');
+        }
+        first = false;
+        record.writeJson(writer);
     }
-    json["data"] = std::move(records);
-    return json;
+    writer.raw(']');
+    writer.raw('}');
+    return text;
 }
 
 } // namespace kadenzo

@@ -5,10 +5,9 @@
 
 #include <QList>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace kadenzo
 {
@@ -30,7 +29,7 @@ struct TrackingSessionRequest
 
     // All eleven keys in order ("sections" always null), null where there is
     // no value.
-    nlohmann::ordered_json toJson() const;
+    std::string toJsonText() const;
 };
 
 } // namespace kadenzo

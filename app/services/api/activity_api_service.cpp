@@ -31,15 +31,15 @@ TrackingSessionResponse ActivityApiService::readReward(const JsonReader& reader)
     return reward;
 }
 
-QFuture<QList<TrackingSessionResponse>> ActivityApiService::sendTrackingSession(const TrackingSessionRequest& request,
-                                                                               const QString& device)
+QFuture<QList<TrackingSessionResponse>>
+ActivityApiService::sendTrackingSession(const TrackingSessionRequest& request, const QString& device)
 {
     reportUsageEvent(QStringLiteral("finished_tracking_session"), {wireText(request.playMode), device});
 
     ApiRequest call;
     call.method = "POST";
     call.path = QStringLiteral("/tracking/play-session");
-    call.body = request.toJson();
+    call.rawJsonBody = QByteArray::fromStdString(request.toJsonText());
 
     Completer<QList<TrackingSessionResponse>> completer;
     whenFinished(

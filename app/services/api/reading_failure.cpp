@@ -4,7 +4,8 @@ namespace kadenzo
 {
 
 ReadingFailure::ReadingFailure(const QString& keyPath)
-    : std::runtime_error("unexpected answer at " + (keyPath.isEmpty() ? std::string("<root>") : keyPath.toStdString())),
+    : std::runtime_error("unexpected answer at " +
+                         (keyPath.isEmpty() ? std::string("<root>") : keyPath.toStdString())),
       m_keyPath(keyPath)
 {
 }
@@ -25,7 +26,8 @@ void JsonReader::fail() const
 JsonReader JsonReader::at(const char* key) const
 {
     requireObject();
-    const QString path = m_path.isEmpty() ? QString::fromUtf8(key) : m_path + QLatin1Char('.') + QString::fromUtf8(key);
+    const QString path =
+        m_path.isEmpty() ? QString::fromUtf8(key) : m_path + QLatin1Char('.') + QString::fromUtf8(key);
     const auto found = m_value.find(key);
     return JsonReader(found == m_value.end() ? missing() : *found, path);
 }

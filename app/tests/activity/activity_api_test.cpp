@@ -79,7 +79,8 @@ TEST_F(ActivityApiTest, NoConnectionIsANetworkIssueAfterTheEventWasReported)
 TEST_F(ActivityApiTest, RefusalCarriesTheServersCode)
 {
     m_server.Route("/tracking/play-session", answer(400, errorBody("invalid-session", 400)));
-    const auto mapped = failureAs<ErrorResponse>(awaitFailure(activityApi().sendTrackingSession(freePlay(), "x")));
+    const auto mapped =
+        failureAs<ErrorResponse>(awaitFailure(activityApi().sendTrackingSession(freePlay(), "x")));
     ASSERT_TRUE(mapped);
     EXPECT_EQ(mapped->message, "invalid-session");
 }

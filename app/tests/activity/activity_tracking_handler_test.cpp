@@ -88,7 +88,8 @@ TEST_F(ActivityTrackingHandlerTest, TutorialPostsOnlyPlayedHitsAsPerfectPerforma
 {
     tracker().startSongActivityTracking(TrackingPlayMode::tutorial, 12, 200);
     const QList<NoteHit> hits = {hit(38, TimingAccuracy::late, 0.4), hit(36, TimingAccuracy::misplayed, 0.9),
-                                 hit(42, TimingAccuracy::missed, std::nullopt), hit(44, TimingAccuracy::early, 0.0)};
+                                 hit(42, TimingAccuracy::missed, std::nullopt),
+                                 hit(44, TimingAccuracy::early, 0.0)};
     end(hits);
 
     ASSERT_EQ(posts().size(), 1);
@@ -173,8 +174,8 @@ TEST_F(ActivityTrackingHandlerTest, LoopSessions)
     tracker().startLoopActivityTracking(std::nullopt, nullptr, &m_courses, first);
     tracker().markCurrentLoopCompleted();
     // Played through: the completed loop is posted with the hits so far.
-    tracker().startLoopActivityTracking(QList<NoteHit>{hit(38, TimingAccuracy::perfect, 0.5)}, nullptr, &m_courses,
-                                        second);
+    tracker().startLoopActivityTracking(QList<NoteHit>{hit(38, TimingAccuracy::perfect, 0.5)}, nullptr,
+                                        &m_courses, second);
     ASSERT_TRUE(QTest::qWaitFor([this] { return posts().size() == 1; }, 5000));
     EXPECT_EQ(posts()[0]["playMode"], "PracticeLoop");
     EXPECT_EQ(posts()[0]["chapterPartId"], 7);
@@ -240,7 +241,8 @@ TEST_F(ActivityTrackingHandlerTest, SessionOpenedWhileAPostWaitsSurvives)
     EXPECT_EQ(tracker().sessions()[0]->kind, ActivityTracking::Kind::song);
 
     auto endingSong = tracker().endActivityTracking(QList<NoteHit>{hit(38, TimingAccuracy::perfect, 0.5)});
-    tracker().startLoopActivityTracking(std::nullopt, nullptr, &m_courses, ChapterLoop{70, 7, 10, 1, false, {}});
+    tracker().startLoopActivityTracking(std::nullopt, nullptr, &m_courses,
+                                        ChapterLoop{70, 7, 10, 1, false, {}});
     await(endingSong);
     ASSERT_EQ(tracker().sessions().size(), 1);
     EXPECT_EQ(tracker().sessions()[0]->kind, ActivityTracking::Kind::loop);

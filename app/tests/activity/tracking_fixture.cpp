@@ -13,8 +13,10 @@ std::unique_ptr<ClockTimer> FixedClock::singleShot(std::chrono::milliseconds, st
 TrackingFixture::TrackingFixture()
 {
     storeTokens(QStringLiteral("access-1"), 3600);
-    setUsageEventRecorder([this](const QString& name, const QVariantList& parameters)
-                          { m_events.append({name, parameters}); });
+    setUsageEventRecorder(
+        [this](const QString& name, const QVariantList& parameters) {
+            m_events.append({name, parameters});
+        });
 }
 
 TrackingFixture::~TrackingFixture()
@@ -45,7 +47,8 @@ ActivityTrackingHandler& TrackingFixture::tracker()
         dependencies.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)
         {
             std::optional<Difficulty> found;
-            if (m_storedDifficulty && m_storedDifficulty->chapterId == chapter && m_storedDifficulty->level() == level)
+            if (m_storedDifficulty && m_storedDifficulty->chapterId == chapter &&
+                m_storedDifficulty->level() == level)
             {
                 found = m_storedDifficulty;
             }
@@ -74,8 +77,8 @@ void TrackingFixture::answerPosts(const QByteArray& rewards)
     m_server.Route("/tracking/play-session", answer(200, rewards));
 }
 
-NoteHit TrackingFixture::hit(std::int64_t note, TimingAccuracy accuracy, std::optional<double> dynamicConsistency,
-                             bool matched)
+NoteHit TrackingFixture::hit(std::int64_t note, TimingAccuracy accuracy,
+                             std::optional<double> dynamicConsistency, bool matched)
 {
     NoteHit result;
     result.note = note;

@@ -18,7 +18,7 @@ TEST(TrackingRequestTest, FreePlayRequestCarriesEveryKeyWithNulls)
     record.velocity = 100;
     session.data.append(record);
 
-    EXPECT_EQ(session.toRequest(1772366460).toJson().dump(),
+    EXPECT_EQ(session.toRequest(1772366460).toJsonText(),
               R"({"startTs":1772366407,"endTs":1772366460,"playMode":"FreePlay","chapterPartId":null,)"
               R"("chapterPartLoopId":null,"totalNotes":null,"totalNotesHands":null,"totalNotesFeet":null,)"
               R"("sections":null,"loopCompleted":null,"data":[{"note":38,"time":1772366407.9,"velocity":100,)"
@@ -36,12 +36,13 @@ TEST(TrackingRequestTest, LoopRequestWritesRealsWithAFractionPart)
     played.midi->timestamp = 0.0;
     session.data.append(TrackingSessionDataRequest::fromNoteHit(played));
 
-    EXPECT_EQ(session.toRequest(160).toJson().dump(),
-              R"({"startTs":100,"endTs":160,"playMode":"PracticeLoop","chapterPartId":7,"chapterPartLoopId":70,)"
-              R"("totalNotes":null,"totalNotesHands":null,"totalNotesFeet":null,"sections":null,)"
-              R"("loopCompleted":null,"data":[{"note":42,"time":2.0,"velocity":90,)"
-              R"("timingAccuracyType":"Perfect","streak":3,"refNote":42,"refTime":0.0,"refVelocity":100,)"
-              R"("timingAccuracy":1.0,"dynamicConsistency":1.0}]})");
+    EXPECT_EQ(
+        session.toRequest(160).toJsonText(),
+        R"({"startTs":100,"endTs":160,"playMode":"PracticeLoop","chapterPartId":7,"chapterPartLoopId":70,)"
+        R"("totalNotes":null,"totalNotesHands":null,"totalNotesFeet":null,"sections":null,)"
+        R"("loopCompleted":null,"data":[{"note":42,"time":2.0,"velocity":90,)"
+        R"("timingAccuracyType":"Perfect","streak":3,"refNote":42,"refTime":0.0,"refVelocity":100,)"
+        R"("timingAccuracy":1.0,"dynamicConsistency":1.0}]})");
 }
 
 TEST(TrackingRequestTest, LoopCompletionIsOneZeroOrNull)
@@ -52,7 +53,8 @@ TEST(TrackingRequestTest, LoopCompletionIsOneZeroOrNull)
     {
         ActivityTracking session(ActivityTracking::Kind::loop, 0);
         session.completed = completed;
-        EXPECT_EQ(session.toRequest(0).toJson()["loopCompleted"], expected);
+        EXPECT_EQ(nlohmann::ordered_json::parse(session.toRequest(0).toJsonText())["loopCompleted"],
+                  expected);
     }
 }
 
@@ -64,18 +66,21 @@ TEST(TrackingRequestTest, HitsConvertWithTheirJudgementAndSongNote)
         const char* text;
         double timingAccuracy;
     };
-    for (const Case& c : {Case{TimingAccuracy::missed, "Missed", 0.0}, Case{TimingAccuracy::early, "Early", 0.0},
-                          Case{TimingAccuracy::perfect, "Perfect", 1.0}, Case{TimingAccuracy::late, "Late", 0.0},
-                          Case{TimingAccuracy::misplayed, "Misplayed", 0.0}})
+    for (const Case& c :
+         {Case{TimingAccuracy::missed, "Missed", 0.0}, Case{TimingAccuracy::early, "Early", 0.0},
+          Case{TimingAccuracy::perfect, "Perfect", 1.0}, Case{TimingAccuracy::late, "Late", 0.0},
+          Case{TimingAccuracy::misplayed, "Misplayed", 0.0}})
     {
-        const auto json = TrackingSessionDataRequest::fromNoteHit(TrackingFixture::hit(38, c.accuracy, 0.5)).toJson();
+        const auto json = nlohmann::ordered_json::parse(
+            TrackingSessionDataRequest::fromNoteHit(TrackingFixture::hit(38, c.accuracy, 0.5)).toJsonText());
         EXPECT_EQ(json["timingAccuracyType"], c.text);
         EXPECT_EQ(json["timingAccuracy"], c.timingAccuracy);
         EXPECT_EQ(json["refNote"], 38);
     }
-    const auto unmatched =
-        TrackingSessionDataRequest::fromNoteHit(TrackingFixture::hit(38, TimingAccuracy::misplayed, std::nullopt, false))
-            .toJson();
+    const auto unmatched = nlohmann::ordered_json::parse(
+        TrackingSessionDataRequest::fromNoteHit(
+            TrackingFixture::hit(38, TimingAccuracy::misplayed, std::nullopt, false))
+            .toJsonText());
     EXPECT_EQ(unmatched.size(), 10u);
     EXPECT_TRUE(unmatched["refNote"].is_null());
     EXPECT_TRUE(unmatched["refTime"].is_null());

@@ -3,11 +3,14 @@
 # against the loopback server.
 add_library(kadenzo_app_activity STATIC
     models/requests/json_text_writer.cpp
+    models/responses/course_response.cpp
     models/requests/tracking_session_data_request.cpp
     models/requests/tracking_session_request.cpp
     services/analytics/activity_tracking.cpp
     services/api/activity_api_service.cpp
+    services/api/courses_api_service.cpp
     services/api/reading_failure.cpp
+    services/database/courses_database_service.cpp
 )
 target_include_directories(kadenzo_app_activity PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_activity
@@ -16,6 +19,8 @@ target_link_libraries(kadenzo_app_activity
 # The tracker (in the play-along library) posts through this one; the bridge
 # reaches the course model of the play-along library.
 target_link_libraries(kadenzo_app_play_along PUBLIC kadenzo_app_activity)
+# The course calls hand the catalogue to the course model.
+target_link_libraries(kadenzo_app_activity PUBLIC kadenzo_app_play_along)
 target_link_libraries(kadenzo_app_bridge PUBLIC kadenzo_app_play_along)
 
 set(KADENZO_ACTIVITY_TESTS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests/activity)
@@ -26,6 +31,7 @@ add_executable(app_activity_tests
     ${KADENZO_ACTIVITY_TESTS_DIR}/tracking_request_test.cpp
     ${KADENZO_ACTIVITY_TESTS_DIR}/activity_api_test.cpp
     ${KADENZO_ACTIVITY_TESTS_DIR}/activity_tracking_handler_test.cpp
+    ${KADENZO_ACTIVITY_TESTS_DIR}/courses_test.cpp
 )
 target_link_libraries(app_activity_tests PRIVATE
     kadenzo_app_test_support kadenzo_app_play_along kadenzo_app_activity kadenzo_test_http kadenzo_warnings)

@@ -4,6 +4,8 @@
 add_library(kadenzo_app_activity STATIC
     models/requests/json_text_writer.cpp
     models/responses/course_response.cpp
+    models/responses/profile_response.cpp
+    models/responses/tracking_response.cpp
     models/requests/tracking_session_data_request.cpp
     models/requests/tracking_session_request.cpp
     services/analytics/activity_tracking.cpp

@@ -16,6 +16,78 @@ std::exception_ptr ActivityApiService::handleError(std::exception_ptr error)
     return ApiError::map(error);
 }
 
+template <typename T, typename Read> QFuture<T> ActivityApiService::read(QFuture<ApiResponse> call, Read read)
+{
+    Completer<T> completer;
+    whenFinished(
+        call,
+        [completer, read](ApiResponse response)
+        {
+            try
+            {
+                completer.complete(read(JsonReader(response.body)));
+            }
+            catch (...)
+            {
+                completer.fail(std::current_exception());
+            }
+        },
+        [completer](std::exception_ptr error) { completer.fail(handleError(error)); });
+    return completer.future();
+}
+
+QFuture<TrackingResponse> ActivityApiService::fetchActivityTracking(const QString& interval,
+                                                                    const std::optional<QString>& studentId,
+                                                                    std::int64_t start, std::int64_t end,
+                                                                    bool detailed, const QString& timeZone,
+                                                                    int startOfWeekDay)
+{
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(interval));
+    const QString path =
+        (studentId ? QStringLiteral("/tracking/student/") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(*studentId)) + QLatin1Char('/') + segment
+                   : QStringLiteral("/tracking/") + segment) +
+        QStringLiteral("?start=") + QString::number(start) + QStringLiteral("&end=") + QString::number(end) +
+        QStringLiteral("&detailed=") + (detailed ? QStringLiteral("true") : QStringLiteral("false")) +
+        QStringLiteral("&timezone=") + QString::fromLatin1(QUrl::toPercentEncoding(timeZone)) +
+        QStringLiteral("&startOfWeekDay=") + QString::number(startOfWeekDay);
+    return read<TrackingResponse>(m_client.authenticated().get(path), &TrackingResponse::read);
+}
+
+QFuture<TrackingChapterResponse> ActivityApiService::fetchChapterTracking(std::int64_t chapterId, int level)
+{
+    return read<TrackingChapterResponse>(
+        m_client.authenticated().get(QStringLiteral("/tracking/chapter/%1/%2").arg(chapterId).arg(level)),
+        &TrackingChapterResponse::read);
+}
+
+QFuture<QList<ChapterProgressResponse>> ActivityApiService::fetchChapterProgress(std::int64_t chapterId,
+                                                                                 int level)
+{
+    return read<QList<ChapterProgressResponse>>(
+        m_client.authenticated().get(
+            QStringLiteral("/tracking/chapter/progress/%1/%2").arg(chapterId).arg(level)),
+        [](const JsonReader& reader) { return reader.list(&ChapterProgressResponse::read); });
+}
+
+QFuture<void> ActivityApiService::clearChapterProgress(std::int64_t chapterId, int level)
+{
+    Completer<void> completer;
+    whenFinished(
+        m_client.authenticated().deleteRequest(
+            QStringLiteral("/tracking/chapter/progress/%1/%2").arg(chapterId).arg(level)),
+        [completer](const ApiResponse&) { completer.complete(); },
+        [completer](std::exception_ptr error) { completer.fail(handleError(error)); });
+    return completer.future();
+}
+
+QFuture<QList<HighscoreEntryResponse>> ActivityApiService::fetchHighscore(std::int64_t chapterId, int level)
+{
+    return read<QList<HighscoreEntryResponse>>(
+        m_client.authenticated().get(QStringLiteral("/highscore/global/%1/%2").arg(chapterId).arg(level)),
+        [](const JsonReader& reader) { return reader.list(&HighscoreEntryResponse::read); });
+}
+
 TrackingSessionResponse ActivityApiService::readReward(const JsonReader& reader)
 {
     TrackingSessionResponse reward;

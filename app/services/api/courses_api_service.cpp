@@ -84,7 +84,8 @@ std::exception_ptr CoursesApiService::handleError(std::exception_ptr error)
 
 QString CoursesApiService::coverArt(std::int64_t courseId, std::int64_t chapterId) const
 {
-    return ApiClient::baseUrl(m_client.configuration(), m_client.environment()).toString(QUrl::StripTrailingSlash) +
+    return ApiClient::baseUrl(m_client.configuration(), m_client.environment())
+               .toString(QUrl::StripTrailingSlash) +
            QStringLiteral("/courses/%1/chapters/%2/album-art").arg(courseId).arg(chapterId);
 }
 
@@ -92,37 +93,38 @@ QFuture<void> CoursesApiService::getCourses(CourseModel* courses)
 {
     Completer<void> completer;
     QPointer<CourseModel> model(courses);
-    handle<QList<CourseResponse>>(m_client.authenticated().get(QStringLiteral("/courses")), completer, &readCourses,
-                                  [this, completer, model](QList<CourseResponse> responses)
-                                  {
-                                      if (responses.isEmpty())
-                                      {
-                                          completer.complete();
-                                          return;
-                                      }
-                                      whenFinished(
-                                          m_database.insertCourses(responses),
-                                          [completer, model](QList<Course> stored)
-                                          {
-                                              std::stable_sort(stored.begin(), stored.end(),
-                                                               [](const Course& a, const Course& b)
-                                                               { return a.level < b.level; });
-                                              if (model)
-                                              {
-                                                  model->updateCourses(std::move(stored));
-                                              }
-                                              completer.complete();
-                                          },
-                                          [completer](std::exception_ptr error) { completer.fail(error); });
-                                  });
+    handle<QList<CourseResponse>>(
+        m_client.authenticated().get(QStringLiteral("/courses")), completer, &readCourses,
+        [this, completer, model](QList<CourseResponse> responses)
+        {
+            if (responses.isEmpty())
+            {
+                completer.complete();
+                return;
+            }
+            whenFinished(
+                m_database.insertCourses(responses),
+                [completer, model](QList<Course> stored)
+                {
+                    std::stable_sort(stored.begin(), stored.end(),
+                                     [](const Course& a, const Course& b) { return a.level < b.level; });
+                    if (model)
+                    {
+                        model->updateCourses(std::move(stored));
+                    }
+                    completer.complete();
+                },
+                [completer](std::exception_ptr error) { completer.fail(error); });
+        });
     return completer.future();
 }
 
 QFuture<void> CoursesApiService::getCourse(std::int64_t courseId)
 {
     Completer<void> completer;
-    handle<CourseResponse>(m_client.authenticated().get(QStringLiteral("/courses/%1").arg(courseId)), completer,
-                           &CourseResponse::read, [this, completer](CourseResponse course)
+    handle<CourseResponse>(m_client.authenticated().get(QStringLiteral("/courses/%1").arg(courseId)),
+                           completer, &CourseResponse::read,
+                           [this, completer](CourseResponse course)
                            { forwardDone(m_database.insertCourse(course), completer); });
     return completer.future();
 }
@@ -132,7 +134,8 @@ QFuture<void> CoursesApiService::getChapter(std::int64_t courseId, std::int64_t 
     Completer<void> completer;
     handle<ChapterResponse>(
         m_client.authenticated().get(QStringLiteral("/courses/%1/chapters/%2").arg(courseId).arg(chapterId)),
-        completer, &ChapterResponse::read, [this, completer, courseId](ChapterResponse chapter)
+        completer, &ChapterResponse::read,
+        [this, completer, courseId](ChapterResponse chapter)
         { forwardDone(m_database.insertChapter(courseId, chapter), completer); });
     return completer.future();
 }
@@ -198,15 +201,17 @@ QFuture<QList<ProfileCourseAchievements>>
 CoursesApiService::getAllCourseChapters(const std::optional<QString>& userId)
 {
     Completer<QList<ProfileCourseAchievements>> completer;
-    const QString path = userId ? QStringLiteral("/courses/all/") + QString::fromLatin1(QUrl::toPercentEncoding(*userId))
-                                : QStringLiteral("/courses/all");
+    const QString path =
+        userId ? QStringLiteral("/courses/all/") + QString::fromLatin1(QUrl::toPercentEncoding(*userId))
+               : QStringLiteral("/courses/all");
     const bool own = !userId;
     handle<QList<CourseResponse>>(
         m_client.authenticated().get(path), completer, &readCourses,
         [this, completer, own](QList<CourseResponse> responses)
         {
             std::stable_sort(responses.begin(), responses.end(),
-                             [](const CourseResponse& a, const CourseResponse& b) { return a.level < b.level; });
+                             [](const CourseResponse& a, const CourseResponse& b)
+                             { return a.level < b.level; });
             if (!own)
             {
                 QList<ProfileCourseAchievements> result;
@@ -249,7 +254,8 @@ CoursesApiService::getAllCourseChapters(const std::optional<QString>& userId)
                     {
                         whenFinished(
                             m_database.getChapters(course.id),
-                            [this, completer, result, remaining, failed, course, i](const QList<Chapter>& chapters)
+                            [this, completer, result, remaining, failed, course,
+                             i](const QList<Chapter>& chapters)
                             {
                                 (*result)[i] = achievements(course, chapters, *this);
                                 if (--*remaining == 0 && !*failed)

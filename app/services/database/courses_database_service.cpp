@@ -9,12 +9,15 @@ namespace kadenzo
 namespace
 {
 
-constexpr const char* kCourseColumns = "id, level, title, description, summary, chapter_count, earned_tension_rods, "
-                                       "earned_drum_heads, earned_drum_keys, is_tutorial, news";
+constexpr const char* kCourseColumns =
+    "id, level, title, description, summary, chapter_count, earned_tension_rods, "
+    "earned_drum_heads, earned_drum_keys, is_tutorial, news";
 constexpr const char* kChapterColumns =
     "id, level, title, description, bpms, bpm, time_signatures, song_title, artist, course_id, has_vocals, "
-    "has_instrumentals, has_album_art, earned_basic_tension_rods, earned_moderate_tension_rods, earned_drum_head, "
-    "recently_unlocked_moderate, recently_unlocked_challenging, basic_student_unlocked, moderate_student_unlocked, "
+    "has_instrumentals, has_album_art, earned_basic_tension_rods, earned_moderate_tension_rods, "
+    "earned_drum_head, "
+    "recently_unlocked_moderate, recently_unlocked_challenging, basic_student_unlocked, "
+    "moderate_student_unlocked, "
     "challenging_student_unlocked";
 constexpr int kChapterColumnCount = 21;
 
@@ -209,8 +212,8 @@ Chapter CoursesDatabaseService::transformChapter(std::int64_t courseId, const Ch
 void CoursesDatabaseService::storeCourse(SqlConnection& db, const CourseResponse& response)
 {
     const Course course = transformCourse(response);
-    db.execute(std::string("INSERT OR REPLACE INTO courses (") + kCourseColumns + ") VALUES (" + placeholders(11) +
-                   ")",
+    db.execute(std::string("INSERT OR REPLACE INTO courses (") + kCourseColumns + ") VALUES (" +
+                   placeholders(11) + ")",
                {course.id, course.level, text(course.title), text(course.description), text(course.summary),
                 course.chapterCount, course.earnedTensionRods, course.earnedDrumHeads, course.earnedDrumKeys,
                 course.isTutorial, course.news ? text(*course.news) : SqlValue{}});
@@ -232,29 +235,32 @@ void CoursesDatabaseService::storeCourse(SqlConnection& db, const CourseResponse
 void CoursesDatabaseService::writeChapterRow(SqlConnection& db, const Chapter& chapter,
                                              const ChapterResponse* source, bool replace)
 {
-    std::string sql = std::string(replace ? "INSERT OR REPLACE" : "INSERT") + " INTO chapters (" + kChapterColumns +
-                      ") VALUES (" + placeholders(kChapterColumnCount) + ")";
+    std::string sql = std::string(replace ? "INSERT OR REPLACE" : "INSERT") + " INTO chapters (" +
+                      kChapterColumns + ") VALUES (" + placeholders(kChapterColumnCount) + ")";
     if (!replace)
     {
         sql += " ON CONFLICT(id) DO UPDATE SET ";
         const QStringList columns = QString::fromLatin1(kChapterColumns).split(QStringLiteral(", "));
         for (qsizetype i = 1; i < columns.size(); ++i)
         {
-            sql += (i == 1 ? "" : ", ") + columns[i].toStdString() + " = excluded." + columns[i].toStdString();
+            sql +=
+                (i == 1 ? "" : ", ") + columns[i].toStdString() + " = excluded." + columns[i].toStdString();
         }
     }
     db.execute(sql, chapterValues(chapter, source));
 }
 
-void CoursesDatabaseService::storeChapter(SqlConnection& db, std::int64_t courseId, const ChapterResponse& response)
+void CoursesDatabaseService::storeChapter(SqlConnection& db, std::int64_t courseId,
+                                          const ChapterResponse& response)
 {
     const Chapter chapter = transformChapter(courseId, response);
     writeChapterRow(db, chapter, &response, true);
     const QList<ChapterPartResponse> parts = response.parts.value_or(QList<ChapterPartResponse>());
     for (const ChapterPartResponse& part : parts)
     {
-        db.execute("INSERT OR REPLACE INTO difficulties (id, unlocked, difficulty, chapter_id) VALUES (?, ?, ?, ?)",
-                   {part.id, flag(part.unlocked), text(part.difficulty), chapter.id});
+        db.execute(
+            "INSERT OR REPLACE INTO difficulties (id, unlocked, difficulty, chapter_id) VALUES (?, ?, ?, ?)",
+            {part.id, flag(part.unlocked), text(part.difficulty), chapter.id});
     }
     storeChapterParts(db, chapter.id, parts);
 }
@@ -264,8 +270,9 @@ void CoursesDatabaseService::storeChapterParts(SqlConnection& db, std::int64_t c
 {
     for (const ChapterPartResponse& part : parts)
     {
-        db.execute("INSERT OR REPLACE INTO chapter_parts (id, chapter_id, difficulty, unlocked) VALUES (?, ?, ?, ?)",
-                   {part.id, chapterId, text(part.difficulty), flag(part.unlocked)});
+        db.execute(
+            "INSERT OR REPLACE INTO chapter_parts (id, chapter_id, difficulty, unlocked) VALUES (?, ?, ?, ?)",
+            {part.id, chapterId, text(part.difficulty), flag(part.unlocked)});
         for (const PartLoopResponse& loop : part.loops)
         {
             db.execute("INSERT OR REPLACE INTO chapter_part_tags (id, part_id, note, is_completed, velocity) "
@@ -274,7 +281,8 @@ void CoursesDatabaseService::storeChapterParts(SqlConnection& db, std::int64_t c
             const std::int64_t rowId = db.lastInsertRowId();
             for (const std::int64_t tag : loop.skillTagIds)
             {
-                db.execute("INSERT INTO chapter_part_tag_mappings (part_tag_id, tag_id) VALUES (?, ?)", {rowId, tag});
+                db.execute("INSERT INTO chapter_part_tag_mappings (part_tag_id, tag_id) VALUES (?, ?)",
+                           {rowId, tag});
             }
         }
     }
@@ -367,8 +375,9 @@ QFuture<void> CoursesDatabaseService::updateChapter(const Chapter& chapter)
 
 QFuture<void> CoursesDatabaseService::updateChapterPart(std::int64_t loopId)
 {
-    return m_handler.database().submit<void>([loopId](SqlConnection& db)
-                                             { db.execute("UPDATE chapter_part_tags SET is_completed = 1 WHERE id = ?", {loopId}); });
+    return m_handler.database().submit<void>(
+        [loopId](SqlConnection& db)
+        { db.execute("UPDATE chapter_part_tags SET is_completed = 1 WHERE id = ?", {loopId}); });
 }
 
 QFuture<void> CoursesDatabaseService::clearTagProcess(const QList<ChapterLoop>& loops)
@@ -422,7 +431,7 @@ QFuture<QList<Chapter>> CoursesDatabaseService::getChapters(std::int64_t courseI
 }
 
 QFuture<std::optional<Difficulty>> CoursesDatabaseService::getChapterDifficulty(std::int64_t chapterId,
-                                                                               ChapterLevel level)
+                                                                                ChapterLevel level)
 {
     const std::string name = apiName(level).toStdString();
     return m_handler.database().submit<std::optional<Difficulty>>(
@@ -441,7 +450,7 @@ QFuture<std::optional<Difficulty>> CoursesDatabaseService::getChapterDifficulty(
 }
 
 QFuture<std::vector<SqlRow>> CoursesDatabaseService::getChapterPartByDifficulty(std::int64_t chapterId,
-                                                                               const QString& difficulty)
+                                                                                const QString& difficulty)
 {
     const std::string name = difficulty.toStdString();
     return m_handler.database().submit<std::vector<SqlRow>>(
@@ -458,10 +467,11 @@ QFuture<std::vector<SqlRow>> CoursesDatabaseService::getTagsForPart(std::int64_t
     return m_handler.database().submit<std::vector<SqlRow>>(
         [partId](SqlConnection& db)
         {
-            return db.query("SELECT t.note, t.velocity, t.is_completed, t.part_id, t.id, m.tag_id "
-                            "FROM chapter_part_tags t LEFT JOIN chapter_part_tag_mappings m ON m.part_tag_id = t.id "
-                            "WHERE t.part_id = ? ORDER BY t.id, m.id",
-                            {partId});
+            return db.query(
+                "SELECT t.note, t.velocity, t.is_completed, t.part_id, t.id, m.tag_id "
+                "FROM chapter_part_tags t LEFT JOIN chapter_part_tag_mappings m ON m.part_tag_id = t.id "
+                "WHERE t.part_id = ? ORDER BY t.id, m.id",
+                {partId});
         });
 }
 

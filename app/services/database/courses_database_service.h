@@ -51,7 +51,8 @@ public:
     QFuture<QList<Course>> getCourses();
     QFuture<QList<Chapter>> getChapters(std::int64_t courseId);
     QFuture<std::optional<Difficulty>> getChapterDifficulty(std::int64_t chapterId, ChapterLevel level);
-    QFuture<std::vector<SqlRow>> getChapterPartByDifficulty(std::int64_t chapterId, const QString& difficulty);
+    QFuture<std::vector<SqlRow>> getChapterPartByDifficulty(std::int64_t chapterId,
+                                                            const QString& difficulty);
     // Every loop of the part left-joined with its tag links.
     QFuture<std::vector<SqlRow>> getTagsForPart(std::int64_t partId);
     QFuture<QList<Tooltip>> getTooltips();

@@ -72,7 +72,8 @@ protected:
     std::int64_t tagCount(std::int64_t loopId)
     {
         return std::get<std::int64_t>(
-            query("SELECT COUNT(*) FROM chapter_part_tag_mappings WHERE part_tag_id = ?", {loopId})[0][0].second);
+            query("SELECT COUNT(*) FROM chapter_part_tag_mappings WHERE part_tag_id = ?", {loopId})[0][0]
+                .second);
     }
 
     CoursesDatabaseService m_database;
@@ -155,9 +156,12 @@ TEST_F(CoursesTest, NoConnectionIsANetworkIssueEverywhere)
 {
     goOffline();
     const std::vector<std::exception_ptr> failures = {
-        awaitFailure(m_service.getCourses(&m_courses)),    awaitFailure(m_service.getCourse(3)),
-        awaitFailure(m_service.getChapter(3, 17)),         awaitFailure(m_service.getTooltips(&m_courses)),
-        awaitFailure(m_service.getAllSkillTags()),         awaitFailure(m_service.getAllCourseChapters(std::nullopt)),
+        awaitFailure(m_service.getCourses(&m_courses)),
+        awaitFailure(m_service.getCourse(3)),
+        awaitFailure(m_service.getChapter(3, 17)),
+        awaitFailure(m_service.getTooltips(&m_courses)),
+        awaitFailure(m_service.getAllSkillTags()),
+        awaitFailure(m_service.getAllCourseChapters(std::nullopt)),
     };
     for (const auto& failure : failures)
     {
@@ -202,7 +206,10 @@ TEST_F(CoursesTest, CourseWithoutPartsKeepsStoredLoopsAndAChapterStoredAgainDrop
 TEST_F(CoursesTest, ClearingLoopsResetsEveryLoopOfTheirParts)
 {
     const nlohmann::json parts = {
-        {{"id", 7}, {"difficulty", "Basic"}, {"unlocked", true}, {"loops", {loop(70, true, {}), loop(71, true, {})}}},
+        {{"id", 7},
+         {"difficulty", "Basic"},
+         {"unlocked", true},
+         {"loops", {loop(70, true, {}), loop(71, true, {})}}},
         {{"id", 9}, {"difficulty", "Moderate"}, {"unlocked", true}, {"loops", {loop(90, true, {})}}},
         {{"id", 8}, {"difficulty", "Challenging"}, {"unlocked", false}, {"loops", {loop(80, true, {})}}}};
     m_server.Route("/courses/3", answer(200, body(course(3, 1))));
@@ -210,7 +217,8 @@ TEST_F(CoursesTest, ClearingLoopsResetsEveryLoopOfTheirParts)
     m_server.Route("/courses/3/chapters/17", answer(200, body(chapter(17, parts))));
     await(m_service.getChapter(3, 17));
 
-    await(m_database.clearTagProcess({ChapterLoop{70, 7, 10, 1, true, {}}, ChapterLoop{90, 9, 10, 1, true, {}}}));
+    await(m_database.clearTagProcess(
+        {ChapterLoop{70, 7, 10, 1, true, {}}, ChapterLoop{90, 9, 10, 1, true, {}}}));
     const auto rows = query("SELECT id, is_completed FROM chapter_part_tags ORDER BY id");
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][1].second, SqlValue{0});

@@ -2,8 +2,10 @@
 # reading rules of the REST answers. QtCore/QtNetwork only, tested headless
 # against the loopback server.
 add_library(kadenzo_app_activity STATIC
+    models/classes/activity_texts.cpp
     models/requests/json_text_writer.cpp
     models/responses/course_response.cpp
+    models/responses/profile_activity_response.cpp
     models/responses/profile_response.cpp
     models/responses/tracking_response.cpp
     models/requests/tracking_session_data_request.cpp
@@ -11,6 +13,7 @@ add_library(kadenzo_app_activity STATIC
     services/analytics/activity_tracking.cpp
     services/api/activity_api_service.cpp
     services/api/courses_api_service.cpp
+    services/api/profile_api_service.cpp
     services/api/reading_failure.cpp
     services/database/courses_database_service.cpp
 )
@@ -34,6 +37,8 @@ add_executable(app_activity_tests
     ${KADENZO_ACTIVITY_TESTS_DIR}/activity_api_test.cpp
     ${KADENZO_ACTIVITY_TESTS_DIR}/activity_tracking_handler_test.cpp
     ${KADENZO_ACTIVITY_TESTS_DIR}/courses_test.cpp
+    ${KADENZO_ACTIVITY_TESTS_DIR}/activity_texts_test.cpp
+    ${KADENZO_ACTIVITY_TESTS_DIR}/profile_api_test.cpp
 )
 target_link_libraries(app_activity_tests PRIVATE
     kadenzo_app_test_support kadenzo_app_play_along kadenzo_app_activity kadenzo_test_http kadenzo_warnings)

@@ -27,8 +27,9 @@ TrackingItemResponse TrackingItemResponse::read(const JsonReader& reader)
 
 TrackingDetailsResponse TrackingDetailsResponse::read(const JsonReader& reader)
 {
-    return {reader.requireInt("streakNotes"), reader.requireInt("perfectNotes"), reader.requireInt("earlyNotes"),
-            reader.requireInt("lateNotes"),   reader.requireInt("missedNotes"),  reader.requireInt("misplayedNotes")};
+    return {reader.requireInt("streakNotes"), reader.requireInt("perfectNotes"),
+            reader.requireInt("earlyNotes"),  reader.requireInt("lateNotes"),
+            reader.requireInt("missedNotes"), reader.requireInt("misplayedNotes")};
 }
 
 TrackingStreakResponse TrackingStreakResponse::read(const JsonReader& reader)

@@ -4,6 +4,7 @@
 add_library(kadenzo_app_activity STATIC
     models/classes/activity_texts.cpp
     models/requests/json_text_writer.cpp
+    models/responses/classroom_responses.cpp
     models/responses/course_response.cpp
     models/responses/profile_activity_response.cpp
     models/responses/profile_response.cpp
@@ -12,6 +13,7 @@ add_library(kadenzo_app_activity STATIC
     models/requests/tracking_session_request.cpp
     services/analytics/activity_tracking.cpp
     services/api/activity_api_service.cpp
+    services/api/classroom_api_service.cpp
     services/api/courses_api_service.cpp
     services/api/profile_api_service.cpp
     services/api/reading_failure.cpp
@@ -39,6 +41,7 @@ add_executable(app_activity_tests
     ${KADENZO_ACTIVITY_TESTS_DIR}/courses_test.cpp
     ${KADENZO_ACTIVITY_TESTS_DIR}/activity_texts_test.cpp
     ${KADENZO_ACTIVITY_TESTS_DIR}/profile_api_test.cpp
+    ${KADENZO_ACTIVITY_TESTS_DIR}/classroom_api_test.cpp
 )
 target_link_libraries(app_activity_tests PRIVATE
     kadenzo_app_test_support kadenzo_app_play_along kadenzo_app_activity kadenzo_test_http kadenzo_warnings)

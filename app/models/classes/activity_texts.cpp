@@ -30,7 +30,8 @@ QString englishActivityText(const QString& key)
     return patterns.value(key, key);
 }
 
-QString lastActivityString(std::int64_t lastActivitySecs, const QDateTime& now, const ActivityTextLookup& texts)
+QString lastActivityString(std::int64_t lastActivitySecs, const QDateTime& now,
+                           const ActivityTextLookup& texts)
 {
     if (lastActivitySecs == 0)
     {

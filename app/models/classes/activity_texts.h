@@ -25,9 +25,11 @@ QString englishActivityText(const QString& key);
 QString lastActivityString(std::int64_t lastActivitySecs, const QDateTime& now,
                            const ActivityTextLookup& texts = englishActivityText);
 // A profile's playing time: "0 minutes", "1 hour", "2 hours", "1h 30m", "0h 30m".
-QString profilePlayingTimeFormatted(std::int64_t seconds, const ActivityTextLookup& texts = englishActivityText);
+QString profilePlayingTimeFormatted(std::int64_t seconds,
+                                    const ActivityTextLookup& texts = englishActivityText);
 // A classroom playing time: as above, but under an hour "1 minute" or "30 minutes".
-QString classroomPlayingTimeFormatted(std::int64_t seconds, const ActivityTextLookup& texts = englishActivityText);
+QString classroomPlayingTimeFormatted(std::int64_t seconds,
+                                      const ActivityTextLookup& texts = englishActivityText);
 // A notification's age: "59m", "1h", "1d".
 QString notificationDifference(const QDateTime& createdAt, const QDateTime& now);
 

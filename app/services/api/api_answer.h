@@ -20,7 +20,8 @@ enum class FailureMapping
 // Reads the answer of `call` with `read(JsonReader)`; a reading failure
 // fails the future as it is. UI thread only.
 template <typename T, typename Read>
-QFuture<T> readAnswer(QFuture<ApiResponse> call, Read read, FailureMapping mapping = FailureMapping::errorResponse)
+QFuture<T> readAnswer(QFuture<ApiResponse> call, Read read,
+                      FailureMapping mapping = FailureMapping::errorResponse)
 {
     Completer<T> completer;
     whenFinished(
@@ -42,7 +43,8 @@ QFuture<T> readAnswer(QFuture<ApiResponse> call, Read read, FailureMapping mappi
 }
 
 // Completes when the call succeeds; the answer is ignored.
-inline QFuture<void> ignoreAnswer(QFuture<ApiResponse> call, FailureMapping mapping = FailureMapping::errorResponse)
+inline QFuture<void> ignoreAnswer(QFuture<ApiResponse> call,
+                                  FailureMapping mapping = FailureMapping::errorResponse)
 {
     Completer<void> completer;
     whenFinished(

@@ -45,16 +45,18 @@ QFuture<ProfileResponse> ProfileApiService::getProfile()
 
 QFuture<ProfileResponse> ProfileApiService::getOtherProfile(const QString& userId)
 {
-    return readAnswer<ProfileResponse>(
-        m_client.authenticated().get(QStringLiteral("/users/") + segment(userId) + QStringLiteral("/profile")),
-        &ProfileResponse::read);
+    return readAnswer<ProfileResponse>(m_client.authenticated().get(QStringLiteral("/users/") +
+                                                                    segment(userId) +
+                                                                    QStringLiteral("/profile")),
+                                       &ProfileResponse::read);
 }
 
 QFuture<ProfileActivityResponse> ProfileApiService::getProfileActivity(const QString& userId)
 {
-    return readAnswer<ProfileActivityResponse>(
-        m_client.authenticated().get(QStringLiteral("/users/") + segment(userId) + QStringLiteral("/activity")),
-        &ProfileActivityResponse::read, FailureMapping::unmapped);
+    return readAnswer<ProfileActivityResponse>(m_client.authenticated().get(QStringLiteral("/users/") +
+                                                                            segment(userId) +
+                                                                            QStringLiteral("/activity")),
+                                               &ProfileActivityResponse::read, FailureMapping::unmapped);
 }
 
 QFuture<QList<ProfileResponse>> ProfileApiService::getFriendSuggestions()
@@ -154,7 +156,8 @@ QFuture<QList<NotificationResponse>> ProfileApiService::getUserNotifications(int
 {
     return readAnswer<QList<NotificationResponse>>(
         m_client.authenticated().get(QStringLiteral("/users/self/notification/") + QString::number(page)),
-        [](const JsonReader& reader) { return reader.list(&NotificationResponse::read); }, FailureMapping::unmapped);
+        [](const JsonReader& reader) { return reader.list(&NotificationResponse::read); },
+        FailureMapping::unmapped);
 }
 
 QFuture<void> ProfileApiService::postReadNotifications()

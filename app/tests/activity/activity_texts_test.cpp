@@ -45,11 +45,10 @@ TEST(ActivityTextsTest, PlayingTimesOfProfileAndClassroomDifferUnderAnHour)
         const char* profile;
         const char* classroom;
     };
-    for (const Case& c : {Case{0, "0 minutes", "0 minutes"}, Case{30, "0 hours", "0 hours"},
-                          Case{45, "0 hours", "0 hours"}, Case{60, "0h 1m", "1 minute"},
-                          Case{1800, "0h 30m", "30 minutes"}, Case{3600, "1 hour", "1 hour"},
-                          Case{3660, "1h 1m", "1h 1m"}, Case{5400, "1h 30m", "1h 30m"},
-                          Case{7200, "2 hours", "2 hours"}})
+    for (const Case& c :
+         {Case{0, "0 minutes", "0 minutes"}, Case{30, "0 hours", "0 hours"}, Case{45, "0 hours", "0 hours"},
+          Case{60, "0h 1m", "1 minute"}, Case{1800, "0h 30m", "30 minutes"}, Case{3600, "1 hour", "1 hour"},
+          Case{3660, "1h 1m", "1h 1m"}, Case{5400, "1h 30m", "1h 30m"}, Case{7200, "2 hours", "2 hours"}})
     {
         EXPECT_EQ(profilePlayingTimeFormatted(c.seconds), c.profile) << c.seconds;
         EXPECT_EQ(classroomPlayingTimeFormatted(c.seconds), c.classroom) << c.seconds;

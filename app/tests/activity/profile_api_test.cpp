@@ -33,7 +33,8 @@ TEST_F(ProfileApiTest, ProfilesReadWithDefaultsAndNeedAName)
 
 TEST_F(ProfileApiTest, TextsGoOutAsOnePathSegment)
 {
-    m_server.Route("/users/self/search/a%20b%2Fc/0", answer(200, R"([{"userId":"u2","username":"b","name":"B"}])"));
+    m_server.Route("/users/self/search/a%20b%2Fc/0",
+                   answer(200, R"([{"userId":"u2","username":"b","name":"B"}])"));
     EXPECT_EQ(await(m_service.searchProfiles(QStringLiteral("a b/c"), 0)).size(), 1);
 
     m_server.Route("/users/self/block/u%2F9", answer(200, ""));
@@ -67,9 +68,9 @@ TEST_F(ProfileApiTest, SomeCallsPassTheHttpFailureOn)
     const auto mapped = failureAs<ErrorResponse>(awaitFailure(m_service.getProfile()));
     ASSERT_TRUE(mapped);
     EXPECT_EQ(mapped->message, ErrorResponse::kNetworkIssue);
-    for (const auto& error : {awaitFailure(m_service.getProfileActivity(QStringLiteral("u1"))),
-                              awaitFailure(m_service.getUserNotifications(0)),
-                              awaitFailure(m_service.postReadNotifications())})
+    for (const auto& error :
+         {awaitFailure(m_service.getProfileActivity(QStringLiteral("u1"))),
+          awaitFailure(m_service.getUserNotifications(0)), awaitFailure(m_service.postReadNotifications())})
     {
         const auto raw = failureAs<HttpFailure>(error);
         ASSERT_TRUE(raw);

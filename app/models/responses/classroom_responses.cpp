@@ -45,8 +45,9 @@ ShortStudentEnrollmentResponse ShortStudentEnrollmentResponse::read(const JsonRe
 
 HomeworkAssignmentResponse HomeworkAssignmentResponse::read(const JsonReader& reader)
 {
-    return {reader.requireInt("chapterPartId"), reader.requireInt("courseId"),     reader.requireInt("chapterId"),
-            reader.requireText("songTitle"),    reader.requireText("courseName"),  reader.requireInt("chapterLevel"),
+    return {reader.requireInt("chapterPartId"), reader.requireInt("courseId"),
+            reader.requireInt("chapterId"),     reader.requireText("songTitle"),
+            reader.requireText("courseName"),   reader.requireInt("chapterLevel"),
             reader.requireText("difficulty")};
 }
 

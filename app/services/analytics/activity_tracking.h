@@ -29,6 +29,8 @@ struct ActivityTracking
     // The request of an end whose post has not succeeded yet; a later end
     // sends exactly this again.
     std::optional<TrackingSessionRequest> pendingRequest;
+    // An end is posting the pending request; another end leaves it alone.
+    bool posting = false;
 
     // Song sessions.
     TrackingPlayMode playMode = TrackingPlayMode::freePlay;

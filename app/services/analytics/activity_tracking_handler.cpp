@@ -327,15 +327,17 @@ void ActivityTrackingHandler::postNext(const std::shared_ptr<EndRun>& run)
         const std::shared_ptr<ActivityTracking> session = run->copy.at(run->index);
         // A session another end has posted meanwhile is not sent twice.
         if (session->kind == ActivityTracking::Kind::freePlay || !session->pendingRequest ||
-            !m_sessions.contains(session))
+            session->posting || !m_sessions.contains(session))
         {
             ++run->index;
             continue;
         }
+        session->posting = true;
         whenFinished(
             post(*session->pendingRequest, run->sensors),
             [this, run, session](const QList<TrackingSessionResponse>& rewards)
             {
+                session->posting = false;
                 run->results.append(rewards);
                 session->pendingRequest.reset();
                 m_sessions.removeAll(session);
@@ -347,7 +349,11 @@ void ActivityTrackingHandler::postNext(const std::shared_ptr<EndRun>& run)
                 ++run->index;
                 postNext(run);
             },
-            [run](std::exception_ptr error) { run->completer.fail(error); });
+            [run, session](std::exception_ptr error)
+            {
+                session->posting = false;
+                run->completer.fail(error);
+            });
         return;
     }
     removeSessions(run->copy);

@@ -39,7 +39,8 @@ std::exception_ptr ClassroomApiService::handleError(std::exception_ptr error)
 
 QString ClassroomApiService::coverArt(std::int64_t courseId, std::int64_t chapterId) const
 {
-    return ApiClient::baseUrl(m_client.configuration(), m_client.environment()).toString(QUrl::StripTrailingSlash) +
+    return ApiClient::baseUrl(m_client.configuration(), m_client.environment())
+               .toString(QUrl::StripTrailingSlash) +
            QStringLiteral("/courses/%1/chapters/%2/album-art").arg(courseId).arg(chapterId);
 }
 
@@ -55,7 +56,8 @@ QFuture<QList<ShortStudentEnrollmentResponse>> ClassroomApiService::getClassroom
         [](const JsonReader& reader) { return reader.list(&ShortStudentEnrollmentResponse::read); });
 }
 
-QFuture<ShortStudentEnrollmentResponse> ClassroomApiService::inviteStudent(const ClassroomInviteRequest& request)
+QFuture<ShortStudentEnrollmentResponse>
+ClassroomApiService::inviteStudent(const ClassroomInviteRequest& request)
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["name"] = request.name.toStdString();
@@ -70,16 +72,18 @@ QFuture<void> ClassroomApiService::removeEnrollment(const QString& enrollmentId)
     return ignoreAnswer(m_client.authenticated().deleteRequest(enrollmentPath(enrollmentId)));
 }
 
-QFuture<DetailedStudentEnrollmentResponse> ClassroomApiService::getEnrollmentDetails(const QString& enrollmentId)
+QFuture<DetailedStudentEnrollmentResponse>
+ClassroomApiService::getEnrollmentDetails(const QString& enrollmentId)
 {
-    return readAnswer<DetailedStudentEnrollmentResponse>(m_client.authenticated().get(enrollmentPath(enrollmentId)),
-                                                         &DetailedStudentEnrollmentResponse::read);
+    return readAnswer<DetailedStudentEnrollmentResponse>(
+        m_client.authenticated().get(enrollmentPath(enrollmentId)), &DetailedStudentEnrollmentResponse::read);
 }
 
 QFuture<QList<HomeworkResponse>> ClassroomApiService::getAllHomework(const QString& enrollmentId)
 {
     return readAnswer<QList<HomeworkResponse>>(
-        m_client.authenticated().get(enrollmentPath(enrollmentId) + QStringLiteral("/homework")), &readHomework);
+        m_client.authenticated().get(enrollmentPath(enrollmentId) + QStringLiteral("/homework")),
+        &readHomework);
 }
 
 QFuture<HomeworkResponse> ClassroomApiService::createHomework(const QString& enrollmentId)
@@ -93,7 +97,8 @@ QFuture<void> ClassroomApiService::updateHomework(const QString& enrollmentId, c
 {
     nlohmann::ordered_json body = nlohmann::ordered_json::object();
     body["homeworkId"] = request.homeworkId;
-    body["chapterPartIds"] = std::vector<std::int64_t>(request.chapterPartIds.begin(), request.chapterPartIds.end());
+    body["chapterPartIds"] =
+        std::vector<std::int64_t>(request.chapterPartIds.begin(), request.chapterPartIds.end());
     body["noteId"] = request.noteId ? nlohmann::ordered_json(request.noteId->toStdString()) : nullptr;
     return ignoreAnswer(
         m_client.authenticated().put(enrollmentPath(enrollmentId) + QStringLiteral("/homework"), body));
@@ -101,22 +106,24 @@ QFuture<void> ClassroomApiService::updateHomework(const QString& enrollmentId, c
 
 QFuture<void> ClassroomApiService::archiveHomework(const QString& enrollmentId, std::int64_t homeworkId)
 {
-    return ignoreAnswer(m_client.authenticated().deleteRequest(
-        enrollmentPath(enrollmentId) + QStringLiteral("/homework/") + QString::number(homeworkId) +
-        QStringLiteral("/archive")));
+    return ignoreAnswer(
+        m_client.authenticated().deleteRequest(enrollmentPath(enrollmentId) + QStringLiteral("/homework/") +
+                                               QString::number(homeworkId) + QStringLiteral("/archive")));
 }
 
 QFuture<void> ClassroomApiService::removeHomework(const QString& enrollmentId, std::int64_t homeworkId)
 {
-    return ignoreAnswer(m_client.authenticated().deleteRequest(
-        enrollmentPath(enrollmentId) + QStringLiteral("/homework/") + QString::number(homeworkId) +
-        QStringLiteral("/remove")));
+    return ignoreAnswer(
+        m_client.authenticated().deleteRequest(enrollmentPath(enrollmentId) + QStringLiteral("/homework/") +
+                                               QString::number(homeworkId) + QStringLiteral("/remove")));
 }
 
-QFuture<QString> ClassroomApiService::postNote(const QString& enrollmentId, const HomeworkNoteRequest& request)
+QFuture<QString> ClassroomApiService::postNote(const QString& enrollmentId,
+                                               const HomeworkNoteRequest& request)
 {
     return readAnswer<QString>(
-        m_client.authenticated().post(enrollmentPath(enrollmentId) + QStringLiteral("/notes"), noteBody(request)),
+        m_client.authenticated().post(enrollmentPath(enrollmentId) + QStringLiteral("/notes"),
+                                      noteBody(request)),
         [](const JsonReader& reader) { return reader.toText(); });
 }
 
@@ -124,7 +131,8 @@ QFuture<ClassroomNoteResponse> ClassroomApiService::postReply(const QString& enr
                                                               const HomeworkNoteRequest& request)
 {
     return readAnswer<ClassroomNoteResponse>(
-        m_client.authenticated().post(enrollmentPath(enrollmentId) + QStringLiteral("/replies"), noteBody(request)),
+        m_client.authenticated().post(enrollmentPath(enrollmentId) + QStringLiteral("/replies"),
+                                      noteBody(request)),
         &ClassroomNoteResponse::read);
 }
 
@@ -143,8 +151,8 @@ QFuture<QList<CourseAssignmentResponse>> ClassroomApiService::getAllAvailableAss
 
 QFuture<QList<HomeworkResponse>> ClassroomApiService::getOwnHomework()
 {
-    return readAnswer<QList<HomeworkResponse>>(m_client.authenticated().get(QStringLiteral("/classroom/self/homework")),
-                                               &readHomework);
+    return readAnswer<QList<HomeworkResponse>>(
+        m_client.authenticated().get(QStringLiteral("/classroom/self/homework")), &readHomework);
 }
 
 QFuture<void> ClassroomApiService::acceptInvitation()
@@ -154,7 +162,8 @@ QFuture<void> ClassroomApiService::acceptInvitation()
 
 QFuture<void> ClassroomApiService::declineInvitation()
 {
-    return ignoreAnswer(m_client.authenticated().deleteRequest(QStringLiteral("/classroom/self/invitations/decline")));
+    return ignoreAnswer(
+        m_client.authenticated().deleteRequest(QStringLiteral("/classroom/self/invitations/decline")));
 }
 
 } // namespace kadenzo

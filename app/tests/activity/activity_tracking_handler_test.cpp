@@ -250,3 +250,22 @@ TEST_F(ActivityTrackingHandlerTest, SessionOpenedWhileAPostWaitsSurvives)
 
 } // namespace
 } // namespace kadenzo::test
+
+namespace kadenzo::test
+{
+namespace
+{
+
+TEST_F(ActivityTrackingHandlerTest, OverlappingEndsPostASessionOnce)
+{
+    tracker().startSongActivityTracking(TrackingPlayMode::performance, 12, 80);
+    const QList<NoteHit> hits = {hit(38, TimingAccuracy::perfect, 0.5)};
+    auto first = tracker().endActivityTracking(hits);
+    auto second = tracker().endActivityTracking(hits);
+    await(first);
+    await(second);
+    EXPECT_EQ(posts().size(), 1);
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -131,8 +131,9 @@ TEST_F(SyncTest, AReplayedExpiredTokenIsRenewed)
                                   ? answer(200, "{}")
                                   : answer(403, errorBody("token-expired", 403));
                    });
-    m_server.Route("/security/get-access-token",
-                   answer(200, R"({"accessToken":"access-2","accessTokenExpiration":"2030-01-01T00:00:00Z"})"));
+    m_server.Route(
+        "/security/get-access-token",
+        answer(200, R"({"accessToken":"access-2","accessTokenExpiration":"2030-01-01T00:00:00Z"})"));
     await(syncApi().syncFailedRequests());
     EXPECT_EQ(count("failed_requests"), 0);
 }

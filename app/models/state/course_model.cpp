@@ -37,6 +37,18 @@ void CourseModel::toggleSheetMusic()
     }
 }
 
+void CourseModel::updateCourses(QList<Course> courses)
+{
+    m_courses = std::move(courses);
+    notifyListeners();
+}
+
+void CourseModel::updateTooltips(QList<Tooltip> tooltips)
+{
+    m_tooltips = std::move(tooltips);
+    notifyListeners();
+}
+
 void CourseModel::songEnded()
 {
     m_hasSongEnded = true;

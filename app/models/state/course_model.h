@@ -2,6 +2,8 @@
 
 #include "models/classes/note_hit.h"
 #include "models/database/chapter.h"
+#include "models/database/course.h"
+#include "models/database/tooltip.h"
 #include "models/enums/chapter_level.h"
 #include "models/state/state_model.h"
 
@@ -54,8 +56,17 @@ public:
                                         const NoteHighwaySummary* summary, std::optional<ChapterLevel> level,
                                         const std::optional<Chapter>& chapter, SensorsModel* sensors);
 
+    // The catalogue the course screens draw: the stored courses ordered by
+    // level, and the glossary tooltips. Each update notifies.
+    const QList<Course>& courses() const { return m_courses; }
+    void updateCourses(QList<Course> courses);
+    const QList<Tooltip>& tooltips() const { return m_tooltips; }
+    void updateTooltips(QList<Tooltip> tooltips);
+
 private:
     Preferences* m_preferences;
+    QList<Course> m_courses;
+    QList<Tooltip> m_tooltips;
     std::optional<Chapter> m_selectedChapter;
     std::optional<ChapterLevel> m_selectedLevel;
     bool m_hasSongEnded = false;

@@ -1,19 +1,28 @@
 #pragma once
 
+#include "models/classes/chapter_loop.h"
 #include "models/classes/note.h"
 #include "models/classes/note_hit.h"
 #include "models/database/chapter.h"
+#include "models/database/difficulty.h"
 #include "models/enums/chapter_level.h"
+#include "models/enums/tracking_play_mode.h"
 #include "models/responses/tracking_session_response.h"
+#include "services/analytics/activity_tracking.h"
 
 #include <QFuture>
 #include <QList>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace kadenzo
 {
 
+class ActivityApiService;
+class Clock;
 class CourseModel;
 class SensorsModel;
 
@@ -23,12 +32,50 @@ class SensorsModel;
 class ActivityTrackingHandler
 {
 public:
-    virtual ~ActivityTrackingHandler() = default;
+    // What the handler posts through and reads; set once when the app's
+    // services exist. Without an activity service every post fails.
+    struct Dependencies
+    {
+        ActivityApiService* activity = nullptr;
+        // Fetches a chapter from the server and stores it (course id, chapter id).
+        std::function<QFuture<void>(std::int64_t, std::int64_t)> fetchChapter;
+        // The stored level row of a chapter, none when there is none.
+        std::function<QFuture<std::optional<Difficulty>>(std::int64_t, ChapterLevel)> chapterDifficulty;
+        // Marks a practice loop completed in the local database; not waited for.
+        std::function<void(std::int64_t)> markLoopCompleted;
+        // The input kind reported with each post; "Volantix" when unset.
+        std::function<QString(SensorsModel*)> deviceText;
+        Clock* clock = nullptr; // the system clock when unset
+    };
+
+    ActivityTrackingHandler();
+    explicit ActivityTrackingHandler(Dependencies dependencies);
+    virtual ~ActivityTrackingHandler();
+    ActivityTrackingHandler(const ActivityTrackingHandler&) = delete;
+    ActivityTrackingHandler& operator=(const ActivityTrackingHandler&) = delete;
+
+    void setDependencies(Dependencies dependencies);
+
+    // "Electronic drum kit", else "Volantix 2 " (the blank belongs to it),
+    // else "Volantix".
+    static QString deviceText(bool electronicDrumKitConnected, bool volantix2Connected);
 
     // Opens a free-play session when no session is open.
-    virtual void startFreePlayTracking() {}
+    virtual void startFreePlayTracking();
+    // Opens a song session after whatever is open.
+    void startSongActivityTracking(TrackingPlayMode playMode, std::int64_t chapterPartId,
+                                   std::int64_t totalNotes);
+    // Opens a session for `loop`; with hits, posts every completed loop
+    // session with them (not waited for) and closes those sessions.
+    void startLoopActivityTracking(const std::optional<QList<NoteHit>>& hits, SensorsModel* sensors,
+                                   CourseModel* courses, const ChapterLoop& loop);
+    // The newest session, when it is a loop session, has been played through.
+    void markCurrentLoopCompleted();
+
     // Ends the open sessions and posts them; completes with the rewards the
-    // server answered (none without hits), or fails when a post fails.
+    // server answered (none without hits), or fails when a post fails. A
+    // session whose post failed stays open with its request, which a later
+    // end sends unchanged; sessions opened meanwhile stay open.
     virtual QFuture<QList<TrackingSessionResponse>>
     endActivityTracking(const std::optional<QList<NoteHit>>& hits = std::nullopt,
                         SensorsModel* sensors = nullptr, CourseModel* courses = nullptr,
@@ -36,7 +83,27 @@ public:
                         const std::optional<Chapter>& chapter = std::nullopt);
     // Records a device note in the most recently opened session, with its
     // velocity truncated toward zero (none when the note has none).
-    virtual void notePlayed(const Note& note) {}
+    virtual void notePlayed(const Note& note);
+
+    const QList<std::shared_ptr<ActivityTracking>>& sessions() const { return m_sessions; }
+
+private:
+    struct EndRun;
+
+    std::int64_t nowSeconds() const;
+    double nowSecondsPrecise() const;
+    QString currentDeviceText(SensorsModel* sensors) const;
+    QFuture<QList<TrackingSessionResponse>> post(const TrackingSessionRequest& request,
+                                                 SensorsModel* sensors);
+    void removeSessions(const QList<std::shared_ptr<ActivityTracking>>& ended);
+
+    QFuture<QList<TrackingSessionResponse>> endWithoutHits();
+    void prepare(const std::shared_ptr<EndRun>& run);
+    void prepareSong(const std::shared_ptr<EndRun>& run, const std::shared_ptr<ActivityTracking>& session);
+    void postNext(const std::shared_ptr<EndRun>& run);
+
+    Dependencies m_dependencies;
+    QList<std::shared_ptr<ActivityTracking>> m_sessions;
 };
 
 } // namespace kadenzo

@@ -33,6 +33,8 @@ struct ApiRequest
     // A replay made by the token renewal: its failure goes straight to its
     // caller instead of waiting behind the failure that is replaying it.
     bool replay = false;
+    // A JSON body the caller has written itself (large bodies); sent instead of `body`.
+    std::optional<QByteArray> rawJsonBody = std::nullopt;
 };
 
 // A completed call: status, raw and decoded body (null when empty or not

@@ -175,6 +175,12 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
                                      QByteArrayLiteral("application/json"));
             data = QByteArray::fromStdString(request.body->dump());
         }
+        else if (request.rawJsonBody)
+        {
+            networkRequest.setHeader(QNetworkRequest::ContentTypeHeader,
+                                     QByteArrayLiteral("application/json"));
+            data = *request.rawJsonBody;
+        }
         reply = m_network.sendCustomRequest(networkRequest, request.method, data);
     }
 

@@ -1,0 +1,134 @@
+#include "services/api/activity_api_service.h"
+
+#include "services/analytics/free_play_analytics.h"
+#include "services/api/api_client.h"
+#include "services/api/api_error.h"
+#include "services/api/reading_failure.h"
+#include "services/async_helpers.h"
+
+namespace kadenzo
+{
+
+ActivityApiService::ActivityApiService(ApiClient& client) : m_client(client) {}
+
+std::exception_ptr ActivityApiService::handleError(std::exception_ptr error)
+{
+    return ApiError::map(error);
+}
+
+template <typename T, typename Read> QFuture<T> ActivityApiService::read(QFuture<ApiResponse> call, Read read)
+{
+    Completer<T> completer;
+    whenFinished(
+        call,
+        [completer, read](ApiResponse response)
+        {
+            try
+            {
+                completer.complete(read(JsonReader(response.body)));
+            }
+            catch (...)
+            {
+                completer.fail(std::current_exception());
+            }
+        },
+        [completer](std::exception_ptr error) { completer.fail(handleError(error)); });
+    return completer.future();
+}
+
+QFuture<TrackingResponse> ActivityApiService::fetchActivityTracking(const QString& interval,
+                                                                    const std::optional<QString>& studentId,
+                                                                    std::int64_t start, std::int64_t end,
+                                                                    bool detailed, const QString& timeZone,
+                                                                    int startOfWeekDay)
+{
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(interval));
+    const QString path =
+        (studentId ? QStringLiteral("/tracking/student/") +
+                         QString::fromLatin1(QUrl::toPercentEncoding(*studentId)) + QLatin1Char('/') + segment
+                   : QStringLiteral("/tracking/") + segment) +
+        QStringLiteral("?start=") + QString::number(start) + QStringLiteral("&end=") + QString::number(end) +
+        QStringLiteral("&detailed=") + (detailed ? QStringLiteral("true") : QStringLiteral("false")) +
+        QStringLiteral("&timezone=") + QString::fromLatin1(QUrl::toPercentEncoding(timeZone)) +
+        QStringLiteral("&startOfWeekDay=") + QString::number(startOfWeekDay);
+    return read<TrackingResponse>(m_client.authenticated().get(path), &TrackingResponse::read);
+}
+
+QFuture<TrackingChapterResponse> ActivityApiService::fetchChapterTracking(std::int64_t chapterId, int level)
+{
+    return read<TrackingChapterResponse>(
+        m_client.authenticated().get(QStringLiteral("/tracking/chapter/%1/%2").arg(chapterId).arg(level)),
+        &TrackingChapterResponse::read);
+}
+
+QFuture<QList<ChapterProgressResponse>> ActivityApiService::fetchChapterProgress(std::int64_t chapterId,
+                                                                                 int level)
+{
+    return read<QList<ChapterProgressResponse>>(
+        m_client.authenticated().get(
+            QStringLiteral("/tracking/chapter/progress/%1/%2").arg(chapterId).arg(level)),
+        [](const JsonReader& reader) { return reader.list(&ChapterProgressResponse::read); });
+}
+
+QFuture<void> ActivityApiService::clearChapterProgress(std::int64_t chapterId, int level)
+{
+    Completer<void> completer;
+    whenFinished(
+        m_client.authenticated().deleteRequest(
+            QStringLiteral("/tracking/chapter/progress/%1/%2").arg(chapterId).arg(level)),
+        [completer](const ApiResponse&) { completer.complete(); },
+        [completer](std::exception_ptr error) { completer.fail(handleError(error)); });
+    return completer.future();
+}
+
+QFuture<QList<HighscoreEntryResponse>> ActivityApiService::fetchHighscore(std::int64_t chapterId, int level)
+{
+    return read<QList<HighscoreEntryResponse>>(
+        m_client.authenticated().get(QStringLiteral("/highscore/global/%1/%2").arg(chapterId).arg(level)),
+        [](const JsonReader& reader) { return reader.list(&HighscoreEntryResponse::read); });
+}
+
+TrackingSessionResponse ActivityApiService::readReward(const JsonReader& reader)
+{
+    TrackingSessionResponse reward;
+    reward.courseId = reader.requireInt("courseId");
+    reward.courseTitle = reader.requireText("courseTitle");
+    reward.chapterId = reader.optionalInt("chapterId");
+    reward.chapterLevel = reader.optionalInt("chapterLevel");
+    reward.chapterTitle = reader.optionalText("chapterTitle");
+    reward.difficulty = reader.optionalText("difficulty");
+    reward.type = reader.requireText("type");
+    reward.earnedTensionRods = reader.requireInt("earnedTensionRods");
+    reward.earnedDrumKeys = reader.requireInt("earnedDrumKeys");
+    return reward;
+}
+
+QFuture<QList<TrackingSessionResponse>>
+ActivityApiService::sendTrackingSession(const TrackingSessionRequest& request, const QString& device)
+{
+    FreePlayAnalytics::sendTrackingSession(wireText(request.playMode), device);
+
+    ApiRequest call;
+    call.method = "POST";
+    call.path = QStringLiteral("/tracking/play-session");
+    call.rawJsonBody = QByteArray::fromStdString(request.toJsonText());
+
+    Completer<QList<TrackingSessionResponse>> completer;
+    whenFinished(
+        m_client.authenticated().request(std::move(call)),
+        [completer](ApiResponse response)
+        {
+            try
+            {
+                completer.complete(JsonReader(response.body).list(&ActivityApiService::readReward));
+            }
+            catch (...)
+            {
+                completer.fail(std::current_exception());
+            }
+        },
+        [completer](std::exception_ptr error) { completer.fail(handleError(error)); });
+    return completer.future();
+}
+
+} // namespace kadenzo

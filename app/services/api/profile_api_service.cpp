@@ -1,0 +1,169 @@
+#include "services/api/profile_api_service.h"
+
+#include "services/api/api_answer.h"
+#include "services/api/api_client.h"
+
+#include <QUrl>
+
+namespace kadenzo
+{
+namespace
+{
+QList<ProfileResponse> readProfiles(const JsonReader& reader)
+{
+    return reader.list(&ProfileResponse::read);
+}
+} // namespace
+
+ProfileApiService::ProfileApiService(ApiClient& client) : m_client(client) {}
+
+std::exception_ptr ProfileApiService::handleError(std::exception_ptr error)
+{
+    return ApiError::map(error);
+}
+
+QString ProfileApiService::segment(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::profiles(const QString& path)
+{
+    return readAnswer<QList<ProfileResponse>>(m_client.authenticated().get(path), &readProfiles);
+}
+
+QFuture<void> ProfileApiService::action(const QString& path)
+{
+    return ignoreAnswer(m_client.authenticated().post(path));
+}
+
+QFuture<ProfileResponse> ProfileApiService::getProfile()
+{
+    return readAnswer<ProfileResponse>(m_client.authenticated().get(QStringLiteral("/users/self/profile")),
+                                       &ProfileResponse::read);
+}
+
+QFuture<ProfileResponse> ProfileApiService::getOtherProfile(const QString& userId)
+{
+    return readAnswer<ProfileResponse>(m_client.authenticated().get(QStringLiteral("/users/") +
+                                                                    segment(userId) +
+                                                                    QStringLiteral("/profile")),
+                                       &ProfileResponse::read);
+}
+
+QFuture<ProfileActivityResponse> ProfileApiService::getProfileActivity(const QString& userId)
+{
+    return readAnswer<ProfileActivityResponse>(m_client.authenticated().get(QStringLiteral("/users/") +
+                                                                            segment(userId) +
+                                                                            QStringLiteral("/activity")),
+                                               &ProfileActivityResponse::read, FailureMapping::unmapped);
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::getFriendSuggestions()
+{
+    return profiles(QStringLiteral("/users/self/suggestions"));
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::searchProfiles(const QString& query, int page)
+{
+    return profiles(QStringLiteral("/users/self/search/") + segment(query) + QLatin1Char('/') +
+                    QString::number(page));
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::getOwnFollowers(int page)
+{
+    return profiles(QStringLiteral("/users/self/followers/") + QString::number(page));
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::getOwnFollowing(int page)
+{
+    return profiles(QStringLiteral("/users/self/following/") + QString::number(page));
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::getOtherFollowers(const QString& userId, int page)
+{
+    return profiles(QStringLiteral("/users/") + segment(userId) + QStringLiteral("/followers/") +
+                    QString::number(page));
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::getOtherFollowing(const QString& userId, int page)
+{
+    return profiles(QStringLiteral("/users/") + segment(userId) + QStringLiteral("/following/") +
+                    QString::number(page));
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::getFollowRequests(int page)
+{
+    return profiles(QStringLiteral("/users/self/follow_requests/") + QString::number(page));
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::getSentFollowRequests(int page)
+{
+    return profiles(QStringLiteral("/users/self/sent_follow_requests/") + QString::number(page));
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::getBlockedUsers(int page)
+{
+    return profiles(QStringLiteral("/users/self/block/") + QString::number(page));
+}
+
+QFuture<QList<ProfileResponse>> ProfileApiService::getMutedUsers(int page)
+{
+    return profiles(QStringLiteral("/users/self/mute/") + QString::number(page));
+}
+
+QFuture<void> ProfileApiService::follow(const QString& userId)
+{
+    return action(QStringLiteral("/users/self/follow/") + segment(userId));
+}
+
+QFuture<void> ProfileApiService::unfollow(const QString& userId)
+{
+    return action(QStringLiteral("/users/self/unfollow/") + segment(userId));
+}
+
+QFuture<void> ProfileApiService::block(const QString& userId)
+{
+    return action(QStringLiteral("/users/self/block/") + segment(userId));
+}
+
+QFuture<void> ProfileApiService::unblock(const QString& userId)
+{
+    return action(QStringLiteral("/users/self/unblock/") + segment(userId));
+}
+
+QFuture<void> ProfileApiService::mute(const QString& userId)
+{
+    return action(QStringLiteral("/users/self/mute/") + segment(userId));
+}
+
+QFuture<void> ProfileApiService::unmute(const QString& userId)
+{
+    return action(QStringLiteral("/users/self/unmute/") + segment(userId));
+}
+
+QFuture<void> ProfileApiService::acceptFollowRequest(const QString& userId)
+{
+    return action(QStringLiteral("/users/self/follow_request/accept/") + segment(userId));
+}
+
+QFuture<void> ProfileApiService::declineFollowRequest(const QString& userId)
+{
+    return action(QStringLiteral("/users/self/follow_request/decline/") + segment(userId));
+}
+
+QFuture<QList<NotificationResponse>> ProfileApiService::getUserNotifications(int page)
+{
+    return readAnswer<QList<NotificationResponse>>(
+        m_client.authenticated().get(QStringLiteral("/users/self/notification/") + QString::number(page)),
+        [](const JsonReader& reader) { return reader.list(&NotificationResponse::read); },
+        FailureMapping::unmapped);
+}
+
+QFuture<void> ProfileApiService::postReadNotifications()
+{
+    return ignoreAnswer(m_client.authenticated().post(QStringLiteral("/users/self/notification")),
+                        FailureMapping::unmapped);
+}
+
+} // namespace kadenzo

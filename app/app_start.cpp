@@ -13,8 +13,12 @@
 #include "models/state/user_model.h"
 #include "screens/placeholder_screen.h"
 #include "screens/start_error_page.h"
+#include "services/analytics/activity_tracking_handler.h"
+#include "services/api/activity_api_service.h"
 #include "services/api/backend_services.h"
+#include "services/api/courses_api_service.h"
 #include "services/app_hooks.h"
+#include "services/database/courses_database_service.h"
 #include "services/database/database_handler.h"
 #include "services/database/library_database_service.h"
 #include "services/kadenzo_interop.h"
@@ -70,6 +74,9 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
 AppStart::~AppStart()
 {
     shutdown();
+    // Nothing may reach the services of this start any more.
+    ActivityTrackingHandler::setProcessDependencies({});
+    resetAppHooks();
 }
 
 void AppStart::installBackendHooks()
@@ -101,6 +108,22 @@ void AppStart::installBackendHooks()
     };
     m_backend = std::make_unique<BackendServices>(*m_preferences, *m_credentials, *m_database, *m_libraries,
                                                   std::move(seams));
+
+    // The courses and the play sessions.
+    m_coursesDatabase = std::make_unique<CoursesDatabaseService>(*m_database);
+    m_coursesApi = std::make_unique<CoursesApiService>(m_backend->api(), *m_coursesDatabase);
+    m_activityApi = std::make_unique<ActivityApiService>(m_backend->api());
+    m_backend->userApi().setCourseCalls(
+        [this](CourseModel* courses) { return m_coursesApi->getCourses(courses); },
+        [this](CourseModel* courses) { return m_coursesApi->getTooltips(courses); });
+    ActivityTrackingHandler::Dependencies tracking;
+    tracking.activity = m_activityApi.get();
+    tracking.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
+    { return m_coursesApi->getChapter(course, chapter); };
+    tracking.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)
+    { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
+    tracking.markLoopCompleted = [this](std::int64_t loop) { m_coursesDatabase->updateChapterPart(loop); };
+    ActivityTrackingHandler::setProcessDependencies(std::move(tracking));
 
     AppHooks& hooks = appHooks();
     hooks.getTokenHeaders = [this] { m_backend->getTokenHeaders(); };

@@ -19,7 +19,10 @@ class NativePorts;
 namespace kadenzo
 {
 
+class ActivityApiService;
 class BackendServices;
+class CoursesApiService;
+class CoursesDatabaseService;
 class DatabaseHandler;
 class KadenzoApp;
 class LibraryDatabaseService;
@@ -89,6 +92,9 @@ private:
     std::unique_ptr<DatabaseHandler> m_database;
     std::unique_ptr<LibraryDatabaseService> m_libraries;
     std::unique_ptr<BackendServices> m_backend;
+    std::unique_ptr<CoursesDatabaseService> m_coursesDatabase;
+    std::unique_ptr<CoursesApiService> m_coursesApi;
+    std::unique_ptr<ActivityApiService> m_activityApi;
     QPointer<ScaledCanvas> m_canvas;
     QPointer<KadenzoApp> m_app;
     bool m_shutDown = false;

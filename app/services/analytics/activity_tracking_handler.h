@@ -48,6 +48,7 @@ public:
         Clock* clock = nullptr; // the system clock when unset
     };
 
+    // A handler on the app's services (see setProcessDependencies).
     ActivityTrackingHandler();
     explicit ActivityTrackingHandler(Dependencies dependencies);
     virtual ~ActivityTrackingHandler();
@@ -55,6 +56,9 @@ public:
     ActivityTrackingHandler& operator=(const ActivityTrackingHandler&) = delete;
 
     void setDependencies(Dependencies dependencies);
+    // What handlers made with the default constructor start with; the app
+    // sets it once its services exist, before the notes hub is created.
+    static void setProcessDependencies(Dependencies dependencies);
 
     // "Electronic drum kit", else "Volantix 2 " (the blank belongs to it),
     // else "Volantix".

@@ -51,9 +51,8 @@ TEST_F(KeychainTokensTest, RenewedTokensLiveInTheSecretServiceOnly)
     bool written = false;
     m_keychain.write(CredentialStore::kTokenEntry, tokens.toJsonText(), [&written](bool) { written = true; });
     ASSERT_TRUE(QTest::qWaitFor([&written] { return written; }, 20000));
-    if (m_keychain.isSessionOnly())
-        GTEST_SKIP()
-            << "No Secret Service reachable on the session bus; run the tests through tools/run-tests.sh";
+    ASSERT_FALSE(m_keychain.isSessionOnly())
+        << "No Secret Service reachable on the session bus; run the tests through tools/run-tests.sh";
 
     m_tokenStore = &m_keychain;
     m_server.Route("/users/self",

@@ -239,10 +239,7 @@ TEST_F(BridgeEndToEnd, QueuedKitAndPadHitAreReplayedAndTheSnareIsHeard)
 TEST_F(BridgeEndToEnd, TheAudioModelLearnsTheOutputInUseAndForgetsWhatIsNotOffered)
 {
     JackCapture capture;
-    if (!capture.isOpen())
-    {
-        GTEST_SKIP() << "no JACK server (the test runner starts a paced dummy server)";
-    }
+    ASSERT_TRUE(capture.isOpen()) << missingJackServerMessage();
     preferences.setInt(AudioModel::kBufferSizeKey, 256);
     preferences.setString(AudioModel::kAudioOutputDeviceKey, QStringLiteral("No Such Output"));
     ModelRegistry audioRegistry;

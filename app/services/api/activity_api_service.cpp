@@ -1,5 +1,7 @@
 #include "services/api/activity_api_service.h"
 
+#include "services/api/api_answer.h"
+
 #include "services/analytics/free_play_analytics.h"
 #include "services/api/api_client.h"
 #include "services/api/api_error.h"
@@ -14,26 +16,6 @@ ActivityApiService::ActivityApiService(ApiClient& client) : m_client(client) {}
 std::exception_ptr ActivityApiService::handleError(std::exception_ptr error)
 {
     return ApiError::map(error);
-}
-
-template <typename T, typename Read> QFuture<T> ActivityApiService::read(QFuture<ApiResponse> call, Read read)
-{
-    Completer<T> completer;
-    whenFinished(
-        call,
-        [completer, read](ApiResponse response)
-        {
-            try
-            {
-                completer.complete(read(JsonReader(response.body)));
-            }
-            catch (...)
-            {
-                completer.fail(std::current_exception());
-            }
-        },
-        [completer](std::exception_ptr error) { completer.fail(handleError(error)); });
-    return completer.future();
 }
 
 QFuture<TrackingResponse> ActivityApiService::fetchActivityTracking(const QString& interval,
@@ -51,12 +33,12 @@ QFuture<TrackingResponse> ActivityApiService::fetchActivityTracking(const QStrin
         QStringLiteral("&detailed=") + (detailed ? QStringLiteral("true") : QStringLiteral("false")) +
         QStringLiteral("&timezone=") + QString::fromLatin1(QUrl::toPercentEncoding(timeZone)) +
         QStringLiteral("&startOfWeekDay=") + QString::number(startOfWeekDay);
-    return read<TrackingResponse>(m_client.authenticated().get(path), &TrackingResponse::read);
+    return readAnswer<TrackingResponse>(m_client.authenticated().get(path), &TrackingResponse::read);
 }
 
 QFuture<TrackingChapterResponse> ActivityApiService::fetchChapterTracking(std::int64_t chapterId, int level)
 {
-    return read<TrackingChapterResponse>(
+    return readAnswer<TrackingChapterResponse>(
         m_client.authenticated().get(QStringLiteral("/tracking/chapter/%1/%2").arg(chapterId).arg(level)),
         &TrackingChapterResponse::read);
 }
@@ -64,7 +46,7 @@ QFuture<TrackingChapterResponse> ActivityApiService::fetchChapterTracking(std::i
 QFuture<QList<ChapterProgressResponse>> ActivityApiService::fetchChapterProgress(std::int64_t chapterId,
                                                                                  int level)
 {
-    return read<QList<ChapterProgressResponse>>(
+    return readAnswer<QList<ChapterProgressResponse>>(
         m_client.authenticated().get(
             QStringLiteral("/tracking/chapter/progress/%1/%2").arg(chapterId).arg(level)),
         [](const JsonReader& reader) { return reader.list(&ChapterProgressResponse::read); });
@@ -83,7 +65,7 @@ QFuture<void> ActivityApiService::clearChapterProgress(std::int64_t chapterId, i
 
 QFuture<QList<HighscoreEntryResponse>> ActivityApiService::fetchHighscore(std::int64_t chapterId, int level)
 {
-    return read<QList<HighscoreEntryResponse>>(
+    return readAnswer<QList<HighscoreEntryResponse>>(
         m_client.authenticated().get(QStringLiteral("/highscore/global/%1/%2").arg(chapterId).arg(level)),
         [](const JsonReader& reader) { return reader.list(&HighscoreEntryResponse::read); });
 }

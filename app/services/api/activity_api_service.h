@@ -53,7 +53,6 @@ public:
     static TrackingSessionResponse readReward(const JsonReader& reader);
 
 private:
-    template <typename T, typename Read> QFuture<T> read(QFuture<ApiResponse> call, Read read);
 
     ApiClient& m_client;
 };

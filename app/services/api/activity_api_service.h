@@ -53,7 +53,6 @@ public:
     static TrackingSessionResponse readReward(const JsonReader& reader);
 
 private:
-
     ApiClient& m_client;
 };
 

@@ -1,5 +1,7 @@
 #include "models/database/assignment.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 namespace kadenzo

@@ -1,5 +1,7 @@
 #include "models/database/drum_kit.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 namespace kadenzo

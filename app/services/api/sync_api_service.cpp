@@ -49,9 +49,16 @@ void SyncApiService::startRun()
     Completer<void> done;
     m_current = done.future();
     auto run = std::make_shared<Run>();
-    auto finish = [this, done]()
+    // The service may go (the app shuts down) while a run waits for the
+    // database or the network: its steps then stop.
+    const std::weak_ptr<bool> alive = m_alive;
+    auto finish = [this, done, alive]()
     {
         done.complete();
+        if (alive.expired())
+        {
+            return;
+        }
         if (m_again)
         {
             m_again = false;
@@ -66,9 +73,13 @@ void SyncApiService::startRun()
     };
     auto sendNext = std::make_shared<std::function<void()>>();
     // The step holds itself weakly; the pending call holds it strongly.
-    *sendNext = [this, run, finish, self = std::weak_ptr<std::function<void()>>(sendNext)]()
+    *sendNext = [this, run, finish, alive, self = std::weak_ptr<std::function<void()>>(sendNext)]()
     {
         const auto sendNext = self.lock();
+        if (alive.expired())
+        {
+            return;
+        }
         if (run->index >= run->rows.size())
         {
             if (run->sent.empty())

@@ -4,6 +4,8 @@
 
 #include <QFuture>
 
+#include <memory>
+
 namespace kadenzo
 {
 
@@ -30,6 +32,8 @@ private:
     bool m_again = false;
     QFuture<void> m_current;
     Completer<void> m_next; // the follow-up run's completion
+    // Expires with the service; a run's steps check it.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace kadenzo

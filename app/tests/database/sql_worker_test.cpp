@@ -39,7 +39,7 @@ TEST(SqlWorkerTest, JobsRunInIssueOrderOffTheCallersThreadAndResultsComeBackOnIt
                    .then(&context,
                          [&continued](int value)
                          {
-                             EXPECT_EQ(QThread::currentThread(), qApp->thread());
+                             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
                              continued.push_back(value);
                          });
     }
@@ -48,7 +48,7 @@ TEST(SqlWorkerTest, JobsRunInIssueOrderOffTheCallersThreadAndResultsComeBackOnIt
         { return db.query("SELECT group_concat(n) FROM (SELECT n FROM log ORDER BY rowid)"); }));
     await(last);
 
-    EXPECT_NE(workerThread, qApp->thread());
+    EXPECT_NE(workerThread, QCoreApplication::instance()->thread());
     std::string expected;
     for (int n = 0; n < 50; ++n)
         expected += (n ? "," : "") + std::to_string(n);

@@ -1,5 +1,7 @@
 #include "services/kadenzo_interop.h"
 
+#include <QPointer>
+
 #include "models/handlers/kadenzo_button_handler.h"
 #include "models/handlers/menu_handler.h"
 #include "models/provider/model_registry.h"
@@ -183,20 +185,24 @@ void KadenzoInterop::setupLibrary()
     }
     if (m_environment.selectedLibrarySounds)
     {
-        m_environment.selectedLibrarySounds().then(&m_receiver,
-                                                   [sender = &m_sender](QFuture<QString> sounds)
-                                                   {
-                                                       try
-                                                       {
-                                                           sender->loadInstruments(sounds.result());
-                                                       }
-                                                       catch (const std::exception& error)
-                                                       {
-                                                           qCWarning(lcInterop)
-                                                               << "no sample list for the native library:"
-                                                               << error.what();
-                                                       }
-                                                   });
+        // The bridge may be shut down before the list arrives.
+        m_environment.selectedLibrarySounds().then(
+            &m_receiver,
+            [sender = &m_sender, alive = QPointer<QObject>(&m_receiver)](QFuture<QString> sounds)
+            {
+                if (!alive)
+                {
+                    return;
+                }
+                try
+                {
+                    sender->loadInstruments(sounds.result());
+                }
+                catch (const std::exception& error)
+                {
+                    qCWarning(lcInterop) << "no sample list for the native library:" << error.what();
+                }
+            });
     }
 }
 

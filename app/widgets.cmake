@@ -31,29 +31,3 @@ set_target_properties(kadenzo_app_widgets PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_widgets PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_widgets
     PUBLIC kadenzo_app_utils kadenzo_app_bridge Qt6::Gui Qt6::Widgets PRIVATE kadenzo_warnings)
-
-# The pictures these widgets show, drawn as SVG and rendered at 2x for the
-# tests (the app's asset pipeline renders the same files for the program).
-find_program(KADENZO_RSVG_CONVERT rsvg-convert REQUIRED)
-set(KADENZO_WIDGET_TEST_ASSETS
-    learn/slider-thumb learn/slider-thumb-light
-    learn/vocal-volume-button learn/vocal-volume-button-muted
-    learn/instrumental-volume-button learn/instrumental-volume-button-muted
-    learn/metronome-volume-button learn/metronome-volume-button-muted
-    learn/drums-volume-button learn/drums-volume-button-muted
-    info/audio-setup-1-desktop info/audio-setup-2-desktop info/audio-setup-3-desktop
-    info/audio-setup-4-desktop info/audio-setup-5-desktop
-    hardware/device-info)
-set(KADENZO_VOLUME_TEST_ASSET_DIR ${CMAKE_CURRENT_BINARY_DIR}/test-assets/2.0x)
-set(volume_asset_outputs)
-foreach(asset ${KADENZO_WIDGET_TEST_ASSETS})
-    set(source ${CMAKE_CURRENT_SOURCE_DIR}/assets/images/${asset}.svg)
-    set(output ${KADENZO_VOLUME_TEST_ASSET_DIR}/assets/images/${asset}.png)
-    get_filename_component(output_dir ${output} DIRECTORY)
-    add_custom_command(OUTPUT ${output}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
-        COMMAND ${KADENZO_RSVG_CONVERT} --zoom=2 --output=${output} ${source}
-        DEPENDS ${source} VERBATIM)
-    list(APPEND volume_asset_outputs ${output})
-endforeach()
-add_custom_target(kadenzo_volume_test_assets DEPENDS ${volume_asset_outputs})

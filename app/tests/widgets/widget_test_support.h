@@ -3,6 +3,7 @@
 // Pictures and screenshots for the widget tests.
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -12,10 +13,12 @@
 namespace kadenzo::test
 {
 
-// An asset as the program gets it: rendered at 2x.
+// An asset as the program gets it at 2x: from the density folder beside it.
 inline QImage asset(const QString& path)
 {
-    QImage image(QStringLiteral(KADENZO_TEST_ASSET_DIR "/") + path);
+    const QFileInfo file(path);
+    QImage image(QStringLiteral(KADENZO_TEST_ASSET_DIR "/") + file.path() + QStringLiteral("/2.0x/") +
+                 file.fileName());
     image.setDevicePixelRatio(2.0);
     return image;
 }

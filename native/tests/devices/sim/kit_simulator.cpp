@@ -14,6 +14,11 @@ KitSimulator::KitSimulator(VirtualMidiPortSystem& ports, const juce::String& nam
         });
 }
 
+KitSimulator::~KitSimulator()
+{
+    port->setReceiver(nullptr);
+}
+
 bool KitSimulator::hit(int note, int velocity)
 {
     return port->send(juce::MidiMessage::noteOn(10, note, juce::uint8(velocity)));

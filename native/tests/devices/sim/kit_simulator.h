@@ -13,6 +13,9 @@ class KitSimulator
 {
 public:
     KitSimulator(VirtualMidiPortSystem& ports, const juce::String& name, const juce::String& identifier);
+    // The port outlives the simulator, and the handler's thread may still
+    // send to it: the receiver goes first, waiting out a delivery under way.
+    ~KitSimulator();
 
     bool hit(int note, int velocity);
     bool pedal(int value);

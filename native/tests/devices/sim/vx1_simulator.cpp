@@ -15,6 +15,11 @@ Vx1Simulator::Vx1Simulator(VirtualMidiPortSystem& ports, const juce::String& nam
     port->setReceiver([this](const juce::MidiMessage& m) { onMessage(m); });
 }
 
+Vx1Simulator::~Vx1Simulator()
+{
+    port->setReceiver(nullptr);
+}
+
 void Vx1Simulator::setSensorId(std::initializer_list<uint8_t> id)
 {
     std::copy(id.begin(), id.begin() + juce::jmin<size_t>(6, id.size()), sensorId);

@@ -16,6 +16,9 @@ class Vx1Simulator
 {
 public:
     Vx1Simulator(VirtualMidiPortSystem& ports, const juce::String& name, const juce::String& identifier);
+    // Stops answering before it goes: the port outlives the simulator and the
+    // handler's thread keeps polling a sensor it still knows.
+    ~Vx1Simulator();
 
     void setSensorId(std::initializer_list<uint8_t> id);
     void setSilent(bool silent) { mute = silent; }

@@ -22,7 +22,9 @@ TEST(ControllerAudioOutput, OpensTheDefaultOutputWithTwoChannelsAndNoInputs)
     auto& controller = *interfaceState().controller.load();
     auto* device = controller.getDeviceManager()->getCurrentAudioDevice();
     ASSERT_NE(device, nullptr) << "the library opened no output on " << missingJackServerMessage();
-    EXPECT_EQ(device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+    EXPECT_EQ(device->getActiveOutputChannels().countNumberOfSetBits(), 2)
+        << "device \"" << device->getName() << "\" offers "
+        << device->getOutputChannelNames().joinIntoString(", ");
     EXPECT_EQ(device->getActiveInputChannels().countNumberOfSetBits(), 0);
     EXPECT_EQ(device->getTypeName(), "JACK");
 }

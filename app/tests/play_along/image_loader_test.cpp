@@ -7,8 +7,10 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -142,8 +144,18 @@ TEST_F(ImageLoaderTest, AViewThatHasGoneGetsNoImages)
     writeSessionAssets();
     auto model = newModel();
     auto view = std::make_unique<QObject>();
+    // The pool's threads are held until the view has gone, so that no load
+    // can finish (and be handed over) while the view is still there.
+    QSemaphore release;
+    auto* pool = QThreadPool::globalInstance();
+    const int held = pool->maxThreadCount();
+    for (int i = 0; i < held; ++i)
+    {
+        pool->start([&release]() { release.acquire(); });
+    }
     model->setupImages({1.0, view.get()});
     view.reset();
+    release.release(held);
     QTest::qWait(200);
     ASSERT_TRUE(model->countInImages().has_value());
     EXPECT_TRUE(model->countInImages()->isEmpty());

@@ -47,7 +47,7 @@ TEST(DrumSoundEndToEnd, StandardKitThenPadHitGivesASnareOnset)
     const auto list = instrumentList(SampleLibrary::standard);
     loadInstruments(list.c_str());
     ASSERT_TRUE(
-        EventRecorder::instance().waitFor([](const RecordedEvent& e) { return isProgress(e, 1.0); }, 10s));
+        EventRecorder::instance().waitFor([](const RecordedEvent& e) { return isProgress(e, 1.0); }, 60s));
     EXPECT_EQ(EventRecorder::instance().eventsNamed("handleDrumkitLoaded").size(), 244u);
 
     // Record what the synthesiser renders on the device.

@@ -29,8 +29,8 @@ struct SheetMusicItem
     SheetMusicType type = SheetMusicType::rest;
     double duration = 0.0;
     double position = 0.0;
-    int bar = 0;  // 0-based, into the bar ends (bar start times above 0)
-    int beat = 0; // groups the items of one beat for the painter
+    int bar = 0;              // 0-based, into the bar ends (bar start times above 0)
+    int beat = 0;             // groups the items of one beat for the painter
     std::optional<Midi> midi; // the song event of a note; none for a rest
     bool flam = false;        // drawn with a grace note; never on a rest
 

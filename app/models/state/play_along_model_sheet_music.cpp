@@ -8,8 +8,9 @@ namespace kadenzo
 
 void PlayAlongModel::calculateSheetMusic()
 {
-    m_sheetMusicItems = SheetMusicQuantiser::quantise(m_songEvents, m_timeSignatures, m_barTimestamps,
-                                                      [this](double time) { return getCurrentSongBpm(time); });
+    m_sheetMusicItems =
+        SheetMusicQuantiser::quantise(m_songEvents, m_timeSignatures, m_barTimestamps,
+                                      [this](double time) { return getCurrentSongBpm(time); });
     ++m_sheetMusicVersion;
     notifyListeners();
 }

@@ -405,8 +405,8 @@ private:
         // A triplet value on the triplet grid keeps its value: the other
         // rows would write the middle note of a triplet as a shorter note
         // and a rest that overlaps the next note.
-        const bool triplet = (near(g, kEighthTriplet) || near(g, kSixteenthTriplet)) &&
-                             onGrid(p + 0.00001, kSixteenthTriplet);
+        const bool triplet =
+            (near(g, kEighthTriplet) || near(g, kSixteenthTriplet)) && onGrid(p + 0.00001, kSixteenthTriplet);
         if (near(g, kEighth) || onGrid(p, kSixteenth) || triplet)
         {
             noteItem(g, p, a);

@@ -106,8 +106,16 @@ TEST(SheetMusicQuantiser, DecisionTable)
         {"4/4 hi-hat eighths, kick on 1 and 3",
          {k44},
          {0.0, 1.0},
-         {{0.0, 42}, {0.0, 36}, {0.125, 42}, {0.25, 42}, {0.375, 42}, {0.5, 42}, {0.5, 36}, {0.625, 42},
-          {0.75, 42}, {0.875, 42}},
+         {{0.0, 42},
+          {0.0, 36},
+          {0.125, 42},
+          {0.25, 42},
+          {0.375, 42},
+          {0.5, 42},
+          {0.5, 36},
+          {0.625, 42},
+          {0.75, 42},
+          {0.875, 42}},
          {{'n', 0.125, 0.0, 0, 0, 42},
           {'n', 0.125, 0.0, 0, 0, 36},
           {'n', 0.125, 0.125, 0, 0, 42},
@@ -184,7 +192,10 @@ TEST(SheetMusicQuantiser, DecisionTable)
          {{1.0 * kWhole, 3, 4}},
          {0.0, 0.75, 1.5},
          {{0.0, 36}},
-         {{'n', 0.25, 0.0, 0, 0, 36}, {'r', 1.0, 0.0, 1, 0}, {'r', 0.25, 0.25, 0, 1}, {'r', 0.25, 0.5, 0, 2}}},
+         {{'n', 0.25, 0.0, 0, 0, 36},
+          {'r', 1.0, 0.0, 1, 0},
+          {'r', 0.25, 0.25, 0, 1},
+          {'r', 0.25, 0.5, 0, 2}}},
         {"a first note just after the bar line stands on it",
          {k44},
          {0.0, 1.0},
@@ -265,7 +276,8 @@ TEST_F(SheetMusicRun, EveryRunReplacesTheItemsAndNotifiesOnceAndFollowsRebuiltBa
     session.createBarTimestamps(4.0);
     EXPECT_GT(session.sheetMusicVersion(), version);
     const QList<SheetMusicItem>& items = *session.sheetMusicItems();
-    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const SheetMusicItem& i) { return i.bar == 1; }), 3);
+    EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const SheetMusicItem& i) { return i.bar == 1; }),
+              3);
 }
 
 } // namespace

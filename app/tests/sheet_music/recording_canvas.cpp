@@ -12,10 +12,7 @@ namespace
 class RecordingEngine : public QPaintEngine
 {
 public:
-    RecordingEngine()
-        : QPaintEngine(QPaintEngine::AllFeatures)
-    {
-    }
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
 
     std::vector<DrawCall> calls;
 
@@ -118,7 +115,8 @@ public:
         call.image = pixmap.toImage();
         calls.push_back(call);
     }
-    void drawImage(const QRectF& target, const QImage& image, const QRectF&, Qt::ImageConversionFlags) override
+    void drawImage(const QRectF& target, const QImage& image, const QRectF&,
+                   Qt::ImageConversionFlags) override
     {
         DrawCall call = base(DrawCall::Kind::image);
         call.bounds = m_transform.mapRect(target);
@@ -147,9 +145,7 @@ private:
 } // namespace
 
 RecordingCanvas::RecordingCanvas(int width, int height)
-    : m_width(width)
-    , m_height(height)
-    , m_engine(std::make_unique<RecordingEngine>())
+    : m_width(width), m_height(height), m_engine(std::make_unique<RecordingEngine>())
 {
 }
 

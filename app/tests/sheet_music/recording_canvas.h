@@ -31,9 +31,9 @@ struct DrawCall
         image,
     };
     Kind kind = Kind::line;
-    QLineF line;      // lines
-    QRectF bounds;    // rects, ellipses, paths, polygons, images, texts
-    QPointF at;       // a text's baseline start
+    QLineF line;   // lines
+    QRectF bounds; // rects, ellipses, paths, polygons, images, texts
+    QPointF at;    // a text's baseline start
     QString text;
     QFont font;
     QPen pen;

@@ -27,8 +27,9 @@ SheetMusicFixture::~SheetMusicFixture()
     setTextLookup({});
 }
 
-PlayAlongModel& SheetMusicFixture::song(const std::vector<SongNote>& notes, const QList<TimeSignature>& signatures,
-                                        const QList<Tempo>& tempos, double length, PlayAlongMode mode)
+PlayAlongModel& SheetMusicFixture::song(const std::vector<SongNote>& notes,
+                                        const QList<TimeSignature>& signatures, const QList<Tempo>& tempos,
+                                        double length, PlayAlongMode mode)
 {
     model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false, mode);
     model->startSendingMidi();

@@ -83,11 +83,13 @@ TEST_F(SheetMusicPainterTest, FiveBarsTwoPerRowMakeThreeRowsOfStaff)
     // Bar numbers 1 to 5; the time signature once, on the first bar.
     for (int bar = 1; bar <= 5; ++bar)
     {
-        EXPECT_EQ(textsNamed(*canvas, QString::number(bar)).size(), bar == 4 ? 3u : 1u) << bar << " (4 is also the time signature's)";
+        EXPECT_EQ(textsNamed(*canvas, QString::number(bar)).size(), bar == 4 ? 3u : 1u)
+            << bar << " (4 is also the time signature's)";
     }
     const std::vector<DrawCall> fours = textsNamed(*canvas, QStringLiteral("4"));
     EXPECT_TRUE(std::any_of(fours.begin(), fours.end(),
-                            [](const DrawCall& c) { return c.font.family() == SheetMusicPainter::kScoreFontFamily; }));
+                            [](const DrawCall& c)
+                            { return c.font.family() == SheetMusicPainter::kScoreFontFamily; }));
 }
 
 TEST_F(SheetMusicPainterTest, TempoMarksOneMarkPerTempoAndMovedPastASectionLabel)
@@ -103,8 +105,7 @@ TEST_F(SheetMusicPainterTest, TempoMarksOneMarkPerTempoAndMovedPastASectionLabel
     {
         const std::vector<DrawCall> lines = canvas->lines();
         return std::any_of(lines.begin(), lines.end(),
-                           [&](const DrawCall& c)
-                           {
+                           [&](const DrawCall& c) {
                                return c.pen.widthF() == 1.5 && std::abs(c.line.p1().x() - (x + 5.0)) < 1e-6 &&
                                       c.line.p1().y() == 29.0;
                            });
@@ -159,8 +160,10 @@ TEST_F(SheetMusicPainterTest, SectionLabelsBoxedOneHundredApartAndRitardandoInIt
     // The first bar announces the section that starts with the next one.
     const std::vector<DrawCall> lines = canvas->lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const DrawCall& c)
-                            { return c.line.p1() == QPointF(551.0, 84.0) && c.line.p2() == QPointF(551.0, 124.0); }));
+                            [](const DrawCall& c) {
+                                return c.line.p1() == QPointF(551.0, 84.0) &&
+                                       c.line.p2() == QPointF(551.0, 124.0);
+                            }));
 }
 
 // Draws a black band over the item area of every bar it is handed: shows
@@ -207,7 +210,8 @@ TEST_F(SheetMusicPainterTest, AGuidedLoopLongerThanARowPreviewsItsStartFadingOut
         }
         ASSERT_EQ(images.size(), 1u);
         EXPECT_EQ(notation.paints, 1);
-        EXPECT_EQ(notation.bars, (std::vector<int>{2, 3, 4, 5, 2})) << "the repeat bar draws the loop's first bar";
+        EXPECT_EQ(notation.bars, (std::vector<int>{2, 3, 4, 5, 2}))
+            << "the repeat bar draws the loop's first bar";
         EXPECT_FALSE(notation.colouring.back()) << "the preview is not coloured by judgement";
         EXPECT_EQ(textsNamed(*canvas, QStringLiteral("3")).size(), 1u)
             << "the repeat bar's number goes into its picture, not onto the page";
@@ -247,8 +251,8 @@ TEST_F(SheetMusicPainterTest, CursorOfTheLastSixteenthOfARowAndItsColours)
         return DrawCall{};
     };
     const DrawCall fading = cursorOf(in);
-    EXPECT_NEAR(fading.line.p1().x(), 480.0 * 1.953125 + 55.0 + 56.0 + SheetMusicLayout::easeInOut(0.25) * 56.0,
-                1e-6);
+    EXPECT_NEAR(fading.line.p1().x(),
+                480.0 * 1.953125 + 55.0 + 56.0 + SheetMusicLayout::easeInOut(0.25) * 56.0, 1e-6);
     EXPECT_EQ(fading.pen.color().rgba(), 0x821779FFu) << "blue at 0.75 × 0.68";
     in.pauseAssist = true;
     EXPECT_EQ(cursorOf(in).pen.color().rgb(), 0xFF2F8400u) << "green in wait mode";
@@ -283,7 +287,8 @@ TEST_F(SheetMusicPainterTest, NotesAreColouredByTheirLastValidHit)
     const QBrush brush = painter.calculateGradientShader(events[1], true, 99.0, 0.0);
     ASSERT_NE(brush.gradient(), nullptr);
     EXPECT_EQ(brush.gradient()->stops().constLast().second.rgba(), SheetMusicLayout::kPerfect);
-    EXPECT_EQ(painter.calculateGradientShader(events[0], true, 99.0, 0.0).color().rgba(), SheetMusicLayout::kBlack);
+    EXPECT_EQ(painter.calculateGradientShader(events[0], true, 99.0, 0.0).color().rgba(),
+              SheetMusicLayout::kBlack);
 
     // Replayed in performance after a pause: grey until the paused position.
     model->setReplayRange(1.0, 1.6);

@@ -7,8 +7,7 @@
 namespace kadenzo
 {
 
-SheetMusicItemIndex::SheetMusicItemIndex(const QList<SheetMusicItem>& items, int version)
-    : m_version(version)
+SheetMusicItemIndex::SheetMusicItemIndex(const QList<SheetMusicItem>& items, int version) : m_version(version)
 {
     for (qsizetype i = 0; i < items.size(); ++i)
     {

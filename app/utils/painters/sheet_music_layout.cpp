@@ -322,14 +322,15 @@ std::vector<TempoMark> tempoMarks(const BarFrame& bar, const QList<double>& barS
         }
         double f = std::abs(tempo.time - s) < w ? 0.0 : (tempo.time - s) / (e - s);
         f = std::clamp(f, 0.0, 0.999999);
-        marks.push_back({bar.origin + 55.0 + kItemAreaWidth * f - 26.0 + shift, bar.rowTop + 29.0, tempo.bpm});
+        marks.push_back(
+            {bar.origin + 55.0 + kItemAreaWidth * f - 26.0 + shift, bar.rowTop + 29.0, tempo.bpm});
         lastBpm = tempo.bpm;
     }
     return marks;
 }
 
-SectionLabels sectionLabels(const QList<Midi>& markers, std::optional<int> lastLabelledBar, const BarFrame& bar,
-                            bool guidedRunning)
+SectionLabels sectionLabels(const QList<Midi>& markers, std::optional<int> lastLabelledBar,
+                            const BarFrame& bar, bool guidedRunning)
 {
     SectionLabels result;
     result.lastLabelledBar = lastLabelledBar;
@@ -411,7 +412,9 @@ Cursor cursor(const CursorInputs& in, double rowTop0, double scroll)
     if (in.beatPhase <= 0.0)
     {
         const double phase = std::min(std::abs(in.beatPhase), 1.0);
-        const double curved = bpm > 130.0 ? easeIn(phase) : bpm > 90.0 ? easeInSine(phase) : easeInExpo(phase);
+        const double curved = bpm > 130.0  ? easeIn(phase)
+                              : bpm > 90.0 ? easeInSine(phase)
+                                           : easeInExpo(phase);
         a = curved * 1.5;
     }
     const double stretch = (1.0 - a) * 16.0;

@@ -66,16 +66,16 @@ struct GuidedWindow
 // One bar the frame draws.
 struct BarFrame
 {
-    int bar = 0;           // index into the bar ends
-    double origin = 0.0;   // B: the bar's frame runs from B + 20 to B + 556
-    double rowTop = 0.0;   // R
-    double start = 0.0;    // seconds
-    double end = 0.0;      // seconds
-    bool last = false;     // the song's last bar: the end bar line
-    bool repeat = false;   // previews the loop's first bar after the loop
-    int itemsBar = 0;      // whose items are drawn (the loop's first bar for the repeat bar)
-    int number = 1;        // the bar number shown
-    int fadeColumn = 0;    // the repeat bar's column within its row
+    int bar = 0;             // index into the bar ends
+    double origin = 0.0;     // B: the bar's frame runs from B + 20 to B + 556
+    double rowTop = 0.0;     // R
+    double start = 0.0;      // seconds
+    double end = 0.0;        // seconds
+    bool last = false;       // the song's last bar: the end bar line
+    bool repeat = false;     // previews the loop's first bar after the loop
+    int itemsBar = 0;        // whose items are drawn (the loop's first bar for the repeat bar)
+    int number = 1;          // the bar number shown
+    int fadeColumn = 0;      // the repeat bar's column within its row
     bool composited = false; // the repeat bar shows (the loop is longer than one row)
 };
 
@@ -122,8 +122,8 @@ struct SectionLabels
     std::optional<int> lastLabelledBar;
 };
 // Markers in time order (`markersInTimeOrder`); the place is (B + 25, R).
-SectionLabels sectionLabels(const QList<Midi>& markers, std::optional<int> lastLabelledBar, const BarFrame& bar,
-                            bool guidedRunning);
+SectionLabels sectionLabels(const QList<Midi>& markers, std::optional<int> lastLabelledBar,
+                            const BarFrame& bar, bool guidedRunning);
 
 // Flutter's standard cubic curves, x and y of the control points.
 double easeInOut(double t);

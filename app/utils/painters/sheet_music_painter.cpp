@@ -69,8 +69,7 @@ double SheetMusicText::height() const
     return QFontMetricsF(font).height();
 }
 
-SheetMusicPainter::SheetMusicPainter(SheetMusicPainterInputs inputs)
-    : m_in(std::move(inputs))
+SheetMusicPainter::SheetMusicPainter(SheetMusicPainterInputs inputs) : m_in(std::move(inputs))
 {
     if (m_in.model)
     {
@@ -125,8 +124,8 @@ void SheetMusicPainter::paint(QPainter& canvas, QSizeF size)
     }
 
     std::optional<int> lastLabelled;
-    for (const L::BarFrame& bar : L::barPass(m_barStarts, m_in.barsPerRow, m_in.loopColumn, m_in.guided, scroll,
-                                             size.height()))
+    for (const L::BarFrame& bar :
+         L::barPass(m_barStarts, m_in.barsPerRow, m_in.loopColumn, m_in.guided, scroll, size.height()))
     {
         if (!bar.repeat)
         {
@@ -136,8 +135,8 @@ void SheetMusicPainter::paint(QPainter& canvas, QSizeF size)
         // The repeat bar previews the loop's start, fading out to the right.
         const double ratio = m_in.pixelRatio > 0.0 ? m_in.pixelRatio : 1.0;
         const int c = bar.fadeColumn;
-        QImage picture(int(std::trunc(ratio * L::kBarWidth * (c + 1))), int(std::trunc(ratio * kRepeatPictureHeight)),
-                       QImage::Format_ARGB32_Premultiplied);
+        QImage picture(int(std::trunc(ratio * L::kBarWidth * (c + 1))),
+                       int(std::trunc(ratio * kRepeatPictureHeight)), QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         {
             QPainter offscreen(&picture);
@@ -189,7 +188,8 @@ void SheetMusicPainter::paintBar(QPainter& canvas, const L::BarFrame& bar, const
     }
 
     const TimeSignature signature = L::signatureOfBar(m_in.timeSignatures, bar.end);
-    const SheetMusicBarContext context{*this, bar, signature, items, index.bar(bar.itemsBar), colourByJudgement};
+    const SheetMusicBarContext context{
+        *this, bar, signature, items, index.bar(bar.itemsBar), colourByJudgement};
     if (m_in.notation)
     {
         m_in.notation->drawDynamics(canvas, context);
@@ -290,8 +290,9 @@ std::optional<int> SheetMusicPainter::drawSection(QPainter& canvas, const QList<
         {
             canvas.setPen(linePen(2.0));
             canvas.setBrush(Qt::NoBrush);
-            canvas.drawRect(QRectF(QPointF(label.x, label.y + 10.0),
-                                   QPointF(label.x + text.width() + 20.0, label.y + 10.0 + text.height() + 5.0)));
+            canvas.drawRect(
+                QRectF(QPointF(label.x, label.y + 10.0),
+                       QPointF(label.x + text.width() + 20.0, label.y + 10.0 + text.height() + 5.0)));
         }
     }
     if (labels.nextSectionLine)
@@ -308,7 +309,8 @@ SheetMusicText SheetMusicPainter::getPainter(const Midi& marker) const
     {
         return SheetMusicText{QStringLiteral("rit."), textFont(14, true, true)};
     }
-    return SheetMusicText{m_in.jazzSectionNames ? marker.noteNameJazz() : marker.noteName(), textFont(14, true)};
+    return SheetMusicText{m_in.jazzSectionNames ? marker.noteNameJazz() : marker.noteName(),
+                          textFont(14, true)};
 }
 
 void SheetMusicPainter::drawTempoChange(QPainter& canvas, QPointF at, const QString& text) const
@@ -373,8 +375,8 @@ quint32 SheetMusicPainter::noteColour(const Midi& midi, bool colourByJudgement, 
         return L::kBlack;
     }
     const QList<double>& replay = m_in.model->replayRange();
-    if (m_in.model->mode() == PlayAlongMode::performance && midi.timestamp >= now - 0.01 && replay.size() >= 2 &&
-        now < replay[1])
+    if (m_in.model->mode() == PlayAlongMode::performance && midi.timestamp >= now - 0.01 &&
+        replay.size() >= 2 && now < replay[1])
     {
         return L::kReplayed;
     }

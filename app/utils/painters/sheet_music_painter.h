@@ -60,8 +60,9 @@ public:
     void drawTimeSignature(QPainter& canvas, const TimeSignature& signature, QPointF at) const;
     void drawBarNumber(QPainter& canvas, int number, QPointF at) const;
     // Returns the new last-labelled bar.
-    std::optional<int> drawSection(QPainter& canvas, const QList<Midi>& markers, std::optional<int> lastLabelled,
-                                   const SheetMusicLayout::BarFrame& bar, bool guided) const;
+    std::optional<int> drawSection(QPainter& canvas, const QList<Midi>& markers,
+                                   std::optional<int> lastLabelled, const SheetMusicLayout::BarFrame& bar,
+                                   bool guided) const;
     SheetMusicText getPainter(const Midi& marker) const;
     void drawTempoChange(QPainter& canvas, QPointF at, const QString& text) const;
 
@@ -82,8 +83,8 @@ public:
 
 private:
     void paintBar(QPainter& canvas, const SheetMusicLayout::BarFrame& bar, const QList<SheetMusicItem>& items,
-                  const SheetMusicItemIndex& index, const QList<Midi>& markers, std::optional<int>& lastLabelled,
-                  QSizeF size, bool colourByJudgement);
+                  const SheetMusicItemIndex& index, const QList<Midi>& markers,
+                  std::optional<int>& lastLabelled, QSizeF size, bool colourByJudgement);
     void drawTextAt(QPainter& canvas, const SheetMusicText& text, QPointF topLeft) const;
     const NoteHit* lastValidHit(std::int64_t event) const;
 

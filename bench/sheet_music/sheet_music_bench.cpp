@@ -81,10 +81,10 @@ public:
             if (item.isNote())
             {
                 const double y = 84.0 + 10.0 * SheetMusicLayout::getNotePosition(item.midi->note);
-                SheetMusicPainter::drawOvalNote(
-                    canvas, QPointF(x, bar.frame.rowTop + y),
-                    bar.painter.calculateGradientShader(*item.midi, bar.colourByJudgement, y, bar.painter.now()),
-                    false);
+                SheetMusicPainter::drawOvalNote(canvas, QPointF(x, bar.frame.rowTop + y),
+                                                bar.painter.calculateGradientShader(
+                                                    *item.midi, bar.colourByJudgement, y, bar.painter.now()),
+                                                false);
             }
             x += 20.0 * 24.0 * item.duration;
         }
@@ -103,7 +103,8 @@ void BM_PageFrameWhilePlaying(benchmark::State& state)
             model->addPerfectHit(event, nullptr);
         }
     }
-    const auto index = std::make_shared<SheetMusicItemIndex>(*model->sheetMusicItems(), model->sheetMusicVersion());
+    const auto index =
+        std::make_shared<SheetMusicItemIndex>(*model->sheetMusicItems(), model->sheetMusicVersion());
     HeadsNotation notation;
     SheetMusicPainterInputs in;
     in.model = model.get();

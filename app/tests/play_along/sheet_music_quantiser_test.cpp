@@ -235,6 +235,26 @@ TEST(SheetMusicQuantiser, DecisionTable)
     }
 }
 
+TEST(SheetMusicQuantiser, ATempoRiseInsideABarPushesANoteOntoTheBarLengthWithoutStalling)
+{
+    // The bar's starting tempo places a note 1 s in at the bar's length.
+    Midi event;
+    event.timestamp = 1.0;
+    event.note = 38;
+    const QList<SheetMusicItem> items = SheetMusicQuantiser::quantise(
+        {event}, {TimeSignature{0.0, 4, 4}}, {0.0, 2.0}, [](double) { return 240.0; });
+    ASSERT_FALSE(items.isEmpty());
+    const SheetMusicItem& note = items.constLast();
+    EXPECT_TRUE(note.isNote());
+    EXPECT_EQ(note.position, 1.0);
+    double rests = 0.0;
+    for (const SheetMusicItem& item : items)
+    {
+        rests += item.isNote() ? 0.0 : item.duration;
+    }
+    EXPECT_NEAR(rests, 0.96875, 1e-9) << "greedy rests up to the note, each value once";
+}
+
 TEST(SheetMusicQuantiser, DoublePrecisionRoundsHalvesAwayFromZero)
 {
     EXPECT_DOUBLE_EQ(SheetMusicQuantiser::doublePrecision(0.12345675), 0.1234568);

@@ -109,7 +109,6 @@ QByteArray midiFile(const std::vector<std::vector<FileNote>>& noteTracks)
     return file;
 }
 
-
 TestSong testSong()
 {
     TestSong song;

@@ -34,15 +34,18 @@ std::unique_ptr<PlayAlongModel> makeSong()
     {
         model->addMidiData(index++, t, 16.0, 4, 1);
     }
-    // 3000 notes over 300 s at 120 bpm: ten a bar, in a groove of eighths,
-    // sixteenths, a triplet and a flam.
-    const double pattern[] = {0.0, 0.25, 0.375, 0.5, 0.5625, 0.625, 0.75, 0.8333333, 0.9166667, 0.99};
-    const int drums[] = {36, 38, 42, 42, 38, 42, 36, 38, 38, 38};
-    for (int n = 0; n < kNotes; ++n)
+    // 3000 notes over 300 s at 120 bpm: 150 bars of dense sixteenths, each
+    // with sixteen hi-hats, kicks on 1 and 3 and snares on 2 and 4.
+    for (int bar = 0; bar * 20 < kNotes; ++bar)
     {
-        const int bar = n / 10;
-        const double t = (bar + pattern[n % 10] * 0.999) * 2.0;
-        model->addMidiData(index++, t, 0.1, drums[n % 10], 60 + n % 40);
+        for (int k = 0; k < 16; ++k)
+        {
+            model->addMidiData(index++, (bar + k / 16.0) * 2.0, 0.1, 42, 60 + k);
+        }
+        for (int beat = 0; beat < 4; ++beat)
+        {
+            model->addMidiData(index++, (bar + beat / 4.0) * 2.0, 0.1, beat % 2 == 0 ? 36 : 38, 90);
+        }
     }
     model->sentAllMidi(std::nullopt);
     model->startSendingTimeSignatures();
@@ -94,7 +97,6 @@ public:
 void BM_PageFrameWhilePlaying(benchmark::State& state)
 {
     const std::unique_ptr<PlayAlongModel> model = makeSong();
-    // Sixteenths on every position of the first bars.
     model->calculateSheetMusic();
     for (const Midi& event : model->songEvents())
     {

@@ -17,7 +17,7 @@ class PlayAlongModel;
 class SheetMusicItemIndex;
 class SheetMusicNotation;
 
-// What the sheet-music view hands its painter on every rebuild.
+// What the sheet-music view hands its painter on every rebuild. UI thread.
 struct SheetMusicPainterInputs
 {
     // The session: bar starts, section markers, hits, mode, replay range,

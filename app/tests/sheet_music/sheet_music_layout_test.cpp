@@ -34,6 +34,38 @@ TEST(SheetMusicLayout, StaffStepsOfTheDrums)
     }
 }
 
+TEST(SheetMusicLayout, TheTimeSignatureOfABar)
+{
+    const QList<TimeSignature> signatures{{4.0, 3, 4}, {7.0, 6, 8}};
+    const struct
+    {
+        double end;
+        int numerator;
+    } cases[] = {{2.0, 3}, {4.0, 3}, {7.0, 3}, {7.00002, 6}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(L::signatureOfBar(signatures, c.end).numerator, c.numerator)
+            << c.end << ": a bar before every signature takes the first";
+    }
+    EXPECT_EQ(L::signatureOfBar({}, 2.0).numerator, 4) << "a song without any is in 4/4";
+
+    // Shown on the first bar and where it starts; in guided practice only
+    // when the loop holds it.
+    L::BarFrame bar;
+    bar.bar = 2;
+    bar.start = 4.0;
+    EXPECT_TRUE(L::showsTimeSignature(bar, signatures[0], {}));
+    bar.start = 6.0;
+    EXPECT_FALSE(L::showsTimeSignature(bar, signatures[0], {}));
+    bar.start = 4.0;
+    Midi loop;
+    loop.timestamp = 4.0;
+    loop.duration = 4.0;
+    EXPECT_TRUE(L::showsTimeSignature(bar, signatures[0], {true, loop}));
+    loop.timestamp = 6.0;
+    EXPECT_FALSE(L::showsTimeSignature(bar, signatures[0], {true, loop}));
+}
+
 TEST(SheetMusicLayout, RowsHoldBarsPerRowAndTheLastRowTheRest)
 {
     const std::vector<L::StaffRow> rows = L::staffRows(6, 2, 0.0);

@@ -9,6 +9,7 @@ target_sources(kadenzo_app_core PRIVATE
     models/classes/midi.cpp
     models/classes/note_highway_summary.cpp
     models/classes/note_hit.cpp
+    models/classes/sheet_music_item.cpp
     models/enums/play_along/play_along_enums.cpp
     models/state/course_model.cpp
     models/state/duration_model.cpp
@@ -18,7 +19,9 @@ target_sources(kadenzo_app_core PRIVATE
     models/state/play_along_model_grades.cpp
     models/state/play_along_model_judging.cpp
     models/state/play_along_model_sections.cpp
+    models/state/play_along_model_sheet_music.cpp
     models/state/play_along_model_tempo.cpp
+    models/state/sheet_music_quantiser.cpp
     services/localization/text_lookup.cpp
     utils/images/image_loader.cpp
 )

@@ -23,6 +23,11 @@ QString loadAppFonts(const QString& folder)
             family = families.first();
         }
     }
+    // The sheet music's time-signature digits.
+    if (QFontDatabase::addApplicationFont(QDir(folder).filePath(QStringLiteral("MScoreBC.otf"))) < 0)
+    {
+        qWarning().noquote() << QStringLiteral("No MScoreBC font in %1").arg(folder);
+    }
     if (family.isEmpty())
     {
         qWarning().noquote()

@@ -4,6 +4,7 @@
 #include "models/classes/note.h"
 #include "models/classes/note_highway_summary.h"
 #include "models/classes/note_hit.h"
+#include "models/classes/sheet_music_item.h"
 #include "models/classes/tempo.h"
 #include "models/classes/time_signature.h"
 #include "models/database/chapter.h"
@@ -103,6 +104,16 @@ public:
     // Fills the bar start times for a song of that length in seconds.
     void createBarTimestamps(double songDuration);
     const QList<double>& barTimestamps() const { return m_barTimestamps; }
+
+    // Notation: the song's notes as drum notation, one list for the whole
+    // song, replaced by every run (at each play start, and again when the
+    // bar start times are rebuilt after a run); notifies once per run.
+    void calculateSheetMusic();
+    const std::optional<QList<SheetMusicItem>>& sheetMusicItems() const { return m_sheetMusicItems; }
+    // Grows with every run: views key what they derive from the items on it.
+    int sheetMusicVersion() const { return m_sheetMusicVersion; }
+    // Rounds to 7 decimal places, halves away from zero.
+    static double doublePrecision(double value);
 
     // Images.
     void setupImages(const ImageContext& context);
@@ -309,6 +320,8 @@ private:
     std::vector<std::unique_ptr<ClockTimer>> m_bubbleTimers;
     bool m_wasRunning = false;
     std::optional<NoteHighwaySummary> m_result;
+    std::optional<QList<SheetMusicItem>> m_sheetMusicItems;
+    int m_sheetMusicVersion = 0;
 
     KadenzoInteropSender* m_sender;
     Clock& m_clock;

@@ -242,6 +242,11 @@ void PlayAlongModel::createBarTimestamps(double songDuration)
         previous = current;
         t += beat;
     }
+    // The notation follows the bars it was made from.
+    if (m_sheetMusicItems)
+    {
+        calculateSheetMusic();
+    }
 }
 
 } // namespace kadenzo

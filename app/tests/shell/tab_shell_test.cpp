@@ -43,8 +43,7 @@ class RecordingTracking : public ActivityTrackingHandler
 {
 public:
     void startFreePlayTracking() override { log << QStringLiteral("start"); }
-    QFuture<QList<TrackingSessionResponse>> endActivityTracking(const std::optional<QList<NoteHit>>&,
-                                                                SensorsModel*, CourseModel*,
+    QFuture<QList<TrackingSessionResponse>> endActivityTracking(QList<NoteHit>*, SensorsModel*, CourseModel*,
                                                                 std::optional<ChapterLevel>,
                                                                 const std::optional<Chapter>&) override
     {

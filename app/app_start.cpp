@@ -45,6 +45,30 @@
 namespace kadenzo
 {
 
+namespace
+{
+// The shell hands a course around as a Course or as its id.
+std::int64_t courseIdOf(const QVariant& course)
+{
+    if (course.metaType() == QMetaType::fromType<Course>())
+    {
+        return course.value<Course>().id;
+    }
+    return course.toLongLong();
+}
+
+template <typename T> QVariantList variantList(const QList<T>& items)
+{
+    QVariantList result;
+    result.reserve(items.size());
+    for (const T& item : items)
+    {
+        result.append(QVariant::fromValue(item));
+    }
+    return result;
+}
+} // namespace
+
 AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     : QObject(parent), m_environment(std::move(environment)), m_models(std::make_unique<ModelRegistry>()),
       m_canvas(new ScaledCanvas())
@@ -126,6 +150,17 @@ void AppStart::installBackendHooks()
     ActivityTrackingHandler::setProcessDependencies(std::move(tracking));
 
     AppHooks& hooks = appHooks();
+    hooks.getChapters = [this](const QVariant& course)
+    {
+        return m_coursesDatabase->getChapters(courseIdOf(course))
+            .then(this, [](const QList<Chapter>& chapters) { return variantList(chapters); });
+    };
+    hooks.getTooltips = [this]
+    {
+        return m_coursesDatabase->getTooltips().then(this, [](const QList<Tooltip>& tooltips)
+                                                     { return variantList(tooltips); });
+    };
+    hooks.getCourse = [this](const QVariant& course) { return m_coursesApi->getCourse(courseIdOf(course)); };
     hooks.getTokenHeaders = [this] { m_backend->getTokenHeaders(); };
     hooks.syncFailedRequests = [this] { return m_backend->syncFailedRequests(); };
     hooks.fetchAllData = [this]

@@ -9,8 +9,8 @@
 #include "services/kadenzo_interop.h"
 #include "widgets/scaled_canvas.h"
 
-#include "test_http_server.h"
 #include "../support/wait.h"
+#include "test_http_server.h"
 
 #include <QTest>
 #include <QWindow>
@@ -53,8 +53,8 @@ TEST_F(FreePlayEndToEndTest, ThreeDeviceNotesGoOutAsOneFreePlaySessionWhenTheApp
     const QList<int> notes = {38, 36, 146};
     for (int note : notes)
     {
-        ASSERT_TRUE(fake.post({QStringLiteral("handleNoteOn"), QStringLiteral("Drumbox X10"), 10, note, 96.6,
-                               1.25}));
+        ASSERT_TRUE(
+            fake.post({QStringLiteral("handleNoteOn"), QStringLiteral("Drumbox X10"), 10, note, 96.6, 1.25}));
     }
     // Nothing goes out while the app stays in the foreground.
     QTest::qWait(50);

@@ -17,6 +17,7 @@
 #include "services/api/activity_api_service.h"
 #include "services/api/backend_services.h"
 #include "services/api/courses_api_service.h"
+#include "services/api/security_api_service.h"
 #include "services/app_hooks.h"
 #include "services/database/courses_database_service.h"
 #include "services/database/database_handler.h"
@@ -100,6 +101,10 @@ AppStart::~AppStart()
     shutdown();
     // Nothing may reach the services of this start any more.
     ActivityTrackingHandler::setProcessDependencies({});
+    if (SecurityApiService::shared() == m_security.get())
+    {
+        SecurityApiService::setShared(nullptr);
+    }
     resetAppHooks();
 }
 
@@ -148,6 +153,13 @@ void AppStart::installBackendHooks()
     { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
     tracking.markLoopCompleted = [this](std::int64_t loop) { m_coursesDatabase->updateChapterPart(loop); };
     ActivityTrackingHandler::setProcessDependencies(std::move(tracking));
+
+    // The account calls of the sign-in screens and the language setting.
+    m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{
+        m_backend->api(), *m_credentials, *m_database, m_backend->users(), m_backend->userApi(),
+        [this](CourseModel* courses) { return m_coursesApi->getCourses(courses); },
+        [this](CourseModel* courses) { return m_coursesApi->getTooltips(courses); }, nullptr});
+    SecurityApiService::setShared(m_security.get());
 
     AppHooks& hooks = appHooks();
     hooks.getChapters = [this](const QVariant& course)

@@ -21,7 +21,10 @@ public:
     static constexpr qsizetype kPageSize = 20;
     using FetchPage = std::function<QFuture<QList<T>>(int page)>;
 
-    explicit PagedList(FetchPage fetch) : m_state(std::make_shared<State>()) { m_state->fetch = std::move(fetch); }
+    explicit PagedList(FetchPage fetch) : m_state(std::make_shared<State>())
+    {
+        m_state->fetch = std::move(fetch);
+    }
 
     // Asks for the next page and appends it. Completes once it is in, or at
     // once when a page is already on its way or the list has ended. A failed

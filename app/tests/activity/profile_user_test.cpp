@@ -55,8 +55,8 @@ TEST(ProfileUserTest, AStoredProfileReadsBackAsWritten)
 
 TEST(ProfileUserTest, WrongTypesAndUnreadableTimesFailTheReading)
 {
-    for (const char* text : {R"({"timeCreated":5})", R"({"timeCreated":"yesterday"})", R"({"followers":"12"})",
-                             R"({"me":1})", R"([])", "not json"})
+    for (const char* text : {R"({"timeCreated":5})", R"({"timeCreated":"yesterday"})",
+                             R"({"followers":"12"})", R"({"me":1})", R"([])", "not json"})
     {
         EXPECT_THROW(ProfileUser::fromJson(QString::fromUtf8(text)), ReadingFailure) << text;
     }

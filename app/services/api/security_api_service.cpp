@@ -43,7 +43,8 @@ QFuture<ApiResponse> mappedPost(HttpClient& client, const QString& path,
 {
     Completer<ApiResponse> completer;
     whenFinished(
-        client.post(path, std::move(body)), [completer](ApiResponse response) { completer.complete(response); },
+        client.post(path, std::move(body)),
+        [completer](ApiResponse response) { completer.complete(response); },
         [completer](std::exception_ptr error) { completer.fail(ApiError::map(error)); });
     return completer.future();
 }
@@ -133,7 +134,8 @@ QFuture<void> SecurityApiService::resetUserState(const AccountModels& models)
                                        models.notification);
 }
 
-QFuture<void> SecurityApiService::failAfterResetIfSignedIn(const AccountModels& models, std::exception_ptr error)
+QFuture<void> SecurityApiService::failAfterResetIfSignedIn(const AccountModels& models,
+                                                           std::exception_ptr error)
 {
     Completer<void> completer;
     auto fail = [completer, error]() { completer.fail(error); };
@@ -203,11 +205,17 @@ QFuture<void> SecurityApiService::loginUser(const AccountModels& models, const L
             whenFinished(
                 storeTokens(response.rawBody),
                 [this, models, completer, fail]()
-                { whenFinished(fetchUserData(models, true), [completer]() { completer.complete(); }, fail); },
+                {
+                    whenFinished(
+                        fetchUserData(models, true), [completer]() { completer.complete(); }, fail);
+                },
                 fail);
         },
         [this, models, completer, fail](std::exception_ptr error)
-        { whenFinished(failAfterResetIfSignedIn(models, error), [completer]() { completer.complete(); }, fail); });
+        {
+            whenFinished(
+                failAfterResetIfSignedIn(models, error), [completer]() { completer.complete(); }, fail);
+        });
     return completer.future();
 }
 
@@ -218,12 +226,16 @@ QFuture<void> SecurityApiService::logoutUser(const AccountModels& models)
     whenFinished(
         mappedPost(m_deps.client.authenticated(), QStringLiteral("/security/signout")),
         [this, models, completer, fail](const ApiResponse&)
-        { whenFinished(resetUserState(models), [completer]() { completer.complete(); }, fail); },
+        {
+            whenFinished(
+                resetUserState(models), [completer]() { completer.complete(); }, fail);
+        },
         fail);
     return completer.future();
 }
 
-QFuture<QString> SecurityApiService::verifyEmailAccount(const VerifyAccountRequest& request, VerifyAccountType type)
+QFuture<QString> SecurityApiService::verifyEmailAccount(const VerifyAccountRequest& request,
+                                                        VerifyAccountType type)
 {
     const bool authenticated =
         type != VerifyAccountType::verifyEmail && type != VerifyAccountType::forgotPassword;
@@ -270,12 +282,14 @@ QFuture<QString> SecurityApiService::deleteAccount(const AccountModels& models)
 
 QFuture<void> SecurityApiService::resendCode(const ResendCodeRequest& request)
 {
-    return ignoreAnswer(m_deps.client.plain().post(QStringLiteral("/security/resend-verification"), request.toJson()));
+    return ignoreAnswer(
+        m_deps.client.plain().post(QStringLiteral("/security/resend-verification"), request.toJson()));
 }
 
 QFuture<void> SecurityApiService::forgotPassword(const ForgotPasswordRequest& request)
 {
-    return ignoreAnswer(m_deps.client.plain().post(QStringLiteral("/security/reset-password-step2"), request.toJson()));
+    return ignoreAnswer(
+        m_deps.client.plain().post(QStringLiteral("/security/reset-password-step2"), request.toJson()));
 }
 
 QFuture<void> SecurityApiService::verifyCode(const AccountModels& models, const StepTwoRequest& request,
@@ -297,11 +311,17 @@ QFuture<void> SecurityApiService::verifyCode(const AccountModels& models, const 
             whenFinished(
                 storeTokens(response.rawBody),
                 [this, models, completer, fail]()
-                { whenFinished(fetchUserData(models, false), [completer]() { completer.complete(); }, fail); },
+                {
+                    whenFinished(
+                        fetchUserData(models, false), [completer]() { completer.complete(); }, fail);
+                },
                 fail);
         },
         [this, models, completer, fail](std::exception_ptr error)
-        { whenFinished(failAfterResetIfSignedIn(models, error), [completer]() { completer.complete(); }, fail); });
+        {
+            whenFinished(
+                failAfterResetIfSignedIn(models, error), [completer]() { completer.complete(); }, fail);
+        });
     return completer.future();
 }
 
@@ -323,7 +343,8 @@ QFuture<void> SecurityApiService::fetchUserData(const AccountModels& models, boo
         {
             if (logSignIn)
             {
-                AccountAnalytics::loggedIn(m_deps.analytics ? *m_deps.analytics : AnalyticsController::instance());
+                AccountAnalytics::loggedIn(m_deps.analytics ? *m_deps.analytics
+                                                            : AnalyticsController::instance());
             }
             if (models.notes && models.notes->trackingHandler())
             {
@@ -362,7 +383,7 @@ QFuture<void> SecurityApiService::fetchAllDataSignedOut(CourseModel* courses)
                 completer.complete();
             };
             const std::array<std::function<QFuture<void>(CourseModel*)>, 2> calls = {m_deps.getCourses,
-                                                                                    m_deps.getTooltips};
+                                                                                     m_deps.getTooltips};
             for (std::size_t i = 0; i < calls.size(); ++i)
             {
                 whenFinished(calls[i] ? calls[i](courseModel) : QtFuture::makeReadyFuture(), settle,

@@ -92,7 +92,8 @@ public:
     // The new password of a reset (before its code is confirmed).
     QFuture<void> forgotPassword(const ForgotPasswordRequest& request);
     // Step 2: confirms the code. A confirmed e-mail signs the user in.
-    QFuture<void> verifyCode(const AccountModels& models, const StepTwoRequest& request, VerifyAccountType type);
+    QFuture<void> verifyCode(const AccountModels& models, const StepTwoRequest& request,
+                             VerifyAccountType type);
 
     // Reloads everything local for the stored sign-in: the token headers,
     // fresh tables, the user with the courses and tooltips, the kit in the

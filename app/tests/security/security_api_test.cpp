@@ -31,11 +31,13 @@ protected:
     bool guestStateKept()
     {
         return m_preferences.getString(QStringLiteral("language")) == QStringLiteral("de") &&
-               m_preferences.getInt(QStringLiteral("selectedDrumKit")) == 5 &&
-               kitName() == "Mine";
+               m_preferences.getInt(QStringLiteral("selectedDrumKit")) == 5 && kitName() == "Mine";
     }
     // The name of the first kit, which a re-seed restores to "Standard".
-    std::string kitName() { return std::get<std::string>(query("SELECT name FROM drum_kits WHERE id = 1").at(0).at(0).second); }
+    std::string kitName()
+    {
+        return std::get<std::string>(query("SELECT name FROM drum_kits WHERE id = 1").at(0).at(0).second);
+    }
     std::optional<ErrorResponse> errorOf(std::exception_ptr error) { return failureAs<ErrorResponse>(error); }
     bool freePlayOpen()
     {
@@ -74,47 +76,68 @@ TEST_F(SecurityApiTest, EveryCallGoesToItsPathOnItsClientWithItsBody)
     const QByteArray codeBody =
         R"({"vid":"vid-7","code":"123456","timeZone":"Europe/Vienna","platform":"windows"})";
     const std::vector<EndpointCase> cases = {
-        {"register", [](SecurityApiService& s, const AccountModels& m)
-         { return s.registerUser(m, RegisterRequest{" ann@example.org ", " pw 1\t", "  Ann "}); },
+        {"register",
+         [](SecurityApiService& s, const AccountModels& m) {
+             return s.registerUser(m, RegisterRequest{" ann@example.org ", " pw 1\t", "  Ann "});
+         },
          "/security/register", false, R"({"email":"ann@example.org","password":"pw 1","name":"Ann"})",
          std::nullopt},
         {"sign out", [](SecurityApiService& s, const AccountModels& m) { return asResult(s.logoutUser(m)); },
          "/security/signout", true, "", std::nullopt},
-        {"verify e-mail step 1", [](SecurityApiService& s, const AccountModels&)
-         { return asResult(s.verifyEmailAccount({QStringLiteral("ann@example.org")}, VerifyAccountType::verifyEmail)); },
+        {"verify e-mail step 1",
+         [](SecurityApiService& s, const AccountModels&)
+         {
+             return asResult(
+                 s.verifyEmailAccount({QStringLiteral("ann@example.org")}, VerifyAccountType::verifyEmail));
+         },
          "/security/verify-email-step1", false, R"({"email":"ann@example.org"})", vid},
-        {"reset step 1", [](SecurityApiService& s, const AccountModels&)
-         { return asResult(s.verifyEmailAccount({QStringLiteral("ann@example.org")}, VerifyAccountType::forgotPassword)); },
+        {"reset step 1",
+         [](SecurityApiService& s, const AccountModels&)
+         {
+             return asResult(s.verifyEmailAccount({QStringLiteral("ann@example.org")},
+                                                  VerifyAccountType::forgotPassword));
+         },
          "/security/reset-password-step1", false, R"({"email":"ann@example.org"})", vid},
-        {"change e-mail step 1", [](SecurityApiService& s, const AccountModels&)
+        {"change e-mail step 1",
+         [](SecurityApiService& s, const AccountModels&)
          { return asResult(s.verifyChangeEmail({QStringLiteral("new@example.org")})); },
          "/security/change-email-step1", true, R"({"newEmail":"new@example.org"})", vid},
-        {"change password step 1", [](SecurityApiService& s, const AccountModels&)
-         { return asResult(s.verifyChangePassword({QStringLiteral("old"), QStringLiteral("new")})); },
+        {"change password step 1",
+         [](SecurityApiService& s, const AccountModels&) {
+             return asResult(s.verifyChangePassword({QStringLiteral("old"), QStringLiteral("new")}));
+         },
          "/security/change-password-step1", true, R"({"oldPassword":"old","newPassword":"new"})", vid},
-        {"delete step 1", [](SecurityApiService& s, const AccountModels& m) { return asResult(s.deleteAccount(m)); },
+        {"delete step 1",
+         [](SecurityApiService& s, const AccountModels& m) { return asResult(s.deleteAccount(m)); },
          "/security/delete-account-step1", true, "", vid},
-        {"resend", [vid](SecurityApiService& s, const AccountModels&) { return asResult(s.resendCode({vid})); },
+        {"resend",
+         [vid](SecurityApiService& s, const AccountModels&) { return asResult(s.resendCode({vid})); },
          "/security/resend-verification", false, R"({"vid":"vid-7"})", std::nullopt},
-        {"new password", [vid](SecurityApiService& s, const AccountModels&)
-         { return asResult(s.forgotPassword({vid, QStringLiteral("secret 2")})); },
+        {"new password",
+         [vid](SecurityApiService& s, const AccountModels&) {
+             return asResult(s.forgotPassword({vid, QStringLiteral("secret 2")}));
+         },
          "/security/reset-password-step2", false, R"({"vid":"vid-7","password":"secret 2"})", std::nullopt},
-        {"reset step 2", [code](SecurityApiService& s, const AccountModels& m)
+        {"reset step 2",
+         [code](SecurityApiService& s, const AccountModels& m)
          { return asResult(s.verifyCode(m, code, VerifyAccountType::forgotPassword)); },
          "/security/reset-password-step3", false, codeBody, std::nullopt},
-        {"change e-mail step 2", [code](SecurityApiService& s, const AccountModels& m)
+        {"change e-mail step 2",
+         [code](SecurityApiService& s, const AccountModels& m)
          { return asResult(s.verifyCode(m, code, VerifyAccountType::changeEmail)); },
          "/security/change-email-step2", false, codeBody, std::nullopt},
-        {"change password step 2", [code](SecurityApiService& s, const AccountModels& m)
+        {"change password step 2",
+         [code](SecurityApiService& s, const AccountModels& m)
          { return asResult(s.verifyCode(m, code, VerifyAccountType::changePassword)); },
          "/security/change-password-step2", false, codeBody, std::nullopt},
-        {"delete step 2", [vid](SecurityApiService& s, const AccountModels& m)
+        {"delete step 2",
+         [vid](SecurityApiService& s, const AccountModels& m)
          {
-             return asResult(s.verifyCode(m,
-                                          DeleteAccountRequest{vid, QStringLiteral("123456"),
-                                                               QStringLiteral("Europe/Vienna"),
-                                                               QStringLiteral("other"), QStringLiteral("Too loud")},
-                                          VerifyAccountType::deleteAccount));
+             return asResult(s.verifyCode(
+                 m,
+                 DeleteAccountRequest{vid, QStringLiteral("123456"), QStringLiteral("Europe/Vienna"),
+                                      QStringLiteral("other"), QStringLiteral("Too loud")},
+                 VerifyAccountType::deleteAccount));
          },
          "/security/delete-account-step2", false,
          R"({"vid":"vid-7","code":"123456","timeZone":"Europe/Vienna","platform":"windows","reason":"other","explanation":"Too loud"})",
@@ -153,8 +176,9 @@ TEST_F(SecurityApiTest, SignInStoresTheWholeAnswerReseedsLoadsTheKitAndOpensFree
     await(security().loginUser(models(), LoginRequest{QStringLiteral("ann@example.org"), QStringLiteral("pw"),
                                                       QStringLiteral("Europe/Vienna")}));
 
-    EXPECT_EQ(bodies("/security/signin").value(0),
-              R"({"email":"ann@example.org","password":"pw","timeZone":"Europe/Vienna","platform":"windows"})");
+    EXPECT_EQ(
+        bodies("/security/signin").value(0),
+        R"({"email":"ann@example.org","password":"pw","timeZone":"Europe/Vienna","platform":"windows"})");
     EXPECT_FALSE(authenticated("/security/signin"));
     const auto stored = storedTokenText();
     ASSERT_TRUE(stored);
@@ -162,7 +186,8 @@ TEST_F(SecurityApiTest, SignInStoresTheWholeAnswerReseedsLoadsTheKitAndOpensFree
 
     EXPECT_EQ(kitName(), "Standard");
     EXPECT_EQ(count("users"), 1);
-    for (const QByteArray& path : {QByteArray("/users/self"), QByteArray("/courses"), QByteArray("/tooltips")})
+    for (const QByteArray& path :
+         {QByteArray("/users/self"), QByteArray("/courses"), QByteArray("/tooltips")})
     {
         EXPECT_EQ(m_server.RequestsFor(path).size(), 1) << path.constData();
         EXPECT_TRUE(authenticated(path)) << path.constData();
@@ -204,8 +229,9 @@ TEST_F(SecurityApiTest, Registration)
 {
     m_server.Route("/security/register", answer(200, R"({"email":"ann@example.org","verified":false})"));
     m_server.Route("/security/verify-email-step1", answer(200, R"({"vid":"vid-1"})"));
-    EXPECT_EQ(await(security().registerUser(models(), RegisterRequest{QStringLiteral("ann@example.org "),
-                                                                       QStringLiteral("pw"), QStringLiteral(" Ann")})),
+    EXPECT_EQ(await(security().registerUser(models(),
+                                            RegisterRequest{QStringLiteral("ann@example.org "),
+                                                            QStringLiteral("pw"), QStringLiteral(" Ann")})),
               QStringLiteral("vid-1"));
     EXPECT_EQ(bodies("/security/verify-email-step1").value(0), R"({"email":"ann@example.org"})");
     const auto rows = query("SELECT name, email, verified, time_created FROM users");
@@ -261,7 +287,8 @@ TEST_F(SecurityApiTest, ASignedInUsersWrongCodeResetsAndTheNextTryGoesOnThePlain
     makeGuestState();
     m_server.Route("/security/change-password-step2", answer(400, errorBody("invalid-code", 400)));
     const VerifyCodeRequest code{QStringLiteral("vid-9"), QStringLiteral("111111"), QStringLiteral("UTC")};
-    EXPECT_TRUE(errorOf(awaitFailure(security().verifyCode(models(), code, VerifyAccountType::changePassword))));
+    EXPECT_TRUE(
+        errorOf(awaitFailure(security().verifyCode(models(), code, VerifyAccountType::changePassword))));
     EXPECT_FALSE(signInStored());
     EXPECT_EQ(m_followModel.clears, 1);
     EXPECT_FALSE(guestStateKept());
@@ -291,8 +318,10 @@ TEST_F(SecurityApiTest, DeletionSignsOutAtStepOneAndAFailedSignOutClearsNothing)
 TEST_F(SecurityApiTest, AConfirmedEmailSignsInWithoutTheSignInReport)
 {
     serveUserData();
-    m_server.Route("/security/verify-email-step2", answer(200, QByteArray::fromStdString(tokenAnswer().dump())));
-    await(security().verifyCode(models(), VerifyCodeRequest{QStringLiteral("vid-1"), QStringLiteral("1"), QString()},
+    m_server.Route("/security/verify-email-step2",
+                   answer(200, QByteArray::fromStdString(tokenAnswer().dump())));
+    await(security().verifyCode(models(),
+                                VerifyCodeRequest{QStringLiteral("vid-1"), QStringLiteral("1"), QString()},
                                 VerifyAccountType::verifyEmail));
     EXPECT_TRUE(signInStored());
     EXPECT_EQ(count("users"), 1);
@@ -329,18 +358,22 @@ TEST_F(SecurityApiTest, TheLogHoldsNoPasswordCodeTokenOrBody)
     m_server.Route("/security/change-email-step2", answer(400, errorBody("invalid-code", 400)));
 
     await(security().registerUser(models(), RegisterRequest{QStringLiteral("ann@example.org"),
-                                                            QStringLiteral("password-secret-1"), QStringLiteral("Ann")}));
-    await(security().loginUser(models(), LoginRequest{QStringLiteral("ann@example.org"),
-                                                      QStringLiteral("password-secret-1"), QStringLiteral("UTC")}));
-    awaitFailure(security().forgotPassword({QStringLiteral("vid-secret-5"), QStringLiteral("password-secret-2")}));
+                                                            QStringLiteral("password-secret-1"),
+                                                            QStringLiteral("Ann")}));
+    await(security().loginUser(models(),
+                               LoginRequest{QStringLiteral("ann@example.org"),
+                                            QStringLiteral("password-secret-1"), QStringLiteral("UTC")}));
+    awaitFailure(
+        security().forgotPassword({QStringLiteral("vid-secret-5"), QStringLiteral("password-secret-2")}));
     awaitFailure(security().verifyCode(
-        models(), VerifyCodeRequest{QStringLiteral("vid-secret-5"), QStringLiteral("code-secret-9"), QString()},
+        models(),
+        VerifyCodeRequest{QStringLiteral("vid-secret-5"), QStringLiteral("code-secret-9"), QString()},
         VerifyAccountType::changeEmail));
 
     const QString log = logLines().join(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("/security/signin"))); // the log was captured
-    for (const char* secret : {"password-secret", "code-secret", "vid-secret", "access-secret", "refresh-secret",
-                               "ann@example.org", "{"})
+    for (const char* secret : {"password-secret", "code-secret", "vid-secret", "access-secret",
+                               "refresh-secret", "ann@example.org", "{"})
     {
         EXPECT_FALSE(log.contains(QString::fromLatin1(secret))) << secret;
     }

@@ -75,8 +75,8 @@ nlohmann::json SecurityFixture::tokenAnswer(const nlohmann::json& extra) const
 
 void SecurityFixture::serveUserData(std::int64_t backendKitId)
 {
-    m_server.Route("/users/self",
-                   answer(200, QByteArray::fromStdString(userAnswer({{"selectedDrumKitId", backendKitId}}).dump())));
+    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(
+                                                  userAnswer({{"selectedDrumKitId", backendKitId}}).dump())));
     m_server.Route("/courses", answer(200, "[]"));
     m_server.Route("/tooltips", answer(200, "[]"));
 }

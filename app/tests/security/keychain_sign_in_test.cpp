@@ -40,12 +40,14 @@ TEST_F(KeychainSignInTest, ASignInsTokensLiveInTheSecretServiceOnly)
 {
     serveUserData();
     m_server.Route("/security/signin", answer(200, QByteArray::fromStdString(tokenAnswer().dump())));
-    await(security().loginUser(models(), LoginRequest{QStringLiteral("ann@example.org"),
-                                                      QStringLiteral("password-secret-1"), QStringLiteral("UTC")}));
+    await(security().loginUser(models(),
+                               LoginRequest{QStringLiteral("ann@example.org"),
+                                            QStringLiteral("password-secret-1"), QStringLiteral("UTC")}));
     ASSERT_FALSE(m_keychain.isSessionOnly())
         << "No Secret Service reachable on the session bus; run the tests through tools/run-tests.sh";
     // The reload after the sign-in went out with the stored access token.
-    EXPECT_EQ(m_server.RequestsFor("/users/self").value(0).headers.value("authentication"), "access-secret-1");
+    EXPECT_EQ(m_server.RequestsFor("/users/self").value(0).headers.value("authentication"),
+              "access-secret-1");
 
     KeychainCredentialStore later(m_service);
     bool done = false;

@@ -204,18 +204,10 @@ QFuture<void> SecurityApiService::loginUser(const AccountModels& models, const L
         {
             whenFinished(
                 storeTokens(response.rawBody),
-                [this, models, completer, fail]()
-                {
-                    whenFinished(
-                        fetchUserData(models, true), [completer]() { completer.complete(); }, fail);
-                },
-                fail);
+                [this, models, completer]() { forward(fetchUserData(models, true), completer); }, fail);
         },
-        [this, models, completer, fail](std::exception_ptr error)
-        {
-            whenFinished(
-                failAfterResetIfSignedIn(models, error), [completer]() { completer.complete(); }, fail);
-        });
+        [this, models, completer](std::exception_ptr error)
+        { forward(failAfterResetIfSignedIn(models, error), completer); });
     return completer.future();
 }
 
@@ -225,12 +217,7 @@ QFuture<void> SecurityApiService::logoutUser(const AccountModels& models)
     auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
     whenFinished(
         mappedPost(m_deps.client.authenticated(), QStringLiteral("/security/signout")),
-        [this, models, completer, fail](const ApiResponse&)
-        {
-            whenFinished(
-                resetUserState(models), [completer]() { completer.complete(); }, fail);
-        },
-        fail);
+        [this, models, completer](const ApiResponse&) { forward(resetUserState(models), completer); }, fail);
     return completer.future();
 }
 
@@ -310,18 +297,10 @@ QFuture<void> SecurityApiService::verifyCode(const AccountModels& models, const 
             }
             whenFinished(
                 storeTokens(response.rawBody),
-                [this, models, completer, fail]()
-                {
-                    whenFinished(
-                        fetchUserData(models, false), [completer]() { completer.complete(); }, fail);
-                },
-                fail);
+                [this, models, completer]() { forward(fetchUserData(models, false), completer); }, fail);
         },
-        [this, models, completer, fail](std::exception_ptr error)
-        {
-            whenFinished(
-                failAfterResetIfSignedIn(models, error), [completer]() { completer.complete(); }, fail);
-        });
+        [this, models, completer](std::exception_ptr error)
+        { forward(failAfterResetIfSignedIn(models, error), completer); });
     return completer.future();
 }
 

@@ -16,8 +16,8 @@
 #include "services/kadenzo_interop.h"
 #include "widgets/scaled_canvas.h"
 
-#include "test_http_server.h"
 #include "../support/wait.h"
+#include "test_http_server.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,12 +56,15 @@ protected:
     SignInEndToEndTest()
     {
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
-        server.Route("/security/signin",
-                     json(R"({"refreshToken":"refresh-secret-1","refreshTokenExpiration":"2099-01-01T00:00:00.000Z",)"
-                          R"("accessToken":"access-secret-1","accessTokenExpiration":"2099-01-01T00:00:00.000Z"})"));
-        server.Route("/users/self", json(R"({"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                                         R"("verified":true,"hasPrivateProfile":false,"timeCreated":"2025-05-04T10:20:30.000Z",)"
-                                         R"("selectedDrumKitId":5})"));
+        server.Route(
+            "/security/signin",
+            json(R"({"refreshToken":"refresh-secret-1","refreshTokenExpiration":"2099-01-01T00:00:00.000Z",)"
+                 R"("accessToken":"access-secret-1","accessTokenExpiration":"2099-01-01T00:00:00.000Z"})"));
+        server.Route(
+            "/users/self",
+            json(R"({"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
+                 R"("verified":true,"hasPrivateProfile":false,"timeCreated":"2025-05-04T10:20:30.000Z",)"
+                 R"("selectedDrumKitId":5})"));
         server.Route("/courses", json("[]"));
         server.Route("/tooltips", json("[]"));
         beforeRun = [this](AppStart& starting)
@@ -93,15 +96,17 @@ TEST_F(SignInEndToEndTest, TheUsersKitReachesTheLibraryAfterThePositionsAndFreeP
     // Nothing open yet, as after a sign-out.
     await(notes->trackingHandler()->endActivityTracking());
     ASSERT_TRUE(notes->trackingHandler()->sessions().isEmpty());
-    const AccountModels account{models.get<UserModel>(),   models.get<DrumKitModel>(), notes,
-                                models.get<CourseModel>(), models.get<PositionModel>(), models.find<FollowModel>(),
-                                models.find<NotificationModel>()};
+    const AccountModels account{
+        models.get<UserModel>(),         models.get<DrumKitModel>(),  notes,
+        models.get<CourseModel>(),       models.get<PositionModel>(), models.find<FollowModel>(),
+        models.find<NotificationModel>()};
     ASSERT_NE(positions, nullptr);
     const std::size_t before = fake.calls().size();
 
     ASSERT_NE(SecurityApiService::shared(), nullptr);
     await(SecurityApiService::shared()->loginUser(
-        account, LoginRequest{QStringLiteral("ringo@example.org"), QStringLiteral("pw"), QStringLiteral("UTC")}));
+        account,
+        LoginRequest{QStringLiteral("ringo@example.org"), QStringLiteral("pw"), QStringLiteral("UTC")}));
 
     ASSERT_TRUE(waitFor([this, before] { return fake.calls().size() >= before + 2; }));
     std::vector<FakeCall> kitCalls;

@@ -3,6 +3,7 @@
 # against the loopback server.
 target_sources(kadenzo_app_core PRIVATE
     models/classes/activity_texts.cpp
+    models/classes/profile_user.cpp
     models/requests/json_text_writer.cpp
     models/responses/classroom_responses.cpp
     models/responses/course_response.cpp

@@ -17,6 +17,7 @@
 #include "services/api/activity_api_service.h"
 #include "services/api/backend_services.h"
 #include "services/api/courses_api_service.h"
+#include "services/api/security_api_service.h"
 #include "services/app_hooks.h"
 #include "services/database/courses_database_service.h"
 #include "services/database/database_handler.h"
@@ -44,6 +45,30 @@
 
 namespace kadenzo
 {
+
+namespace
+{
+// The shell hands a course around as a Course or as its id.
+std::int64_t courseIdOf(const QVariant& course)
+{
+    if (course.metaType() == QMetaType::fromType<Course>())
+    {
+        return course.value<Course>().id;
+    }
+    return course.toLongLong();
+}
+
+template <typename T> QVariantList variantList(const QList<T>& items)
+{
+    QVariantList result;
+    result.reserve(items.size());
+    for (const T& item : items)
+    {
+        result.append(QVariant::fromValue(item));
+    }
+    return result;
+}
+} // namespace
 
 AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     : QObject(parent), m_environment(std::move(environment)), m_models(std::make_unique<ModelRegistry>()),
@@ -76,6 +101,10 @@ AppStart::~AppStart()
     shutdown();
     // Nothing may reach the services of this start any more.
     ActivityTrackingHandler::setProcessDependencies({});
+    if (SecurityApiService::shared() == m_security.get())
+    {
+        SecurityApiService::setShared(nullptr);
+    }
     resetAppHooks();
 }
 
@@ -125,7 +154,25 @@ void AppStart::installBackendHooks()
     tracking.markLoopCompleted = [this](std::int64_t loop) { m_coursesDatabase->updateChapterPart(loop); };
     ActivityTrackingHandler::setProcessDependencies(std::move(tracking));
 
+    // The account calls of the sign-in screens and the language setting.
+    m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{
+        m_backend->api(), *m_credentials, *m_database, m_backend->users(), m_backend->userApi(),
+        [this](CourseModel* courses) { return m_coursesApi->getCourses(courses); },
+        [this](CourseModel* courses) { return m_coursesApi->getTooltips(courses); }, nullptr});
+    SecurityApiService::setShared(m_security.get());
+
     AppHooks& hooks = appHooks();
+    hooks.getChapters = [this](const QVariant& course)
+    {
+        return m_coursesDatabase->getChapters(courseIdOf(course))
+            .then(this, [](const QList<Chapter>& chapters) { return variantList(chapters); });
+    };
+    hooks.getTooltips = [this]
+    {
+        return m_coursesDatabase->getTooltips().then(this, [](const QList<Tooltip>& tooltips)
+                                                     { return variantList(tooltips); });
+    };
+    hooks.getCourse = [this](const QVariant& course) { return m_coursesApi->getCourse(courseIdOf(course)); };
     hooks.getTokenHeaders = [this] { m_backend->getTokenHeaders(); };
     hooks.syncFailedRequests = [this] { return m_backend->syncFailedRequests(); };
     hooks.fetchAllData = [this]

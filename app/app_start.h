@@ -21,6 +21,7 @@ namespace kadenzo
 
 class ActivityApiService;
 class BackendServices;
+class SecurityApiService;
 class CoursesApiService;
 class CoursesDatabaseService;
 class DatabaseHandler;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<CoursesDatabaseService> m_coursesDatabase;
     std::unique_ptr<CoursesApiService> m_coursesApi;
     std::unique_ptr<ActivityApiService> m_activityApi;
+    std::unique_ptr<SecurityApiService> m_security;
     QPointer<ScaledCanvas> m_canvas;
     QPointer<KadenzoApp> m_app;
     bool m_shutDown = false;

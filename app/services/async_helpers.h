@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kadenzo
 {
@@ -98,6 +99,29 @@ template <typename T> void forward(QFuture<T> from, Completer<T> completer)
             from, [completer](T value) { completer.complete(std::move(value)); },
             [completer](std::exception_ptr e) { completer.fail(e); });
     }
+}
+
+// Runs each step after the previous one has completed; the first failure
+// ends the run with that failure and the later steps do not run.
+using AsyncStep = std::function<QFuture<void>()>;
+
+inline void runInOrder(std::shared_ptr<std::vector<AsyncStep>> steps, std::size_t index,
+                       Completer<void> completer)
+{
+    if (index >= steps->size())
+    {
+        completer.complete();
+        return;
+    }
+    whenFinished((*steps)[index](), [steps, index, completer]() { runInOrder(steps, index + 1, completer); },
+                 [completer](std::exception_ptr error) { completer.fail(error); });
+}
+
+inline QFuture<void> runInOrder(std::vector<AsyncStep> steps)
+{
+    Completer<void> completer;
+    runInOrder(std::make_shared<std::vector<AsyncStep>>(std::move(steps)), 0, completer);
+    return completer.future();
 }
 
 } // namespace kadenzo

@@ -55,7 +55,7 @@ void CourseModel::songEnded()
     notifyListeners();
 }
 
-QFuture<void> CourseModel::calculateAchievements(NotesModel* notes, const std::optional<QList<NoteHit>>& hits,
+QFuture<void> CourseModel::calculateAchievements(NotesModel* notes, QList<NoteHit>* hits,
                                                  const NoteHighwaySummary*, std::optional<ChapterLevel> level,
                                                  const std::optional<Chapter>& chapter, SensorsModel* sensors)
 {

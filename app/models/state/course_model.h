@@ -51,8 +51,9 @@ public:
 
     // Ends the tracking of the run with its hits through the notes hub's
     // tracking handler. A failed end counts as no rewards; completes once
-    // the tracking has ended either way.
-    QFuture<void> calculateAchievements(NotesModel* notes, const std::optional<QList<NoteHit>>& hits,
+    // the tracking has ended either way. `hits` is the run's list, which a
+    // tutorial's tracking rewrites (see ActivityTrackingHandler).
+    QFuture<void> calculateAchievements(NotesModel* notes, QList<NoteHit>* hits,
                                         const NoteHighwaySummary* summary, std::optional<ChapterLevel> level,
                                         const std::optional<Chapter>& chapter, SensorsModel* sensors);
 

@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -24,6 +25,9 @@ struct ActivityTrackingHandler::EndRun
     QPointer<CourseModel> courses;
     std::optional<ChapterLevel> level;
     std::optional<Chapter> chapter;
+    // The hits as rewritten for a tutorial session; the sessions from the
+    // first tutorial one on see these, as the caller's list does afterwards.
+    std::optional<QList<NoteHit>> tutorialHits;
     QList<TrackingSessionResponse> results;
     Completer<QList<TrackingSessionResponse>> completer;
     qsizetype index = 0;
@@ -182,7 +186,7 @@ void ActivityTrackingHandler::notePlayed(const Note& note)
 }
 
 QFuture<QList<TrackingSessionResponse>>
-ActivityTrackingHandler::endActivityTracking(const std::optional<QList<NoteHit>>& hits, SensorsModel* sensors,
+ActivityTrackingHandler::endActivityTracking(QList<NoteHit>* hits, SensorsModel* sensors,
                                              CourseModel* courses, std::optional<ChapterLevel> level,
                                              const std::optional<Chapter>& chapter)
 {
@@ -193,6 +197,20 @@ ActivityTrackingHandler::endActivityTracking(const std::optional<QList<NoteHit>>
     auto run = std::make_shared<EndRun>();
     run->copy = m_sessions;
     run->hits = *hits;
+    // The caller's hits change now, while its list is in reach: the rest of
+    // the end may run after this returns.
+    const bool tutorial = std::any_of(run->copy.cbegin(), run->copy.cend(),
+                                      [](const std::shared_ptr<ActivityTracking>& session)
+                                      {
+                                          return session->kind == ActivityTracking::Kind::song &&
+                                                 session->playMode == TrackingPlayMode::tutorial &&
+                                                 !session->pendingRequest;
+                                      });
+    if (tutorial)
+    {
+        markTutorialHitsPerfect(*hits);
+        run->tutorialHits = *hits;
+    }
     run->sensors = sensors;
     run->courses = courses;
     run->level = level;
@@ -262,23 +280,34 @@ void ActivityTrackingHandler::prepare(const std::shared_ptr<EndRun>& run)
     postNext(run);
 }
 
+void ActivityTrackingHandler::markTutorialHitsPerfect(QList<NoteHit>& hits)
+{
+    for (NoteHit& hit : hits)
+    {
+        if (hit.timingAccuracy != TimingAccuracy::misplayed)
+        {
+            hit.timingAccuracy = TimingAccuracy::perfect;
+            hit.dynamicConsistency = 1.0;
+        }
+    }
+}
+
 void ActivityTrackingHandler::prepareSong(const std::shared_ptr<EndRun>& run,
                                           const std::shared_ptr<ActivityTracking>& session)
 {
     const bool tutorial = session->playMode == TrackingPlayMode::tutorial;
-    QList<NoteHit> hits = run->hits;
+    if (tutorial && run->tutorialHits)
+    {
+        run->hits = *run->tutorialHits;
+    }
+    const QList<NoteHit>& hits = run->hits;
     session->data.clear();
     session->data.reserve(hits.size());
-    for (NoteHit& hit : hits)
+    for (const NoteHit& hit : hits)
     {
-        if (tutorial)
+        if (tutorial && hit.timingAccuracy == TimingAccuracy::misplayed)
         {
-            if (hit.timingAccuracy == TimingAccuracy::misplayed)
-            {
-                continue;
-            }
-            hit.timingAccuracy = TimingAccuracy::perfect;
-            hit.dynamicConsistency = 1.0;
+            continue;
         }
         session->data.append(TrackingSessionDataRequest::fromNoteHit(hit));
     }

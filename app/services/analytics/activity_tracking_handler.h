@@ -80,10 +80,13 @@ public:
     // server answered (none without hits), or fails when a post fails. A
     // session whose post failed stays open with its request, which a later
     // end sends unchanged; sessions opened meanwhile stay open.
+    // `hits` is the caller's list (none: end without hits). When a tutorial
+    // session is among those ended, its hits that were not misplayed are set
+    // to perfect with a dynamic consistency of 1.0 in that list itself,
+    // before this returns; the list is not kept.
     virtual QFuture<QList<TrackingSessionResponse>>
-    endActivityTracking(const std::optional<QList<NoteHit>>& hits = std::nullopt,
-                        SensorsModel* sensors = nullptr, CourseModel* courses = nullptr,
-                        std::optional<ChapterLevel> level = std::nullopt,
+    endActivityTracking(QList<NoteHit>* hits = nullptr, SensorsModel* sensors = nullptr,
+                        CourseModel* courses = nullptr, std::optional<ChapterLevel> level = std::nullopt,
                         const std::optional<Chapter>& chapter = std::nullopt);
     // Records a device note in the most recently opened session, with its
     // velocity truncated toward zero (none when the note has none).
@@ -104,6 +107,9 @@ private:
     QFuture<QList<TrackingSessionResponse>> endWithoutHits();
     void prepare(const std::shared_ptr<EndRun>& run);
     void prepareSong(const std::shared_ptr<EndRun>& run, const std::shared_ptr<ActivityTracking>& session);
+    // The tutorial's judgement: every hit but the misplayed ones is perfect
+    // with a dynamic consistency of 1.0.
+    static void markTutorialHitsPerfect(QList<NoteHit>& hits);
     void postNext(const std::shared_ptr<EndRun>& run);
 
     Dependencies m_dependencies;

@@ -9,9 +9,14 @@ namespace kadenzo
 {
 namespace
 {
-QList<ProfileResponse> readProfiles(const JsonReader& reader)
+ProfileUser readProfile(const JsonReader& reader)
 {
-    return reader.list(&ProfileResponse::read);
+    return ProfileUser::from(ProfileResponse::read(reader));
+}
+
+QList<ProfileUser> readProfiles(const JsonReader& reader)
+{
+    return reader.list(&readProfile);
 }
 } // namespace
 
@@ -27,9 +32,9 @@ QString ProfileApiService::segment(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::profiles(const QString& path)
+QFuture<QList<ProfileUser>> ProfileApiService::profiles(const QString& path)
 {
-    return readAnswer<QList<ProfileResponse>>(m_client.authenticated().get(path), &readProfiles);
+    return readAnswer<QList<ProfileUser>>(m_client.authenticated().get(path), &readProfiles);
 }
 
 QFuture<void> ProfileApiService::action(const QString& path)
@@ -37,18 +42,17 @@ QFuture<void> ProfileApiService::action(const QString& path)
     return ignoreAnswer(m_client.authenticated().post(path));
 }
 
-QFuture<ProfileResponse> ProfileApiService::getProfile()
+QFuture<ProfileUser> ProfileApiService::getProfile()
 {
-    return readAnswer<ProfileResponse>(m_client.authenticated().get(QStringLiteral("/users/self/profile")),
-                                       &ProfileResponse::read);
+    return readAnswer<ProfileUser>(m_client.authenticated().get(QStringLiteral("/users/self/profile")),
+                                   &readProfile);
 }
 
-QFuture<ProfileResponse> ProfileApiService::getOtherProfile(const QString& userId)
+QFuture<ProfileUser> ProfileApiService::getOtherProfile(const QString& userId)
 {
-    return readAnswer<ProfileResponse>(m_client.authenticated().get(QStringLiteral("/users/") +
-                                                                    segment(userId) +
-                                                                    QStringLiteral("/profile")),
-                                       &ProfileResponse::read);
+    return readAnswer<ProfileUser>(m_client.authenticated().get(QStringLiteral("/users/") + segment(userId) +
+                                                                QStringLiteral("/profile")),
+                                   &readProfile);
 }
 
 QFuture<ProfileActivityResponse> ProfileApiService::getProfileActivity(const QString& userId)
@@ -59,55 +63,55 @@ QFuture<ProfileActivityResponse> ProfileApiService::getProfileActivity(const QSt
                                                &ProfileActivityResponse::read, FailureMapping::unmapped);
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::getFriendSuggestions()
+QFuture<QList<ProfileUser>> ProfileApiService::getFriendSuggestions()
 {
     return profiles(QStringLiteral("/users/self/suggestions"));
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::searchProfiles(const QString& query, int page)
+QFuture<QList<ProfileUser>> ProfileApiService::searchProfiles(const QString& query, int page)
 {
     return profiles(QStringLiteral("/users/self/search/") + segment(query) + QLatin1Char('/') +
                     QString::number(page));
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::getOwnFollowers(int page)
+QFuture<QList<ProfileUser>> ProfileApiService::getOwnFollowers(int page)
 {
     return profiles(QStringLiteral("/users/self/followers/") + QString::number(page));
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::getOwnFollowing(int page)
+QFuture<QList<ProfileUser>> ProfileApiService::getOwnFollowing(int page)
 {
     return profiles(QStringLiteral("/users/self/following/") + QString::number(page));
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::getOtherFollowers(const QString& userId, int page)
+QFuture<QList<ProfileUser>> ProfileApiService::getOtherFollowers(const QString& userId, int page)
 {
     return profiles(QStringLiteral("/users/") + segment(userId) + QStringLiteral("/followers/") +
                     QString::number(page));
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::getOtherFollowing(const QString& userId, int page)
+QFuture<QList<ProfileUser>> ProfileApiService::getOtherFollowing(const QString& userId, int page)
 {
     return profiles(QStringLiteral("/users/") + segment(userId) + QStringLiteral("/following/") +
                     QString::number(page));
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::getFollowRequests(int page)
+QFuture<QList<ProfileUser>> ProfileApiService::getFollowRequests(int page)
 {
     return profiles(QStringLiteral("/users/self/follow_requests/") + QString::number(page));
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::getSentFollowRequests(int page)
+QFuture<QList<ProfileUser>> ProfileApiService::getSentFollowRequests(int page)
 {
     return profiles(QStringLiteral("/users/self/sent_follow_requests/") + QString::number(page));
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::getBlockedUsers(int page)
+QFuture<QList<ProfileUser>> ProfileApiService::getBlockedUsers(int page)
 {
     return profiles(QStringLiteral("/users/self/block/") + QString::number(page));
 }
 
-QFuture<QList<ProfileResponse>> ProfileApiService::getMutedUsers(int page)
+QFuture<QList<ProfileUser>> ProfileApiService::getMutedUsers(int page)
 {
     return profiles(QStringLiteral("/users/self/mute/") + QString::number(page));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/classes/profile_user.h"
 #include "models/responses/profile_activity_response.h"
-#include "models/responses/profile_response.h"
 
 #include <QFuture>
 #include <QList>
@@ -15,7 +15,8 @@ namespace kadenzo
 class ApiClient;
 struct ApiResponse;
 
-// The social graph's REST calls on the authenticated client. User ids and
+// The social graph's REST calls on the authenticated client. Profiles come
+// back as new ProfileUser records. User ids and
 // the search text go out as one percent-encoded path segment. Failures come
 // as ErrorResponse, except where a call says it passes the HTTP failure on;
 // a malformed answer as ReadingFailure. Pages hold 20 profiles, numbered
@@ -25,21 +26,21 @@ class ProfileApiService
 public:
     explicit ProfileApiService(ApiClient& client);
 
-    QFuture<ProfileResponse> getProfile();
-    QFuture<ProfileResponse> getOtherProfile(const QString& userId);
+    QFuture<ProfileUser> getProfile();
+    QFuture<ProfileUser> getOtherProfile(const QString& userId);
     // Fails with the HTTP failure unmapped.
     QFuture<ProfileActivityResponse> getProfileActivity(const QString& userId);
-    QFuture<QList<ProfileResponse>> getFriendSuggestions();
-    QFuture<QList<ProfileResponse>> searchProfiles(const QString& query, int page);
+    QFuture<QList<ProfileUser>> getFriendSuggestions();
+    QFuture<QList<ProfileUser>> searchProfiles(const QString& query, int page);
 
-    QFuture<QList<ProfileResponse>> getOwnFollowers(int page);
-    QFuture<QList<ProfileResponse>> getOwnFollowing(int page);
-    QFuture<QList<ProfileResponse>> getOtherFollowers(const QString& userId, int page);
-    QFuture<QList<ProfileResponse>> getOtherFollowing(const QString& userId, int page);
-    QFuture<QList<ProfileResponse>> getFollowRequests(int page);
-    QFuture<QList<ProfileResponse>> getSentFollowRequests(int page);
-    QFuture<QList<ProfileResponse>> getBlockedUsers(int page);
-    QFuture<QList<ProfileResponse>> getMutedUsers(int page);
+    QFuture<QList<ProfileUser>> getOwnFollowers(int page);
+    QFuture<QList<ProfileUser>> getOwnFollowing(int page);
+    QFuture<QList<ProfileUser>> getOtherFollowers(const QString& userId, int page);
+    QFuture<QList<ProfileUser>> getOtherFollowing(const QString& userId, int page);
+    QFuture<QList<ProfileUser>> getFollowRequests(int page);
+    QFuture<QList<ProfileUser>> getSentFollowRequests(int page);
+    QFuture<QList<ProfileUser>> getBlockedUsers(int page);
+    QFuture<QList<ProfileUser>> getMutedUsers(int page);
 
     QFuture<void> follow(const QString& userId);
     QFuture<void> unfollow(const QString& userId);
@@ -59,7 +60,7 @@ public:
     static QString segment(const QString& text);
 
 private:
-    QFuture<QList<ProfileResponse>> profiles(const QString& path);
+    QFuture<QList<ProfileUser>> profiles(const QString& path);
     QFuture<void> action(const QString& path);
 
     ApiClient& m_client;

@@ -78,10 +78,11 @@ public:
     QFuture<void> clearUserState(UserModel* user, DrumKitModel* drumKit, PositionModel* position,
                                  FollowModel* follow, NotificationModel* notification);
 
-private:
-    // Sends the selected kit's samples and layout to the engine.
+    // Sends the selected library's samples to the engine, then the selected
+    // kit's layout to `position` and to the engine.
     QFuture<void> loadSelectedKit(PositionModel* position);
 
+private:
     Dependencies m_deps;
 };
 

@@ -20,11 +20,19 @@ protected:
         tracker().notePlayed(Note{QStringLiteral("kit"), note, velocity, 0});
     }
 
-    QList<TrackingSessionResponse> end(const std::optional<QList<NoteHit>>& hits,
+    // Ends with a copy of `hits` (none: without hits).
+    QList<TrackingSessionResponse> end(std::optional<QList<NoteHit>> hits,
                                        std::optional<ChapterLevel> level = std::nullopt,
                                        const std::optional<Chapter>& chapter = std::nullopt)
     {
-        return await(tracker().endActivityTracking(hits, nullptr, &m_courses, level, chapter));
+        return await(
+            tracker().endActivityTracking(hits ? &*hits : nullptr, nullptr, &m_courses, level, chapter));
+    }
+
+    // Ends with the caller's own list.
+    QFuture<QList<TrackingSessionResponse>> endWith(QList<NoteHit>& hits)
+    {
+        return tracker().endActivityTracking(&hits, nullptr, &m_courses);
     }
 
     static QList<nlohmann::ordered_json> notes(const nlohmann::ordered_json& post)
@@ -87,10 +95,22 @@ TEST_F(ActivityTrackingHandlerTest, FreePlayOpensOnlyWhenNothingIsOpen)
 TEST_F(ActivityTrackingHandlerTest, TutorialPostsOnlyPlayedHitsAsPerfectPerformance)
 {
     tracker().startSongActivityTracking(TrackingPlayMode::tutorial, 12, 200);
-    const QList<NoteHit> hits = {hit(38, TimingAccuracy::late, 0.4), hit(36, TimingAccuracy::misplayed, 0.9),
-                                 hit(42, TimingAccuracy::missed, std::nullopt),
-                                 hit(44, TimingAccuracy::early, 0.0)};
-    end(hits);
+    QList<NoteHit> hits = {hit(38, TimingAccuracy::late, 0.4), hit(36, TimingAccuracy::misplayed, 0.9),
+                           hit(42, TimingAccuracy::missed, std::nullopt),
+                           hit(44, TimingAccuracy::early, 0.0)};
+    const auto ending = endWith(hits);
+    // The caller's hits are the tutorial's judgement at once; the misplayed
+    // kick stays as it was.
+    const QList<std::pair<TimingAccuracy, std::optional<double>>> judged = {{TimingAccuracy::perfect, 1.0},
+                                                                            {TimingAccuracy::misplayed, 0.9},
+                                                                            {TimingAccuracy::perfect, 1.0},
+                                                                            {TimingAccuracy::perfect, 1.0}};
+    for (qsizetype i = 0; i < hits.size(); ++i)
+    {
+        EXPECT_EQ(hits[i].timingAccuracy, judged[i].first) << i;
+        EXPECT_EQ(hits[i].dynamicConsistency, judged[i].second) << i;
+    }
+    await(ending);
 
     ASSERT_EQ(posts().size(), 1);
     const auto post = posts()[0];
@@ -212,8 +232,8 @@ TEST_F(ActivityTrackingHandlerTest, FailedSongIsResentUnchangedAndTheNextSongCou
 {
     m_server.Route("/tracking/play-session", answer(503, errorBody("unavailable", 503)));
     tracker().startSongActivityTracking(TrackingPlayMode::performance, 11, 100);
-    EXPECT_TRUE(failureAs<ErrorResponse>(
-        awaitFailure(tracker().endActivityTracking(QList<NoteHit>{hit(38, TimingAccuracy::perfect, 0.5)}))));
+    QList<NoteHit> firstSong{hit(38, TimingAccuracy::perfect, 0.5)};
+    EXPECT_TRUE(failureAs<ErrorResponse>(awaitFailure(endWith(firstSong))));
     ASSERT_EQ(posts().size(), 1);
     const auto firstAttempt = posts()[0];
 
@@ -240,7 +260,8 @@ TEST_F(ActivityTrackingHandlerTest, SessionOpenedWhileAPostWaitsSurvives)
     ASSERT_EQ(tracker().sessions().size(), 1);
     EXPECT_EQ(tracker().sessions()[0]->kind, ActivityTracking::Kind::song);
 
-    auto endingSong = tracker().endActivityTracking(QList<NoteHit>{hit(38, TimingAccuracy::perfect, 0.5)});
+    QList<NoteHit> songHits{hit(38, TimingAccuracy::perfect, 0.5)};
+    auto endingSong = endWith(songHits);
     tracker().startLoopActivityTracking(std::nullopt, nullptr, &m_courses,
                                         ChapterLoop{70, 7, 10, 1, false, {}});
     await(endingSong);
@@ -259,9 +280,9 @@ namespace
 TEST_F(ActivityTrackingHandlerTest, OverlappingEndsPostASessionOnce)
 {
     tracker().startSongActivityTracking(TrackingPlayMode::performance, 12, 80);
-    const QList<NoteHit> hits = {hit(38, TimingAccuracy::perfect, 0.5)};
-    auto first = tracker().endActivityTracking(hits);
-    auto second = tracker().endActivityTracking(hits);
+    QList<NoteHit> hits = {hit(38, TimingAccuracy::perfect, 0.5)};
+    auto first = endWith(hits);
+    auto second = endWith(hits);
     await(first);
     await(second);
     EXPECT_EQ(posts().size(), 1);

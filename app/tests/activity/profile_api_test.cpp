@@ -1,4 +1,5 @@
 #include "api/api_fixture.h"
+#include "models/classes/paged_list.h"
 #include "models/responses/error_response.h"
 #include "services/api/profile_api_service.h"
 #include "services/api/reading_failure.h"
@@ -22,10 +23,18 @@ TEST_F(ProfileApiTest, ProfilesReadWithDefaultsAndNeedAName)
 {
     m_server.Route("/users/self/profile", answer(200, R"({"userId":"u1","username":"ann","name":"Ann"})"));
     const auto profile = await(m_service.getProfile());
-    EXPECT_EQ(profile.userId, "u1");
-    EXPECT_FALSE(profile.followsMe || profile.followedByMe || profile.me || profile.hasPrivateProfile);
-    EXPECT_EQ(profile.followers, 0);
+    EXPECT_EQ(profile.id, "u1");
+    EXPECT_EQ(profile.name, "Ann");
+    for (const auto& flag :
+         {profile.followsMe, profile.followedByMe, profile.followRequested, profile.blockedByMe,
+          profile.mutedByMe, profile.requestedToFollow, profile.hasPrivateProfile, profile.me})
+    {
+        EXPECT_EQ(flag, false);
+    }
+    EXPECT_EQ(profile.followersCount, 0);
+    EXPECT_EQ(profile.followingCount, 0);
     EXPECT_FALSE(profile.location);
+    EXPECT_FALSE(profile.timeCreated);
 
     m_server.Route("/users/self/profile", answer(200, R"({"userId":"u1","username":"ann"})"));
     EXPECT_TRUE(failureAs<ReadingFailure>(awaitFailure(m_service.getProfile())));
@@ -40,6 +49,52 @@ TEST_F(ProfileApiTest, TextsGoOutAsOnePathSegment)
     m_server.Route("/users/self/block/u%2F9", answer(200, ""));
     await(m_service.block(QStringLiteral("u/9")));
     EXPECT_EQ(m_server.RequestsFor("/users/self/block/u%2F9").value(0).method, "POST");
+}
+
+// Page 0 with 20 profiles leads to page 1; page 1 with 7 ends the list.
+TEST_F(ProfileApiTest, AListAsksForTheNextPageOnlyAfterAFullOne)
+{
+    auto page = [](int first, int count)
+    {
+        nlohmann::json profiles = nlohmann::json::array();
+        for (int i = first; i < first + count; ++i)
+        {
+            const std::string id = "u" + std::to_string(i);
+            profiles.push_back({{"userId", id}, {"username", id}, {"name", id}});
+        }
+        return answer(200, QByteArray::fromStdString(profiles.dump()));
+    };
+    m_server.Route("/users/self/followers/0", page(0, 20));
+    m_server.Route("/users/self/followers/1", page(20, 7));
+    ProfileList followers([this](int number) { return m_service.getOwnFollowers(number); });
+
+    auto first = followers.fetchData();
+    // One page at a time: a second call while the first waits asks nothing.
+    await(followers.fetchData());
+    await(first);
+    EXPECT_EQ(followers.items().size(), 20);
+    EXPECT_EQ(followers.page(), 1);
+    await(followers.fetchData());
+    EXPECT_EQ(followers.items().size(), 27);
+    EXPECT_EQ(followers.items().last().id, "u26");
+    EXPECT_FALSE(followers.hasMore());
+    await(followers.fetchData());
+    EXPECT_EQ(m_server.RequestsFor("/users/self/followers/0").size(), 1);
+    EXPECT_EQ(m_server.RequestsFor("/users/self/followers/1").size(), 1);
+    EXPECT_EQ(m_server.Requests().size(), 2);
+}
+
+TEST_F(ProfileApiTest, AFailedPageIsAskedForAgain)
+{
+    m_server.Route("/users/self/mute/0", answer(500, errorBody("server-error", 500)));
+    ProfileList muted([this](int number) { return m_service.getMutedUsers(number); });
+    EXPECT_TRUE(failureAs<ErrorResponse>(awaitFailure(muted.fetchData())));
+    EXPECT_TRUE(muted.hasMore());
+    EXPECT_FALSE(muted.isLoading());
+    m_server.Route("/users/self/mute/0", answer(200, "[]"));
+    await(muted.fetchData());
+    EXPECT_EQ(m_server.RequestsFor("/users/self/mute/0").size(), 2);
+    EXPECT_FALSE(muted.hasMore());
 }
 
 TEST_F(ProfileApiTest, ActivityAndNotifications)

@@ -23,10 +23,13 @@ class HeldTrackingHandler : public ActivityTrackingHandler
 {
 public:
     QFuture<QList<TrackingSessionResponse>>
-    endActivityTracking(const std::optional<QList<NoteHit>>& hits, SensorsModel*, CourseModel* courses,
+    endActivityTracking(QList<NoteHit>* hits, SensorsModel*, CourseModel* courses,
                         std::optional<ChapterLevel> level, const std::optional<Chapter>& chapter) override
     {
-        givenHits = hits;
+        if (hits)
+        {
+            givenHits = *hits;
+        }
         givenCourses = courses;
         givenLevel = level;
         givenChapter = chapter;
@@ -101,8 +104,9 @@ TEST_F(CourseModelTest, AchievementsWaitForTheEndOfTrackingWithTheRunsHits)
     hit.note = 38;
     Chapter chapter;
     chapter.id = 12;
-    QFuture<void> done = courses.calculateAchievements(&notes, QList<NoteHit>{hit}, nullptr,
-                                                       ChapterLevel::moderate, chapter, nullptr);
+    QList<NoteHit> hits{hit};
+    QFuture<void> done =
+        courses.calculateAchievements(&notes, &hits, nullptr, ChapterLevel::moderate, chapter, nullptr);
     ASSERT_TRUE(notes.handler.promise);
     ASSERT_TRUE(notes.handler.givenHits.has_value());
     EXPECT_EQ(notes.handler.givenHits->size(), 1);
@@ -122,7 +126,7 @@ TEST_F(CourseModelTest, AFailedEndOfTrackingCountsAsNoRewards)
     CourseModel courses;
     TrackingNotesModel notes;
     QFuture<void> done =
-        courses.calculateAchievements(&notes, std::nullopt, nullptr, std::nullopt, std::nullopt, nullptr);
+        courses.calculateAchievements(&notes, nullptr, nullptr, std::nullopt, std::nullopt, nullptr);
     notes.handler.promise->setException(std::make_exception_ptr(std::runtime_error("network-issue")));
     notes.handler.promise->finish();
     EXPECT_NO_THROW(await(done));

@@ -65,6 +65,10 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     environment.preferencesPath = folder.filePath(QStringLiteral("config/prefs.ini"));
     environment.libraryPath = QString::fromUtf8(KADENZO_BRIDGE_FAKE_PATH);
     environment.credentials = std::make_unique<MemoryCredentialStore>();
+    if (storedTokens)
+    {
+        environment.credentials->write(CredentialStore::kTokenEntry, *storedTokens, [](bool) {});
+    }
     if (guideDone && !factories.onboardingModel)
     {
         factories.onboardingModel = [this]

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kadenzo::test
 {
@@ -47,6 +48,8 @@ protected:
     QVariantList hostCalls;
     // Runs on the new AppStart before its steps (to provide test models).
     std::function<void(AppStart&)> beforeRun;
+    // Stored under the token entry of the start's credential store.
+    std::optional<QString> storedTokens;
 };
 
 } // namespace kadenzo::test

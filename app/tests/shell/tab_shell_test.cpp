@@ -43,8 +43,7 @@ class RecordingTracking : public ActivityTrackingHandler
 {
 public:
     void startFreePlayTracking() override { log << QStringLiteral("start"); }
-    QFuture<QList<TrackingSessionResponse>> endActivityTracking(const std::optional<QList<NoteHit>>&,
-                                                                SensorsModel*, CourseModel*,
+    QFuture<QList<TrackingSessionResponse>> endActivityTracking(QList<NoteHit>*, SensorsModel*, CourseModel*,
                                                                 std::optional<ChapterLevel>,
                                                                 const std::optional<Chapter>&) override
     {
@@ -166,24 +165,28 @@ TEST_F(TabShellTest, AFailingStartLinkIsLoggedAndLaterLinksStillArrive)
 TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
 {
     QStringList calls;
-    appHooks().loadMetalCourse = [&calls]
-    {
-        calls << QStringLiteral("loadMetalCourse");
-        return QtFuture::makeReadyFuture(QVariant(31));
-    };
     int reads = 0;
-    appHooks().getChapters = [&calls, &reads](const QVariant&)
+    // The app's start installs its own course hooks; these replace them.
+    beforeRun = [&calls, &reads](AppStart&)
     {
-        calls << QStringLiteral("getChapters");
-        return QtFuture::makeReadyFuture(++reads == 1 ? QVariantList() : QVariantList{1, 2});
+        appHooks().loadMetalCourse = [&calls]
+        {
+            calls << QStringLiteral("loadMetalCourse");
+            return QtFuture::makeReadyFuture(QVariant(31));
+        };
+        appHooks().getChapters = [&calls, &reads](const QVariant&)
+        {
+            calls << QStringLiteral("getChapters");
+            return QtFuture::makeReadyFuture(++reads == 1 ? QVariantList() : QVariantList{1, 2});
+        };
+        appHooks().getCourse = [&calls](const QVariant&)
+        {
+            calls << QStringLiteral("getCourse");
+            return QtFuture::makeReadyFuture();
+        };
+        appHooks().updateChapters = [&calls](const QVariantList& chapters)
+        { calls << QStringLiteral("updateChapters %1").arg(chapters.size()); };
     };
-    appHooks().getCourse = [&calls](const QVariant&)
-    {
-        calls << QStringLiteral("getCourse");
-        return QtFuture::makeReadyFuture();
-    };
-    appHooks().updateChapters = [&calls](const QVariantList& chapters)
-    { calls << QStringLiteral("updateChapters %1").arg(chapters.size()); };
     start();
     Navigator* root = app->app()->navigator();
     root->showDialog(new QWidget(), DialogOptions{});

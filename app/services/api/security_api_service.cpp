@@ -1,0 +1,380 @@
+#include "services/api/security_api_service.h"
+
+#include "models/responses/tokens.h"
+#include "models/state/course_model.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/follow_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/notification_model.h"
+#include "models/state/position_model.h"
+#include "models/state/user_model.h"
+#include "services/analytics/account_analytics.h"
+#include "services/analytics/activity_tracking_handler.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/api/api_answer.h"
+#include "services/api/api_client.h"
+#include "services/api/user_api_service.h"
+#include "services/async_helpers.h"
+#include "services/database/database_handler.h"
+#include "services/database/user_database_service.h"
+#include "services/storage/credential_store.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace kadenzo
+{
+namespace
+{
+SecurityApiService*& sharedService()
+{
+    static SecurityApiService* service = nullptr;
+    return service;
+}
+
+QString readVid(const JsonReader& reader)
+{
+    return reader.requireText("vid");
+}
+
+// Posts and completes with the answer; a failure is mapped to ErrorResponse.
+QFuture<ApiResponse> mappedPost(HttpClient& client, const QString& path,
+                                std::optional<nlohmann::ordered_json> body = std::nullopt)
+{
+    Completer<ApiResponse> completer;
+    whenFinished(
+        client.post(path, std::move(body)),
+        [completer](ApiResponse response) { completer.complete(response); },
+        [completer](std::exception_ptr error) { completer.fail(ApiError::map(error)); });
+    return completer.future();
+}
+} // namespace
+
+SecurityApiService::SecurityApiService(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
+
+SecurityApiService* SecurityApiService::shared()
+{
+    return sharedService();
+}
+
+void SecurityApiService::setShared(SecurityApiService* service)
+{
+    sharedService() = service;
+}
+
+std::exception_ptr SecurityApiService::handleError(std::exception_ptr error)
+{
+    return ApiError::map(error);
+}
+
+QString SecurityApiService::stepOnePath(VerifyAccountType type)
+{
+    switch (type)
+    {
+    case VerifyAccountType::verifyEmail:
+        return QStringLiteral("/security/verify-email-step1");
+    case VerifyAccountType::forgotPassword:
+        return QStringLiteral("/security/reset-password-step1");
+    case VerifyAccountType::deleteAccount:
+        return QStringLiteral("/security/delete-account-step1");
+    case VerifyAccountType::changeEmail:
+        return QStringLiteral("/security/change-email-step1");
+    case VerifyAccountType::changePassword:
+        return QStringLiteral("/security/change-password-step1");
+    }
+    return {};
+}
+
+QString SecurityApiService::stepTwoPath(VerifyAccountType type)
+{
+    switch (type)
+    {
+    case VerifyAccountType::verifyEmail:
+        return QStringLiteral("/security/verify-email-step2");
+    case VerifyAccountType::forgotPassword:
+        return QStringLiteral("/security/reset-password-step3");
+    case VerifyAccountType::deleteAccount:
+        return QStringLiteral("/security/delete-account-step2");
+    case VerifyAccountType::changeEmail:
+        return QStringLiteral("/security/change-email-step2");
+    case VerifyAccountType::changePassword:
+        return QStringLiteral("/security/change-password-step2");
+    }
+    return {};
+}
+
+QFuture<void> SecurityApiService::storeTokens(const QByteArray& answer)
+{
+    // The whole answer is kept, but only when it holds readable tokens.
+    const QString text = QString::fromUtf8(answer);
+    if (!Tokens::fromJsonText(text))
+    {
+        return failedFuture<void>(std::make_exception_ptr(ReadingFailure(QString())));
+    }
+    Completer<void> completer;
+    m_deps.credentials.write(CredentialStore::kTokenEntry, text,
+                             [completer](bool ok)
+                             {
+                                 if (ok)
+                                 {
+                                     completer.complete();
+                                 }
+                                 else
+                                 {
+                                     completer.fail(std::make_exception_ptr(
+                                         std::runtime_error("the sign-in could not be stored")));
+                                 }
+                             });
+    return completer.future();
+}
+
+QFuture<void> SecurityApiService::resetUserState(const AccountModels& models)
+{
+    return m_deps.users.clearUserState(models.user, models.drumKit, models.position, models.follow,
+                                       models.notification);
+}
+
+QFuture<void> SecurityApiService::failAfterResetIfSignedIn(const AccountModels& models,
+                                                           std::exception_ptr error)
+{
+    Completer<void> completer;
+    auto fail = [completer, error]() { completer.fail(error); };
+    m_deps.credentials.read(CredentialStore::kTokenEntry,
+                            [this, models, fail](std::optional<QString> stored)
+                            {
+                                if (!stored || stored->isEmpty())
+                                {
+                                    fail();
+                                    return;
+                                }
+                                whenFinished(resetUserState(models), fail,
+                                             [fail](std::exception_ptr) { fail(); });
+                            });
+    return completer.future();
+}
+
+QFuture<QString> SecurityApiService::postForVid(bool authenticated, const QString& path,
+                                                std::optional<nlohmann::ordered_json> body)
+{
+    HttpClient& client = authenticated ? m_deps.client.authenticated() : m_deps.client.plain();
+    return readAnswer<QString>(client.post(path, std::move(body)), &readVid);
+}
+
+QFuture<std::optional<QString>> SecurityApiService::registerUser(const AccountModels& models,
+                                                                 const RegisterRequest& request)
+{
+    const nlohmann::ordered_json body = request.toJson();
+    const QString email = request.email.trimmed();
+    const QString name = request.name.trimmed();
+    Completer<std::optional<QString>> completer;
+    auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
+    whenFinished(
+        mappedPost(m_deps.client.plain(), QStringLiteral("/security/register"), body),
+        [this, models, email, name, completer, fail](const ApiResponse& response)
+        {
+            whenFinished(
+                m_deps.users.insertUser(response.body, name, email),
+                [this, models, email, completer, fail](bool verified)
+                {
+                    // Not waited for.
+                    m_deps.users.updateUserModel(models.user, models.drumKit, models.notes);
+                    if (verified)
+                    {
+                        completer.complete(std::optional<QString>());
+                        return;
+                    }
+                    whenFinished(
+                        verifyEmailAccount(VerifyAccountRequest{email}, VerifyAccountType::verifyEmail),
+                        [completer](const QString& vid) { completer.complete(std::optional<QString>(vid)); },
+                        fail);
+                },
+                fail);
+        },
+        fail);
+    return completer.future();
+}
+
+QFuture<void> SecurityApiService::loginUser(const AccountModels& models, const LoginRequest& request)
+{
+    Completer<void> completer;
+    auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
+    whenFinished(
+        mappedPost(m_deps.client.plain(), QStringLiteral("/security/signin"), request.toJson()),
+        [this, models, completer, fail](const ApiResponse& response)
+        {
+            whenFinished(
+                storeTokens(response.rawBody),
+                [this, models, completer]() { forward(fetchUserData(models, true), completer); }, fail);
+        },
+        [this, models, completer](std::exception_ptr error)
+        { forward(failAfterResetIfSignedIn(models, error), completer); });
+    return completer.future();
+}
+
+QFuture<void> SecurityApiService::logoutUser(const AccountModels& models)
+{
+    Completer<void> completer;
+    auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
+    whenFinished(
+        mappedPost(m_deps.client.authenticated(), QStringLiteral("/security/signout")),
+        [this, models, completer](const ApiResponse&) { forward(resetUserState(models), completer); }, fail);
+    return completer.future();
+}
+
+QFuture<QString> SecurityApiService::verifyEmailAccount(const VerifyAccountRequest& request,
+                                                        VerifyAccountType type)
+{
+    const bool authenticated =
+        type != VerifyAccountType::verifyEmail && type != VerifyAccountType::forgotPassword;
+    return postForVid(authenticated, stepOnePath(type), request.toJson());
+}
+
+QFuture<QString> SecurityApiService::verifyChangeEmail(const ChangeEmailRequest& request)
+{
+    return postForVid(true, stepOnePath(VerifyAccountType::changeEmail), request.toJson());
+}
+
+QFuture<QString> SecurityApiService::verifyChangePassword(const ChangePasswordRequest& request)
+{
+    return postForVid(true, stepOnePath(VerifyAccountType::changePassword), request.toJson());
+}
+
+QFuture<QString> SecurityApiService::deleteAccount(const AccountModels& models)
+{
+    Completer<QString> completer;
+    auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
+    whenFinished(
+        mappedPost(m_deps.client.authenticated(), stepOnePath(VerifyAccountType::deleteAccount)),
+        [this, models, completer, fail](const ApiResponse& response)
+        {
+            // Signed out locally at once; step 2 goes on the plain client.
+            whenFinished(
+                resetUserState(models),
+                [completer, body = response.body]()
+                {
+                    try
+                    {
+                        completer.complete(readVid(JsonReader(body)));
+                    }
+                    catch (...)
+                    {
+                        completer.fail(std::current_exception());
+                    }
+                },
+                fail);
+        },
+        fail);
+    return completer.future();
+}
+
+QFuture<void> SecurityApiService::resendCode(const ResendCodeRequest& request)
+{
+    return ignoreAnswer(
+        m_deps.client.plain().post(QStringLiteral("/security/resend-verification"), request.toJson()));
+}
+
+QFuture<void> SecurityApiService::forgotPassword(const ForgotPasswordRequest& request)
+{
+    return ignoreAnswer(
+        m_deps.client.plain().post(QStringLiteral("/security/reset-password-step2"), request.toJson()));
+}
+
+QFuture<void> SecurityApiService::verifyCode(const AccountModels& models, const StepTwoRequest& request,
+                                             VerifyAccountType type)
+{
+    const nlohmann::ordered_json body =
+        std::visit([](const auto& stepTwo) { return stepTwo.toJson(); }, request);
+    Completer<void> completer;
+    auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
+    whenFinished(
+        mappedPost(m_deps.client.plain(), stepTwoPath(type), body),
+        [this, models, type, completer, fail](const ApiResponse& response)
+        {
+            if (type != VerifyAccountType::verifyEmail)
+            {
+                completer.complete();
+                return;
+            }
+            whenFinished(
+                storeTokens(response.rawBody),
+                [this, models, completer]() { forward(fetchUserData(models, false), completer); }, fail);
+        },
+        [this, models, completer](std::exception_ptr error)
+        { forward(failAfterResetIfSignedIn(models, error), completer); });
+    return completer.future();
+}
+
+QFuture<void> SecurityApiService::fetchUserData(const AccountModels& models, bool logSignIn)
+{
+    std::vector<AsyncStep> steps;
+    steps.push_back([this] { return m_deps.client.getTokenHeaders(); });
+    steps.push_back([this] { return m_deps.database.deleteTablesAndSeed(); });
+    steps.push_back(
+        [this, models]
+        {
+            return m_deps.userApi.fetchAllData(UserModels{models.user, models.drumKit, models.notes},
+                                               models.courses);
+        });
+    // The selected kit's samples, then its layout to the positions and the engine.
+    steps.push_back([this, models] { return m_deps.users.loadSelectedKit(models.position); });
+    steps.push_back(
+        [this, models, logSignIn]
+        {
+            if (logSignIn)
+            {
+                AccountAnalytics::loggedIn(m_deps.analytics ? *m_deps.analytics
+                                                            : AnalyticsController::instance());
+            }
+            if (models.notes && models.notes->trackingHandler())
+            {
+                models.notes->trackingHandler()->startFreePlayTracking();
+            }
+            return QtFuture::makeReadyFuture();
+        });
+    return runInOrder(std::move(steps));
+}
+
+QFuture<void> SecurityApiService::fetchAllDataSignedOut(CourseModel* courses)
+{
+    QPointer<CourseModel> courseModel(courses);
+    Completer<void> completer;
+    whenFinished(
+        m_deps.database.deleteTablesAndSeed(),
+        [this, courseModel, completer]()
+        {
+            // Both at once; the first failure in call order wins once both are done.
+            auto remaining = std::make_shared<int>(2);
+            auto failures = std::make_shared<std::array<std::exception_ptr, 2>>();
+            auto settle = [completer, remaining, failures]()
+            {
+                if (--*remaining > 0)
+                {
+                    return;
+                }
+                for (const std::exception_ptr& failure : *failures)
+                {
+                    if (failure)
+                    {
+                        completer.fail(failure);
+                        return;
+                    }
+                }
+                completer.complete();
+            };
+            const std::array<std::function<QFuture<void>(CourseModel*)>, 2> calls = {m_deps.getCourses,
+                                                                                     m_deps.getTooltips};
+            for (std::size_t i = 0; i < calls.size(); ++i)
+            {
+                whenFinished(calls[i] ? calls[i](courseModel) : QtFuture::makeReadyFuture(), settle,
+                             [settle, failures, i](std::exception_ptr error)
+                             {
+                                 (*failures)[i] = error;
+                                 settle();
+                             });
+            }
+        },
+        [completer](std::exception_ptr error) { completer.fail(error); });
+    return completer.future();
+}
+
+} // namespace kadenzo

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "models/enums/verify_account_type.h"
+#include "models/requests/security_requests.h"
+#include "models/state/course_model.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/follow_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/notification_model.h"
+#include "models/state/position_model.h"
+#include "models/state/user_model.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace kadenzo
+{
+
+class AnalyticsController;
+class ApiClient;
+class CredentialStore;
+class DatabaseHandler;
+class UserApiService;
+class UserDatabaseService;
+
+// The state models of the UI tree that the account calls refresh or reset;
+// any of them may be missing (a step that needs it is then skipped).
+struct AccountModels
+{
+    QPointer<UserModel> user;
+    QPointer<DrumKitModel> drumKit;
+    QPointer<NotesModel> notes;
+    QPointer<CourseModel> courses;
+    QPointer<PositionModel> position;
+    QPointer<FollowModel> follow;
+    QPointer<NotificationModel> notification;
+};
+
+// The account itself: registration, sign-in and sign-out, the two-step code
+// flows, and the reload of the local data after a sign-in. The calls that
+// run before the user has tokens go on the plain client, those of a
+// signed-in user on the authenticated one. The tokens of a sign-in go to
+// the credential store and nowhere else. Server failures come as
+// ErrorResponse; other failures pass through. UI thread only.
+class SecurityApiService
+{
+public:
+    struct Dependencies
+    {
+        ApiClient& client;
+        CredentialStore& credentials;
+        DatabaseHandler& database;
+        UserDatabaseService& users;
+        UserApiService& userApi;
+        // The course catalogue and the glossary tooltips, fetched and stored.
+        std::function<QFuture<void>(CourseModel*)> getCourses;
+        std::function<QFuture<void>(CourseModel*)> getTooltips;
+        AnalyticsController* analytics = nullptr; // the app's reporter when null
+    };
+
+    using StepTwoRequest = std::variant<VerifyCodeRequest, DeleteAccountRequest>;
+
+    explicit SecurityApiService(Dependencies dependencies);
+
+    // The app's instance, set while the app runs; null otherwise.
+    static SecurityApiService* shared();
+    static void setShared(SecurityApiService* service);
+
+    // Creates the account and stores its users row. Completes with the "vid"
+    // of the e-mail code flow it starts, or none when the server reports the
+    // account verified already.
+    QFuture<std::optional<QString>> registerUser(const AccountModels& models, const RegisterRequest& request);
+    // Signs in, stores the server's answer as the tokens and reloads the
+    // local data (fetchUserData, reporting the sign-in).
+    QFuture<void> loginUser(const AccountModels& models, const LoginRequest& request);
+    // Signs out at the server, then resets the local state to a guest's.
+    QFuture<void> logoutUser(const AccountModels& models);
+
+    // Step 1 of a code flow; each completes with the flow's "vid".
+    QFuture<QString> verifyEmailAccount(const VerifyAccountRequest& request, VerifyAccountType type);
+    QFuture<QString> verifyChangeEmail(const ChangeEmailRequest& request);
+    QFuture<QString> verifyChangePassword(const ChangePasswordRequest& request);
+    // Also signs out locally as soon as the server has accepted it.
+    QFuture<QString> deleteAccount(const AccountModels& models);
+    QFuture<void> resendCode(const ResendCodeRequest& request);
+    // The new password of a reset (before its code is confirmed).
+    QFuture<void> forgotPassword(const ForgotPasswordRequest& request);
+    // Step 2: confirms the code. A confirmed e-mail signs the user in.
+    QFuture<void> verifyCode(const AccountModels& models, const StepTwoRequest& request,
+                             VerifyAccountType type);
+
+    // Reloads everything local for the stored sign-in: the token headers,
+    // fresh tables, the user with the courses and tooltips, the kit in the
+    // native engine, the "logged_in" report when asked for, then free play.
+    QFuture<void> fetchUserData(const AccountModels& models, bool logSignIn);
+    // Fresh tables, then the courses and the tooltips.
+    QFuture<void> fetchAllDataSignedOut(CourseModel* courses);
+
+    static std::exception_ptr handleError(std::exception_ptr error);
+    static QString stepOnePath(VerifyAccountType type);
+    static QString stepTwoPath(VerifyAccountType type);
+
+private:
+    QFuture<void> storeTokens(const QByteArray& answer);
+    QFuture<void> resetUserState(const AccountModels& models);
+    // After a failed sign-in or code step: the reset runs only while a
+    // sign-in is stored, then the call fails with `error`.
+    QFuture<void> failAfterResetIfSignedIn(const AccountModels& models, std::exception_ptr error);
+    QFuture<QString> postForVid(bool authenticated, const QString& path,
+                                std::optional<nlohmann::ordered_json> body);
+
+    Dependencies m_deps;
+};
+
+} // namespace kadenzo

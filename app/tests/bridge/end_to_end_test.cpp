@@ -260,7 +260,8 @@ TEST_F(BridgeEndToEnd, TheAudioModelLearnsTheOutputInUseAndForgetsWhatIsNotOffer
     EXPECT_FALSE(audio.audioDevice()->isEmpty());
     EXPECT_TRUE(audio.audioDevices().contains(*audio.audioDevice()));
     EXPECT_EQ(audio.bufferSize(), period);
-    EXPECT_EQ(bufferSizeItemLabel(*audio.bufferSize(), QStringLiteral(" Samples"), QStringLiteral("Default")),
+    const auto samples = [](int count) { return QString::number(count) + QStringLiteral(" Samples"); };
+    EXPECT_EQ(bufferSizeItemLabel(*audio.bufferSize(), samples, QStringLiteral("Default")),
               QStringLiteral("128 Samples (2.9 ms) "));
     EXPECT_FALSE(preferences.contains(AudioModel::kBufferSizeKey));
     EXPECT_FALSE(preferences.contains(AudioModel::kAudioOutputDeviceKey));

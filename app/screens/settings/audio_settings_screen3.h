@@ -1,0 +1,29 @@
+#pragma once
+
+#include "models/enums/ekit_preference.h"
+#include "screens/settings/settings_page.h"
+
+namespace kadenzo
+{
+
+class VolumeModel;
+class VolumeSettingsWidget;
+
+// The second page of a drum-module set-up: the volume panel with the drums
+// strip framed, so the app's drums can be muted; "Done" closes this page and
+// the one before it. UI thread only.
+class AudioSettingsScreen3 : public SettingsPage
+{
+    Q_OBJECT
+public:
+    AudioSettingsScreen3(EKitPreference preference, VolumeModel& volume, QWidget* parent = nullptr);
+
+    VolumeSettingsWidget* panel() const { return m_panel; }
+    QPushButton* doneButton() const { return m_done; }
+
+private:
+    VolumeSettingsWidget* m_panel;
+    QPushButton* m_done;
+};
+
+} // namespace kadenzo

@@ -25,8 +25,7 @@ constexpr int kBodyGap = 24;
 class TutorialPopoverLayer : public QWidget
 {
 public:
-    TutorialPopoverLayer(TutorialDialog* dialog, const QRect& box, QSize area)
-        : m_dialog(dialog), m_box(box)
+    TutorialPopoverLayer(TutorialDialog* dialog, const QRect& box, QSize area) : m_dialog(dialog), m_box(box)
     {
         setObjectName(QStringLiteral("tutorialPopover"));
         setAttribute(Qt::WA_TranslucentBackground);
@@ -104,8 +103,8 @@ TutorialDialog::TutorialDialog(const QString& title, const QString& body, const 
 int TutorialDialog::cardHeight() const
 {
     const int inner = std::max(0, width() - 2 * kMargin - 2 * kPadding);
-    const int titleHeight = std::max(m_title->heightForWidth(std::max(0, inner - m_button->sizeHint().width() - 16)),
-                                     m_button->height());
+    const int titleHeight = std::max(
+        m_title->heightForWidth(std::max(0, inner - m_button->sizeHint().width() - 16)), m_button->height());
     return kPadding + titleHeight + kBodyGap + m_body->heightForWidth(inner) + kPadding;
 }
 
@@ -122,8 +121,8 @@ QRect TutorialDialog::cardRect() const
 
 QRectF TutorialDialog::arrowRect() const
 {
-    const double top = m_direction == Direction::up ? kArrowTopUp
-                                                    : height() - kArrowBottomDown - kArrowSize.height();
+    const double top =
+        m_direction == Direction::up ? kArrowTopUp : height() - kArrowBottomDown - kArrowSize.height();
     return {m_arrowX, top, double(kArrowSize.width()), double(kArrowSize.height())};
 }
 
@@ -155,8 +154,9 @@ void TutorialDialog::paintEvent(QPaintEvent*)
     shape.lineTo(card.left(), card.top() + kCornerRadius);
     shape.arcTo(QRectF(card.left(), card.top(), 2 * kCornerRadius, 2 * kCornerRadius), 180, -90);
     shape.lineTo(card.right() + 1 - kCornerRadius, card.top());
-    shape.arcTo(QRectF(card.right() + 1 - 2 * kCornerRadius, card.top(), 2 * kCornerRadius, 2 * kCornerRadius),
-                90, -90);
+    shape.arcTo(
+        QRectF(card.right() + 1 - 2 * kCornerRadius, card.top(), 2 * kCornerRadius, 2 * kCornerRadius), 90,
+        -90);
     shape.lineTo(card.right() + 1, card.bottom() + 1);
     shape.closeSubpath();
     painter.fillPath(shape, Qt::white);
@@ -190,13 +190,14 @@ bool showTutorialPopover(Navigator* navigator, TutorialDialog* dialog, const QRe
         return false;
     }
     auto* layer = new TutorialPopoverLayer(dialog, box, navigator->size());
-    dialog->setOnDone([layer = QPointer<TutorialPopoverLayer>(layer)]
-                      {
-                          if (layer)
-                          {
-                              layer->dismiss();
-                          }
-                      });
+    dialog->setOnDone(
+        [layer = QPointer<TutorialPopoverLayer>(layer)]
+        {
+            if (layer)
+            {
+                layer->dismiss();
+            }
+        });
     DialogOptions options;
     options.barrierDismissible = false; // the layer covers it and closes on its own
     navigator->showDialog(layer, options, std::move(closed));

@@ -32,8 +32,8 @@ public:
     static constexpr int kPadding = 32;
     static constexpr int kBandHeight = 8;
     static constexpr int kFreeBelow = 68;
-    static constexpr int kCardTopUp = 42;   // below the top margin, pointing up
-    static constexpr int kArrowTopUp = 40;  // from the box's top
+    static constexpr int kCardTopUp = 42;       // below the top margin, pointing up
+    static constexpr int kArrowTopUp = 40;      // from the box's top
     static constexpr int kArrowBottomDown = 50; // from the box's bottom
     static constexpr QSize kArrowSize{24, 21};
 

@@ -54,12 +54,13 @@ AudioSettingsScreen::AudioSettingsScreen(AudioModel& audio, VolumeModel& volume,
 {
     setObjectName(QStringLiteral("AudioSettingsScreen"));
     const AppLocalizations& texts = localizations(parent);
-    const QImage info = loadAssetImage(QStringLiteral("assets/images/hardware/device-info.png"), imageRatio(parent));
+    const QImage info =
+        loadAssetImage(QStringLiteral("assets/images/hardware/device-info.png"), imageRatio(parent));
     const auto addTitle = [&](AudioSettingsItem item)
     {
-        auto* title = new AudioSettingsTitle(audioSettingsItemTitle(texts, item), info,
-                                             [this, item](const QRect& image) { showInfo(this, item, image); },
-                                             this);
+        auto* title = new AudioSettingsTitle(
+            audioSettingsItemTitle(texts, item), info,
+            [this, item](const QRect& image) { showInfo(this, item, image); }, this);
         title->setObjectName(QStringLiteral("sectionTitle%1").arg(int(item)));
         m_titles[std::size_t(item)] = title;
         column()->addSpacing(8);
@@ -73,19 +74,19 @@ AudioSettingsScreen::AudioSettingsScreen(AudioModel& audio, VolumeModel& volume,
 
     // 2: the buffer size.
     addTitle(AudioSettingsItem::bufferSize);
-    m_bufferSizePicker = new KadenzoPicker({}, {},
-                                           [this](const QString& chosen)
-                                           {
-                                               const AppLocalizations& t = AppLocalization::instance();
-                                               const QVector<int> sizes = m_audio.bufferSizes();
-                                               const QStringList items =
-                                                   bufferSizeItemLabels(sizes, samplesTitle(t), t.defaultTitle());
-                                               if (const auto size = bufferSizeForItem(sizes, items, chosen))
-                                               {
-                                                   m_audio.selectBufferSize(*size);
-                                               }
-                                           },
-                                           this);
+    m_bufferSizePicker = new KadenzoPicker(
+        {}, {},
+        [this](const QString& chosen)
+        {
+            const AppLocalizations& t = AppLocalization::instance();
+            const QVector<int> sizes = m_audio.bufferSizes();
+            const QStringList items = bufferSizeItemLabels(sizes, samplesTitle(t), t.defaultTitle());
+            if (const auto size = bufferSizeForItem(sizes, items, chosen))
+            {
+                m_audio.selectBufferSize(*size);
+            }
+        },
+        this);
     m_bufferSizePicker->setObjectName(QStringLiteral("bufferSizePicker"));
     column()->addWidget(m_bufferSizePicker);
 
@@ -116,9 +117,9 @@ AudioSettingsScreen::AudioSettingsScreen(AudioModel& audio, VolumeModel& volume,
 
 KadenzoPicker* AudioSettingsScreen::createDevicePicker(AudioModel& audio, QWidget* parent)
 {
-    auto* picker = new KadenzoPicker(audio.audioDevices(), deviceSelection(audio),
-                                     [&audio](const QString& name) { audio.selectAudioOutputDevice(name); },
-                                     parent);
+    auto* picker = new KadenzoPicker(
+        audio.audioDevices(), deviceSelection(audio),
+        [&audio](const QString& name) { audio.selectAudioOutputDevice(name); }, parent);
     picker->setObjectName(QStringLiteral("devicePicker"));
     QObject::connect(&audio, &StateModel::changed, picker,
                      [picker, &audio] { picker->setItems(audio.audioDevices(), deviceSelection(audio)); });
@@ -140,9 +141,9 @@ void AudioSettingsScreen::showInfo(QWidget* context, AudioSettingsItem item, con
     const QRect box(0, image.y() - kInfoAbove, kInfoColumnWidth,
                     std::max(0, navigator->height() - (image.y() - kInfoAbove)));
     const AppLocalizations& texts = AppLocalization::instance();
-    auto* dialog = new TutorialDialog(audioSettingsItemTitle(texts, item), audioSettingsItemDescription(texts, item),
-                                      texts.doneTitle(), image.x() - kArrowLeftOfImage - box.left(),
-                                      TutorialDialog::Direction::up);
+    auto* dialog = new TutorialDialog(
+        audioSettingsItemTitle(texts, item), audioSettingsItemDescription(texts, item), texts.doneTitle(),
+        image.x() - kArrowLeftOfImage - box.left(), TutorialDialog::Direction::up);
     showTutorialPopover(navigator, dialog, box);
 }
 
@@ -161,8 +162,7 @@ void AudioSettingsScreen::refresh()
     m_devicePicker->setItems(m_audio.audioDevices(), deviceSelection(m_audio));
     m_bufferSizePicker->setItems(
         bufferSizeItemLabels(m_audio.bufferSizes(), samplesTitle(texts), texts.defaultTitle()),
-        m_audio.bufferSize() ? texts.samplesTitle(*m_audio.bufferSize())
-                             : texts.selectBufferSizeTitle());
+        m_audio.bufferSize() ? texts.samplesTitle(*m_audio.bufferSize()) : texts.selectBufferSizeTitle());
     m_latencySlider->setValue(latencySliderValue(m_audio.latencyDelay()));
     m_latencyLabel->setText(latencyDelayLabel(m_audio.latencyDelay()));
     rebuildSetupSection();

@@ -29,7 +29,8 @@ class AudioSettingsScreen : public SettingsPage
 {
     Q_OBJECT
 public:
-    AudioSettingsScreen(AudioModel& audio, VolumeModel& volume, SensorsModel& sensors, QWidget* parent = nullptr);
+    AudioSettingsScreen(AudioModel& audio, VolumeModel& volume, SensorsModel& sensors,
+                        QWidget* parent = nullptr);
 
     KadenzoPicker* devicePicker() const { return m_devicePicker; }
     KadenzoPicker* bufferSizePicker() const { return m_bufferSizePicker; }

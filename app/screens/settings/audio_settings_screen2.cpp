@@ -18,15 +18,15 @@ namespace kadenzo
 
 AudioSettingsScreen2::AudioSettingsScreen2(EKitPreference preference, AudioModel& audio, VolumeModel& volume,
                                            QWidget* parent)
-    : SettingsPage(ekitPreferenceOptionTitle(localizations(parent), preference), parent), m_preference(preference)
+    : SettingsPage(ekitPreferenceOptionTitle(localizations(parent), preference), parent),
+      m_preference(preference)
 {
     setObjectName(QStringLiteral("AudioSettingsScreen2"));
     const AppLocalizations& texts = localizations(parent);
     const QString key = ekitPreferenceKey(preference);
-    auto* card = new AudioSettingImage(key,
-                                       loadAssetImage(AudioSettingImage::picturePath(key),
-                                                      std::max(2.0, devicePixelRatioF())),
-                                       {}, false, false, texts.recommendedTitle(), this);
+    auto* card = new AudioSettingImage(
+        key, loadAssetImage(AudioSettingImage::picturePath(key), std::max(2.0, devicePixelRatioF())), {},
+        false, false, texts.recommendedTitle(), this);
     card->setObjectName(key);
     column()->addWidget(card);
     column()->addSpacing(8);
@@ -66,9 +66,7 @@ AudioSettingsScreen2::AudioSettingsScreen2(EKitPreference preference, AudioModel
     m_next = addBottomButton(texts.nextTitle());
     connect(m_next, &QPushButton::clicked, this,
             [this, &volume]
-            {
-                KadenzoNavigator::push(this, new AudioSettingsScreen3(m_preference, volume));
-            });
+            { KadenzoNavigator::push(this, new AudioSettingsScreen3(m_preference, volume)); });
 }
 
 } // namespace kadenzo

@@ -20,10 +20,9 @@ AudioSettingsScreen3::AudioSettingsScreen3(EKitPreference preference, VolumeMode
     setObjectName(QStringLiteral("AudioSettingsScreen3"));
     const AppLocalizations& texts = localizations(parent);
     const QString key = ekitPreferenceKey(preference);
-    auto* card = new AudioSettingImage(key,
-                                       loadAssetImage(AudioSettingImage::picturePath(key),
-                                                      std::max(2.0, devicePixelRatioF())),
-                                       {}, false, false, texts.recommendedTitle(), this);
+    auto* card = new AudioSettingImage(
+        key, loadAssetImage(AudioSettingImage::picturePath(key), std::max(2.0, devicePixelRatioF())), {},
+        false, false, texts.recommendedTitle(), this);
     card->setObjectName(key);
     column()->addWidget(card);
     column()->addSpacing(8);

@@ -105,7 +105,8 @@ protected:
         ASSERT_TRUE(picker->isOpen());
         QListWidget* menu = picker->menu();
         ASSERT_LT(index, menu->count());
-        QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(index)).center());
+        QTest::mouseClick(menu->viewport(), Qt::LeftButton, {},
+                          menu->visualItemRect(menu->item(index)).center());
     }
 
     static QStringList pickerItems(KadenzoPicker* picker)
@@ -135,8 +136,8 @@ TEST_F(AudioSettingsScreensTest, ThePickersShowTheReportsAndSendTheChoices)
     EXPECT_EQ(screen->latencyLabel()->text(), QString(QChar(0x202F)) + QStringLiteral("20 ms"));
     EXPECT_EQ(screen->setupSection(), nullptr);
 
-    audio().updateAudioDevices({QStringLiteral("Speakers"), QStringLiteral("Speakers"),
-                                QStringLiteral("USB Audio, Drum Module")});
+    audio().updateAudioDevices(
+        {QStringLiteral("Speakers"), QStringLiteral("Speakers"), QStringLiteral("USB Audio, Drum Module")});
     audio().updateBufferSizes({512, 128, 256, 512});
     EXPECT_EQ(screen->devicePicker()->selectedText(), QStringLiteral("Speakers"));
     EXPECT_EQ(pickerItems(screen->devicePicker()),
@@ -152,15 +153,16 @@ TEST_F(AudioSettingsScreensTest, ThePickersShowTheReportsAndSendTheChoices)
     EXPECT_EQ(screen->bufferSizePicker()->selectedText(), QStringLiteral("256 Samples"));
     choose(screen->devicePicker(), 1);
     EXPECT_EQ(screen->devicePicker()->selectedText(), QStringLiteral("USB Audio, Drum Module"));
-    EXPECT_EQ(callsTo("selectAudioSetup", before),
-              (std::vector<std::vector<FakeValue>>{setup(256, "Speakers"), setup(256, "USB Audio, Drum Module")}));
+    EXPECT_EQ(
+        callsTo("selectAudioSetup", before),
+        (std::vector<std::vector<FakeValue>>{setup(256, "Speakers"), setup(256, "USB Audio, Drum Module")}));
 
     KadenzoSlider* slider = screen->latencySlider();
     QTest::mousePress(slider, Qt::LeftButton, {}, slider->thumbCentre(0.5).toPoint());
     QTest::mouseRelease(slider, Qt::LeftButton, {}, slider->thumbCentre(0.5).toPoint());
     EXPECT_NEAR(audio().latencyDelay(), 50, 1);
-    EXPECT_EQ(screen->latencyLabel()->text(), QString(QChar(0x202F)) + QString::number(audio().latencyDelay()) +
-                                                  QStringLiteral(" ms"));
+    EXPECT_EQ(screen->latencyLabel()->text(),
+              QString(QChar(0x202F)) + QString::number(audio().latencyDelay()) + QStringLiteral(" ms"));
     screenshot(QStringLiteral("audio_settings_screen"));
 }
 
@@ -181,8 +183,8 @@ TEST_F(AudioSettingsScreensTest, AKitShowsTheSetUpsAndADrumModuleSetUpLeadsThrou
     }
     // The whole column, cards included, for a person to look at.
     QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH));
-    EXPECT_TRUE(screen->scrollArea()->widget()->grab().save(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH) +
-                                                            QStringLiteral("/audio_settings_screen_ekit.png")));
+    EXPECT_TRUE(screen->scrollArea()->widget()->grab().save(
+        QString::fromUtf8(KADENZO_SCREENSHOTS_PATH) + QStringLiteral("/audio_settings_screen_ekit.png")));
 
     // A drum-module set-up: chosen at once, and its first page opens.
     AudioSettingImage* usb = screen->setupCard(EKitPreference::usbAudio);
@@ -194,10 +196,12 @@ TEST_F(AudioSettingsScreensTest, AKitShowsTheSetUpsAndADrumModuleSetUpLeadsThrou
     EXPECT_TRUE(screen->setupCard(EKitPreference::usbAudio)->isSelected());
     auto* second = qobject_cast<AudioSettingsScreen2*>(left()->currentPage());
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->findChild<StyledLabel*>(QStringLiteral("pageTitle"))->text(), QStringLiteral("Option 3"));
+    EXPECT_EQ(second->findChild<StyledLabel*>(QStringLiteral("pageTitle"))->text(),
+              QStringLiteral("Option 3"));
     const QString connection = second->findChild<StyledLabel*>(QStringLiteral("connectionText"))->text();
-    EXPECT_TRUE(connection.startsWith(QStringLiteral("If your drum module supports sending and receiving audio "
-                                                     "and MIDI over USB")));
+    EXPECT_TRUE(
+        connection.startsWith(QStringLiteral("If your drum module supports sending and receiving audio "
+                                             "and MIDI over USB")));
     EXPECT_TRUE(connection.contains(QStringLiteral("\n\nRefer to your drum module's user manual")));
     QTest::qWait(400); // the page's transition
     screenshot(QStringLiteral("audio_settings_screen2"));
@@ -253,7 +257,8 @@ TEST_F(AudioSettingsScreensTest, AnInfoButtonExplainsItsSectionPointingUpAtTheIm
     ASSERT_EQ(root->routeCount(), routes + 1);
     auto* dialog = root->findChild<TutorialDialog*>();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->findChild<StyledLabel*>(QStringLiteral("tutorialTitle"))->text(), QStringLiteral("Buffer Size"));
+    EXPECT_EQ(dialog->findChild<StyledLabel*>(QStringLiteral("tutorialTitle"))->text(),
+              QStringLiteral("Buffer Size"));
     EXPECT_TRUE(dialog->findChild<StyledLabel*>(QStringLiteral("tutorialBody"))
                     ->text()
                     .startsWith(QStringLiteral("Adjusting the buffer size determines")));
@@ -304,7 +309,8 @@ TEST_F(AudioSettingsScreensTest, TheVolumePageMutesAndUnmutesTheLibrarysChannels
 
     before = fake.calls().size();
     QTest::mouseClick(screen->panel()->row(VolumeType::drums)->muteButton(), Qt::LeftButton);
-    EXPECT_EQ(callsTo("setVolume", before), (std::vector<std::vector<FakeValue>>{{integerValue(3), realValue(0.0)}}));
+    EXPECT_EQ(callsTo("setVolume", before),
+              (std::vector<std::vector<FakeValue>>{{integerValue(3), realValue(0.0)}}));
     QTest::mouseClick(screen->panel()->row(VolumeType::drums)->muteButton(), Qt::LeftButton);
     EXPECT_EQ(callsTo("setVolume", before).back(),
               (std::vector<FakeValue>{integerValue(3), realValue(2.0 * volume().level(VolumeType::drums))}));

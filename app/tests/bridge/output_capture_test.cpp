@@ -31,11 +31,11 @@ TEST(OutputCaptureTest, QuietNeedsTheWholeWindowCapturedAndUnderTheLevel)
         bool quiet;
     };
     const std::vector<Case> cases{
-        {{}, false},                                   // nothing captured yet
-        {{0.0f, 0.0f}, false},                         // shorter than the window
-        {{0.5f, 0.0f, 0.0f, 0.005f}, true},            // loud only before the window
-        {{0.0f, 0.0f, 0.02f, 0.0f}, false},            // a period over the level
-        {{0.0f, 0.01f, 0.01f, 0.01f}, true},           // at the level counts as quiet
+        {{}, false},                         // nothing captured yet
+        {{0.0f, 0.0f}, false},               // shorter than the window
+        {{0.5f, 0.0f, 0.0f, 0.005f}, true},  // loud only before the window
+        {{0.0f, 0.0f, 0.02f, 0.0f}, false},  // a period over the level
+        {{0.0f, 0.01f, 0.01f, 0.01f}, true}, // at the level counts as quiet
     };
     for (const Case& c : cases)
     {

@@ -3,12 +3,18 @@
 # and the generic dialogs (QtWidgets, on the shell's theme and navigators).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 add_library(kadenzo_app_shared_widgets STATIC
+    widgets/asset_image.cpp
     widgets/box_shadow.cpp
+    widgets/checkbox_text.cpp
     widgets/kadenzo_button.cpp
     widgets/kadenzo_button_style.cpp
     widgets/kadenzo_progress_indicator.cpp
+    widgets/kadenzo_segmented_control.cpp
+    widgets/kadenzo_switch.cpp
+    widgets/link_text.cpp
     widgets/page_scaffold.cpp
     widgets/pressable_text.cpp
+    widgets/segment_thumb_state.cpp
     widgets/top_bar_style.cpp
 )
 set_target_properties(kadenzo_app_shared_widgets PROPERTIES AUTOMOC ON)

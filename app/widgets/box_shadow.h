@@ -39,8 +39,8 @@ class BoxShadowPainter
 {
 public:
     // Paints `shadows` of a rounded box at `box` (radius `radius`) below it.
-    static void paint(QPainter& painter, const QRectF& box, double radius, const std::vector<BoxShadow>& shadows,
-                      double devicePixelRatio);
+    static void paint(QPainter& painter, const QRectF& box, double radius,
+                      const std::vector<BoxShadow>& shadows, double devicePixelRatio);
     // How many blurred pixmaps were made since the start (tests, benchmark).
     static int blurCount();
     static void clearCache();

@@ -195,7 +195,8 @@ QSize KadenzoButton::boxSizeHint() const
     else
     {
         const QFontMetricsF metrics(titleFont());
-        content = QSize(int(std::ceil(metrics.horizontalAdvance(m_title))) + 2, int(std::ceil(metrics.height())));
+        content =
+            QSize(int(std::ceil(metrics.horizontalAdvance(m_title))) + 2, int(std::ceil(metrics.height())));
         if (m_bottomRow)
         {
             const QSize row = m_bottomRow->sizeHint();
@@ -241,9 +242,9 @@ void KadenzoButton::placeContent()
         {
             size.setWidth(content.width());
         }
-        m_child->setGeometry(QRect(QPoint(content.center().x() - size.width() / 2 + 1,
-                                          content.center().y() - size.height() / 2 + 1),
-                                   size));
+        m_child->setGeometry(QRect(
+            QPoint(content.center().x() - size.width() / 2 + 1, content.center().y() - size.height() / 2 + 1),
+            size));
     }
     if (m_bottomRow)
     {
@@ -289,9 +290,9 @@ QPixmap KadenzoButton::innerShadowPixmap(const QRect& box, const KadenzoButtonLo
         painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(box.size())), look.cornerRadius,
                                 look.cornerRadius);
     }
-    const QImage shaded =
-        InnerShadow::apply(child, kSelectedInnerShadowBlur * ratio, QColor(0, 0, 0, kSelectedInnerShadowAlpha),
-                           QPointF(0, kSelectedInnerShadowOffsetY * ratio));
+    const QImage shaded = InnerShadow::apply(child, kSelectedInnerShadowBlur * ratio,
+                                             QColor(0, 0, 0, kSelectedInnerShadowAlpha),
+                                             QPointF(0, kSelectedInnerShadowOffsetY * ratio));
     m_innerShadow = QPixmap::fromImage(shaded);
     m_innerShadow.setDevicePixelRatio(ratio);
     m_innerShadowKey = key;
@@ -302,7 +303,8 @@ void KadenzoButton::paintEvent(QPaintEvent*)
 {
     const KadenzoButtonLook resolved = look();
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
     const QRect box = boxRect();
     BoxShadowPainter::paint(painter, box, resolved.cornerRadius, resolved.shadows, devicePixelRatioF());
     if (resolved.innerShadow)
@@ -325,8 +327,8 @@ void KadenzoButton::paintEvent(QPaintEvent*)
     if (hasFocus())
     {
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(QColor(Theme::accentBlue.red(), Theme::accentBlue.green(), Theme::accentBlue.blue(), 120),
-                            2));
+        painter.setPen(QPen(
+            QColor(Theme::accentBlue.red(), Theme::accentBlue.green(), Theme::accentBlue.blue(), 120), 2));
         painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), resolved.cornerRadius - 1,
                                 resolved.cornerRadius - 1);
     }

@@ -108,19 +108,22 @@ QMargins sizePadding(KadenzoButtonSize size, bool enabled)
 
 const char* styleName(KadenzoButtonStyle style)
 {
-    static const char* const names[] = {"primarySummary", "primary",         "primaryBlack",
-                                        "primaryGreen",   "primaryFollow",   "secondary",
-                                        "tertiary",       "secondaryFollow", "cancel",
-                                        "cancelLight",    "selected",        "notSelected",
-                                        "tutorial",       "secondaryAssignment", "secondaryRect",
-                                        "secondaryGreen"};
+    static const char* const names[] = {"primarySummary", "primary",
+                                        "primaryBlack",   "primaryGreen",
+                                        "primaryFollow",  "secondary",
+                                        "tertiary",       "secondaryFollow",
+                                        "cancel",         "cancelLight",
+                                        "selected",       "notSelected",
+                                        "tutorial",       "secondaryAssignment",
+                                        "secondaryRect",  "secondaryGreen"};
     return names[int(style)];
 }
 
 const char* sizeName(KadenzoButtonSize size)
 {
-    static const char* const names[] = {"smallImage", "image", "regularImage", "verySmall",       "thin",
-                                        "thinImage",  "small", "regular",      "smallFixedWidth", "verySmallWithPadding"};
+    static const char* const names[] = {
+        "smallImage", "image", "regularImage", "verySmall",       "thin",
+        "thinImage",  "small", "regular",      "smallFixedWidth", "verySmallWithPadding"};
     return names[int(size)];
 }
 } // namespace
@@ -196,7 +199,8 @@ KadenzoButtonLook resolveKadenzoButton(KadenzoButtonStyle style, KadenzoButtonSi
     }
     look.innerShadow = style == KadenzoButtonStyle::selected;
 
-    const bool follow = style == KadenzoButtonStyle::primaryFollow || style == KadenzoButtonStyle::secondaryFollow;
+    const bool follow =
+        style == KadenzoButtonStyle::primaryFollow || style == KadenzoButtonStyle::secondaryFollow;
     if (state.hasBottomRow)
     {
         look.padding = {};

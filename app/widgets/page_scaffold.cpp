@@ -70,26 +70,28 @@ void PageScaffold::buildTopBar()
 
     if (m_options.leftStyle)
     {
-        m_leading = new TopBarIconButton(TopBarIconButton::Icon::close,
-                                         [this]
-                                         {
-                                             if (m_options.onLeftPressed)
-                                             {
-                                                 m_options.onLeftPressed();
-                                             }
-                                             else
-                                             {
-                                                 popPage();
-                                             }
-                                         },
-                                         m_topBar);
+        m_leading = new TopBarIconButton(
+            TopBarIconButton::Icon::close,
+            [this]
+            {
+                if (m_options.onLeftPressed)
+                {
+                    m_options.onLeftPressed();
+                }
+                else
+                {
+                    popPage();
+                }
+            },
+            m_topBar);
         m_leading->setObjectName(QStringLiteral("topBarClose"));
         row->addWidget(m_leading);
     }
     else if (m_options.implyBackButton)
     {
         // Shown once the page knows whether it can be popped.
-        m_leading = new TopBarIconButton(TopBarIconButton::Icon::back, [this] { popPage(); }, m_topBar);
+        m_leading = new TopBarIconButton(
+            TopBarIconButton::Icon::back, [this] { popPage(); }, m_topBar);
         m_leading->setObjectName(QStringLiteral("topBarBack"));
         m_leading->hide();
         row->addWidget(m_leading);
@@ -128,8 +130,9 @@ void PageScaffold::buildTopBar()
         row->addWidget(m_leftBox);
     }
 
-    const std::optional<double> width = topBarRightBoxWidth(m_options.rightTitle, m_options.rightWidget != nullptr,
-                                                            m_options.rightStyle.has_value(), m_options.rightWidth);
+    const std::optional<double> width =
+        topBarRightBoxWidth(m_options.rightTitle, m_options.rightWidget != nullptr,
+                            m_options.rightStyle.has_value(), m_options.rightWidth);
     if (width)
     {
         m_rightBox = new QWidget(m_topBar);
@@ -146,7 +149,8 @@ void PageScaffold::buildTopBar()
         else
         {
             inner->setContentsMargins(8, 0, 8, 0);
-            m_rightItem = topBarItem(m_options.rightStyle, m_options.rightTitle, m_options.onRightPressed, m_rightBox);
+            m_rightItem =
+                topBarItem(m_options.rightStyle, m_options.rightTitle, m_options.onRightPressed, m_rightBox);
             inner->addWidget(m_rightItem);
         }
         row->addWidget(m_rightBox);

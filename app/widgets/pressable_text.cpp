@@ -10,7 +10,8 @@ namespace kadenzo
 {
 
 PressableText::PressableText(const QString& text, QWidget* parent)
-    : QWidget(parent), m_text(text), m_font(Theme::font(Theme::TextStyle::titleSmall, -1)), m_color(Theme::text)
+    : QWidget(parent), m_text(text), m_font(Theme::font(Theme::TextStyle::titleSmall, -1)),
+      m_color(Theme::text)
 {
     setObjectName(QStringLiteral("pressableText"));
 }
@@ -65,7 +66,8 @@ void PressableText::paintEvent(QPaintEvent*)
     painter.setOpacity(m_down ? 0.4 : 1.0);
     painter.setFont(m_font);
     painter.setPen(m_color);
-    painter.drawText(rect(), int(m_alignment), painter.fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+    painter.drawText(rect(), int(m_alignment),
+                     painter.fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
 }
 
 void PressableText::mousePressEvent(QMouseEvent* event)

@@ -7,7 +7,8 @@ namespace kadenzo
 
 QString toString(TopBarStyle style)
 {
-    return style == TopBarStyle::close ? QStringLiteral("TopBarStyle.close") : QStringLiteral("TopBarStyle.cancel");
+    return style == TopBarStyle::close ? QStringLiteral("TopBarStyle.close")
+                                       : QStringLiteral("TopBarStyle.cancel");
 }
 
 QString title(TopBarStyle style)

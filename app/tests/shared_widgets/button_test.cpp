@@ -116,11 +116,16 @@ TEST(ButtonSizeTable, HeightAndPaddingPerSize)
         QMargins padding;
     };
     const Row rows[] = {
-        {Size::regular, 56, {48, 16, 48, 16}},      {Size::small, 48, {48, 16, 48, 16}},
-        {Size::smallFixedWidth, 48, {16, 14, 16, 14}}, {Size::thin, 24, {36, 4, 36, 4}},
-        {Size::verySmall, 32, {0, 8, 0, 8}},        {Size::verySmallWithPadding, 32, {24, 8, 24, 8}},
-        {Size::image, 48, {}},                      {Size::regularImage, 40, {}},
-        {Size::smallImage, 32, {}},                 {Size::thinImage, 24, {}},
+        {Size::regular, 56, {48, 16, 48, 16}},
+        {Size::small, 48, {48, 16, 48, 16}},
+        {Size::smallFixedWidth, 48, {16, 14, 16, 14}},
+        {Size::thin, 24, {36, 4, 36, 4}},
+        {Size::verySmall, 32, {0, 8, 0, 8}},
+        {Size::verySmallWithPadding, 32, {24, 8, 24, 8}},
+        {Size::image, 48, {}},
+        {Size::regularImage, 40, {}},
+        {Size::smallImage, 32, {}},
+        {Size::thinImage, 24, {}},
     };
     for (const Row& row : rows)
     {
@@ -157,10 +162,12 @@ TEST(ButtonStates, DisabledLoadingAndTheirExceptions)
     EXPECT_FALSE(look.acceptsPresses);
 
     // Loading: ACACAC only for `primary`.
-    EXPECT_EQ(resolveKadenzoButton(Style::primary, Size::regular, state(true, true)).background.rgb(), 0xFFACACACu);
+    EXPECT_EQ(resolveKadenzoButton(Style::primary, Size::regular, state(true, true)).background.rgb(),
+              0xFFACACACu);
     EXPECT_EQ(resolveKadenzoButton(Style::primaryGreen, Size::regular, state(true, true)).background.rgb(),
               0xFF2F8400u);
-    EXPECT_EQ(resolveKadenzoButton(Style::primary, Size::verySmallWithPadding, state(true, true)).spinnerSize, 16);
+    EXPECT_EQ(resolveKadenzoButton(Style::primary, Size::verySmallWithPadding, state(true, true)).spinnerSize,
+              16);
     EXPECT_EQ(resolveKadenzoButton(Style::primary, Size::verySmall, state(true, true)).spinnerSize, 24);
 
     // hideShadows keeps `selected`'s inner shadow.
@@ -172,7 +179,8 @@ TEST(ButtonStates, DisabledLoadingAndTheirExceptions)
     // Follow padding, except at thinImage; a bottom row has none and a smaller title.
     EXPECT_EQ(resolveKadenzoButton(Style::secondaryFollow, Size::thin).padding, QMargins(16, 4, 16, 4));
     EXPECT_EQ(resolveKadenzoButton(Style::secondaryFollow, Size::thinImage).padding, QMargins());
-    look = resolveKadenzoButton(Style::secondaryAssignment, Size::smallFixedWidth, state(true, false, false, true));
+    look = resolveKadenzoButton(Style::secondaryAssignment, Size::smallFixedWidth,
+                                state(true, false, false, true));
     EXPECT_EQ(look.padding, QMargins());
     EXPECT_EQ(look.titleSize, 14);
 
@@ -285,7 +293,8 @@ TEST(KadenzoButtonGallery, EveryStyleInItsStates)
         auto* button = new KadenzoButton(Style::primary, Size(z), toString(Size(z)).mid(18));
         grid->addWidget(button, row + z / 4, z % 4 + 1, Qt::AlignLeft);
     }
-    auto* assignment = new KadenzoButton(Style::secondaryAssignment, Size::smallFixedWidth, QStringLiteral("Snare"));
+    auto* assignment =
+        new KadenzoButton(Style::secondaryAssignment, Size::smallFixedWidth, QStringLiteral("Snare"));
     auto* note = new QLabel(QStringLiteral("Note 38"));
     assignment->setBottomRow(note);
     grid->addWidget(assignment, row + 3, 3);

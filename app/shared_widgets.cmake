@@ -4,8 +4,16 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 add_library(kadenzo_app_shared_widgets STATIC
     widgets/asset_image.cpp
+    widgets/asset_image_view.cpp
     widgets/box_shadow.cpp
     widgets/checkbox_text.cpp
+    widgets/dialogs/delete_confirmation_dialog.cpp
+    widgets/dialogs/dialog_card.cpp
+    widgets/dialogs/dialog_parts.cpp
+    widgets/dialogs/error_dialog.cpp
+    widgets/dialogs/reply_dialog.cpp
+    widgets/dialogs/user_action_dialog.cpp
+    widgets/dialogs/wait_box.cpp
     widgets/kadenzo_button.cpp
     widgets/kadenzo_button_style.cpp
     widgets/kadenzo_progress_indicator.cpp

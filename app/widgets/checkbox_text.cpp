@@ -48,7 +48,8 @@ void CheckboxText::build()
     const QString location = QString::fromLatin1(kPolicyLocation);
     setSpans({
         {before, plain, color, false, {}},
-        {texts.termsOfUseTitle(), link, color, true, [location] { PolicyUrlLauncher::openTermsOfUse(location); }},
+        {texts.termsOfUseTitle(), link, color, true,
+         [location] { PolicyUrlLauncher::openTermsOfUse(location); }},
         {QLatin1Char(' ') + texts.and_() + QLatin1Char(' '), plain, color, false, {}},
         {texts.privacyPolicyTitle(), link, color, true,
          [location] { PolicyUrlLauncher::openPrivacyPolicy(location); }},

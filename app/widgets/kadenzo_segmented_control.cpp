@@ -24,8 +24,9 @@ constexpr double kDragSlop = 1;
 
 KadenzoSegmentedControl::KadenzoSegmentedControl(std::vector<ControlItem> items, int selectedIndex,
                                                  std::function<void(int)> onChanged, QWidget* parent)
-    : QWidget(parent), m_items(std::move(items)), m_selectedIndex(selectedIndex), m_selectedColor(Theme::accentBlue),
-      m_backgroundColor(Theme::pageBackground), m_onChanged(std::move(onChanged)), m_thumb(int(m_items.size())),
+    : QWidget(parent), m_items(std::move(items)), m_selectedIndex(selectedIndex),
+      m_selectedColor(Theme::accentBlue), m_backgroundColor(Theme::pageBackground),
+      m_onChanged(std::move(onChanged)), m_thumb(int(m_items.size())),
       m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("kadenzoSegmentedControl"));
@@ -205,7 +206,8 @@ void KadenzoSegmentedControl::mouseReleaseEvent(QMouseEvent* event)
 void KadenzoSegmentedControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 20, 20);
     painter.setClipPath(clip);
@@ -213,7 +215,8 @@ void KadenzoSegmentedControl::paintEvent(QPaintEvent*)
     const QColor light = m_selectedColor == Theme::pageBackground ? Theme::card : QColor(Qt::white);
     BoxShadowPainter::paint(painter, QRectF(0, 0, width(), kHeight), 16,
                             {{light, {0, 20}, 20}, {QColor(0, 0, 0, 32), {-6, -10}, 6}}, ratio);
-    BoxShadowPainter::paint(painter, QRectF(2, 2, width() - 4, 36), 16, {{m_backgroundColor, {0, 0}, 6}}, ratio);
+    BoxShadowPainter::paint(painter, QRectF(2, 2, width() - 4, 36), 16, {{m_backgroundColor, {0, 0}, 6}},
+                            ratio);
     paintThumb(painter);
     paintLabels(painter);
 }

@@ -16,7 +16,10 @@ namespace kadenzo
 // One segment: its title and, optionally, a 16 × 16 icon asset.
 struct ControlItem
 {
-    ControlItem(QString title, QString iconAsset = {}) : title(std::move(title)), iconAsset(std::move(iconAsset)) {}
+    ControlItem(QString title, QString iconAsset = {})
+        : title(std::move(title)), iconAsset(std::move(iconAsset))
+    {
+    }
 
     QString title;
     QString iconAsset;
@@ -32,8 +35,8 @@ class KadenzoSegmentedControl : public QWidget
 {
     Q_OBJECT
 public:
-    KadenzoSegmentedControl(std::vector<ControlItem> items, int selectedIndex, std::function<void(int)> onChanged,
-                            QWidget* parent = nullptr);
+    KadenzoSegmentedControl(std::vector<ControlItem> items, int selectedIndex,
+                            std::function<void(int)> onChanged, QWidget* parent = nullptr);
 
     void setSelectedIndex(int index);
     int selectedIndex() const { return m_selectedIndex; }

@@ -11,9 +11,11 @@
 namespace kadenzo
 {
 
-KadenzoSwitch::KadenzoSwitch(bool value, std::function<void(bool)> onChanged, QColor activeColor, QWidget* parent)
-    : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged)), m_activeColor(std::move(activeColor)),
-      m_position(value ? 1 : 0), m_animation(new QVariantAnimation(this))
+KadenzoSwitch::KadenzoSwitch(bool value, std::function<void(bool)> onChanged, QColor activeColor,
+                             QWidget* parent)
+    : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged)),
+      m_activeColor(std::move(activeColor)), m_position(value ? 1 : 0),
+      m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("kadenzoSwitch"));
     setFixedSize(sizeHint());
@@ -110,7 +112,8 @@ void KadenzoSwitch::paintEvent(QPaintEvent*)
     const double diameter = track.height() - 4;
     const double x = track.left() + 2 + (track.width() - 4 - diameter) * m_position;
     const QRectF thumb(x, track.top() + 2, diameter, diameter);
-    BoxShadowPainter::paint(painter, thumb, diameter / 2, {{QColor(0, 0, 0, 60), {0, 1}, 2}}, devicePixelRatioF());
+    BoxShadowPainter::paint(painter, thumb, diameter / 2, {{QColor(0, 0, 0, 60), {0, 1}, 2}},
+                            devicePixelRatioF());
     painter.setBrush(Qt::white);
     painter.drawEllipse(thumb);
 }

@@ -18,8 +18,8 @@ class KadenzoSwitch : public QWidget
 {
     Q_OBJECT
 public:
-    KadenzoSwitch(bool value, std::function<void(bool)> onChanged, QColor activeColor = QColor(0x2F, 0x84, 0x00),
-                  QWidget* parent = nullptr);
+    KadenzoSwitch(bool value, std::function<void(bool)> onChanged,
+                  QColor activeColor = QColor(0x2F, 0x84, 0x00), QWidget* parent = nullptr);
 
     void setValue(bool value);
     bool value() const { return m_value; }

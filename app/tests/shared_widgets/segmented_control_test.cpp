@@ -37,8 +37,13 @@ TEST(SegmentThumbState, FollowDragAndRelease)
         double snapped;
     };
     const Row rows[] = {
-        {0, 0, 0},     {49, 0, 0},     {51, 1, 100},        {149.5, 1, 100},
-        {151, 2, 200}, {200, 2, 200}, {50, std::nullopt, 200}, // a boundary returns to the selected (2)
+        {0, 0, 0},
+        {49, 0, 0},
+        {51, 1, 100},
+        {149.5, 1, 100},
+        {151, 2, 200},
+        {200, 2, 200},
+        {50, std::nullopt, 200}, // a boundary returns to the selected (2)
         {150, std::nullopt, 200},
     };
     for (const Row& row : rows)
@@ -68,17 +73,14 @@ protected:
         for (int i = 1; i <= steps; ++i)
         {
             QMouseEvent move(QEvent::MouseMove, QPointF(fromX + (toX - fromX) * i / steps, 20),
-                             control.mapToGlobal(QPointF(fromX + (toX - fromX) * i / steps, 20)), Qt::NoButton,
-                             Qt::LeftButton, Qt::NoModifier);
+                             control.mapToGlobal(QPointF(fromX + (toX - fromX) * i / steps, 20)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(&control, &move);
         }
         QTest::mouseRelease(&control, Qt::LeftButton, {}, QPoint(toX, 20));
     }
 
-    void finishAnimation()
-    {
-        control.animation()->setCurrentTime(control.animation()->duration());
-    }
+    void finishAnimation() { control.animation()->setCurrentTime(control.animation()->duration()); }
 
     std::vector<int> reported;
     KadenzoSegmentedControl control;
@@ -133,8 +135,8 @@ TEST_F(SegmentedControlTest, TheThumbIsClamped)
                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&control, &move);
     EXPECT_DOUBLE_EQ(control.shownLeft(), 200);
-    QMouseEvent back(QEvent::MouseMove, QPointF(-900, 20), control.mapToGlobal(QPointF(-900, 20)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent back(QEvent::MouseMove, QPointF(-900, 20), control.mapToGlobal(QPointF(-900, 20)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&control, &back);
     EXPECT_DOUBLE_EQ(control.shownLeft(), 0);
     QTest::mouseRelease(&control, Qt::LeftButton, {}, QPoint(-900, 20));

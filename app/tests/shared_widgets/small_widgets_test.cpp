@@ -1,12 +1,11 @@
 // The switch, the consent sentence and the bullet row.
 #include "services/analytics/analytics_controller.h"
 #include "shared_widgets_test_support.h"
+#include "url_recorder.h"
 #include "utils/theme.h"
 #include "widgets/checkbox_text.h"
 #include "widgets/kadenzo_switch.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -16,27 +15,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-// Receives the pages the app asks the desktop to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    UrlRecorder()
-    {
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
-    }
-    ~UrlRecorder() override
-    {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    }
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
 
 TEST(KadenzoSwitch, ReportsTheNewValueAndSlidesWhenTheScreenSetsIt)
 {
@@ -65,17 +43,20 @@ TEST(CheckboxText, LinksOpenTheTermsAndThePrivacyNoticeFromSignUp)
 {
     UrlRecorder recorder;
     QStringList events;
-    AnalyticsController::setEventObserver([&](const QString& name, const AnalyticsParameters& parameters)
-                                          { events << name + QLatin1Char(':') + parameters.value(0).second.toString(); });
+    AnalyticsController::setEventObserver(
+        [&](const QString& name, const AnalyticsParameters& parameters)
+        { events << name + QLatin1Char(':') + parameters.value(0).second.toString(); });
     CheckboxText text;
     showAt(text, QSize(320, text.heightForWidth(320)));
-    EXPECT_EQ(text.plainText(), QStringLiteral("By signing up, you're agreeing to our Terms of Use and Privacy Policy."));
+    EXPECT_EQ(text.plainText(),
+              QStringLiteral("By signing up, you're agreeing to our Terms of Use and Privacy Policy."));
     EXPECT_EQ(text.spans()[0].color, Theme::text);
     QTest::mouseClick(&text, Qt::LeftButton, {}, text.spanPoint(CheckboxText::kTermsSpan).toPoint());
     QTest::mouseClick(&text, Qt::LeftButton, {}, text.spanPoint(CheckboxText::kPrivacySpan).toPoint());
     AnalyticsController::setEventObserver({});
     ASSERT_EQ(recorder.urls.size(), 2);
-    EXPECT_TRUE(recorder.urls[0].path().contains(QStringLiteral("terms"))) << recorder.urls[0].toString().toStdString();
+    EXPECT_TRUE(recorder.urls[0].path().contains(QStringLiteral("terms")))
+        << recorder.urls[0].toString().toStdString();
     EXPECT_TRUE(recorder.urls[1].path().contains(QStringLiteral("privacy")))
         << recorder.urls[1].toString().toStdString();
     EXPECT_EQ(events.size(), 2);
@@ -96,7 +77,8 @@ TEST(BulletWidget, DotGapAndWrappingText)
     QWidget rules;
     auto* column = new QVBoxLayout(&rules);
     column->addWidget(new BulletWidget(QStringLiteral("At least 8 characters")));
-    column->addWidget(new BulletWidget(QStringLiteral("One upper-case letter, one lower-case letter and one number")));
+    column->addWidget(
+        new BulletWidget(QStringLiteral("One upper-case letter, one lower-case letter and one number")));
     showAt(rules, QSize(300, 120));
     const QImage image = grab(rules);
     auto* first = rules.findChildren<BulletWidget*>().front();
@@ -108,5 +90,3 @@ TEST(BulletWidget, DotGapAndWrappingText)
 
 } // namespace
 } // namespace kadenzo::test
-
-#include "small_widgets_test.moc"

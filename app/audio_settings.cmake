@@ -12,4 +12,4 @@ add_library(kadenzo_app_audio_settings STATIC
 set_target_properties(kadenzo_app_audio_settings PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_audio_settings PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_audio_settings
-    PUBLIC kadenzo_app_shell kadenzo_app_widgets Qt6::Gui Qt6::Widgets PRIVATE kadenzo_warnings)
+    PUBLIC kadenzo_app_shared_widgets kadenzo_app_shell kadenzo_app_widgets Qt6::Gui Qt6::Widgets PRIVATE kadenzo_warnings)

@@ -1,6 +1,7 @@
 #include "widgets/tutorial_dialog.h"
 
 #include "utils/theme.h"
+#include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/styled_label.h"
 
@@ -9,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -75,23 +75,17 @@ TutorialDialog::TutorialDialog(const QString& title, const QString& body, const 
     m_title->setObjectName(QStringLiteral("tutorialTitle"));
     m_title->setText(title);
     m_title->setColor(Theme::darkText);
-    m_button = new QPushButton(buttonText, m_titleRow);
+    m_button =
+        new KadenzoButton(KadenzoButtonStyle::tutorial, KadenzoButtonSize::thin, buttonText, m_titleRow);
     m_button->setObjectName(QStringLiteral("tutorialButton"));
-    m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setFont(Theme::font(Theme::TextStyle::labelLarge, 1));
-    m_button->setFixedHeight(32);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none;"
-                                           " border-radius: 16px; padding: 0 18px; }"
-                                           "QPushButton:pressed { background: %2; }")
-                                .arg(Theme::tutorial.name(), Theme::tutorial.darker(115).name()));
-    connect(m_button, &QPushButton::clicked, this,
-            [this]
+    m_button->setOnPressed(
+        [this]
+        {
+            if (m_onDone)
             {
-                if (m_onDone)
-                {
-                    m_onDone();
-                }
-            });
+                m_onDone();
+            }
+        });
     row->addWidget(m_title, 1, Qt::AlignVCenter);
     row->addWidget(m_button, 0, Qt::AlignVCenter);
     m_body = new StyledLabel(Theme::TextStyle::bodyLarge, this);
@@ -103,8 +97,9 @@ TutorialDialog::TutorialDialog(const QString& title, const QString& body, const 
 int TutorialDialog::cardHeight() const
 {
     const int inner = std::max(0, width() - 2 * kMargin - 2 * kPadding);
-    const int titleHeight = std::max(
-        m_title->heightForWidth(std::max(0, inner - m_button->sizeHint().width() - 16)), m_button->height());
+    const int titleHeight =
+        std::max(m_title->heightForWidth(std::max(0, inner - m_button->sizeHint().width() - 16)),
+                 m_button->sizeHint().height());
     return kPadding + titleHeight + kBodyGap + m_body->heightForWidth(inner) + kPadding;
 }
 

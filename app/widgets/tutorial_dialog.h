@@ -4,11 +4,10 @@
 
 #include <functional>
 
-class QPushButton;
-
 namespace kadenzo
 {
 
+class KadenzoButton;
 class Navigator;
 class StyledLabel;
 
@@ -45,7 +44,7 @@ public:
     // The card's place in the box (the band not included).
     QRect cardRect() const;
     QRectF arrowRect() const;
-    QPushButton* button() const { return m_button; }
+    KadenzoButton* button() const { return m_button; }
     // Runs when the button is pressed.
     void setOnDone(std::function<void()> onDone) { m_onDone = std::move(onDone); }
 
@@ -60,7 +59,7 @@ private:
     QWidget* m_titleRow;
     StyledLabel* m_title;
     StyledLabel* m_body;
-    QPushButton* m_button;
+    KadenzoButton* m_button;
     double m_arrowX;
     Direction m_direction;
     std::function<void()> m_onDone;

@@ -49,8 +49,8 @@ double imageRatio(const QWidget* context)
 
 AudioSettingsScreen::AudioSettingsScreen(AudioModel& audio, VolumeModel& volume, SensorsModel& sensors,
                                          QWidget* parent)
-    : SettingsPage(localizations(parent).audioSettingsTitle(), parent), m_audio(audio), m_volume(volume),
-      m_sensors(sensors)
+    : SettingsPage(localizations(parent).audioSettingsTitle(), TopBarStyle::close, parent), m_audio(audio),
+      m_volume(volume), m_sensors(sensors)
 {
     setObjectName(QStringLiteral("AudioSettingsScreen"));
     const AppLocalizations& texts = localizations(parent);

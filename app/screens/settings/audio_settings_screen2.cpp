@@ -6,11 +6,11 @@
 #include "utils/localization_extension.h"
 #include "utils/widget_resources.h"
 #include "widgets/audio_setting_image.h"
+#include "widgets/kadenzo_button.h"
 #include "widgets/kadenzo_picker.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/styled_label.h"
 
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kadenzo
@@ -18,7 +18,7 @@ namespace kadenzo
 
 AudioSettingsScreen2::AudioSettingsScreen2(EKitPreference preference, AudioModel& audio, VolumeModel& volume,
                                            QWidget* parent)
-    : SettingsPage(ekitPreferenceOptionTitle(localizations(parent), preference), parent),
+    : SettingsPage(ekitPreferenceOptionTitle(localizations(parent), preference), TopBarStyle::cancel, parent),
       m_preference(preference)
 {
     setObjectName(QStringLiteral("AudioSettingsScreen2"));
@@ -64,9 +64,8 @@ AudioSettingsScreen2::AudioSettingsScreen2(EKitPreference preference, AudioModel
     column()->addStretch(1);
 
     m_next = addBottomButton(texts.nextTitle());
-    connect(m_next, &QPushButton::clicked, this,
-            [this, &volume]
-            { KadenzoNavigator::push(this, new AudioSettingsScreen3(m_preference, volume)); });
+    m_next->setOnPressed([this, &volume]
+                         { KadenzoNavigator::push(this, new AudioSettingsScreen3(m_preference, volume)); });
 }
 
 } // namespace kadenzo

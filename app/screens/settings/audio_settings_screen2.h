@@ -8,6 +8,7 @@ namespace kadenzo
 
 class AudioModel;
 class KadenzoPicker;
+class KadenzoButton;
 class VolumeModel;
 
 // The first page of a drum-module set-up ("Option 3"): its picture, the
@@ -22,12 +23,12 @@ public:
 
     EKitPreference preference() const { return m_preference; }
     KadenzoPicker* devicePicker() const { return m_devicePicker; }
-    QPushButton* nextButton() const { return m_next; }
+    KadenzoButton* nextButton() const { return m_next; }
 
 private:
     EKitPreference m_preference;
     KadenzoPicker* m_devicePicker;
-    QPushButton* m_next;
+    KadenzoButton* m_next;
 };
 
 } // namespace kadenzo

@@ -4,18 +4,18 @@
 #include "utils/localization_extension.h"
 #include "utils/widget_resources.h"
 #include "widgets/audio_setting_image.h"
+#include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/styled_label.h"
 #include "widgets/volume_settings_widget.h"
 
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kadenzo
 {
 
 AudioSettingsScreen3::AudioSettingsScreen3(EKitPreference preference, VolumeModel& volume, QWidget* parent)
-    : SettingsPage(ekitPreferenceOptionTitle(localizations(parent), preference), parent)
+    : SettingsPage(ekitPreferenceOptionTitle(localizations(parent), preference), TopBarStyle::cancel, parent)
 {
     setObjectName(QStringLiteral("AudioSettingsScreen3"));
     const AppLocalizations& texts = localizations(parent);
@@ -36,16 +36,16 @@ AudioSettingsScreen3::AudioSettingsScreen3(EKitPreference preference, VolumeMode
     column()->addStretch(1);
 
     m_done = addBottomButton(texts.doneTitle());
-    connect(m_done, &QPushButton::clicked, this,
-            [this]
+    m_done->setOnPressed(
+        [this]
+        {
+            // This page and the set-up page before it.
+            if (Navigator* navigator = Navigator::of(this))
             {
-                // This page and the set-up page before it.
-                if (Navigator* navigator = Navigator::of(this))
-                {
-                    navigator->pop();
-                    navigator->pop();
-                }
-            });
+                navigator->pop();
+                navigator->pop();
+            }
+        });
 }
 
 } // namespace kadenzo

@@ -6,6 +6,7 @@
 namespace kadenzo
 {
 
+class KadenzoButton;
 class VolumeModel;
 class VolumeSettingsWidget;
 
@@ -19,11 +20,11 @@ public:
     AudioSettingsScreen3(EKitPreference preference, VolumeModel& volume, QWidget* parent = nullptr);
 
     VolumeSettingsWidget* panel() const { return m_panel; }
-    QPushButton* doneButton() const { return m_done; }
+    KadenzoButton* doneButton() const { return m_done; }
 
 private:
     VolumeSettingsWidget* m_panel;
-    QPushButton* m_done;
+    KadenzoButton* m_done;
 };
 
 } // namespace kadenzo

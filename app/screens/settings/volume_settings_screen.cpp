@@ -10,7 +10,7 @@ namespace kadenzo
 {
 
 VolumeSettingsScreen::VolumeSettingsScreen(VolumeModel& volume, QWidget* parent)
-    : SettingsPage(localizations(parent).volumeSettingsTitle(), parent)
+    : SettingsPage(localizations(parent).volumeSettingsTitle(), TopBarStyle::close, parent)
 {
     setObjectName(QStringLiteral("VolumeSettingsScreen"));
     m_panel = new VolumeSettingsWidget(volume, false, volumeSettingsResources(parent), this);

@@ -19,6 +19,7 @@
 #include "utils/app_context.h"
 #include "widgets/audio_setting_image.h"
 #include "widgets/audio_settings_title.h"
+#include "widgets/kadenzo_button.h"
 #include "widgets/kadenzo_picker.h"
 #include "widgets/kadenzo_slider.h"
 #include "widgets/navigation/navigator.h"
@@ -31,9 +32,9 @@
 #include "widgets/volume_settings_widget.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QDir>
 #include <QListWidget>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 
@@ -262,7 +263,7 @@ TEST_F(AudioSettingsScreensTest, AnInfoButtonExplainsItsSectionPointingUpAtTheIm
     EXPECT_TRUE(dialog->findChild<StyledLabel*>(QStringLiteral("tutorialBody"))
                     ->text()
                     .startsWith(QStringLiteral("Adjusting the buffer size determines")));
-    EXPECT_EQ(dialog->button()->text(), QStringLiteral("Done"));
+    EXPECT_EQ(dialog->button()->title(), QStringLiteral("Done"));
     const QPoint image = title->mapTo(root, title->infoImageRect().topLeft());
     const QPoint box = dialog->mapTo(root, QPoint());
     EXPECT_EQ(box.y(), image.y() - 24);

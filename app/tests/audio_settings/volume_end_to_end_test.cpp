@@ -56,8 +56,8 @@ TEST_F(VolumeEndToEnd, TheDrumsMutedOnTheVolumePageSilenceAFingerDrummingKey)
             kit->pads = {ColoredDrumKitItemType::snare};
             return kit;
         });
-    models.provide<VolumeModel>([this]
-                                { return std::make_unique<VolumeModel>(preferences, interop->sender(), clock); });
+    models.provide<VolumeModel>(
+        [this] { return std::make_unique<VolumeModel>(preferences, interop->sender(), clock); });
     models.setRootUiExists(true);
     environment.models = &models;
     const QString samples = snareSampleList();
@@ -68,8 +68,8 @@ TEST_F(VolumeEndToEnd, TheDrumsMutedOnTheVolumePageSilenceAFingerDrummingKey)
     ASSERT_TRUE(bridge.isLibraryUsable());
     VolumeModel& volume = *models.get<VolumeModel>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bridge.sender().isReady(); }, 10000)) << "no setupComplete";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains(QStringLiteral("DrumKitModel.drumKitLoaded(1)")); },
-                                10000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.contains(QStringLiteral("DrumKitModel.drumKitLoaded(1)")); }, 10000))
         << "the kit did not load";
     ASSERT_TRUE(QTest::qWaitFor([&] { return capture.connectNewOutputs(otherClients) > 0; }, 5000))
         << "the library opened no JACK output";
@@ -83,7 +83,8 @@ TEST_F(VolumeEndToEnd, TheDrumsMutedOnTheVolumePageSilenceAFingerDrummingKey)
     ASSERT_TRUE(volume.isMuted(VolumeType::drums));
     EXPECT_FALSE(keyIsHeard(capture)) << "a key sounded with the drums muted";
     QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-    EXPECT_TRUE(screen.grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/volume_settings_drums_muted.png")));
+    EXPECT_TRUE(
+        screen.grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/volume_settings_drums_muted.png")));
 
     QTest::mouseClick(drumsMute, Qt::LeftButton);
     ASSERT_FALSE(volume.isMuted(VolumeType::drums));

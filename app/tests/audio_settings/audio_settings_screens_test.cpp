@@ -32,9 +32,9 @@
 #include "widgets/volume_settings_widget.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QDir>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 

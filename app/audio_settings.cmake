@@ -7,6 +7,7 @@ add_library(kadenzo_app_audio_settings STATIC
     screens/settings/audio_settings_texts.cpp
     screens/settings/settings_page.cpp
     screens/settings/volume_settings_screen.cpp
+    widgets/hero_flight.cpp
     widgets/tutorial_dialog.cpp
 )
 set_target_properties(kadenzo_app_audio_settings PROPERTIES AUTOMOC ON)

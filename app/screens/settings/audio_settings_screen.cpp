@@ -13,6 +13,7 @@
 #include "widgets/audio_setting_image.h"
 #include "widgets/audio_setting_option.h"
 #include "widgets/audio_settings_title.h"
+#include "widgets/hero_flight.h"
 #include "widgets/kadenzo_picker.h"
 #include "widgets/kadenzo_slider.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -225,7 +226,11 @@ void AudioSettingsScreen::chooseSetup(EKitPreference preference)
     {
         PushOptions options;
         options.showModal = true;
-        KadenzoNavigator::push(this, new AudioSettingsScreen2(preference, m_audio, m_volume), options);
+        auto* page = new AudioSettingsScreen2(preference, m_audio, m_volume);
+        if (KadenzoNavigator::push(this, page, options))
+        {
+            flyHero(Navigator::of(page), setupCard(preference), page->card());
+        }
     }
     m_audio.selectEKitPreference(preference, &m_volume);
 }

@@ -6,6 +6,7 @@
 #include "utils/localization_extension.h"
 #include "utils/widget_resources.h"
 #include "widgets/audio_setting_image.h"
+#include "widgets/hero_flight.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/kadenzo_picker.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -24,11 +25,11 @@ AudioSettingsScreen2::AudioSettingsScreen2(EKitPreference preference, AudioModel
     setObjectName(QStringLiteral("AudioSettingsScreen2"));
     const AppLocalizations& texts = localizations(parent);
     const QString key = ekitPreferenceKey(preference);
-    auto* card = new AudioSettingImage(
+    m_card = new AudioSettingImage(
         key, loadAssetImage(AudioSettingImage::picturePath(key), std::max(2.0, devicePixelRatioF())), {},
         false, false, texts.recommendedTitle(), this);
-    card->setObjectName(key);
-    column()->addWidget(card);
+    m_card->setObjectName(key);
+    column()->addWidget(m_card);
     column()->addSpacing(8);
     column()->addWidget(heading(texts.audioOutputDeviceTitle(), this));
     column()->addWidget(paragraph(texts.audioOutputDeviceBody(), this));
@@ -64,8 +65,15 @@ AudioSettingsScreen2::AudioSettingsScreen2(EKitPreference preference, AudioModel
     column()->addStretch(1);
 
     m_next = addBottomButton(texts.nextTitle());
-    m_next->setOnPressed([this, &volume]
-                         { KadenzoNavigator::push(this, new AudioSettingsScreen3(m_preference, volume)); });
+    m_next->setOnPressed(
+        [this, &volume]
+        {
+            auto* next = new AudioSettingsScreen3(m_preference, volume);
+            if (KadenzoNavigator::push(this, next))
+            {
+                flyHero(Navigator::of(next), m_card, next->card());
+            }
+        });
 }
 
 } // namespace kadenzo

@@ -8,6 +8,7 @@ namespace kadenzo
 
 class AudioModel;
 class KadenzoPicker;
+class AudioSettingImage;
 class KadenzoButton;
 class VolumeModel;
 
@@ -23,10 +24,13 @@ public:
 
     EKitPreference preference() const { return m_preference; }
     KadenzoPicker* devicePicker() const { return m_devicePicker; }
+    // The set-up's picture, the shared element of the set-up pages.
+    AudioSettingImage* card() const { return m_card; }
     KadenzoButton* nextButton() const { return m_next; }
 
 private:
     EKitPreference m_preference;
+    AudioSettingImage* m_card;
     KadenzoPicker* m_devicePicker;
     KadenzoButton* m_next;
 };

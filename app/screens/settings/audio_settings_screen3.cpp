@@ -20,11 +20,11 @@ AudioSettingsScreen3::AudioSettingsScreen3(EKitPreference preference, VolumeMode
     setObjectName(QStringLiteral("AudioSettingsScreen3"));
     const AppLocalizations& texts = localizations(parent);
     const QString key = ekitPreferenceKey(preference);
-    auto* card = new AudioSettingImage(
+    m_card = new AudioSettingImage(
         key, loadAssetImage(AudioSettingImage::picturePath(key), std::max(2.0, devicePixelRatioF())), {},
         false, false, texts.recommendedTitle(), this);
-    card->setObjectName(key);
-    column()->addWidget(card);
+    m_card->setObjectName(key);
+    column()->addWidget(m_card);
     column()->addSpacing(8);
     column()->addWidget(heading(texts.volumeSettingsTitle(), this));
     column()->addWidget(paragraph(texts.muteDrumSound(), this));

@@ -6,6 +6,7 @@
 namespace kadenzo
 {
 
+class AudioSettingImage;
 class KadenzoButton;
 class VolumeModel;
 class VolumeSettingsWidget;
@@ -20,9 +21,12 @@ public:
     AudioSettingsScreen3(EKitPreference preference, VolumeModel& volume, QWidget* parent = nullptr);
 
     VolumeSettingsWidget* panel() const { return m_panel; }
+    // The set-up's picture, the shared element of the set-up pages.
+    AudioSettingImage* card() const { return m_card; }
     KadenzoButton* doneButton() const { return m_done; }
 
 private:
+    AudioSettingImage* m_card;
     VolumeSettingsWidget* m_panel;
     KadenzoButton* m_done;
 };

@@ -23,6 +23,7 @@
 #include "widgets/kadenzo_picker.h"
 #include "widgets/kadenzo_slider.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/navigation/overlay_layer.h"
 #include "widgets/scaled_canvas.h"
 #include "widgets/styled_label.h"
 #include "widgets/tabular_figures_label.h"
@@ -197,6 +198,13 @@ TEST_F(AudioSettingsScreensTest, AKitShowsTheSetUpsAndADrumModuleSetUpLeadsThrou
     EXPECT_TRUE(screen->setupCard(EKitPreference::usbAudio)->isSelected());
     auto* second = qobject_cast<AudioSettingsScreen2*>(left()->currentPage());
     ASSERT_NE(second, nullptr);
+    // The card flies to its place on the new page, which shows it once there.
+    EXPECT_NE(left()->overlay()->findChild<QWidget*>(QStringLiteral("heroFlight")), nullptr);
+    EXPECT_NE(second->card()->graphicsEffect(), nullptr);
+    QTest::qWait(400);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(left()->overlay()->findChild<QWidget*>(QStringLiteral("heroFlight")), nullptr);
+    EXPECT_EQ(second->card()->graphicsEffect(), nullptr);
     EXPECT_EQ(second->findChild<StyledLabel*>(QStringLiteral("pageTitle"))->text(),
               QStringLiteral("Option 3"));
     const QString connection = second->findChild<StyledLabel*>(QStringLiteral("connectionText"))->text();

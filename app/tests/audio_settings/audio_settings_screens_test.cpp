@@ -292,6 +292,15 @@ TEST_F(AudioSettingsScreensTest, AnInfoButtonExplainsItsSectionPointingUpAtTheIm
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(layer->width() - 5, layer->height() - 5));
     settle();
     EXPECT_EQ(root->routeCount(), routes);
+
+    // And so does Escape.
+    QTest::mouseClick(screen->sectionTitle(AudioSettingsItem::audioOutputDevice), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(root->routeCount(), routes + 1);
+    QTest::keyClick(app->app(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(root->routeCount(), routes);
+    EXPECT_EQ(left()->currentPage(), screen);
 }
 
 TEST_F(AudioSettingsScreensTest, TheVolumePageMutesAndUnmutesTheLibrarysChannels)

@@ -66,8 +66,8 @@ void flyHero(Navigator* navigator, QWidget* source, QWidget* target, int duratio
 
     // The page lays its children out on the next turn of the event loop.
     QTimer::singleShot(0, picture,
-                       [navigator = QPointer<Navigator>(navigator), target = QPointer<QWidget>(target), picture,
-                        durationMs, from]
+                       [navigator = QPointer<Navigator>(navigator), target = QPointer<QWidget>(target),
+                        picture, durationMs, from]
                        {
                            if (!navigator || !target)
                            {

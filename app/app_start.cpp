@@ -3,6 +3,7 @@
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
 #include "models/provider/model_registry.h"
+#include "models/state/audio_model.h"
 #include "models/state/course_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/follow_model.h"
@@ -11,6 +12,7 @@
 #include "models/state/position_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
+#include "models/state/volume_model.h"
 #include "screens/placeholder_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
@@ -32,10 +34,13 @@
 #include "utils/app_fonts.h"
 #include "utils/app_locale.h"
 #include "utils/feedback_helper.h"
+#include "utils/localization_extension.h"
+#include "utils/widget_resources.h"
 #include "widgets/focus_reporter.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/scaled_canvas.h"
+#include "widgets/volume_settings_popup.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -230,6 +235,7 @@ void AppStart::continueAfterDatabase()
         recordRunningVersion(*m_preferences, package.version);
         // 9: the state models.
         ProviderHelper::createProviders(*m_models, *m_preferences, m_environment.factories);
+        installAudioHooks();
     }
     catch (const std::exception& failure)
     {
@@ -304,6 +310,41 @@ void AppStart::installMenuActions()
         return true;
     };
     MenuHandler::shared().setActions(std::move(actions));
+}
+
+void AppStart::installAudioHooks()
+{
+    appHooks().VolumeSettingsPopup = [this]() -> QWidget*
+    {
+        auto* volume = m_models->get<VolumeModel>();
+        if (!volume)
+        {
+            return nullptr;
+        }
+        auto popup = std::make_shared<QPointer<QWidget>>();
+        auto* sheet = new VolumeSettingsPopup(*volume, volumeSettingsResources(appContext().canvas),
+                                              [popup]
+                                              {
+                                                  if (Navigator* navigator = Navigator::of(*popup))
+                                                  {
+                                                      navigator->pop();
+                                                  }
+                                              });
+        *popup = sheet;
+        return sheet;
+    };
+    if (auto* audio = m_models->get<AudioModel>())
+    {
+        connect(audio, &AudioModel::audioSettingsChangedBanner, this,
+                []
+                {
+                    if (Navigator* left = appContext().leftNavigator)
+                    {
+                        appHooks().KadenzoNotification(
+                            left, AppLocalization::instance().audioSettingsChanged(), QString());
+                    }
+                });
+    }
 }
 
 void AppStart::shutdown()

@@ -85,6 +85,8 @@ private:
     void fail(const QString& reason);
     void installMenuActions();
     void installBackendHooks();
+    // The volume sheet and the audio set-up banner, once the models exist.
+    void installAudioHooks();
 
     AppStartEnvironment m_environment;
     std::unique_ptr<ModelRegistry> m_models;

@@ -54,6 +54,7 @@ add_library(kadenzo_app_shell STATIC
     utils/model_scope.cpp
     utils/policy_url_launcher.cpp
     utils/theme.cpp
+    utils/widget_resources.cpp
     widgets/focus_reporter.cpp
     widgets/inner_shadow.cpp
     widgets/lifecycle_observer.cpp
@@ -83,7 +84,7 @@ add_library(kadenzo_app_shell STATIC
 )
 set_target_properties(kadenzo_app_shell PROPERTIES AUTOMOC ON)
 target_link_libraries(kadenzo_app_shell
-    PUBLIC kadenzo_app_shell_core Qt6::Gui Qt6::Widgets glintel
+    PUBLIC kadenzo_app_shell_core kadenzo_app_widgets Qt6::Gui Qt6::Widgets glintel
     PRIVATE kadenzo_warnings)
 
 # Assets beside the program: the tab images drawn from SVG at 1x, 2x and 3x,

@@ -71,6 +71,8 @@ AppHooks standIns()
         missing("MetronomeSettingsWidget");
         return nullptr;
     };
+    hooks.KadenzoNotification = [](QWidget*, const QString&, const QString&)
+    { missing("KadenzoNotification"); };
     hooks.initializeVideoPlayer = [] { missing("initializeVideoPlayer"); };
     return hooks;
 }

@@ -43,6 +43,9 @@ struct AppHooks
     // Audio settings and play-along: the content of the volume and tempo sheets.
     std::function<QWidget*()> VolumeSettingsPopup;
     std::function<QWidget*(PlayAlongModel* playAlong)> MetronomeSettingsWidget;
+    // Shared UI: the notification banner (title, message) in the overlay
+    // nearest to `context`; a tap on it does nothing.
+    std::function<void(QWidget* context, const QString& title, const QString& message)> KadenzoNotification;
     // First-run guide: prepares the player of the instruction videos.
     std::function<void()> initializeVideoPlayer;
 };

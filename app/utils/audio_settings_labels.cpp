@@ -32,14 +32,13 @@ QString shortDecimal(double value)
     return text;
 }
 
-QString bufferSizeItemLabel(int samples, const QString& samplesTitle, const QString& defaultTitle)
+QString bufferSizeItemLabel(int samples, const SamplesTitle& samplesTitle, const QString& defaultTitle)
 {
-    return QString::number(samples) + samplesTitle + QStringLiteral(" (") +
-           shortDecimal(bufferDurationMilliseconds(samples)) + QStringLiteral(" ms) ") +
-           (samples == kDefaultBufferSize ? defaultTitle : QString());
+    return samplesTitle(samples) + QStringLiteral(" (") + shortDecimal(bufferDurationMilliseconds(samples)) +
+           QStringLiteral(" ms) ") + (samples == kDefaultBufferSize ? defaultTitle : QString());
 }
 
-QStringList bufferSizeItemLabels(const QVector<int>& sizes, const QString& samplesTitle,
+QStringList bufferSizeItemLabels(const QVector<int>& sizes, const SamplesTitle& samplesTitle,
                                  const QString& defaultTitle)
 {
     QStringList items;

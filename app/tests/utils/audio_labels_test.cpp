@@ -11,7 +11,7 @@ namespace kadenzo::test
 namespace
 {
 
-const QString kSamples = QStringLiteral(" Samples");
+const SamplesTitle kSamples = [](int count) { return QString::number(count) + QStringLiteral(" Samples"); };
 const QString kDefault = QStringLiteral("Default");
 
 TEST(AudioLabelsTest, BufferSizeItemsGiveTheRoundedDurationAtTheLabelRate)

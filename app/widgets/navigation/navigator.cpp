@@ -68,7 +68,16 @@ void Navigator::showDialog(QWidget* content, const DialogOptions& options, Close
                     pop();
                 }
             });
-    addRoute(Route{frame, content, std::move(closed), false}, transition);
+    addRoute(Route{frame, content, std::move(closed), false, !options.backDismissible}, transition);
+}
+
+bool Navigator::handleBack()
+{
+    if (m_routes.size() > 1 && m_routes.back().refusesBack)
+    {
+        return true;
+    }
+    return pop();
 }
 
 void Navigator::addRoute(Route route, const PageTransition& transition)

@@ -22,6 +22,9 @@ struct DialogOptions
     bool barrierDismissible = true;
     // Centred card, or a bottom sheet.
     bool bottomSheet = false;
+    // Whether the back request (Escape, the mouse's Back button) closes it;
+    // wait boxes and the pause dialog refuse it.
+    bool backDismissible = true;
 };
 
 // A page stack: the routes of one part of the UI (the app, the left pane,
@@ -48,8 +51,10 @@ public:
     // Closes the top route; false (nothing done) when only the first is left.
     bool pop();
     void popToFirst();
-    // The back request (Escape, the mouse's Back button): pops the top route.
-    bool handleBack() { return pop(); }
+    // The back request (Escape, the mouse's Back button): pops the top
+    // route, unless that route refuses it (then nothing closes, and the
+    // request counts as handled).
+    bool handleBack();
 
     int routeCount() const { return int(m_routes.size()); }
     // The content of the top route.
@@ -68,6 +73,7 @@ private:
         QPointer<QWidget> content;
         Closed closed;
         bool opaque = true;
+        bool refusesBack = false;
     };
 
     void addRoute(Route route, const PageTransition& transition);

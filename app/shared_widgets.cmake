@@ -1,0 +1,31 @@
+# The shared elements every screen is built from: buttons, spinner, page
+# frame, fields, switch, segmented control, toasts and banners, painters
+# and the generic dialogs (QtWidgets, on the shell's theme and navigators).
+find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
+add_library(kadenzo_app_shared_widgets STATIC
+    widgets/asset_image.cpp
+    widgets/asset_image_view.cpp
+    widgets/box_shadow.cpp
+    widgets/checkbox_text.cpp
+    widgets/dialogs/delete_confirmation_dialog.cpp
+    widgets/dialogs/dialog_card.cpp
+    widgets/dialogs/dialog_parts.cpp
+    widgets/dialogs/error_dialog.cpp
+    widgets/dialogs/reply_dialog.cpp
+    widgets/dialogs/user_action_dialog.cpp
+    widgets/dialogs/wait_box.cpp
+    widgets/kadenzo_button.cpp
+    widgets/kadenzo_button_style.cpp
+    widgets/kadenzo_progress_indicator.cpp
+    widgets/kadenzo_segmented_control.cpp
+    widgets/kadenzo_switch.cpp
+    widgets/link_text.cpp
+    widgets/page_scaffold.cpp
+    widgets/pressable_text.cpp
+    widgets/segment_thumb_state.cpp
+    widgets/top_bar_style.cpp
+)
+set_target_properties(kadenzo_app_shared_widgets PROPERTIES AUTOMOC ON)
+target_include_directories(kadenzo_app_shared_widgets PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kadenzo_app_shared_widgets
+    PUBLIC kadenzo_app_shell kadenzo_app_widgets Qt6::Gui Qt6::Widgets PRIVATE kadenzo_warnings)

@@ -1,0 +1,95 @@
+#include "jack_capture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kadenzo::test
+{
+
+JackCapture::JackCapture()
+{
+    jack_status_t status{};
+    m_client = jack_client_open("kadenzo_bridge_capture", JackNoStartServer, &status);
+    if (!m_client)
+    {
+        return;
+    }
+    m_inputs[0] = jack_port_register(m_client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    m_inputs[1] = jack_port_register(m_client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    m_peaks.assign(std::size_t(jack_get_sample_rate(m_client)) * 20 / jack_get_buffer_size(m_client), 0.0f);
+    jack_set_process_callback(m_client, &JackCapture::process, this);
+    jack_activate(m_client);
+}
+
+JackCapture::~JackCapture()
+{
+    if (m_client)
+    {
+        jack_deactivate(m_client);
+        jack_client_close(m_client);
+    }
+}
+
+double JackCapture::periodSeconds() const
+{
+    return double(jack_get_buffer_size(m_client)) / jack_get_sample_rate(m_client);
+}
+
+std::set<std::string> JackCapture::outputClients() const
+{
+    std::set<std::string> clients;
+    const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    for (int i = 0; ports && ports[i]; ++i)
+    {
+        const std::string port = ports[i];
+        const std::string client = port.substr(0, port.find(':'));
+        if (client != "system" && client != jack_get_client_name(m_client))
+        {
+            clients.insert(client);
+        }
+    }
+    jack_free(ports);
+    return clients;
+}
+
+int JackCapture::connectNewOutputs(const std::set<std::string>& known)
+{
+    int connected = 0;
+    const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    for (int i = 0; ports && ports[i]; ++i)
+    {
+        const std::string port = ports[i];
+        const std::string client = port.substr(0, port.find(':'));
+        if (client != "system" && client != jack_get_client_name(m_client) && known.count(client) == 0)
+        {
+            jack_connect(m_client, ports[i], jack_port_name(m_inputs[connected % 2]));
+            ++connected;
+        }
+    }
+    jack_free(ports);
+    return connected;
+}
+
+int JackCapture::process(jack_nframes_t frames, void* self)
+{
+    auto* capture = static_cast<JackCapture*>(self);
+    const std::size_t index = capture->m_count.load(std::memory_order_relaxed);
+    if (index >= capture->m_peaks.size())
+    {
+        return 0;
+    }
+    float peak = 0.0f;
+    for (jack_port_t* input : capture->m_inputs)
+    {
+        const auto* samples = static_cast<const float*>(jack_port_get_buffer(input, frames));
+        for (jack_nframes_t i = 0; i < frames; ++i)
+        {
+            peak = std::max(peak, std::abs(samples[i]));
+        }
+    }
+    capture->m_peaks[index] = peak;
+    capture->m_count.store(index + 1, std::memory_order_release);
+    return 0;
+}
+
+} // namespace kadenzo::test

@@ -1,0 +1,132 @@
+#include "widgets/box_shadow.h"
+
+#include "utils/gaussian_blur.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kadenzo
+{
+
+namespace
+{
+struct CachedShadow
+{
+    QPixmap pixmap;
+    QPointF origin; // where the pixmap's top left lies relative to the box's
+};
+
+constexpr int kCacheLimit = 512;
+
+QHash<QString, CachedShadow>& cache()
+{
+    static QHash<QString, CachedShadow> entries;
+    return entries;
+}
+
+int& blurs()
+{
+    static int count = 0;
+    return count;
+}
+
+QString keyOf(const QSizeF& size, double radius, const std::vector<BoxShadow>& shadows, double ratio)
+{
+    QString key = QStringLiteral("%1x%2r%3d%4").arg(size.width()).arg(size.height()).arg(radius).arg(ratio);
+    for (const BoxShadow& shadow : shadows)
+    {
+        key += QStringLiteral("|%1,%2,%3,%4")
+                   .arg(shadow.color.rgba(), 0, 16)
+                   .arg(shadow.offset.x())
+                   .arg(shadow.offset.y())
+                   .arg(shadow.blurRadius);
+    }
+    return key;
+}
+
+CachedShadow render(const QSizeF& size, double radius, const std::vector<BoxShadow>& shadows, double ratio)
+{
+    // Room for the largest offset and three sigmas of the largest blur.
+    double reach = 1;
+    for (const BoxShadow& shadow : shadows)
+    {
+        reach = std::max(reach, std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())) +
+                                    3 * blurSigma(shadow.blurRadius) + 1);
+    }
+    const QSize pixels = ((size + QSizeF(2 * reach, 2 * reach)) * ratio).toSize();
+    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter composer(&result);
+    for (const BoxShadow& shadow : shadows)
+    {
+        QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter painter(&layer);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(ratio, ratio);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(shadow.color);
+            painter.drawRoundedRect(QRectF(QPointF(reach, reach) + shadow.offset, size), radius, radius);
+        }
+        composer.drawImage(0, 0, gaussianBlur(layer, blurSigma(shadow.blurRadius) * ratio));
+    }
+    composer.end();
+    ++blurs();
+    QPixmap pixmap = QPixmap::fromImage(result);
+    pixmap.setDevicePixelRatio(ratio);
+    return {pixmap, QPointF(-reach, -reach)};
+}
+} // namespace
+
+double blurSigma(double blurRadius)
+{
+    return blurRadius > 0 ? 0.57735 * blurRadius + 0.5 : 0;
+}
+
+int shadowMargin(const std::vector<BoxShadow>& shadows)
+{
+    double margin = 0;
+    for (const BoxShadow& shadow : shadows)
+    {
+        margin = std::max(margin, std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())) +
+                                      shadow.blurRadius);
+    }
+    return int(std::ceil(margin));
+}
+
+void BoxShadowPainter::paint(QPainter& painter, const QRectF& box, double radius,
+                             const std::vector<BoxShadow>& shadows, double devicePixelRatio)
+{
+    if (shadows.empty() || box.isEmpty())
+    {
+        return;
+    }
+    const QString key = keyOf(box.size(), radius, shadows, devicePixelRatio);
+    auto found = cache().constFind(key);
+    if (found == cache().constEnd())
+    {
+        if (cache().size() >= kCacheLimit)
+        {
+            cache().clear();
+        }
+        found = cache().insert(key, render(box.size(), radius, shadows, devicePixelRatio));
+    }
+    painter.drawPixmap(box.topLeft() + found->origin, found->pixmap);
+}
+
+int BoxShadowPainter::blurCount()
+{
+    return blurs();
+}
+
+void BoxShadowPainter::clearCache()
+{
+    cache().clear();
+}
+
+} // namespace kadenzo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class QVBoxLayout;
+
+namespace kadenzo
+{
+
+class KadenzoButton;
+class StyledLabel;
+
+// The pieces the generic dialogs share. UI thread.
+namespace DialogParts
+{
+// The column of a dialog card: 24 pixels of padding, 16 between items.
+QVBoxLayout* column(QWidget* content);
+// A centred title (headlineSmall) and a centred text (bodyLarge).
+StyledLabel* title(const QString& text, QWidget* parent);
+StyledLabel* text(const QString& text, QWidget* parent);
+// Adds a confirmation button at least 216 pixels wide, centred.
+void addButton(QVBoxLayout* column, KadenzoButton* button);
+
+constexpr int kButtonMinimumWidth = 216;
+} // namespace DialogParts
+
+} // namespace kadenzo

@@ -1,0 +1,99 @@
+#include "widgets/dialogs/error_dialog.h"
+
+#include "utils/app_context.h"
+#include "utils/app_locale.h"
+#include "utils/localization_extension.h"
+#include "utils/localization_utils.h"
+#include "utils/theme.h"
+#include "widgets/asset_image_view.h"
+#include "widgets/dialogs/dialog_parts.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/link_text.h"
+#include "widgets/styled_label.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+namespace
+{
+QWidget* contentOf(QWidget* parent)
+{
+    auto* content = new QWidget(parent);
+    content->setObjectName(QStringLiteral("errorDialogContent"));
+    return content;
+}
+} // namespace
+
+ErrorDialog::ErrorDialog(Fields fields, QWidget* parent)
+    : DialogCard(contentOf(nullptr), kMaximumWidth, parent), m_fields(std::move(fields))
+{
+    setObjectName(QStringLiteral("errorDialog"));
+    const AppLocalizations& texts = localizations(this);
+    QWidget* body = content();
+    QVBoxLayout* column = DialogParts::column(body);
+
+    m_icon = new AssetImageView(iconAsset(m_fields.type), QSize(48, 48), body);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    m_title = DialogParts::title(m_fields.title.value_or(texts.oopsTitle()), body);
+    column->addWidget(m_title);
+
+    m_message = new LinkText(body);
+    m_message->setObjectName(QStringLiteral("dialogText"));
+    m_message->setAlignment(Qt::AlignHCenter);
+    m_message->setLineHeight(Theme::spec(Theme::TextStyle::bodyLarge).lineHeight);
+    std::vector<TextSpan> spans{
+        {m_fields.message, Theme::font(Theme::TextStyle::bodyLarge), Theme::text, false, {}}};
+    if (m_fields.privacyLink)
+    {
+        spans.push_back({texts.privacyPolicyTitle().toLower(), Theme::font(Theme::TextStyle::bodyLarge),
+                         Theme::accentBlue, false, [] { QDesktopServices::openUrl(privacyNoticeUrl()); }});
+    }
+    m_message->setSpans(std::move(spans));
+    column->addWidget(m_message);
+
+    m_button = new KadenzoButton(KadenzoButtonStyle::cancel, KadenzoButtonSize::small,
+                                 m_fields.buttonText.value_or(texts.closeTitle()), body);
+    m_button->setObjectName(QStringLiteral("errorDialogButton"));
+    m_button->setOnPressed(
+        [this]
+        {
+            QPointer<ErrorDialog> self(this);
+            if (m_fields.action)
+            {
+                const std::function<void()> action = m_fields.action;
+                action();
+            }
+            if (self)
+            {
+                KadenzoDialog::close(this);
+            }
+        });
+    DialogParts::addButton(column, m_button);
+}
+
+bool ErrorDialog::show(QWidget* context, Fields fields, bool barrierDismissible)
+{
+    DialogShowOptions options;
+    options.barrierDismissible = barrierDismissible;
+    return KadenzoDialog::show(context, new ErrorDialog(std::move(fields)), options);
+}
+
+QString ErrorDialog::iconAsset(DialogType type)
+{
+    return type == DialogType::error ? QStringLiteral("assets/images/general/icon-alert.png")
+                                     : QStringLiteral("assets/images/general/icon-warning.png");
+}
+
+QUrl ErrorDialog::privacyNoticeUrl()
+{
+    const QString base = LocalizationUtils::getWebsiteBaseUrl(LocalizationUtils::websiteBaseUrl(),
+                                                              languageCodeOf(appContext().locale()));
+    return QUrl(base + QStringLiteral("/pages/privacy-notice"));
+}
+
+} // namespace kadenzo

@@ -6,16 +6,19 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Concurrent Test)
 
 add_library(kadenzo_app_play_along STATIC
     models/classes/drum_notes.cpp
+    models/classes/guided_practice_options.cpp
     models/classes/midi.cpp
     models/classes/note_highway_summary.cpp
     models/classes/note_hit.cpp
     models/enums/play_along/play_along_enums.cpp
     models/state/course_model.cpp
     models/state/duration_model.cpp
+    models/state/guided_practice_model.cpp
     models/state/playback_model.cpp
     models/state/play_along_model.cpp
     models/state/play_along_model_bubbles.cpp
     models/state/play_along_model_grades.cpp
+    models/state/play_along_model_guided.cpp
     models/state/play_along_model_judging.cpp
     models/state/play_along_model_sections.cpp
     models/state/play_along_model_tempo.cpp

@@ -13,9 +13,9 @@ struct GuidedPracticeOptions
     static constexpr const char* kAutoPauseKey = "autoPause";
     static constexpr const char* kTempoPercentageKey = "tempoPercentage";
 
-    bool adaptiveTempo = true;  // raise the tempo after good passes
-    bool autoPause = true;      // wait for the learner after a poor pass
-    double chapterTempo = 0.0;  // the chapter's tempo in bpm
+    bool adaptiveTempo = true;    // raise the tempo after good passes
+    bool autoPause = true;        // wait for the learner after a poor pass
+    double chapterTempo = 0.0;    // the chapter's tempo in bpm
     double tempoPercentage = 0.7; // the fixed tempo factor without adaptive tempo
 
     // The stored settings (defaults where absent) with the chapter's tempo.

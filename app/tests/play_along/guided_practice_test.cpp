@@ -228,7 +228,8 @@ protected:
 
     void judge(double position, double frame)
     {
-        model->checkIfNoteHit(Note{"kit", 38, 100.0, position}, nullptr, false, false, position, frame, false);
+        model->checkIfNoteHit(Note{"kit", 38, 100.0, position}, nullptr, false, false, position, frame,
+                              false);
     }
 
     void report(double position, double sectionStart)
@@ -287,9 +288,8 @@ TEST_F(GuidedSessionTest, SetupLoopSelectsTheFirstQueuedLoopAtItsTempo)
     EXPECT_DOUBLE_EQ(model->userTempo(), 84.0);
 
     // A loop whose marker the song lacks selects nothing.
-    model->setGuidedPracticeModel(
-        GuidedPracticeModel::createModel({ChapterLoop{9, 11, 14, 3, false, {}}}, true, options(true, true), 1,
-                                         0, &clock));
+    model->setGuidedPracticeModel(GuidedPracticeModel::createModel({ChapterLoop{9, 11, 14, 3, false, {}}},
+                                                                   true, options(true, true), 1, 0, &clock));
     model->changeMidiSection(*model->selectedSection()); // clears the selection
     model->setupLoop(true, false);
     EXPECT_FALSE(model->selectedSection());
@@ -310,8 +310,8 @@ TEST_F(GuidedSessionTest, LoopScoreCountsEveryRecordedHit)
     startGuided(options(true, true), {kVerseLoop});
     for (const Case& c : cases)
     {
-        model->setGuidedPracticeModel(
-            GuidedPracticeModel::createModel({kVerseLoop, kChorusLoop}, false, options(true, true), 3, 0, &clock));
+        model->setGuidedPracticeModel(GuidedPracticeModel::createModel({kVerseLoop, kChorusLoop}, false,
+                                                                       options(true, true), 3, 0, &clock));
         guided = model->guidedPracticeModel();
         model->setupLoop(true, false);
         guided->onLoopComplete(0.5); // leave the initial wait mode

@@ -11,6 +11,7 @@ add_library(kadenzo_app_play_along STATIC
     models/classes/note_highway_summary.cpp
     models/classes/note_hit.cpp
     models/enums/play_along/play_along_enums.cpp
+    models/state/animated_image_model.cpp
     models/state/course_model.cpp
     models/state/duration_model.cpp
     models/state/guided_practice_model.cpp
@@ -22,12 +23,15 @@ add_library(kadenzo_app_play_along STATIC
     models/state/play_along_model_judging.cpp
     models/state/play_along_model_sections.cpp
     models/state/play_along_model_tempo.cpp
+    models/state/song_loading_model.cpp
+    services/api/services/song_api_service.cpp
     services/localization/text_lookup.cpp
+    services/storage/media_cache_root.cpp
     utils/images/image_loader.cpp
 )
 target_include_directories(kadenzo_app_play_along PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_play_along
-    PUBLIC kadenzo_app_bridge kadenzo_app_core Qt6::Core Qt6::Gui
+    PUBLIC kadenzo_app_bridge kadenzo_app_core kadenzo_app_utils Qt6::Core Qt6::Gui
     PRIVATE Qt6::Concurrent kadenzo_warnings)
 # The bridge hands the song stream to the session model and the course state:
 # the two libraries depend on each other.

@@ -44,8 +44,8 @@ TEST_F(LoopEndToEnd, TheSongClockSeesEveryNativeWrapOnce)
     KadenzoInterop& bridge = start(QString::fromUtf8(KADENZO_LIBRARY_PATH));
     ASSERT_TRUE(bridge.isLibraryUsable());
     ASSERT_TRUE(QTest::qWaitFor([&]() { return bridge.sender().isReady(); }, 15000)) << "no setupComplete";
-    LoopCountingModel session(false, nullptr, Chapter{}, Course{}, Difficulty{}, false, PlayAlongMode::practice,
-                              &bridge.sender(), &clock);
+    LoopCountingModel session(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
+                              PlayAlongMode::practice, &bridge.sender(), &clock);
     DurationModel songClock(PlayAlongMode::practice, &bridge.sender(), &clock);
     PlaybackModel transport(PlayAlongMode::practice, nullptr, &bridge.sender(), &clock);
 

@@ -50,7 +50,8 @@ struct Event
 
 Bytes trackChunk(std::vector<Event> events)
 {
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b)
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b)
                      { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
     Bytes body;
     int last = 0;
@@ -140,7 +141,8 @@ Bytes sineWave(double seconds, double hz)
         // Fades of 10 ms at both ends, so the loop has no click.
         const double fade = std::min({1.0, i / 441.0, (frames - i) / 441.0});
         const double sample = 0.2 * fade * std::sin(2.0 * pi * hz * i / kRate);
-        appendLittleEndian(file, std::uint32_t(std::uint16_t(std::int16_t(std::lround(sample * 32767.0)))), 2);
+        appendLittleEndian(file, std::uint32_t(std::uint16_t(std::int16_t(std::lround(sample * 32767.0)))),
+                           2);
     }
     return file;
 }

@@ -28,6 +28,7 @@ add_library(kadenzo_app_play_along STATIC
     services/localization/text_lookup.cpp
     services/storage/media_cache_root.cpp
     utils/images/image_loader.cpp
+    utils/navigation/play_along_presenter.cpp
 )
 target_include_directories(kadenzo_app_play_along PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_play_along

@@ -159,7 +159,8 @@ int main(int argc, char** argv)
             }
             arguments << QStringLiteral("-d") << QStringLiteral("20") << path;
         }
-        arguments << QStringLiteral("-o") << QStringLiteral("%1/%2.webp").arg(output, QLatin1String(effect.file));
+        arguments << QStringLiteral("-o")
+                  << QStringLiteral("%1/%2.webp").arg(output, QLatin1String(effect.file));
         if (QProcess::execute(encoder, arguments) != 0)
         {
             std::fprintf(stderr, "img2webp failed for %s\n", effect.file);

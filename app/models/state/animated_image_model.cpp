@@ -127,7 +127,8 @@ QFuture<void> AnimatedImageModel::loadNoteHighwayAnimations(const QString&)
     for (const Hit& hit : hits)
     {
         steps->append({kHighway + QLatin1String(hit.file), [] { return true; },
-                       [this, field = hit.field](FrameList frames) { m_hitImages.*field = std::move(frames); }});
+                       [this, field = hit.field](FrameList frames)
+                       { m_hitImages.*field = std::move(frames); }});
     }
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -168,16 +169,19 @@ QFuture<void> AnimatedImageModel::loadAnimatedModels(const QString&)
     };
     for (int rod = 1; rod <= 4; ++rod)
     {
-        add(&AnimatedImageModel::m_highwayRods, rod - 1, kHighway + QStringLiteral("tension-rod-%1.webp").arg(rod));
+        add(&AnimatedImageModel::m_highwayRods, rod - 1,
+            kHighway + QStringLiteral("tension-rod-%1.webp").arg(rod));
     }
     for (int rod = 1; rod <= 8; ++rod)
     {
-        add(&AnimatedImageModel::m_courseRods, rod - 1, kCourses + QStringLiteral("tension-rod-%1.webp").arg(rod));
+        add(&AnimatedImageModel::m_courseRods, rod - 1,
+            kCourses + QStringLiteral("tension-rod-%1.webp").arg(rod));
     }
     const char* const keys[] = {"bronze", "silver", "gold"};
     for (int key = 0; key < 3; ++key)
     {
-        add(&AnimatedImageModel::m_drumKeys, key, kCourses + QStringLiteral("drum-key-%1.webp").arg(keys[key]));
+        add(&AnimatedImageModel::m_drumKeys, key,
+            kCourses + QStringLiteral("drum-key-%1.webp").arg(keys[key]));
     }
     runSteps(steps, 0,
              [this, promise](std::exception_ptr error)

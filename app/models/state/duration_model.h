@@ -43,6 +43,8 @@ public:
     std::optional<int> countInBeats() const { return m_countInBeats; }
     std::optional<int> countInDenominator() const { return m_countInDenominator; }
 
+    // The session loader's loop from the start of a chosen section.
+    void setLoopStart(double start) { m_loopStart = start; }
     // Seeks to that position.
     virtual void updateProgress(double position);
     // Moves to the start of the bar and remembers what is replayed.

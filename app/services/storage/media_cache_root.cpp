@@ -18,7 +18,8 @@ QString mediaCacheRoot()
     }
     const QString root = base + QStringLiteral("/kadenzo");
     if (!QDir().mkpath(root) ||
-        !QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        !QFile::setPermissions(root,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
     {
         return QString();
     }

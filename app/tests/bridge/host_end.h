@@ -43,6 +43,7 @@ public:
     explicit HostEnd(glintel::BinaryMessenger* appMessenger);
 
     const QVector<Call>& calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
     // How the host answers `method` (by default: success without a value).
     void answer(const QString& method, std::function<void(glintel::MethodResult&)> answer);
     // ...or answers later, as the host does for a download (the result may

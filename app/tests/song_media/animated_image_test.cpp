@@ -15,9 +15,8 @@ namespace kadenzo::test
 namespace
 {
 
-const char* const kHitFiles[] = {"hit-tom",        "hit-tom-2",     "hit-hihat",
-                                 "hit-ride",       "hit-snare",     "hit-foot-kick",
-                                 "hit-foot-hihat", "hit-floor-tom", "hit-crash"};
+const char* const kHitFiles[] = {"hit-tom",       "hit-tom-2",      "hit-hihat",     "hit-ride", "hit-snare",
+                                 "hit-foot-kick", "hit-foot-hihat", "hit-floor-tom", "hit-crash"};
 
 QList<const FrameList*> hitLists(const HitImageInfo& hits)
 {

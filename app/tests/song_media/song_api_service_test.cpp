@@ -65,8 +65,8 @@ TEST_F(SongApiServiceTest, EachFileFromItsRemotePathIntoItsCacheFile)
          kChapter + "/vocals.mp3", mp3('v')},
         {[] { return SongApiService::getPreviewFile(kChapter); }, "/courses/20/chapters/7/preview",
          kChapter + "/preview.mp3", mp3('p')},
-        {[] { return SongApiService::getTooltip(QStringLiteral("snare_roll-2")); }, "/tooltips/snare_roll-2/sample",
-         "/tooltips/snare_roll-2/sample.mp3", mp3('t')},
+        {[] { return SongApiService::getTooltip(QStringLiteral("snare_roll-2")); },
+         "/tooltips/snare_roll-2/sample", "/tooltips/snare_roll-2/sample.mp3", mp3('t')},
     };
     for (const Case& c : cases)
     {
@@ -103,7 +103,8 @@ TEST_F(SongApiServiceTest, NothingOrTheWrongBytesFailWithoutWriting)
 
 TEST_F(SongApiServiceTest, ABadIdFailsBeforeAnyInputOrOutput)
 {
-    for (const QString& id : {QStringLiteral("../x"), QStringLiteral("1/2"), QString(), QStringLiteral("%2e%2e")})
+    for (const QString& id :
+         {QStringLiteral("../x"), QStringLiteral("1/2"), QString(), QStringLiteral("%2e%2e")})
     {
         EXPECT_FALSE(SongApiService::chapterPath(id, QStringLiteral("7"))) << id.toStdString();
         EXPECT_FALSE(SongApiService::chapterPath(QStringLiteral("20"), id)) << id.toStdString();

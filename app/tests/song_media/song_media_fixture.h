@@ -24,17 +24,20 @@ protected:
     SongMediaFixture()
     {
         startReady();
-        host.answerAsync(QStringLiteral("downloadBinaryFileOnPlatform"),
-                         [this](const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result)
-                         {
-                             downloader.Download(call.argument(QStringLiteral("url")).toString(),
-                                                 call.argument(QStringLiteral("headers")).toString(),
-                                                 [result](const std::optional<QByteArray>& body)
-                                                 { result->success(body ? QVariant(*body) : QVariant()); });
-                         });
-        SongApiService::setDependencies({&interop->sender(), [this] { return server.Url(); },
+        host.answerAsync(
+            QStringLiteral("downloadBinaryFileOnPlatform"),
+            [this](const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result)
+            {
+                downloader.Download(call.argument(QStringLiteral("url")).toString(),
+                                    call.argument(QStringLiteral("headers")).toString(),
+                                    [result](const std::optional<QByteArray>& body)
+                                    { result->success(body ? QVariant(*body) : QVariant()); });
+            });
+        SongApiService::setDependencies({&interop->sender(),
+                                         [this] { return server.Url(); },
                                          [this] { return QtFuture::makeReadyFuture(token); },
-                                         [this] { return root.path(); }, {}});
+                                         [this] { return root.path(); },
+                                         {}});
     }
     ~SongMediaFixture() override { SongApiService::setDependencies({}); }
 

@@ -79,7 +79,8 @@ QFuture<QString> accessToken()
     store->read(CredentialStore::kTokenEntry,
                 [completer](std::optional<QString> stored)
                 {
-                    const std::optional<Tokens> tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt;
+                    const std::optional<Tokens> tokens =
+                        stored ? Tokens::fromJsonText(*stored) : std::nullopt;
                     completer.complete(tokens ? tokens->accessToken : QString());
                 });
     return completer.future();
@@ -194,12 +195,13 @@ QFuture<QByteArray> fetch(const MediaFile& file)
                 {
                     if (bytes.isNull() || !looksLike(file.kind, bytes))
                     {
-                        result.fail(std::make_exception_ptr(
-                            SongMediaError(SongMediaError::downloadFailedMessage())));
+                        result.fail(
+                            std::make_exception_ptr(SongMediaError(SongMediaError::downloadFailedMessage())));
                         return;
                     }
-                    whenFinished(QtConcurrent::run([root, file, bytes]() { writeFile(root, file, bytes); }),
-                                 [result, bytes]() { result.complete(bytes); }, failed);
+                    whenFinished(
+                        QtConcurrent::run([root, file, bytes]() { writeFile(root, file, bytes); }),
+                        [result, bytes]() { result.complete(bytes); }, failed);
                 },
                 failed);
         },
@@ -219,7 +221,8 @@ QFuture<QByteArray> track(const QString& chapterPath, const QString& name, const
     {
         return fail<QByteArray>(QStringLiteral("Not a chapter: %1").arg(chapterPath));
     }
-    return fetch({chapterPath, name, chapterPath + QLatin1Char('/') + remote, FileKind::audio, Reuse::whileFresh});
+    return fetch(
+        {chapterPath, name, chapterPath + QLatin1Char('/') + remote, FileKind::audio, Reuse::whileFresh});
 }
 
 } // namespace
@@ -280,8 +283,8 @@ QFuture<QByteArray> SongApiService::getMidiFile(const QString& chapterPath, int 
         return fail<QByteArray>(QStringLiteral("Not a chapter level: %1 %2").arg(chapterPath).arg(level));
     }
     const QString folder = chapterPath + QLatin1Char('/') + QLatin1String(levels[level]);
-    return fetch({folder, QStringLiteral("midi.mid"), folder + QStringLiteral("/midi"), FileKind::midi,
-                  Reuse::never});
+    return fetch(
+        {folder, QStringLiteral("midi.mid"), folder + QStringLiteral("/midi"), FileKind::midi, Reuse::never});
 }
 
 QFuture<QByteArray> SongApiService::getInstrumentalsFile(const QString& chapterPath)

@@ -31,6 +31,7 @@
 #include "utils/app_fonts.h"
 #include "utils/app_locale.h"
 #include "utils/feedback_helper.h"
+#include "utils/navigation/play_along_presenter.h"
 #include "widgets/focus_reporter.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
@@ -76,6 +77,7 @@ AppStart::~AppStart()
     shutdown();
     // Nothing may reach the services of this start any more.
     ActivityTrackingHandler::setProcessDependencies({});
+    PlayAlongPresenter::setDependencies({});
     resetAppHooks();
 }
 
@@ -124,6 +126,14 @@ void AppStart::installBackendHooks()
     { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
     tracking.markLoopCompleted = [this](std::int64_t loop) { m_coursesDatabase->updateChapterPart(loop); };
     ActivityTrackingHandler::setProcessDependencies(std::move(tracking));
+    PlayAlongPresenter::Dependencies loading;
+    loading.models = m_models.get();
+    loading.preferences = m_preferences.get();
+    loading.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
+    { return m_coursesApi->getChapter(course, chapter); };
+    loading.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)
+    { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
+    PlayAlongPresenter::setDependencies(std::move(loading));
 
     AppHooks& hooks = appHooks();
     hooks.getTokenHeaders = [this] { m_backend->getTokenHeaders(); };

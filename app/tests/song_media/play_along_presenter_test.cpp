@@ -37,7 +37,8 @@ QByteArray testSong(const char* name)
 class KitRecordingModel : public DrumKitModel
 {
 public:
-    QFuture<void> loadSelectedDrumKit(int index, UserModel*, NotesModel*, PositionModel*, bool animated) override
+    QFuture<void> loadSelectedDrumKit(int index, UserModel*, NotesModel*, PositionModel*,
+                                      bool animated) override
     {
         selected.push_back(index);
         EXPECT_FALSE(animated);
@@ -65,8 +66,8 @@ protected:
         models.provide<PositionModel>([] { return std::make_unique<PositionModel>(); });
         models.provide<CourseModel>([] { return std::make_unique<CourseModel>(); });
         models.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
-        models.provide<AudioModel>([this]
-                                   { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
+        models.provide<AudioModel>(
+            [this] { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
         PlayAlongPresenter::setDependencies(
             {&models, &preferences, interop.get(),
              [this](std::int64_t course, std::int64_t chapter)
@@ -75,7 +76,8 @@ protected:
                  return fetchFails ? failedFuture<void>(std::make_exception_ptr(SongMediaError("offline")))
                                    : QtFuture::makeReadyFuture();
              },
-             [this](std::int64_t, ChapterLevel) { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
+             [this](std::int64_t, ChapterLevel)
+             { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
              [this](QObject*, const QString& text) { toasts.append(text); }, &clock});
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
@@ -170,7 +172,10 @@ protected:
         models.get<UserModel>()->setUser(user);
     }
 
-    std::vector<int>& selectedKits() { return static_cast<KitRecordingModel*>(models.get<DrumKitModel>())->selected; }
+    std::vector<int>& selectedKits()
+    {
+        return static_cast<KitRecordingModel*>(models.get<DrumKitModel>())->selected;
+    }
 
     ModelRegistry models;
     QObject view;
@@ -364,9 +369,8 @@ TEST_F(PlayAlongPresenterTest, FailuresResetShowTheToastAndSendNothing)
 TEST_F(PlayAlongPresenterTest, AChapterWithoutTheLevelShowsTheToastFirst)
 {
     difficultyRows = {std::nullopt, std::nullopt};
-    QFuture<std::shared_ptr<PlayAlongSession>> future =
-        PlayAlongPresenter::loadSession({&view, {}, 1.0}, PlayAlongMode::performance, course, chapter,
-                                        ChapterLevel::basic);
+    QFuture<std::shared_ptr<PlayAlongSession>> future = PlayAlongPresenter::loadSession(
+        {&view, {}, 1.0}, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
     EXPECT_FALSE(await(future));
     EXPECT_EQ(fetched.size(), 1u);
     EXPECT_EQ(toasts, QStringList{"startSongError"});

@@ -21,9 +21,17 @@ namespace kadenzo::test
 class SongMediaFixture : public BridgeFixture
 {
 protected:
-    SongMediaFixture()
+    // On the fake library, or on the library at `libraryPath`.
+    explicit SongMediaFixture(const QString& libraryPath = QString())
     {
-        startReady();
+        if (libraryPath.isEmpty())
+        {
+            startReady();
+        }
+        else
+        {
+            start(libraryPath);
+        }
         host.answerAsync(
             QStringLiteral("downloadBinaryFileOnPlatform"),
             [this](const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result)

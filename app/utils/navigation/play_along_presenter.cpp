@@ -50,7 +50,9 @@ bool isJazzCourse(std::int64_t courseId)
 
 QString scaleFolder(double devicePixelRatio)
 {
-    return devicePixelRatio > 2.5 ? QStringLiteral("3.0x/") : devicePixelRatio > 1.5 ? QStringLiteral("2.0x/") : QString();
+    return devicePixelRatio > 2.5   ? QStringLiteral("3.0x/")
+           : devicePixelRatio > 1.5 ? QStringLiteral("2.0x/")
+                                    : QString();
 }
 
 // One run of loadSession, step by step; each step continues on the UI thread.
@@ -59,7 +61,8 @@ class LoadRun : public std::enable_shared_from_this<LoadRun>
 public:
     LoadRun(PlayAlongPresenter::CallingView caller, PlayAlongMode mode, Course course, Chapter chapter,
             ChapterLevel level, std::optional<Midi> section)
-        : m_deps(dependencies()), m_caller(std::move(caller)), m_mode(mode), m_course(std::move(course)),
+        : m_deps(dependencies()), m_interop(m_deps.interop ? *m_deps.interop : KadenzoInterop::shared()),
+          m_caller(std::move(caller)), m_mode(mode), m_course(std::move(course)),
           m_chapter(std::move(chapter)), m_level(level), m_section(std::move(section))
     {
     }
@@ -109,7 +112,8 @@ private:
                      return;
                  }
                  self->then(self->m_deps.chapterDifficulty(self->m_chapter.id, self->m_level),
-                            [self](std::optional<Difficulty> read) { self->haveDifficulty(std::move(read)); });
+                            [self](std::optional<Difficulty> read)
+                            { self->haveDifficulty(std::move(read)); });
              });
     }
 
@@ -176,14 +180,15 @@ private:
 
     void handSong()
     {
-        KadenzoInterop& interop = *m_deps.interop;
+        KadenzoInterop& interop = m_interop;
         KadenzoInteropSender& sender = interop.sender();
         m_session = std::make_shared<PlayAlongSession>();
         m_session->playAlong = std::make_unique<PlayAlongModel>(
             m_courses && m_courses->showPerfectHits(), m_audio, m_chapter, m_course, m_difficulty,
             isJazzCourse(m_chapter.courseId), m_mode, &sender, m_deps.clock);
         m_session->duration = std::make_unique<DurationModel>(m_mode, &sender, m_deps.clock);
-        m_session->playback = std::make_unique<PlaybackModel>(m_mode, m_deps.preferences, &sender, m_deps.clock);
+        m_session->playback =
+            std::make_unique<PlaybackModel>(m_mode, m_deps.preferences, &sender, m_deps.clock);
         if (m_caller.isShown())
         {
             const ImageContext context{m_caller.devicePixelRatio, m_caller.view};
@@ -200,14 +205,15 @@ private:
                                      [self]() { self->streamTimedOut(); });
         sender.sendMusicFiles(m_vocals.value_or(QByteArray()), m_instruments, false);
         sender.sendMidiFile(m_midi);
-        interop.setSongModels(m_session->playAlong.get(), m_session->duration.get(), m_session->playback.get());
+        interop.setSongModels(m_session->playAlong.get(), m_session->duration.get(),
+                              m_session->playback.get());
     }
 
     void streamTimedOut()
     {
         QObject::disconnect(m_waiting);
         qWarning() << "No song from the library within" << PlayAlongPresenter::kStreamTimeoutMs << "ms";
-        m_deps.interop->resetSongModels();
+        m_interop.resetSongModels();
         m_session.reset();
         fail();
     }
@@ -227,12 +233,13 @@ private:
         {
             m_courses->setSelectedLevel(m_difficulty.level());
         }
-        KadenzoInteropSender& sender = m_deps.interop->sender();
+        KadenzoInteropSender& sender = m_interop.sender();
         if (m_mode == PlayAlongMode::performance)
         {
             sender.startPerformanceMode();
         }
-        else if (m_mode == PlayAlongMode::practice && !m_deps.preferences->getBool(kShowedPracticeTutorial).value_or(false))
+        else if (m_mode == PlayAlongMode::practice &&
+                 !m_deps.preferences->getBool(kShowedPracticeTutorial).value_or(false))
         {
             // The practice tutorial runs once; the screen tells the host after it.
             m_deps.preferences->setBool(kShowedPracticeTutorial, true);
@@ -287,9 +294,18 @@ private:
 
     void toast() const
     {
-        if (m_caller.isShown() && m_deps.showToast)
+        if (!m_caller.isShown())
         {
-            m_deps.showToast(m_caller.view, localizedText(QStringLiteral("startSongError")));
+            return;
+        }
+        const QString text = localizedText(QStringLiteral("startSongError"));
+        if (m_deps.showToast)
+        {
+            m_deps.showToast(m_caller.view, text);
+        }
+        else
+        {
+            qInfo() << "Song not started:" << text;
         }
     }
 
@@ -307,6 +323,7 @@ private:
     }
 
     PlayAlongPresenter::Dependencies m_deps;
+    KadenzoInterop& m_interop;
     PlayAlongPresenter::CallingView m_caller;
     PlayAlongMode m_mode;
     Course m_course;
@@ -344,10 +361,9 @@ void PlayAlongPresenter::setDependencies(Dependencies value)
     dependencies() = std::move(value);
 }
 
-QFuture<std::shared_ptr<PlayAlongSession>> PlayAlongPresenter::loadSession(const CallingView& caller,
-                                                                          PlayAlongMode mode, const Course& course,
-                                                                          const Chapter& chapter, ChapterLevel level,
-                                                                          std::optional<Midi> section)
+QFuture<std::shared_ptr<PlayAlongSession>>
+PlayAlongPresenter::loadSession(const CallingView& caller, PlayAlongMode mode, const Course& course,
+                                const Chapter& chapter, ChapterLevel level, std::optional<Midi> section)
 {
     return std::make_shared<LoadRun>(caller, mode, course, chapter, level, std::move(section))->start();
 }

@@ -52,12 +52,13 @@ public:
     {
         ModelRegistry* models = nullptr;
         Preferences* preferences = nullptr;
-        KadenzoInterop* interop = nullptr;
+        KadenzoInterop* interop = nullptr; // the shared bridge when unset
         // Fetches the chapter (course id, chapter id) and stores it.
         std::function<QFuture<void>(std::int64_t, std::int64_t)> fetchChapter;
         // The stored level of a chapter, none when there is none.
         std::function<QFuture<std::optional<Difficulty>>(std::int64_t, ChapterLevel)> chapterDifficulty;
-        // Shows a short text over the calling view.
+        // Shows a short text over the calling view (the shared toast;
+        // logged while none is installed).
         std::function<void(QObject* view, const QString& text)> showToast;
         Clock* clock = nullptr; // the system clock when unset
     };
@@ -76,9 +77,9 @@ public:
     // No stream from the library for this long fails the load.
     static constexpr int kStreamTimeoutMs = 30000;
 
-    static QFuture<std::shared_ptr<PlayAlongSession>> loadSession(const CallingView& caller, PlayAlongMode mode,
-                                                                  const Course& course, const Chapter& chapter,
-                                                                  ChapterLevel level,
+    static QFuture<std::shared_ptr<PlayAlongSession>> loadSession(const CallingView& caller,
+                                                                  PlayAlongMode mode, const Course& course,
+                                                                  const Chapter& chapter, ChapterLevel level,
                                                                   std::optional<Midi> section = std::nullopt);
 };
 

@@ -36,6 +36,7 @@
 #include "utils/feedback_helper.h"
 #include "utils/localization_extension.h"
 #include "utils/widget_resources.h"
+#include "utils/navigation/play_along_presenter.h"
 #include "widgets/focus_reporter.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
@@ -110,6 +111,7 @@ AppStart::~AppStart()
     {
         SecurityApiService::setShared(nullptr);
     }
+    PlayAlongPresenter::setDependencies({});
     resetAppHooks();
 }
 
@@ -158,6 +160,14 @@ void AppStart::installBackendHooks()
     { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
     tracking.markLoopCompleted = [this](std::int64_t loop) { m_coursesDatabase->updateChapterPart(loop); };
     ActivityTrackingHandler::setProcessDependencies(std::move(tracking));
+    PlayAlongPresenter::Dependencies loading;
+    loading.models = m_models.get();
+    loading.preferences = m_preferences.get();
+    loading.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
+    { return m_coursesApi->getChapter(course, chapter); };
+    loading.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)
+    { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
+    PlayAlongPresenter::setDependencies(std::move(loading));
 
     // The account calls of the sign-in screens and the language setting.
     m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{

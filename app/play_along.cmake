@@ -6,24 +6,32 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Concurrent Test)
 
 target_sources(kadenzo_app_core PRIVATE
     models/classes/drum_notes.cpp
+    models/classes/guided_practice_options.cpp
     models/classes/midi.cpp
     models/classes/note_highway_summary.cpp
     models/classes/note_hit.cpp
     models/classes/sheet_music_item.cpp
     models/enums/play_along/play_along_enums.cpp
+    models/state/animated_image_model.cpp
     models/state/course_model.cpp
     models/state/duration_model.cpp
+    models/state/guided_practice_model.cpp
     models/state/playback_model.cpp
     models/state/play_along_model.cpp
     models/state/play_along_model_bubbles.cpp
     models/state/play_along_model_grades.cpp
+    models/state/play_along_model_guided.cpp
     models/state/play_along_model_judging.cpp
     models/state/play_along_model_sections.cpp
     models/state/play_along_model_sheet_music.cpp
     models/state/play_along_model_tempo.cpp
     models/state/sheet_music_quantiser.cpp
+    models/state/song_loading_model.cpp
+    services/api/services/song_api_service.cpp
     services/localization/text_lookup.cpp
+    services/storage/media_cache_root.cpp
     utils/images/image_loader.cpp
+    utils/navigation/play_along_presenter.cpp
 )
-target_link_libraries(kadenzo_app_core PUBLIC Qt6::Gui PRIVATE Qt6::Concurrent)
+target_link_libraries(kadenzo_app_core PUBLIC Qt6::Gui kadenzo_app_utils PRIVATE Qt6::Concurrent)
 add_library(kadenzo_app_play_along ALIAS kadenzo_app_core)

@@ -98,6 +98,7 @@ private:
     void keyboardChangedWindows(const glintel::MethodCall& call,
                                 std::shared_ptr<glintel::MethodResult> result);
     // The empty-map answer, one turn of the event loop after the action.
+    void fractionCompleted(const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result);
     void answerLater(std::shared_ptr<glintel::MethodResult> result);
 
     ModelRegistry& m_models;

@@ -6,11 +6,14 @@
 #include "models/provider/model_registry.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/notes_model.h"
+#include "models/state/song_loading_model.h"
 #include "models/state/volume_model.h"
 #include "services/kadenzo_interop_sender.h"
 
 #include <QTimer>
+
 #include <QVariantMap>
+#include <cmath>
 
 namespace kadenzo
 {
@@ -40,6 +43,10 @@ void KadenzoInteropReceiver::handlePlatformCalls(const glintel::MethodCall& call
     else if (call.method == QLatin1String("keyboardChangedWindows"))
     {
         keyboardChangedWindows(call, shared);
+    }
+    else if (call.method == QLatin1String("fractionCompleted"))
+    {
+        fractionCompleted(call, shared);
     }
     else
     {
@@ -120,6 +127,30 @@ void KadenzoInteropReceiver::keyboardChangedWindows(const glintel::MethodCall& c
     if (auto* drumKit = m_models.find<DrumKitModel>())
     {
         drumKit->keyboardChangedWindows(keyboard.isValid() ? keyboard.toInt() : 0);
+    }
+    answerLater(result);
+}
+
+void KadenzoInteropReceiver::fractionCompleted(const glintel::MethodCall& call,
+                                               std::shared_ptr<glintel::MethodResult> result)
+{
+    // The share of the file being downloaded; our host does not report it.
+    const QVariant progress = call.argument(QStringLiteral("progress"));
+    bool isNumber = false;
+    const double fraction = progress.toDouble(&isNumber);
+    const int type = progress.typeId();
+    if (!(type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong) || !isNumber ||
+        !std::isfinite(fraction))
+    {
+        result->error(kInvalidArguments, QStringLiteral("fractionCompleted takes a number \"progress\""));
+        return;
+    }
+    if (m_models.isCreated<SongLoadingModel>())
+    {
+        if (auto* loading = m_models.find<SongLoadingModel>())
+        {
+            loading->updateDownloadProgress(fraction);
+        }
     }
     answerLater(result);
 }

@@ -12,6 +12,10 @@
 namespace kadenzo
 {
 
+class NotesModel;
+class PositionModel;
+class UserModel;
+
 // The selected drum kit. The kit handling comes with the drum kit; here is
 // what the bridge reads and hands it.
 class DrumKitModel : public StateModel
@@ -32,6 +36,15 @@ public:
 
     // Reloads the kits and the selected kit from the database.
     virtual QFuture<void> fetchDataFromDatabase() { return QtFuture::makeReadyFuture(); }
+    // Selects the kit at `index` of the kit list (after 300 ms when
+    // animated), stores the choice and sends the kit to the library; fails
+    // when storing it fails. The drum kit brings it; until then nothing
+    // changes.
+    virtual QFuture<void> loadSelectedDrumKit(int index, UserModel* user, NotesModel* notes,
+                                              PositionModel* position, bool animated)
+    {
+        return QtFuture::makeReadyFuture();
+    }
     // The selected kit's name; none while no kit is selected.
     virtual std::optional<QString> selectedDrumKitName() const { return std::nullopt; }
 };

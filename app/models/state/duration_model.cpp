@@ -1,8 +1,14 @@
 #include "models/state/duration_model.h"
 
+#include "models/state/guided_practice_model.h"
 #include "models/state/play_along_model.h"
+#include "models/state/playback_model.h"
+#include "services/analytics/activity_tracking_handler.h"
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop_sender.h"
+
+#include <QMetaMethod>
+#include <QPointer>
 
 #include <cmath>
 
@@ -13,6 +19,8 @@ namespace
 
 constexpr double kWrapThreshold = 0.1; // a jump back this large is a loop wrap
 constexpr double kBarTolerance = 0.01;
+// After a passed loop the next one starts with a count-in this much later.
+constexpr std::chrono::milliseconds kResumeDelay{4500};
 
 } // namespace
 
@@ -50,6 +58,13 @@ void DurationModel::pausePressed(PlayAlongModel* playAlong)
         }
     }
     m_position = snapped;
+    const GuidedPracticeModel* guided = playAlong->guidedPracticeModel();
+    const std::optional<Midi>& section = playAlong->selectedSection();
+    if (guided && section && guided->advancing())
+    {
+        // A passed loop is being left: on to its end, where the next begins.
+        m_position = section->timestamp + section->duration;
+    }
     playAlong->setReplayRange(m_position, paused);
     m_seeking = true;
     if (m_sender)
@@ -59,8 +74,9 @@ void DurationModel::pausePressed(PlayAlongModel* playAlong)
     notifyListeners();
 }
 
-void DurationModel::timeUpdated(const QVector<double>& values, ActivityTrackingHandler*,
-                                PlayAlongModel* playAlong, PlaybackModel*, SensorsModel*, CourseModel*)
+void DurationModel::timeUpdated(const QVector<double>& values, ActivityTrackingHandler* tracking,
+                                PlayAlongModel* playAlong, PlaybackModel* playback, SensorsModel* sensors,
+                                CourseModel* course)
 {
     if (values.size() < 4)
     {
@@ -72,11 +88,18 @@ void DurationModel::timeUpdated(const QVector<double>& values, ActivityTrackingH
     const double l = values.at(3);
     const double previous = m_position;
     const bool sectionSet = s != 0.0 || l != 0.0;
+    bool leftPassedLoop = false;
     if (sectionSet)
     {
         if (m_loopStart && p < previous - kWrapThreshold && playAlong)
         {
             playAlong->onLoopComplete();
+            GuidedPracticeModel* guided = playAlong->guidedPracticeModel();
+            if (guided && guided->loopPassed())
+            {
+                leavePassedLoop(tracking, playAlong, playback, sensors, course);
+                leftPassedLoop = true;
+            }
         }
         m_loopStart = s;
         m_loopLength = l;
@@ -86,8 +109,16 @@ void DurationModel::timeUpdated(const QVector<double>& values, ActivityTrackingH
         m_loopStart.reset();
         m_loopLength.reset();
     }
-    m_position = p;
     m_duration = d;
+    if (leftPassedLoop)
+    {
+        // The clock stays where the advance moved it (the passed loop's end,
+        // where the next loop resumes) rather than at the wrapped position
+        // the library reported before it paused; the seek is still pending.
+        notifyListeners();
+        return;
+    }
+    m_position = p;
     if (m_mode == PlayAlongMode::practice && p >= d)
     {
         m_position = 0.0;
@@ -98,6 +129,48 @@ void DurationModel::timeUpdated(const QVector<double>& values, ActivityTrackingH
     {
         playAlong->resetNotes(p);
     }
+}
+
+void DurationModel::leavePassedLoop(ActivityTrackingHandler* tracking, PlayAlongModel* playAlong,
+                                    PlaybackModel* playback, SensorsModel* sensors, CourseModel* course)
+{
+    GuidedPracticeModel& guided = *playAlong->guidedPracticeModel();
+    guided.setLoopPassed(false);
+    guided.setAdvancing(true);
+    const QList<ChapterLoop>& loops = guided.loops();
+    std::optional<ChapterLoop> next;
+    if (!loops.isEmpty())
+    {
+        next = loops.size() >= 2 ? loops.at(1) : loops.constFirst();
+    }
+    if (tracking)
+    {
+        tracking->markCurrentLoopCompleted();
+        if (next && sensors && course)
+        {
+            tracking->startLoopActivityTracking(playAlong->validNoteHits(), sensors, course, *next);
+        }
+    }
+    if (playback)
+    {
+        playback->pausePressed();
+    }
+    pausePressed(playAlong);
+    // The screen may close meanwhile; the models are then gone or unheard.
+    m_resumeTimer = m_clock.singleShot(
+        kResumeDelay,
+        [this, session = QPointer<PlayAlongModel>(playAlong), transport = QPointer<PlaybackModel>(playback)]()
+        {
+            if (hasListeners() && session && transport)
+            {
+                transport->playPressed(session, m_position);
+            }
+        });
+}
+
+bool DurationModel::hasListeners() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&StateModel::changed));
 }
 
 void DurationModel::updateCountdown(std::optional<int> beat, std::optional<int> beats,

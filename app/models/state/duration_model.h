@@ -43,6 +43,8 @@ public:
     std::optional<int> countInBeats() const { return m_countInBeats; }
     std::optional<int> countInDenominator() const { return m_countInDenominator; }
 
+    // The session loader's loop from the start of a chosen section.
+    void setLoopStart(double start) { m_loopStart = start; }
     // Seeks to that position.
     virtual void updateProgress(double position);
     // Moves to the start of the bar and remembers what is replayed.
@@ -64,6 +66,11 @@ public:
     static QString formatTime(double seconds);
 
 private:
+    // The guided-practice advance at a loop wrap after a passed loop.
+    void leavePassedLoop(ActivityTrackingHandler* tracking, PlayAlongModel* playAlong,
+                         PlaybackModel* playback, SensorsModel* sensors, CourseModel* course);
+    bool hasListeners() const;
+
     PlayAlongMode m_mode;
     double m_position = 0.0;
     double m_duration = 0.0;
@@ -73,6 +80,7 @@ private:
     std::optional<int> m_countInBeat;
     std::optional<int> m_countInBeats;
     std::optional<int> m_countInDenominator;
+    std::unique_ptr<ClockTimer> m_resumeTimer;
     KadenzoInteropSender* m_sender;
     Clock& m_clock;
 };

@@ -1,5 +1,6 @@
 #include "models/state/play_along_model.h"
 
+#include "models/state/guided_practice_model.h"
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop_sender.h"
 

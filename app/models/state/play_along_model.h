@@ -36,6 +36,7 @@ class AudioModel;
 class Clock;
 class ClockTimer;
 class DurationModel;
+class GuidedPracticeModel;
 class KadenzoInteropSender;
 
 // The state of one play-along session: the song as the native library
@@ -130,9 +131,8 @@ public:
     // The session.
     PlayAlongMode mode() const { return m_mode; }
     virtual bool isPracticeMode() const { return m_mode == PlayAlongMode::practice; }
-    // Whether guided practice steps through the song (comes with the
-    // guided-practice model).
-    virtual bool isGuidedPracticeRunning() const { return false; }
+    // Whether guided practice steps through the song.
+    virtual bool isGuidedPracticeRunning() const { return m_guidedPractice != nullptr; }
     virtual bool isTutorial() const { return m_isTutorial; }
     bool showPerfectHits() const { return m_showPerfectHits; }
     bool jazzLettering() const { return m_jazzLettering; }
@@ -146,9 +146,16 @@ public:
     const QList<NoteHit>& loopHits() const { return m_loopHits; }
     const QList<double>& replayRange() const { return m_replayRange; }
 
-    // Loop scoring when the song clock sees a loop wrap; does nothing
-    // without guided practice.
-    virtual void onLoopComplete() {}
+    // Guided practice: the practice screen attaches its model (replacing
+    // any earlier one, whose pending steps are dropped); none without.
+    GuidedPracticeModel* guidedPracticeModel() const { return m_guidedPractice.get(); }
+    void setGuidedPracticeModel(std::unique_ptr<GuidedPracticeModel> model);
+    // Selects the first queued loop and sets the tempo for it. Unless both
+    // flags are set, the chapter's tempo is sent first.
+    void setupLoop(bool first, bool second);
+    // Loop scoring when the song clock sees a loop wrap: scores the pass and
+    // advances guided practice; does nothing without guided practice.
+    virtual void onLoopComplete();
     // The play/pause toggle of a tutorial: whether the learner paused and
     // whether the song ran at that moment.
     bool userPause() const { return m_userPause; }
@@ -322,6 +329,10 @@ private:
     std::optional<NoteHighwaySummary> m_result;
     std::optional<QList<SheetMusicItem>> m_sheetMusicItems;
     int m_sheetMusicVersion = 0;
+    std::unique_ptr<GuidedPracticeModel> m_guidedPractice;
+    // The 4 s and 4.5 s steps after a passed loop.
+    std::unique_ptr<ClockTimer> m_loopPassedTimer;
+    std::unique_ptr<ClockTimer> m_nextLoopTimer;
 
     KadenzoInteropSender* m_sender;
     Clock& m_clock;

@@ -70,6 +70,10 @@ void PlayAlongModel::sendBpmTempo(double bpm)
 {
     m_userTempo = bpm;
     notifyListeners();
+    if (m_guidedPractice)
+    {
+        setupLoop(true, true);
+    }
 }
 
 void PlayAlongModel::changeBpmTempo(double bpm)

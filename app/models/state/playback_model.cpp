@@ -6,6 +6,8 @@
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
 
+#include <QDebug>
+
 #include <cmath>
 
 namespace kadenzo
@@ -75,7 +77,7 @@ void PlaybackModel::togglePressed(DurationModel* duration, PlayAlongModel* playA
     {
         return; // the performance is over; the summary follows
     }
-    if (m_mode == PlayAlongMode::tutorial && playAlong)
+    if (playAlong && (m_mode == PlayAlongMode::tutorial || playAlong->isGuidedPracticeRunning()))
     {
         playAlong->setUserPause(true);
         if (duration)
@@ -167,6 +169,42 @@ void PlaybackModel::toggleSidebar()
         m_preferences->setBool(kSidebarHidden, m_sidebarHidden);
     }
     notifyListeners();
+}
+
+} // namespace kadenzo
+
+namespace kadenzo
+{
+
+void PlaybackModel::setupImage(const ImageContext& context)
+{
+    const double ratio = context.devicePixelRatio;
+    const double scale = ratio > 2.5 ? 3.0 : ratio > 1.5 ? 2.0 : 1.0;
+    if (m_thumbScale == scale)
+    {
+        return;
+    }
+    m_thumbScale = scale;
+    ImageLoader::loadImage(context, QStringLiteral("learn"), QStringLiteral("slider-thumb.png"))
+        .then(this,
+              [this, scale, context](const QImage& image)
+              {
+                  // A later set-up for another density wins.
+                  if (context.isShown() && m_thumbScale == scale)
+                  {
+                      m_thumbImage = image;
+                      notifyListeners();
+                  }
+              })
+        .onFailed(this,
+                  [this, scale](const ImageLoadError& error)
+                  {
+                      qWarning() << "Scrubber thumb not loaded:" << error.key();
+                      if (m_thumbScale == scale)
+                      {
+                          m_thumbScale.reset(); // the next set-up tries again
+                      }
+                  });
 }
 
 } // namespace kadenzo

@@ -3,11 +3,14 @@
 #include "models/enums/play_along/play_along_mode.h"
 #include "models/enums/play_along/playback_type.h"
 #include "models/state/state_model.h"
+#include "utils/images/image_loader.h"
 
+#include <QImage>
 #include <QVector>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kadenzo
 {
@@ -56,6 +59,13 @@ public:
     void reset();
     void toggleSidebar();
 
+    // Loads the scrubber thumb for the display's density (1x, 2x or 3x),
+    // unless it is loaded for that density already; notifies when it
+    // arrives. Not waited for.
+    void setupImage(const ImageContext& context);
+    const std::optional<QImage>& thumbImage() const { return m_thumbImage; }
+    std::optional<double> thumbScale() const { return m_thumbScale; }
+
     // While the pause dialog or the sensor-disconnected dialog of this
     // session is open, the bottom bar registers how to close it; resuming a
     // performance closes it. Cleared when the dialog closes.
@@ -70,6 +80,8 @@ private:
     bool m_sidebarHidden = false;
     bool m_sidebarLocked = false;
     std::function<void()> m_dialogCloser;
+    std::optional<QImage> m_thumbImage;
+    std::optional<double> m_thumbScale;
     std::unique_ptr<ClockTimer> m_endTimer;
     Preferences* m_preferences;
     KadenzoInteropSender* m_sender;

@@ -15,6 +15,11 @@ HostEnd::HostEnd(glintel::BinaryMessenger* appMessenger)
         [this](const glintel::MethodCall& call, std::unique_ptr<glintel::MethodResult> result)
         {
             m_calls.append(Call{call.method, call.arguments});
+            if (const auto later = m_asyncAnswers.value(call.method))
+            {
+                later(call, std::shared_ptr<glintel::MethodResult>(std::move(result)));
+                return;
+            }
             const auto answer = m_answers.value(call.method);
             if (answer)
             {
@@ -30,6 +35,11 @@ HostEnd::HostEnd(glintel::BinaryMessenger* appMessenger)
 void HostEnd::answer(const QString& method, std::function<void(glintel::MethodResult&)> answer)
 {
     m_answers.insert(method, std::move(answer));
+}
+
+void HostEnd::answerAsync(const QString& method, AsyncAnswer answer)
+{
+    m_asyncAnswers.insert(method, std::move(answer));
 }
 
 std::optional<HostEnd::Answer> HostEnd::invoke(const QString& method, const QVariant& arguments)

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kadenzo::test
@@ -42,8 +43,14 @@ public:
     explicit HostEnd(glintel::BinaryMessenger* appMessenger);
 
     const QVector<Call>& calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
     // How the host answers `method` (by default: success without a value).
     void answer(const QString& method, std::function<void(glintel::MethodResult&)> answer);
+    // ...or answers later, as the host does for a download (the result may
+    // be kept and answered from an event of its own).
+    using AsyncAnswer =
+        std::function<void(const glintel::MethodCall&, std::shared_ptr<glintel::MethodResult>)>;
+    void answerAsync(const QString& method, AsyncAnswer answer);
 
     // Calls the app and waits for its answer (none when none came).
     std::optional<Answer> invoke(const QString& method, const QVariant& arguments = QVariant());
@@ -53,6 +60,7 @@ private:
     glintel::MethodChannel m_channel;
     QVector<Call> m_calls;
     QHash<QString, std::function<void(glintel::MethodResult&)>> m_answers;
+    QHash<QString, AsyncAnswer> m_asyncAnswers;
 };
 
 } // namespace kadenzo::test

@@ -1,5 +1,6 @@
 // Image assets in the display's density, and the session's images.
 #include "models/state/play_along_model.h"
+#include "models/state/playback_model.h"
 #include "utils/images/image_loader.h"
 
 #include "../support/wait.h"
@@ -139,6 +140,36 @@ TEST_F(ImageLoaderTest, AMissingCountInImageEndsTheCountInImages)
     EXPECT_EQ(model->countInImages()->size(), 2);
 }
 
+TEST_F(ImageLoaderTest, TransportLoadsTheScrubberThumbOncePerDensity)
+{
+    writeAsset("assets/images/learn/slider-thumb.png", 10, Qt::red);
+    writeAsset("assets/images/learn/2.0x/slider-thumb.png", 20, Qt::red);
+    writeAsset("assets/images/learn/3.0x/slider-thumb.png", 30, Qt::red);
+    PlaybackModel transport;
+    int notified = 0;
+    QObject::connect(&transport, &StateModel::changed, [&notified]() { ++notified; });
+    const std::tuple<double, double, int> cases[] = {{1.5, 1.0, 10}, {1.6, 2.0, 20}, {2.6, 3.0, 30}};
+    for (const auto& [ratio, scale, width] : cases)
+    {
+        transport.setupImage({ratio, &m_view});
+        EXPECT_EQ(transport.thumbScale(), scale) << ratio;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&]() { return transport.thumbImage() && transport.thumbImage()->width() == width; }, 5000))
+            << ratio;
+    }
+    EXPECT_EQ(notified, 3);
+    transport.setupImage({3.0, &m_view}); // the same density: not loaded again
+    QTest::qWait(50);
+    EXPECT_EQ(notified, 3);
+
+    // A missing thumb leaves the image as it was and is tried again later.
+    PlaybackModel other;
+    QFile::remove(m_root.path() + "/assets/images/learn/slider-thumb.png");
+    other.setupImage({1.0, &m_view});
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return !other.thumbScale().has_value(); }, 5000));
+    EXPECT_FALSE(other.thumbImage());
+}
+
 TEST_F(ImageLoaderTest, AViewThatHasGoneGetsNoImages)
 {
     writeSessionAssets();
@@ -174,6 +205,9 @@ TEST_F(ImageLoaderTest, TheDrawnSessionImagesLoadInEveryDensity)
         ASSERT_EQ(model->countInImages()->size(), 4) << ratio;
         EXPECT_EQ(model->countInImages()->first().width(), int(120 * ratio));
         EXPECT_EQ(model->tempoChangeIcon()->width(), int(64 * ratio));
+        PlaybackModel transport;
+        transport.setupImage({ratio, &m_view});
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return transport.thumbImage().has_value(); }, 5000)) << ratio;
     }
 }
 #endif

@@ -1,0 +1,318 @@
+#include "services/api/services/song_api_service.h"
+
+#include "models/responses/tokens.h"
+#include "services/api/api_client.h"
+#include "services/async_helpers.h"
+#include "services/kadenzo_interop.h"
+#include "services/kadenzo_interop_sender.h"
+#include "services/storage/credential_store.h"
+#include "services/storage/media_cache_root.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace kadenzo
+{
+namespace
+{
+
+enum class FileKind
+{
+    midi,
+    audio,
+};
+
+enum class Reuse
+{
+    never,      // always downloaded again
+    whileFresh, // up to kMaxTrackAgeDays whole days old
+    always,
+};
+
+struct MediaFile
+{
+    QString folder;     // below the root, "/courses/1/chapters/2"
+    QString name;       // "instruments.mp3"
+    QString remotePath; // after the API base address
+    FileKind kind;
+    Reuse reuse;
+};
+
+SongApiService::Dependencies& dependencies()
+{
+    static SongApiService::Dependencies instance;
+    return instance;
+}
+
+KadenzoInteropSender& sender()
+{
+    return dependencies().sender ? *dependencies().sender : KadenzoInterop::shared().sender();
+}
+
+QUrl baseUrl()
+{
+    if (dependencies().baseUrl)
+    {
+        return dependencies().baseUrl();
+    }
+    ApiClient& client = ApiClient::shared();
+    return ApiClient::baseUrl(client.configuration(), client.environment());
+}
+
+QFuture<QString> accessToken()
+{
+    if (dependencies().accessToken)
+    {
+        return dependencies().accessToken();
+    }
+    CredentialStore* store = ApiClient::shared().configuration().credentials;
+    Completer<QString> completer;
+    if (!store)
+    {
+        completer.complete(QString());
+        return completer.future();
+    }
+    store->read(CredentialStore::kTokenEntry,
+                [completer](std::optional<QString> stored)
+                {
+                    const std::optional<Tokens> tokens =
+                        stored ? Tokens::fromJsonText(*stored) : std::nullopt;
+                    completer.complete(tokens ? tokens->accessToken : QString());
+                });
+    return completer.future();
+}
+
+QString cacheRoot()
+{
+    return dependencies().cacheRoot ? dependencies().cacheRoot() : mediaCacheRoot();
+}
+
+QDateTime now()
+{
+    return dependencies().now ? dependencies().now() : QDateTime::currentDateTimeUtc();
+}
+
+// A server's error page or a cut-off transfer must not be cached or played.
+bool looksLike(FileKind kind, const QByteArray& bytes)
+{
+    if (kind == FileKind::midi)
+    {
+        return bytes.startsWith("MThd");
+    }
+    // An ID3 tag, or the sync word of an MPEG audio frame.
+    return bytes.startsWith("ID3") ||
+           (bytes.size() >= 2 && quint8(bytes.at(0)) == 0xFF && (quint8(bytes.at(1)) & 0xE0) == 0xE0);
+}
+
+template <typename T> QFuture<T> fail(const QString& message)
+{
+    return failedFuture<T>(std::make_exception_ptr(SongMediaError(message)));
+}
+
+// Below the root, never outside it.
+QString folderBelow(const QString& root, const QString& path)
+{
+    const QString folder = QDir::cleanPath(root + QLatin1Char('/') + path);
+    return folder == root || folder.startsWith(root + QLatin1Char('/')) ? folder : QString();
+}
+
+QString makeFolder(const QString& root, const QString& path)
+{
+    const QString folder = folderBelow(root, path);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+    {
+        throw SongMediaError(QStringLiteral("Can't create the media folder"));
+    }
+    return folder;
+}
+
+// On the thread pool: the cached bytes, or none when they are to be downloaded.
+std::optional<QByteArray> readCached(const QString& root, const MediaFile& file, const QDateTime& at)
+{
+    const QString path = makeFolder(root, file.folder) + QLatin1Char('/') + file.name;
+    const QFileInfo info(path);
+    if (file.reuse == Reuse::never || !info.exists())
+    {
+        return std::nullopt;
+    }
+    if (file.reuse == Reuse::whileFresh)
+    {
+        const qint64 days = info.lastModified().secsTo(at) / 86400; // whole days, truncated
+        if (days > SongApiService::kMaxTrackAgeDays)
+        {
+            return std::nullopt;
+        }
+    }
+    QFile cached(path);
+    if (!cached.open(QIODevice::ReadOnly))
+    {
+        throw SongMediaError(QStringLiteral("Can't read the cached song file"));
+    }
+    QByteArray bytes = cached.readAll();
+    if (!looksLike(file.kind, bytes))
+    {
+        return std::nullopt; // damaged: fetched again and replaced
+    }
+    return bytes;
+}
+
+// On the thread pool: the whole file or nothing.
+void writeFile(const QString& root, const MediaFile& file, const QByteArray& bytes)
+{
+    QSaveFile out(makeFolder(root, file.folder) + QLatin1Char('/') + file.name);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    {
+        throw SongMediaError(QStringLiteral("Can't write the song file"));
+    }
+}
+
+QFuture<QByteArray> fetch(const MediaFile& file)
+{
+    const QString root = cacheRoot();
+    if (root.isEmpty())
+    {
+        return fail<QByteArray>(QStringLiteral("No media folder"));
+    }
+    Completer<QByteArray> result;
+    auto failed = [result](std::exception_ptr error) { result.fail(error); };
+    const QDateTime at = now();
+    whenFinished(
+        QtConcurrent::run([root, file, at]() { return readCached(root, file, at); }),
+        [result, failed, root, file](std::optional<QByteArray> cached)
+        {
+            if (cached)
+            {
+                result.complete(std::move(*cached));
+                return;
+            }
+            whenFinished(
+                SongApiService::downloadBinaryFile(file.remotePath),
+                [result, failed, root, file](QByteArray bytes)
+                {
+                    if (bytes.isNull() || !looksLike(file.kind, bytes))
+                    {
+                        result.fail(
+                            std::make_exception_ptr(SongMediaError(SongMediaError::downloadFailedMessage())));
+                        return;
+                    }
+                    whenFinished(
+                        QtConcurrent::run([root, file, bytes]() { writeFile(root, file, bytes); }),
+                        [result, bytes]() { result.complete(bytes); }, failed);
+                },
+                failed);
+        },
+        failed);
+    return result.future();
+}
+
+bool isChapterPath(const QString& path)
+{
+    static const QRegularExpression pattern(QStringLiteral("^/courses/[0-9]{1,18}/chapters/[0-9]{1,18}$"));
+    return pattern.match(path).hasMatch();
+}
+
+QFuture<QByteArray> track(const QString& chapterPath, const QString& name, const QString& remote)
+{
+    if (!isChapterPath(chapterPath))
+    {
+        return fail<QByteArray>(QStringLiteral("Not a chapter: %1").arg(chapterPath));
+    }
+    return fetch(
+        {chapterPath, name, chapterPath + QLatin1Char('/') + remote, FileKind::audio, Reuse::whileFresh});
+}
+
+} // namespace
+
+void SongApiService::setDependencies(Dependencies value)
+{
+    dependencies() = std::move(value);
+}
+
+std::optional<QString> SongApiService::chapterPath(const QString& courseId, const QString& chapterId)
+{
+    const QString path = QStringLiteral("/courses/%1/chapters/%2").arg(courseId, chapterId);
+    return isChapterPath(path) ? std::optional<QString>(path) : std::nullopt;
+}
+
+QString SongApiService::chapterPath(std::int64_t courseId, std::int64_t chapterId)
+{
+    return QStringLiteral("/courses/%1/chapters/%2").arg(courseId).arg(chapterId);
+}
+
+QFuture<QByteArray> SongApiService::downloadBinaryFile(const QString& path)
+{
+    QString base = baseUrl().toString();
+    while (base.endsWith(QLatin1Char('/')))
+    {
+        base.chop(1);
+    }
+    const QString address = base + path;
+    Completer<QByteArray> result;
+    whenFinished(
+        accessToken(),
+        [result, address](const QString& token)
+        {
+            whenFinished(
+                sender().downloadBinaryFileOnPlatform(address, token),
+                [result](QByteArray bytes) { result.complete(std::move(bytes)); },
+                [result](std::exception_ptr error) { result.fail(error); });
+        },
+        [result](std::exception_ptr error) { result.fail(error); });
+    return result.future();
+}
+
+QFuture<QString> SongApiService::getOrCreateDirectory(const QString& path)
+{
+    const QString root = cacheRoot();
+    if (root.isEmpty() || folderBelow(root, path).isEmpty())
+    {
+        return fail<QString>(QStringLiteral("Not a media folder: %1").arg(path));
+    }
+    return QtConcurrent::run([root, path]() { return makeFolder(root, path); });
+}
+
+QFuture<QByteArray> SongApiService::getMidiFile(const QString& chapterPath, int level)
+{
+    static const char* const levels[] = {"basic", "moderate", "challenging"};
+    if (!isChapterPath(chapterPath) || level < 0 || level > 2)
+    {
+        return fail<QByteArray>(QStringLiteral("Not a chapter level: %1 %2").arg(chapterPath).arg(level));
+    }
+    const QString folder = chapterPath + QLatin1Char('/') + QLatin1String(levels[level]);
+    return fetch(
+        {folder, QStringLiteral("midi.mid"), folder + QStringLiteral("/midi"), FileKind::midi, Reuse::never});
+}
+
+QFuture<QByteArray> SongApiService::getInstrumentalsFile(const QString& chapterPath)
+{
+    return track(chapterPath, QStringLiteral("instruments.mp3"), QStringLiteral("instrumentals"));
+}
+
+QFuture<QByteArray> SongApiService::getVocalsFile(const QString& chapterPath)
+{
+    return track(chapterPath, QStringLiteral("vocals.mp3"), QStringLiteral("vocals"));
+}
+
+QFuture<QByteArray> SongApiService::getPreviewFile(const QString& chapterPath)
+{
+    return track(chapterPath, QStringLiteral("preview.mp3"), QStringLiteral("preview"));
+}
+
+QFuture<QByteArray> SongApiService::getTooltip(const QString& tooltipId)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    if (!pattern.match(tooltipId).hasMatch())
+    {
+        return fail<QByteArray>(QStringLiteral("Not a tooltip: %1").arg(tooltipId));
+    }
+    const QString folder =
+        QStringLiteral("/tooltips/") + QString::fromLatin1(QUrl::toPercentEncoding(tooltipId));
+    return fetch({folder, QStringLiteral("sample.mp3"), folder + QStringLiteral("/sample"), FileKind::audio,
+                  Reuse::always});
+}
+
+} // namespace kadenzo

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDateTime>
+#include <QException>
+#include <QFuture>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace kadenzo
+{
+
+class KadenzoInteropSender;
+
+// A song file that could not be had: the download gave nothing, the bytes
+// are not what the file should hold, a name was refused, or the cache
+// folder could not be read or written.
+class SongMediaError : public QException
+{
+public:
+    explicit SongMediaError(QString message) : m_message(std::move(message)) {}
+    const QString& message() const { return m_message; }
+    void raise() const override { throw *this; }
+    SongMediaError* clone() const override { return new SongMediaError(*this); }
+
+    // What every failed download reports, whatever the file.
+    static QString downloadFailedMessage() { return QStringLiteral("Can't download song"); }
+
+private:
+    QString m_message;
+};
+
+// The media of a chapter (its levels' MIDI files, the instrumental, vocal
+// and preview tracks) and the glossary tooltips' samples, downloaded by the
+// host program with the access token and kept in the media cache root.
+// Tracks are reused for 14 whole days, tooltip samples for ever; MIDI files
+// are always downloaded again.
+//
+// Stateless. Called on the UI thread; results arrive on it. Cache reads and
+// writes run on the thread pool; files are written atomically.
+class SongApiService
+{
+public:
+    // What the service reaches; every unset member takes the app's own.
+    struct Dependencies
+    {
+        KadenzoInteropSender* sender = nullptr; // the bridge's sender
+        std::function<QUrl()> baseUrl;          // the API environment's base address
+        // The stored access token, "" for a guest.
+        std::function<QFuture<QString>()> accessToken;
+        std::function<QString()> cacheRoot; // mediaCacheRoot()
+        std::function<QDateTime()> now;     // the system clock
+    };
+    static void setDependencies(Dependencies dependencies);
+
+    // "/courses/<course id>/chapters/<chapter id>"; none unless both ids are
+    // whole numbers.
+    static std::optional<QString> chapterPath(const QString& courseId, const QString& chapterId);
+    static QString chapterPath(std::int64_t courseId, std::int64_t chapterId);
+
+    // One file from the backend through the host; null bytes when the host
+    // had none. A host error fails it.
+    static QFuture<QByteArray> downloadBinaryFile(const QString& path);
+    // The cache folder of `path` (below the root), created when missing.
+    static QFuture<QString> getOrCreateDirectory(const QString& path);
+
+    // `level` 0, 1, 2: basic, moderate, challenging. Always downloaded.
+    static QFuture<QByteArray> getMidiFile(const QString& chapterPath, int level);
+    static QFuture<QByteArray> getInstrumentalsFile(const QString& chapterPath);
+    static QFuture<QByteArray> getVocalsFile(const QString& chapterPath);
+    static QFuture<QByteArray> getPreviewFile(const QString& chapterPath);
+    // The sample of a glossary tooltip (id of letters, digits, "_" and "-").
+    static QFuture<QByteArray> getTooltip(const QString& tooltipId);
+
+    // Tracks older than this many whole days are downloaded again.
+    static constexpr int kMaxTrackAgeDays = 14;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "bridge_fixture.h"
+#include "support/wait.h"
+#include "test_http_server.h"
+
+#include "authenticated_downloader.h"
+#include "services/api/services/song_api_service.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace kadenzo::test
+{
+
+// The song media path end to end: SongApiService asks the host end over the
+// channel; the host end downloads with the host program's own downloader
+// from the loopback server, which stands in for the backend.
+class SongMediaFixture : public BridgeFixture
+{
+protected:
+    // On the fake library, or on the library at `libraryPath`.
+    explicit SongMediaFixture(const QString& libraryPath = QString())
+    {
+        if (libraryPath.isEmpty())
+        {
+            startReady();
+        }
+        else
+        {
+            start(libraryPath);
+        }
+        host.answerAsync(
+            QStringLiteral("downloadBinaryFileOnPlatform"),
+            [this](const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result)
+            {
+                downloader.Download(call.argument(QStringLiteral("url")).toString(),
+                                    call.argument(QStringLiteral("headers")).toString(),
+                                    [result](const std::optional<QByteArray>& body)
+                                    { result->success(body ? QVariant(*body) : QVariant()); });
+            });
+        SongApiService::setDependencies({&interop->sender(),
+                                         [this] { return server.Url(); },
+                                         [this] { return QtFuture::makeReadyFuture(token); },
+                                         [this] { return root.path(); },
+                                         {}});
+    }
+    ~SongMediaFixture() override { SongApiService::setDependencies({}); }
+
+    // The bytes of a small but real MP3 and MIDI file.
+    static QByteArray mp3(char tag = 'a') { return QByteArray("ID3\x04\x00\x00\x00\x00\x00\x00", 10) + tag; }
+    static QByteArray midi(char tag = 'a') { return QByteArray("MThd\x00\x00\x00\x06", 8) + tag; }
+
+    static TestHttpServer::Response answer(const QByteArray& body, int status = 200)
+    {
+        TestHttpServer::Response response;
+        response.status = status;
+        response.body = body;
+        return response;
+    }
+
+    QString cached(const QString& relative) const { return root.path() + relative; }
+    QByteArray readCached(const QString& relative) const
+    {
+        QFile file(cached(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeCached(const QString& relative, const QByteArray& bytes, const QDateTime& modified)
+    {
+        QDir().mkpath(QFileInfo(cached(relative)).path());
+        QFile file(cached(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        ASSERT_TRUE(file.flush()); // a later flush would stamp the time anew
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    // Every file below the root, relative to it.
+    QStringList filesBelowRoot() const
+    {
+        QStringList files;
+        QDirIterator it(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+        {
+            files.append(QDir(root.path()).relativeFilePath(it.next()));
+        }
+        files.sort();
+        return files;
+    }
+
+    TestHttpServer server;
+    host::AuthenticatedDownloader downloader{server.Url()};
+    QTemporaryDir root;
+    QString token;
+};
+
+} // namespace kadenzo::test

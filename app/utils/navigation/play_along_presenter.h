@@ -1,0 +1,86 @@
+#pragma once
+
+#include "models/classes/midi.h"
+#include "models/database/chapter.h"
+#include "models/database/course.h"
+#include "models/database/difficulty.h"
+#include "models/enums/chapter_level.h"
+#include "models/enums/play_along/play_along_mode.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kadenzo
+{
+
+class Clock;
+class DurationModel;
+class KadenzoInterop;
+class ModelRegistry;
+class PlayAlongModel;
+class PlaybackModel;
+class Preferences;
+
+// The three models of one loaded play-along session, attached to the bridge
+// until the session's screen detaches them.
+struct PlayAlongSession
+{
+    std::unique_ptr<PlaybackModel> playback;
+    std::unique_ptr<DurationModel> duration;
+    std::unique_ptr<PlayAlongModel> playAlong;
+
+    PlayAlongSession();
+    ~PlayAlongSession();
+};
+
+// Loads one play-along session: the chapter stored, the kit switched, the
+// song files downloaded, the hit animations decoded, the song handed to the
+// library and its parse awaited, tracking started. The loading progress
+// goes to the SongLoadingModel. A failure resets it and, while the calling
+// view is shown, shows the toast "Could not start song, please try again";
+// the result is then none. UI thread only.
+class PlayAlongPresenter
+{
+public:
+    // What loading reaches; set once by the app (tests set their own).
+    struct Dependencies
+    {
+        ModelRegistry* models = nullptr;
+        Preferences* preferences = nullptr;
+        KadenzoInterop* interop = nullptr; // the shared bridge when unset
+        // Fetches the chapter (course id, chapter id) and stores it.
+        std::function<QFuture<void>(std::int64_t, std::int64_t)> fetchChapter;
+        // The stored level of a chapter, none when there is none.
+        std::function<QFuture<std::optional<Difficulty>>(std::int64_t, ChapterLevel)> chapterDifficulty;
+        // Shows a short text over the calling view (the shared toast;
+        // logged while none is installed).
+        std::function<void(QObject* view, const QString& text)> showToast;
+        Clock* clock = nullptr; // the system clock when unset
+    };
+    static void setDependencies(Dependencies dependencies);
+
+    // The view that asked: gone or hidden, it gets no toast and no images.
+    struct CallingView
+    {
+        QPointer<QObject> view;
+        std::function<bool()> isVisible; // always visible when unset
+        double devicePixelRatio = 1.0;
+
+        bool isShown() const { return !view.isNull() && (!isVisible || isVisible()); }
+    };
+
+    // No stream from the library for this long fails the load.
+    static constexpr int kStreamTimeoutMs = 30000;
+
+    static QFuture<std::shared_ptr<PlayAlongSession>> loadSession(const CallingView& caller,
+                                                                  PlayAlongMode mode, const Course& course,
+                                                                  const Chapter& chapter, ChapterLevel level,
+                                                                  std::optional<Midi> section = std::nullopt);
+};
+
+} // namespace kadenzo

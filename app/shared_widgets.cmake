@@ -16,14 +16,18 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/dialogs/wait_box.cpp
     widgets/kadenzo_button.cpp
     widgets/kadenzo_button_style.cpp
+    widgets/kadenzo_notification.cpp
     widgets/kadenzo_progress_indicator.cpp
     widgets/kadenzo_segmented_control.cpp
     widgets/kadenzo_switch.cpp
+    widgets/kadenzo_toast.cpp
     widgets/link_text.cpp
+    widgets/overlay_clock.cpp
     widgets/page_scaffold.cpp
     widgets/pressable_text.cpp
     widgets/segment_thumb_state.cpp
     widgets/top_bar_style.cpp
+    widgets/transient_entry.cpp
 )
 set_target_properties(kadenzo_app_shared_widgets PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_shared_widgets PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

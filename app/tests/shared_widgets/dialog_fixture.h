@@ -20,10 +20,7 @@ protected:
     // The top route's content, of type T.
     template <typename T> T* top() const { return qobject_cast<T*>(navigator.currentPage()); }
     // Lets the fade-in finish and lays the route out.
-    void settle()
-    {
-        QTest::qWait(200);
-    }
+    void settle() { QTest::qWait(200); }
     void screenshot(const QString& name)
     {
         settle();

@@ -149,7 +149,8 @@ TEST_F(UserActionDialogTest, TextsPerAction)
     const Row rows[] = {
         {UserAction::block, "Block Profile", "Block", "assets/images/profile/block-big-icon.png"},
         {UserAction::mute, "Mute Profile", "Mute", "assets/images/profile/mute-big-icon.png"},
-        {UserAction::private_, "Switch to Private Account", "Confirm", "assets/images/profile/private-big-icon.png"},
+        {UserAction::private_, "Switch to Private Account", "Confirm",
+         "assets/images/profile/private-big-icon.png"},
     };
     for (const Row& row : rows)
     {
@@ -159,7 +160,8 @@ TEST_F(UserActionDialogTest, TextsPerAction)
         EXPECT_EQ(UserActionContext::iconAsset(row.action), QString::fromUtf8(row.icon));
         EXPECT_FALSE(UserActionContext::description(row.action).isEmpty());
     }
-    EXPECT_EQ(UserActionContext::description(UserAction::mute), AppLocalization::instance().muteActionConfirmation());
+    EXPECT_EQ(UserActionContext::description(UserAction::mute),
+              AppLocalization::instance().muteActionConfirmation());
 }
 
 TEST_F(UserActionDialogTest, ConfirmRunsTheCallbackBeforeClosing)

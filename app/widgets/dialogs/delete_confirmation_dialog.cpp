@@ -19,10 +19,12 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(std::function<void()> onDelet
     QWidget* body = content();
     QVBoxLayout* column = DialogParts::column(body);
     column->addWidget(DialogParts::title(texts.deletePhotoTitle(), body));
-    column->addWidget(new AssetImageView(QString::fromLatin1(kIconAsset), QSize(64, 64), body), 0, Qt::AlignHCenter);
+    column->addWidget(new AssetImageView(QString::fromLatin1(kIconAsset), QSize(64, 64), body), 0,
+                      Qt::AlignHCenter);
     column->addWidget(DialogParts::text(texts.deletePhotoBody(), body));
 
-    m_delete = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small, texts.deleteButton(), body);
+    m_delete =
+        new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small, texts.deleteButton(), body);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
     m_delete->setOnPressed(
         [this]
@@ -37,7 +39,8 @@ DeleteConfirmationDialog::DeleteConfirmationDialog(std::function<void()> onDelet
         });
     DialogParts::addButton(column, m_delete);
 
-    m_cancel = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::small, texts.cancelTitle(), body);
+    m_cancel =
+        new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::small, texts.cancelTitle(), body);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setOnPressed([this] { KadenzoDialog::close(this); });
     DialogParts::addButton(column, m_cancel);

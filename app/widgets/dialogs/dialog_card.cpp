@@ -30,8 +30,8 @@ QSize DialogCard::sizeHint() const
     const int available = parentWidget() ? parentWidget()->width() : m_maximumWidth + 2 * kWindowMargin;
     const int hint = m_content->sizeHint().width();
     const int width = std::min({available - 2 * kWindowMargin, m_maximumWidth, std::max(hint, 280)});
-    const int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
-                                                      : m_content->sizeHint().height();
+    const int height =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
     return {width + 2 * kWindowMargin, height + 2 * kWindowMargin};
 }
 

@@ -46,7 +46,8 @@ ErrorDialog::ErrorDialog(Fields fields, QWidget* parent)
     m_message->setObjectName(QStringLiteral("dialogText"));
     m_message->setAlignment(Qt::AlignHCenter);
     m_message->setLineHeight(Theme::spec(Theme::TextStyle::bodyLarge).lineHeight);
-    std::vector<TextSpan> spans{{m_fields.message, Theme::font(Theme::TextStyle::bodyLarge), Theme::text, false, {}}};
+    std::vector<TextSpan> spans{
+        {m_fields.message, Theme::font(Theme::TextStyle::bodyLarge), Theme::text, false, {}}};
     if (m_fields.privacyLink)
     {
         spans.push_back({texts.privacyPolicyTitle().toLower(), Theme::font(Theme::TextStyle::bodyLarge),
@@ -90,8 +91,8 @@ QString ErrorDialog::iconAsset(DialogType type)
 
 QUrl ErrorDialog::privacyNoticeUrl()
 {
-    const QString base =
-        LocalizationUtils::getWebsiteBaseUrl(LocalizationUtils::websiteBaseUrl(), languageCodeOf(appContext().locale()));
+    const QString base = LocalizationUtils::getWebsiteBaseUrl(LocalizationUtils::websiteBaseUrl(),
+                                                              languageCodeOf(appContext().locale()));
     return QUrl(base + QStringLiteral("/pages/privacy-notice"));
 }
 

@@ -112,8 +112,9 @@ ReplyDialog::ReplyDialog(const QString& replyId, QWidget* parent) : QWidget(pare
     m_scaffold->setFixedHeight(PageScaffold::kTopBarHeight);
 
     auto* list = new ActionList(this);
-    m_removeRow = new ReplyActionRow(QString::fromLatin1(kRemoveIcon), QStringLiteral("Remove"),
-                                     [this] { run(ReplyDialogAction::remove); }, list);
+    m_removeRow = new ReplyActionRow(
+        QString::fromLatin1(kRemoveIcon), QStringLiteral("Remove"),
+        [this] { run(ReplyDialogAction::remove); }, list);
     m_removeRow->setObjectName(QStringLiteral("replyActionRemove"));
     list->layout()->addWidget(m_removeRow);
 

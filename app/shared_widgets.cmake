@@ -20,12 +20,14 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/kadenzo_progress_indicator.cpp
     widgets/kadenzo_segmented_control.cpp
     widgets/kadenzo_switch.cpp
+    widgets/kadenzo_text_field.cpp
     widgets/kadenzo_toast.cpp
     widgets/link_text.cpp
     widgets/overlay_clock.cpp
     widgets/page_scaffold.cpp
     widgets/pressable_text.cpp
     widgets/segment_thumb_state.cpp
+    widgets/text_field_rules.cpp
     widgets/top_bar_style.cpp
     widgets/transient_entry.cpp
 )

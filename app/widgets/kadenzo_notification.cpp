@@ -23,8 +23,8 @@ constexpr int kShadowRoom = 45; // offset 15 and twice the blur of 15
 constexpr double kDragSlop = 4;
 } // namespace
 
-KadenzoNotification::KadenzoNotification(const QString& title, const QString& message, std::function<void()> onTap,
-                                         QWidget* parent)
+KadenzoNotification::KadenzoNotification(const QString& title, const QString& message,
+                                         std::function<void()> onTap, QWidget* parent)
     : TransientEntry(QMargins(kInset, kInset, kInset, kShadowRoom), parent), m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("kadenzoNotification"));

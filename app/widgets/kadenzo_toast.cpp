@@ -59,7 +59,8 @@ KadenzoToastWidget::KadenzoToastWidget(const QString& title, std::optional<QStri
     }
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    m_title = new StyledLabel(m_description ? Theme::TextStyle::titleMedium : Theme::TextStyle::bodyLarge, m_content);
+    m_title = new StyledLabel(m_description ? Theme::TextStyle::titleMedium : Theme::TextStyle::bodyLarge,
+                              m_content);
     m_title->setObjectName(QStringLiteral("toastTitle"));
     if (!m_description)
     {
@@ -145,8 +146,9 @@ void KadenzoToastWidget::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-KadenzoToastWidget* KadenzoToast::show(QWidget* context, const QString& text, std::optional<QString> description,
-                                       const QString& imageAsset, std::function<void()> onTap)
+KadenzoToastWidget* KadenzoToast::show(QWidget* context, const QString& text,
+                                       std::optional<QString> description, const QString& imageAsset,
+                                       std::function<void()> onTap)
 {
     auto* toast = new KadenzoToastWidget(text, std::move(description), imageAsset, {}, std::move(onTap));
     QPointer<KadenzoToastWidget> entry(toast);
@@ -166,7 +168,8 @@ KadenzoToastWidget* KadenzoToast::showToast(QWidget* context, const QString& tex
     return show(context, text, std::nullopt, QString::fromLatin1(kConnectionIssueAsset), {});
 }
 
-KadenzoToastWidget* KadenzoToast::showToastWithImage(QWidget* context, const QString& text, const QString& imageAsset)
+KadenzoToastWidget* KadenzoToast::showToastWithImage(QWidget* context, const QString& text,
+                                                     const QString& imageAsset)
 {
     return show(context, text, std::nullopt, imageAsset, {});
 }

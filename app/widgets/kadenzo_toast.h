@@ -57,7 +57,8 @@ private:
 struct KadenzoToast
 {
     static KadenzoToastWidget* showToast(QWidget* context, const QString& text);
-    static KadenzoToastWidget* showToastWithImage(QWidget* context, const QString& text, const QString& imageAsset);
+    static KadenzoToastWidget* showToastWithImage(QWidget* context, const QString& text,
+                                                  const QString& imageAsset);
     static KadenzoToastWidget* showToastWithDescription(QWidget* context, const QString& text,
                                                         std::function<void()> onTap);
 

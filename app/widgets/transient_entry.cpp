@@ -39,7 +39,8 @@ TransientEntry::TransientEntry(QMargins boxMargins, QWidget* parent)
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
     m_animation->setEasingCurve(easeOut());
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { applyProgress(v.toDouble()); });
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { applyProgress(v.toDouble()); });
     connect(m_animation, &QVariantAnimation::finished, this,
             [this]
             {
@@ -159,7 +160,8 @@ void TransientEntry::paintCard(QPainter& painter, const QColor& color, double to
                       2 * bottomRadius),
                0, -90);
     path.lineTo(box.left() + bottomRadius, box.bottom());
-    path.arcTo(QRectF(box.left(), box.bottom() - 2 * bottomRadius, 2 * bottomRadius, 2 * bottomRadius), 270, -90);
+    path.arcTo(QRectF(box.left(), box.bottom() - 2 * bottomRadius, 2 * bottomRadius, 2 * bottomRadius), 270,
+               -90);
     path.closeSubpath();
     painter.fillPath(path, color);
 }

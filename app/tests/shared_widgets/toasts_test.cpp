@@ -31,7 +31,8 @@ protected:
     static void finish(TransientEntry* entry)
     {
         QVariantAnimation* animation = entry->animation();
-        animation->setCurrentTime(animation->direction() == QAbstractAnimation::Forward ? animation->duration() : 0);
+        animation->setCurrentTime(
+            animation->direction() == QAbstractAnimation::Forward ? animation->duration() : 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -46,8 +47,8 @@ protected:
 TEST_F(OverlayTest, AToastWithADescriptionShowsNoIcon)
 {
     int taps = 0;
-    KadenzoToastWidget* toast = KadenzoToast::showToastWithDescription(&navigator, QStringLiteral("Invitation sent"),
-                                                                       [&] { ++taps; });
+    KadenzoToastWidget* toast = KadenzoToast::showToastWithDescription(
+        &navigator, QStringLiteral("Invitation sent"), [&] { ++taps; });
     ASSERT_NE(toast, nullptr);
     finish(toast);
     EXPECT_EQ(toast->icon(), nullptr);
@@ -59,7 +60,8 @@ TEST_F(OverlayTest, AToastWithADescriptionShowsNoIcon)
     EXPECT_EQ(taps, 1);
     saveScreenshot(navigator, QStringLiteral("shared_toast_description"));
 
-    KadenzoToastWidget* plain = KadenzoToast::showToast(&navigator, QStringLiteral("The song could not be loaded."));
+    KadenzoToastWidget* plain =
+        KadenzoToast::showToast(&navigator, QStringLiteral("The song could not be loaded."));
     finish(plain);
     ASSERT_NE(plain->icon(), nullptr);
     saveScreenshot(navigator, QStringLiteral("shared_toast"));
@@ -131,11 +133,12 @@ TEST_F(OverlayTest, AnUpwardFlingFasterThan400PixelsASecondDismissesTheBanner)
     };
     for (const Row& row : {Row{40.1, true}, Row{39.9, false}})
     {
-        KadenzoNotification* banner = KadenzoNotification::show(&navigator, QStringLiteral("Kit connected"),
-                                                                 QStringLiteral("Audio settings changed."), {});
+        KadenzoNotification* banner = KadenzoNotification::show(
+            &navigator, QStringLiteral("Kit connected"), QStringLiteral("Audio settings changed."), {});
         finish(banner);
         // A slow start, then the last 100 ms at the speed under test.
-        dragBanner(banner, {{1000, 80}, {1400, 70}, {1450, 70 - row.distance / 2}, {1500, 70 - row.distance}});
+        dragBanner(banner,
+                   {{1000, 80}, {1400, 70}, {1450, 70 - row.distance / 2}, {1500, 70 - row.distance}});
         EXPECT_EQ(banner->isDismissing(), row.leaves) << row.distance;
         if (!row.leaves)
         {
@@ -149,7 +152,8 @@ TEST_F(OverlayTest, AfterABannerLeftAClickAtItsPlaceReachesTheButtonBelow)
 {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
-    auto* below = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small, QStringLiteral("Below"));
+    auto* below =
+        new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small, QStringLiteral("Below"));
     int presses = 0;
     below->setOnPressed([&] { ++presses; });
     column->addWidget(below, 0, Qt::AlignTop | Qt::AlignHCenter);
@@ -157,8 +161,9 @@ TEST_F(OverlayTest, AfterABannerLeftAClickAtItsPlaceReachesTheButtonBelow)
     navigator.push(page);
     QTest::qWait(350);
     int taps = 0;
-    QPointer<KadenzoNotification> banner = KadenzoNotification::show(
-        &navigator, QStringLiteral("Battery"), QStringLiteral("The battery state cannot be shown."), [&] { ++taps; });
+    QPointer<KadenzoNotification> banner =
+        KadenzoNotification::show(&navigator, QStringLiteral("Battery"),
+                                  QStringLiteral("The battery state cannot be shown."), [&] { ++taps; });
     finish(banner);
     saveScreenshot(navigator, QStringLiteral("shared_notification_banner"));
     const QPoint target = below->mapTo(navigator.window(), below->boxRect().center());

@@ -11,6 +11,7 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/dialogs/dialog_card.cpp
     widgets/dialogs/dialog_parts.cpp
     widgets/dialogs/error_dialog.cpp
+    widgets/dialogs/pause_dialog.cpp
     widgets/dialogs/reply_dialog.cpp
     widgets/dialogs/user_action_dialog.cpp
     widgets/dialogs/wait_box.cpp

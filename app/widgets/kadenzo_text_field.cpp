@@ -51,8 +51,9 @@ KadenzoTextField::KadenzoTextField(KadenzoTextFieldOptions options, QWidget* par
     m_edit->setPalette(palette);
     m_edit->setInputMethodHints(hintsFor(m_options.inputKind));
     m_edit->setEchoMode(m_options.obscureText ? QLineEdit::Password : QLineEdit::Normal);
-    m_edit->setAlignment(m_options.fieldStyle == TextFieldStyle::inlineEnd ? Qt::AlignRight | Qt::AlignVCenter
-                                                                            : Qt::AlignLeft | Qt::AlignVCenter);
+    m_edit->setAlignment(m_options.fieldStyle == TextFieldStyle::inlineEnd
+                             ? Qt::AlignRight | Qt::AlignVCenter
+                             : Qt::AlignLeft | Qt::AlignVCenter);
     if (m_options.fieldStyle == TextFieldStyle::regular)
     {
         m_edit->setEnabled(m_options.enabled);
@@ -232,13 +233,14 @@ void KadenzoTextField::relayout()
     {
         const QRect frame = frameRect();
         const int trailing = m_options.suffixButton ? kTrailing : kLeading;
-        m_edit->setGeometry(kLeading, frame.top() + kContentPadding, std::max(0, width() - kLeading - trailing),
-                            editHeight);
+        m_edit->setGeometry(kLeading, frame.top() + kContentPadding,
+                            std::max(0, width() - kLeading - trailing), editHeight);
         if (m_options.suffixButton)
         {
             const QSize size = m_options.suffixButton->sizeHint().boundedTo(QSize(kTrailing, frame.height()));
             m_options.suffixButton->setGeometry(width() - kTrailing + (kTrailing - size.width()) / 2,
-                                                frame.center().y() - size.height() / 2, size.width(), size.height());
+                                                frame.center().y() - size.height() / 2, size.width(),
+                                                size.height());
         }
         bottom = frame.bottom() + 1;
         if (m_errorLabel->isVisibleTo(this))
@@ -316,7 +318,8 @@ void KadenzoTextField::paintEvent(QPaintEvent*)
     {
         painter.setFont(labelFont());
         painter.setPen(m_edit->isEnabled() ? Theme::text : Theme::disabled);
-        painter.drawText(QRectF(labelLeft, 0, labelWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+        painter.drawText(QRectF(labelLeft, 0, labelWidth, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         label);
     }
 }
 

@@ -186,7 +186,8 @@ TEST(TextFieldHints, PerKind)
         Qt::InputMethodHints hints;
     };
     const Row rows[] = {
-        {KadenzoTextInput::email, Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase},
+        {KadenzoTextInput::email,
+         Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase},
         {KadenzoTextInput::name, Qt::ImhNone},
         {KadenzoTextInput::password, Qt::ImhSensitiveData | Qt::ImhNoPredictiveText},
         {KadenzoTextInput::username, Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase},

@@ -3,6 +3,14 @@
 # and the generic dialogs (QtWidgets, on the shell's theme and navigators).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 add_library(kadenzo_app_shared_widgets STATIC
+    utils/painters/animation_image_painter.cpp
+    utils/painters/checkmark_circle_painter.cpp
+    utils/painters/dashed_line_painter.cpp
+    utils/painters/decline_painter.cpp
+    utils/painters/dotted_line_painter.cpp
+    utils/painters/drum_head_clipper.cpp
+    utils/painters/popover_painter.cpp
+    utils/painters/progress_clipper.cpp
     widgets/asset_image.cpp
     widgets/asset_image_view.cpp
     widgets/box_shadow.cpp

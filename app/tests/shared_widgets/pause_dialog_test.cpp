@@ -65,8 +65,10 @@ TEST_F(PauseDialogTest, ButtonsAndStylesPerSessionKind)
         const char* screenshot;
     };
     const Row rows[] = {
-        {PauseDialogType::performance, true, Style::secondary, Style::secondary, "shared_pause_dialog_performance"},
-        {PauseDialogType::gettingStarted, false, Style::primary, Style::secondary, "shared_pause_dialog_getting_started"},
+        {PauseDialogType::performance, true, Style::secondary, Style::secondary,
+         "shared_pause_dialog_performance"},
+        {PauseDialogType::gettingStarted, false, Style::primary, Style::secondary,
+         "shared_pause_dialog_getting_started"},
         {PauseDialogType::guidedPractice, false, Style::primaryGreen, Style::secondaryGreen,
          "shared_pause_dialog_guided_practice"},
     };
@@ -111,7 +113,8 @@ TEST_F(PauseDialogTest, TheFirstPressRunsItsCallbackOnce100MsLater)
 
 TEST_F(PauseDialogTest, ExitReportsTheCancelledHighwayBeforeItsCallback)
 {
-    AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters&) { calls << name; });
+    AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters&)
+                                          { calls << name; });
     PauseDialog* dialog = open(PauseDialogType::guidedPractice);
     settle();
     press(dialog->exitButton());
@@ -147,7 +150,8 @@ protected:
     PlayAlongScreenTest()
     {
         scope = new ModelScope(&screen, outer);
-        scope->models().provide<VolumeModel>([this] { return std::make_unique<VolumeModel>(preferences, sender, clock); });
+        scope->models().provide<VolumeModel>(
+            [this] { return std::make_unique<VolumeModel>(preferences, sender, clock); });
         appContext().playAlongKey = &screen;
     }
     ~PlayAlongScreenTest() override { appContext().playAlongKey = nullptr; }
@@ -196,7 +200,8 @@ TEST_F(PauseDialogTest, ExitDeliversTheEventToTheMeasurementService)
     press(dialog->exitButton());
     clock.advance(100);
     ASSERT_TRUE(collector.waitForHits(1));
-    EXPECT_EQ(valueOf(collector.hits().front(), QStringLiteral("el")), QStringLiteral("note_highway_cancelled"));
+    EXPECT_EQ(valueOf(collector.hits().front(), QStringLiteral("el")),
+              QStringLiteral("note_highway_cancelled"));
     EXPECT_EQ(calls, QStringList({QStringLiteral("exit")}));
 }
 

@@ -32,9 +32,12 @@ QString volumeText(const char* key)
 {
     const AppLocalizations& texts = AppLocalization::instance();
     const std::pair<const char*, QString (AppLocalizations::*)() const> keys[] = {
-        {"vocalsTitle", &AppLocalizations::vocalsTitle},       {"instrumentsTitle", &AppLocalizations::instrumentsTitle},
-        {"metronomeTitle", &AppLocalizations::metronomeTitle}, {"drumsTitle", &AppLocalizations::drumsTitle},
-        {"guideTitle", &AppLocalizations::guideTitle},         {"volumeTitle", &AppLocalizations::volumeTitle},
+        {"vocalsTitle", &AppLocalizations::vocalsTitle},
+        {"instrumentsTitle", &AppLocalizations::instrumentsTitle},
+        {"metronomeTitle", &AppLocalizations::metronomeTitle},
+        {"drumsTitle", &AppLocalizations::drumsTitle},
+        {"guideTitle", &AppLocalizations::guideTitle},
+        {"volumeTitle", &AppLocalizations::volumeTitle},
         {"closeTitle", &AppLocalizations::closeTitle},
     };
     for (const auto& [name, getter] : keys)
@@ -143,7 +146,8 @@ void PauseDialog::build()
     auto* column = new QVBoxLayout(m_body);
     // The buttons' boxes keep 48 pixels from the card's sides (16 in the
     // volume view); their widgets reach into that margin with their shadows.
-    const int shadow = shadowMargin(resolveKadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular).shadows);
+    const int shadow =
+        shadowMargin(resolveKadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular).shadows);
     const int side = m_volumeMode ? 16 : 48 - shadow;
     column->setContentsMargins(side, 24, side, 24);
     column->setSpacing(12);
@@ -166,19 +170,22 @@ void PauseDialog::build()
     {
         if (m_type == PauseDialogType::performance)
         {
-            m_resume = addButton(column, texts.resumeTitle(), int(KadenzoButtonStyle::primary), "resumeButton");
+            m_resume =
+                addButton(column, texts.resumeTitle(), int(KadenzoButtonStyle::primary), "resumeButton");
             m_resume->setOnPressed([this] { run(Action::resume); });
-            m_volume =
-                addButton(column, texts.volumeSettingsTitle(), int(KadenzoButtonStyle::secondary), "volumeButton");
+            m_volume = addButton(column, texts.volumeSettingsTitle(), int(KadenzoButtonStyle::secondary),
+                                 "volumeButton");
             m_volume->setOnPressed([this] { setVolumeMode(true); });
         }
-        const KadenzoButtonStyle restart = m_type == PauseDialogType::guidedPractice ? KadenzoButtonStyle::primaryGreen
-                                           : m_type == PauseDialogType::gettingStarted ? KadenzoButtonStyle::primary
-                                                                                       : KadenzoButtonStyle::secondary;
+        const KadenzoButtonStyle restart =
+            m_type == PauseDialogType::guidedPractice   ? KadenzoButtonStyle::primaryGreen
+            : m_type == PauseDialogType::gettingStarted ? KadenzoButtonStyle::primary
+                                                        : KadenzoButtonStyle::secondary;
         m_restart = addButton(column, texts.restartButton(), int(restart), "restartButton");
         m_restart->setOnPressed([this] { run(Action::restart); });
-        const KadenzoButtonStyle exit = m_type == PauseDialogType::guidedPractice ? KadenzoButtonStyle::secondaryGreen
-                                                                                  : KadenzoButtonStyle::secondary;
+        const KadenzoButtonStyle exit = m_type == PauseDialogType::guidedPractice
+                                            ? KadenzoButtonStyle::secondaryGreen
+                                            : KadenzoButtonStyle::secondary;
         m_exit = addButton(column, texts.exitTitle(), int(exit), "exitButton");
         m_exit->setOnPressed([this] { run(Action::exit); });
     }

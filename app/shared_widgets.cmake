@@ -35,6 +35,7 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/overlay_clock.cpp
     widgets/page_scaffold.cpp
     widgets/pressable_text.cpp
+    widgets/refresh_indicator_state.cpp
     widgets/segment_thumb_state.cpp
     widgets/text_field_rules.cpp
     widgets/top_bar_style.cpp

@@ -61,10 +61,10 @@ TEST(DottedLinePainter, DotsFadeAndShortLinesDrawNothing)
         double stop;
     };
     const Row rows[] = {
-        {{0, 0}, {3.4, 0}, 10, 0, 0},      // closer than 3.5: no dots
-        {{0, 0}, {0, 0}, 10, 0, 0},        // d = 0: nothing, no division by zero
+        {{0, 0}, {3.4, 0}, 10, 0, 0}, // closer than 3.5: no dots
+        {{0, 0}, {0, 0}, 10, 0, 0},   // d = 0: nothing, no division by zero
         {{0, 0}, {70, 0}, 20, 20, 1 - 10.0 / 70},
-        {{0, 0}, {0, 4}, 20, 1, 0},        // the start item covers the line: clamped to 0
+        {{0, 0}, {0, 4}, 20, 1, 0}, // the start item covers the line: clamped to 0
         {{200, 0}, {0, 0}, 0, 57, 1},
     };
     for (const Row& row : rows)
@@ -95,7 +95,8 @@ TEST(AnimationImagePainter, FrameFromTheLoadedFramesThenNothing)
     }
     for (double value : {0.0, 4.9, 5.0, 20.0, 34.9})
     {
-        EXPECT_EQ(AnimationImagePainter(value, frames, 4, 4, 35).frameIndex(), int(std::floor(value * 7 / 35)));
+        EXPECT_EQ(AnimationImagePainter(value, frames, 4, 4, 35).frameIndex(),
+                  int(std::floor(value * 7 / 35)));
     }
     EXPECT_EQ(AnimationImagePainter(35, frames, 4, 4, 35).frameIndex(), std::nullopt);
     EXPECT_EQ(AnimationImagePainter(3, frames, 4, 4, 0).frameIndex(), std::nullopt);

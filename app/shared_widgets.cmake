@@ -27,11 +27,13 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/kadenzo_button_style.cpp
     widgets/kadenzo_notification.cpp
     widgets/kadenzo_progress_indicator.cpp
+    widgets/kadenzo_refresh_indicator.cpp
     widgets/kadenzo_segmented_control.cpp
     widgets/kadenzo_switch.cpp
     widgets/kadenzo_text_field.cpp
     widgets/kadenzo_toast.cpp
     widgets/link_text.cpp
+    widgets/marquee_widget.cpp
     widgets/overlay_clock.cpp
     widgets/page_scaffold.cpp
     widgets/pressable_text.cpp

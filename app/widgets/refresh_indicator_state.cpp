@@ -14,7 +14,8 @@ constexpr double kArmedPosition = 2.0 / 3.0;
 constexpr double kDragContainerExtent = 0.25;
 } // namespace
 
-RefreshIndicatorState::RefreshIndicatorState(RefreshOperation onRefresh, AnimationRequest animate, QObject* parent)
+RefreshIndicatorState::RefreshIndicatorState(RefreshOperation onRefresh, AnimationRequest animate,
+                                             QObject* parent)
     : QObject(parent), m_onRefresh(std::move(onRefresh)), m_animate(std::move(animate))
 {
 }

@@ -21,9 +21,17 @@ class RefreshIndicatorTest : public testing::Test
 {
 protected:
     RefreshIndicatorTest()
-        : state([this] { ++refreshes; promise = std::make_unique<QPromise<void>>(); promise->start();
-                         return promise->future(); },
-                [this](Animation animation, double to, int ms) { requests.push_back({animation, to, ms}); })
+        : state(
+              [this]
+              {
+                  ++refreshes;
+                  promise = std::make_unique<QPromise<void>>();
+                  promise->start();
+                  return promise->future();
+              },
+              [this](Animation animation, double to, int ms) {
+                  requests.push_back({animation, to, ms});
+              })
     {
         state.setViewportExtent(800);
     }
@@ -95,8 +103,8 @@ TEST_F(RefreshIndicatorTest, ScrollingAwayCancelsThePull)
 
 TEST_F(RefreshIndicatorTest, OnlyADragAtTheLeadingEdgeStartsAPull)
 {
-    state.scrollStart(false, true); // the wheel
-    state.scrollStart(true, false); // not at the top
+    state.scrollStart(false, true);      // the wheel
+    state.scrollStart(true, false);      // not at the top
     state.scrollStart(true, true, true); // a horizontal list
     EXPECT_EQ(state.mode(), std::nullopt);
 }

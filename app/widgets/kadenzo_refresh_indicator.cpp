@@ -46,7 +46,8 @@ protected:
         }
         const QPointF centre(width() / 2.0, visible - natural + kDisplacement + 20);
         const QRectF disc(centre - QPointF(diameter / 2, diameter / 2), QSizeF(diameter, diameter));
-        BoxShadowPainter::paint(painter, disc, diameter / 2, {{QColor(0, 0, 0, 50), {0, 1}, 3}}, devicePixelRatioF());
+        BoxShadowPainter::paint(painter, disc, diameter / 2, {{QColor(0, 0, 0, 50), {0, 1}, 3}},
+                                devicePixelRatioF());
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         painter.drawEllipse(disc);
@@ -55,7 +56,8 @@ protected:
         QPen pen(color, 2);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        const QRectF arc = disc.adjusted(diameter * 0.25, diameter * 0.25, -diameter * 0.25, -diameter * 0.25);
+        const QRectF arc =
+            disc.adjusted(diameter * 0.25, diameter * 0.25, -diameter * 0.25, -diameter * 0.25);
         if (state.spinning())
         {
             painter.drawArc(arc, int(-angle * 16), 270 * 16);
@@ -71,9 +73,11 @@ private:
 };
 
 KadenzoRefreshIndicator::KadenzoRefreshIndicator(QAbstractScrollArea* child,
-                                                 RefreshIndicatorState::RefreshOperation onRefresh, QWidget* parent)
+                                                 RefreshIndicatorState::RefreshOperation onRefresh,
+                                                 QWidget* parent)
     : QWidget(parent), m_child(child),
-      m_state(std::move(onRefresh), [this](RefreshIndicatorState::Animation a, double to, int ms) { animate(a, to, ms); }),
+      m_state(std::move(onRefresh),
+              [this](RefreshIndicatorState::Animation a, double to, int ms) { animate(a, to, ms); }),
       m_band(nullptr), m_position(new QVariantAnimation(this)), m_scale(new QVariantAnimation(this)),
       m_spin(new QVariantAnimation(this))
 {
@@ -124,10 +128,11 @@ KadenzoRefreshIndicator::KadenzoRefreshIndicator(QAbstractScrollArea* child,
 
 void KadenzoRefreshIndicator::animate(RefreshIndicatorState::Animation animation, double to, int milliseconds)
 {
-    QVariantAnimation* target = animation == RefreshIndicatorState::Animation::position ? m_position : m_scale;
+    QVariantAnimation* target =
+        animation == RefreshIndicatorState::Animation::position ? m_position : m_scale;
     target->stop();
     target->setStartValue(animation == RefreshIndicatorState::Animation::position ? m_state.position()
-                                                                                   : m_state.scale());
+                                                                                  : m_state.scale());
     target->setEndValue(to);
     target->setDuration(milliseconds);
     target->start();

@@ -57,9 +57,10 @@ int main(int argc, char** argv)
         }
         std::sort(times.begin(), times.end());
         const int blursLater = kadenzo::BoxShadowPainter::blurCount() - blursBefore;
-        std::printf("image at ratio %.0f: repaint median %.3f ms, p95 %.3f ms, max %.3f ms (%d new blurs in 201 "
-                    "repaints; goal 4 ms at ratio 1)\n",
-                    ratio, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), blursLater);
+        std::printf(
+            "image at ratio %.0f: repaint median %.3f ms, p95 %.3f ms, max %.3f ms (%d new blurs in 201 "
+            "repaints; goal 4 ms at ratio 1)\n",
+            ratio, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), blursLater);
     }
     return 0;
 }

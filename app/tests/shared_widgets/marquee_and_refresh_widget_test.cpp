@@ -35,8 +35,8 @@ TEST(MarqueeWidget, AShortTextNeverMoves)
 TEST(MarqueeWidget, ALongTextScrollsToItsEndAndBackAndMayBeRemovedMidway)
 {
     ManualClock clock;
-    auto* marquee = new MarqueeWidget(
-        new QLabel(QStringLiteral("The Complete Beginner's Course: Grooves, Fills and Everything in Between")));
+    auto* marquee = new MarqueeWidget(new QLabel(
+        QStringLiteral("The Complete Beginner's Course: Grooves, Fills and Everything in Between")));
     QPointer<MarqueeWidget> watch(marquee);
     marquee->setClock(&clock);
     showAt(*marquee, QSize(160, 30));
@@ -79,8 +79,8 @@ TEST(KadenzoRefreshIndicator, AMousePullAtTheTopRefreshes)
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(150, 10));
     for (int y = 20; y <= 160; y += 10)
     {
-        QMouseEvent move(QEvent::MouseMove, QPointF(150, y), viewport->mapToGlobal(QPointF(150, y)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(150, y), viewport->mapToGlobal(QPointF(150, y)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &move);
     }
     EXPECT_EQ(indicator.state().mode(), RefreshIndicatorMode::armed);

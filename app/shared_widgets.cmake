@@ -3,6 +3,14 @@
 # and the generic dialogs (QtWidgets, on the shell's theme and navigators).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 add_library(kadenzo_app_shared_widgets STATIC
+    utils/painters/animation_image_painter.cpp
+    utils/painters/checkmark_circle_painter.cpp
+    utils/painters/dashed_line_painter.cpp
+    utils/painters/decline_painter.cpp
+    utils/painters/dotted_line_painter.cpp
+    utils/painters/drum_head_clipper.cpp
+    utils/painters/popover_painter.cpp
+    utils/painters/progress_clipper.cpp
     widgets/asset_image.cpp
     widgets/asset_image_view.cpp
     widgets/box_shadow.cpp
@@ -11,19 +19,29 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/dialogs/dialog_card.cpp
     widgets/dialogs/dialog_parts.cpp
     widgets/dialogs/error_dialog.cpp
+    widgets/dialogs/pause_dialog.cpp
     widgets/dialogs/reply_dialog.cpp
     widgets/dialogs/user_action_dialog.cpp
     widgets/dialogs/wait_box.cpp
     widgets/kadenzo_button.cpp
     widgets/kadenzo_button_style.cpp
+    widgets/kadenzo_notification.cpp
     widgets/kadenzo_progress_indicator.cpp
+    widgets/kadenzo_refresh_indicator.cpp
     widgets/kadenzo_segmented_control.cpp
     widgets/kadenzo_switch.cpp
+    widgets/kadenzo_text_field.cpp
+    widgets/kadenzo_toast.cpp
     widgets/link_text.cpp
+    widgets/marquee_widget.cpp
+    widgets/overlay_clock.cpp
     widgets/page_scaffold.cpp
     widgets/pressable_text.cpp
+    widgets/refresh_indicator_state.cpp
     widgets/segment_thumb_state.cpp
+    widgets/text_field_rules.cpp
     widgets/top_bar_style.cpp
+    widgets/transient_entry.cpp
 )
 set_target_properties(kadenzo_app_shared_widgets PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_shared_widgets PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -43,6 +43,9 @@ public:
     QPointer<Navigator> leftHighwayKey;
     // The tab shell's page frame: declared like the others, never a navigator.
     QPointer<QWidget> tabBarKey;
+    // The play-along screen while it is shown (its models reach the dialogs
+    // above the session); null otherwise.
+    QPointer<QWidget> playAlongKey;
 
     // Loads the table of `locale` (which must be supported).
     void setLocale(const QLocale& locale);

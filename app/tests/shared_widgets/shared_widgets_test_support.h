@@ -2,6 +2,7 @@
 
 // Screenshots and small helpers of the shared-widget tests.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QTest>
@@ -15,6 +16,7 @@ namespace kadenzo::test
 // Saves the widget at 2x under build/screenshots for a person to look at.
 inline void saveScreenshot(QWidget& widget, const QString& name, QColor background = QColor(0xEF, 0xEF, 0xEF))
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
     QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2.0);

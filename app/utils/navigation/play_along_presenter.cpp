@@ -257,7 +257,7 @@ private:
         }
         auto self = shared_from_this();
         whenFinished(
-            tracking->endActivityTracking(std::nullopt, m_sensors, m_courses),
+            tracking->endActivityTracking(nullptr, m_sensors, m_courses),
             [self, tracking](const QList<TrackingSessionResponse>&) { self->startTracking(tracking); },
             [self, tracking](std::exception_ptr)
             {

@@ -12,7 +12,7 @@ namespace kadenzo
 {
 
 DeleteConfirmationDialog::DeleteConfirmationDialog(std::function<void()> onDelete, QWidget* parent)
-    : DialogCard(new QWidget, kMaximumWidth, parent), m_onDelete(std::move(onDelete))
+    : DialogCard(new QWidget, kUnlimited, parent), m_onDelete(std::move(onDelete))
 {
     setObjectName(QStringLiteral("deleteConfirmationDialog"));
     const AppLocalizations& texts = localizations(this);

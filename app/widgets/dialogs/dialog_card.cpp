@@ -28,8 +28,7 @@ QSize DialogCard::sizeHint() const
     // As wide as the route lets it be (up to the maximum), as high as its
     // content needs at that width.
     const int available = parentWidget() ? parentWidget()->width() : m_maximumWidth + 2 * kWindowMargin;
-    const int hint = m_content->sizeHint().width();
-    const int width = std::min({available - 2 * kWindowMargin, m_maximumWidth, std::max(hint, 280)});
+    const int width = std::max(0, std::min(available - 2 * kWindowMargin, m_maximumWidth));
     const int height =
         m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
     return {width + 2 * kWindowMargin, height + 2 * kWindowMargin};

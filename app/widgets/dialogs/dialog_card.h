@@ -20,7 +20,7 @@ struct DialogShowOptions
 };
 
 // The standard dialog card: light grey, corner radius 20, no elevation, 16
-// pixels from the window's edges, at most `maximumWidth` wide, its height
+// pixels from the window's edges (at most `maximumWidth` wide), its height
 // fitted to its content (which is laid out for the card's width). UI thread.
 class DialogCard : public QWidget
 {
@@ -31,7 +31,9 @@ public:
     QWidget* content() const { return m_content; }
     QSize sizeHint() const override;
 
+    // The limit of the user-action and pause dialogs; the others have none.
     static constexpr int kMaximumWidth = 500;
+    static constexpr int kUnlimited = QWIDGETSIZE_MAX;
     static constexpr int kWindowMargin = 16;
     static constexpr int kRadius = 20;
 

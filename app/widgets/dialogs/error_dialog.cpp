@@ -30,7 +30,7 @@ QWidget* contentOf(QWidget* parent)
 } // namespace
 
 ErrorDialog::ErrorDialog(Fields fields, QWidget* parent)
-    : DialogCard(contentOf(nullptr), kMaximumWidth, parent), m_fields(std::move(fields))
+    : DialogCard(contentOf(nullptr), kUnlimited, parent), m_fields(std::move(fields))
 {
     setObjectName(QStringLiteral("errorDialog"));
     const AppLocalizations& texts = localizations(this);

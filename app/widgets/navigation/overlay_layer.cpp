@@ -2,6 +2,7 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QVariant>
 
 namespace kadenzo
 {
@@ -55,10 +56,12 @@ void OverlayLayer::updateMask()
     QRegion region;
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     {
-        if (!child->isHidden())
+        if (child->isHidden())
         {
-            region += child->geometry();
+            continue;
         }
+        const QVariant hit = child->property("overlayHitRect");
+        region += hit.isValid() ? hit.toRect().translated(child->pos()) : child->geometry();
     }
     if (region.isEmpty())
     {

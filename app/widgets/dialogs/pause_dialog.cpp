@@ -1,0 +1,256 @@
+#include "widgets/dialogs/pause_dialog.h"
+
+#include "models/state/volume_model.h"
+#include "services/analytics/courses_analytics.h"
+#include "services/clock/clock.h"
+#include "utils/app_context.h"
+#include "utils/localization_extension.h"
+#include "utils/model_scope.h"
+#include "widgets/asset_image.h"
+#include "widgets/dialogs/dialog_parts.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/styled_label.h"
+#include "widgets/volume_settings_widget.h"
+
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <cstring>
+
+namespace kadenzo
+{
+
+namespace
+{
+PauseDialog::VolumeViewFactory& factory()
+{
+    static PauseDialog::VolumeViewFactory value;
+    return value;
+}
+
+QString volumeText(const char* key)
+{
+    const AppLocalizations& texts = AppLocalization::instance();
+    const std::pair<const char*, QString (AppLocalizations::*)() const> keys[] = {
+        {"vocalsTitle", &AppLocalizations::vocalsTitle},
+        {"instrumentsTitle", &AppLocalizations::instrumentsTitle},
+        {"metronomeTitle", &AppLocalizations::metronomeTitle},
+        {"drumsTitle", &AppLocalizations::drumsTitle},
+        {"guideTitle", &AppLocalizations::guideTitle},
+        {"volumeTitle", &AppLocalizations::volumeTitle},
+        {"closeTitle", &AppLocalizations::closeTitle},
+    };
+    for (const auto& [name, getter] : keys)
+    {
+        if (std::strcmp(name, key) == 0)
+        {
+            return (texts.*getter)();
+        }
+    }
+    return VolumeSettingsWidget::englishText(key);
+}
+
+QWidget* defaultVolumeView(VolumeModel& model)
+{
+    VolumeSettingsWidget::Resources resources;
+    resources.image = [](const QString& path)
+    {
+        const QPixmap pixmap = assetPixmap(path, 2);
+        QImage image = pixmap.toImage();
+        image.setDevicePixelRatio(pixmap.devicePixelRatio());
+        return image;
+    };
+    resources.text = &volumeText;
+    resources.locale = appContext().locale();
+    return new VolumeSettingsWidget(model, false, resources);
+}
+} // namespace
+
+PauseDialog::PauseDialog(Callbacks callbacks, PauseDialogType type, QWidget* parent)
+    : DialogCard(new QWidget, kMaximumWidth, parent), m_callbacks(std::move(callbacks)), m_type(type)
+{
+    setObjectName(QStringLiteral("pauseDialog"));
+    if (QWidget* screen = appContext().playAlongKey)
+    {
+        m_volumeModel = ModelScope::modelsFor(screen).get<VolumeModel>();
+    }
+    if (m_volumeModel)
+    {
+        m_volumeModelListener = connect(m_volumeModel, &StateModel::changed, this,
+                                        [this]
+                                        {
+                                            if (m_volumeView)
+                                            {
+                                                m_volumeView->update();
+                                            }
+                                        });
+    }
+    build();
+}
+
+PauseDialog::~PauseDialog()
+{
+    if (m_volumeModelListener)
+    {
+        disconnect(m_volumeModelListener);
+    }
+}
+
+PauseDialog* PauseDialog::show(QWidget* context, Callbacks callbacks, PauseDialogType type)
+{
+    auto* dialog = new PauseDialog(std::move(callbacks), type);
+    DialogShowOptions options;
+    options.barrierDismissible = false;
+    options.backDismissible = false;
+    return KadenzoDialog::show(context, dialog, options) ? dialog : nullptr;
+}
+
+void PauseDialog::setVolumeViewFactory(VolumeViewFactory value)
+{
+    factory() = std::move(value);
+}
+
+void PauseDialog::setClock(Clock* clock)
+{
+    m_clock = clock;
+}
+
+void PauseDialog::setAnalyticsController(AnalyticsController* controller)
+{
+    m_analytics = controller;
+}
+
+KadenzoButton* PauseDialog::addButton(QVBoxLayout* column, const QString& title, int style, const char* name)
+{
+    auto* button = new KadenzoButton(KadenzoButtonStyle(style), KadenzoButtonSize::regular, title, m_body);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column->addWidget(button);
+    return button;
+}
+
+void PauseDialog::build()
+{
+    delete m_body;
+    m_resume = m_volume = m_restart = m_exit = m_done = nullptr;
+    m_volumeView = nullptr;
+    m_body = new QWidget(content());
+    if (!content()->layout())
+    {
+        auto* holder = new QVBoxLayout(content());
+        holder->setContentsMargins(0, 0, 0, 0);
+    }
+    content()->layout()->addWidget(m_body);
+
+    const AppLocalizations& texts = localizations(this);
+    auto* column = new QVBoxLayout(m_body);
+    // The buttons' boxes keep 48 pixels from the card's sides (16 in the
+    // volume view); their widgets reach into that margin with their shadows.
+    const int shadow =
+        shadowMargin(resolveKadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular).shadows);
+    const int side = m_volumeMode ? 16 : 48 - shadow;
+    column->setContentsMargins(side, 24, side, 24);
+    column->setSpacing(12);
+    m_title = DialogParts::title(texts.pausedTitle().toUpper(), m_body);
+    column->addWidget(m_title);
+
+    if (m_volumeMode)
+    {
+        if (m_volumeModel)
+        {
+            m_volumeView = factory() ? factory()(*m_volumeModel) : defaultVolumeView(*m_volumeModel);
+            m_volumeView->setParent(m_body);
+            m_volumeView->setObjectName(QStringLiteral("pauseVolumeView"));
+            column->addWidget(m_volumeView);
+        }
+        m_done = addButton(column, texts.doneTitle(), int(KadenzoButtonStyle::primary), "doneButton");
+        m_done->setOnPressed([this] { setVolumeMode(false); });
+    }
+    else
+    {
+        if (m_type == PauseDialogType::performance)
+        {
+            m_resume =
+                addButton(column, texts.resumeTitle(), int(KadenzoButtonStyle::primary), "resumeButton");
+            m_resume->setOnPressed([this] { run(Action::resume); });
+            m_volume = addButton(column, texts.volumeSettingsTitle(), int(KadenzoButtonStyle::secondary),
+                                 "volumeButton");
+            m_volume->setOnPressed([this] { setVolumeMode(true); });
+        }
+        const KadenzoButtonStyle restart =
+            m_type == PauseDialogType::guidedPractice   ? KadenzoButtonStyle::primaryGreen
+            : m_type == PauseDialogType::gettingStarted ? KadenzoButtonStyle::primary
+                                                        : KadenzoButtonStyle::secondary;
+        m_restart = addButton(column, texts.restartButton(), int(restart), "restartButton");
+        m_restart->setOnPressed([this] { run(Action::restart); });
+        const KadenzoButtonStyle exit = m_type == PauseDialogType::guidedPractice
+                                            ? KadenzoButtonStyle::secondaryGreen
+                                            : KadenzoButtonStyle::secondary;
+        m_exit = addButton(column, texts.exitTitle(), int(exit), "exitButton");
+        m_exit->setOnPressed([this] { run(Action::exit); });
+    }
+    m_body->setAttribute(Qt::WA_TransparentForMouseEvents, m_busy);
+    m_body->show();
+    updateGeometry();
+    if (parentWidget())
+    {
+        // The route fits the card to its new content.
+        resize(sizeHint());
+        move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
+    }
+}
+
+void PauseDialog::setVolumeMode(bool on)
+{
+    if (m_busy || m_volumeMode == on)
+    {
+        return;
+    }
+    m_volumeMode = on;
+    build();
+}
+
+void PauseDialog::run(Action action)
+{
+    if (m_busy)
+    {
+        return;
+    }
+    // Busy for good: the opener closes the dialog.
+    m_busy = true;
+    m_body->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    Clock& clock = m_clock ? *m_clock : systemClock();
+    m_pending = clock.singleShot(std::chrono::milliseconds(kActionDelayMs),
+                                 [this, action]
+                                 {
+                                     if (!KadenzoDialog::isShown(this))
+                                     {
+                                         return;
+                                     }
+                                     switch (action)
+                                     {
+                                     case Action::resume:
+                                         if (m_callbacks.onResume)
+                                         {
+                                             m_callbacks.onResume();
+                                         }
+                                         break;
+                                     case Action::restart:
+                                         if (m_callbacks.onRestart)
+                                         {
+                                             m_callbacks.onRestart();
+                                         }
+                                         break;
+                                     case Action::exit:
+                                         CoursesAnalytics::noteHighwayCancelled(
+                                             m_analytics ? *m_analytics : AnalyticsController::instance());
+                                         if (m_callbacks.onExit)
+                                         {
+                                             m_callbacks.onExit();
+                                         }
+                                         break;
+                                     }
+                                 });
+}
+
+} // namespace kadenzo

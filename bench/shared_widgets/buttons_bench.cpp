@@ -1,0 +1,66 @@
+// A page of 20 shadowed buttons (five styles, four sizes) repainted in
+// full, offscreen at ratio 1 and 2 (goal: 4 ms a repaint). The first paint
+// makes the shadows; every later one reuses them, which the blur count
+// printed beside the figures shows.
+#include "widgets/box_shadow.h"
+#include "widgets/kadenzo_button.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    using kadenzo::KadenzoButton;
+    using Style = kadenzo::KadenzoButtonStyle;
+    using Size = kadenzo::KadenzoButtonSize;
+
+    QWidget page;
+    auto* grid = new QGridLayout(&page);
+    const Style styles[] = {Style::primary, Style::secondary, Style::primaryGreen, Style::notSelected,
+                            Style::secondaryAssignment};
+    const Size sizes[] = {Size::regular, Size::small, Size::verySmallWithPadding, Size::smallFixedWidth};
+    for (int i = 0; i < 20; ++i)
+    {
+        auto* button = new KadenzoButton(styles[i % 5], sizes[i / 5], QStringLiteral("Continue"));
+        grid->addWidget(button, i / 4, i % 4);
+    }
+    page.resize(900, 420);
+    QElapsedTimer shown;
+    shown.start();
+    page.show();
+    QApplication::processEvents();
+    std::printf("first show %.2f ms: %d blurred shadow pixmaps for 20 buttons of 5 styles and 4 sizes\n",
+                shown.nsecsElapsed() / 1e6, kadenzo::BoxShadowPainter::blurCount());
+
+    for (double ratio : {1.0, 2.0})
+    {
+        QImage image(page.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        const int blursBefore = kadenzo::BoxShadowPainter::blurCount();
+        page.render(&image);
+
+        std::vector<double> times;
+        for (int run = 0; run < 200; ++run)
+        {
+            QElapsedTimer timer;
+            timer.start();
+            page.render(&image);
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        const int blursLater = kadenzo::BoxShadowPainter::blurCount() - blursBefore;
+        std::printf(
+            "image at ratio %.0f: repaint median %.3f ms, p95 %.3f ms, max %.3f ms (%d new blurs in 201 "
+            "repaints; goal 4 ms at ratio 1)\n",
+            ratio, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), blursLater);
+    }
+    return 0;
+}

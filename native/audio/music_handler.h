@@ -39,7 +39,8 @@ public:
     };
 
     static constexpr int musicTimePeriodMs = 200;
-    static constexpr int readAheadStopMs = 250;
+    // How long the loader waits for a new track's first read-ahead.
+    static constexpr int bufferTimeoutMs = 2000;
 
     MusicHandler();
     ~MusicHandler() override;
@@ -96,6 +97,9 @@ private:
     void timerCallback() override { updateMusicTime(); }
     void handleAsyncUpdate() override;
     std::unique_ptr<KadenzoAudioPlayer> makePlayer(const SharedBytes& bytes, bool loop) const;
+    // Reads the track's last sample, so that the reader knows where every
+    // frame starts (loader thread).
+    static void buildFrameIndex(juce::AudioFormatReader& reader);
 
     juce::CriticalSection lock;
     juce::Array<Listener*> listeners;

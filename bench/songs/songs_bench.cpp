@@ -1,7 +1,10 @@
 // Song playback figures on the live output (start a JACK dummy server:
 // jackd -r -d dummy -r 44100 -p 128):
 //   1. a 5-minute drum track's MIDI file from sendMidiFile to "sentAllMidi";
-//   2. the audio thread's block time while song, MIDI drums and metronome play;
+//   2. the audio thread's block time while song, MIDI drums and metronome play,
+//      with a seek to 4:00 and back, pad hits and a repeating section
+//      along the way, and the heap allocations inside the audio callback
+//      (counted by the program's own malloc; not in sanitized builds);
 //   3. metronome drift (trend of click time against song position) and jitter.
 // Usage: kadenzo_songs_bench [seconds of playback, default 300]
 #include "drum_sound/test_sounds.h"
@@ -9,6 +12,9 @@
 #include "interface/user_action_handler.h"
 #include "songs/song_fixtures.h"
 #include "support/event_recorder.h"
+#if KADENZO_COUNT_ALLOCATIONS
+#include "support/allocation_counter.h"
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +26,7 @@
 using namespace kadenzo;
 using namespace kadenzo::test;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 extern "C" int64_t InitializeLumoApi(const LumoApi*);
 extern "C" void SetLumoApiMessagePort(int64_t);
@@ -79,8 +86,14 @@ public:
         if (start == nullptr)
         {
             began = now;
+#if KADENZO_COUNT_ALLOCATIONS
+            test::allocations::setCountingOnThisThread(counting);
+#endif
             return;
         }
+#if KADENZO_COUNT_ALLOCATIONS
+        test::allocations::setCountingOnThisThread(false);
+#endif
         const auto us = std::chrono::duration<double, std::micro>(now - start->began).count();
         worstUs = std::max(worstUs.load(), us);
         totalUs = totalUs + us;
@@ -90,6 +103,8 @@ public:
     void audioDeviceStopped() override {}
 
     BlockProbe* start;
+    // The start probe counts allocations from here to the end probe.
+    std::atomic<bool> counting{false};
     Clock::time_point began;
     std::atomic<double> worstUs{0}, totalUs{0};
     std::atomic<long> blocks{0};
@@ -181,7 +196,37 @@ int main(int argc, char** argv)
         });
     const auto xrunsBefore = device->getXRunCount();
     run([](UserActionHandler& c) { c.playSong(); });
-    std::this_thread::sleep_for(std::chrono::duration<double>(playSeconds));
+    std::this_thread::sleep_for(100ms);
+    startProbe.counting = true;
+    // Along the way: pad hits every 200 ms; at a third a seek to 4:00 (80 %
+    // into a shorter song) and back; at two thirds a 2-second section for 5
+    // seconds.
+    const auto playStart = Clock::now();
+    const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - playStart).count(); };
+    bool sought = false, repeated = false;
+    while (elapsed() < playSeconds)
+    {
+        std::this_thread::sleep_for(200ms);
+        run([](UserActionHandler& c) { c.playNote(38); });
+        if (!sought && elapsed() > playSeconds / 3)
+        {
+            sought = true;
+            const double target = std::min(240.0, playSeconds * 0.8);
+            run([target](UserActionHandler& c) { c.setSongPosition(target); });
+            std::this_thread::sleep_for(1s);
+            const double back = elapsed();
+            run([back](UserActionHandler& c) { c.setSongPosition(back); });
+        }
+        if (!repeated && elapsed() > playSeconds * 2 / 3)
+        {
+            repeated = true;
+            const double start = elapsed();
+            run([start](UserActionHandler& c) { c.setSongSection(start, 2.0); });
+            std::this_thread::sleep_for(5s);
+            run([](UserActionHandler& c) { c.setSongSection(0.0, 0.0); });
+        }
+    }
+    startProbe.counting = false;
     run([](UserActionHandler& c) { c.pauseSong(); });
     run(
         [&](UserActionHandler& c)
@@ -199,6 +244,12 @@ int main(int argc, char** argv)
                 endProbe.totalUs.load() / std::max(1L, endProbe.blocks.load()), endProbe.blocks.load(),
                 1e6 * device->getCurrentBufferSizeSamples() / device->getCurrentSampleRate(),
                 device->getXRunCount() - xrunsBefore);
+#if KADENZO_COUNT_ALLOCATIONS
+    std::printf("Heap allocations inside the audio callback while playing: %lld (frees %lld)\n",
+                test::allocations::allocationsCounted(), test::allocations::freesCounted());
+#else
+    std::printf("Heap allocations inside the audio callback: not counted (sanitized build)\n");
+#endif
 
     // Drift: least-squares slope of the error over the song, times its length.
     const std::lock_guard<std::mutex> lock(drift.mutex);

@@ -72,7 +72,8 @@ juce::int64 TrackReadAhead::advance(const Plan& plan, juce::int64 length, juce::
 
 juce::uint64 TrackReadAhead::pack(juce::uint32 generation, juce::int64 position) const noexcept
 {
-    return (juce::uint64(generation & generationMask) << generationShift) | (juce::uint64(position) & positionMask);
+    return (juce::uint64(generation & generationMask) << generationShift) |
+           (juce::uint64(position) & positionMask);
 }
 
 void TrackReadAhead::setPlan(const Plan& plan, bool keepPosition)
@@ -176,7 +177,8 @@ void TrackReadAhead::run()
             takeNewPlan();
             continue;
         }
-        const auto used = writeIndex.load(std::memory_order_relaxed) - readIndex.load(std::memory_order_acquire);
+        const auto used =
+            writeIndex.load(std::memory_order_relaxed) - readIndex.load(std::memory_order_acquire);
         const auto room = capacity - int(used);
         if (room >= minimumWrite)
         {
@@ -242,7 +244,8 @@ void TrackReadAhead::fill(int count)
             n = juce::jmin(n, totalLength - producerPosition);
             reader->read(&scratch, 0, int(n), producerPosition, true, numChannels > 1);
             for (int ch = 0; ch < numChannels; ++ch)
-                juce::FloatVectorOperations::copy(ringChannels[ch] + offset, scratch.getReadPointer(ch), int(n));
+                juce::FloatVectorOperations::copy(ringChannels[ch] + offset, scratch.getReadPointer(ch),
+                                                  int(n));
         }
         producerPosition = advance(producerPlan, totalLength, producerPosition, n);
         index += n;

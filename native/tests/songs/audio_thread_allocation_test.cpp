@@ -82,7 +82,8 @@ TEST_F(AudioThreadAllocations, NoneWhileASongPlaysWithEverythingGoingOn)
     ASSERT_TRUE(controller().getMusicHandler()->waitUntilLoaded(10000));
 
     auto kit = virtualPorts()->addDevice("Counting Kit", "counting-kit-1");
-    run([](UserActionHandler&) { MidiDeviceHandler::getInstance().connectDevice("Counting Kit", "counting-kit-1"); });
+    run([](UserActionHandler&)
+        { MidiDeviceHandler::getInstance().connectDevice("Counting Kit", "counting-kit-1"); });
     for (int i = 0; i < 500 && !kit->isInputOpen(); ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(kit->isInputOpen());
@@ -111,7 +112,8 @@ TEST_F(AudioThreadAllocations, NoneWhileASongPlaysWithEverythingGoingOn)
     // A section of half a second that wraps four times.
     run([](UserActionHandler& c) { c.setSongSection(2.0, 0.5); });
     renderWithHits(2.0, *kit);
-    const auto inSection = withMusic([](MusicHandler& m) { return m.getInstrumentals()->getPositionSeconds(); });
+    const auto inSection =
+        withMusic([](MusicHandler& m) { return m.getInstrumentals()->getPositionSeconds(); });
     run([](UserActionHandler& c) { c.setSongSection(0.0, 0.0); });
     run([](UserActionHandler& c) { c.setPlaybackSpeed(1.5); });
     renderWithHits(0.5, *kit);
@@ -129,7 +131,8 @@ TEST_F(AudioThreadAllocations, NoneWhileASongPlaysWithEverythingGoingOn)
     const auto allocated = allocations::allocationsCounted();
     const auto freed = allocations::freesCounted();
     run([](UserActionHandler& c) { c.stopSong(); });
-    run([](UserActionHandler&) { MidiDeviceHandler::getInstance().disconnectDevice("Counting Kit", "counting-kit-1"); });
+    run([](UserActionHandler&)
+        { MidiDeviceHandler::getInstance().disconnectDevice("Counting Kit", "counting-kit-1"); });
 
     EXPECT_EQ(allocated, 0);
     EXPECT_EQ(freed, 0);

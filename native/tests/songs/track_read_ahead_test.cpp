@@ -10,8 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <vector>
 #include <thread>
+#include <vector>
 
 using namespace kadenzo;
 using Plan = TrackReadAhead::Plan;

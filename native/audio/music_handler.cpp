@@ -55,12 +55,6 @@ void MusicHandler::addMusic(SharedBytes vocalsBytes, SharedBytes instrumentalsBy
         startThread();
 }
 
-void MusicHandler::buildFrameIndex(juce::AudioFormatReader& reader)
-{
-    juce::AudioBuffer<float> last((int)juce::jlimit(1u, 2u, reader.numChannels), 1);
-    reader.read(&last, 0, 1, reader.lengthInSamples - 1, true, last.getNumChannels() > 1);
-}
-
 std::unique_ptr<KadenzoAudioPlayer> MusicHandler::makePlayer(const SharedBytes& bytes, bool loop) const
 {
     if (bytes == nullptr || bytes->empty())
@@ -74,7 +68,7 @@ std::unique_ptr<KadenzoAudioPlayer> MusicHandler::makePlayer(const SharedBytes& 
 
     // A seek later finds every frame at once: without this index, the first
     // seek past frames not yet seen would scan them all where it happens.
-    buildFrameIndex(*reader);
+    TrackReadAhead::buildFrameIndex(*reader);
     auto player = std::make_unique<KadenzoAudioPlayer>(std::move(reader), 2, outputRate, bytes);
     player->setLooping(loop);
     // Handed over ready to play from the start.

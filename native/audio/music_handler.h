@@ -97,9 +97,6 @@ private:
     void timerCallback() override { updateMusicTime(); }
     void handleAsyncUpdate() override;
     std::unique_ptr<KadenzoAudioPlayer> makePlayer(const SharedBytes& bytes, bool loop) const;
-    // Reads the track's last sample, so that the reader knows where every
-    // frame starts (loader thread).
-    static void buildFrameIndex(juce::AudioFormatReader& reader);
 
     juce::CriticalSection lock;
     juce::Array<Listener*> listeners;

@@ -48,6 +48,14 @@ TrackReadAhead::~TrackReadAhead()
     stopThread(2000);
 }
 
+void TrackReadAhead::buildFrameIndex(juce::AudioFormatReader& reader)
+{
+    if (reader.lengthInSamples <= 0)
+        return;
+    juce::AudioBuffer<float> last((int)juce::jlimit(1u, 2u, reader.numChannels), 1);
+    reader.read(&last, 0, 1, reader.lengthInSamples - 1, true, last.getNumChannels() > 1);
+}
+
 juce::int64 TrackReadAhead::normalise(const Plan& plan, juce::int64 length, juce::int64 position) noexcept
 {
     position = juce::jmax(juce::int64(0), position);

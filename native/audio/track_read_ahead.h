@@ -69,6 +69,12 @@ public:
     // The position after the last block the audio thread read (any thread).
     juce::int64 getPublishedPosition() const noexcept;
 
+    // Reads the track's last sample, so that a compressed track's reader
+    // knows where every frame starts before it is handed over: a later seek
+    // then jumps there instead of scanning every frame on the way (the
+    // thread that loads the track).
+    static void buildFrameIndex(juce::AudioFormatReader& reader);
+
     // How a plan orders the track: `count` samples on from `position`.
     static juce::int64 advance(const Plan& plan, juce::int64 length, juce::int64 position,
                                juce::int64 count) noexcept;

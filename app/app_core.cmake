@@ -50,9 +50,8 @@ set_target_properties(kadenzo_app_core PROPERTIES AUTOMOC ON)
 set_source_files_properties(services/api/backend_services.cpp PROPERTIES COMPILE_DEFINITIONS
     "KADENZO_API_BASE_URL=\"${KADENZO_API_BASE_URL}\";KADENZO_STAGING_API_BASE_URL=\"${KADENZO_STAGING_API_BASE_URL}\";KADENZO_APP_VERSION=\"${KADENZO_APP_VERSION}\";KADENZO_APP_BUILD=\"${KADENZO_APP_BUILD}\"")
 target_include_directories(kadenzo_app_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-# The state models' base comes with the bridge.
 target_link_libraries(kadenzo_app_core
-    PUBLIC Qt6::Core Qt6::Network nlohmann_json::nlohmann_json kadenzo_app_bridge
+    PUBLIC Qt6::Core Qt6::Network nlohmann_json::nlohmann_json
     PRIVATE SQLite::SQLite3 Qt6Keychain::Qt6Keychain kadenzo_warnings)
 
 # kadenzo_app_test(<name> <sources>...): a test executable of the app

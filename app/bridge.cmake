@@ -1,4 +1,4 @@
-# kadenzo_app_bridge: the app module's native bridge (the native library's
+# Sources of kadenzo_app_core: the app module's native bridge (the native library's
 # binding, call queue and event dispatch, and the host channel), the model
 # registry, the models the bridge hands events to (full or least forms where
 # their subsystems have not come yet) and the usage-event reporter that the
@@ -6,7 +6,7 @@
 # (preferences) only: no widgets here, all of it is tested headless.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Test)
 
-add_library(kadenzo_app_bridge STATIC
+target_sources(kadenzo_app_core PRIVATE
     models/enums/colored_drum_kit_item_type.cpp
     models/handlers/kadenzo_button_handler.cpp
     models/handlers/menu_handler.cpp
@@ -50,6 +50,5 @@ add_library(kadenzo_app_bridge STATIC
 # The measurement service of this build (empty: usage events stay off).
 set_source_files_properties(services/analytics/measurement_settings.cpp PROPERTIES COMPILE_DEFINITIONS
     "KADENZO_MEASUREMENT_URL=\"${KADENZO_MEASUREMENT_URL}\";KADENZO_MEASUREMENT_TRACKING_ID=\"${KADENZO_MEASUREMENT_TRACKING_ID}\"")
-set_target_properties(kadenzo_app_bridge PROPERTIES AUTOMOC ON)
-target_include_directories(kadenzo_app_bridge PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kadenzo_app_bridge PUBLIC Qt6::Core Qt6::Network glintel_core kadenzo_app_core PRIVATE ${CMAKE_DL_LIBS} kadenzo_warnings)
+target_link_libraries(kadenzo_app_core PUBLIC glintel_core PRIVATE ${CMAKE_DL_LIBS})
+add_library(kadenzo_app_bridge ALIAS kadenzo_app_core)

@@ -1,10 +1,10 @@
-# kadenzo_app_play_along: the play-along engine's records and state (the
+# Sources of kadenzo_app_core: the play-along engine's records and state (the
 # session model with its song stream, tempo map, sections and bars; the
 # courses state the session needs) and the asset image loader. QtCore plus
 # QImage, no widgets: tested headless.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Concurrent Test)
 
-add_library(kadenzo_app_play_along STATIC
+target_sources(kadenzo_app_core PRIVATE
     models/classes/drum_notes.cpp
     models/classes/midi.cpp
     models/classes/note_highway_summary.cpp
@@ -22,10 +22,5 @@ add_library(kadenzo_app_play_along STATIC
     services/localization/text_lookup.cpp
     utils/images/image_loader.cpp
 )
-target_include_directories(kadenzo_app_play_along PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kadenzo_app_play_along
-    PUBLIC kadenzo_app_bridge kadenzo_app_core Qt6::Core Qt6::Gui
-    PRIVATE Qt6::Concurrent kadenzo_warnings)
-# The bridge hands the song stream to the session model and the course state:
-# the two libraries depend on each other.
-target_link_libraries(kadenzo_app_bridge PUBLIC kadenzo_app_play_along)
+target_link_libraries(kadenzo_app_core PUBLIC Qt6::Gui PRIVATE Qt6::Concurrent)
+add_library(kadenzo_app_play_along ALIAS kadenzo_app_core)

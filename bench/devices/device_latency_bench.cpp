@@ -16,14 +16,10 @@
 #include "interface/interface_state.h"
 #include "sim/kit_simulator.h"
 #include "support/event_recorder.h"
+#include "support/jack_output_probe.h"
 
-#include <jack/jack.h>
-
-#include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,46 +34,6 @@ extern "C" void connectToWindowsBluetoothSensor(const char*, const char*);
 
 namespace
 {
-struct Probe
-{
-    jack_port_t* input = nullptr;
-    double rate = 44100.0;
-    std::atomic<bool> armed{false};
-    std::atomic<bool> found{false};
-    std::atomic<bool> lastBlockSilent{false};
-    std::atomic<jack_time_t> onsetTime{0};
-};
-
-int process(jack_nframes_t frames, void* arg)
-{
-    auto& probe = *static_cast<Probe*>(arg);
-    const auto* in = static_cast<const float*>(jack_port_get_buffer(probe.input, frames));
-    jack_nframes_t first = 0;
-    while (first < frames && in[first] == 0.0f)
-        ++first;
-    probe.lastBlockSilent = first == frames;
-    if (probe.armed && first < frames)
-    {
-        // The block is handed on now; its first sound sample is `first` frames in.
-        probe.onsetTime = jack_get_time() + static_cast<jack_time_t>(first * 1.0e6 / probe.rate);
-        probe.armed = false;
-        probe.found = true;
-    }
-    return 0;
-}
-
-std::set<std::string> libraryPorts(jack_client_t* client)
-{
-    std::set<std::string> result;
-    if (const char** ports = jack_get_ports(client, "^JUCEJack[^:]*:out_1$", nullptr, JackPortIsOutput))
-    {
-        for (const char** p = ports; *p != nullptr; ++p)
-            result.insert(*p);
-        jack_free(ports);
-    }
-    return result;
-}
-
 // JACK time (us) minus JUCE's high-resolution counter (ms) x 1000, from the
 // tightest of many bracketed readings.
 double clockOffsetUs()
@@ -85,9 +41,9 @@ double clockOffsetUs()
     double best = 1.0e18, offset = 0;
     for (int i = 0; i < 200; ++i)
     {
-        const auto before = jack_get_time();
+        const auto before = bench::JackOutputProbe::now();
         const double juceMs = juce::Time::getMillisecondCounterHiRes();
-        const auto after = jack_get_time();
+        const auto after = bench::JackOutputProbe::now();
         if (double(after - before) < best)
         {
             best = double(after - before);
@@ -107,35 +63,23 @@ int main(int argc, char** argv)
 {
     const int hits = argc > 1 ? std::atoi(argv[1]) : 200;
 
-    Probe probe;
-    jack_status_t status;
-    jack_client_t* client = jack_client_open("kadenzo_device_latency_probe", JackNoStartServer, &status);
-    if (client == nullptr)
+    bench::JackOutputProbe probe("kadenzo_device_latency_probe");
+    if (!probe.isOpen())
     {
         std::fprintf(stderr, "no JACK server\n");
         return 1;
     }
-    probe.input = jack_port_register(client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-    probe.rate = jack_get_sample_rate(client);
-    jack_set_process_callback(client, process, &probe);
-    jack_activate(client);
-    const auto period = jack_get_buffer_size(client);
 
     auto ports = std::make_shared<VirtualMidiPortSystem>();
     MidiDeviceHandler::getInstance().setPortSystem(ports);
     test::KitSimulator kit(*ports, "Kit", "kit-1");
 
-    const auto before = libraryPorts(client);
+    const auto before = probe.libraryPorts();
     InitializeLumoApi(test::EventRecorder::instance().api());
     SetLumoApiMessagePort(1);
     if (!test::EventRecorder::instance().waitForName("setupComplete"))
         return 1;
-    std::string port;
-    for (int i = 0; i < 100 && port.empty(); ++i, std::this_thread::sleep_for(20ms))
-        for (const auto& p : libraryPorts(client))
-            if (before.count(p) == 0)
-                port = p;
-    if (port.empty() || jack_connect(client, port.c_str(), jack_port_name(probe.input)) != 0)
+    if (!probe.connectToNewPort(before))
     {
         std::fprintf(stderr, "cannot find or connect the library's output port\n");
         return 1;
@@ -156,44 +100,27 @@ int main(int argc, char** argv)
     int unheard = 0;
     for (int hit = 0; hit < hits; ++hit)
     {
-        // Start each hit from silence, at a random phase of the period.
-        for (int i = 0; i < 200 && !probe.lastBlockSilent; ++i)
-            std::this_thread::sleep_for(5ms);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % 3000));
+        probe.waitForSilence();
         test::EventRecorder::instance().clear();
-        probe.found = false;
-        probe.armed = true;
+        probe.arm();
         kit.hit(42, 100);
         const auto note = test::EventRecorder::instance().waitFor(isNote, 1s);
-        for (int i = 0; i < 500 && !probe.found; ++i)
-            std::this_thread::sleep_for(1ms);
-        if (!probe.found || !note)
+        if (!probe.waitForOnset(500ms) || !note)
         {
-            probe.armed = false;
             ++unheard;
             continue;
         }
         const double startUs = note->values[4].asDouble * 1.0e6 + clockOffsetUs();
-        latencies.push_back(double(probe.onsetTime.load()) - startUs);
+        latencies.push_back(double(probe.getOnset()) - startUs);
         std::this_thread::sleep_for(150ms);
     }
-    jack_client_close(client);
     if (latencies.empty())
         return 1;
 
-    std::sort(latencies.begin(), latencies.end());
-    const auto at = [&](double q) { return latencies[static_cast<std::size_t>(q * (latencies.size() - 1))]; };
-    const auto show = [&](const char* what, double us)
-    { std::printf("  %-6s %7.1f samples  %6.2f ms\n", what, us * probe.rate / 1.0e6, us / 1000.0); };
     std::printf("Device hit-to-sound (virtual port callback to first non-zero output sample), %zu hits"
                 " (%d unheard), JACK %u frames at %.0f Hz:\n",
-                latencies.size(), unheard, period, probe.rate);
-    show("min", latencies.front());
-    show("median", at(0.5));
-    show("p90", at(0.9));
-    show("p99", at(0.99));
-    show("max", latencies.back());
-    show("p1-p99", at(0.99) - at(0.01));
+                latencies.size(), unheard, probe.getPeriod(), probe.getSampleRate());
+    bench::printLatencies(std::move(latencies), probe.getSampleRate());
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -27,13 +27,15 @@ public:
     void start(int numSteps, std::function<void(int step, int numSteps)> applyStep,
                std::function<void()> onFinished);
     bool isRunning() const noexcept { return running; }
+    // Message thread; takes effect from the next fade.
+    void setClock(Clock clockMs) { clock = std::move(clockMs); }
     void defer(std::function<void()> work) { deferred.push_back(std::move(work)); }
 
 private:
     void timerCallback() override;
     void finish();
 
-    const Clock clock;
+    Clock clock;
     bool running = false;
     int steps = 0;
     int done = 0;

@@ -119,6 +119,8 @@ public:
     juce::AudioDeviceManager* getDeviceManager() noexcept { return deviceManager.get(); }
     MusicHandler* getMusicHandler() noexcept { return musicHandler.get(); }
     OutputRecorder* getRecorder() noexcept { return recorder.get(); }
+    // The song fades (fade-out, tutorial cross-fade); message thread.
+    GainFade& getSongFade() noexcept { return songFade; }
 
 private:
     template <typename Call> void forEachListener(Call&& call)

@@ -2,7 +2,9 @@
 #include "songs/controller_rig.h"
 #include "songs/song_fixtures.h"
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace kadenzo;
@@ -40,19 +42,33 @@ protected:
             [](MusicHandler& m)
             { return m.getInstrumentals() ? m.getInstrumentals()->getPositionSeconds() : -1.0; });
     }
-    // Every distinct gain of the instrumentals seen while `until` is false.
-    static std::vector<double> watchGains(const std::function<bool()>& until)
+    // The song fades read this clock, moved by the test; the fade's timer
+    // still ticks on the message thread and takes every step that is due.
+    static std::atomic<double>& fadeNow()
     {
-        std::vector<double> seen;
-        const auto end = std::chrono::steady_clock::now() + 3s;
-        while (!until() && std::chrono::steady_clock::now() < end)
+        static std::atomic<double> now{0};
+        return now;
+    }
+    static void useFadeClock()
+    {
+        fadeNow() = 0;
+        run([](UserActionHandler& c) { c.getSongFade().setClock([] { return fadeNow().load(); }); });
+    }
+    void TearDown() override
+    {
+        run([](UserActionHandler& c) { c.getSongFade().setClock(&GainFade::systemClockMs); });
+    }
+    // Waits for the instrumentals to reach `gain` (-1: gone).
+    static bool awaitGain(double gain)
+    {
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::abs(instrumentalsGain() - gain) > 1e-6)
         {
-            const auto g = instrumentalsGain();
-            if (g >= 0 && (seen.empty() || seen.back() != g))
-                seen.push_back(g);
+            if (std::chrono::steady_clock::now() > end)
+                return false;
             std::this_thread::sleep_for(1ms);
         }
-        return seen;
+        return true;
     }
 };
 } // namespace
@@ -129,38 +145,34 @@ TEST_F(SongOperations, PlayTwiceRunsOnceAndPauseKeepsThePosition)
     EXPECT_GT(position(), paused + 0.25);
 }
 
-TEST_F(SongOperations, FadeOutStepsDownOnATimerAndLaterOperationsWait)
+TEST_F(SongOperations, FadeOutStepsDownOnItsClockAndLaterOperationsWait)
 {
     ASSERT_TRUE(hasAudio());
     load();
+    useFadeClock();
     run([](UserActionHandler& c) { c.playSong(); });
     EventRecorder::instance().clear();
 
-    const auto start = std::chrono::steady_clock::now();
-    run([](UserActionHandler& c) { c.stopSongWithFadeOut(2); });
+    run([](UserActionHandler& c) { c.stopSongWithFadeOut(2); }); // 40 steps of 20 ms
     // Arrives during the fade: runs after the stop, so it reports nothing.
     run([](UserActionHandler& c) { c.setSongPosition(1.0); });
-
-    // The message thread stays free for other work (device hits) during the fade.
-    std::this_thread::sleep_for(100ms);
-    const auto asked = std::chrono::steady_clock::now();
+    // The fade holds no thread: with its clock standing still, other work
+    // (device hits) still runs on the message thread.
     run([](UserActionHandler&) {});
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 60ms);
+    EXPECT_EQ(instrumentalsGain(), 1.0);
 
-    const auto gains = watchGains([] { return instrumentalsGain() < 0; });
-    const auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_GE(gains.size(), 10u);
-    EXPECT_LT(gains.front(), 1.0);
-    for (size_t i = 1; i < gains.size(); ++i)
+    const struct
     {
-        EXPECT_LT(gains[i], gains[i - 1]);
-        // Every gain is a step of 1/40.
-        EXPECT_NEAR(gains[i] * 40, std::round(gains[i] * 40), 1e-9);
+        double clockMs, gain;
+    } steps[] = {{20, 39.0 / 40}, {5 * 20 + 7, 35.0 / 40}, {799, 1.0 / 40}};
+    for (const auto& step : steps)
+    {
+        fadeNow() = step.clockMs;
+        EXPECT_TRUE(awaitGain(step.gain)) << step.clockMs << " ms: " << instrumentalsGain();
     }
-    EXPECT_LE(gains.back(), 0.05); // the last steps and the stop may share one timer callback
-    EXPECT_GT(took, 750ms);
-    EXPECT_LT(took, 1500ms);
-    std::this_thread::sleep_for(50ms);
+    fadeNow() = 800;
+    EXPECT_TRUE(awaitGain(-1.0)) << "the last step stops the song";
+    run([](UserActionHandler&) {}); // the deferred position change has run
     for (const auto& e : named("musicTimeUpdated"))
         EXPECT_LT(e.values[0].asDouble, 0.99);
 }
@@ -168,26 +180,24 @@ TEST_F(SongOperations, FadeOutStepsDownOnATimerAndLaterOperationsWait)
 TEST_F(SongOperations, CrossFadeRisesToFullGain)
 {
     load();
+    useFadeClock();
     run([](UserActionHandler& c) { c.playSong(); });
-    run([](UserActionHandler& c) { c.startTutorialCrossFade(); });
-    bool fading = false;
-    const auto gains = watchGains(
-        [&]
-        {
-            const auto g = instrumentalsGain();
-            fading = fading || g < 1.0;
-            return fading && g == 1.0;
-        });
-    ASSERT_GE(gains.size(), 5u);
-    EXPECT_EQ(gains.front(), 1.0); // the stored volume until the first step
-    EXPECT_GE(gains[1], 0.05 - 1e-9);
-    EXPECT_LE(gains[1], 0.15 + 1e-9);
-    for (size_t i = 2; i < gains.size(); ++i)
+    run([](UserActionHandler& c) { c.startTutorialCrossFade(); }); // 20 steps of 20 ms
+    run([](UserActionHandler&) {});
+    EXPECT_EQ(instrumentalsGain(), 1.0); // the stored volume until the first step
+
+    const struct
     {
-        EXPECT_GT(gains[i], gains[i - 1]);
-        EXPECT_NEAR(gains[i] * 20, std::round(gains[i] * 20), 1e-9);
+        double clockMs, gain;
+    } steps[] = {{20, 1.0 / 20}, {10 * 20 + 5, 10.0 / 20}, {400, 1.0}};
+    for (const auto& step : steps)
+    {
+        fadeNow() = step.clockMs;
+        EXPECT_TRUE(awaitGain(step.gain)) << step.clockMs << " ms: " << instrumentalsGain();
     }
-    EXPECT_EQ(instrumentalsGain(), 1.0);
+    bool running = true;
+    run([&](UserActionHandler& c) { running = c.getSongFade().isRunning(); });
+    EXPECT_FALSE(running);
 }
 
 TEST_F(SongOperations, SectionIsReportedAndClearedByZeroZero)

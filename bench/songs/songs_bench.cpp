@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <time.h>
 
 using namespace kadenzo;
 using namespace kadenzo::test;
@@ -75,6 +76,13 @@ SharedBytes drumTrack(double lengthSeconds)
     return midiFileBytes({conductor, drums});
 }
 
+double threadCpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1.0e6 + (double)t.tv_nsec / 1000.0;
+}
+
 class BlockProbe : public juce::AudioIODeviceCallback
 {
 public:
@@ -83,9 +91,11 @@ public:
                                           const juce::AudioIODeviceCallbackContext&) override
     {
         const auto now = Clock::now();
+        const auto cpuNow = threadCpuUs();
         if (start == nullptr)
         {
             began = now;
+            beganCpuUs = cpuNow;
 #if KADENZO_COUNT_ALLOCATIONS
             test::allocations::setCountingOnThisThread(counting);
 #endif
@@ -96,6 +106,9 @@ public:
 #endif
         const auto us = std::chrono::duration<double, std::micro>(now - start->began).count();
         worstUs = std::max(worstUs.load(), us);
+        // The thread's own CPU time: what the block cost, without the time
+        // it was preempted on a busy machine.
+        worstCpuUs = std::max(worstCpuUs.load(), cpuNow - start->beganCpuUs);
         totalUs = totalUs + us;
         ++blocks;
     }
@@ -106,7 +119,8 @@ public:
     // The start probe counts allocations from here to the end probe.
     std::atomic<bool> counting{false};
     Clock::time_point began;
-    std::atomic<double> worstUs{0}, totalUs{0};
+    double beganCpuUs = 0;
+    std::atomic<double> worstUs{0}, totalUs{0}, worstCpuUs{0};
     std::atomic<long> blocks{0};
 };
 
@@ -237,10 +251,10 @@ int main(int argc, char** argv)
             c.getMusicHandler()->getMetronome().removeListener(&drift);
         });
 
-    std::printf("Audio thread, song + MIDI drums + metronome, %s %.0f Hz / %d: worst block %.1f us, "
-                "mean %.1f us over %ld blocks (budget %.0f us), xruns %d\n",
+    std::printf("Audio thread, song + MIDI drums + metronome, %s %.0f Hz / %d: worst block %.1f us "
+                "(%.1f us of the thread's CPU), mean %.1f us over %ld blocks (budget %.0f us), xruns %d\n",
                 device->getTypeName().toRawUTF8(), device->getCurrentSampleRate(),
-                device->getCurrentBufferSizeSamples(), endProbe.worstUs.load(),
+                device->getCurrentBufferSizeSamples(), endProbe.worstUs.load(), endProbe.worstCpuUs.load(),
                 endProbe.totalUs.load() / std::max(1L, endProbe.blocks.load()), endProbe.blocks.load(),
                 1e6 * device->getCurrentBufferSizeSamples() / device->getCurrentSampleRate(),
                 device->getXRunCount() - xrunsBefore);

@@ -108,7 +108,13 @@ public:
         worstUs = std::max(worstUs.load(), us);
         // The thread's own CPU time: what the block cost, without the time
         // it was preempted on a busy machine.
-        worstCpuUs = std::max(worstCpuUs.load(), cpuNow - start->beganCpuUs);
+        const auto cpuUs = cpuNow - start->beganCpuUs;
+        if (cpuUs > worstCpuUs)
+        {
+            worstCpuUs = cpuUs;
+            worstAt = now;
+        }
+        slowBlocks += cpuUs > 1000.0 ? 1 : 0;
         totalUs = totalUs + us;
         ++blocks;
     }
@@ -121,6 +127,8 @@ public:
     Clock::time_point began;
     double beganCpuUs = 0;
     std::atomic<double> worstUs{0}, totalUs{0}, worstCpuUs{0};
+    std::atomic<long> slowBlocks{0};
+    Clock::time_point worstAt;
     std::atomic<long> blocks{0};
 };
 
@@ -258,6 +266,9 @@ int main(int argc, char** argv)
                 endProbe.totalUs.load() / std::max(1L, endProbe.blocks.load()), endProbe.blocks.load(),
                 1e6 * device->getCurrentBufferSizeSamples() / device->getCurrentSampleRate(),
                 device->getXRunCount() - xrunsBefore);
+    std::printf("Blocks over 1 ms of CPU: %ld; the worst came %.1f s after the song started\n",
+                endProbe.slowBlocks.load(),
+                std::chrono::duration<double>(endProbe.worstAt - playStart).count());
 #if KADENZO_COUNT_ALLOCATIONS
     std::printf("Heap allocations inside the audio callback while playing: %lld (frees %lld)\n",
                 test::allocations::allocationsCounted(), test::allocations::freesCounted());

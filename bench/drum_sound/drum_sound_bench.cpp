@@ -194,13 +194,18 @@ int main(int argc, char** argv)
         median(loads) * 1000, *std::min_element(loads.begin(), loads.end()) * 1000,
         *std::max_element(loads.begin(), loads.end()) * 1000, loads.size(), synth.getNumSounds());
 
-    // A device rate change resamples every loaded sound (message thread).
+    // A device rate change: the call returns at once (the thread that
+    // restarts the device), the sounds are resampled on the rate thread.
     for (const double newRate : {48000.0, 96000.0, 44100.0})
     {
         const auto start = Clock::now();
         const auto cpuStart = std::clock();
         synth.setPlaybackRate(newRate);
-        std::printf("Rate change to %.0f Hz with the Standard kit loaded: %.0f ms (%.0f ms CPU)\n", newRate,
+        const auto returned = Clock::now();
+        synth.waitUntilSoundsMatchRate(60000);
+        std::printf("Rate change to %.0f Hz with the Standard kit loaded: the call returns in %.3f ms; "
+                    "sounds resampled on the rate thread after %.0f ms (%.0f ms CPU)\n",
+                    newRate, std::chrono::duration<double>(returned - start).count() * 1000,
                     std::chrono::duration<double>(Clock::now() - start).count() * 1000,
                     (std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
     }

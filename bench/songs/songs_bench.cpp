@@ -1,7 +1,10 @@
 // Song playback figures on the live output (start a JACK dummy server:
 // jackd -r -d dummy -r 44100 -p 128):
 //   1. a 5-minute drum track's MIDI file from sendMidiFile to "sentAllMidi";
-//   2. the audio thread's block time while song, MIDI drums and metronome play;
+//   2. the audio thread's block time while song, MIDI drums and metronome play,
+//      with a seek to 4:00 and back, pad hits and a repeating section
+//      along the way, and the heap allocations inside the audio callback
+//      (counted by the program's own malloc; not in sanitized builds);
 //   3. metronome drift (trend of click time against song position) and jitter.
 // Usage: kadenzo_songs_bench [seconds of playback, default 300]
 #include "drum_sound/test_sounds.h"
@@ -9,6 +12,9 @@
 #include "interface/user_action_handler.h"
 #include "songs/song_fixtures.h"
 #include "support/event_recorder.h"
+#if KADENZO_COUNT_ALLOCATIONS
+#include "support/allocation_counter.h"
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -16,10 +22,12 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <time.h>
 
 using namespace kadenzo;
 using namespace kadenzo::test;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 extern "C" int64_t InitializeLumoApi(const LumoApi*);
 extern "C" void SetLumoApiMessagePort(int64_t);
@@ -68,6 +76,13 @@ SharedBytes drumTrack(double lengthSeconds)
     return midiFileBytes({conductor, drums});
 }
 
+double threadCpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec * 1.0e6 + (double)t.tv_nsec / 1000.0;
+}
+
 class BlockProbe : public juce::AudioIODeviceCallback
 {
 public:
@@ -76,13 +91,30 @@ public:
                                           const juce::AudioIODeviceCallbackContext&) override
     {
         const auto now = Clock::now();
+        const auto cpuNow = threadCpuUs();
         if (start == nullptr)
         {
             began = now;
+            beganCpuUs = cpuNow;
+#if KADENZO_COUNT_ALLOCATIONS
+            test::allocations::setCountingOnThisThread(counting);
+#endif
             return;
         }
+#if KADENZO_COUNT_ALLOCATIONS
+        test::allocations::setCountingOnThisThread(false);
+#endif
         const auto us = std::chrono::duration<double, std::micro>(now - start->began).count();
         worstUs = std::max(worstUs.load(), us);
+        // The thread's own CPU time: what the block cost, without the time
+        // it was preempted on a busy machine.
+        const auto cpuUs = cpuNow - start->beganCpuUs;
+        if (cpuUs > worstCpuUs)
+        {
+            worstCpuUs = cpuUs;
+            worstAt = now;
+        }
+        slowBlocks += cpuUs > 1000.0 ? 1 : 0;
         totalUs = totalUs + us;
         ++blocks;
     }
@@ -90,8 +122,13 @@ public:
     void audioDeviceStopped() override {}
 
     BlockProbe* start;
+    // The start probe counts allocations from here to the end probe.
+    std::atomic<bool> counting{false};
     Clock::time_point began;
-    std::atomic<double> worstUs{0}, totalUs{0};
+    double beganCpuUs = 0;
+    std::atomic<double> worstUs{0}, totalUs{0}, worstCpuUs{0};
+    std::atomic<long> slowBlocks{0};
+    Clock::time_point worstAt;
     std::atomic<long> blocks{0};
 };
 
@@ -181,7 +218,37 @@ int main(int argc, char** argv)
         });
     const auto xrunsBefore = device->getXRunCount();
     run([](UserActionHandler& c) { c.playSong(); });
-    std::this_thread::sleep_for(std::chrono::duration<double>(playSeconds));
+    std::this_thread::sleep_for(100ms);
+    startProbe.counting = true;
+    // Along the way: pad hits every 200 ms; at a third a seek to 4:00 (80 %
+    // into a shorter song) and back; at two thirds a 2-second section for 5
+    // seconds.
+    const auto playStart = Clock::now();
+    const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - playStart).count(); };
+    bool sought = false, repeated = false;
+    while (elapsed() < playSeconds)
+    {
+        std::this_thread::sleep_for(200ms);
+        run([](UserActionHandler& c) { c.playNote(38); });
+        if (!sought && elapsed() > playSeconds / 3)
+        {
+            sought = true;
+            const double target = std::min(240.0, playSeconds * 0.8);
+            run([target](UserActionHandler& c) { c.setSongPosition(target); });
+            std::this_thread::sleep_for(1s);
+            const double back = elapsed();
+            run([back](UserActionHandler& c) { c.setSongPosition(back); });
+        }
+        if (!repeated && elapsed() > playSeconds * 2 / 3)
+        {
+            repeated = true;
+            const double start = elapsed();
+            run([start](UserActionHandler& c) { c.setSongSection(start, 2.0); });
+            std::this_thread::sleep_for(5s);
+            run([](UserActionHandler& c) { c.setSongSection(0.0, 0.0); });
+        }
+    }
+    startProbe.counting = false;
     run([](UserActionHandler& c) { c.pauseSong(); });
     run(
         [&](UserActionHandler& c)
@@ -192,13 +259,22 @@ int main(int argc, char** argv)
             c.getMusicHandler()->getMetronome().removeListener(&drift);
         });
 
-    std::printf("Audio thread, song + MIDI drums + metronome, %s %.0f Hz / %d: worst block %.1f us, "
-                "mean %.1f us over %ld blocks (budget %.0f us), xruns %d\n",
+    std::printf("Audio thread, song + MIDI drums + metronome, %s %.0f Hz / %d: worst block %.1f us "
+                "(%.1f us of the thread's CPU), mean %.1f us over %ld blocks (budget %.0f us), xruns %d\n",
                 device->getTypeName().toRawUTF8(), device->getCurrentSampleRate(),
-                device->getCurrentBufferSizeSamples(), endProbe.worstUs.load(),
+                device->getCurrentBufferSizeSamples(), endProbe.worstUs.load(), endProbe.worstCpuUs.load(),
                 endProbe.totalUs.load() / std::max(1L, endProbe.blocks.load()), endProbe.blocks.load(),
                 1e6 * device->getCurrentBufferSizeSamples() / device->getCurrentSampleRate(),
                 device->getXRunCount() - xrunsBefore);
+    std::printf("Blocks over 1 ms of CPU: %ld; the worst came %.1f s after the song started\n",
+                endProbe.slowBlocks.load(),
+                std::chrono::duration<double>(endProbe.worstAt - playStart).count());
+#if KADENZO_COUNT_ALLOCATIONS
+    std::printf("Heap allocations inside the audio callback while playing: %lld (frees %lld)\n",
+                test::allocations::allocationsCounted(), test::allocations::freesCounted());
+#else
+    std::printf("Heap allocations inside the audio callback: not counted (sanitized build)\n");
+#endif
 
     // Drift: least-squares slope of the error over the song, times its length.
     const std::lock_guard<std::mutex> lock(drift.mutex);

@@ -11,21 +11,16 @@ constexpr int speedHeadroom = 4;
 
 KadenzoAudioPlayer::KadenzoAudioPlayer(std::unique_ptr<juce::AudioFormatReader> r, int channels, double rate,
                                        std::shared_ptr<const std::vector<uint8_t>> encoded)
-    : juce::Thread("PreloadAudio"), encodedData(std::move(encoded)), reader(std::move(r)),
-      numChannels(juce::jmax(1, channels)),
-      sourceRate(reader != nullptr && reader->sampleRate > 0 ? reader->sampleRate : 44100.0),
-      outputRate(rate), resampler(&trackSource, false, juce::jmax(1, channels))
+    : encodedData(std::move(encoded)), numChannels(juce::jmax(1, channels)),
+      sourceRate(r != nullptr && r->sampleRate > 0 ? r->sampleRate : 44100.0), outputRate(rate),
+      readAhead(std::move(r), juce::jmax(1, channels)),
+      resampler(&trackSource, false, juce::jmax(1, channels))
 {
-    readAheadBuffer.setSize(numChannels, readAheadSamples);
     sourcePlayer.setSource(this);
-    startThread();
 }
 
 KadenzoAudioPlayer::~KadenzoAudioPlayer()
 {
-    signalThreadShouldExit();
-    readAheadRequest.signal();
-    stopThread(500);
     sourcePlayer.setSource(nullptr);
 }
 
@@ -39,6 +34,12 @@ void KadenzoAudioPlayer::removePositionListener(AudioPlayerListener* listener)
 {
     const juce::ScopedLock sl(playerLock);
     positionListeners.removeFirstMatchingValue(listener);
+}
+
+void KadenzoAudioPlayer::setPlaying(bool shouldPlay)
+{
+    playing = shouldPlay;
+    readAhead.setActive(shouldPlay);
 }
 
 void KadenzoAudioPlayer::updateResamplerRatio()
@@ -61,27 +62,38 @@ void KadenzoAudioPlayer::setSpeed(double newSpeed)
         setRatioFromSpeed(newSpeed);
 }
 
-void KadenzoAudioPlayer::setSectionStart(double seconds)
+TrackReadAhead::Plan KadenzoAudioPlayer::planFrom(juce::int64 position) const
 {
+    TrackReadAhead::Plan plan;
+    plan.position = position;
+    plan.looping = looping;
+    if (const double length = sectionLength; length != 0.0)
     {
-        const juce::ScopedLock sl(playerLock);
-        readPosition = (juce::int64)(seconds * sourceRate);
-        sectionStart = seconds;
+        const double start = sectionStart;
+        plan.sectionStart = (juce::int64)(start * sourceRate);
+        plan.sectionEnd = (juce::int64)((start + length) * sourceRate);
     }
-    startReadAhead();
+    return plan;
 }
 
-void KadenzoAudioPlayer::setSectionLength(double seconds)
+void KadenzoAudioPlayer::setSection(double startSeconds, double lengthSeconds)
 {
-    const juce::ScopedLock sl(playerLock);
-    sectionLength = seconds;
+    sectionStart = startSeconds;
+    sectionLength = lengthSeconds;
+    readAhead.setPlan(planFrom((juce::int64)(startSeconds * sourceRate)), false);
 }
 
 void KadenzoAudioPlayer::clearSection()
 {
-    const juce::ScopedLock sl(playerLock);
     sectionStart = 0.0;
     sectionLength = 0.0;
+    readAhead.setPlan(planFrom(0), true);
+}
+
+void KadenzoAudioPlayer::setLooping(bool shouldLoop)
+{
+    looping = shouldLoop;
+    readAhead.setPlan(planFrom(0), true);
 }
 
 void KadenzoAudioPlayer::setGain(double level)
@@ -103,39 +115,8 @@ void KadenzoAudioPlayer::setOutputRate(double rate)
         outputRate = rate;
 }
 
-void KadenzoAudioPlayer::startReadAhead()
-{
-    readAheadPending = true;
-    readAheadIdle.reset();
-    readAheadRequest.signal();
-}
-
-void KadenzoAudioPlayer::stopReadAhead(int timeoutMs)
-{
-    readAheadIdle.wait(timeoutMs);
-}
-
-void KadenzoAudioPlayer::run()
-{
-    while (!threadShouldExit())
-    {
-        if (!readAheadPending.exchange(false))
-        {
-            readAheadIdle.signal();
-            readAheadRequest.wait(-1);
-            continue;
-        }
-        const juce::ScopedLock sl(playerLock);
-        const auto position = readPosition.load();
-        if (position > readAheadSamples && reader != nullptr)
-            reader->read(&readAheadBuffer, 0, readAheadSamples, position - readAheadSamples, true, true);
-    }
-    readAheadIdle.signal();
-}
-
 void KadenzoAudioPlayer::prepareToPlay(int samplesPerBlockExpected, double sampleRate)
 {
-    stopReadAhead(1000);
     const juce::ScopedLock sl(playerLock);
     if (sampleRate > 0)
         outputRate = sampleRate;
@@ -159,84 +140,35 @@ void KadenzoAudioPlayer::getNextAudioBlock(const juce::AudioSourceChannelInfo& i
         return;
     }
     const juce::ScopedTryLock sl(playerLock);
-    if (!sl.isLocked() || ratio <= 0 || reader == nullptr)
+    if (!sl.isLocked() || ratio <= 0)
     {
         info.clearActiveBufferRegion();
         return;
     }
-
-    if (looping && readPosition > getTotalLength())
-        readPosition = 0;
 
     resampler.getNextAudioBlock(info);
     // Output channels beyond the track's own stay silent.
     for (int ch = numChannels; ch < info.buffer->getNumChannels(); ++ch)
         info.buffer->clear(ch, info.startSample, info.numSamples);
 
-    const auto seconds = (double)readPosition.load() / sourceRate;
+    const auto seconds = (double)readAhead.getPublishedPosition() / sourceRate;
     for (int i = positionListeners.size(); --i >= 0;)
         positionListeners.getUnchecked(i)->playerPositionChanged(seconds);
 }
 
 void KadenzoAudioPlayer::TrackSource::getNextAudioBlock(const juce::AudioSourceChannelInfo& info)
 {
-    auto& p = player;
-    auto* buffer = info.buffer;
-    const int channels = juce::jmin(2, buffer->getNumChannels());
-    const auto sectionLength = p.sectionLength.load();
-    auto position = p.readPosition.load();
-
-    if (sectionLength == 0.0)
-    {
-        p.reader->read(buffer, info.startSample, info.numSamples, position, true, channels > 1);
-        p.readPosition = position + info.numSamples;
-        return;
-    }
-
-    const auto start = (juce::int64)(p.sectionStart * p.sourceRate);
-    const auto end = (juce::int64)((p.sectionStart + sectionLength) * p.sourceRate);
-    if (end <= 0 || end <= start)
-    {
+    if (!readAhead.read(*info.buffer, info.startSample, info.numSamples))
         info.clearActiveBufferRegion();
-        return;
-    }
-    position %= end;
-    int done = 0;
-    while (done < info.numSamples)
-    {
-        const auto count = (int)juce::jmin((juce::int64)(info.numSamples - done), end - position);
-        if (count > 0)
-        {
-            p.reader->read(buffer, info.startSample + done, count, position, true, channels > 1);
-            done += count;
-            position += count;
-        }
-        if (position >= end)
-            position = start;
-    }
-    p.readPosition = position;
 }
 
 void KadenzoAudioPlayer::setNextReadPosition(juce::int64 newPosition)
 {
-    const juce::ScopedLock sl(playerLock);
-    readPosition = newPosition;
+    readAhead.setPlan(planFrom(newPosition), false);
 }
 
 juce::int64 KadenzoAudioPlayer::getNextReadPosition() const
 {
-    const auto position = readPosition.load();
-    if (sectionLength != 0.0)
-    {
-        const auto end = (juce::int64)((sectionStart + sectionLength) * sourceRate);
-        if (end > 0)
-            return position % end;
-    }
-    return position;
-}
-
-juce::int64 KadenzoAudioPlayer::getTotalLength() const
-{
-    return reader != nullptr ? reader->lengthInSamples : 0;
+    return readAhead.getPosition();
 }
 } // namespace kadenzo

@@ -37,10 +37,12 @@ KadenzoSynth::KadenzoSynth()
     blockMessages.ensureSize(8192);
     midiCollector.reset(KadenzoSamplerSound::recordingRate);
     juce::Synthesiser::setCurrentPlaybackSampleRate(KadenzoSamplerSound::recordingRate);
+    rateJob = std::make_unique<BackgroundJob>("soundRate", [this] { resampleSoundsToRate(); });
 }
 
 KadenzoSynth::~KadenzoSynth()
 {
+    rateJob.reset();
     MidiDeviceHandler::getInstance().removeListener(this);
     const juce::ScopedLock sl(lock);
     assignments.clear();
@@ -266,8 +268,19 @@ void KadenzoSynth::setPlaybackRate(double rate)
 {
     if (rate <= 0.0)
         return;
+    {
+        const juce::ScopedLock sl(lock);
+        playbackRate = rate;
+        juce::Synthesiser::setCurrentPlaybackSampleRate(rate);
+    }
+    // Sounds loaded from now on are prepared for the new rate by
+    // soundLoaded; the ones already there are resampled on the rate thread.
+    rateJob->request();
+}
 
-    juce::ReferenceCountedArray<juce::SynthesiserSound> loaded;
+juce::ReferenceCountedArray<juce::SynthesiserSound> KadenzoSynth::copySounds()
+{
+    juce::ReferenceCountedArray<juce::SynthesiserSound> copy;
     for (;;)
     {
         int capacity;
@@ -275,30 +288,39 @@ void KadenzoSynth::setPlaybackRate(double rate)
             const juce::ScopedLock sl(lock);
             capacity = soundCapacity;
         }
-        loaded.ensureStorageAllocated(capacity);
+        copy.ensureStorageAllocated(capacity);
 
         const juce::ScopedLock sl(lock);
         if (capacity != soundCapacity)
             continue;
-        playbackRate = rate;
-        juce::Synthesiser::setCurrentPlaybackSampleRate(rate);
-        loaded.addArray(sounds);
-        break;
+        copy.addArray(sounds);
+        return copy;
     }
+}
 
-    // Sounds loaded from now on are prepared for the new rate by
-    // soundLoaded; the ones already there are resampled here, one by one.
-    for (auto* s : loaded)
+void KadenzoSynth::resampleSoundsToRate()
+{
+    for (;;)
     {
-        // Shared sounds change rate only here, on this thread.
-        auto* sound = static_cast<KadenzoSamplerSound*>(s);
-        if (sound->getPlaybackRate() == rate)
-            continue;
-        auto data = sound->makePlaybackData(rate);
-        const juce::ScopedLock sl(lock);
-        if (playbackRate != rate)
-            break;
-        sound->swapPlaybackData(data, rate);
+        const double rate = playbackRate;
+        auto loaded = copySounds();
+        for (auto* s : loaded)
+        {
+            // Shared sounds change rate only here, on this thread.
+            auto* sound = static_cast<KadenzoSamplerSound*>(s);
+            if (juce::Thread::currentThreadShouldExit() || playbackRate != rate)
+                break;
+            if (sound->getPlaybackRate() == rate)
+                continue;
+            auto data = sound->makePlaybackData(rate);
+            const juce::ScopedLock sl(lock);
+            if (playbackRate != rate)
+                break;
+            sound->swapPlaybackData(data, rate);
+            // The previous copy goes with `data`, outside the lock.
+        }
+        if (juce::Thread::currentThreadShouldExit() || playbackRate == rate)
+            return;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/assignment.h"
+#include "audio/background_job.h"
 #include "audio/kadenzo_sampler_sound.h"
 #include "audio/kadenzo_synthesiser_voice.h"
 #include "audio/metronome.h"
@@ -91,9 +92,16 @@ public:
 
     // Device MIDI for the audio thread.
     juce::MidiMessageCollector& getMidiCollector() noexcept { return midiCollector; }
-    // Renders at this rate from now on and resamples the loaded sounds to it.
+    // Renders at this rate from now on. The loaded sounds are resampled to it
+    // on the "soundRate" thread and swapped in one by one; until then each
+    // plays as it was. Returns at once.
     void setPlaybackRate(double rate);
     double getPlaybackRate() const noexcept { return playbackRate; }
+    // True once every loaded sound is made for the current rate (tests, benchmarks).
+    bool waitUntilSoundsMatchRate(int timeoutMs) const { return rateJob->waitUntilDone(timeoutMs); }
+    // The lock that voices render under and sounds are swapped under (tests
+    // hold it to keep the rate thread from swapping).
+    juce::CriticalSection& getSoundLock() noexcept { return lock; }
     void setRandomSeed(juce::int64 seed);
 
     // One device event for the message thread (kadenzo_synth_device_input.cpp).
@@ -142,6 +150,10 @@ private:
     int remapNoteLocked(int note) const;
     // Frees removed sounds that no voice plays any more.
     void releaseRetiredSounds();
+    // The rate thread's job: every sound in the list, made for the current rate.
+    void resampleSoundsToRate();
+    // A copy of the sound list, made without allocating under the lock.
+    juce::ReferenceCountedArray<juce::SynthesiserSound> copySounds();
 
     juce::Array<Listener*> listeners;
     OutputRecorder* outputRecorder = nullptr;
@@ -163,6 +175,8 @@ private:
     // a voice ending on the audio thread never frees a sound.
     juce::ReferenceCountedArray<juce::SynthesiserSound> retiredSounds;
     juce::CriticalSection retiredLock;
+    // Last member: stopped first, before anything its job uses goes.
+    std::unique_ptr<BackgroundJob> rateJob;
 
     JUCE_DECLARE_NON_COPYABLE(KadenzoSynth)
 };

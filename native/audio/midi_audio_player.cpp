@@ -45,13 +45,14 @@ void MidiAudioPlayer::tick(double now)
     if (std::abs(now - lastTick) > stallLimitMs)
         lastTick = now - stallAdvanceMs;
 
+    const auto current = section.read();
     auto newPosition = position + (now - lastTick) / 1000.0 * speed;
-    if (loopingSection && newPosition >= sectionEnd - wrapLead)
+    if (current.looping && newPosition >= current.end - wrapLead)
     {
         lastPlayedIndex = -1;
-        newPosition -= sectionEnd - sectionStart;
+        newPosition -= current.end - current.start;
     }
-    playEvents(newPosition, position);
+    playEvents(newPosition, position, current);
     lastTick = now;
     position = newPosition;
 }
@@ -66,26 +67,27 @@ void MidiAudioPlayer::sync(double seconds, double now)
     const juce::ScopedLock sl(playerLock);
     if (lastTick != 0.0)
         lastTick = now;
-    if (loopingSection && seconds >= sectionEnd - wrapLead)
+    const auto current = section.read();
+    if (current.looping && seconds >= current.end - wrapLead)
     {
         lastPlayedIndex = -1;
-        seconds -= sectionEnd - sectionStart;
+        seconds -= current.end - current.start;
     }
     const auto old = position;
     position = seconds;
     if (std::abs(seconds - old) < jumpLimit)
-        playEvents(seconds, old);
+        playEvents(seconds, old, current);
     else
         lastPlayedIndex = -1; // a jump is not played through
 }
 
-void MidiAudioPlayer::playEvents(double newPosition, double oldPosition)
+void MidiAudioPlayer::playEvents(double newPosition, double oldPosition, const Section& current)
 {
     if (newPosition < oldPosition - jumpLimit)
         lastPlayedIndex = -1;
 
-    const bool looping = loopingSection;
-    const double start = sectionStart, end = sectionEnd;
+    const bool looping = current.looping;
+    const double start = current.start, end = current.end;
     for (int i = 0; i < sequence.getNumEvents(); ++i)
     {
         const auto& message = sequence.getEventPointer(i)->message;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/latest_value.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
@@ -51,10 +53,17 @@ public:
     void sync(double seconds);
     void sync(double seconds, double nowMs);
 
+    // The stretch that repeats while `looping`; set whole, so that a tick
+    // never sees a new start with an old end.
+    struct Section
+    {
+        double start = 0.0;
+        double end = 0.0;
+        bool looping = false;
+    };
+
     // Message thread.
-    void setSectionStart(double seconds) noexcept { sectionStart = seconds; }
-    void setSectionEnd(double seconds) noexcept { sectionEnd = seconds; }
-    void setLoopingSection(bool shouldLoop) noexcept { loopingSection = shouldLoop; }
+    void setSection(const Section& newSection) noexcept { section.write(newSection); }
     void setSpeed(double newSpeed) noexcept { speed = newSpeed; }
 
     double getPosition() const;
@@ -62,7 +71,7 @@ public:
 
 private:
     void hiResTimerCallback() override { tick(clock()); }
-    void playEvents(double newPosition, double oldPosition);
+    void playEvents(double newPosition, double oldPosition, const Section& current);
 
     const Clock clock;
     juce::Array<Listener*> listeners;
@@ -70,9 +79,8 @@ private:
     double position = 0.0;
     double lastTick = 0.0;
     int lastPlayedIndex = -1;
-    std::atomic<double> sectionStart{0.0};
-    std::atomic<double> sectionEnd{0.0};
-    std::atomic<bool> loopingSection{false};
+    // Read under playerLock.
+    LatestValue<Section> section;
     std::atomic<double> speed{1.0};
     juce::CriticalSection playerLock;
 };

@@ -66,8 +66,13 @@ std::unique_ptr<KadenzoAudioPlayer> MusicHandler::makePlayer(const SharedBytes& 
     if (reader == nullptr || reader->lengthInSamples <= 0)
         return nullptr;
 
+    // A seek later finds every frame at once: without this index, the first
+    // seek past frames not yet seen would scan them all where it happens.
+    TrackReadAhead::buildFrameIndex(*reader);
     auto player = std::make_unique<KadenzoAudioPlayer>(std::move(reader), 2, outputRate, bytes);
     player->setLooping(loop);
+    // Handed over ready to play from the start.
+    player->waitUntilBuffered(bufferTimeoutMs);
     return player;
 }
 
@@ -177,10 +182,7 @@ void MusicHandler::pause()
     const juce::ScopedLock sl(lock);
     for (auto* player : {vocals.get(), instrumentals.get()})
         if (player != nullptr)
-        {
             player->setPlaying(false);
-            player->stopReadAhead(readAheadStopMs);
-        }
     {
         const juce::ScopedLock ml(metronome.getLock());
         metronome.stop();
@@ -221,10 +223,7 @@ void MusicHandler::setPosition(double seconds)
         const juce::ScopedLock sl(lock);
         for (auto* player : {vocals.get(), instrumentals.get()})
             if (player != nullptr)
-            {
                 player->setNextReadPosition((juce::int64)(seconds * player->getSourceRate()));
-                player->startReadAhead();
-            }
         {
             const juce::ScopedLock ml(metronome.getLock());
             metronome.setPosition(seconds);
@@ -244,14 +243,9 @@ void MusicHandler::setSection(double start, double length)
             if (player != nullptr)
             {
                 if (set)
-                {
-                    player->setSectionStart(start);
-                    player->setSectionLength(length);
-                }
+                    player->setSection(start, length);
                 else
-                {
                     player->clearSection();
-                }
             }
         {
             const juce::ScopedLock ml(metronome.getLock());
@@ -266,14 +260,8 @@ void MusicHandler::setSection(double start, double length)
             }
         }
         if (midiPlayer != nullptr)
-        {
-            if (set)
-            {
-                midiPlayer->setSectionStart(start);
-                midiPlayer->setSectionEnd(start + length);
-            }
-            midiPlayer->setLoopingSection(set);
-        }
+            midiPlayer->setSection(set ? MidiAudioPlayer::Section{start, start + length, true}
+                                       : MidiAudioPlayer::Section{});
     }
     updateMusicTime();
 }

@@ -17,12 +17,15 @@
 
 namespace kadenzo
 {
-// The song transport: decodes the backing tracks on "musicLoader", keeps the
-// song's MIDI drum player and the metronome in step with the instrumental
-// track's clock, and reports the music time every 200 ms while playing.
+// The song transport: opens the backing tracks on "musicLoader" (each then
+// decoded ahead on its own "trackReadAhead" thread), keeps the song's MIDI
+// drum player and the metronome in step with the instrumental track's clock,
+// and reports the music time every 200 ms while playing.
 //
 // Track players are swapped, unregistered and destroyed on the message thread
-// only: the loader hands finished players over through an async update.
+// only: the loader hands finished players over, with their first stretch
+// decoded, through an async update. A section's start and length reach each
+// player, and the MIDI player, in one step.
 class MusicHandler : private juce::Thread,
                      private juce::Timer,
                      private juce::AsyncUpdater,
@@ -39,7 +42,8 @@ public:
     };
 
     static constexpr int musicTimePeriodMs = 200;
-    static constexpr int readAheadStopMs = 250;
+    // How long the loader waits for a new track's first read-ahead.
+    static constexpr int bufferTimeoutMs = 2000;
 
     MusicHandler();
     ~MusicHandler() override;

@@ -335,12 +335,14 @@ TEST_F(SynthTest, SoundsFollowTheDeviceRateAndReturnExactlyAt44100)
     ASSERT_EQ(&sound->getPlaybackData(), original);
 
     synth.setPlaybackRate(48000.0);
+    ASSERT_TRUE(synth.waitUntilSoundsMatchRate(10000));
     EXPECT_EQ(sound->getPlaybackRate(), 48000.0);
     EXPECT_EQ(sound->getLastSampleIndex() + 1, static_cast<int>(std::ceil((length + 4) * 48000.0 / 44100.0)));
     EXPECT_NE(&sound->getPlaybackData(), original);
     // The device restarting at the same rate keeps the resampled copy.
     const auto* resampled = &sound->getPlaybackData();
     synth.setPlaybackRate(48000.0);
+    ASSERT_TRUE(synth.waitUntilSoundsMatchRate(10000));
     EXPECT_EQ(&sound->getPlaybackData(), resampled);
     for (int i = 0; i < synth.getNumVoices(); ++i)
         EXPECT_DOUBLE_EQ(static_cast<KadenzoSynthesiserVoice*>(synth.getVoice(i))->getFadeFactor(),
@@ -359,9 +361,49 @@ TEST_F(SynthTest, SoundsFollowTheDeviceRateAndReturnExactlyAt44100)
     EXPECT_TRUE(activeVoices().empty());
 
     synth.setPlaybackRate(44100.0);
+    ASSERT_TRUE(synth.waitUntilSoundsMatchRate(10000));
     EXPECT_EQ(&sound->getPlaybackData(), original);
     EXPECT_EQ(sound->getLastSampleIndex(), length + 3);
     EXPECT_EQ(static_cast<KadenzoSynthesiserVoice*>(synth.getVoice(0))->getFadeFactor(), 0.9995);
+}
+
+TEST_F(SynthTest, RateChangeResamplesOnItsOwnThreadWhileTheOldSoundsPlay)
+{
+    auto sound = add(makeSound("long", 38, 1, 127, 2, 441000,
+                               [](int, int i) { return std::sin(0.05f * static_cast<float>(i)); }));
+    const auto* original = &sound->getPlaybackData();
+    {
+        // With the lock held here, no other thread can swap a sound in:
+        // the change returns without having resampled anything.
+        const juce::ScopedLock sl(synth.getSoundLock());
+        synth.setPlaybackRate(48000.0);
+        EXPECT_EQ(synth.getPlaybackRate(), 48000.0);
+        EXPECT_EQ(sound->getPlaybackRate(), 44100.0);
+        EXPECT_EQ(&sound->getPlaybackData(), original);
+        EXPECT_FALSE(synth.waitUntilSoundsMatchRate(50));
+    }
+    // Hits meanwhile play the sound as it was.
+    synth.noteOn(-10, 38, 1.0f);
+    EXPECT_EQ(activeVoices().size(), 1u);
+    render(256);
+
+    ASSERT_TRUE(synth.waitUntilSoundsMatchRate(10000));
+    EXPECT_EQ(sound->getPlaybackRate(), 48000.0);
+    EXPECT_NE(&sound->getPlaybackData(), original);
+    EXPECT_EQ(sound->getLastSampleIndex() + 1, static_cast<int>(std::ceil((441000 + 4) * 48000.0 / 44100.0)));
+    // The voice that started on the old data plays on.
+    render(256);
+    EXPECT_EQ(activeVoices().size(), 1u);
+}
+
+TEST_F(SynthTest, QuickRateChangesEndAtTheLastRate)
+{
+    auto sound = add(makeConstantSound("snare", 38, 44100));
+    for (const double rate : {48000.0, 96000.0, 22050.0, 88200.0, 48000.0})
+        synth.setPlaybackRate(rate);
+    ASSERT_TRUE(synth.waitUntilSoundsMatchRate(10000));
+    EXPECT_EQ(sound->getPlaybackRate(), 48000.0);
+    EXPECT_EQ(sound->getLastSampleIndex() + 1, static_cast<int>(std::ceil((44100 + 4) * 48000.0 / 44100.0)));
 }
 
 namespace

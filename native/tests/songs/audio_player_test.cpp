@@ -29,9 +29,9 @@ std::unique_ptr<KadenzoAudioPlayer> rampPlayer(int numSamples, double sourceRate
 
 juce::AudioBuffer<float> render(KadenzoAudioPlayer& player, int numBlocks)
 {
-    // A read-ahead that a seek started holds the player's lock while it
-    // decodes; the audio thread would render silence meanwhile. Wait for it.
-    player.stopReadAhead(10000);
+    // Until the read-ahead has caught up with a seek, the audio thread would
+    // render silence. Wait for it.
+    EXPECT_TRUE(player.waitUntilBuffered(10000));
     juce::AudioBuffer<float> out(2, numBlocks * block);
     for (int b = 0; b < numBlocks; ++b)
     {
@@ -95,8 +95,7 @@ TEST(KadenzoAudioPlayer, SectionWrapsWithoutAGapAndReportsWithinIt)
     auto player = rampPlayer((int)(16 * rate), rate, rate);
     Positions positions;
     player->addPositionListener(&positions);
-    player->setSectionStart(10.0);
-    player->setSectionLength(4.0);
+    player->setSection(10.0, 4.0);
     player->setNextReadPosition((juce::int64)(13.99 * rate));
     player->setPlaying(true);
     player->setRatioFromSpeed(1.0);

@@ -3,6 +3,7 @@
 // entry point takes one file; the test below runs it over seeded mutated,
 // truncated and random files (no crash, no hang, bounded memory under the
 // sanitizers).
+#include "audio/track_read_ahead.h"
 #include "songs/song_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A seek back into the middle and one past the end.
     reader->read(&buffer, 0, block, limit / 2, true, buffer.getNumChannels() > 1);
     reader->read(&buffer, 0, block, reader->lengthInSamples + block, true, buffer.getNumChannels() > 1);
+
+    // As a loaded track plays: its frames indexed, then read ahead from the
+    // start, from the middle and from past the end, and copied out.
+    std::unique_ptr<juce::AudioFormatReader> track(
+        mp3.createReaderFor(new juce::MemoryInputStream(bytes->data(), bytes->size(), false), true));
+    if (track == nullptr)
+        return 0;
+    kadenzo::TrackReadAhead::buildFrameIndex(*track);
+    const auto length = track->lengthInSamples;
+    kadenzo::TrackReadAhead readAhead(std::move(track), 2, 1 << 14);
+    juce::AudioBuffer<float> out(2, 512);
+    for (const auto position : {juce::int64(0), length / 2, length + 4096})
+    {
+        kadenzo::TrackReadAhead::Plan plan;
+        plan.position = position;
+        plan.looping = position == 0;
+        readAhead.setPlan(plan, false);
+        readAhead.waitUntilFilled(10000);
+        for (int i = 0; i < 8; ++i)
+            readAhead.read(out, 0, out.getNumSamples());
+    }
     return 0;
 }
 

@@ -96,9 +96,7 @@ TEST(MidiAudioPlayer, ShortSeekPlaysSkippedNotesLongSeekNone)
 TEST(MidiAudioPlayer, LoopSectionWrapsEarlyAndPlaysOnlyItsNotesOncePerLap)
 {
     Rig rig(grid(0.25, 20.0));
-    rig.player.setSectionStart(10.0);
-    rig.player.setSectionEnd(14.0);
-    rig.player.setLoopingSection(true);
+    rig.player.setSection({10.0, 14.0, true});
     rig.player.sync(9.9, rig.now);
     rig.player.tick(rig.now);
 

@@ -68,6 +68,12 @@ int OfflineAudioIODevice::blocksFor(double seconds) const
     return (int)std::ceil(seconds * rate / blockSize);
 }
 
+void OfflineAudioIODevice::setCallbackScope(std::function<void(bool)> scope)
+{
+    const juce::ScopedLock sl(lock);
+    callbackScope = std::move(scope);
+}
+
 bool OfflineAudioIODevice::pump(int blocks, juce::AudioBuffer<float>* captured)
 {
     const juce::ScopedLock sl(lock);
@@ -76,8 +82,12 @@ bool OfflineAudioIODevice::pump(int blocks, juce::AudioBuffer<float>* captured)
     for (int b = 0; b < blocks; ++b)
     {
         block.clear();
+        if (callbackScope)
+            callbackScope(true);
         current->audioDeviceIOCallbackWithContext(nullptr, 0, block.getArrayOfWritePointers(), 2, blockSize,
                                                   {});
+        if (callbackScope)
+            callbackScope(false);
         if (captured != nullptr)
         {
             const int at = captured->getNumSamples();

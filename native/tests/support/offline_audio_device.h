@@ -12,6 +12,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <functional>
+
 namespace kadenzo::test
 {
 class OfflineAudioIODevice : public juce::AudioIODevice
@@ -27,6 +29,9 @@ public:
     bool pump(int blocks, juce::AudioBuffer<float>* captured = nullptr);
     // Blocks that make up at least `seconds`.
     int blocksFor(double seconds) const;
+    // Called on the pumping thread right before (true) and after (false)
+    // every block's callback, for tests that watch what the audio thread does.
+    void setCallbackScope(std::function<void(bool inside)> scope);
 
     juce::StringArray getOutputChannelNames() override { return {"out 1", "out 2"}; }
     juce::StringArray getInputChannelNames() override { return {}; }
@@ -55,6 +60,7 @@ private:
     bool opened = false;
     juce::CriticalSection lock;
     juce::AudioIODeviceCallback* current = nullptr;
+    std::function<void(bool)> callbackScope;
     juce::AudioBuffer<float> block;
 };
 

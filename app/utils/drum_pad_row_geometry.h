@@ -14,7 +14,7 @@ struct DrumPadRowGeometry
     double base = 0.0;   // b: the pad size the height allows, at most 158
     int size = 0;        // s: the pad's side (truncated)
     double margin = 0.0; // m: around each pad
-    int slotCount = 0;       // n: slotCount of s + 2m that fit across
+    int slotCount = 0;   // n: slotCount of s + 2m that fit across
     int blanks = 0;      // k: blank pads on each side
     double side = 0.0;   // e: the width left on each side of the four pads
 

@@ -17,15 +17,15 @@ QVector<FingerDrummingPad> getPads(int kitIndex)
     {
     case 0:
     case 4:
-        return {T::hiTom,     T::hiTom,       T::lowTom,      T::lowTom,      //
-                T::openHiHat, T::closedHiHat, T::closedHiHat, T::lowFloorTom, //
-                T::hiHatPedal, T::snare,      T::snare,       T::lowFloorTom, //
-                T::crash1,    T::kick,        T::kick,        T::ride};
+        return {T::hiTom,      T::hiTom,       T::lowTom,      T::lowTom,      //
+                T::openHiHat,  T::closedHiHat, T::closedHiHat, T::lowFloorTom, //
+                T::hiHatPedal, T::snare,       T::snare,       T::lowFloorTom, //
+                T::crash1,     T::kick,        T::kick,        T::ride};
     case 1:
-        return {none,         none,           none,           none, //
-                T::openHiHat, T::closedHiHat, T::closedHiHat, none, //
-                T::hiHatPedal, T::snare,      T::snare,       none, //
-                none,         T::kick,        T::kick,        none};
+        return {none,          none,           none,           none, //
+                T::openHiHat,  T::closedHiHat, T::closedHiHat, none, //
+                T::hiHatPedal, T::snare,       T::snare,       none, //
+                none,          T::kick,        T::kick,        none};
     case 2:
         return {T::crash1,     T::lowTom,      none,           T::ride,        //
                 T::openHiHat,  T::closedHiHat, T::closedHiHat, T::hiFloorTom,  //

@@ -125,9 +125,8 @@ QFuture<DrumKitModel::Snapshot> DrumKitModel::readSnapshot()
     {
         return QtFuture::makeReadyFuture(Snapshot{});
     }
-    QFuture<std::optional<User>> user = m_services.readUser
-                                            ? m_services.readUser()
-                                            : QtFuture::makeReadyFuture(std::optional<User>());
+    QFuture<std::optional<User>> user =
+        m_services.readUser ? m_services.readUser() : QtFuture::makeReadyFuture(std::optional<User>());
     DrumKitDatabaseService* drumKits = m_services.drumKits;
     Completer<Snapshot> done;
     auto failed = [done](std::exception_ptr error) { done.fail(error); };
@@ -141,8 +140,9 @@ QFuture<DrumKitModel::Snapshot> DrumKitModel::readSnapshot()
                 {
                     whenFinished(
                         drumKits->getDrumKitItems(),
-                        [done, row, kits](std::vector<DrumKitItem> items)
-                        { done.complete(Snapshot{row, kits, std::move(items)}); },
+                        [done, row, kits](std::vector<DrumKitItem> items) {
+                            done.complete(Snapshot{row, kits, std::move(items)});
+                        },
                         failed);
                 },
                 failed);
@@ -280,8 +280,7 @@ QFuture<void> DrumKitModel::loadSelectedDrumKit(int index, UserModel* user, Note
     QPointer<NotesModel> notesModel(notes);
     QPointer<PositionModel> positionModel(position);
     // The target is read after the wait: a newer animated switch wins.
-    m_timers.start(kAnimatedSwitchDelayMs,
-                   [this, userModel, notesModel, positionModel, done]()
+    m_timers.start(kAnimatedSwitchDelayMs, [this, userModel, notesModel, positionModel, done]()
                    { continueLoad(m_selectedIndex, userModel, notesModel, positionModel, done); });
     return done.future();
 }
@@ -471,10 +470,10 @@ QFuture<void> DrumKitModel::applyDrumKitSetting(const std::map<DrumKitSettingTyp
                     auto update = self->m_services.updateDrumKit;
                     whenFinished(
                         drumKits->getSelectedDrumKitBackendId(),
-                        [update, settings, applyToAll, done](std::int64_t backendId)
-                        {
-                            forward(update(backendId, applyToAll, DrumKitUpdateRequest::fromSettings(settings)),
-                                    done);
+                        [update, settings, applyToAll, done](std::int64_t backendId) {
+                            forward(
+                                update(backendId, applyToAll, DrumKitUpdateRequest::fromSettings(settings)),
+                                done);
                         },
                         failed);
                 },
@@ -544,8 +543,10 @@ void DrumKitModel::initVolantixPedalSettings()
 {
     m_pedalPlayingStyle = PedalPlayingStyle(storedIndex(kPedalPlayingStyle, 3).value_or(1));
     m_pedalHeelPosition = PedalHeelPosition(storedIndex(kPedalHeelPosition, 2).value_or(1));
-    m_pedalLeft = PedalAssignmentItem(storedIndex(kPedalAssignmentItem + QStringLiteral("Left"), 2).value_or(0));
-    m_pedalRight = PedalAssignmentItem(storedIndex(kPedalAssignmentItem + QStringLiteral("Right"), 2).value_or(1));
+    m_pedalLeft =
+        PedalAssignmentItem(storedIndex(kPedalAssignmentItem + QStringLiteral("Left"), 2).value_or(0));
+    m_pedalRight =
+        PedalAssignmentItem(storedIndex(kPedalAssignmentItem + QStringLiteral("Right"), 2).value_or(1));
     sendVolantix2PositionPosition(std::nullopt, std::nullopt);
     sendPedalAssignment(std::nullopt, PedalAssignmentDirection::left);
     sendPedalAssignment(std::nullopt, PedalAssignmentDirection::right);
@@ -591,7 +592,8 @@ void DrumKitModel::sendVolantix2PositionPosition(std::optional<PedalHeelPosition
     notifyListeners();
 }
 
-void DrumKitModel::sendPedalAssignment(std::optional<PedalAssignmentItem> item, PedalAssignmentDirection direction)
+void DrumKitModel::sendPedalAssignment(std::optional<PedalAssignmentItem> item,
+                                       PedalAssignmentDirection direction)
 {
     const bool left = direction == PedalAssignmentDirection::left;
     std::optional<PedalAssignmentItem>& side = left ? m_pedalLeft : m_pedalRight;
@@ -599,8 +601,8 @@ void DrumKitModel::sendPedalAssignment(std::optional<PedalAssignmentItem> item, 
     {
         if (m_services.preferences)
         {
-            m_services.preferences->setInt(kPedalAssignmentItem + (left ? QStringLiteral("Left") : QStringLiteral("Right")),
-                                           int(*item));
+            m_services.preferences->setInt(
+                kPedalAssignmentItem + (left ? QStringLiteral("Left") : QStringLiteral("Right")), int(*item));
         }
         side = item;
     }

@@ -18,7 +18,8 @@ void HoverModel::handleHoverStateChanged(const QString& device, int, int pad)
     m_timers.start(kSettleMs,
                    [this, device, pad]()
                    {
-                       if (m_pendingHoveredPads.value(device, -1) == pad && m_pendingHoveredPads.contains(device))
+                       if (m_pendingHoveredPads.value(device, -1) == pad &&
+                           m_pendingHoveredPads.contains(device))
                        {
                            m_hoveredPads.insert(device, pad);
                            notifyListeners();

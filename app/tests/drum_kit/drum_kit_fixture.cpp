@@ -8,8 +8,10 @@ namespace kadenzo::test
 DrumKitFixture::DrumKitFixture()
 {
     await(database.setupDatabase());
-    AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters& parameters)
-                                          { events.push_back({name, parameters}); });
+    AnalyticsController::setEventObserver(
+        [this](const QString& name, const AnalyticsParameters& parameters) {
+            events.push_back({name, parameters});
+        });
     QStringList* target = &log;
     kitRegistry.provide<NotesModel>([target]() { return std::make_unique<RecordingNotesModel>(*target); });
     kitRegistry.setRootUiExists(true);
@@ -32,10 +34,13 @@ DrumKitModel::Services DrumKitFixture::services()
     services.sender = [this]() { return &interop->sender(); };
     services.readUser = [this]() { return QtFuture::makeReadyFuture(userRow); };
     services.verifiedUser = [this]() { return userModel.hasVerifiedUser(); };
-    services.updateDrumKit = [this](std::int64_t backendId, bool applyToAll, const DrumKitUpdateRequest& request)
+    services.updateDrumKit =
+        [this](std::int64_t backendId, bool applyToAll, const DrumKitUpdateRequest& request)
     {
-        kitUpdates.append(QStringLiteral("%1 %2 %3").arg(backendId).arg(applyToAll ? "true" : "false",
-                                                                      QString::fromStdString(request.toJson().dump())));
+        kitUpdates.append(
+            QStringLiteral("%1 %2 %3")
+                .arg(backendId)
+                .arg(applyToAll ? "true" : "false", QString::fromStdString(request.toJson().dump())));
         return QtFuture::makeReadyFuture();
     };
     return services;

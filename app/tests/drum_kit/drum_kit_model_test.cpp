@@ -209,14 +209,13 @@ TEST_P(ApplySettingTest, OnlyTheSelectedKitTurnsLeftHandedAndItsLayoutIsSentAgai
     EXPECT_EQ(kitUpdates, GetParam().updates);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Users, ApplySettingTest,
-    testing::Values(SettingCase{"guestSendsNothing", false, {}},
-                    SettingCase{"verifiedUserPutsTheSwitches",
-                                true,
-                                {"1 false {\"leftHanded\":true,\"useHiHatGesture\":null,"
-                                 "\"useSnareGesture\":null,\"useRideGesture\":null}"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Users, ApplySettingTest,
+                         testing::Values(SettingCase{"guestSendsNothing", false, {}},
+                                         SettingCase{"verifiedUserPutsTheSwitches",
+                                                     true,
+                                                     {"1 false {\"leftHanded\":true,\"useHiHatGesture\":null,"
+                                                      "\"useSnareGesture\":null,\"useRideGesture\":null}"}}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 struct SensorSettingsCase
 {
@@ -257,22 +256,22 @@ const FakeCall rightKick{"setPedalDrumkitRole", {integerValue(2), integerValue(4
 
 INSTANTIATE_TEST_SUITE_P(
     Preferences, SensorSettingsTest,
-    testing::Values(
-        SensorSettingsCase{"nothingStored", {}, {defaultStyle, leftHiHat, rightKick}},
-        SensorSettingsCase{"hapticsOutsideItsValuesIsAbsent",
-                           {{"hapticsStrength", 9}, {"pedalPlayingStyle", 7}},
-                           {defaultStyle, leftHiHat, rightKick}},
-        SensorSettingsCase{"storedValues",
-                           {{"hapticsStrength", 2},
-                            {"pedalPlayingStyle", 2},
-                            {"pedalHeelPosition", 0},
-                            {"pedalAssignmentItemLeft", 1},
-                            {"pedalAssignmentItemRight", 0}},
-                           {FakeCall{"setPedalPlayingStyle",
-                                     {booleanValue(false), integerValue(153), integerValue(116), integerValue(30)}},
-                            FakeCall{"setPedalDrumkitRole", {integerValue(2), integerValue(3)}},
-                            FakeCall{"setPedalDrumkitRole", {integerValue(3), integerValue(4)}},
-                            FakeCall{"setHaptics", {integerValue(2)}}}}),
+    testing::Values(SensorSettingsCase{"nothingStored", {}, {defaultStyle, leftHiHat, rightKick}},
+                    SensorSettingsCase{"hapticsOutsideItsValuesIsAbsent",
+                                       {{"hapticsStrength", 9}, {"pedalPlayingStyle", 7}},
+                                       {defaultStyle, leftHiHat, rightKick}},
+                    SensorSettingsCase{"storedValues",
+                                       {{"hapticsStrength", 2},
+                                        {"pedalPlayingStyle", 2},
+                                        {"pedalHeelPosition", 0},
+                                        {"pedalAssignmentItemLeft", 1},
+                                        {"pedalAssignmentItemRight", 0}},
+                                       {FakeCall{"setPedalPlayingStyle",
+                                                 {booleanValue(false), integerValue(153), integerValue(116),
+                                                  integerValue(30)}},
+                                        FakeCall{"setPedalDrumkitRole", {integerValue(2), integerValue(3)}},
+                                        FakeCall{"setPedalDrumkitRole", {integerValue(3), integerValue(4)}},
+                                        FakeCall{"setHaptics", {integerValue(2)}}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DrumKitModelTest, PadNumbersCountDistinctPadsPerRowType)

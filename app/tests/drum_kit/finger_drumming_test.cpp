@@ -22,16 +22,15 @@ class KeyboardTest : public testing::TestWithParam<KeyboardCase>
 
 TEST_P(KeyboardTest, TheIdentifierGivesItsRow)
 {
-    EXPECT_EQ(FingerDrummingKeyboard::convertWindowsKeyboard(GetParam().id), QString::fromUtf16(GetParam().keys));
+    EXPECT_EQ(FingerDrummingKeyboard::convertWindowsKeyboard(GetParam().id),
+              QString::fromUtf16(GetParam().keys));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, KeyboardTest,
-                         testing::Values(KeyboardCase{1031, u"5678rtzufghjcvbn"},
-                                         KeyboardCase{1030, u"5678rtyufghjcvbn"},
-                                         KeyboardCase{61442, u"5678pyfguidhjkxb"},
-                                         KeyboardCase{0, u"5678rtyufghjcvbn"},
-                                         KeyboardCase{1036, u"(-è_rtyufghjcvbn"},
-                                         KeyboardCase{61615, u"5678ртъуфгхйцжбн"}));
+INSTANTIATE_TEST_SUITE_P(
+    Ids, KeyboardTest,
+    testing::Values(KeyboardCase{1031, u"5678rtzufghjcvbn"}, KeyboardCase{1030, u"5678rtyufghjcvbn"},
+                    KeyboardCase{61442, u"5678pyfguidhjkxb"}, KeyboardCase{0, u"5678rtyufghjcvbn"},
+                    KeyboardCase{1036, u"(-è_rtyufghjcvbn"}, KeyboardCase{61615, u"5678ртъуфгхйцжбн"}));
 
 class FingerDrummingTest : public DrumKitFixture
 {
@@ -107,16 +106,14 @@ TEST_P(PressTest, AKeyPlaysThePadAtItsPlace)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kits, PressTest,
-                         testing::Values(PressCase{"standard5", 0, false, "5", {50}},
-                                         PressCase{"standardN", 0, false, "n", {51}},
-                                         PressCase{"leftHanded5", 0, true, "5", {45}},
-                                         PressCase{"leftHandedN", 0, true, "n", {49}},
-                                         PressCase{"groove5", 1, false, "5", {}},
-                                         PressCase{"grooveG", 1, false, "g", {38}},
-                                         PressCase{"notAKey", 0, false, "q", {}},
-                                         PressCase{"twoCharacters", 0, false, "56", {}}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Kits, PressTest,
+    testing::Values(PressCase{"standard5", 0, false, "5", {50}}, PressCase{"standardN", 0, false, "n", {51}},
+                    PressCase{"leftHanded5", 0, true, "5", {45}},
+                    PressCase{"leftHandedN", 0, true, "n", {49}}, PressCase{"groove5", 1, false, "5", {}},
+                    PressCase{"grooveG", 1, false, "g", {38}}, PressCase{"notAKey", 0, false, "q", {}},
+                    PressCase{"twoCharacters", 0, false, "56", {}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(FingerDrummingTest, WhileFingerDrummingIsOffKeysPlayNothing)
 {

@@ -41,7 +41,8 @@ void ScreenSaverWakeLock::enable()
         unavailable(QStringLiteral("no session bus"));
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPath, kInterface, QStringLiteral("Inhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(m_service, kPath, kInterface, QStringLiteral("Inhibit"));
     call << QStringLiteral("Kadenzo") << QStringLiteral("Playing drums");
     m_pending = true;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
@@ -93,7 +94,8 @@ void ScreenSaverWakeLock::disable()
 
 void ScreenSaverWakeLock::unInhibit(uint cookie)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPath, kInterface, QStringLiteral("UnInhibit"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(m_service, kPath, kInterface, QStringLiteral("UnInhibit"));
     call << cookie;
     QDBusConnection::sessionBus().call(call, QDBus::NoBlock);
 }

@@ -13,7 +13,9 @@ DrumKitFixture::DrumKitFixture()
             events.push_back({name, parameters});
         });
     QStringList* target = &log;
-    kitRegistry.provide<NotesModel>([target]() { return std::make_unique<RecordingNotesModel>(*target); });
+    kitRegistry.provide<NotesModel>([target]() { return std::make_unique<LoggingNotesModel>(*target); });
+    kitRegistry.provide<HoverModel>([this]() { return std::make_unique<HoverModel>(&clock); });
+    kitRegistry.provide<SensorsModel>([]() { return std::make_unique<TestSensorsModel>(); });
     kitRegistry.setRootUiExists(true);
     environment.models = &kitRegistry;
     startReady();

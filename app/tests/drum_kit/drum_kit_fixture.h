@@ -3,6 +3,9 @@
 #include "bridge_fixture.h"
 
 #include "models/state/drum_kit_model.h"
+#include "models/state/hover_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/sensors_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/database/database_handler.h"
 #include "services/database/drum_kit_database_service.h"
@@ -22,6 +25,29 @@ struct SeenEvent
 {
     QString name;
     AnalyticsParameters parameters;
+};
+
+// The notes hub of the app, writing each manual note into the log too.
+class LoggingNotesModel : public NotesModel
+{
+public:
+    explicit LoggingNotesModel(QStringList& log) : m_log(log) {}
+    void playNoteManually(int time, int note) override
+    {
+        m_log.append(QStringLiteral("NotesModel.playNoteManually(%1, %2)").arg(time).arg(note));
+        NotesModel::playNoteManually(time, note);
+    }
+
+private:
+    QStringList& m_log;
+};
+
+// The device list with an electronic kit switch of the test's.
+class TestSensorsModel : public SensorsModel
+{
+public:
+    bool electronic = false;
+    bool electronicDrumKitConnected() const override { return electronic; }
 };
 
 // A signed-in user row, verified or not, with the given kit.

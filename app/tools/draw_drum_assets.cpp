@@ -76,7 +76,8 @@ void cymbal(QPainter& p, QRectF box, bool china)
     p.setBrush(shine);
     p.drawEllipse(bell);
     p.setBrush(kChromeDark);
-    p.drawRect(QRectF(disc.center().x() - 1.2, box.top(), 2.4, disc.top() - box.top() + disc.height() * 0.35));
+    p.drawRect(
+        QRectF(disc.center().x() - 1.2, box.top(), 2.4, disc.top() - box.top() + disc.height() * 0.35));
 }
 
 void drum(QPainter& p, QRectF box, const QColor& shell, bool snare)
@@ -128,7 +129,8 @@ void kick(QPainter& p, QRectF box, const QColor& shell)
     p.drawEllipse(front);
     const QRectF head = front.adjusted(front.width() * 0.08, front.height() * 0.08, -front.width() * 0.08,
                                        -front.height() * 0.08);
-    QRadialGradient skin(head.center() - QPointF(head.width() * 0.2, head.height() * 0.2), head.width() * 0.8);
+    QRadialGradient skin(head.center() - QPointF(head.width() * 0.2, head.height() * 0.2),
+                         head.width() * 0.8);
     skin.setColorAt(0, QColor(0x3A, 0x3A, 0x40));
     skin.setColorAt(1, QColor(0x12, 0x12, 0x16));
     p.setPen(QPen(kChrome, 1));
@@ -332,7 +334,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const char* icons[] = {"crash-1", "hi-hat-closed", "hi-hat-open", "hi-hat-pedal", "snare",
+    const char* icons[] = {"crash-1", "hi-hat-closed", "hi-hat-open", "hi-hat-pedal",  "snare",
                            "kick",    "high-tom",      "low-tom",     "low-floor-tom", "high-floor-tom",
                            "ride",    "china",         "crash-2"};
     for (const char* icon : icons)

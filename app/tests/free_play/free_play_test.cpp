@@ -89,15 +89,18 @@ TEST_F(FreePlayTest, TheHigherPieceWinsAndATransparentCornerPlaysThePieceBelow)
     const QRectF kick = kit.pieceRect(36);
     const QRectF overlap = snare.intersected(kick);
     ASSERT_FALSE(overlap.isEmpty());
-    QImage snareImage(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) + "/assets/SampleLibraries/Standard/Snare/image.png");
-    QImage kickImage(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) + "/assets/SampleLibraries/Standard/Kick/image.png");
+    QImage snareImage(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
+                      "/assets/SampleLibraries/Standard/Snare/image.png");
+    QImage kickImage(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
+                     "/assets/SampleLibraries/Standard/Kick/image.png");
     std::optional<QPointF> both;
     std::optional<QPointF> onlyKick;
     for (double y = overlap.top() + 0.5; y < overlap.bottom(); y += 1.0)
     {
         for (double x = overlap.left() + 0.5; x < overlap.right(); x += 1.0)
         {
-            const bool snareOpaque = qAlpha(snareImage.pixel(int(x - snare.left()), int(y - snare.top()))) != 0;
+            const bool snareOpaque =
+                qAlpha(snareImage.pixel(int(x - snare.left()), int(y - snare.top()))) != 0;
             const bool kickOpaque = qAlpha(kickImage.pixel(int(x - kick.left()), int(y - kick.top()))) != 0;
             if (snareOpaque && kickOpaque && !both)
             {
@@ -107,9 +110,8 @@ TEST_F(FreePlayTest, TheHigherPieceWinsAndATransparentCornerPlaysThePieceBelow)
             for (const DrumKitItem& item : model().drumKitItems())
             {
                 const QRectF other = kit.pieceRect(int(item.midiNote));
-                underAnother = underAnother ||
-                               (item.midiNote != 36 && item.midiNote != 38 && item.midiNote != 0 &&
-                                other.contains(QPointF(x, y)));
+                underAnother = underAnother || (item.midiNote != 36 && item.midiNote != 38 &&
+                                                item.midiNote != 0 && other.contains(QPointF(x, y)));
             }
             if (!snareOpaque && kickOpaque && !underAnother && !onlyKick)
             {

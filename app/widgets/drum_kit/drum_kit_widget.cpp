@@ -346,7 +346,8 @@ void DrumKitWidget::hoverChanged()
     {
         return;
     }
-    for (auto entry = m_hover->hoveredPads().constBegin(); entry != m_hover->hoveredPads().constEnd(); ++entry)
+    for (auto entry = m_hover->hoveredPads().constBegin(); entry != m_hover->hoveredPads().constEnd();
+         ++entry)
     {
         if (entry.value() == 1 || entry.value() == 2)
         {

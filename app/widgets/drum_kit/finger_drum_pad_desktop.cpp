@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,8 @@ QImage whiteIcon(ColoredDrumKitItemType type, int pixels)
 QColor withLightness(QColor color, double lightness)
 {
     const QColor hsl = color.toHsl();
-    return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), std::clamp(lightness, 0.0, 1.0), hsl.alphaF());
+    return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), std::clamp(lightness, 0.0, 1.0),
+                            hsl.alphaF());
 }
 } // namespace
 
@@ -75,7 +77,20 @@ FingerDrumPadDesktop::FingerDrumPadDesktop(ModelRegistry& models, QWidget* paren
 void FingerDrumPadDesktop::setWindowHeight(double height)
 {
     m_windowHeight = height;
+    fitHeight();
     update();
+}
+
+void FingerDrumPadDesktop::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitHeight();
+}
+
+void FingerDrumPadDesktop::fitHeight()
+{
+    const auto g = DrumPadRowGeometry::compute(m_windowHeight, width());
+    setMinimumHeight(g.drawable() ? int(std::ceil(4 * g.slot())) : 0);
 }
 
 QRectF FingerDrumPadDesktop::padRect(int index) const
@@ -124,8 +139,8 @@ void FingerDrumPadDesktop::paintEvent(QPaintEvent*)
         {
             for (const double left : {firstLeft - k * g.slot(), firstLeft + (3 + k) * g.slot()})
             {
-                painter.setPen(QPen(QColor(0xFF, 0xF8, 0xF8, 0xF8), 1));
-                painter.setBrush(QColor(0xFF, 0xEB, 0xEB, 0xEB));
+                painter.setPen(QPen(QColor(0xF8, 0xF8, 0xF8), 1));
+                painter.setBrush(QColor(0xEB, 0xEB, 0xEB));
                 painter.drawRoundedRect(QRectF(left, top, g.size, g.size), 5, 5);
             }
         }
@@ -134,14 +149,15 @@ void FingerDrumPadDesktop::paintEvent(QPaintEvent*)
             const int index = row * 4 + column;
             const QRectF pad = padRect(index);
             const int kindIndex = index < pads.size() && pads.at(index) ? int(*pads.at(index)) : -1;
-            const QString label = keys.value(index).toUpper();
+            const QString label = keys.value(index);
             if (kindIndex < 0)
             {
                 painter.setPen(QPen(QColor(0xF8, 0xF8, 0xF8), 1));
                 painter.setBrush(QColor(0xEB, 0xEB, 0xEB));
                 painter.drawRoundedRect(pad, 5, 5);
                 painter.setPen(QColor(0x46, 0x46, 0x46));
-                painter.drawText(pad.adjusted(0, 0, 0, -g.size * 0.08), Qt::AlignHCenter | Qt::AlignBottom, label);
+                painter.drawText(pad.adjusted(0, 0, 0, -g.size * 0.08), Qt::AlignHCenter | Qt::AlignBottom,
+                                 label);
                 continue;
             }
             const double flash = m_flash.at(std::size_t(index));
@@ -153,10 +169,12 @@ void FingerDrumPadDesktop::paintEvent(QPaintEvent*)
             for (int blur = 5; blur >= 1; --blur)
             {
                 painter.setBrush(QColor(0, 0, 0, int(255 * (1.0 - flash) * 0.16 / 5)));
-                painter.drawRoundedRect(pad.translated(0, 2).adjusted(-blur / 2.0, -blur / 2.0, blur / 2.0, blur / 2.0),
-                                        5 + blur / 2.0, 5 + blur / 2.0);
+                painter.drawRoundedRect(
+                    pad.translated(0, 2).adjusted(-blur / 2.0, -blur / 2.0, blur / 2.0, blur / 2.0),
+                    5 + blur / 2.0, 5 + blur / 2.0);
             }
-            const QPointF focus = m_touch.at(std::size_t(index)).value_or(pad.center() - pad.topLeft()) + pad.topLeft();
+            const QPointF focus =
+                m_touch.at(std::size_t(index)).value_or(pad.center() - pad.topLeft()) + pad.topLeft();
             QRadialGradient fill(pad.center(), pad.width() * 1.5 / 2.0 * 2.0, focus, pad.width() * 0.2);
             fill.setColorAt(0.0, withLightness(color, std::min(lightness + 0.05 + 0.3 * flash, 0.8)));
             fill.setColorAt(1.0, withLightness(color, lightness - 0.05));
@@ -181,7 +199,8 @@ void FingerDrumPadDesktop::paintEvent(QPaintEvent*)
                 painter.drawImage(target, icon);
             }
             painter.setPen(Qt::white);
-            painter.drawText(pad.adjusted(0, 0, 0, -g.size * 0.08), Qt::AlignHCenter | Qt::AlignBottom, label);
+            painter.drawText(pad.adjusted(0, 0, 0, -g.size * 0.08), Qt::AlignHCenter | Qt::AlignBottom,
+                             label);
         }
     }
 }

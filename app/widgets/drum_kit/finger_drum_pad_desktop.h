@@ -39,9 +39,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void notesChanged();
+    // The four rows take the height of four slots.
+    void fitHeight();
     void tick();
     void startFlash(int index, std::optional<QPointF> touch);
     int padAt(const QPointF& point) const;

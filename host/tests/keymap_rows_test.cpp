@@ -23,7 +23,7 @@ constexpr xkb_keycode_t kKeys[] = {14, 15, 16, 17, 27, 28, 29, 30, 41, 42, 43, 4
 QString typedKeys(const char* layout, const char* variant)
 {
     std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(xkb_context_new(XKB_CONTEXT_NO_FLAGS),
-                                                                        &xkb_context_unref);
+                                                                       &xkb_context_unref);
     const xkb_rule_names names{"evdev", "pc105", layout, variant, nullptr};
     std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)> keymap(
         xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS), &xkb_keymap_unref);
@@ -31,7 +31,8 @@ QString typedKeys(const char* layout, const char* variant)
     {
         return QString();
     }
-    std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap.get()), &xkb_state_unref);
+    std::unique_ptr<xkb_state, decltype(&xkb_state_unref)> state(xkb_state_new(keymap.get()),
+                                                                 &xkb_state_unref);
     QString typed;
     for (const xkb_keycode_t key : kKeys)
     {
@@ -90,8 +91,10 @@ TEST(KeymapVariantTest, TheVariantIsReadInTheLayoutOrBesideIt)
 {
     EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("us(dvorak)")), 61442);
     EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("us"), QStringLiteral("dvorak")), 61442);
-    EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("us,de"), QStringLiteral("dvorak-l,")), 61466);
-    EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("de"), QStringLiteral("nodeadkeys")), 1031);
+    EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("us,de"), QStringLiteral("dvorak-l,")),
+              61466);
+    EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("de"), QStringLiteral("nodeadkeys")),
+              1031);
     EXPECT_EQ(KeyboardLayout::LanguageIdForXkbLayout(QStringLiteral("cz")), 1029);
 }
 

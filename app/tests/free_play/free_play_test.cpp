@@ -222,6 +222,38 @@ TEST_F(FreePlayTest, AfterAKitChangeThePiecesAreThoseOfTheNewKit)
     EXPECT_EQ(pressKit(kit, kit.pieceRect(38).center()), std::vector<long long>{38});
 }
 
+TEST_F(FreePlayTest, PiecesToPlayAreTintedAndPiecesNotHighlightedAreWashedOut)
+{
+    createModel();
+    DrumKitWidget plain(kitRegistry, 1.0);
+    DrumKitWidget::Options coloring;
+    coloring.coloredItemTypes = {ColoredDrumKitItemType::snare};
+    DrumKitWidget colored(kitRegistry, 1.0, coloring);
+    DrumKitWidget::Options highlighting;
+    for (const DrumKitItem& item : model().drumKitItems())
+    {
+        if (item.midiNote == 36)
+        {
+            highlighting.highlightedItems.push_back(item);
+        }
+    }
+    DrumKitWidget highlighted(kitRegistry, 0.75, highlighting);
+    settle();
+    // The snare's shell, below its head.
+    const QRectF snare = plain.pieceRect(38);
+    const QPoint shell(int(snare.width() / 2), int(snare.height() * 0.75));
+
+    const QColor before = plain.renderPiece(38).pixelColor(shell);
+    const QColor tinted = colored.renderPiece(38).pixelColor(shell);
+    const QColor washed = highlighted.renderPiece(38).pixelColor(shell);
+    EXPECT_GT(tinted.blue() - tinted.red(), before.blue() - before.red());
+    EXPECT_GT(washed.lightness(), before.lightness());
+    EXPECT_TRUE(highlighted.imagePath(model().drumKitItems().front()).contains(QLatin1String("3.0x/")));
+    EXPECT_EQ(colored.renderPiece(36), plain.renderPiece(36));
+    colored.show();
+    save(colored, QStringLiteral("drum_kit_widget_colored"));
+}
+
 TEST_F(FreePlayTest, TheKitGrowsWithTheAreaUpTo750Pixels)
 {
     EXPECT_DOUBLE_EQ(FreePlayScreen::kitScale(1131), 750.0 / 455.0);

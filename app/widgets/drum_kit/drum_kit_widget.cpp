@@ -45,7 +45,12 @@ QHash<QString, QImage>& imageCache()
 } // namespace
 
 DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, QWidget* parent)
-    : QWidget(parent), m_models(models), m_scale(scale)
+    : DrumKitWidget(models, scale, Options{}, parent)
+{
+}
+
+DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, Options options, QWidget* parent)
+    : QWidget(parent), m_models(models), m_scale(scale), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("drumKitWidget"));
     setFixedSize(QSize(int(std::round(kBaseWidth * scale)), int(std::round(kBaseHeight * scale))));
@@ -76,7 +81,8 @@ DrumKitWidget::~DrumKitWidget() = default;
 QString DrumKitWidget::imagePath(const DrumKitItem& item) const
 {
     QString path = QStringLiteral("assets/") + item.imageFile;
-    if (m_scale >= 1.0 && path.endsWith(QLatin1String("image.png")))
+    const bool highResolution = m_scale >= 1.0 || !m_options.highlightedItems.empty();
+    if (highResolution && path.endsWith(QLatin1String("image.png")))
     {
         path.chop(int(qstrlen("image.png")));
         path += QStringLiteral("3.0x/image.png");
@@ -170,7 +176,8 @@ QRectF DrumKitWidget::rectOf(const Piece& piece) const
     }
     else if (!piece.picture.isNull())
     {
-        const double ratio = m_scale >= 1.0 ? 3.0 : 1.0;
+        const double ratio =
+            piece.picture.width() > 0 && imagePath(piece.item).contains(QLatin1String("3.0x/")) ? 3.0 : 1.0;
         size = QSizeF(piece.picture.width() / ratio, piece.picture.height() / ratio);
     }
     // Mirrored pieces extend to the left of their anchor.
@@ -215,16 +222,10 @@ void DrumKitWidget::paintEvent(QPaintEvent*)
         painter.scale(mirrored ? -grow : grow, grow);
         const QRectF local(-target.width() / 2, -target.height() / 2, target.width(), target.height());
         painter.drawImage(local, piece.picture);
-        const double light = piece.hitImage.isNull() ? 0.0 : level(piece);
-        if (light > 0.0)
+        const QImage over = overlay(piece);
+        if (!over.isNull())
         {
-            // Black modulated by the light level: the piece darkens by it.
-            QImage shade = piece.hitImage;
-            QPainter tint(&shade);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(shade.rect(), QColor(0, 0, 0, int(std::round(255 * light))));
-            tint.end();
-            painter.drawImage(local, shade);
+            painter.drawImage(local, over);
         }
         painter.restore();
     }
@@ -280,6 +281,136 @@ void DrumKitWidget::mousePressEvent(QMouseEvent* event)
     {
         sender->playNote(note);
     }
+}
+
+QColor DrumKitWidget::tintColor(DrumKitItemType type)
+{
+    std::uint32_t argb = 0xFF7F7FDD;
+    switch (type)
+    {
+    case DrumKitItemType::crash1:
+        argb = 0xFF7F7FDD;
+        break;
+    case DrumKitItemType::hiHat:
+        argb = 0xFF7B00CC;
+        break;
+    case DrumKitItemType::snare:
+        argb = 0xFF007FD5;
+        break;
+    case DrumKitItemType::kick:
+        argb = 0xFF00D900;
+        break;
+    case DrumKitItemType::hiTom:
+        argb = 0xFFFFCE00;
+        break;
+    case DrumKitItemType::lowTom:
+        argb = 0xFFFF9900;
+        break;
+    case DrumKitItemType::lowFloorTom:
+        argb = 0xFFDE83DE;
+        break;
+    case DrumKitItemType::ride:
+        argb = 0xFF00D99F;
+        break;
+    }
+    const QColor hsv = QColor::fromRgba(argb).toHsv();
+    return QColor::fromHsvF(hsv.hsvHueF(), 1.0, 1.0, 0.5);
+}
+
+bool DrumKitWidget::colors(const std::vector<ColoredDrumKitItemType>& types, DrumKitItemType type)
+{
+    using C = ColoredDrumKitItemType;
+    auto has = [&types](C value) { return std::find(types.begin(), types.end(), value) != types.end(); };
+    switch (type)
+    {
+    case DrumKitItemType::crash1:
+        return has(C::crash1) || has(C::crash2);
+    case DrumKitItemType::hiHat:
+        return has(C::closedHiHat);
+    case DrumKitItemType::snare:
+        return has(C::snare);
+    case DrumKitItemType::kick:
+        return has(C::kick);
+    case DrumKitItemType::hiTom:
+        return has(C::hiTom);
+    case DrumKitItemType::lowTom:
+        return has(C::lowTom);
+    case DrumKitItemType::lowFloorTom:
+        return has(C::lowFloorTom) || has(C::hiFloorTom);
+    case DrumKitItemType::ride:
+        return has(C::ride);
+    }
+    return false;
+}
+
+QImage DrumKitWidget::overlay(const Piece& piece) const
+{
+    if (piece.hitImage.isNull())
+    {
+        return QImage();
+    }
+    const QImage& base = piece.hitImage;
+    QImage result(base.size(), QImage::Format_ARGB32);
+    const auto& highlighted = m_options.highlightedItems;
+    const bool washedOut = !highlighted.empty() && std::none_of(highlighted.begin(), highlighted.end(),
+                                                                [&piece](const DrumKitItem& item)
+                                                                { return item.id == piece.item.id; });
+    const std::optional<DrumKitItemType> kind = piece.item.itemType();
+    const bool colored = !washedOut && kind && colors(m_options.coloredItemTypes, *kind);
+    const double light = washedOut || colored ? 0.0 : level(piece);
+    if (!washedOut && !colored && light <= 0.0)
+    {
+        return QImage();
+    }
+    // Made per pixel: modulate multiplies every channel, alpha too, and
+    // source-atop keeps the piece's own alpha.
+    const QColor tint = colored ? tintColor(*kind) : QColor();
+    for (int y = 0; y < base.height(); ++y)
+    {
+        const QRgb* in = reinterpret_cast<const QRgb*>(base.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < base.width(); ++x)
+        {
+            const QRgb pixel = qUnpremultiply(in[x]);
+            const int alpha = qAlpha(pixel);
+            if (washedOut)
+            {
+                out[x] = qRgba(0xEF, 0xEF, 0xEF, int(std::round(alpha * 0.75)));
+            }
+            else if (colored)
+            {
+                out[x] = qRgba(int(qRed(pixel) * tint.redF()), int(qGreen(pixel) * tint.greenF()),
+                               int(qBlue(pixel) * tint.blueF()), int(std::round(alpha * tint.alphaF())));
+            }
+            else
+            {
+                out[x] = qRgba(0, 0, 0, int(std::round(alpha * light)));
+            }
+        }
+    }
+    return result;
+}
+
+QImage DrumKitWidget::renderPiece(int midiNote) const
+{
+    for (const Piece& piece : m_pieces)
+    {
+        if (piece.item.midiNote != midiNote || piece.hitImage.isNull())
+        {
+            continue;
+        }
+        QImage image(piece.hitImage.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(image.size())), piece.picture);
+        const QImage over = overlay(piece);
+        if (!over.isNull())
+        {
+            painter.drawImage(QPointF(0, 0), over);
+        }
+        return image;
+    }
+    return QImage();
 }
 
 bool DrumKitWidget::matches(const Piece& piece, const Note& note) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/classes/drum_kit_item.h"
+#include "models/enums/colored_drum_kit_item_type.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -34,7 +35,18 @@ public:
     static constexpr double kBaseWidth = 455.0;
     static constexpr double kBaseHeight = 299.0;
 
+    // What the screens that embed the kit ask of it besides the scale.
+    struct Options
+    {
+        // When not empty, every other piece is washed out and all pieces
+        // use the high-resolution pictures.
+        std::vector<DrumKitItem> highlightedItems;
+        // The kinds to tint (the pieces to play now).
+        std::vector<ColoredDrumKitItemType> coloredItemTypes;
+    };
+
     DrumKitWidget(ModelRegistry& models, double scale, QWidget* parent = nullptr);
+    DrumKitWidget(ModelRegistry& models, double scale, Options options, QWidget* parent = nullptr);
     ~DrumKitWidget() override;
 
     double scale() const { return m_scale; }
@@ -47,6 +59,12 @@ public:
     QRectF pieceRect(int midiNote) const;
     // The image path of a piece as drawn.
     QString imagePath(const DrumKitItem& item) const;
+    // The piece with this note as drawn, at base size (for tests).
+    QImage renderPiece(int midiNote) const;
+    // The tint colour of a piece kind: its kind colour at full saturation and value.
+    static QColor tintColor(DrumKitItemType type);
+    // Whether `coloredItemTypes` colours a piece of kind `type`.
+    static bool colors(const std::vector<ColoredDrumKitItemType>& types, DrumKitItemType type);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,6 +91,8 @@ private:
     bool matches(const Piece& piece, const Note& note) const;
     bool animates(const Piece& piece, const Note& note) const;
     double level(const Piece& piece) const;
+    // The overlay drawn over a piece (washed out, tinted or darkened); null for none.
+    QImage overlay(const Piece& piece) const;
     QRectF rectOf(const Piece& piece) const;
     QPointF toBase(const QPointF& widgetPoint) const;
     static QImage loadImage(const QString& path);
@@ -83,6 +103,7 @@ private:
     QPointer<HoverModel> m_hover;
     QPointer<SensorsModel> m_sensors;
     double m_scale;
+    Options m_options;
     std::vector<Piece> m_pieces;
     QHash<QString, int> m_footPadByDevice;
     bool m_decoded = false;

@@ -21,8 +21,11 @@
 #include "services/api/courses_api_service.h"
 #include "services/api/security_api_service.h"
 #include "services/app_hooks.h"
+#include "services/async_helpers.h"
+#include "services/clock/clock.h"
 #include "services/database/courses_database_service.h"
 #include "services/database/database_handler.h"
+#include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
 #include "services/kadenzo_interop.h"
 #include "services/startup/app_version.h"
@@ -89,6 +92,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     m_database =
         std::make_unique<DatabaseHandler>(m_environment.databaseFolder, *m_preferences, *m_credentials);
     m_libraries = std::make_unique<LibraryDatabaseService>(*m_database, *m_preferences);
+    m_drumKits = std::make_unique<DrumKitDatabaseService>(*m_database, *m_preferences);
     installBackendHooks();
 
     AppContext& context = appContext();
@@ -243,7 +247,86 @@ void AppStart::continueAfterDatabase()
         package.version = runningVersion(m_environment.programVersion);
         package.buildNumber = QStringLiteral("381");
         recordRunningVersion(*m_preferences, package.version);
-        // 9: the state models.
+    }
+    catch (const std::exception& failure)
+    {
+        fail(QString::fromUtf8(failure.what()));
+        return;
+    }
+    // 9: the state models; the drum kit's data is awaited first.
+    if (!m_environment.factories.drumKitModel)
+    {
+        createDrumKitModel();
+        return;
+    }
+    continueWithModels();
+}
+
+void AppStart::createDrumKitModel()
+{
+    DrumKitModel::Services services;
+    services.preferences = m_preferences.get();
+    services.drumKits = m_drumKits.get();
+    services.libraries = m_libraries.get();
+    services.clock = &systemClock();
+    services.sender = [] { return &KadenzoInterop::shared().sender(); };
+    services.readUser = [this] { return m_backend->users().getUserFromDatabase(); };
+    services.updateUserDrumKitLocally =
+        [this](UserModel* user, NotesModel* notes, PositionModel* position, std::int64_t backendKitId)
+    {
+        return m_backend->users().updateUserDrumKit(user, m_models->find<DrumKitModel>(), notes, position,
+                                                    backendKitId);
+    };
+    services.updateUserDrumKitRemotely = [this](UserModel* user, NotesModel* notes, std::int64_t backendKitId)
+    {
+        return m_backend->userApi().updateUserDrumKit(UserModels{user, m_models->find<DrumKitModel>(), notes},
+                                                      DrumKitUserUpdateRequest{backendKitId});
+    };
+    services.verifiedUser = [this]
+    {
+        const UserModel* user = m_models->find<UserModel>();
+        return user && user->hasVerifiedUser();
+    };
+    services.languageCode = [] { return appContext().locale().name().section(QLatin1Char('_'), 0, 0); };
+    QFuture<void> ready;
+    auto built =
+        std::make_shared<std::unique_ptr<DrumKitModel>>(DrumKitModel::create(std::move(services), &ready));
+    QPointer<AppStart> self(this);
+    whenFinished(
+        ready,
+        [self, built]
+        {
+            if (self)
+            {
+                self->m_environment.factories.drumKitModel = [built] { return std::move(*built); };
+                self->continueWithModels();
+            }
+        },
+        [self](std::exception_ptr error)
+        {
+            if (!self)
+            {
+                return;
+            }
+            try
+            {
+                std::rethrow_exception(error);
+            }
+            catch (const std::exception& failure)
+            {
+                self->fail(QString::fromUtf8(failure.what()));
+            }
+            catch (...)
+            {
+                self->fail(QStringLiteral("the drum kits could not be read"));
+            }
+        });
+}
+
+void AppStart::continueWithModels()
+{
+    try
+    {
         ProviderHelper::createProviders(*m_models, *m_preferences, m_environment.factories);
         installAudioHooks();
     }
@@ -368,6 +451,7 @@ void AppStart::shutdown()
     KadenzoInterop::shutdownShared();
     // The worker runs every job already submitted before it closes.
     m_libraries.reset();
+    m_drumKits.reset();
     m_database.reset();
 }
 

@@ -25,6 +25,7 @@ class SecurityApiService;
 class CoursesApiService;
 class CoursesDatabaseService;
 class DatabaseHandler;
+class DrumKitDatabaseService;
 class KadenzoApp;
 class LibraryDatabaseService;
 class ModelRegistry;
@@ -82,6 +83,8 @@ signals:
 
 private:
     void continueAfterDatabase();
+    void continueWithModels();
+    void createDrumKitModel();
     void fail(const QString& reason);
     void installMenuActions();
     void installBackendHooks();
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<CredentialStore> m_credentials;
     std::unique_ptr<DatabaseHandler> m_database;
     std::unique_ptr<LibraryDatabaseService> m_libraries;
+    std::unique_ptr<DrumKitDatabaseService> m_drumKits;
     std::unique_ptr<BackendServices> m_backend;
     std::unique_ptr<CoursesDatabaseService> m_coursesDatabase;
     std::unique_ptr<CoursesApiService> m_coursesApi;

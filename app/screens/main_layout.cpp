@@ -1,7 +1,7 @@
 #include "screens/main_layout.h"
 
 #include "models/state/activity_model.h"
-#include "screens/placeholder_screen.h"
+#include "screens/free_play/free_play_screen.h"
 #include "screens/tab_bar/tab_bar_widget.h"
 #include "utils/app_context.h"
 #include "utils/model_scope.h"
@@ -41,7 +41,7 @@ MainLayout::MainLayout(ModelRegistry& models, QWidget* parent)
     m_leftNavigator->setFixedWidth(kLeftPaneWidth);
     appContext().leftNavigator = m_leftNavigator;
 
-    auto* freePlay = new PlaceholderScreen(QStringLiteral("FreePlayScreen"), this);
+    auto* freePlay = new FreePlayScreen(models, {}, this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

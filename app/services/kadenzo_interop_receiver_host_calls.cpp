@@ -95,7 +95,10 @@ void KadenzoInteropReceiver::keyboardWindows(const glintel::MethodCall& call,
         return;
     }
     const QString key = value.toString();
-    const int position = key.isEmpty() ? -1 : int(drumKit->fingerDrummingKeys().indexOf(key));
+    // One character of the 16; anything longer or shorter is no key.
+    const QList<uint> character = key.toUcs4();
+    const int position =
+        character.size() == 1 ? int(drumKit->fingerDrummingKeys().toUcs4().indexOf(character.front())) : -1;
     const auto pads = drumKit->getFingerDrummingPads();
     if (position >= 0 && position < pads.size() && pads.at(position).has_value())
     {

@@ -17,6 +17,20 @@ struct LayoutEntry
     int languageId;
 };
 
+// Layout variants whose keys differ from their layout's: the identifier of
+// the keyboard that types the same keys.
+struct VariantEntry
+{
+    const char* xkbLayout;
+    const char* xkbVariant;
+    int id;
+};
+
+const VariantEntry kVariants[] = {
+    {"us", "dvorak", 61442}, {"us", "dvorak-l", 61466},          {"us", "dvorak-r", 61467},
+    {"tr", "f", 61460},      {"ru", "phonetic_YAZHERTY", 61491}, {"bg", "phonetic", 61603},
+};
+
 // The first entry of a language is its default when only the language is known.
 const LayoutEntry kLayouts[] = {
     {"us", QLocale::English, QLocale::UnitedStates, 1033},
@@ -24,7 +38,8 @@ const LayoutEntry kLayouts[] = {
     {"ie", QLocale::English, QLocale::Ireland, 6153},
     {"au", QLocale::English, QLocale::Australia, 3081},
     {"de", QLocale::German, QLocale::Germany, 1031},
-    {"at", QLocale::German, QLocale::Austria, 3079},
+    // The Austrian keymap is QWERTZ like the German one.
+    {"at", QLocale::German, QLocale::Austria, 1031},
     {"ch", QLocale::German, QLocale::Switzerland, 2055},
     {"fr", QLocale::French, QLocale::France, 1036},
     {"be", QLocale::French, QLocale::Belgium, 2060},
@@ -50,14 +65,32 @@ const LayoutEntry kLayouts[] = {
     {"ua", QLocale::Ukrainian, QLocale::Ukraine, 1058},
     {"tr", QLocale::Turkish, QLocale::Turkey, 1055},
     {"gr", QLocale::Greek, QLocale::Greece, 1032},
+    {"lt", QLocale::Lithuanian, QLocale::Lithuania, 61479},
+    {"bg", QLocale::Bulgarian, QLocale::Bulgaria, 1026},
+    {"by", QLocale::Belarusian, QLocale::Belarus, 1059},
+    {"mk", QLocale::Macedonian, QLocale::Macedonia, 1071},
+    {"rs", QLocale::Serbian, QLocale::Serbia, 3098},
 };
 
 } // namespace
 
-int KeyboardLayout::LanguageIdForXkbLayout(const QString& layout)
+int KeyboardLayout::LanguageIdForXkbLayout(const QString& layout, const QString& variant)
 {
-    QString first = layout.section(QLatin1Char(','), 0, 0).trimmed().toLower();
-    first = first.section(QLatin1Char('('), 0, 0).section(QLatin1Char(':'), 0, 0);
+    const QString group = layout.section(QLatin1Char(','), 0, 0).trimmed();
+    QString first = group.section(QLatin1Char('('), 0, 0).section(QLatin1Char(':'), 0, 0).toLower();
+    // "layout(variant)", else the first of the separate variant list.
+    QString firstVariant = group.section(QLatin1Char('('), 1, 1).section(QLatin1Char(')'), 0, 0).trimmed();
+    if (firstVariant.isEmpty())
+    {
+        firstVariant = variant.section(QLatin1Char(','), 0, 0).trimmed();
+    }
+    for (const VariantEntry& entry : kVariants)
+    {
+        if (first == QLatin1String(entry.xkbLayout) && firstVariant == QLatin1String(entry.xkbVariant))
+        {
+            return entry.id;
+        }
+    }
     for (const LayoutEntry& entry : kLayouts)
     {
         if (first == QLatin1String(entry.xkbLayout))
@@ -89,7 +122,8 @@ int KeyboardLayout::LanguageIdForLocale(const QLocale& locale)
 
 int KeyboardLayout::Current()
 {
-    const int fromXkb = LanguageIdForXkbLayout(qEnvironmentVariable("XKB_DEFAULT_LAYOUT"));
+    const int fromXkb = LanguageIdForXkbLayout(qEnvironmentVariable("XKB_DEFAULT_LAYOUT"),
+                                               qEnvironmentVariable("XKB_DEFAULT_VARIANT"));
     if (fromXkb != 0)
     {
         return fromXkb;

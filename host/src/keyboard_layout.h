@@ -15,11 +15,13 @@ class KeyboardLayout
 public:
     // "us", "de", "de(nodeadkeys)", "us,de" (the first group counts); 0 when
     // the layout is not in the table.
-    static int LanguageIdForXkbLayout(const QString& layout);
+    // A variant, given in the layout ("us(dvorak)") or separately, picks the
+    // identifier of the keyboard that types the same keys.
+    static int LanguageIdForXkbLayout(const QString& layout, const QString& variant = QString());
     // By language and territory, else by language alone; 0 when unknown.
     static int LanguageIdForLocale(const QLocale& locale);
     // The layout of this session: the XKB layout it names
-    // (XKB_DEFAULT_LAYOUT), else the input method's locale, else 1033.
+    // (XKB_DEFAULT_LAYOUT with XKB_DEFAULT_VARIANT), else the input method's locale, else 1033.
     static int Current();
 };
 

@@ -1,52 +1,183 @@
 #pragma once
 
+#include "models/classes/drum_kit_item.h"
+#include "models/classes/finger_drumming_layout.h"
+#include "models/database/drum_kit.h"
+#include "models/database/user.h"
 #include "models/enums/colored_drum_kit_item_type.h"
+#include "models/enums/drum_kit_selection.h"
+#include "models/enums/drum_kit_setting_type.h"
+#include "models/enums/haptics_type.h"
+#include "models/enums/pedal_assignment_item.h"
+#include "models/enums/pedal_heel_position.h"
+#include "models/enums/pedal_playing_style.h"
+#include "models/requests/drum_kit_update_request.h"
 #include "models/state/state_model.h"
+#include "services/async_helpers.h"
+#include "services/clock/timer_set.h"
 
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace kadenzo
 {
 
+class DrumKitDatabaseService;
+class KadenzoInteropSender;
+class LibraryDatabaseService;
 class NotesModel;
 class PositionModel;
+class Preferences;
 class UserModel;
 
-// The selected drum kit. The kit handling comes with the drum kit; here is
-// what the bridge reads and hands it.
+// The drum kit the user plays: the stored kits and the selected kit's
+// pieces, how far the native library has got with loading it, the per-kit
+// playing switches, finger drumming with its keyboard layout, and the
+// settings of the second-generation sensors kept for the user.
+//
+// Each change becomes native operations, database writes and, for a
+// verified user, REST calls (through the seams of `Services`). A model built
+// without services (the default constructor) holds the initial values and
+// does nothing; the bridge's tests derive from it.
+//
+// Lives for the process on the UI thread; every call comes from it.
 class DrumKitModel : public StateModel
 {
 public:
-    // Loading progress of the kit's samples, 0 to 1.
-    virtual void drumKitLoaded(double progress) {}
-    // The keyboard layout changed (the high word of the layout handle).
-    virtual void keyboardChangedWindows(int keyboard) {}
+    // What the model works with. Every entry may be unset; the step that
+    // needs it is then skipped.
+    struct Services
+    {
+        Preferences* preferences = nullptr;
+        DrumKitDatabaseService* drumKits = nullptr;
+        LibraryDatabaseService* libraries = nullptr;
+        Clock* clock = nullptr;
+        // The bridge's sender; obtained on first use (this starts the bridge).
+        std::function<KadenzoInteropSender*()> sender;
+        // The stored user row, none for a guest.
+        std::function<QFuture<std::optional<User>>()> readUser;
+        // A verified user's kit choice: stores it as the user's kit and
+        // loads it into the native library.
+        std::function<QFuture<void>(UserModel*, NotesModel*, PositionModel*, std::int64_t backendKitId)>
+            updateUserDrumKitLocally;
+        // A verified user's kit choice sent to the server.
+        std::function<QFuture<void>(UserModel*, NotesModel*, std::int64_t backendKitId)>
+            updateUserDrumKitRemotely;
+        // PUT of a kit's switches for a verified user.
+        std::function<QFuture<void>(std::int64_t backendKitId, bool applyToAll, const DrumKitUpdateRequest&)>
+            updateDrumKit;
+        // Whether the signed-in user is verified (false: a guest).
+        std::function<bool()> verifiedUser;
+        // The UI language ("en", "ja", ...) for kit names.
+        std::function<QString()> languageCode;
+    };
 
-    virtual bool fingerDrummingEnabled() const { return false; }
-    // One character per pad of the 4 x 4 finger-drumming grid, for the
-    // current keyboard layout.
-    virtual QString fingerDrummingKeys() const { return QString(); }
-    // The finger-drumming pads of the selected kit, in grid order; an empty
-    // place has no value.
-    virtual QVector<std::optional<ColoredDrumKitItemType>> getFingerDrummingPads() const { return {}; }
+    DrumKitModel();
+    explicit DrumKitModel(Services services);
+    ~DrumKitModel() override;
 
-    // Reloads the kits and the selected kit from the database.
-    virtual QFuture<void> fetchDataFromDatabase() { return QtFuture::makeReadyFuture(); }
+    // The model of the app: built at once, its kits and pads read from the
+    // database; `ready` finishes when they are there (and fails with the
+    // database). Finger drumming is set up without waiting.
+    static std::unique_ptr<DrumKitModel> create(Services services, QFuture<void>* ready);
+
+    // Fields.
+    const std::vector<DrumKit>& drumKits() const { return m_drumKits; }
+    const std::vector<DrumKitItem>& drumKitItems() const { return m_drumKitItems; }
+    std::int64_t selectedDrumKitId() const { return m_selectedDrumKitId; }
+    std::optional<int> selectedIndex() const { return m_selectedIndex; }
+    DrumKitSelection selection() const { return m_selection; }
+    double progress() const { return m_progress; }
+    QString keyboardLayout() const { return m_keyboardLayout; }
+    std::optional<int> keyboardId() const { return m_keyboardId; }
+    std::optional<PedalHeelPosition> pedalHeelPosition() const { return m_pedalHeelPosition; }
+    std::optional<PedalPlayingStyle> pedalPlayingStyle() const { return m_pedalPlayingStyle; }
+    std::optional<PedalAssignmentItem> pedalAssignmentItemLeft() const { return m_pedalLeft; }
+    std::optional<PedalAssignmentItem> pedalAssignmentItemRight() const { return m_pedalRight; }
+    std::optional<HapticsType> hapticsType() const { return m_hapticsType; }
+
+    // Derived values.
+    const DrumKit* selectedDrumKit() const;
+    bool leftHanded() const;
+    QStringList keyboardKeys() const;
+    // The position of the selected kit in `drumKits`; -1 when none.
+    int selectedKitPosition() const;
+    // The selected kit's name; none while no kit is selected.
+    virtual std::optional<QString> selectedDrumKitName() const;
+    // The selected kit's name in the UI language; empty when none.
+    QString selectedDrumKitTranslatedName() const;
+
+    virtual bool fingerDrummingEnabled() const { return m_fingerDrummingEnabled; }
+    // The 16 finger-drumming keys as one text (`keyboardLayout`).
+    virtual QString fingerDrummingKeys() const { return m_keyboardLayout; }
+    // The grid of the kit at `index` (the selected kit when none), mirrored
+    // per row when the selected kit is left-handed.
+    virtual QVector<FingerDrummingPad> getFingerDrummingPads(std::optional<int> index = std::nullopt) const;
+    // The piece's pad number in the native layout's numbering.
+    int getPadId(const DrumKitItem& item) const;
+
+    // Operations.
+    virtual QFuture<void> fetchDataFromDatabase();
     // Selects the kit at `index` of the kit list (after 300 ms when
     // animated), stores the choice and sends the kit to the library; fails
-    // when storing it fails. The drum kit brings it; until then nothing
-    // changes.
+    // when storing it fails.
     virtual QFuture<void> loadSelectedDrumKit(int index, UserModel* user, NotesModel* notes,
-                                              PositionModel* position, bool animated)
+                                              PositionModel* position, bool animated);
+    virtual void drumKitLoaded(double progress);
+    QFuture<void> applyDrumKitSetting(const std::map<DrumKitSettingType, bool>& settings, bool applyToAll);
+    void toggleFingerDrumming();
+    void toggleFingerDrummingWithValue(bool enabled);
+    virtual void keyboardChangedWindows(int keyboardId);
+
+    void initVolantixPedalSettings();
+    void initVolantixHapticsSettings();
+    void sendVolantix2PositionPosition(std::optional<PedalHeelPosition> heel,
+                                       std::optional<PedalPlayingStyle> style);
+    void sendPedalAssignment(std::optional<PedalAssignmentItem> item, PedalAssignmentDirection direction);
+    void sendHaptics(std::optional<HapticsType> haptics);
+
+private:
+    struct Snapshot
     {
-        return QtFuture::makeReadyFuture();
-    }
-    // The selected kit's name; none while no kit is selected.
-    virtual std::optional<QString> selectedDrumKitName() const { return std::nullopt; }
+        std::optional<User> user;
+        std::vector<DrumKit> kits;
+        std::vector<DrumKitItem> items;
+    };
+
+    void initFingerDrumming();
+    QFuture<Snapshot> readSnapshot();
+    void takeSnapshot(Snapshot snapshot);
+    void continueLoad(std::optional<int> kitPosition, UserModel* user, NotesModel* notes,
+                      PositionModel* position, const Completer<void>& done);
+    QFuture<void> loadIntoLibrary();
+    KadenzoInteropSender* sender() const;
+    std::optional<int> storedIndex(const QString& key, int count) const;
+
+    Services m_services;
+    std::vector<DrumKit> m_drumKits;
+    std::vector<DrumKitItem> m_drumKitItems;
+    std::int64_t m_selectedDrumKitId = 1;
+    std::optional<int> m_selectedIndex;
+    DrumKitSelection m_selection = DrumKitSelection::loaded;
+    double m_progress = 0.0;
+    bool m_fingerDrummingEnabled = false;
+    QString m_keyboardLayout = QStringLiteral("5678rtyufghjcvbn");
+    std::optional<int> m_keyboardId;
+    std::optional<PedalHeelPosition> m_pedalHeelPosition;
+    std::optional<PedalPlayingStyle> m_pedalPlayingStyle;
+    std::optional<PedalAssignmentItem> m_pedalLeft;
+    std::optional<PedalAssignmentItem> m_pedalRight;
+    std::optional<HapticsType> m_hapticsType;
+    TimerSet m_timers;
 };
 
 } // namespace kadenzo

@@ -33,7 +33,7 @@ public:
     void setHasUnreadNotifications(bool value) { m_hasUnreadNotifications = value; }
 
     // Whether a signed-in user is stored and verified.
-    virtual bool hasVerifiedUser() const { return m_user.has_value() && m_user->verified; }
+    virtual bool hasVerifiedUser() const { return m_user.has_value() && m_user->verified.value_or(0) == 1; }
 
 private:
     std::optional<User> m_user;

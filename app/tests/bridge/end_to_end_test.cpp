@@ -20,8 +20,8 @@ namespace
 class LoadingDrumKitModel : public DrumKitModel
 {
 public:
-    void drumKitLoaded(double value) override { progress = value; }
-    double progress = 0.0;
+    void drumKitLoaded(double value) override { loaded = value; }
+    double loaded = 0.0;
 };
 
 class BridgeEndToEnd : public BridgeFixture
@@ -49,7 +49,7 @@ TEST_F(BridgeEndToEnd, QueuedKitAndPadHitAreReplayedAndTheSnareIsHeard)
     ASSERT_TRUE(QTest::qWaitFor([&]() { return bridge.sender().isReady(); }, 10000)) << "no setupComplete";
     EXPECT_EQ(bridge.sender().pendingCallCount(), 0);
     // The replayed loadInstruments loads the kit; its progress comes back as events.
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return drumKit.progress >= 1.0; }, 10000)) << "the kit did not load";
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return drumKit.loaded >= 1.0; }, 10000)) << "the kit did not load";
 
     ASSERT_TRUE(QTest::qWaitFor([&]() { return capture.connectNewOutputs(otherClients) > 0; }, 5000))
         << "the library opened no JACK output";

@@ -106,7 +106,7 @@ public:
     void keyboardChangedWindows(int keyboard) override;
     bool fingerDrummingEnabled() const override { return fingerDrumming; }
     QString fingerDrummingKeys() const override { return keys; }
-    QVector<std::optional<ColoredDrumKitItemType>> getFingerDrummingPads() const override { return pads; }
+    QVector<FingerDrummingPad> getFingerDrummingPads(std::optional<int>) const override { return pads; }
 
 private:
     QStringList& m_log;

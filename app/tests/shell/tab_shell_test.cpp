@@ -234,6 +234,11 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
     AnalyticsController::setEventObserver(
         [&events](const QString& name, const AnalyticsParameters& parameters)
         {
+            // The start reports the keyboard layout too; only the tooltips count here.
+            if (!name.startsWith(QLatin1String("tooltip_")))
+            {
+                return;
+            }
             QStringList values;
             for (const auto& [key, value] : parameters)
             {

@@ -1,0 +1,638 @@
+#include "models/state/drum_kit_model.h"
+
+#include "models/classes/finger_drumming_keyboard.h"
+#include "models/state/notes_model.h"
+#include "models/state/position_model.h"
+#include "models/state/user_model.h"
+#include "services/analytics/account_analytics.h"
+#include "services/analytics/free_play_analytics.h"
+#include "services/database/drum_kit_database_service.h"
+#include "services/database/library_database_service.h"
+#include "services/kadenzo_interop_sender.h"
+#include "services/storage/preferences.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <set>
+
+namespace kadenzo
+{
+
+namespace
+{
+Q_LOGGING_CATEGORY(drumKitLog, "kadenzo.drumkit")
+
+const QString kSelectedDrumKit = QStringLiteral("selectedDrumKit");
+const QString kDrumPadsEnabled = QStringLiteral("drumPadsEnabled");
+const QString kHapticsStrength = QStringLiteral("hapticsStrength");
+const QString kPedalPlayingStyle = QStringLiteral("pedalPlayingStyle");
+const QString kPedalHeelPosition = QStringLiteral("pedalHeelPosition");
+const QString kPedalAssignmentItem = QStringLiteral("pedalAssignmentItem");
+constexpr int kAnimatedSwitchDelayMs = 300;
+
+QFuture<void> ready()
+{
+    return QtFuture::makeReadyFuture();
+}
+
+// The rule for the selected kit: a guest's preference, else the user's kit,
+// else the first kit; 1 when nothing is found.
+std::int64_t chooseSelectedId(const std::optional<User>& user, const std::vector<DrumKit>& kits,
+                              const Preferences* preferences)
+{
+    std::optional<std::int64_t> found;
+    if (!user)
+    {
+        if (preferences)
+        {
+            if (auto stored = preferences->getInt(kSelectedDrumKit))
+            {
+                found = *stored;
+            }
+        }
+    }
+    else if (user->selectedDrumKitId)
+    {
+        found = user->selectedDrumKitId;
+    }
+    else if (!kits.empty())
+    {
+        found = kits.front().id;
+    }
+    return found.value_or(1);
+}
+
+void setSwitch(DrumKit& kit, DrumKitSettingType type, bool value)
+{
+    const std::int64_t flag = value ? 1 : 0;
+    switch (type)
+    {
+    case DrumKitSettingType::handedness:
+        kit.leftHanded = flag;
+        break;
+    case DrumKitSettingType::hiHatGesture:
+        kit.useHiHatGesture = flag;
+        break;
+    case DrumKitSettingType::snareGesture:
+        kit.useSnareGesture = flag;
+        break;
+    case DrumKitSettingType::rideGesture:
+        kit.useRideGesture = flag;
+        break;
+    }
+}
+} // namespace
+
+DrumKitModel::DrumKitModel() : DrumKitModel(Services{}) {}
+
+DrumKitModel::DrumKitModel(Services services)
+    : m_services(std::move(services)), m_timers(m_services.clock ? *m_services.clock : systemClock())
+{
+}
+
+DrumKitModel::~DrumKitModel() = default;
+
+std::unique_ptr<DrumKitModel> DrumKitModel::create(Services services, QFuture<void>* readyFuture)
+{
+    auto model = std::make_unique<DrumKitModel>(std::move(services));
+    QPointer<DrumKitModel> self(model.get());
+    Completer<void> done;
+    whenFinished(
+        model->readSnapshot(),
+        [self, done](Snapshot snapshot)
+        {
+            if (self)
+            {
+                self->takeSnapshot(std::move(snapshot));
+                self->initFingerDrumming();
+            }
+            done.complete();
+        },
+        [done](std::exception_ptr error) { done.fail(error); });
+    if (readyFuture)
+    {
+        *readyFuture = done.future();
+    }
+    return model;
+}
+
+QFuture<DrumKitModel::Snapshot> DrumKitModel::readSnapshot()
+{
+    if (!m_services.drumKits)
+    {
+        return QtFuture::makeReadyFuture(Snapshot{});
+    }
+    QFuture<std::optional<User>> user =
+        m_services.readUser ? m_services.readUser() : QtFuture::makeReadyFuture(std::optional<User>());
+    DrumKitDatabaseService* drumKits = m_services.drumKits;
+    Completer<Snapshot> done;
+    auto failed = [done](std::exception_ptr error) { done.fail(error); };
+    whenFinished(
+        user,
+        [drumKits, done, failed](std::optional<User> row)
+        {
+            whenFinished(
+                drumKits->getDrumKits(),
+                [drumKits, done, failed, row](std::vector<DrumKit> kits)
+                {
+                    whenFinished(
+                        drumKits->getDrumKitItems(),
+                        [done, row, kits](std::vector<DrumKitItem> items) {
+                            done.complete(Snapshot{row, kits, std::move(items)});
+                        },
+                        failed);
+                },
+                failed);
+        },
+        failed);
+    return done.future();
+}
+
+void DrumKitModel::takeSnapshot(Snapshot snapshot)
+{
+    m_drumKitItems = std::move(snapshot.items);
+    m_drumKits = std::move(snapshot.kits);
+    m_selectedDrumKitId = chooseSelectedId(snapshot.user, m_drumKits, m_services.preferences);
+    m_selectedIndex = selectedKitPosition();
+}
+
+QFuture<void> DrumKitModel::fetchDataFromDatabase()
+{
+    QPointer<DrumKitModel> self(this);
+    Completer<void> done;
+    whenFinished(
+        readSnapshot(),
+        [self, done](Snapshot snapshot)
+        {
+            if (self)
+            {
+                self->takeSnapshot(std::move(snapshot));
+                self->notifyListeners();
+            }
+            done.complete();
+        },
+        [done](std::exception_ptr error) { done.fail(error); });
+    return done.future();
+}
+
+const DrumKit* DrumKitModel::selectedDrumKit() const
+{
+    const int position = selectedKitPosition();
+    return position < 0 ? nullptr : &m_drumKits[std::size_t(position)];
+}
+
+int DrumKitModel::selectedKitPosition() const
+{
+    for (std::size_t i = 0; i < m_drumKits.size(); ++i)
+    {
+        if (m_drumKits[i].id == m_selectedDrumKitId)
+        {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+bool DrumKitModel::leftHanded() const
+{
+    const DrumKit* kit = selectedDrumKit();
+    return kit && kit->leftHanded == 1;
+}
+
+QStringList DrumKitModel::keyboardKeys() const
+{
+    QStringList keys;
+    for (const char32_t character : m_keyboardLayout.toUcs4())
+    {
+        keys.append(QString::fromUcs4(&character, 1));
+    }
+    return keys;
+}
+
+std::optional<QString> DrumKitModel::selectedDrumKitName() const
+{
+    const DrumKit* kit = selectedDrumKit();
+    return kit ? std::optional<QString>(kit->name) : std::nullopt;
+}
+
+QString DrumKitModel::selectedDrumKitTranslatedName() const
+{
+    const DrumKit* kit = selectedDrumKit();
+    if (!kit)
+    {
+        return QString();
+    }
+    return kit->getTranslatedName(m_services.languageCode ? m_services.languageCode() : QStringLiteral("en"));
+}
+
+QVector<FingerDrummingPad> DrumKitModel::getFingerDrummingPads(std::optional<int> index) const
+{
+    return FingerDrummingLayout::getFingerDrummingPads(index.value_or(selectedKitPosition()), leftHanded());
+}
+
+int DrumKitModel::getPadId(const DrumKitItem& item) const
+{
+    std::set<std::int64_t> ids;
+    for (const DrumKitItem& other : m_drumKitItems)
+    {
+        if (other.type == item.type)
+        {
+            ids.insert(other.id);
+        }
+    }
+    const auto found = ids.find(item.id);
+    const int position = found == ids.end() ? int(ids.size()) : int(std::distance(ids.begin(), found));
+    QString digits = item.type;
+    for (QChar& character : digits)
+    {
+        if (!character.isDigit())
+        {
+            character = QLatin1Char('0');
+        }
+    }
+    // Only the row number matters; longer numbers are not pad types.
+    const int row = int(std::clamp(digits.right(6).toLongLong(), 0LL, 99999LL));
+    return position + 10 * row;
+}
+
+KadenzoInteropSender* DrumKitModel::sender() const
+{
+    return m_services.sender ? m_services.sender() : nullptr;
+}
+
+QFuture<void> DrumKitModel::loadSelectedDrumKit(int index, UserModel* user, NotesModel* notes,
+                                                PositionModel* position, bool animated)
+{
+    m_selection = DrumKitSelection::preLoading;
+    Completer<void> done;
+    if (!animated)
+    {
+        continueLoad(index, user, notes, position, done);
+        return done.future();
+    }
+    m_selectedIndex = index;
+    m_progress = 0.0;
+    notifyListeners();
+    QPointer<UserModel> userModel(user);
+    QPointer<NotesModel> notesModel(notes);
+    QPointer<PositionModel> positionModel(position);
+    // The target is read after the wait: a newer animated switch wins.
+    m_timers.start(kAnimatedSwitchDelayMs, [this, userModel, notesModel, positionModel, done]()
+                   { continueLoad(m_selectedIndex, userModel, notesModel, positionModel, done); });
+    return done.future();
+}
+
+void DrumKitModel::continueLoad(std::optional<int> kitPosition, UserModel* user, NotesModel* notes,
+                                PositionModel* position, const Completer<void>& done)
+{
+    if (m_selection != DrumKitSelection::preLoading || !kitPosition)
+    {
+        done.complete();
+        return;
+    }
+    if (*kitPosition < 0 || *kitPosition >= int(m_drumKits.size()))
+    {
+        qCWarning(drumKitLog) << "No kit at position" << *kitPosition << "of" << m_drumKits.size();
+        done.complete();
+        return;
+    }
+    const std::optional<QString> previousName = selectedDrumKitName();
+    const DrumKit kit = m_drumKits[std::size_t(*kitPosition)];
+    const bool verified = user && user->hasVerifiedUser();
+    QFuture<void> stored = ready();
+    if (!verified)
+    {
+        if (m_services.preferences)
+        {
+            m_services.preferences->setInt(kSelectedDrumKit, int(kit.id.value_or(1)));
+        }
+        stored = loadIntoLibrary();
+    }
+    else if (m_services.updateUserDrumKitLocally)
+    {
+        stored = m_services.updateUserDrumKitLocally(user, notes, position, kit.backendId);
+    }
+    QPointer<DrumKitModel> self(this);
+    QPointer<UserModel> userModel(user);
+    QPointer<NotesModel> notesModel(notes);
+    auto failed = [done](std::exception_ptr error) { done.fail(error); };
+    whenFinished(
+        stored,
+        [self, userModel, notesModel, verified, kit, previousName, done, failed]()
+        {
+            if (!self)
+            {
+                done.complete();
+                return;
+            }
+            self->fetchDataFromDatabase();
+            self->m_selection = DrumKitSelection::loading;
+            self->notifyListeners();
+            QFuture<void> sent = ready();
+            if (verified && self->m_services.updateUserDrumKitRemotely)
+            {
+                sent = self->m_services.updateUserDrumKitRemotely(userModel, notesModel, kit.backendId);
+            }
+            whenFinished(
+                sent,
+                [done, kit, previousName]()
+                {
+                    AccountAnalytics::drumPresetChanged(kit.name, previousName);
+                    done.complete();
+                },
+                failed);
+        },
+        failed);
+}
+
+QFuture<void> DrumKitModel::loadIntoLibrary()
+{
+    if (!m_services.libraries || !m_services.drumKits)
+    {
+        return ready();
+    }
+    QPointer<DrumKitModel> self(this);
+    DrumKitDatabaseService* drumKits = m_services.drumKits;
+    Completer<void> done;
+    auto failed = [done](std::exception_ptr error) { done.fail(error); };
+    whenFinished(
+        m_services.libraries->getSelectedLibrarySounds(),
+        [self, drumKits, done, failed](QString sounds)
+        {
+            if (KadenzoInteropSender* sender = self ? self->sender() : nullptr)
+            {
+                sender->loadInstruments(sounds);
+            }
+            whenFinished(
+                drumKits->getSelectedDrumKit(),
+                [self, done](QString layout)
+                {
+                    if (KadenzoInteropSender* sender = self ? self->sender() : nullptr)
+                    {
+                        sender->setupDrumKit(layout);
+                    }
+                    done.complete();
+                },
+                failed);
+        },
+        failed);
+    return done.future();
+}
+
+void DrumKitModel::drumKitLoaded(double progress)
+{
+    m_progress = progress;
+    notifyListeners();
+    // One turn later, once the frame showing the progress is out.
+    QTimer::singleShot(0, this,
+                       [this, progress]()
+                       {
+                           // A late end of an earlier kit does not end the loading that a
+                           // newer switch has only prepared.
+                           if (progress == 1.0 && m_selection == DrumKitSelection::loading)
+                           {
+                               m_selection = DrumKitSelection::loaded;
+                               const int position = selectedKitPosition();
+                               if (position >= 0)
+                               {
+                                   m_selectedIndex = position;
+                               }
+                           }
+                           notifyListeners();
+                       });
+}
+
+QFuture<void> DrumKitModel::applyDrumKitSetting(const std::map<DrumKitSettingType, bool>& settings,
+                                                bool applyToAll)
+{
+    std::vector<std::int64_t> ids;
+    if (applyToAll)
+    {
+        for (const DrumKit& kit : m_drumKits)
+        {
+            if (kit.id)
+            {
+                ids.push_back(*kit.id);
+            }
+        }
+    }
+    else if (const DrumKit* kit = selectedDrumKit(); kit && kit->id)
+    {
+        ids.push_back(*kit->id);
+    }
+    if (!m_services.drumKits)
+    {
+        return ready();
+    }
+    DrumKitDatabaseService* drumKits = m_services.drumKits;
+    const bool verified = m_services.verifiedUser && m_services.verifiedUser();
+    QPointer<DrumKitModel> self(this);
+    Completer<void> done;
+    auto failed = [done](std::exception_ptr error) { done.fail(error); };
+    whenFinished(
+        drumKits->updateDrumKitSetting(settings, ids),
+        [self, drumKits, settings, ids, applyToAll, verified, done, failed]()
+        {
+            if (!self)
+            {
+                done.complete();
+                return;
+            }
+            for (DrumKit& kit : self->m_drumKits)
+            {
+                if (kit.id && std::find(ids.begin(), ids.end(), *kit.id) != ids.end())
+                {
+                    for (const auto& [type, value] : settings)
+                    {
+                        setSwitch(kit, type, value);
+                    }
+                    self->notifyListeners();
+                }
+            }
+            whenFinished(
+                drumKits->getSelectedDrumKit(),
+                [self, drumKits, settings, applyToAll, verified, done, failed](QString layout)
+                {
+                    if (KadenzoInteropSender* sender = self ? self->sender() : nullptr)
+                    {
+                        sender->setupDrumKit(layout);
+                    }
+                    // A guest's switches stay on this computer: nothing is sent
+                    // or queued for a later sign-in to replay.
+                    if (!self || !verified || !self->m_services.updateDrumKit)
+                    {
+                        done.complete();
+                        return;
+                    }
+                    auto update = self->m_services.updateDrumKit;
+                    whenFinished(
+                        drumKits->getSelectedDrumKitBackendId(),
+                        [update, settings, applyToAll, done](std::int64_t backendId) {
+                            forward(
+                                update(backendId, applyToAll, DrumKitUpdateRequest::fromSettings(settings)),
+                                done);
+                        },
+                        failed);
+                },
+                failed);
+        },
+        failed);
+    return done.future();
+}
+
+void DrumKitModel::initFingerDrumming()
+{
+    if (m_services.preferences && m_services.preferences->getBool(kDrumPadsEnabled).value_or(false))
+    {
+        m_fingerDrummingEnabled = true;
+        notifyListeners();
+    }
+    if (KadenzoInteropSender* interop = sender())
+    {
+        interop->toggleFingerDrummingOnPlatform(m_fingerDrummingEnabled);
+    }
+    keyboardChangedWindows(m_keyboardId.value_or(0));
+}
+
+void DrumKitModel::toggleFingerDrumming()
+{
+    toggleFingerDrummingWithValue(!m_fingerDrummingEnabled);
+}
+
+void DrumKitModel::toggleFingerDrummingWithValue(bool enabled)
+{
+    m_fingerDrummingEnabled = enabled;
+    if (m_services.preferences)
+    {
+        m_services.preferences->setBool(kDrumPadsEnabled, enabled);
+    }
+    if (KadenzoInteropSender* interop = sender())
+    {
+        interop->toggleFingerDrummingOnPlatform(enabled);
+    }
+    notifyListeners();
+}
+
+void DrumKitModel::keyboardChangedWindows(int keyboardId)
+{
+    m_keyboardId = keyboardId;
+    FreePlayAnalytics::logWindowsKeyboardId(keyboardId);
+    m_keyboardLayout = FingerDrummingKeyboard::convertWindowsKeyboard(keyboardId);
+    notifyListeners();
+}
+
+std::optional<int> DrumKitModel::storedIndex(const QString& key, int count) const
+{
+    if (!m_services.preferences)
+    {
+        return std::nullopt;
+    }
+    const std::optional<int> stored = m_services.preferences->getInt(key);
+    // Only this model writes these keys; anything else counts as absent.
+    if (!stored || *stored < 0 || *stored >= count)
+    {
+        return std::nullopt;
+    }
+    return stored;
+}
+
+void DrumKitModel::initVolantixPedalSettings()
+{
+    m_pedalPlayingStyle = PedalPlayingStyle(storedIndex(kPedalPlayingStyle, 3).value_or(1));
+    m_pedalHeelPosition = PedalHeelPosition(storedIndex(kPedalHeelPosition, 2).value_or(1));
+    m_pedalLeft =
+        PedalAssignmentItem(storedIndex(kPedalAssignmentItem + QStringLiteral("Left"), 2).value_or(0));
+    m_pedalRight =
+        PedalAssignmentItem(storedIndex(kPedalAssignmentItem + QStringLiteral("Right"), 2).value_or(1));
+    sendVolantix2PositionPosition(std::nullopt, std::nullopt);
+    sendPedalAssignment(std::nullopt, PedalAssignmentDirection::left);
+    sendPedalAssignment(std::nullopt, PedalAssignmentDirection::right);
+}
+
+void DrumKitModel::initVolantixHapticsSettings()
+{
+    if (const auto stored = storedIndex(kHapticsStrength, 4))
+    {
+        m_hapticsType = HapticsType(*stored);
+    }
+    sendHaptics(std::nullopt);
+}
+
+void DrumKitModel::sendVolantix2PositionPosition(std::optional<PedalHeelPosition> heel,
+                                                 std::optional<PedalPlayingStyle> style)
+{
+    if (style)
+    {
+        if (m_services.preferences)
+        {
+            m_services.preferences->setInt(kPedalPlayingStyle, int(*style));
+        }
+        m_pedalPlayingStyle = style;
+    }
+    if (heel)
+    {
+        if (m_services.preferences)
+        {
+            m_services.preferences->setInt(kPedalHeelPosition, int(*heel));
+        }
+        m_pedalHeelPosition = heel;
+    }
+    if (m_pedalPlayingStyle && m_pedalHeelPosition)
+    {
+        const auto preset = PedalPlayingStyleContent::getPreset(*m_pedalPlayingStyle, *m_pedalHeelPosition);
+        if (KadenzoInteropSender* interop = sender())
+        {
+            interop->setPedalPlayingStyle(*m_pedalHeelPosition == PedalHeelPosition::up, preset[0], preset[1],
+                                          preset[2]);
+        }
+    }
+    notifyListeners();
+}
+
+void DrumKitModel::sendPedalAssignment(std::optional<PedalAssignmentItem> item,
+                                       PedalAssignmentDirection direction)
+{
+    const bool left = direction == PedalAssignmentDirection::left;
+    std::optional<PedalAssignmentItem>& side = left ? m_pedalLeft : m_pedalRight;
+    if (item)
+    {
+        if (m_services.preferences)
+        {
+            m_services.preferences->setInt(
+                kPedalAssignmentItem + (left ? QStringLiteral("Left") : QStringLiteral("Right")), int(*item));
+        }
+        side = item;
+    }
+    const PedalAssignmentItem role =
+        side.value_or(left ? PedalAssignmentItem::hiHat : PedalAssignmentItem::kick);
+    if (KadenzoInteropSender* interop = sender())
+    {
+        interop->setPedalDrumkitRole(role == PedalAssignmentItem::hiHat ? 3 : 2, left ? 3 : 4);
+    }
+    notifyListeners();
+}
+
+void DrumKitModel::sendHaptics(std::optional<HapticsType> haptics)
+{
+    if (haptics)
+    {
+        if (m_services.preferences)
+        {
+            m_services.preferences->setInt(kHapticsStrength, int(*haptics));
+        }
+        m_hapticsType = haptics;
+    }
+    if (m_hapticsType)
+    {
+        if (KadenzoInteropSender* interop = sender())
+        {
+            interop->setHaptics(int(*m_hapticsType));
+        }
+    }
+    notifyListeners();
+}
+
+} // namespace kadenzo

@@ -1,0 +1,132 @@
+#include "screens/free_play/free_play_screen.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/notes_model.h"
+#include "services/wake_lock/wake_lock_handler.h"
+#include "utils/localization_extension.h"
+#include "utils/theme.h"
+#include "widgets/drum_kit/drum_kit_loading_widget.h"
+#include "widgets/drum_kit/finger_drum_pad_desktop.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kadenzo
+{
+
+namespace
+{
+constexpr int kConnectionButtonSize = 72;
+}
+
+FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keepAwake, QWidget* parent)
+    : QWidget(parent), m_models(models), m_keepAwake(std::move(keepAwake))
+{
+    setObjectName(QStringLiteral("FreePlayScreen"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    if (!m_keepAwake)
+    {
+        m_keepAwake = [] { WakeLockHandler::instance().updateWakeLock(); };
+    }
+    m_drumKit = models.get<DrumKitModel>();
+    m_notes = models.get<NotesModel>();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(42);
+    auto* band = new QWidget(this);
+    band->setFixedHeight(72);
+    auto* bandLayout = new QHBoxLayout(band);
+    bandLayout->setContentsMargins(92, 0, 0, 0);
+    bandLayout->setSpacing(0);
+    m_title = new QLabel(band);
+    m_title->setObjectName(QStringLiteral("kitNameTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setFont(Theme::font(Theme::TextStyle::headlineSmall, 2));
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, Theme::darkText);
+    m_title->setPalette(titlePalette);
+    bandLayout->addWidget(m_title, 1);
+    // The device connection button comes with the device screens.
+    auto* connection = new QWidget(band);
+    connection->setObjectName(QStringLiteral("ConnectionButtonWidget"));
+    connection->setFixedSize(kConnectionButtonSize, kConnectionButtonSize);
+    bandLayout->addSpacing(92 - kConnectionButtonSize);
+    bandLayout->addWidget(connection, 0, Qt::AlignVCenter);
+    layout->addWidget(band);
+    layout->addStretch(1);
+    m_kitSlot = new QVBoxLayout();
+    m_kitSlot->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(m_kitSlot);
+    layout->addStretch(2);
+
+    if (m_drumKit)
+    {
+        connect(m_drumKit, &StateModel::changed, this, &FreePlayScreen::refreshTitle);
+    }
+    if (m_notes)
+    {
+        connect(m_notes, &StateModel::changed, this, [this] { m_keepAwake(); });
+    }
+    refreshTitle();
+}
+
+FreePlayScreen::~FreePlayScreen() = default;
+
+double FreePlayScreen::kitScale(double windowWidth)
+{
+    return std::min(windowWidth - kLeftColumn, 750.0) / 455.0;
+}
+
+QString FreePlayScreen::title() const
+{
+    return m_title->text();
+}
+
+void FreePlayScreen::refreshTitle()
+{
+    const QString name = m_drumKit ? m_drumKit->selectedDrumKitTranslatedName() : QString();
+    m_title->setText(localizations(this).kitNameTitle(name));
+}
+
+void FreePlayScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeKit();
+}
+
+void FreePlayScreen::placeKit()
+{
+    // The screen fills the window beside the left column.
+    const double windowWidth = width() + kLeftColumn;
+    const double scale = kitScale(windowWidth);
+    if (scale == m_scale)
+    {
+        if (m_kitView)
+        {
+            m_kitView->pads()->setWindowHeight(window()->height());
+        }
+        return;
+    }
+    m_scale = scale;
+    delete m_kitView;
+    m_kitView = nullptr;
+    if (scale <= 0.0)
+    {
+        return; // too narrow a window for any kit
+    }
+    m_kitView = new DrumKitLoadingWidget(m_models, scale, this);
+    m_kitView->pads()->setWindowHeight(window()->height());
+    m_kitSlot->addWidget(m_kitView);
+}
+
+} // namespace kadenzo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace kadenzo
+{
+
+class DrumKitLoadingWidget;
+class DrumKitModel;
+class ModelRegistry;
+class NotesModel;
+
+// Free play, beside the tab shell: the selected kit's title, the device
+// connection button and the kit (or the finger-drumming pads), which grows
+// with the area until it is 750 px wide. Every played note keeps the display
+// awake. UI thread.
+class FreePlayScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    // The width of the left column and its divider.
+    static constexpr int kLeftColumn = 376;
+
+    // `keepAwake` is called on every played note (the app's wake lock when unset).
+    explicit FreePlayScreen(ModelRegistry& models, std::function<void()> keepAwake = {},
+                            QWidget* parent = nullptr);
+    ~FreePlayScreen() override;
+
+    // The kit's scale for a window `windowWidth` wide: min(w - 376, 750) / 455.
+    static double kitScale(double windowWidth);
+
+    QString title() const;
+    DrumKitLoadingWidget* kitView() const { return m_kitView; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refreshTitle();
+    void placeKit();
+
+    ModelRegistry& m_models;
+    QPointer<DrumKitModel> m_drumKit;
+    QPointer<NotesModel> m_notes;
+    std::function<void()> m_keepAwake;
+    QLabel* m_title = nullptr;
+    QVBoxLayout* m_kitSlot = nullptr;
+    DrumKitLoadingWidget* m_kitView = nullptr;
+    double m_scale = -1.0;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,317 @@
+// The kit view, the finger-drumming pads and the free-play screen,
+// offscreen on the seeded kits; each test saves what it shows under
+// build/screenshots/.
+#include "drum_kit_fixture.h"
+
+#include "models/classes/note.h"
+#include "screens/free_play/free_play_screen.h"
+#include "utils/app_context.h"
+#include "widgets/drum_kit/drum_kit_loading_widget.h"
+#include "widgets/drum_kit/drum_kit_widget.h"
+#include "widgets/drum_kit/finger_drum_pad_desktop.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+class FreePlayTest : public DrumKitFixture
+{
+protected:
+    FreePlayTest()
+    {
+        appContext().assetsPath = QString::fromUtf8(KADENZO_TEST_ASSET_DIR);
+        appContext().setLocale(QLocale(QLocale::English));
+        appContext().sender = [this]() { return &interop->sender(); };
+    }
+    ~FreePlayTest() override { appContext().sender = nullptr; }
+
+    void save(QWidget& widget, const QString& name)
+    {
+        QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
+        widget.grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) + QLatin1Char('/') + name +
+                           QStringLiteral(".png"));
+    }
+
+    // Presses at a point of the kit's base area; returns the notes played.
+    std::vector<long long> pressKit(DrumKitWidget& kit, QPointF base)
+    {
+        const std::size_t first = fake.calls().size();
+        QTest::mousePress(&kit, Qt::LeftButton, Qt::NoModifier, (base * kit.scale()).toPoint());
+        QTest::mouseRelease(&kit, Qt::LeftButton, Qt::NoModifier, (base * kit.scale()).toPoint());
+        std::vector<long long> notes;
+        for (std::size_t i = first; i < fake.calls().size(); ++i)
+        {
+            if (fake.calls()[i].name == "playNote")
+            {
+                notes.push_back(fake.calls()[i].values.front().integer);
+            }
+        }
+        return notes;
+    }
+
+    NotesModel& notes() { return *kitRegistry.get<NotesModel>(); }
+
+    // A point of the piece with `note` where its own picture is opaque.
+    static QPointF opaquePoint(const DrumKitWidget& kit, int note) { return kit.pieceRect(note).center(); }
+};
+
+TEST_F(FreePlayTest, APressPlaysThePieceUnderItOnceTheImagesAreDecoded)
+{
+    createModel();
+    DrumKitWidget kit(kitRegistry, 1.0);
+    kit.show();
+    const QPointF kick = opaquePoint(kit, 36);
+    ASSERT_FALSE(kit.decoded());
+    EXPECT_TRUE(pressKit(kit, kick).empty());
+
+    settle();
+    ASSERT_TRUE(kit.decoded());
+    EXPECT_EQ(pressKit(kit, kick), std::vector<long long>{36});
+    EXPECT_EQ(log.back(), QStringLiteral("NotesModel.playNoteManually(1, 36)"));
+    EXPECT_TRUE(pressKit(kit, QPointF(2, 2)).empty());
+    save(kit, QStringLiteral("drum_kit_widget"));
+}
+
+TEST_F(FreePlayTest, TheHigherPieceWinsAndATransparentCornerPlaysThePieceBelow)
+{
+    createModel();
+    DrumKitWidget kit(kitRegistry, 1.0);
+    settle();
+    // The snare (z 13 in the seeded Standard kit) sits over the kick (z 12) and the hi-hat stand.
+    const QRectF snare = kit.pieceRect(38);
+    const QRectF kick = kit.pieceRect(36);
+    const QRectF overlap = snare.intersected(kick);
+    ASSERT_FALSE(overlap.isEmpty());
+    QImage snareImage(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
+                      "/assets/SampleLibraries/Standard/Snare/image.png");
+    QImage kickImage(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
+                     "/assets/SampleLibraries/Standard/Kick/image.png");
+    std::optional<QPointF> both;
+    std::optional<QPointF> onlyKick;
+    for (double y = overlap.top() + 0.5; y < overlap.bottom(); y += 1.0)
+    {
+        for (double x = overlap.left() + 0.5; x < overlap.right(); x += 1.0)
+        {
+            const bool snareOpaque =
+                qAlpha(snareImage.pixel(int(x - snare.left()), int(y - snare.top()))) != 0;
+            const bool kickOpaque = qAlpha(kickImage.pixel(int(x - kick.left()), int(y - kick.top()))) != 0;
+            if (snareOpaque && kickOpaque && !both)
+            {
+                both = QPointF(x, y);
+            }
+            bool underAnother = false;
+            for (const DrumKitItem& item : model().drumKitItems())
+            {
+                const QRectF other = kit.pieceRect(int(item.midiNote));
+                underAnother = underAnother || (item.midiNote != 36 && item.midiNote != 38 &&
+                                                item.midiNote != 0 && other.contains(QPointF(x, y)));
+            }
+            if (!snareOpaque && kickOpaque && !underAnother && !onlyKick)
+            {
+                onlyKick = QPointF(x, y);
+            }
+        }
+    }
+    ASSERT_TRUE(both && onlyKick);
+    EXPECT_EQ(pressKit(kit, *both), std::vector<long long>{38});
+    EXPECT_EQ(pressKit(kit, *onlyKick), std::vector<long long>{36});
+}
+
+struct LightCase
+{
+    const char* label;
+    int note;
+    std::optional<double> velocity;
+    int lightNote; // the piece looked at
+    double level;
+};
+
+class LightTest : public FreePlayTest, public testing::WithParamInterface<LightCase>
+{
+};
+
+TEST_P(LightTest, APlayedNoteLightsItsPiece)
+{
+    createModel();
+    DrumKitWidget kit(kitRegistry, 1.0);
+    settle();
+    notes().handleNoteOn(QStringLiteral("Kit"), 0, GetParam().note, GetParam().velocity, 0.0);
+    int pad = -1;
+    for (const DrumKitItem& item : model().drumKitItems())
+    {
+        if (item.midiNote == GetParam().lightNote)
+        {
+            pad = model().getPadId(item);
+        }
+    }
+    EXPECT_DOUBLE_EQ(kit.lightLevel(pad, GetParam().lightNote), GetParam().level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, LightTest,
+                         testing::Values(LightCase{"pedalLightsTheHiHat", 44, 100.0, 42, 0.3125},
+                                         LightCase{"openLightsTheHiHat", 46, 127.0, 42, 0.35},
+                                         LightCase{"halfOpenLightsNothing", 146, 100.0, 42, 0.0},
+                                         LightCase{"noVelocity", 38, std::nullopt, 38, 0.28125},
+                                         LightCase{"loudest", 38, 127.0, 38, 0.35}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(FreePlayTest, OfMetalsTwoKicksASensorLightsOnlyItsHoveredFootPad)
+{
+    createModel();
+    selectKit(3);
+    DrumKitWidget kit(kitRegistry, 1.0);
+    settle();
+    auto* hover = kitRegistry.get<HoverModel>();
+    hover->handleHoverStateChanged(QStringLiteral("VX A"), 0, 2);
+    clock.advance(150);
+
+    notes().handleNoteOn(QStringLiteral("VX A"), 0, 36, 100.0, 0.0);
+    EXPECT_DOUBLE_EQ(kit.lightLevel(2, 36), 0.3125);
+    EXPECT_DOUBLE_EQ(kit.lightLevel(1, 36), 0.0);
+
+    static_cast<TestSensorsModel*>(kitRegistry.get<SensorsModel>())->electronic = true;
+    notes().handleNoteOn(QStringLiteral("E-Kit"), 0, 36, 100.0, 0.0);
+    EXPECT_DOUBLE_EQ(kit.lightLevel(1, 36), 0.3125);
+    EXPECT_DOUBLE_EQ(kit.lightLevel(2, 36), 0.3125);
+    save(kit, QStringLiteral("drum_kit_widget_metal"));
+}
+
+TEST_F(FreePlayTest, AScaledViewHasItsSizeAndALeftHandedKitIsHitWhereItIsDrawn)
+{
+    createModel();
+    DrumKitWidget small(kitRegistry, 0.75);
+    EXPECT_EQ(small.size(), QSize(341, 224));
+
+    finish(model().applyDrumKitSetting({{DrumKitSettingType::handedness, true}}, false));
+    DrumKitWidget kit(kitRegistry, 1.0);
+    settle();
+    const QRectF kick = kit.pieceRect(36);
+    double x = 0.0;
+    for (const DrumKitItem& item : model().drumKitItems())
+    {
+        if (item.midiNote == 36)
+        {
+            x = item.screenX;
+            break;
+        }
+    }
+    // Mirrored: the piece ends at 38 + 375 (1 - x).
+    EXPECT_NEAR(kick.right(), 38 + 375 * (1 - x), 0.01);
+    EXPECT_EQ(pressKit(kit, kick.center()), std::vector<long long>{36});
+    save(kit, QStringLiteral("drum_kit_widget_left_handed"));
+}
+
+TEST_F(FreePlayTest, AfterAKitChangeThePiecesAreThoseOfTheNewKit)
+{
+    createModel();
+    DrumKitWidget kit(kitRegistry, 1.0);
+    settle();
+    selectKit(1);
+    settle();
+    for (const DrumKitItem& item : model().drumKitItems())
+    {
+        EXPECT_TRUE(kit.imagePath(item).contains(QLatin1String("/Groove/"))) << item.imageFile.toStdString();
+    }
+    EXPECT_EQ(pressKit(kit, kit.pieceRect(38).center()), std::vector<long long>{38});
+}
+
+TEST_F(FreePlayTest, PiecesToPlayAreTintedAndPiecesNotHighlightedAreWashedOut)
+{
+    createModel();
+    DrumKitWidget plain(kitRegistry, 1.0);
+    DrumKitWidget::Options coloring;
+    coloring.coloredItemTypes = {ColoredDrumKitItemType::snare};
+    DrumKitWidget colored(kitRegistry, 1.0, coloring);
+    DrumKitWidget::Options highlighting;
+    for (const DrumKitItem& item : model().drumKitItems())
+    {
+        if (item.midiNote == 36)
+        {
+            highlighting.highlightedItems.push_back(item);
+        }
+    }
+    DrumKitWidget highlighted(kitRegistry, 0.75, highlighting);
+    settle();
+    // The snare's shell, below its head.
+    const QRectF snare = plain.pieceRect(38);
+    const QPoint shell(int(snare.width() / 2), int(snare.height() * 0.75));
+
+    const QColor before = plain.renderPiece(38).pixelColor(shell);
+    const QColor tinted = colored.renderPiece(38).pixelColor(shell);
+    const QColor washed = highlighted.renderPiece(38).pixelColor(shell);
+    EXPECT_GT(tinted.blue() - tinted.red(), before.blue() - before.red());
+    EXPECT_GT(washed.lightness(), before.lightness());
+    EXPECT_TRUE(highlighted.imagePath(model().drumKitItems().front()).contains(QLatin1String("3.0x/")));
+    EXPECT_EQ(colored.renderPiece(36), plain.renderPiece(36));
+    colored.show();
+    save(colored, QStringLiteral("drum_kit_widget_colored"));
+}
+
+TEST_F(FreePlayTest, TheKitGrowsWithTheAreaUpTo750Pixels)
+{
+    EXPECT_DOUBLE_EQ(FreePlayScreen::kitScale(1131), 750.0 / 455.0);
+    EXPECT_DOUBLE_EQ(FreePlayScreen::kitScale(831), 1.0);
+    EXPECT_DOUBLE_EQ(FreePlayScreen::kitScale(1600), 750.0 / 455.0);
+}
+
+TEST_F(FreePlayTest, TheScreenShowsTheKitTitleAndKeepsTheDisplayAwake)
+{
+    createModel();
+    int awake = 0;
+    FreePlayScreen screen(kitRegistry, [&awake]() { ++awake; });
+    screen.resize(755, 846);
+    screen.show();
+    settle();
+    EXPECT_EQ(screen.title(), QStringLiteral("Standard Kit"));
+    ASSERT_NE(screen.kitView(), nullptr);
+    EXPECT_DOUBLE_EQ(screen.kitView()->kit()->scale(), 750.0 / 455.0);
+
+    notes().playNoteManually(0, 38);
+    EXPECT_EQ(awake, 1);
+    selectKit(2);
+    model().drumKitLoaded(1.0);
+    settle();
+    EXPECT_EQ(screen.title(), QStringLiteral("Rock Kit"));
+    save(screen, QStringLiteral("free_play_screen"));
+}
+
+TEST_F(FreePlayTest, WithoutAKitTheTitleIsOnlyTheWord)
+{
+    preferences.setInt(QStringLiteral("selectedDrumKit"), 99);
+    createModel();
+    FreePlayScreen screen(kitRegistry, []() {});
+    EXPECT_EQ(screen.title(), QStringLiteral(" Kit"));
+}
+
+TEST_F(FreePlayTest, WithFingerDrummingOnThePadsPlayAndFlash)
+{
+    createModel();
+    model().toggleFingerDrummingWithValue(true);
+    FreePlayScreen screen(kitRegistry, []() {});
+    screen.resize(755, 846);
+    screen.show();
+    settle();
+    ASSERT_NE(screen.kitView(), nullptr);
+    FingerDrumPadDesktop* pads = screen.kitView()->pads();
+    ASSERT_TRUE(pads->isVisible());
+    const std::size_t first = fake.calls().size();
+    // Pad 9: the snare in the Standard grid.
+    QTest::mousePress(pads, Qt::LeftButton, Qt::NoModifier, pads->padRect(9).center().toPoint());
+    EXPECT_EQ(fake.callNames(first), std::vector<std::string>{"playNote"});
+    EXPECT_EQ(fake.calls().back().values.front().integer, 38);
+    QTest::qWait(150);
+    EXPECT_DOUBLE_EQ(pads->flash(9), 1.0);
+    save(screen, QStringLiteral("free_play_finger_drumming"));
+    QTest::mouseRelease(pads, Qt::LeftButton, Qt::NoModifier, pads->padRect(9).center().toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([pads]() { return pads->flash(9) == 0.0; }, 1000));
+}
+
+} // namespace
+} // namespace kadenzo::test

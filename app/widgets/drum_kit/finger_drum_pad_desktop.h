@@ -1,0 +1,64 @@
+#pragma once
+
+#include "models/classes/finger_drumming_layout.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+namespace kadenzo
+{
+
+class DrumKitModel;
+class ModelRegistry;
+class NotesModel;
+
+// The 4 x 4 finger-drumming pads with blank pads to both edges. A press on
+// a pad plays its note; a pad flashes (100 ms up, 100 ms down, held while
+// pressed) when pressed or when its key was played. Pads under one pixel
+// are not drawn. Sizes follow the window height (`windowHeight`) and this
+// widget's width. UI thread.
+class FingerDrumPadDesktop : public QWidget
+{
+    Q_OBJECT
+public:
+    FingerDrumPadDesktop(ModelRegistry& models, QWidget* parent = nullptr);
+
+    // The window height the pad size follows (the canvas height).
+    void setWindowHeight(double height);
+    // The rectangle of grid place `index` (0..15), in widget pixels.
+    QRectF padRect(int index) const;
+    double flash(int index) const { return m_flash.at(std::size_t(index)); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void notesChanged();
+    // The four rows take the height of four slots.
+    void fitHeight();
+    void tick();
+    void startFlash(int index, std::optional<QPointF> touch);
+    int padAt(const QPointF& point) const;
+
+    QPointer<DrumKitModel> m_drumKit;
+    QPointer<NotesModel> m_notes;
+    double m_windowHeight = 760.0;
+    std::array<double, 16> m_flash{};
+    std::array<int, 16> m_direction{}; // 1 up, -1 down, 0 still
+    std::array<std::optional<QPointF>, 16> m_touch{};
+    int m_pressed = -1;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastTick = 0;
+};
+
+} // namespace kadenzo

@@ -1,20 +1,15 @@
-# kadenzo_app_drum_kit: the drum kit's state (kits, pieces, loading, playing
+# Sources of kadenzo_app_core: the drum kit's state (kits, pieces, loading, playing
 # switches, finger drumming and its keyboard layouts, sensor settings) and
 # the stick hover. QtCore only, tested headless against the fake library and
 # a temporary database.
-add_library(kadenzo_app_drum_kit STATIC
+target_sources(kadenzo_app_core PRIVATE
     models/classes/finger_drumming_keyboard.cpp
     models/classes/finger_drumming_layout.cpp
     models/state/drum_kit_model.cpp
     models/state/hover_model.cpp
     services/clock/timer_set.cpp
 )
-target_include_directories(kadenzo_app_drum_kit PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kadenzo_app_drum_kit
-    PUBLIC kadenzo_app_core kadenzo_app_bridge Qt6::Core
-    PRIVATE kadenzo_warnings)
-# The bridge hands its events to these models.
-target_link_libraries(kadenzo_app_bridge PUBLIC kadenzo_app_drum_kit)
+add_library(kadenzo_app_drum_kit ALIAS kadenzo_app_core)
 
 # The display wake lock: the handler on an interface, the session bus's
 # screen-saver service behind it.
@@ -41,8 +36,9 @@ add_custom_command(OUTPUT ${KADENZO_DRUM_ASSETS_STAMP}
 add_custom_target(kadenzo_drum_assets DEPENDS ${KADENZO_DRUM_ASSETS_STAMP})
 add_dependencies(kadenzo_app_assets kadenzo_drum_assets)
 
-# The kit view, the finger-drumming pads and the free-play screen (QtWidgets).
-add_library(kadenzo_app_free_play STATIC
+# The kit view, the finger-drumming pads and the free-play screen: part of
+# the shell (QtWidgets).
+target_sources(kadenzo_app_shell PRIVATE
     screens/free_play/free_play_screen.cpp
     widgets/drum_kit/drum_kit_loading_widget.cpp
     widgets/drum_kit/drum_kit_widget.cpp
@@ -52,9 +48,5 @@ add_library(kadenzo_app_free_play STATIC
     widgets/drum_kit/drum_kit_widget.h
     widgets/drum_kit/finger_drum_pad_desktop.h
 )
-set_target_properties(kadenzo_app_free_play PROPERTIES AUTOMOC ON)
-target_include_directories(kadenzo_app_free_play PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kadenzo_app_free_play
-    PUBLIC kadenzo_app_drum_kit kadenzo_app_wake_lock kadenzo_app_shell Qt6::Gui Qt6::Widgets
-    PRIVATE kadenzo_warnings)
-target_link_libraries(kadenzo_app_shell PUBLIC kadenzo_app_free_play)
+target_link_libraries(kadenzo_app_shell PUBLIC kadenzo_app_wake_lock)
+add_library(kadenzo_app_free_play ALIAS kadenzo_app_shell)

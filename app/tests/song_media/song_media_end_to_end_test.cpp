@@ -44,16 +44,20 @@ protected:
         models.provide<PositionModel>([] { return std::make_unique<PositionModel>(); });
         models.provide<CourseModel>([] { return std::make_unique<CourseModel>(); });
         models.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
-        models.provide<AudioModel>([this]
-                                   { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
+        models.provide<AudioModel>(
+            [this] { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
         Difficulty difficulty;
         difficulty.id = 301;
         difficulty.difficulty = QStringLiteral("Basic");
         PlayAlongPresenter::setDependencies(
-            {&models, &preferences, interop.get(), [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
+            {&models,
+             &preferences,
+             interop.get(),
+             [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
              [difficulty](std::int64_t, ChapterLevel)
              { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty)); },
-             {}, &clock});
+             {},
+             &clock});
         server.Route("/courses/20/chapters/7/basic/midi", answer(testSong("midi.mid")));
         server.Route("/courses/20/chapters/7/instrumentals", answer(testSong("instruments.mp3")));
     }
@@ -96,8 +100,7 @@ TEST_F(SongMediaEndToEnd, ALoadedSessionHoldsTheSongAndPlaysItsTrack)
     EXPECT_EQ(song.getMidiSections().size(), 2);
 
     interop->sender().playSong();
-    const bool reported =
-        QTest::qWaitFor([&]() { return session->duration->position() > 0.3; }, 10000);
+    const bool reported = QTest::qWaitFor([&]() { return session->duration->position() > 0.3; }, 10000);
     interop->sender().stopSong();
     ASSERT_TRUE(reported) << "no musicTimeUpdated while playing";
     EXPECT_NEAR(session->duration->duration(), 8.0, 0.1); // the instrumental track's length

@@ -124,6 +124,15 @@ TEST_F(AudioThreadAllocations, NoneWhileASongPlaysWithEverythingGoingOn)
     for (int i = 0; i < 100 && EventRecorder::instance().eventsNamed("handleDrumkitLoaded").empty(); ++i)
         renderWithHits(0.05, *kit);
     renderWithHits(1.0, *kit);
+    // Before the last half second: the new kit has loaded (its loader is idle
+    // when the program ends) and the track is decoded ahead, so it sounds
+    // however busy the machine is.
+    ASSERT_TRUE(EventRecorder::instance().waitFor(
+        [](const RecordedEvent& e)
+        { return e.name == "handleDrumkitLoaded" && !e.values.empty() && e.values[0].asDouble >= 1.0; }));
+    auto* instrumentals = withMusic([](MusicHandler& m) { return m.getInstrumentals(); });
+    ASSERT_NE(instrumentals, nullptr);
+    ASSERT_TRUE(instrumentals->waitUntilBuffered(10000));
     juce::AudioBuffer<float> last;
     ASSERT_TRUE(device->pump(device->blocksFor(0.5), &last));
 

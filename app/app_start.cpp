@@ -17,9 +17,13 @@
 #include "services/api/activity_api_service.h"
 #include "services/api/backend_services.h"
 #include "services/api/courses_api_service.h"
+#include "services/api/drum_kit_api_service.h"
+#include "services/api/firmware_api_service.h"
 #include "services/app_hooks.h"
+#include "services/database/assignment_database_service.h"
 #include "services/database/courses_database_service.h"
 #include "services/database/database_handler.h"
+#include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
 #include "services/kadenzo_interop.h"
 #include "services/startup/app_version.h"
@@ -59,6 +63,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
         std::make_unique<DatabaseHandler>(m_environment.databaseFolder, *m_preferences, *m_credentials);
     m_libraries = std::make_unique<LibraryDatabaseService>(*m_database, *m_preferences);
     installBackendHooks();
+    installDeviceServices();
 
     AppContext& context = appContext();
     context.models = m_models.get();
@@ -134,6 +139,31 @@ void AppStart::installBackendHooks()
                               m_models->find<NotesModel>()};
         return m_backend->fetchAllData(userModels, m_models->find<CourseModel>());
     };
+}
+
+void AppStart::installDeviceServices()
+{
+    m_kits = std::make_unique<DrumKitDatabaseService>(*m_database, *m_preferences);
+    m_assignments = std::make_unique<AssignmentDatabaseService>(*m_database);
+    m_drumKitApi =
+        std::make_unique<DrumKitApiService>(m_backend->api(), *m_assignments, m_backend->failedRequests());
+    m_firmwareApi = std::make_unique<FirmwareApiService>(m_backend->api());
+
+    DeviceServices& devices = m_environment.factories.devices;
+    devices.preferences = m_preferences.get();
+    devices.sender = [] { return &KadenzoInterop::shared().sender(); };
+    devices.kits = m_kits.get();
+    devices.assignments = m_assignments.get();
+    devices.drumKitApi = m_drumKitApi.get();
+    devices.firmwareApi = m_firmwareApi.get();
+    devices.credentials = m_credentials.get();
+    devices.models = m_models.get();
+    devices.presentDeviceDetected = [] { appHooks().presentDeviceDetected(); };
+    devices.updateWakeLock = [] { appHooks().updateWakeLock(); };
+
+    // The tab shell and the first-run guide start the preset download; its
+    // failure leaves the stored presets.
+    appHooks().getElectronicDrumKits = [this] { return m_drumKitApi->getElectronicDrumKits(); };
 }
 
 KadenzoApp* AppStart::app() const

@@ -20,6 +20,10 @@ namespace kadenzo
 {
 
 class ActivityApiService;
+class AssignmentDatabaseService;
+class DrumKitApiService;
+class DrumKitDatabaseService;
+class FirmwareApiService;
 class BackendServices;
 class CoursesApiService;
 class CoursesDatabaseService;
@@ -84,6 +88,7 @@ private:
     void fail(const QString& reason);
     void installMenuActions();
     void installBackendHooks();
+    void installDeviceServices();
 
     AppStartEnvironment m_environment;
     std::unique_ptr<ModelRegistry> m_models;
@@ -95,6 +100,11 @@ private:
     std::unique_ptr<CoursesDatabaseService> m_coursesDatabase;
     std::unique_ptr<CoursesApiService> m_coursesApi;
     std::unique_ptr<ActivityApiService> m_activityApi;
+    // The device models' services.
+    std::unique_ptr<DrumKitDatabaseService> m_kits;
+    std::unique_ptr<AssignmentDatabaseService> m_assignments;
+    std::unique_ptr<DrumKitApiService> m_drumKitApi;
+    std::unique_ptr<FirmwareApiService> m_firmwareApi;
     QPointer<ScaledCanvas> m_canvas;
     QPointer<KadenzoApp> m_app;
     bool m_shutDown = false;

@@ -7,7 +7,6 @@
 #include "services/localization/text_lookup.h"
 #include "services/storage/preferences.h"
 
-
 namespace kadenzo
 {
 
@@ -72,8 +71,8 @@ QString Sensor::getBatteryString(const QLocale& locale) const
     // The percent sign follows the number, after a no-break space in the
     // languages that write it so.
     const QString language = QLocale::languageToCode(locale.language());
-    const bool spaced = language == QLatin1String("de") || language == QLatin1String("es") ||
-                        language == QLatin1String("fr");
+    const bool spaced =
+        language == QLatin1String("de") || language == QLatin1String("es") || language == QLatin1String("fr");
     return locale.toString(battery) + (spaced ? QStringLiteral("\u00a0") : QString()) + locale.percent();
 }
 

@@ -37,11 +37,11 @@ public:
     Sensor() = default;
     explicit Sensor(std::shared_ptr<SensorContext> context) : m_context(std::move(context)) {}
 
-    QString name;        // as reported
-    QString id;          // the reported uuid; the name when that is empty
-    int battery = 0;     // percent
-    QString firmware;    // as reported
-    QString hardware;    // as reported
+    QString name;     // as reported
+    QString id;       // the reported uuid; the name when that is empty
+    int battery = 0;  // percent
+    QString firmware; // as reported
+    QString hardware; // as reported
     SensorPlacement placement = SensorPlacement::stick;
     QString displayName; // shown to the user
 

@@ -18,8 +18,8 @@ const QString AssignmentModel::kPersonalizePresetName = QStringLiteral("Personal
 const std::array<AssignmentStepType, kAssignmentStepCount>& AssignmentStepContent::layers()
 {
     static const std::array<AssignmentStepType, kAssignmentStepCount> order{
-        AssignmentStepType::snare,  AssignmentStepType::hiHat,       AssignmentStepType::crash,
-        AssignmentStepType::hiTom,  AssignmentStepType::lowTom,      AssignmentStepType::lowFloorTom,
+        AssignmentStepType::snare, AssignmentStepType::hiHat,  AssignmentStepType::crash,
+        AssignmentStepType::hiTom, AssignmentStepType::lowTom, AssignmentStepType::lowFloorTom,
         AssignmentStepType::ride};
     return order;
 }
@@ -134,8 +134,9 @@ QFuture<void> AssignmentModel::setupDrumKits(DrumKitModel* drumKit)
                 const QString standName = standNameOf(item);
                 if (!standName.isEmpty())
                 {
-                    const auto stand = std::find_if(items.begin(), items.end(),
-                                                    [&standName](const DrumKitItem& i) { return i.name == standName; });
+                    const auto stand =
+                        std::find_if(items.begin(), items.end(),
+                                     [&standName](const DrumKitItem& i) { return i.name == standName; });
                     if (stand != items.end())
                     {
                         piece->standItem = *stand;
@@ -144,13 +145,14 @@ QFuture<void> AssignmentModel::setupDrumKits(DrumKitModel* drumKit)
                 if (piece->step)
                 {
                     // Part ids come from the backend and reach beyond the steps.
-                    const auto row = std::find_if(stored.begin(), stored.end(),
-                                                  [&piece](const Assignment& a)
-                                                  {
-                                                      return a.assignmentPartId >= 0 &&
-                                                             a.assignmentPartId < kAssignmentStepCount &&
-                                                             AssignmentStepType(a.assignmentPartId) == *piece->step;
-                                                  });
+                    const auto row =
+                        std::find_if(stored.begin(), stored.end(),
+                                     [&piece](const Assignment& a)
+                                     {
+                                         return a.assignmentPartId >= 0 &&
+                                                a.assignmentPartId < kAssignmentStepCount &&
+                                                AssignmentStepType(a.assignmentPartId) == *piece->step;
+                                     });
                     if (row != stored.end())
                     {
                         piece->assignedNotes.insert(*piece->step, int(row->midiNote));

@@ -8,8 +8,8 @@ namespace kadenzo
 void BluetoothDevicesModel::addAll(const QVariantList& arguments)
 {
     const auto isText = [&arguments](int i) { return arguments.at(i).typeId() == QMetaType::QString; };
-    const QMetaType::Type totalType = arguments.isEmpty() ? QMetaType::UnknownType
-                                                          : QMetaType::Type(arguments.first().typeId());
+    const QMetaType::Type totalType =
+        arguments.isEmpty() ? QMetaType::UnknownType : QMetaType::Type(arguments.first().typeId());
     if (arguments.size() < 4 || (totalType != QMetaType::Int && totalType != QMetaType::LongLong) ||
         !isText(1) || !isText(2) || !isText(3))
     {
@@ -18,10 +18,10 @@ void BluetoothDevicesModel::addAll(const QVariantList& arguments)
     }
     const qlonglong total = arguments.at(0).toLongLong();
     const QString marker = arguments.at(3).toString();
-    m_collecting.append(std::make_shared<BluetoothDevice>(
-        arguments.at(1).toString(), arguments.at(2).toString(),
-        marker.isEmpty() ? BluetoothDeviceConnectingState::disconnected
-                         : BluetoothDeviceConnectingState::connected));
+    m_collecting.append(
+        std::make_shared<BluetoothDevice>(arguments.at(1).toString(), arguments.at(2).toString(),
+                                          marker.isEmpty() ? BluetoothDeviceConnectingState::disconnected
+                                                           : BluetoothDeviceConnectingState::connected));
     if (m_collecting.size() < total)
     {
         return;

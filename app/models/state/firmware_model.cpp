@@ -143,7 +143,8 @@ std::optional<Volantix2Device> FirmwareModel::rightPedal() const
 namespace
 {
 template <typename Pick, typename Select>
-std::optional<int> smallest(const std::array<std::optional<Volantix2Device>, 5>& devices, Select select, Pick pick)
+std::optional<int> smallest(const std::array<std::optional<Volantix2Device>, 5>& devices, Select select,
+                            Pick pick)
 {
     std::optional<int> result;
     for (const auto& slot : devices)
@@ -202,7 +203,8 @@ bool FirmwareModel::supportsPedalAssignments() const
 
 int FirmwareModel::filledSlots() const
 {
-    return int(std::count_if(m_devices.begin(), m_devices.end(), [](const auto& s) { return s.has_value(); }));
+    return int(
+        std::count_if(m_devices.begin(), m_devices.end(), [](const auto& s) { return s.has_value(); }));
 }
 
 void FirmwareModel::onDeviceInformation(const QVariantList& values)
@@ -261,8 +263,8 @@ void FirmwareModel::onDeviceInformation(const QVariantList& values)
             }
             // Decided against the versions the query was made with.
             const Volantix2Device& r = request.relay;
-            std::array<std::optional<Volantix2Device>, 4> sensors{request.stickA, request.stickB, request.leftPedal,
-                                                                  request.rightPedal};
+            std::array<std::optional<Volantix2Device>, 4> sensors{request.stickA, request.stickB,
+                                                                  request.leftPedal, request.rightPedal};
             const auto anySensor = [&sensors](auto differs)
             {
                 return std::any_of(sensors.begin(), sensors.end(),
@@ -274,8 +276,8 @@ void FirmwareModel::onDeviceInformation(const QVariantList& values)
             {
                 updates.emplace_back(FirmwareType::sensorApp, offer.sensorApp->version);
             }
-            if (offer.sensorBoot &&
-                anySensor([&](const Volantix2Device& s) { return s.bootVersion != offer.sensorBoot->version; }))
+            if (offer.sensorBoot && anySensor([&](const Volantix2Device& s)
+                                              { return s.bootVersion != offer.sensorBoot->version; }))
             {
                 updates.emplace_back(FirmwareType::sensorBoot, offer.sensorBoot->version);
             }
@@ -419,7 +421,8 @@ void FirmwareModel::startDownload(const QByteArray& records, const QString& toke
                     self->m_errorType = UpdateErrorType::requestSupport;
                     self->m_errorCode = 1;
                 }
-                AccountAnalytics::sendUpdateErrors(updateErrorTypeName(*self->m_errorType), self->m_errorCode);
+                AccountAnalytics::sendUpdateErrors(updateErrorTypeName(*self->m_errorType),
+                                                   self->m_errorCode);
                 self->notifyListeners();
                 self->resetFota(false);
             }

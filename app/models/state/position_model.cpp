@@ -91,7 +91,8 @@ std::optional<int> PositionModel::stickIndex(int sensor) const
 QVector<ConfigurationItem> PositionModel::readLayout(const QString& kitLayout)
 {
     const QByteArray text = kitLayout.toUtf8();
-    const auto layout = nlohmann::json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    const auto layout =
+        nlohmann::json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
     if (!layout.is_array())
     {
         throw std::invalid_argument("kit layout: not a list");
@@ -147,7 +148,8 @@ void PositionModel::setPosition(int sensor, int x, int y, int z)
     }
 }
 
-void PositionModel::onRotateEvent(int sensor, HoverModel* hover, DrumKitModel* drumKit, double yaw, double pitch)
+void PositionModel::onRotateEvent(int sensor, HoverModel* hover, DrumKitModel* drumKit, double yaw,
+                                  double pitch)
 {
     const std::optional<int> found = stickIndex(sensor);
     if (!found)
@@ -203,15 +205,16 @@ void PositionModel::onRotateEvent(int sensor, HoverModel* hover, DrumKitModel* d
         [](std::exception_ptr) { qCWarning(lcInterop) << "the selected kit could not be read"; });
 }
 
-void PositionModel::pointAt(int index, int sensor, double p, double y, HoverModel* hover, DrumKitModel* drumKit)
+void PositionModel::pointAt(int index, int sensor, double p, double y, HoverModel* hover,
+                            DrumKitModel* drumKit)
 {
     std::optional<ConfigurationItem> pointed;
     double best = std::numeric_limits<double>::infinity();
     for (const ConfigurationItem& pad : std::as_const(m_kitPads))
     {
         // On the 0 to 360 scale, without wrapping around.
-        const double distance = std::abs(p - degreesOnCircle(pad.pitch + 180.0)) +
-                                std::abs(y - degreesOnCircle(pad.yaw + 180.0));
+        const double distance =
+            std::abs(p - degreesOnCircle(pad.pitch + 180.0)) + std::abs(y - degreesOnCircle(pad.yaw + 180.0));
         if (distance < best)
         {
             best = distance;
@@ -254,8 +257,9 @@ void PositionModel::onNoteEvent(const QVariantList& values)
         sticksSwapped = arguments.integer(3) != stick;
 
         const auto& table = referencePositions();
-        const auto entry = std::find_if(table.begin(), table.end(),
-                                        [this](const DebugDrumPosition& e) { return e.note == personalisationNote; });
+        const auto entry =
+            std::find_if(table.begin(), table.end(),
+                         [this](const DebugDrumPosition& e) { return e.note == personalisationNote; });
         if (entry == table.end())
         {
             return;
@@ -305,7 +309,8 @@ void PositionModel::onButtonEvent(const QVariantList& values)
 int PositionModel::getAssignmentHits(int note, bool isLeft) const
 {
     return int(std::count_if(hits.begin(), hits.end(),
-                             [note, isLeft](const Volantix2Hit& h) { return h.note == note && h.isLeft == isLeft; }));
+                             [note, isLeft](const Volantix2Hit& h)
+                             { return h.note == note && h.isLeft == isLeft; }));
 }
 
 } // namespace kadenzo

@@ -79,13 +79,15 @@ QFuture<void> DrumKitApiService::updateDrumKit(std::int64_t backendId, bool appl
                              .arg(applyToAll ? QStringLiteral("true") : QStringLiteral("false"));
     Completer<void> completer;
     whenFinished(
-        m_client.authenticated().put(path, request.toJson()), [completer](ApiResponse) { completer.complete(); },
+        m_client.authenticated().put(path, request.toJson()),
+        [completer](ApiResponse) { completer.complete(); },
         [this, completer](std::exception_ptr error)
         { forward(handleError(error, FailedRequestType::updateDrumKit), completer); });
     return completer.future();
 }
 
-QFuture<void> DrumKitApiService::handleError(std::exception_ptr error, std::optional<FailedRequestType> queueAs)
+QFuture<void> DrumKitApiService::handleError(std::exception_ptr error,
+                                             std::optional<FailedRequestType> queueAs)
 {
     const std::exception_ptr mapped = ApiError::map(error);
     std::optional<ApiRequest> toQueue;
@@ -122,8 +124,8 @@ QFuture<void> DrumKitApiService::handleError(std::exception_ptr error, std::opti
                               return;
                           }
                           whenFinished(
-                              m_failedRequests.insertError(request, type), [completer, mapped]
-                              { completer.fail(mapped); },
+                              m_failedRequests.insertError(request, type),
+                              [completer, mapped] { completer.fail(mapped); },
                               [completer, mapped](std::exception_ptr)
                               {
                                   qCWarning(apiLog) << "a request could not be queued for a later replay";

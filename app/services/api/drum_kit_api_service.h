@@ -37,7 +37,8 @@ public:
 
     // The error mapping; with a type, a signed-in call that got no response
     // is queued first.
-    QFuture<void> handleError(std::exception_ptr error, std::optional<FailedRequestType> queueAs = std::nullopt);
+    QFuture<void> handleError(std::exception_ptr error,
+                              std::optional<FailedRequestType> queueAs = std::nullopt);
 
 private:
     ApiClient& m_client;

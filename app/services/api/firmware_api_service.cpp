@@ -9,8 +9,8 @@ namespace kadenzo
 QFuture<FirmwareUpdateResponse> FirmwareApiService::getFirmwareUpdates(const FirmwareUpdateRequest& request)
 {
     const auto headers = m_client.tokenHeaders();
-    const bool guest =
-        headers.isEmpty() || std::all_of(headers.begin(), headers.end(), [](const QString& v) { return v.isEmpty(); });
+    const bool guest = headers.isEmpty() || std::all_of(headers.begin(), headers.end(),
+                                                        [](const QString& v) { return v.isEmpty(); });
     QFuture<ApiResponse> call =
         guest ? m_client.plain().post(QStringLiteral("/firmware/updates/public"), request.toJson())
               : m_client.authenticated().post(QStringLiteral("/firmware/updates"), request.toJson());
@@ -35,7 +35,8 @@ QFuture<QByteArray> FirmwareApiService::downloadFirmware(const FirmwareRequest& 
     };
     Completer<QByteArray> completer;
     whenFinished(
-        m_client.plain().request(call), [completer](ApiResponse response) { completer.complete(response.rawBody); },
+        m_client.plain().request(call),
+        [completer](ApiResponse response) { completer.complete(response.rawBody); },
         [completer](std::exception_ptr error) { completer.fail(ApiError::map(error)); });
     return completer.future();
 }

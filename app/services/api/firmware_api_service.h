@@ -28,7 +28,8 @@ public:
     // on the plain client while nobody is signed in, else "/firmware/updates".
     QFuture<FirmwareUpdateResponse> getFirmwareUpdates(const FirmwareUpdateRequest& request);
     // The image bytes for a session; `progress` hears received ÷ total.
-    QFuture<QByteArray> downloadFirmware(const FirmwareRequest& request, std::function<void(double)> progress);
+    QFuture<QByteArray> downloadFirmware(const FirmwareRequest& request,
+                                         std::function<void(double)> progress);
 
 private:
     ApiClient& m_client;

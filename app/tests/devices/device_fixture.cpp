@@ -50,10 +50,12 @@ QFuture<void> FakeDrumKitModel::loadSelectedDrumKit(int index, UserModel*, Notes
 QFuture<void> FakeDrumKitModel::sendPedalAssignment(std::optional<PedalAssignmentItem> item,
                                                     PedalAssignmentDirection direction)
 {
-    const QString role =
-        !item ? QStringLiteral("none") : *item == PedalAssignmentItem::kick ? QStringLiteral("kick") : QStringLiteral("hiHat");
+    const QString role = !item                                ? QStringLiteral("none")
+                         : *item == PedalAssignmentItem::kick ? QStringLiteral("kick")
+                                                              : QStringLiteral("hiHat");
     write(QStringLiteral("sendPedalAssignment(%1, %2)")
-              .arg(role, direction == PedalAssignmentDirection::left ? QStringLiteral("left") : QStringLiteral("right")));
+              .arg(role, direction == PedalAssignmentDirection::left ? QStringLiteral("left")
+                                                                     : QStringLiteral("right")));
     (direction == PedalAssignmentDirection::left ? left : right) = item;
     return QtFuture::makeReadyFuture();
 }
@@ -100,9 +102,12 @@ DeviceFixture::DeviceFixture()
     drumKit = kit.get();
     auto kitHolder = std::make_shared<std::unique_ptr<FakeDrumKitModel>>(std::move(kit));
     models.provide<DrumKitModel>([kitHolder] { return std::move(*kitHolder); });
-    models.provide<OnboardingModel>([this] { return std::make_unique<OnboardingModel>(preferences, false, false); });
-    models.provide<VolumeModel>([this] { return std::make_unique<VolumeModel>(preferences, interop->sender(), clock); });
-    models.provide<AudioModel>([this] { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
+    models.provide<OnboardingModel>([this]
+                                    { return std::make_unique<OnboardingModel>(preferences, false, false); });
+    models.provide<VolumeModel>(
+        [this] { return std::make_unique<VolumeModel>(preferences, interop->sender(), clock); });
+    models.provide<AudioModel>(
+        [this] { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
     models.provide<UserModel>([] { return std::make_unique<UserModel>(); });
     models.provide<NotesModel>([] { return std::make_unique<NotesModel>(); });
     models.provide<HoverModel>([this] { return std::make_unique<RecordingHoverModel>(log); });
@@ -111,16 +116,19 @@ DeviceFixture::DeviceFixture()
     models.provide<PositionModel>([this] { return std::make_unique<PositionModel>(services()); });
     models.provide<FirmwareModel>([this] { return std::make_unique<FirmwareModel>(services()); });
     models.provide<AssignmentModel>([this] { return std::make_unique<AssignmentModel>(services()); });
-    models.provide<ElectronicDrumKitModel>([this] { return std::make_unique<ElectronicDrumKitModel>(drumKitApi.get()); });
-    models.provide<SensorsModel>([this]
-                                 { return std::make_unique<SensorsModel>(models.get<AudioModel>(), services()); });
+    models.provide<ElectronicDrumKitModel>(
+        [this] { return std::make_unique<ElectronicDrumKitModel>(drumKitApi.get()); });
+    models.provide<SensorsModel>(
+        [this] { return std::make_unique<SensorsModel>(models.get<AudioModel>(), services()); });
     models.setRootUiExists(true);
     environment.models = &models;
     startReady();
     m_seenCalls = fake.calls().size();
 
-    AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters& parameters)
-                                          { usageEvents.append(UsageEvent{name, parameters}); });
+    AnalyticsController::setEventObserver(
+        [this](const QString& name, const AnalyticsParameters& parameters) {
+            usageEvents.append(UsageEvent{name, parameters});
+        });
 }
 
 DeviceFixture::~DeviceFixture()
@@ -219,8 +227,9 @@ void DeviceFixture::storeRows(const QString& device, const std::optional<QString
                 db.execute("INSERT INTO assignments (device_name, manufacturer_name, original_preset_name, "
                            "assignment_part_id, midi_note, is_preset) VALUES (?, ?, ?, ?, ?, ?)",
                            {SqlValue(name), maker ? SqlValue(*maker) : SqlValue(std::monostate()),
-                            original ? SqlValue(*original) : SqlValue(std::monostate()), SqlValue(std::int64_t(part)),
-                            SqlValue(std::int64_t(note)), SqlValue(std::int64_t(preset ? 1 : 0))});
+                            original ? SqlValue(*original) : SqlValue(std::monostate()),
+                            SqlValue(std::int64_t(part)), SqlValue(std::int64_t(note)),
+                            SqlValue(std::int64_t(preset ? 1 : 0))});
             }
         }));
 }

@@ -35,9 +35,9 @@ QString report(const std::vector<Device>& devices)
     int number = 0;
     for (const Device& d : devices)
     {
-        json[std::to_string(number++)] = {{"name", d.name},       {"uuid", d.uuid},         {"identifier", "port"},
-                                          {"battery", d.battery}, {"placement", d.foot},    {"firmware", "1.2"},
-                                          {"hardware", "B"}};
+        json[std::to_string(number++)] = {
+            {"name", d.name},      {"uuid", d.uuid},    {"identifier", "port"}, {"battery", d.battery},
+            {"placement", d.foot}, {"firmware", "1.2"}, {"hardware", "B"}};
     }
     return QString::fromStdString(json.dump());
 }
@@ -151,7 +151,8 @@ TEST_F(SensorsModelTest, DisplayNamesLiveUnderTheirOwnKeys)
     update({{"Drumbox X10", ""}, {"language", "language"}, {"Pads", "u-2"}});
 
     EXPECT_EQ(ids(), (QStringList{"Drumbox X10", "language", "u-2"}));
-    EXPECT_EQ(preferences.getString(QStringLiteral("deviceDisplayName_Drumbox X10")), QStringLiteral("Drumbox X10"));
+    EXPECT_EQ(preferences.getString(QStringLiteral("deviceDisplayName_Drumbox X10")),
+              QStringLiteral("Drumbox X10"));
     EXPECT_EQ(preferences.getString(QStringLiteral("language")), QStringLiteral("de"));
     EXPECT_EQ(sensors().getSensor(QStringLiteral("u-2"))->displayName, QStringLiteral("My kit"));
 
@@ -184,7 +185,8 @@ TEST_F(SensorsModelTest, AReportThatCannotBeReadChangesNothing)
         QStringLiteral("not json"),
         QStringLiteral("[1, 2]"),
         QStringLiteral("{\"0\": 5}"),
-        QStringLiteral(R"({"0": {"name": "A", "uuid": "a", "identifier": "p", "battery": "80", "placement": false,
+        QStringLiteral(
+            R"({"0": {"name": "A", "uuid": "a", "identifier": "p", "battery": "80", "placement": false,
                          "firmware": "", "hardware": ""}})"),
         QStringLiteral(R"({"0": {"name": "A", "uuid": "a", "battery": 80, "placement": false,
                          "firmware": "", "hardware": ""}})"),
@@ -249,7 +251,8 @@ TEST_F(SensorsModelTest, ACountChangeStartsTheRawLinkAndThePadZonesLater)
 TEST_F(SensorsModelTest, OwnRowsBeatPresetRowsUnderTheDisplayName)
 {
     storeRows(QStringLiteral("Drumbox X10"), QStringLiteral("Acme"), {{1, 38}}, true);
-    storeRows(QStringLiteral("Drumbox X10"), QStringLiteral("Acme"), {{1, 40}}, false, QStringLiteral("DB-10"));
+    storeRows(QStringLiteral("Drumbox X10"), QStringLiteral("Acme"), {{1, 40}}, false,
+              QStringLiteral("DB-10"));
     update({{"Drumbox X10", "u-1"}});
 
     const auto sent = takeCalls({"sendDrumKitAssignment"});
@@ -272,9 +275,9 @@ TEST_F(SensorsModelTest, LearnedRowsAreTheUsersOwnSetUp)
     EXPECT_TRUE(match->userDefined);
     settle();
     ASSERT_TRUE(waitFor([this] { return connectReports().size() == 1; }));
-    EXPECT_EQ(connectReports()[0],
-              (nlohmann::json{{"deviceName", "Drumbox X10"}, {"manufacturerName", nullptr},
-                              {"midiDeviceName", "Drumbox X10"}}));
+    EXPECT_EQ(connectReports()[0], (nlohmann::json{{"deviceName", "Drumbox X10"},
+                                                   {"manufacturerName", nullptr},
+                                                   {"midiDeviceName", "Drumbox X10"}}));
 }
 
 TEST_F(SensorsModelTest, TheLongestMatchingPresetIsCopiedForTheDevice)
@@ -324,7 +327,8 @@ TEST_F(SensorsModelTest, TheDetectedScreenShowsOncePerDeviceAndNeverDuringTheGui
 TEST_F(SensorsModelTest, RemovingTheOwnRowsLeavesTheLibraryWithNone)
 {
     update({{"Drumbox X10", "u-1"}});
-    await(sensors().insertAssignments({{AssignmentType::snare, {38, 40}}}, models.get<ElectronicDrumKitModel>()));
+    await(sensors().insertAssignments({{AssignmentType::snare, {38, 40}}},
+                                      models.get<ElectronicDrumKitModel>()));
     EXPECT_TRUE(models.get<ElectronicDrumKitModel>()->matchedKit()->userDefined);
     takeCalls();
 
@@ -338,7 +342,8 @@ TEST_F(SensorsModelTest, RemovingTheOwnRowsLeavesTheLibraryWithNone)
 TEST_F(SensorsModelTest, AnUnplugDuringAWaitingReportEndsWithAnEmptyList)
 {
     storeRows(QStringLiteral("XY-10/XY-20"), QStringLiteral("Acme"), {{1, 38}}, true);
-    ASSERT_TRUE(fake.post({QStringLiteral("handleAvailableMidiDevicesUpdated"), report({{"XY10 Drums", "XY10"}})}));
+    ASSERT_TRUE(
+        fake.post({QStringLiteral("handleAvailableMidiDevicesUpdated"), report({{"XY10 Drums", "XY10"}})}));
     ASSERT_TRUE(fake.post({QStringLiteral("handleAvailableMidiDevicesEmpty")}));
     // Both end with a wake-lock report, whichever runs last.
     ASSERT_TRUE(waitFor([this] { return wakeLockReports == 2; }));

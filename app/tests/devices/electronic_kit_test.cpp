@@ -18,7 +18,10 @@ namespace
 
 nlohmann::json row(int id, const char* device, int part, int note)
 {
-    return {{"id", id}, {"deviceName", device}, {"manufacturerName", "Acme"}, {"assignmentPartId", part},
+    return {{"id", id},
+            {"deviceName", device},
+            {"manufacturerName", "Acme"},
+            {"assignmentPartId", part},
             {"midiNote", note}};
 }
 
@@ -68,14 +71,20 @@ TEST_F(ElectronicKitTest, OnlyACatalogueOfTwoRowsOrMoreReplacesThePresets)
         {"empty", nlohmann::json::array(), {"Old"}},
         {"one row", nlohmann::json::array({row(1, "One", 1, 38)}), {"Old"}},
         {"missing id",
-         nlohmann::json::array({row(1, "A", 1, 38), {{"deviceName", "B"}, {"manufacturerName", "Acme"},
-                                                     {"assignmentPartId", 1}, {"midiNote", 40}}}),
+         nlohmann::json::array({row(1, "A", 1, 38),
+                                {{"deviceName", "B"},
+                                 {"manufacturerName", "Acme"},
+                                 {"assignmentPartId", 1},
+                                 {"midiNote", 40}}}),
          {"Old"}},
-        {"text note", nlohmann::json::array({row(1, "A", 1, 38), [] {
-                                                 auto r = row(2, "B", 1, 40);
-                                                 r["midiNote"] = "40";
-                                                 return r;
-                                             }()}),
+        {"text note",
+         nlohmann::json::array({row(1, "A", 1, 38),
+                                []
+                                {
+                                    auto r = row(2, "B", 1, 40);
+                                    r["midiNote"] = "40";
+                                    return r;
+                                }()}),
          {"Old"}},
         {"two rows", nlohmann::json::array({row(1, "A", 1, 38), row(2, "B", 0, 36)}), {"A", "B"}},
     };
@@ -104,15 +113,17 @@ TEST_F(ElectronicKitTest, AMatchIsReportedOnlyWithADeviceName)
     const auto requests = server.RequestsFor("/electronic-drum-kits/connect");
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(nlohmann::json::parse(requests[0].body.toStdString()),
-              (nlohmann::json{{"deviceName", nullptr}, {"manufacturerName", nullptr}, {"midiDeviceName", "Kit"}}));
+    EXPECT_EQ(
+        nlohmann::json::parse(requests[0].body.toStdString()),
+        (nlohmann::json{{"deviceName", nullptr}, {"manufacturerName", nullptr}, {"midiDeviceName", "Kit"}}));
 }
 
 TEST_F(ElectronicKitTest, TheNameOfAUserSetUpIsTheSameWhateverItHolds)
 {
     EXPECT_EQ((DeviceName{QStringLiteral("Acme"), QStringLiteral("XY-10"), true}.name()),
               QStringLiteral("userMidiSetup"));
-    EXPECT_EQ((DeviceName{QStringLiteral("Acme"), QStringLiteral("XY-10")}.name()), QStringLiteral("Acme XY-10"));
+    EXPECT_EQ((DeviceName{QStringLiteral("Acme"), QStringLiteral("XY-10")}.name()),
+              QStringLiteral("Acme XY-10"));
     EXPECT_EQ((DeviceName{QString(), QStringLiteral("XY-10")}.name()), QStringLiteral("XY-10"));
 }
 
@@ -120,8 +131,8 @@ TEST_F(ElectronicKitTest, ASettingsUploadWithoutAnswerIsQueuedOnce)
 {
     signIn();
     goOffline();
-    const auto error =
-        failureOf(drumKitApi->updateDrumKit(12, true, DrumKitUpdateRequest{true, std::nullopt, std::nullopt, false}));
+    const auto error = failureOf(
+        drumKitApi->updateDrumKit(12, true, DrumKitUpdateRequest{true, std::nullopt, std::nullopt, false}));
     try
     {
         std::rethrow_exception(error);

@@ -129,7 +129,8 @@ TEST_F(StickPointingTest, APointedPadIsHoveredAndCountsInPointedPadMode)
     model.personalisationNote = 38;
     log.clear();
     point(1, 180.0, models.get<HoverModel>());
-    EXPECT_TRUE(log.contains(QStringLiteral("HoverModel.handleHoverStateChanged('1', 0, 4)"))) << log.join('\n').toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("HoverModel.handleHoverStateChanged('1', 0, 4)")))
+        << log.join('\n').toStdString();
     model.onNoteEvent(hitValues(999, 1, 1));
     EXPECT_EQ(model.getAssignmentHits(38, true), 1);
 
@@ -155,10 +156,7 @@ TEST_F(StickPointingTest, AFirstRotationReadsTheSelectedKit)
 class ButtonTest : public DeviceFixture
 {
 protected:
-    ButtonTest()
-    {
-        volume = models.get<VolumeModel>();
-    }
+    ButtonTest() { volume = models.get<VolumeModel>(); }
     void release(int sensor, int button)
     {
         handler.handleButtonPress(sensor, button, false, &playback, &duration, &playAlong, drumKit, volume);

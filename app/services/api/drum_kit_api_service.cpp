@@ -26,8 +26,13 @@ QFuture<void> DrumKitApiService::getElectronicDrumKits()
     Completer<void> completer;
     whenFinished(
         m_client.plain().get(QStringLiteral("/electronic-drum-kits")),
-        [this, completer](ApiResponse response)
+        [this, alive = std::weak_ptr<bool>(m_alive), completer](ApiResponse response)
         {
+            if (alive.expired())
+            {
+                completer.complete();
+                return;
+            }
             std::vector<ElectronicDrumKitResponse> kits;
             try
             {
@@ -57,7 +62,15 @@ QFuture<void> DrumKitApiService::getElectronicDrumKits()
                 [completer](std::vector<Assignment>) { completer.complete(); },
                 [completer](std::exception_ptr error) { completer.fail(error); });
         },
-        [this, completer](std::exception_ptr error) { forward(handleError(error), completer); });
+        [this, alive = std::weak_ptr<bool>(m_alive), completer](std::exception_ptr error)
+        {
+            if (alive.expired())
+            {
+                completer.fail(error);
+                return;
+            }
+            forward(handleError(error), completer);
+        });
     return completer.future();
 }
 
@@ -67,7 +80,15 @@ QFuture<void> DrumKitApiService::connectDrumKit(const DrumKitConnectRequest& req
     whenFinished(
         m_client.authenticated().post(QStringLiteral("/electronic-drum-kits/connect"), request.toJson()),
         [completer](ApiResponse) { completer.complete(); },
-        [this, completer](std::exception_ptr error) { forward(handleError(error), completer); });
+        [this, alive = std::weak_ptr<bool>(m_alive), completer](std::exception_ptr error)
+        {
+            if (alive.expired())
+            {
+                completer.fail(error);
+                return;
+            }
+            forward(handleError(error), completer);
+        });
     return completer.future();
 }
 
@@ -81,8 +102,15 @@ QFuture<void> DrumKitApiService::updateDrumKit(std::int64_t backendId, bool appl
     whenFinished(
         m_client.authenticated().put(path, request.toJson()),
         [completer](ApiResponse) { completer.complete(); },
-        [this, completer](std::exception_ptr error)
-        { forward(handleError(error, FailedRequestType::updateDrumKit), completer); });
+        [this, alive = std::weak_ptr<bool>(m_alive), completer](std::exception_ptr error)
+        {
+            if (alive.expired())
+            {
+                completer.fail(error);
+                return;
+            }
+            forward(handleError(error, FailedRequestType::updateDrumKit), completer);
+        });
     return completer.future();
 }
 
@@ -116,9 +144,10 @@ QFuture<void> DrumKitApiService::handleError(std::exception_ptr error,
     const ApiRequest request = *toQueue;
     const FailedRequestType type = *queueAs;
     credentials->read(CredentialStore::kTokenEntry,
-                      [this, completer, mapped, request, type](std::optional<QString> stored)
+                      [this, alive = std::weak_ptr<bool>(m_alive), completer, mapped, request,
+                       type](std::optional<QString> stored)
                       {
-                          if (!stored || !Tokens::fromJsonText(*stored))
+                          if (alive.expired() || !stored || !Tokens::fromJsonText(*stored))
                           {
                               completer.fail(mapped);
                               return;

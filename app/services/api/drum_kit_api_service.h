@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 
 namespace kadenzo
@@ -44,6 +45,8 @@ private:
     ApiClient& m_client;
     AssignmentDatabaseService& m_assignments;
     SyncDatabaseService& m_failedRequests;
+    // Expires with the service; answers that arrive later only fail their caller.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace kadenzo

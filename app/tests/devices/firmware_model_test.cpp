@@ -21,10 +21,7 @@ QVariantList record(int role, qint64 id, int app, int boot, int soft, int count,
 class FirmwareModelTest : public DeviceFixture
 {
 protected:
-    FirmwareModelTest()
-    {
-        answerOffer(nlohmann::json::object());
-    }
+    FirmwareModelTest() { answerOffer(nlohmann::json::object()); }
     void answerOffer(const nlohmann::json& offer)
     {
         TestHttpServer::Response response;
@@ -44,7 +41,10 @@ protected:
         settle();
         settle();
     }
-    void storeToken() { credentials.write(FirmwareModel::kFirmwareTokenEntry, QStringLiteral("tok-1"), [](bool) {}); }
+    void storeToken()
+    {
+        credentials.write(FirmwareModel::kFirmwareTokenEntry, QStringLiteral("tok-1"), [](bool) {});
+    }
     void answerImage(const QByteArray& image, int status = 200)
     {
         TestHttpServer::Response response;
@@ -104,10 +104,15 @@ TEST_F(FirmwareModelTest, ASetIsQueriedPerRecordAndSetUpAfterItsLastRecord)
                                              {"softDevice", {{"version", 7}}}}));
     EXPECT_EQ(body["stickB"]["id"], "00000011");
     EXPECT_TRUE(body["leftPedal"].is_null());
+    // Answers apply in arrival order, so the second record's answer may
+    // already see all three slots filled: the set-up then runs once more.
     ASSERT_TRUE(waitFor([this] { return !log.isEmpty(); }));
-    EXPECT_EQ(log, QStringList{"@0 DrumKitModel.initVolantixHapticsSettings()"});
-    advance(49);
-    EXPECT_EQ(log.last(), QStringLiteral("@49 DrumKitModel.initVolantixPedalSettings()"));
+    EXPECT_EQ(log.first(), QStringLiteral("@0 DrumKitModel.initVolantixHapticsSettings()"));
+    EXPECT_FALSE(log.join('\n').contains(QStringLiteral("Pedal")));
+    advance(48);
+    EXPECT_FALSE(log.join('\n').contains(QStringLiteral("Pedal")));
+    advance(1);
+    EXPECT_TRUE(log.contains(QStringLiteral("@49 DrumKitModel.initVolantixPedalSettings()")));
 
     signIn();
     feed(model, record(2, 0x11, 41, 4, 0, 3, 2));
@@ -180,7 +185,8 @@ TEST_F(FirmwareModelTest, TheMostUrgentImageIsHandedToTheLibrary)
     EXPECT_EQ(call.values.at(2), integerValue(6));
     EXPECT_EQ(call.values.at(3), integerValue(6));
     const auto request = server.RequestsFor("/firmware").front();
-    EXPECT_EQ(nlohmann::json::parse(request.body.toStdString()), (nlohmann::json{{"token", "tok-1"}, {"data", "AP8="}}));
+    EXPECT_EQ(nlohmann::json::parse(request.body.toStdString()),
+              (nlohmann::json{{"token", "tok-1"}, {"data", "AP8="}}));
 }
 
 TEST_F(FirmwareModelTest, WithoutTokenOrWithAShortImageNothingIsSent)

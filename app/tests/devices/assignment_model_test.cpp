@@ -23,9 +23,10 @@ class AssignmentModelTest : public DeviceFixture
 protected:
     AssignmentModelTest()
     {
-        drumKit->items = {item("Kick", 36, 1),    item("Low Floor Tom", 41, 2), item("Low Tom", 45, 3),
-                          item("Hi Tom", 48, 4),  item("Crash 1", 49, 5),       item("Ride", 51, 6),
-                          item("HiHat", 42, 7),   item("Snare", 38, 8),         item("Snare Stand Placeholder", 0, 9)};
+        drumKit->items = {
+            item("Kick", 36, 1),   item("Low Floor Tom", 41, 2), item("Low Tom", 45, 3),
+            item("Hi Tom", 48, 4), item("Crash 1", 49, 5),       item("Ride", 51, 6),
+            item("HiHat", 42, 7),  item("Snare", 38, 8),         item("Snare Stand Placeholder", 0, 9)};
     }
     AssignmentModel model{services()};
 };
@@ -41,14 +42,12 @@ TEST_F(AssignmentModelTest, TheWalkVisitsThePiecesInStepOrder)
         model.nextAssignment();
     }
     EXPECT_EQ(takeCalls({"sendAssignmentStarted", "sendAssignmentStopped"}),
-              (std::vector<std::string>{"sendAssignmentStopped()", "sendAssignmentStarted(38)",
-                                        "sendAssignmentStopped()", "sendAssignmentStarted(42)",
-                                        "sendAssignmentStopped()", "sendAssignmentStarted(51)",
-                                        "sendAssignmentStopped()", "sendAssignmentStarted(49)",
-                                        "sendAssignmentStopped()", "sendAssignmentStarted(48)",
-                                        "sendAssignmentStopped()", "sendAssignmentStarted(45)",
-                                        "sendAssignmentStopped()", "sendAssignmentStarted(41)",
-                                        "sendAssignmentStopped()"}));
+              (std::vector<std::string>{
+                  "sendAssignmentStopped()", "sendAssignmentStarted(38)", "sendAssignmentStopped()",
+                  "sendAssignmentStarted(42)", "sendAssignmentStopped()", "sendAssignmentStarted(51)",
+                  "sendAssignmentStopped()", "sendAssignmentStarted(49)", "sendAssignmentStopped()",
+                  "sendAssignmentStarted(48)", "sendAssignmentStopped()", "sendAssignmentStarted(45)",
+                  "sendAssignmentStopped()", "sendAssignmentStarted(41)", "sendAssignmentStopped()"}));
     EXPECT_FALSE(model.currentDrumKit());
     EXPECT_DOUBLE_EQ(AssignmentStepContent::targetHeight(AssignmentStepType::hiTom), 116.35);
 }
@@ -70,7 +69,8 @@ TEST_F(AssignmentModelTest, StoredPresetNotesMarkTheirPieceDone)
 
 TEST_F(AssignmentModelTest, AnOriginalPresetNameLeavesThePiecesAsTheyWere)
 {
-    storeRows(AssignmentModel::kPersonalizePresetName, std::nullopt, {{2, 51}}, true, QStringLiteral("Other"));
+    storeRows(AssignmentModel::kPersonalizePresetName, std::nullopt, {{2, 51}}, true,
+              QStringLiteral("Other"));
     await(model.setupDrumKits(drumKit));
     EXPECT_TRUE(model.assignmentDrumKits().isEmpty());
 }

@@ -19,10 +19,13 @@
 #include "services/api/activity_api_service.h"
 #include "services/api/backend_services.h"
 #include "services/api/courses_api_service.h"
+#include "services/api/drum_kit_api_service.h"
+#include "services/api/firmware_api_service.h"
 #include "services/api/security_api_service.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
+#include "services/database/assignment_database_service.h"
 #include "services/database/courses_database_service.h"
 #include "services/database/database_handler.h"
 #include "services/database/drum_kit_database_service.h"
@@ -33,6 +36,7 @@
 #include "services/startup/url_scheme_registration.h"
 #include "services/storage/keychain_credential_store.h"
 #include "services/storage/preferences.h"
+#include "services/wake_lock/wake_lock_handler.h"
 #include "utils/app_context.h"
 #include "utils/app_fonts.h"
 #include "utils/app_locale.h"
@@ -94,6 +98,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     m_libraries = std::make_unique<LibraryDatabaseService>(*m_database, *m_preferences);
     m_drumKits = std::make_unique<DrumKitDatabaseService>(*m_database, *m_preferences);
     installBackendHooks();
+    installDeviceServices();
 
     AppContext& context = appContext();
     context.models = m_models.get();
@@ -202,6 +207,31 @@ void AppStart::installBackendHooks()
     };
 }
 
+void AppStart::installDeviceServices()
+{
+    m_assignments = std::make_unique<AssignmentDatabaseService>(*m_database);
+    m_drumKitApi =
+        std::make_unique<DrumKitApiService>(m_backend->api(), *m_assignments, m_backend->failedRequests());
+    m_firmwareApi = std::make_unique<FirmwareApiService>(m_backend->api());
+
+    DeviceServices& devices = m_environment.factories.devices;
+    devices.preferences = m_preferences.get();
+    devices.sender = [] { return &KadenzoInterop::shared().sender(); };
+    devices.kits = m_drumKits.get();
+    devices.assignments = m_assignments.get();
+    devices.drumKitApi = m_drumKitApi.get();
+    devices.firmwareApi = m_firmwareApi.get();
+    devices.credentials = m_credentials.get();
+    devices.models = m_models.get();
+    devices.presentDeviceDetected = [] { appHooks().presentDeviceDetected(); };
+    devices.updateWakeLock = [] { appHooks().updateWakeLock(); };
+    appHooks().updateWakeLock = [] { WakeLockHandler::instance().updateWakeLock(); };
+
+    // The tab shell and the first-run guide start the preset download; its
+    // failure leaves the stored presets.
+    appHooks().getElectronicDrumKits = [this] { return m_drumKitApi->getElectronicDrumKits(); };
+}
+
 KadenzoApp* AppStart::app() const
 {
     return m_app;
@@ -277,6 +307,9 @@ void AppStart::createDrumKitModel()
         return m_backend->users().updateUserDrumKit(user, m_models->find<DrumKitModel>(), notes, position,
                                                     backendKitId);
     };
+    services.updateDrumKit =
+        [this](std::int64_t backendKitId, bool applyToAll, const DrumKitUpdateRequest& request)
+    { return m_drumKitApi->updateDrumKit(backendKitId, applyToAll, request); };
     services.updateUserDrumKitRemotely = [this](UserModel* user, NotesModel* notes, std::int64_t backendKitId)
     {
         return m_backend->userApi().updateUserDrumKit(UserModels{user, m_models->find<DrumKitModel>(), notes},

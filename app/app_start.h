@@ -20,6 +20,10 @@ namespace kadenzo
 {
 
 class ActivityApiService;
+class AssignmentDatabaseService;
+class DrumKitApiService;
+class DrumKitDatabaseService;
+class FirmwareApiService;
 class BackendServices;
 class SecurityApiService;
 class CoursesApiService;
@@ -90,6 +94,7 @@ private:
     void installBackendHooks();
     // The volume sheet and the audio set-up banner, once the models exist.
     void installAudioHooks();
+    void installDeviceServices();
 
     AppStartEnvironment m_environment;
     std::unique_ptr<ModelRegistry> m_models;
@@ -103,6 +108,10 @@ private:
     std::unique_ptr<CoursesApiService> m_coursesApi;
     std::unique_ptr<ActivityApiService> m_activityApi;
     std::unique_ptr<SecurityApiService> m_security;
+    // The device models' services.
+    std::unique_ptr<AssignmentDatabaseService> m_assignments;
+    std::unique_ptr<DrumKitApiService> m_drumKitApi;
+    std::unique_ptr<FirmwareApiService> m_firmwareApi;
     QPointer<ScaledCanvas> m_canvas;
     QPointer<KadenzoApp> m_app;
     bool m_shutDown = false;

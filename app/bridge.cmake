@@ -8,13 +8,11 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Test)
 
 target_sources(kadenzo_app_core PRIVATE
     models/enums/colored_drum_kit_item_type.cpp
-    models/handlers/kadenzo_button_handler.cpp
     models/handlers/menu_handler.cpp
     models/provider/model_registry.cpp
     models/state/audio_model.cpp
     models/state/notes_model.cpp
     models/state/sample_model.cpp
-    models/state/sensors_model.cpp
     models/state/state_model.cpp
     models/state/volume_model.cpp
     services/analytics/account_analytics.cpp

@@ -31,6 +31,8 @@ AppHooks standIns()
         missing("getElectronicDrumKits");
         return QtFuture::makeReadyFuture();
     };
+    hooks.presentDeviceDetected = [] { missing("presentDeviceDetected"); };
+    hooks.updateWakeLock = [] {};
     hooks.getChapters = [](const QVariant&)
     {
         missing("getChapters");

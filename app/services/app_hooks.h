@@ -27,6 +27,10 @@ struct AppHooks
     std::function<QFuture<void>()> fetchAllData;
     // Device state: the electronic kit presets.
     std::function<QFuture<void>()> getElectronicDrumKits;
+    // Launch steps: the screen that announces a newly detected electronic kit.
+    std::function<void()> presentDeviceDetected;
+    // Display wake lock: a sign of playing (the device list changed).
+    std::function<void()> updateWakeLock;
     // APIs: a course's stored chapters, the stored glossary tooltips, and
     // the course fetched and stored from the backend.
     std::function<QFuture<QVariantList>(const QVariant& course)> getChapters;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace kadenzo
@@ -71,6 +72,13 @@ void whenFinished(QFuture<T> future, Done done, std::function<void(std::exceptio
                              std::optional<T> result;
                              try
                              {
+                                 // Rethrows a stored failure; a future whose
+                                 // promise went away unfulfilled has no result.
+                                 future.waitForFinished();
+                                 if (future.resultCount() == 0)
+                                 {
+                                     throw std::runtime_error("the operation ended without a result");
+                                 }
                                  result.emplace(future.result());
                              }
                              catch (...)

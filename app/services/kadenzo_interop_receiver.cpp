@@ -142,10 +142,17 @@ void KadenzoInteropReceiver::midiDevicesUpdated(const NativeEventArguments& argu
 
 void KadenzoInteropReceiver::midiDevicesEmpty(const NativeEventArguments&)
 {
-    if (auto* sensors = m_models.find<SensorsModel>())
-    {
-        sensors->cleared(m_models.find<VolumeModel>());
-    }
+    // Behind the report in progress: a report still waiting for the
+    // database would otherwise list the unplugged devices again.
+    m_taskQueue.enqueue(
+        [this]() -> QFuture<void>
+        {
+            if (auto* sensors = m_models.find<SensorsModel>())
+            {
+                sensors->cleared(m_models.find<VolumeModel>());
+            }
+            return QtFuture::makeReadyFuture();
+        });
 }
 
 void KadenzoInteropReceiver::bluetoothDeviceListUpdated(const NativeEventArguments& arguments)

@@ -66,7 +66,8 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
         factories.onboardingModel ? factories.onboardingModel() : OnboardingModel::create(preferences);
     KadenzoInteropSender& sender = KadenzoInterop::shared().sender();
     auto volume = std::make_unique<VolumeModel>(preferences, sender, systemClock());
-    auto firmware = std::make_unique<FirmwareModel>();
+    const DeviceServices devices = factories.devices;
+    auto firmware = std::make_unique<FirmwareModel>(devices);
     auto audio = std::make_unique<AudioModel>(preferences, sender, systemClock());
     auto appearance = std::make_unique<AppearanceModel>();
     AudioModel* audioModel = audio.get();
@@ -89,10 +90,12 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
     provideLazy<SongLoadingModel>(registry);
     provideLazy<CourseModel>(registry);
     provideLazy<SampleModel>(registry);
-    provideLazy<PositionModel>(registry);
-    provideLazy<ElectronicDrumKitModel>(registry);
-    provideLazy<AssignmentModel>(registry);
-    registry.provide<SensorsModel>([audioModel] { return std::make_unique<SensorsModel>(audioModel); });
+    registry.provide<PositionModel>([devices] { return std::make_unique<PositionModel>(devices); });
+    registry.provide<ElectronicDrumKitModel>(
+        [devices] { return std::make_unique<ElectronicDrumKitModel>(devices.drumKitApi); });
+    registry.provide<AssignmentModel>([devices] { return std::make_unique<AssignmentModel>(devices); });
+    registry.provide<SensorsModel>([audioModel, devices]
+                                   { return std::make_unique<SensorsModel>(audioModel, devices); });
     provideLazy<NotificationModel>(registry);
     provideLazy<ClassroomModel>(registry);
     provideLazy<SkillTagFilterModel>(registry);

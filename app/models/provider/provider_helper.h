@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/devices/device_services.h"
+
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,9 @@ struct StartupModelFactories
     std::function<std::unique_ptr<UserModel>()> userModel;
     std::function<std::unique_ptr<DrumKitModel>()> drumKitModel;
     std::function<std::unique_ptr<OnboardingModel>()> onboardingModel;
+    // What the device models (sensors, sticks, firmware, kit
+    // personalisation, electronic-kit match) work with.
+    DeviceServices devices;
 };
 
 namespace ProviderHelper

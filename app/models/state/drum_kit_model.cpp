@@ -236,7 +236,7 @@ QVector<FingerDrummingPad> DrumKitModel::getFingerDrummingPads(std::optional<int
 int DrumKitModel::getPadId(const DrumKitItem& item) const
 {
     std::set<std::int64_t> ids;
-    for (const DrumKitItem& other : m_drumKitItems)
+    for (const DrumKitItem& other : drumKitItems())
     {
         if (other.type == item.type)
         {

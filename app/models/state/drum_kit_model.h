@@ -92,7 +92,7 @@ public:
 
     // Fields.
     const std::vector<DrumKit>& drumKits() const { return m_drumKits; }
-    const std::vector<DrumKitItem>& drumKitItems() const { return m_drumKitItems; }
+    virtual const std::vector<DrumKitItem>& drumKitItems() const { return m_drumKitItems; }
     std::int64_t selectedDrumKitId() const { return m_selectedDrumKitId; }
     std::optional<int> selectedIndex() const { return m_selectedIndex; }
     DrumKitSelection selection() const { return m_selection; }
@@ -101,8 +101,8 @@ public:
     std::optional<int> keyboardId() const { return m_keyboardId; }
     std::optional<PedalHeelPosition> pedalHeelPosition() const { return m_pedalHeelPosition; }
     std::optional<PedalPlayingStyle> pedalPlayingStyle() const { return m_pedalPlayingStyle; }
-    std::optional<PedalAssignmentItem> pedalAssignmentItemLeft() const { return m_pedalLeft; }
-    std::optional<PedalAssignmentItem> pedalAssignmentItemRight() const { return m_pedalRight; }
+    virtual std::optional<PedalAssignmentItem> pedalAssignmentItemLeft() const { return m_pedalLeft; }
+    virtual std::optional<PedalAssignmentItem> pedalAssignmentItemRight() const { return m_pedalRight; }
     std::optional<HapticsType> hapticsType() const { return m_hapticsType; }
 
     // Derived values.
@@ -138,11 +138,12 @@ public:
     void toggleFingerDrummingWithValue(bool enabled);
     virtual void keyboardChangedWindows(int keyboardId);
 
-    void initVolantixPedalSettings();
-    void initVolantixHapticsSettings();
+    virtual void initVolantixPedalSettings();
+    virtual void initVolantixHapticsSettings();
     void sendVolantix2PositionPosition(std::optional<PedalHeelPosition> heel,
                                        std::optional<PedalPlayingStyle> style);
-    void sendPedalAssignment(std::optional<PedalAssignmentItem> item, PedalAssignmentDirection direction);
+    virtual void sendPedalAssignment(std::optional<PedalAssignmentItem> item,
+                                     PedalAssignmentDirection direction);
     void sendHaptics(std::optional<HapticsType> haptics);
 
 private:

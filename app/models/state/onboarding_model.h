@@ -26,6 +26,8 @@ public:
     bool connectingDue() const { return m_connectingDue; }
     bool tabBarTooltipsDue() const { return m_tabBarTooltipsDue; }
     bool tutorialReplayRunning() const { return m_tutorialReplayRunning; }
+    // The guide was started again from the settings.
+    bool startedFromSettings() const { return m_tutorialReplayRunning; }
     const QDateTime& createdAt() const { return m_createdAt; }
 
     // Ends the guide: stores "tried_onboarding", clears the due flag and the

@@ -1,14 +1,732 @@
 #include "models/state/sensors_model.h"
 
-#include <QFuture>
+#include "models/provider/model_registry.h"
+#include "models/state/assignment_model.h"
+#include "models/state/audio_model.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/electronic_drum_kit_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/onboarding_model.h"
+#include "models/state/position_model.h"
+#include "models/state/user_model.h"
+#include "models/state/volume_model.h"
+#include "services/analytics/free_play_analytics.h"
+#include "services/async_helpers.h"
+#include "services/database/drum_kit_database_service.h"
+#include "services/devices/sensor_context.h"
+#include "services/interop_log.h"
+#include "services/kadenzo_interop_sender.h"
+#include "services/localization/text_lookup.h"
+#include "services/storage/preferences.h"
+
+#include <QPointer>
+#include <QSet>
+
+#include <nlohmann/json.hpp>
 
 namespace kadenzo
 {
 
-QFuture<void> SensorsModel::deviceUpdated(const QVariantList&, DrumKitModel*, UserModel*, AssignmentModel*,
-                                          NotesModel*, PositionModel*, ElectronicDrumKitModel*, VolumeModel*)
+const QString SensorsModel::kDidConnectToDevicesKey = QStringLiteral("didConnectToDevices");
+const QString SensorsModel::kShownDrumKitPrefix = QStringLiteral("shown_drum_kit_");
+
+struct SensorsModel::ReportModels
 {
+    QPointer<DrumKitModel> drumKit;
+    QPointer<UserModel> user;
+    QPointer<AssignmentModel> assignment;
+    QPointer<NotesModel> notes;
+    QPointer<PositionModel> position;
+    QPointer<ElectronicDrumKitModel> electronicDrumKit;
+    QPointer<VolumeModel> volume;
+};
+
+namespace
+{
+
+// One member value of a device report; throws on a key of the wrong type.
+struct ReadDevice
+{
+    QString name;
+    QString uuid;
+    int battery = 0;
+    bool foot = false;
+    QString firmware;
+    QString hardware;
+};
+
+QString textOf(const nlohmann::ordered_json& device, const char* key)
+{
+    const auto it = device.find(key);
+    if (it == device.end() || !it->is_string())
+    {
+        throw std::invalid_argument(std::string("device report: not a text: ") + key);
+    }
+    return QString::fromStdString(it->get<std::string>());
+}
+
+ReadDevice readDevice(const nlohmann::ordered_json& device)
+{
+    if (!device.is_object())
+    {
+        throw std::invalid_argument("device report: a device is not an object");
+    }
+    ReadDevice read;
+    read.name = textOf(device, "name");
+    read.uuid = textOf(device, "uuid");
+    textOf(device, "identifier");
+    const auto battery = device.find("battery");
+    if (battery == device.end() || !battery->is_number_integer())
+    {
+        throw std::invalid_argument("device report: battery is not an integer");
+    }
+    read.battery = battery->get<int>();
+    const auto placement = device.find("placement");
+    if (placement == device.end() || !placement->is_boolean())
+    {
+        throw std::invalid_argument("device report: placement is not a truth value");
+    }
+    read.foot = placement->get<bool>();
+    read.firmware = textOf(device, "firmware");
+    read.hardware = textOf(device, "hardware");
+    return read;
+}
+
+QString withoutDashes(QString text)
+{
+    return text.remove(QLatin1Char('-'));
+}
+
+// Whether a preset's device name names this device: one of its "/" parts,
+// dashes removed, is part of the device id with its dashes removed. An empty
+// part names nothing (it would match every device).
+bool presetMatches(const DeviceName& preset, const QString& id)
+{
+    if (preset.deviceName.size() <= 1)
+    {
+        return false;
+    }
+    const QString device = withoutDashes(id);
+    for (const QString& part : preset.deviceName.split(QLatin1Char('/')))
+    {
+        const QString bare = withoutDashes(part);
+        if (!bare.isEmpty() && device.contains(bare))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+SensorsModel::SensorsModel(AudioModel* audio, DeviceServices services)
+    : m_audio(audio), m_context(std::make_shared<SensorContext>(std::move(services)))
+{
+}
+
+SensorsModel::~SensorsModel() = default;
+
+const QList<Sensor>& SensorsModel::items()
+{
+    QSet<QString> seen;
+    QList<Sensor> unique;
+    for (const Sensor& sensor : std::as_const(m_devices))
+    {
+        if (!seen.contains(sensor.id))
+        {
+            seen.insert(sensor.id);
+            unique.append(sensor);
+        }
+    }
+    if (unique.size() != m_devices.size())
+    {
+        m_devices = unique;
+    }
+    return m_devices;
+}
+
+Sensor* SensorsModel::getSensor(const QString& id)
+{
+    items();
+    for (Sensor& sensor : m_devices)
+    {
+        if (sensor.id == id)
+        {
+            return &sensor;
+        }
+    }
+    return nullptr;
+}
+
+bool SensorsModel::volantix2Connected() const
+{
+    return std::any_of(m_devices.begin(), m_devices.end(),
+                       [](const Sensor& s) { return isVolantix2Device(s); });
+}
+
+bool SensorsModel::electronicDrumKitConnected() const
+{
+    return !m_devices.isEmpty() && std::none_of(m_devices.begin(), m_devices.end(),
+                                                [](const Sensor& s) { return isVolantixDevice(s); });
+}
+
+std::optional<SensorsType> SensorsModel::volantixSensors() const
+{
+    if (m_devices.isEmpty())
+    {
+        return std::nullopt;
+    }
+    return sensorsType(m_devices.first());
+}
+
+QString SensorsModel::getConnectedString()
+{
+    if (electronicDrumKitConnected())
+    {
+        return localizedText(QStringLiteral("connectionEkit"));
+    }
+    if (volantix2Connected())
+    {
+        return localizedText(QStringLiteral("connectionVolantix"));
+    }
+    const int count = int(items().size());
+    if (count == 1)
+    {
+        return localizedText(QStringLiteral("fallbackOneConnectedDevice"));
+    }
+    if (count > 1)
+    {
+        return localizedText(QStringLiteral("fallbackMultipleConnectedDevices"))
+            .replace(QStringLiteral("{count}"), QString::number(count));
+    }
+    return localizedText(QStringLiteral("noConnectedDevices"));
+}
+
+QFuture<void> SensorsModel::deviceUpdated(const QVariantList& arguments, DrumKitModel* drumKit,
+                                          UserModel* user, AssignmentModel* assignment, NotesModel* notes,
+                                          PositionModel* position, ElectronicDrumKitModel* electronicDrumKit,
+                                          VolumeModel* volume)
+{
+    auto models = std::make_shared<ReportModels>(
+        ReportModels{drumKit, user, assignment, notes, position, electronicDrumKit, volume});
+    QList<Sensor> devices;
+    try
+    {
+        if (arguments.isEmpty() || arguments.first().typeId() != QMetaType::QString)
+        {
+            throw std::invalid_argument("device report: no text");
+        }
+        const QByteArray text = arguments.first().toString().toUtf8();
+        const auto report =
+            nlohmann::ordered_json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+        if (report.is_discarded() || !report.is_object())
+        {
+            throw std::invalid_argument("device report: not a JSON object");
+        }
+        Preferences* preferences = m_context->services.preferences;
+        for (const auto& [key, value] : report.items())
+        {
+            const ReadDevice read = readDevice(value);
+            Sensor sensor(m_context);
+            sensor.name = read.name;
+            sensor.id = read.uuid.isEmpty() ? read.name : read.uuid;
+            sensor.battery = read.battery;
+            sensor.firmware = read.firmware;
+            sensor.hardware = read.hardware;
+            sensor.placement = read.foot ? SensorPlacement::foot : SensorPlacement::stick;
+            const std::optional<QString> stored =
+                preferences ? preferences->getString(Sensor::displayNameKey(sensor.id)) : std::nullopt;
+            if (stored)
+            {
+                sensor.displayName = *stored;
+            }
+            else
+            {
+                sensor.updateName(sensor.name);
+            }
+            devices.append(sensor);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        qCWarning(lcInterop) << "device report dropped:" << error.what();
+        return QtFuture::makeReadyFuture();
+    }
+
+    if (devices.size() == m_devices.size())
+    {
+        return finishReport(devices, models, false);
+    }
+    QList<Sensor> kits;
+    for (const Sensor& sensor : std::as_const(devices))
+    {
+        if (isElectronicDrumKitDevice(sensor))
+        {
+            kits.append(sensor);
+        }
+    }
+    Completer<void> completer;
+    QPointer<SensorsModel> self(this);
+    auto proceed = [self, devices, models, completer]
+    {
+        if (!self)
+        {
+            completer.complete();
+            return;
+        }
+        forward(self->finishReport(devices, models, true), completer);
+    };
+    whenFinished(assignElectronicDrumKits(kits, drumKit, user, notes, position, electronicDrumKit), proceed,
+                 [proceed](std::exception_ptr)
+                 {
+                     qCWarning(lcInterop) << "electronic kit matching failed";
+                     proceed();
+                 });
+    return completer.future();
+}
+
+QFuture<void> SensorsModel::finishReport(QList<Sensor> devices, std::shared_ptr<ReportModels> models,
+                                         bool countChanged)
+{
+    QSet<QString> previousIds;
+    QSet<QString> previousNames;
+    for (const Sensor& sensor : std::as_const(m_devices))
+    {
+        previousIds.insert(sensor.id);
+        previousNames.insert(sensor.name);
+    }
+
+    if (countChanged)
+    {
+        QList<Sensor> kits;
+        for (const Sensor& sensor : std::as_const(devices))
+        {
+            if (isElectronicDrumKitDevice(sensor))
+            {
+                kits.append(sensor);
+            }
+        }
+        selectFirstKits(kits, models);
+        std::weak_ptr<SensorContext> weak = m_context;
+        m_context->delayed.after(std::chrono::milliseconds(kRawLinkDelayMs),
+                                 [weak, models]
+                                 {
+                                     auto context = weak.lock();
+                                     if (!context)
+                                     {
+                                         return;
+                                     }
+                                     if (KadenzoInteropSender* sender = context->services.currentSender())
+                                     {
+                                         sender->connectToRawBLE();
+                                     }
+                                     context->delayed.after(std::chrono::milliseconds(kAssignmentDelayMs),
+                                                            [models]
+                                                            {
+                                                                if (models->assignment)
+                                                                {
+                                                                    models->assignment->loadAssignment();
+                                                                }
+                                                            });
+                                 });
+    }
+
+    const bool wasEmpty = m_devices.isEmpty();
+    for (const Sensor& sensor : std::as_const(devices))
+    {
+        if (previousNames.contains(sensor.name))
+        {
+            continue;
+        }
+        const bool volantix = isVolantixDevice(sensor);
+        if (wasEmpty && !volantix && m_audio)
+        {
+            m_audio->drumKitConnected(models->volume);
+        }
+        FreePlayAnalytics::deviceConnected(sensor.name, volantix);
+    }
+
+    m_devices = devices;
+    notifyListeners();
+    if (m_context->services.updateWakeLock)
+    {
+        m_context->services.updateWakeLock();
+    }
+
+    const bool newDevice =
+        std::any_of(devices.begin(), devices.end(),
+                    [&previousIds](const Sensor& s) { return !previousIds.contains(s.id); });
+    if (newDevice)
+    {
+        sendSelectedKit();
+        Preferences* preferences = m_context->services.preferences;
+        if (preferences && !preferences->getBool(kDidConnectToDevicesKey).value_or(false))
+        {
+            preferences->setBool(kDidConnectToDevicesKey, true);
+        }
+    }
     return QtFuture::makeReadyFuture();
+}
+
+void SensorsModel::sendSelectedKit()
+{
+    DrumKitDatabaseService* kits = m_context->services.kits;
+    if (!kits)
+    {
+        return;
+    }
+    std::weak_ptr<SensorContext> weak = m_context;
+    whenFinished(
+        kits->getSelectedDrumKit(),
+        [weak](QString layout)
+        {
+            auto context = weak.lock();
+            if (KadenzoInteropSender* sender = context ? context->services.currentSender() : nullptr)
+            {
+                sender->setupDrumKit(layout);
+            }
+        },
+        [](std::exception_ptr) { qCWarning(lcInterop) << "the selected kit could not be read"; });
+}
+
+QFuture<void> SensorsModel::selectFirstKits(QList<Sensor> kits, std::shared_ptr<ReportModels> models)
+{
+    if (kits.isEmpty() || !models->drumKit || !models->user || !models->position || !models->notes)
+    {
+        return QtFuture::makeReadyFuture();
+    }
+    Completer<void> completer;
+    QPointer<SensorsModel> self(this);
+    auto next = [self, kits, models, completer](std::exception_ptr = nullptr)
+    {
+        if (!self)
+        {
+            completer.complete();
+            return;
+        }
+        forward(self->selectFirstKits(kits.mid(1), models), completer);
+    };
+    whenFinished(
+        models->drumKit->loadSelectedDrumKit(0, models->user, models->notes, models->position, false),
+        [next] { next(); }, next);
+    return completer.future();
+}
+
+QFuture<void> SensorsModel::assignElectronicDrumKits(const QList<Sensor>& kits, DrumKitModel* drumKit,
+                                                     UserModel* user, NotesModel* notes,
+                                                     PositionModel* position,
+                                                     ElectronicDrumKitModel* electronicDrumKit)
+{
+    auto models = std::make_shared<ReportModels>(
+        ReportModels{drumKit, user, nullptr, notes, position, electronicDrumKit, nullptr});
+    if (kits.isEmpty() || !m_context->services.assignments)
+    {
+        return QtFuture::makeReadyFuture();
+    }
+    Completer<void> completer;
+    QPointer<SensorsModel> self(this);
+    auto next = [self, kits, models, completer](std::exception_ptr error = nullptr)
+    {
+        if (error)
+        {
+            qCWarning(lcInterop) << "an electronic kit could not be matched";
+        }
+        if (!self)
+        {
+            completer.complete();
+            return;
+        }
+        forward(self->assignElectronicDrumKits(kits.mid(1), models->drumKit, models->user, models->notes,
+                                               models->position, models->electronicDrumKit),
+                completer);
+    };
+    whenFinished(
+        assignOne(kits.first(), models), [next] { next(); }, next);
+    return completer.future();
+}
+
+QFuture<void> SensorsModel::assignOne(const Sensor& kit, std::shared_ptr<ReportModels> models)
+{
+    AssignmentDatabaseService& store = *m_context->services.assignments;
+    const QString displayName = kit.displayName;
+    const QString id = kit.id;
+    QPointer<SensorsModel> self(this);
+    Completer<void> completer;
+    auto failed = [completer](std::exception_ptr error) { completer.fail(error); };
+
+    // The step after the kit selection: rows to send and a match to report.
+    auto applyRows =
+        [self, models, displayName, id, completer, failed](std::vector<Assignment> working, bool userSetup)
+    {
+        if (!self)
+        {
+            completer.complete();
+            return;
+        }
+        if (!working.empty())
+        {
+            self->sendAssignment(working);
+            const Assignment& first = working.front();
+            DeviceName name;
+            name.manufacturerName = first.manufacturerName.value_or(QString());
+            name.deviceName = first.originalPresetName.value_or(first.deviceName);
+            name.userDefined = userSetup;
+            if (models->electronicDrumKit)
+            {
+                models->electronicDrumKit->updateMatch(name, displayName);
+            }
+            completer.complete();
+            return;
+        }
+        AssignmentDatabaseService& store = *self->m_context->services.assignments;
+        whenFinished(
+            store.fetchPresetNames(),
+            [self, models, displayName, id, completer, failed](std::vector<DeviceName> presets)
+            {
+                if (!self)
+                {
+                    completer.complete();
+                    return;
+                }
+                std::optional<DeviceName> best;
+                for (const DeviceName& preset : presets)
+                {
+                    if (presetMatches(preset, id) &&
+                        (!best || preset.deviceName.size() > best->deviceName.size()))
+                    {
+                        best = preset;
+                    }
+                }
+                auto showDetected = [self, id]
+                {
+                    if (!self)
+                    {
+                        return;
+                    }
+                    const DeviceServices& services = self->m_context->services;
+                    Preferences* preferences = services.preferences;
+                    const QString key = kShownDrumKitPrefix + id;
+                    if (preferences && preferences->getBool(key).value_or(false))
+                    {
+                        return;
+                    }
+                    if (!services.models || !services.models->rootUiExists())
+                    {
+                        return;
+                    }
+                    if (auto* onboarding = services.models->find<OnboardingModel>();
+                        onboarding && (onboarding->onboardingDue() || onboarding->startedFromSettings()))
+                    {
+                        return;
+                    }
+                    if (services.presentDeviceDetected)
+                    {
+                        services.presentDeviceDetected();
+                    }
+                    if (preferences)
+                    {
+                        preferences->setBool(key, true);
+                    }
+                };
+                if (!best)
+                {
+                    if (models->electronicDrumKit)
+                    {
+                        models->electronicDrumKit->updateMatch(std::nullopt, displayName);
+                    }
+                    showDetected();
+                    completer.complete();
+                    return;
+                }
+                const DeviceName match = *best;
+                whenFinished(
+                    self->m_context->services.assignments->savePreset(match.deviceName, displayName),
+                    [self, models, match, displayName, showDetected,
+                     completer](std::vector<Assignment> copied)
+                    {
+                        if (self)
+                        {
+                            self->sendAssignment(copied);
+                            if (models->electronicDrumKit)
+                            {
+                                models->electronicDrumKit->updateMatch(match, displayName);
+                            }
+                            showDetected();
+                        }
+                        completer.complete();
+                    },
+                    failed);
+            },
+            failed);
+    };
+
+    whenFinished(
+        store.fetchAssignments(displayName, true),
+        [self, models, displayName, applyRows, failed, completer](std::vector<Assignment> presetRows)
+        {
+            if (!self)
+            {
+                completer.complete();
+                return;
+            }
+            whenFinished(
+                self->m_context->services.assignments->fetchAssignments(displayName, false),
+                [self, models, presetRows, applyRows, completer](std::vector<Assignment> ownRows)
+                {
+                    if (!self)
+                    {
+                        completer.complete();
+                        return;
+                    }
+                    const bool own = !ownRows.empty();
+                    const bool userSetup = own && !ownRows.front().originalPresetName.has_value();
+                    std::vector<Assignment> working = own ? ownRows : presetRows;
+                    const bool select = models->user && models->notes && models->position && models->drumKit;
+                    if (!select)
+                    {
+                        applyRows(working, userSetup);
+                        return;
+                    }
+                    auto after = [applyRows, working, userSetup](std::exception_ptr = nullptr)
+                    { applyRows(working, userSetup); };
+                    whenFinished(
+                        models->drumKit->loadSelectedDrumKit(0, models->user, models->notes, models->position,
+                                                             false),
+                        [after] { after(); }, after);
+                },
+                failed);
+        },
+        failed);
+    return completer.future();
+}
+
+void SensorsModel::sendAssignment(const std::vector<Assignment>& rows)
+{
+    if (KadenzoInteropSender* sender = m_context->services.currentSender())
+    {
+        sender->sendDrumKitAssignment(QString::fromStdString(Assignment::listToJson(rows)));
+    }
+}
+
+void SensorsModel::cleared(VolumeModel* volume)
+{
+    if (!m_devices.isEmpty() &&
+        std::any_of(m_devices.begin(), m_devices.end(),
+                    [](const Sensor& s) { return !isVolantixDevice(s); }) &&
+        m_audio)
+    {
+        m_audio->drumKitDisconnected(volume);
+    }
+    m_devices.clear();
+    if (m_context->services.updateWakeLock)
+    {
+        m_context->services.updateWakeLock();
+    }
+    notifyListeners();
+}
+
+QFuture<void> SensorsModel::insertAssignments(const AssignmentDatabaseService::LearnedNotes& assignments,
+                                              ElectronicDrumKitModel* electronicDrumKit)
+{
+    const QList<Sensor>& devices = items();
+    if (devices.isEmpty() || !m_context->services.assignments)
+    {
+        return QtFuture::makeReadyFuture();
+    }
+    QPointer<SensorsModel> self(this);
+    QPointer<ElectronicDrumKitModel> eKit(electronicDrumKit);
+    Completer<void> completer;
+    whenFinished(
+        m_context->services.assignments->insertAssignments(assignments, devices.first().displayName),
+        [self, eKit, completer](std::vector<Assignment>)
+        {
+            if (!self)
+            {
+                completer.complete();
+                return;
+            }
+            QList<Sensor> kits;
+            for (const Sensor& sensor : self->items())
+            {
+                if (isElectronicDrumKitDevice(sensor))
+                {
+                    kits.append(sensor);
+                }
+            }
+            forward(self->assignElectronicDrumKits(kits, nullptr, nullptr, nullptr, nullptr, eKit),
+                    completer);
+        },
+        [completer](std::exception_ptr error) { completer.fail(error); });
+    return completer.future();
+}
+
+QFuture<void> SensorsModel::removeAssignments(ElectronicDrumKitModel* electronicDrumKit)
+{
+    const QList<Sensor>& devices = items();
+    if (devices.isEmpty() || !m_context->services.assignments)
+    {
+        return QtFuture::makeReadyFuture();
+    }
+    QPointer<SensorsModel> self(this);
+    QPointer<ElectronicDrumKitModel> eKit(electronicDrumKit);
+    Completer<void> completer;
+    whenFinished(
+        m_context->services.assignments->removeAssignments(devices.first().displayName),
+        [self, eKit, completer]
+        {
+            if (!self)
+            {
+                completer.complete();
+                return;
+            }
+            QList<Sensor> kits;
+            for (const Sensor& sensor : self->items())
+            {
+                if (isElectronicDrumKitDevice(sensor))
+                {
+                    kits.append(sensor);
+                }
+            }
+            auto finish = [self, completer](std::exception_ptr = nullptr)
+            {
+                if (self)
+                {
+                    // After the re-matching, so it is what the library keeps.
+                    self->sendAssignment({});
+                    self->notifyListeners();
+                }
+                completer.complete();
+            };
+            whenFinished(
+                self->assignElectronicDrumKits(kits, nullptr, nullptr, nullptr, nullptr, eKit),
+                [finish] { finish(); }, finish);
+        },
+        [completer](std::exception_ptr error) { completer.fail(error); });
+    return completer.future();
+}
+
+QFuture<void> SensorsModel::assignMatch(const DeviceName& deviceName)
+{
+    const QList<Sensor>& devices = items();
+    if (devices.isEmpty() || !m_context->services.assignments)
+    {
+        return QtFuture::makeReadyFuture();
+    }
+    QPointer<SensorsModel> self(this);
+    Completer<void> completer;
+    whenFinished(
+        m_context->services.assignments->savePreset(deviceName.deviceName, devices.first().displayName),
+        [self, completer](std::vector<Assignment> copied)
+        {
+            if (self)
+            {
+                self->sendAssignment(copied);
+            }
+            completer.complete();
+        },
+        [completer](std::exception_ptr error) { completer.fail(error); });
+    return completer.future();
 }
 
 } // namespace kadenzo

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 namespace kadenzo
@@ -35,6 +36,10 @@ struct ApiRequest
     bool replay = false;
     // A JSON body the caller has written itself (large bodies); sent instead of `body`.
     std::optional<QByteArray> rawJsonBody = std::nullopt;
+    // Told (received, total) as the answer arrives; total is -1 while unknown.
+    std::function<void(qint64 received, qint64 total)> downloadProgress = {};
+    // An answer body longer than this ends the call without a response.
+    std::optional<qint64> maxBodyBytes = std::nullopt;
 };
 
 // A completed call: status, raw and decoded body (null when empty or not

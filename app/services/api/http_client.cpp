@@ -184,6 +184,24 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
         reply = m_network.sendCustomRequest(networkRequest, request.method, data);
     }
 
+    if (request.downloadProgress || request.maxBodyBytes)
+    {
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [reply, progress = request.downloadProgress,
+                          limit = request.maxBodyBytes](qint64 received, qint64 total)
+                         {
+                             if (limit && (received > *limit || total > *limit))
+                             {
+                                 qCDebug(apiLog) << "answer body over its limit";
+                                 reply->abort();
+                                 return;
+                             }
+                             if (progress)
+                             {
+                                 progress(received, total);
+                             }
+                         });
+    }
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
         [reply, request, done = std::move(done), failed = std::move(failed)]()

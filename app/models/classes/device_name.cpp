@@ -1,0 +1,21 @@
+#include "models/classes/device_name.h"
+
+#include "services/localization/text_lookup.h"
+
+namespace kadenzo
+{
+
+QString DeviceName::name() const
+{
+    if (userDefined)
+    {
+        return localizedText(QStringLiteral("userMidiSetup"));
+    }
+    if (manufacturerName.isEmpty())
+    {
+        return deviceName;
+    }
+    return manufacturerName + QLatin1Char(' ') + deviceName;
+}
+
+} // namespace kadenzo

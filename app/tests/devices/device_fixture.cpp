@@ -1,0 +1,240 @@
+#include "device_fixture.h"
+
+#include "models/responses/tokens.h"
+#include "models/state/assignment_model.h"
+#include "models/state/audio_model.h"
+#include "models/state/bluetooth_devices_model.h"
+#include "models/state/electronic_drum_kit_model.h"
+#include "models/state/firmware_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/onboarding_model.h"
+#include "models/state/permission_model.h"
+#include "models/state/position_model.h"
+#include "models/state/sensors_model.h"
+#include "models/state/user_model.h"
+#include "models/state/volume_model.h"
+#include "services/database/sql_connection.h"
+
+#include <QTcpServer>
+
+#include <sstream>
+
+namespace kadenzo::test
+{
+
+namespace
+{
+QString at(const Clock& clock, const QDateTime& start)
+{
+    return QStringLiteral("@%1 ").arg(start.msecsTo(clock.now()));
+}
+const QDateTime& clockStart()
+{
+    static const QDateTime start(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC);
+    return start;
+}
+} // namespace
+
+void FakeDrumKitModel::write(const QString& call)
+{
+    m_log.append(at(m_clock, clockStart()) + QStringLiteral("DrumKitModel.") + call);
+}
+
+QFuture<void> FakeDrumKitModel::loadSelectedDrumKit(int index, UserModel*, NotesModel*, PositionModel*,
+                                                    bool animated)
+{
+    write(QStringLiteral("loadSelectedDrumKit(%1, %2)").arg(index).arg(animated ? "true" : "false"));
+    return QtFuture::makeReadyFuture();
+}
+
+void FakeDrumKitModel::sendPedalAssignment(std::optional<PedalAssignmentItem> item,
+                                           PedalAssignmentDirection direction)
+{
+    const QString role = !item                                ? QStringLiteral("none")
+                         : *item == PedalAssignmentItem::kick ? QStringLiteral("kick")
+                                                              : QStringLiteral("hiHat");
+    write(QStringLiteral("sendPedalAssignment(%1, %2)")
+              .arg(role, direction == PedalAssignmentDirection::left ? QStringLiteral("left")
+                                                                     : QStringLiteral("right")));
+    (direction == PedalAssignmentDirection::left ? left : right) = item;
+}
+
+void FakeDrumKitModel::initVolantixHapticsSettings()
+{
+    write(QStringLiteral("initVolantixHapticsSettings()"));
+}
+
+void FakeDrumKitModel::initVolantixPedalSettings()
+{
+    write(QStringLiteral("initVolantixPedalSettings()"));
+}
+
+DeviceFixture::DeviceFixture()
+{
+    database = std::make_unique<DatabaseHandler>(databaseFolder.path(), preferences, credentials);
+    await(database->setupDatabase());
+    assignments = std::make_unique<AssignmentDatabaseService>(*database);
+    kits = std::make_unique<DrumKitDatabaseService>(*database, preferences);
+    failedRequests = std::make_unique<SyncDatabaseService>(*database);
+
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    offlineUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
+    closed.close();
+    ApiConfiguration configuration;
+    configuration.credentials = &credentials;
+    configuration.productionBaseUrl = server.Url();
+    configuration.stagingBaseUrl = offlineUrl;
+    configuration.version = QStringLiteral("1.8.3");
+    configuration.build = QStringLiteral("381");
+    configuration.language = [] { return std::optional<QString>(QStringLiteral("en")); };
+    configuration.timeZone = [] { return QtFuture::makeReadyFuture(QStringLiteral("Europe/Vienna")); };
+    configuration.signOut = []() -> std::optional<QFuture<void>> { return std::nullopt; };
+    configuration.now = [this] { return clock.now(); };
+    api = std::make_unique<ApiClient>(configuration);
+    drumKitApi = std::make_unique<DrumKitApiService>(*api, *assignments, *failedRequests);
+    firmwareApi = std::make_unique<FirmwareApiService>(*api);
+
+    auto kit = std::make_unique<FakeDrumKitModel>(log, clock);
+    drumKit = kit.get();
+    auto kitHolder = std::make_shared<std::unique_ptr<FakeDrumKitModel>>(std::move(kit));
+    models.provide<DrumKitModel>([kitHolder] { return std::move(*kitHolder); });
+    models.provide<OnboardingModel>([this]
+                                    { return std::make_unique<OnboardingModel>(preferences, false, false); });
+    models.provide<VolumeModel>(
+        [this] { return std::make_unique<VolumeModel>(preferences, interop->sender(), clock); });
+    models.provide<AudioModel>(
+        [this] { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
+    models.provide<UserModel>([] { return std::make_unique<UserModel>(); });
+    models.provide<NotesModel>([] { return std::make_unique<NotesModel>(); });
+    models.provide<HoverModel>([this] { return std::make_unique<RecordingHoverModel>(log); });
+    models.provide<BluetoothDevicesModel>([] { return std::make_unique<BluetoothDevicesModel>(); });
+    models.provide<PermissionModel>([] { return std::make_unique<PermissionModel>(); });
+    models.provide<PositionModel>([this] { return std::make_unique<PositionModel>(services()); });
+    models.provide<FirmwareModel>([this] { return std::make_unique<FirmwareModel>(services()); });
+    models.provide<AssignmentModel>([this] { return std::make_unique<AssignmentModel>(services()); });
+    models.provide<ElectronicDrumKitModel>(
+        [this] { return std::make_unique<ElectronicDrumKitModel>(drumKitApi.get()); });
+    models.provide<SensorsModel>(
+        [this] { return std::make_unique<SensorsModel>(models.get<AudioModel>(), services()); });
+    models.setRootUiExists(true);
+    environment.models = &models;
+    startReady();
+    m_seenCalls = fake.calls().size();
+
+    AnalyticsController::setEventObserver(
+        [this](const QString& name, const AnalyticsParameters& parameters) {
+            usageEvents.append(UsageEvent{name, parameters});
+        });
+}
+
+DeviceFixture::~DeviceFixture()
+{
+    AnalyticsController::setEventObserver({});
+    interop.reset();
+    settle();
+}
+
+DeviceServices DeviceFixture::services()
+{
+    DeviceServices s;
+    s.preferences = &preferences;
+    s.clock = &clock;
+    s.sender = [this]() -> KadenzoInteropSender* { return interop ? &interop->sender() : nullptr; };
+    s.kits = kits.get();
+    s.assignments = assignments.get();
+    s.drumKitApi = drumKitApi.get();
+    s.firmwareApi = firmwareApi.get();
+    s.credentials = &credentials;
+    s.models = &models;
+    s.presentDeviceDetected = [this] { ++presentedScreens; };
+    s.updateWakeLock = [this] { ++wakeLockReports; };
+    return s;
+}
+
+std::vector<std::string> DeviceFixture::takeCalls(const std::vector<std::string>& names)
+{
+    std::vector<std::string> result;
+    const auto& calls = fake.calls();
+    for (std::size_t i = m_seenCalls; i < calls.size(); ++i)
+    {
+        const FakeCall& call = calls[i];
+        if (!names.empty() && std::find(names.begin(), names.end(), call.name) == names.end())
+        {
+            continue;
+        }
+        std::ostringstream text;
+        text << call.name << "(";
+        for (std::size_t v = 0; v < call.values.size(); ++v)
+        {
+            const FakeValue& value = call.values[v];
+            text << (v > 0 ? ", " : "");
+            switch (value.kind)
+            {
+            case FakeValue::Kind::real:
+                text << value.real;
+                break;
+            case FakeValue::Kind::text:
+                text << value.bytes;
+                break;
+            case FakeValue::Kind::bytes:
+                text << "<" << value.bytes.size() << " bytes>";
+                break;
+            case FakeValue::Kind::boolean:
+                text << (value.integer ? "true" : "false");
+                break;
+            default:
+                text << value.integer;
+            }
+        }
+        text << ")";
+        result.push_back(text.str());
+    }
+    m_seenCalls = calls.size();
+    return result;
+}
+
+void DeviceFixture::signIn()
+{
+    Tokens tokens{QStringLiteral("refresh-1"), clock.now().addDays(30), QStringLiteral("access-1"),
+                  clock.now().addDays(1)};
+    credentials.write(CredentialStore::kTokenEntry, tokens.toJsonText(), [](bool) {});
+    await(api->getTokenHeaders());
+}
+
+void DeviceFixture::goOffline()
+{
+    api->setEnvironment(Environment::staging);
+}
+
+void DeviceFixture::storeRows(const QString& device, const std::optional<QString>& manufacturer,
+                              const std::vector<std::pair<int, int>>& partsAndNotes, bool preset,
+                              const std::optional<QString>& originalPreset)
+{
+    const std::string name = device.toStdString();
+    const std::optional<std::string> maker =
+        manufacturer ? std::optional<std::string>(manufacturer->toStdString()) : std::nullopt;
+    const std::optional<std::string> original =
+        originalPreset ? std::optional<std::string>(originalPreset->toStdString()) : std::nullopt;
+    await(database->database().submit<void>(
+        [name, maker, original, partsAndNotes, preset](SqlConnection& db)
+        {
+            for (const auto& [part, note] : partsAndNotes)
+            {
+                db.execute("INSERT INTO assignments (device_name, manufacturer_name, original_preset_name, "
+                           "assignment_part_id, midi_note, is_preset) VALUES (?, ?, ?, ?, ?, ?)",
+                           {SqlValue(name), maker ? SqlValue(*maker) : SqlValue(std::monostate()),
+                            original ? SqlValue(*original) : SqlValue(std::monostate()),
+                            SqlValue(std::int64_t(part)), SqlValue(std::int64_t(note)),
+                            SqlValue(std::int64_t(preset ? 1 : 0))});
+            }
+        }));
+}
+
+void DeviceFixture::advance(int milliseconds)
+{
+    clock.advance(milliseconds);
+    settle();
+}
+
+} // namespace kadenzo::test

@@ -6,6 +6,7 @@
 #include "utils/app_context.h"
 #include "utils/localization_extension.h"
 #include "utils/model_scope.h"
+#include "utils/widget_resources.h"
 #include "widgets/asset_image.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/kadenzo_button.h"
@@ -15,7 +16,6 @@
 #include <QVBoxLayout>
 
 #include <chrono>
-#include <cstring>
 
 namespace kadenzo
 {
@@ -28,41 +28,9 @@ PauseDialog::VolumeViewFactory& factory()
     return value;
 }
 
-QString volumeText(const char* key)
-{
-    const AppLocalizations& texts = AppLocalization::instance();
-    const std::pair<const char*, QString (AppLocalizations::*)() const> keys[] = {
-        {"vocalsTitle", &AppLocalizations::vocalsTitle},
-        {"instrumentsTitle", &AppLocalizations::instrumentsTitle},
-        {"metronomeTitle", &AppLocalizations::metronomeTitle},
-        {"drumsTitle", &AppLocalizations::drumsTitle},
-        {"guideTitle", &AppLocalizations::guideTitle},
-        {"volumeTitle", &AppLocalizations::volumeTitle},
-        {"closeTitle", &AppLocalizations::closeTitle},
-    };
-    for (const auto& [name, getter] : keys)
-    {
-        if (std::strcmp(name, key) == 0)
-        {
-            return (texts.*getter)();
-        }
-    }
-    return VolumeSettingsWidget::englishText(key);
-}
-
 QWidget* defaultVolumeView(VolumeModel& model)
 {
-    VolumeSettingsWidget::Resources resources;
-    resources.image = [](const QString& path)
-    {
-        const QPixmap pixmap = assetPixmap(path, 2);
-        QImage image = pixmap.toImage();
-        image.setDevicePixelRatio(pixmap.devicePixelRatio());
-        return image;
-    };
-    resources.text = &volumeText;
-    resources.locale = appContext().locale();
-    return new VolumeSettingsWidget(model, false, resources);
+    return new VolumeSettingsWidget(model, false, volumeSettingsResources());
 }
 } // namespace
 

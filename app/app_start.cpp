@@ -172,6 +172,13 @@ void AppStart::installBackendHooks()
     PlayAlongPresenter::Dependencies loading;
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();
+    loading.showToast = [](QObject* view, const QString& text)
+    {
+        if (auto* widget = qobject_cast<QWidget*>(view))
+        {
+            appHooks().showToast(widget, text);
+        }
+    };
     loading.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
     { return m_coursesApi->getChapter(course, chapter); };
     loading.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)

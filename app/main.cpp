@@ -1,8 +1,11 @@
 // The app module's entry point. It returns the scaled canvas at once and
 // starts the app in it, one step after the other (see AppStart).
 #include "app_start.h"
+#include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
+#include "widgets/kadenzo_notification.h"
+#include "widgets/kadenzo_toast.h"
 #include "widgets/scaled_canvas.h"
 
 #include "glintel/app_entry.h"
@@ -34,6 +37,11 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, start, &AppStart::shutdown);
     // An engine that goes first takes its ports along: shut down while they exist.
     QObject::connect(engine, &QObject::destroyed, start, &AppStart::shutdown);
+    // The shared banners and toasts, for the parts of the start that show them.
+    appHooks().KadenzoNotification = [](QWidget* context, const QString& title, const QString& message)
+    { KadenzoNotification::show(context, title, message, nullptr); };
+    appHooks().showToast = [](QWidget* context, const QString& text)
+    { KadenzoToast::showToast(context, text); };
     ScaledCanvas* canvas = start->canvas();
     start->run();
     return canvas;

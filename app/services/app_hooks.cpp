@@ -75,6 +75,7 @@ AppHooks standIns()
     };
     hooks.KadenzoNotification = [](QWidget*, const QString&, const QString&)
     { missing("KadenzoNotification"); };
+    hooks.showToast = [](QWidget*, const QString&) { missing("showToast"); };
     hooks.initializeVideoPlayer = [] { missing("initializeVideoPlayer"); };
     return hooks;
 }

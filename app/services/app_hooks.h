@@ -50,6 +50,8 @@ struct AppHooks
     // Shared UI: the notification banner (title, message) in the overlay
     // nearest to `context`; a tap on it does nothing.
     std::function<void(QWidget* context, const QString& title, const QString& message)> KadenzoNotification;
+    // Shared UI: a toast with `text` in the overlay nearest to `context`.
+    std::function<void(QWidget* context, const QString& text)> showToast;
     // First-run guide: prepares the player of the instruction videos.
     std::function<void()> initializeVideoPlayer;
 };

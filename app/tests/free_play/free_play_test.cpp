@@ -306,7 +306,9 @@ TEST_F(FreePlayTest, WithFingerDrummingOnThePadsPlayAndFlash)
     QTest::mousePress(pads, Qt::LeftButton, Qt::NoModifier, pads->padRect(9).center().toPoint());
     EXPECT_EQ(fake.callNames(first), std::vector<std::string>{"playNote"});
     EXPECT_EQ(fake.calls().back().values.front().integer, 38);
-    QTest::qWait(150);
+    // Up in 100 ms, then held while the pad is down.
+    EXPECT_TRUE(QTest::qWaitFor([pads]() { return pads->flash(9) == 1.0; }, 2000)) << pads->flash(9);
+    QTest::qWait(50);
     EXPECT_DOUBLE_EQ(pads->flash(9), 1.0);
     save(screen, QStringLiteral("free_play_finger_drumming"));
     QTest::mouseRelease(pads, Qt::LeftButton, Qt::NoModifier, pads->padRect(9).center().toPoint());

@@ -108,31 +108,46 @@ TEST_F(SignInEndToEndTest, TheUsersKitReachesTheLibraryAfterThePositionsAndFreeP
         account,
         LoginRequest{QStringLiteral("ringo@example.org"), QStringLiteral("pw"), QStringLiteral("UTC")}));
 
-    ASSERT_TRUE(waitFor([this, before] { return fake.calls().size() >= before + 2; }));
+    // The user's kit reaches the library as its samples, then its layout. The
+    // start may still be sending the guest's kit around the sign-in; it must
+    // not come after the user's.
     std::vector<FakeCall> kitCalls;
     std::size_t setupIndex = 0;
-    for (std::size_t i = before; i < fake.calls().size(); ++i)
+    const auto userKitSent = [&]
     {
-        const FakeCall& call = fake.calls()[i];
-        if (call.name == "loadInstruments" || call.name == "setupDrumKit")
+        kitCalls.clear();
+        for (std::size_t i = before; i < fake.calls().size(); ++i)
         {
-            setupIndex = call.name == "setupDrumKit" ? i : setupIndex;
-            kitCalls.push_back(call);
+            const FakeCall& call = fake.calls()[i];
+            const bool jazz =
+                call.name == "loadInstruments" && call.values.at(0).bytes.find("Jazz_") != std::string::npos;
+            if (jazz)
+            {
+                kitCalls = {call};
+            }
+            else if (call.name == "loadInstruments")
+            {
+                kitCalls.clear();
+            }
+            else if (call.name == "setupDrumKit" && kitCalls.size() == 1)
+            {
+                kitCalls.push_back(call);
+                setupIndex = i;
+            }
         }
-    }
-    ASSERT_EQ(kitCalls.size(), 2u);
-    EXPECT_EQ(kitCalls[0].name, "loadInstruments");
-    EXPECT_EQ(kitCalls[1].name, "setupDrumKit");
+        return kitCalls.size() == 2;
+    };
+    ASSERT_TRUE(waitFor(userKitSent)) << fake.callNames(before).size() << " calls after the sign-in";
     const auto samples = nlohmann::json::parse(kitCalls[0].values.at(0).bytes);
     ASSERT_FALSE(samples.empty());
     for (const auto& sample : samples)
     {
         EXPECT_EQ(sample["sound_file"].get<std::string>().rfind("Jazz_", 0), 0u) << sample.dump();
     }
-    ASSERT_EQ(positions->layouts.size(), 1);
-    EXPECT_EQ(positions->layouts[0].toStdString(), kitCalls[1].values.at(0).bytes);
+    ASSERT_FALSE(positions->layouts.isEmpty());
+    EXPECT_EQ(positions->layouts.last().toStdString(), kitCalls[1].values.at(0).bytes);
     // The positions had the layout before the library's setupDrumKit.
-    EXPECT_LE(positions->nativeCallsBefore[0], setupIndex);
+    EXPECT_LE(positions->nativeCallsBefore.last(), setupIndex);
 
     const auto& sessions = notes->trackingHandler()->sessions();
     ASSERT_EQ(sessions.size(), 1);

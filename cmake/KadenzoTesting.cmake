@@ -19,7 +19,8 @@
 #   D-Bus session and fails when there is none.
 # - TIMEOUT: raises the 120 s limit; say why in REASON.
 #
-# Every test runs with QT_QPA_PLATFORM=offscreen, and ALSA sees no devices.
+# Every test runs with QT_QPA_PLATFORM=offscreen, ALSA sees no devices and
+# the backend's address is a closed loopback port.
 # A test that skips (GTEST_SKIP) fails: a missing peer is a failure.
 include_guard(GLOBAL)
 include(GoogleTest)
@@ -51,7 +52,10 @@ function(kadenzo_add_gtest target)
         QT_QPA_PLATFORM=offscreen
         ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tools/alsa-no-devices.conf
         JACK_NO_START_SERVER=1
-        JACK_NO_AUDIO_RESERVATION=1)
+        JACK_NO_AUDIO_RESERVATION=1
+        # Never the real backend: a closed port on loopback. Tests that talk
+        # to a server start their own and point the client at it.
+        KADENZO_API_BASE_URL=http://127.0.0.1:9)
     set(labels)
     set(lock)
     if(ARG_USES_JACK)

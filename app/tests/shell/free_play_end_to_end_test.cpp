@@ -30,13 +30,15 @@ protected:
         TestHttpServer::Response rewards;
         rewards.body = "[]";
         server.Route("/tracking/play-session", rewards);
+        m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
         const QDateTime now = QDateTime::currentDateTimeUtc();
         storedTokens = Tokens{QStringLiteral("refresh-1"), now.addDays(30), QStringLiteral("access-1"),
                               now.addSecs(3600)}
                            .toJsonText();
     }
-    ~FreePlayEndToEndTest() override { qunsetenv("KADENZO_API_BASE_URL"); }
+    ~FreePlayEndToEndTest() override { qputenv("KADENZO_API_BASE_URL", m_previousBaseUrl); }
+    QByteArray m_previousBaseUrl;
 
     QList<TestHttpServer::Request> sessions() const { return server.RequestsFor("/tracking/play-session"); }
 

@@ -55,6 +55,7 @@ class SignInEndToEndTest : public ShellFixture
 protected:
     SignInEndToEndTest()
     {
+        m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
         server.Route(
             "/security/signin",
@@ -78,7 +79,8 @@ protected:
                 });
         };
     }
-    ~SignInEndToEndTest() override { qunsetenv("KADENZO_API_BASE_URL"); }
+    ~SignInEndToEndTest() override { qputenv("KADENZO_API_BASE_URL", m_previousBaseUrl); }
+    QByteArray m_previousBaseUrl;
 
     TestHttpServer server;
     OrderedPositions* positions = nullptr;

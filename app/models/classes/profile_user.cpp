@@ -1,30 +1,13 @@
 #include "models/classes/profile_user.h"
 
 #include "models/classes/iso_date_time.h"
+#include "models/requests/json_or_null.h"
 #include "services/api/reading_failure.h"
 
 #include <nlohmann/json.hpp>
 
 namespace kadenzo
 {
-namespace
-{
-template <typename T> nlohmann::ordered_json orNull(const std::optional<T>& value)
-{
-    if (!value)
-    {
-        return nullptr;
-    }
-    if constexpr (std::is_same_v<T, QString>)
-    {
-        return value->toStdString();
-    }
-    else
-    {
-        return *value;
-    }
-}
-} // namespace
 
 ProfileUser ProfileUser::from(const ProfileResponse& response)
 {

@@ -1,26 +1,9 @@
 #include "models/requests/drum_kit_requests.h"
 
+#include "models/requests/json_or_null.h"
+
 namespace kadenzo
 {
-
-namespace
-{
-template <typename T> nlohmann::ordered_json orNull(const std::optional<T>& value)
-{
-    if (!value)
-    {
-        return nullptr;
-    }
-    if constexpr (std::is_same_v<T, QString>)
-    {
-        return value->toStdString();
-    }
-    else
-    {
-        return *value;
-    }
-}
-} // namespace
 
 nlohmann::ordered_json DrumKitConnectRequest::toJson() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/enums/drum_kit_setting_type.h"
+#include "models/requests/json_or_null.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,12 +46,10 @@ struct DrumKitUpdateRequest
 
     nlohmann::ordered_json toJson() const
     {
-        auto value = [](const std::optional<bool>& flag)
-        { return flag ? nlohmann::ordered_json(*flag) : nlohmann::ordered_json(nullptr); };
-        return {{"leftHanded", value(leftHanded)},
-                {"useHiHatGesture", value(useHiHatGesture)},
-                {"useSnareGesture", value(useSnareGesture)},
-                {"useRideGesture", value(useRideGesture)}};
+        return {{"leftHanded", orNull(leftHanded)},
+                {"useHiHatGesture", orNull(useHiHatGesture)},
+                {"useSnareGesture", orNull(useSnareGesture)},
+                {"useRideGesture", orNull(useRideGesture)}};
     }
 };
 

@@ -1,6 +1,7 @@
 #include "services/api/user_api_service.h"
 
 #include "models/classes/iso_date_time.h"
+#include "models/requests/json_or_null.h"
 #include "models/responses/tokens.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/notes_model.h"
@@ -21,26 +22,6 @@ namespace kadenzo
 
 namespace
 {
-
-template <typename T> nlohmann::ordered_json orNull(const std::optional<T>& value)
-{
-    if (!value)
-    {
-        return nullptr;
-    }
-    if constexpr (std::is_same_v<T, QString>)
-    {
-        return value->toStdString();
-    }
-    else if constexpr (std::is_same_v<T, QDateTime>)
-    {
-        return formatIsoDateTime(*value).toStdString();
-    }
-    else
-    {
-        return *value;
-    }
-}
 
 // Fails `completer` with the mapped error once `handleError` is done.
 template <typename T>

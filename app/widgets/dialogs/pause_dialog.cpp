@@ -7,7 +7,6 @@
 #include "utils/localization_extension.h"
 #include "utils/model_scope.h"
 #include "utils/widget_resources.h"
-#include "widgets/asset_image.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/styled_label.h"

@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-build-essential cmake ninja-build ccache pkg-config git
+build-essential cmake ninja-build ccache pkg-config git lld
 clang clang-format libclang-rt-14-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 juce-modules-source libasound2-dev libjack-jackd2-dev jackd2 libflac-dev

@@ -17,7 +17,7 @@ namespace kadenzo
 namespace
 {
 constexpr double kRadius = 10.0;
-constexpr int kTextPixelSize = 15;
+constexpr int kPickerTextPixelSize = 15;
 constexpr int kMenuGap = 4;
 
 QString menuStyle()
@@ -96,7 +96,7 @@ void KadenzoPicker::setOpen(bool open)
     m_menu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_menu->setFrameShape(QFrame::NoFrame);
     QFont font = m_menu->font();
-    font.setPixelSize(kTextPixelSize);
+    font.setPixelSize(kPickerTextPixelSize);
     m_menu->setFont(font);
     for (const QString& text : m_items)
     {
@@ -146,7 +146,7 @@ void KadenzoPicker::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(field, kRadius, kRadius);
 
     QFont font = painter.font();
-    font.setPixelSize(kTextPixelSize);
+    font.setPixelSize(kPickerTextPixelSize);
     painter.setFont(font);
     painter.setPen(widget_colors::stripText);
     const QRectF textArea = field.adjusted(16, 0, -40, 0);

@@ -11,9 +11,9 @@ namespace kadenzo
 {
 namespace
 {
-constexpr double kTrackHeight = 8.0;
+constexpr double kStepTrackHeight = 8.0;
 constexpr double kTickRadius = 2.0;
-constexpr double kDefaultThumb = 28.0;
+constexpr double kStepDefaultThumb = 28.0;
 constexpr int kLabelPixelSize = 11; // the small text style, 2 smaller
 constexpr int kLabelRowHeight = 18;
 } // namespace
@@ -48,7 +48,7 @@ void KadenzoStepSlider::setThumbImage(const QImage& image)
 
 double KadenzoStepSlider::inset() const
 {
-    const double thumb = m_thumb.isNull() ? kDefaultThumb : m_thumb.width() / m_thumb.devicePixelRatio();
+    const double thumb = m_thumb.isNull() ? kStepDefaultThumb : m_thumb.width() / m_thumb.devicePixelRatio();
     return thumb / 2.0;
 }
 
@@ -76,14 +76,15 @@ void KadenzoStepSlider::paintEvent(QPaintEvent*)
 
     QColor inactive = m_activeColor;
     inactive.setAlpha(widget_colors::kInactiveTrackAlpha);
-    const QRectF whole(start - kTrackHeight / 2, centre - kTrackHeight / 2, end - start + kTrackHeight,
-                       kTrackHeight);
+    const QRectF whole(start - kStepTrackHeight / 2, centre - kStepTrackHeight / 2,
+                       end - start + kStepTrackHeight, kStepTrackHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(inactive);
-    painter.drawRoundedRect(whole, kTrackHeight / 2, kTrackHeight / 2);
+    painter.drawRoundedRect(whole, kStepTrackHeight / 2, kStepTrackHeight / 2);
     painter.setBrush(m_activeColor);
-    painter.drawRoundedRect(QRectF(whole.left(), whole.top(), at - start + kTrackHeight, kTrackHeight),
-                            kTrackHeight / 2, kTrackHeight / 2);
+    painter.drawRoundedRect(
+        QRectF(whole.left(), whole.top(), at - start + kStepTrackHeight, kStepTrackHeight),
+        kStepTrackHeight / 2, kStepTrackHeight / 2);
 
     for (double position : StepSliderValue::kPositions)
     {

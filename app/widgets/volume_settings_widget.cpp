@@ -14,7 +14,7 @@ namespace kadenzo
 {
 namespace
 {
-constexpr double kTitlePixelSize = 13.0;
+constexpr double kVolumeTitlePixelSize = 13.0;
 }
 
 VolumeSettingsWidget::VolumeSettingsWidget(VolumeModel& model, bool highlightDrums, Resources resources,
@@ -48,7 +48,7 @@ VolumeSettingsWidget::VolumeSettingsWidget(VolumeModel& model, bool highlightDru
         auto* title = new QLabel(m_resources.text(titleKey(channel)), this);
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         QFont font = title->font();
-        font.setPixelSize(int(kTitlePixelSize));
+        font.setPixelSize(int(kVolumeTitlePixelSize));
         font.setWeight(QFont::Medium);
         title->setFont(font);
         QPalette palette = title->palette();

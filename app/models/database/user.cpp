@@ -18,7 +18,7 @@ const Json* present(const Json& json, const char* key)
     return it == json.end() || it->is_null() ? nullptr : &*it;
 }
 
-std::optional<std::int64_t> integer(const Json& json, const char* key)
+std::optional<std::int64_t> storedInteger(const Json& json, const char* key)
 {
     const Json* value = present(json, key);
     if (value == nullptr)
@@ -32,7 +32,7 @@ std::optional<std::int64_t> integer(const Json& json, const char* key)
     return value->get<std::int64_t>();
 }
 
-std::optional<QString> text(const Json& json, const char* key)
+std::optional<QString> storedText(const Json& json, const char* key)
 {
     const Json* value = present(json, key);
     if (value == nullptr)
@@ -46,9 +46,9 @@ std::optional<QString> text(const Json& json, const char* key)
     return QString::fromStdString(value->get<std::string>());
 }
 
-std::optional<QDateTime> dateTime(const Json& json, const char* key)
+std::optional<QDateTime> storedDateTime(const Json& json, const char* key)
 {
-    const auto value = text(json, key);
+    const auto value = storedText(json, key);
     if (!value)
     {
         return std::nullopt;
@@ -108,23 +108,23 @@ User User::fromJson(const nlohmann::ordered_json& json)
         throw std::invalid_argument("user: not an object");
     }
     User user;
-    user.id = integer(json, "id");
-    user.username = text(json, "username");
-    user.name = text(json, "name");
-    user.email = text(json, "email");
-    user.verified = integer(json, "verified");
-    user.timeCreated = dateTime(json, "time_created");
-    user.dateOfBirth = dateTime(json, "date_of_birth");
-    user.profileThumbnailUrl = text(json, "profile_thumbnail_url");
-    user.profilePictureUrl = text(json, "profile_picture_url");
-    user.selectedDrumKitId = integer(json, "selected_drum_kit_id");
-    user.hasPrivateProfile = integer(json, "has_private_profile");
-    user.countryCode = text(json, "country_code");
-    user.regionCode = text(json, "region_code");
-    user.city = text(json, "city");
-    user.newFollowerNotification = integer(json, "new_follower_notification");
-    user.followRequestNotification = integer(json, "follow_request_notification");
-    user.acceptedFollowRequestNotification = integer(json, "accepted_follow_request_notification");
+    user.id = storedInteger(json, "id");
+    user.username = storedText(json, "username");
+    user.name = storedText(json, "name");
+    user.email = storedText(json, "email");
+    user.verified = storedInteger(json, "verified");
+    user.timeCreated = storedDateTime(json, "time_created");
+    user.dateOfBirth = storedDateTime(json, "date_of_birth");
+    user.profileThumbnailUrl = storedText(json, "profile_thumbnail_url");
+    user.profilePictureUrl = storedText(json, "profile_picture_url");
+    user.selectedDrumKitId = storedInteger(json, "selected_drum_kit_id");
+    user.hasPrivateProfile = storedInteger(json, "has_private_profile");
+    user.countryCode = storedText(json, "country_code");
+    user.regionCode = storedText(json, "region_code");
+    user.city = storedText(json, "city");
+    user.newFollowerNotification = storedInteger(json, "new_follower_notification");
+    user.followRequestNotification = storedInteger(json, "follow_request_notification");
+    user.acceptedFollowRequestNotification = storedInteger(json, "accepted_follow_request_notification");
     return user;
 }
 

@@ -13,7 +13,6 @@ class SeededKitsTest : public DatabaseFixture
 protected:
     void SetUp() override { setup(); }
 };
-} // namespace
 
 TEST_F(SeededKitsTest, EverySampleOfEveryKitIsEmbeddedInTheLibrary)
 {
@@ -30,4 +29,5 @@ TEST_F(SeededKitsTest, EverySampleOfEveryKitIsEmbeddedInTheLibrary)
         }
     }
 }
+} // namespace
 } // namespace kadenzo::test

@@ -87,12 +87,13 @@ TEST(KadenzoRefreshIndicator, AMousePullAtTheTopRefreshes)
     saveScreenshot(indicator, QStringLiteral("shared_refresh_indicator_armed"));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(150, 160));
     EXPECT_EQ(indicator.state().mode(), RefreshIndicatorMode::snap);
-    QTest::qWait(200);
-    EXPECT_EQ(indicator.state().mode(), RefreshIndicatorMode::refresh);
+    // The snap animation runs on Qt's animation timer: wait for its end
+    // rather than for a fixed time, which a loaded machine can outrun.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return indicator.state().mode() == RefreshIndicatorMode::refresh; }, 5000));
     EXPECT_EQ(refreshes, 1);
     promise.finish();
-    QTest::qWait(300);
-    EXPECT_EQ(indicator.state().mode(), std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !indicator.state().mode().has_value(); }, 5000));
 }
 
 } // namespace

@@ -35,8 +35,8 @@ public:
     void SetUp() override
     {
         daemon.setProgram(QStringLiteral("dbus-daemon"));
-        daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
-                             QStringLiteral("--print-address=1")});
+        daemon.setArguments(
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         daemon.start();
         ASSERT_TRUE(daemon.waitForStarted(5000)) << "dbus-daemon could not be started";
         ASSERT_TRUE(daemon.waitForReadyRead(5000)) << "dbus-daemon printed no address";
@@ -127,8 +127,8 @@ protected:
     void sync()
     {
         const QDBusMessage reply = QDBusConnection::sessionBus().call(
-            QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Sync")), QDBus::BlockWithGui,
-            5000);
+            QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Sync")),
+            QDBus::BlockWithGui, 5000);
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         QCoreApplication::processEvents();
     }

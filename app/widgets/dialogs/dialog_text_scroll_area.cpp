@@ -21,7 +21,8 @@ DialogTextScrollArea::DialogTextScrollArea(QWidget* text, QWidget* parent) : QSc
     // A slim rounded bar on the card, no arrows.
     verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #B5B5B5; border-radius: 3px; margin: 0 2px; min-height: 24px; }"
+        "QScrollBar::handle:vertical { background: #B5B5B5; border-radius: 3px; margin: 0 2px; min-height: "
+        "24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     setWidget(text);

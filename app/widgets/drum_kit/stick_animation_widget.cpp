@@ -3,7 +3,8 @@
 namespace kadenzo
 {
 
-StickAnimationWidget::StickAnimationWidget(ModelRegistry& models, ColoredDrumKitItemType padKind, QWidget* parent)
+StickAnimationWidget::StickAnimationWidget(ModelRegistry& models, ColoredDrumKitItemType padKind,
+                                           QWidget* parent)
     : QWidget(parent), m_models(models), m_padKind(padKind)
 {
     setObjectName(QStringLiteral("stickAnimationWidget"));

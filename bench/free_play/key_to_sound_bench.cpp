@@ -84,16 +84,18 @@ void waitForSilence(const JackOutputProbe& probe)
 
 void pressFive(QWindow* window)
 {
-    QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5")));
-    QCoreApplication::postEvent(window,
-                                new QKeyEvent(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, QStringLiteral("5")));
+    QCoreApplication::postEvent(
+        window, new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5")));
+    QCoreApplication::postEvent(
+        window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_5, Qt::NoModifier, QStringLiteral("5")));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir profile;
     for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
     {
@@ -154,9 +156,10 @@ int main(int argc, char** argv)
         return 1;
     }
     // The library the app module opened: the same handle, its playNote export.
-    void* library =
-        dlopen((QCoreApplication::applicationDirPath() + QStringLiteral("/libkadenzo_library.so")).toUtf8().constData(),
-               RTLD_NOW | RTLD_NOLOAD);
+    void* library = dlopen((QCoreApplication::applicationDirPath() + QStringLiteral("/libkadenzo_library.so"))
+                               .toUtf8()
+                               .constData(),
+                           RTLD_NOW | RTLD_NOLOAD);
     auto* playNote = library ? reinterpret_cast<void (*)(int)>(dlsym(library, "playNote")) : nullptr;
     if (!playNote)
     {
@@ -202,14 +205,17 @@ int main(int argc, char** argv)
     }
     if (keys.empty() || direct.empty())
     {
-        std::fprintf(stderr, "nothing was heard (%d keys, %d direct calls missed)\n", missedKeys, missedDirect);
+        std::fprintf(stderr, "nothing was heard (%d keys, %d direct calls missed)\n", missedKeys,
+                     missedDirect);
         return 1;
     }
-    std::printf("Key to sound (\"5\" posted to the window, finger drumming, to the first non-zero output sample), "
-                "%zu presses (%d not heard), JACK %u frames at %.0f Hz:\n",
-                keys.size(), missedKeys, probe.getPeriod(), probe.getSampleRate());
+    std::printf(
+        "Key to sound (\"5\" posted to the window, finger drumming, to the first non-zero output sample), "
+        "%zu presses (%d not heard), JACK %u frames at %.0f Hz:\n",
+        keys.size(), missedKeys, probe.getPeriod(), probe.getSampleRate());
     kadenzo::bench::printLatencies(keys, probe.getSampleRate());
-    std::printf("Direct playNote(50) of the same run, %zu calls (%d not heard):\n", direct.size(), missedDirect);
+    std::printf("Direct playNote(50) of the same run, %zu calls (%d not heard):\n", direct.size(),
+                missedDirect);
     kadenzo::bench::printLatencies(direct, probe.getSampleRate());
     std::sort(keys.begin(), keys.end());
     std::sort(direct.begin(), direct.end());
@@ -217,8 +223,8 @@ int main(int argc, char** argv)
     { return values[static_cast<std::size_t>(q * double(values.size() - 1))]; };
     const double medianGap = (at(keys, 0.5) - at(direct, 0.5)) / 1000.0;
     const double p99Gap = (at(keys, 0.99) - at(direct, 0.99)) / 1000.0;
-    std::printf("Key minus direct: median %+.2f ms (goal <= 0.5 ms), p99 %+.2f ms (goal <= 1.5 ms)\n", medianGap,
-                p99Gap);
+    std::printf("Key minus direct: median %+.2f ms (goal <= 0.5 ms), p99 %+.2f ms (goal <= 1.5 ms)\n",
+                medianGap, p99Gap);
     std::fflush(stdout);
     // The library's threads and JACK clients go with the process.
     std::_Exit(0);

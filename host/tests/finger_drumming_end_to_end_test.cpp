@@ -77,7 +77,7 @@ QRectF padRect(QWidget* pads, int index)
     return rect;
 }
 
-class FreePlayEndToEnd : public testing::Test
+class FingerDrummingEndToEnd : public testing::Test
 {
 protected:
     void SetUp() override
@@ -151,7 +151,7 @@ protected:
     std::unique_ptr<GlintelWindow> window;
 };
 
-TEST_F(FreePlayEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
+TEST_F(FingerDrummingEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
 {
     capture = std::make_unique<JackCapture>();
     ASSERT_TRUE(capture->isOpen()) << kadenzo::test::missingJackServerMessage();
@@ -218,7 +218,7 @@ TEST_F(FreePlayEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
     QTest::keyClick(window->windowHandle(), '5');
     QTest::qWait(60);
     QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-    EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/free_play_end_to_end.png")));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/finger_drumming_end_to_end.png")));
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
 
 add_library(kadenzo_app_highway STATIC
+    utils/painters/highway_transform.cpp
+    utils/painters/note_highway_index.cpp
+    utils/painters/note_highway_painter.cpp
     widgets/highway/congrats_overlay.cpp
     widgets/highway/cover_art_image.cpp
     widgets/highway/dynamic_consistency_meter_widget.cpp

@@ -504,7 +504,8 @@ void NoteHighwayPainter::drawStreak(QPainter& canvas, const Frame& f) const
     canvas.setPen(withAlpha(kNotice, 64));
     const double centre = f.x0 + kFieldWidth / 2;
     drawMirrored(canvas, centre - label.size().width() / 2, 100.0, label, labelFont);
-    drawMirrored(canvas, centre - number.size().width() / 2, 100.0 + label.size().height(), number, numberFont);
+    drawMirrored(canvas, centre - number.size().width() / 2, 100.0 + label.size().height(), number,
+                 numberFont);
 }
 
 void NoteHighwayPainter::drawTempoNotice(QPainter& canvas, const Frame& f) const
@@ -544,8 +545,8 @@ void NoteHighwayPainter::drawTempoNotice(QPainter& canvas, const Frame& f) const
 
 void NoteHighwayPainter::drawCountInImage(QPainter& canvas, const Frame& f) const
 {
-    if (!m_in.countInImages || !*m_in.countInImages || (*m_in.countInImages)->size() != 4 || !m_in.countInBeat ||
-        *m_in.countInBeat < 0 || *m_in.countInBeat >= 4)
+    if (!m_in.countInImages || !*m_in.countInImages || (*m_in.countInImages)->size() != 4 ||
+        !m_in.countInBeat || *m_in.countInBeat < 0 || *m_in.countInBeat >= 4)
     {
         return;
     }
@@ -602,7 +603,8 @@ void NoteHighwayPainter::drawHiHatLines(QPainter& canvas, const Frame& f) const
                 continue;
             }
             const double pedal = events.at(it->pedal).timestamp;
-            if (f.section && ((open.timestamp < f.s0 && pedal < f.s0) || (open.timestamp > f.s1 && pedal > f.s1)))
+            if (f.section &&
+                ((open.timestamp < f.s0 && pedal < f.s0) || (open.timestamp > f.s1 && pedal > f.s1)))
             {
                 continue;
             }
@@ -611,8 +613,8 @@ void NoteHighwayPainter::drawHiHatLines(QPainter& canvas, const Frame& f) const
     }
 }
 
-void NoteHighwayPainter::drawClampedLine(QPainter& canvas, const QColor& colour, const Frame& f, double openTime,
-                                         double pedalTime, double shift) const
+void NoteHighwayPainter::drawClampedLine(QPainter& canvas, const QColor& colour, const Frame& f,
+                                         double openTime, double pedalTime, double shift) const
 {
     const double start = std::max(openTime + shift, f.s0 + shift);
     const double end = std::min(pedalTime + shift, f.s1 + shift);
@@ -631,7 +633,8 @@ void NoteHighwayPainter::drawClampedLine(QPainter& canvas, const QColor& colour,
     const double x = f.x0 + 1.5 * kLaneWidth;
     QLinearGradient gradient(x, yStart, x, yEnd);
     gradient.setColorAt(0.0, colour);
-    gradient.setColorAt(1.0, withAlpha(colour, int(std::floor(255.0 * std::clamp((hi - yStart) / f.t, 0.0, 1.0)))));
+    gradient.setColorAt(
+        1.0, withAlpha(colour, int(std::floor(255.0 * std::clamp((hi - yStart) / f.t, 0.0, 1.0)))));
     canvas.setPen(QPen(QBrush(gradient), 4.0));
     canvas.drawLine(QPointF(x, yStart), QPointF(x, yEnd));
 }
@@ -696,8 +699,8 @@ void NoteHighwayPainter::drawTargets(QPainter& canvas, const Frame& f) const
         canvas.translate(xk, f.y0 + d);
         canvas.scale(0.95, 1.0);
         canvas.setPen(Qt::NoPen);
-        canvas.setBrush(createNotePaint(hit->midi, wrong ? std::optional<QColor>(colour) : std::nullopt, m, size,
-                                        nullptr, QColor::fromRgba(hit->color)));
+        canvas.setBrush(createNotePaint(hit->midi, wrong ? std::optional<QColor>(colour) : std::nullopt, m,
+                                        size, nullptr, QColor::fromRgba(hit->color)));
         canvas.drawPath(createNotePath(size.width(), size.height(), (f.y0 + d) / f.h, lanePosition(k)));
         if (hit->timingAccuracy == TimingAccuracy::missed)
         {
@@ -730,8 +733,7 @@ void NoteHighwayPainter::drawNotes(QPainter& canvas, Frame& f) const
     }
     const bool greyJudged = m_in.mode == PlayAlongMode::performance || m_in.mode == PlayAlongMode::tutorial;
     const int passes = f.section ? 2 : 1;
-    const double ratio =
-        f.section && m_in.songBpmAt ? m_in.songBpmAt(f.s0) / m_in.songBpmAt(f.s1) : 1.0;
+    const double ratio = f.section && m_in.songBpmAt ? m_in.songBpmAt(f.s0) / m_in.songBpmAt(f.s1) : 1.0;
     for (int pass = 0; pass < passes; ++pass)
     {
         for (std::size_t i = f.visible.first; i < f.visible.second; ++i)
@@ -751,8 +753,8 @@ void NoteHighwayPainter::drawNotes(QPainter& canvas, Frame& f) const
             const int alpha = noteAlpha(noteY, f.h, note.velocity);
             const NoteHit* judged = greyJudged ? f.completedByTime.value(note.timestamp, nullptr) : nullptr;
             const std::int64_t lane = DrumNotes::laneOf(note.note);
-            drawNote(canvas, note, f.x0 + kLaneWidth * lane + kLaneWidth / 2, noteY, alpha, lanePosition(lane),
-                     judged, f.h);
+            drawNote(canvas, note, f.x0 + kLaneWidth * lane + kLaneWidth / 2, noteY, alpha,
+                     lanePosition(lane), judged, f.h);
         }
     }
 }
@@ -774,7 +776,8 @@ void NoteHighwayPainter::drawNote(QPainter& canvas, const Midi& note, double cen
         canvas.setBrush(QColor(0, 0, 0, alpha / 10));
         canvas.drawPath(path.translated(0.0, 2.0));
     }
-    canvas.setBrush(createNotePaint(note, std::nullopt, alpha, QSizeF(kGemWidth, kGemHeight), judged, std::nullopt));
+    canvas.setBrush(
+        createNotePaint(note, std::nullopt, alpha, QSizeF(kGemWidth, kGemHeight), judged, std::nullopt));
     canvas.drawPath(path);
     canvas.restore();
 }
@@ -795,7 +798,8 @@ void NoteHighwayPainter::drawChordLines(QPainter& canvas, const Frame& f) const
         }
         const int alpha = int(std::floor(255.0 * std::min((f.y0 + f.h - chordY) / f.t, 1.0)));
         QList<const Midi*> notes = it.value();
-        std::stable_sort(notes.begin(), notes.end(), [](const Midi* a, const Midi* b)
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const Midi* a, const Midi* b)
                          { return DrumNotes::laneOf(a->note) < DrumNotes::laneOf(b->note); });
         const bool judged = greyJudged && f.completedByTime.contains(notes.constFirst()->timestamp);
         for (qsizetype i = 0; i + 1 < notes.size(); ++i)

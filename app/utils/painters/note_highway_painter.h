@@ -27,8 +27,8 @@ class NoteHighwayIndex;
 // The lists are the session's own, borrowed for the frame.
 struct NoteHighwayPainterInputs
 {
-    double displayTime = 0.0;      // song time at the target row
-    double songPosition = 0.0;     // the song clock's position
+    double displayTime = 0.0;       // song time at the target row
+    double songPosition = 0.0;      // the song clock's position
     std::optional<int> countInBeat; // 0 for the first beat; none outside a count-in
     int beatUnit = 4;
     int streak = 0;
@@ -40,8 +40,8 @@ struct NoteHighwayPainterInputs
     const std::optional<QImage>* tempoChangeIcon = nullptr;
     const QList<NoteHit>* hits = nullptr;
     const QList<double>* barStartTimes = nullptr;
-    QFont headlineFont; // the theme's medium headline
-    QFont displayFont;  // the theme's small display
+    QFont headlineFont;  // the theme's medium headline
+    QFont displayFont;   // the theme's small display
     QString streakLabel; // "Streak"
     bool seeking = false;
     PlayAlongMode mode = PlayAlongMode::performance;
@@ -102,8 +102,8 @@ public:
     static QList<Band> beatBands(double scroll, double beatHeight, int beatUnit, double height);
 
     static QPainterPath createNotePath(double width, double height, double depth, double lanePosition);
-    static QBrush createNotePaint(std::optional<Midi> note, std::optional<QColor> colour, int alpha, QSizeF size,
-                                  const NoteHit* judged, std::optional<QColor> fallback);
+    static QBrush createNotePaint(std::optional<Midi> note, std::optional<QColor> colour, int alpha,
+                                  QSizeF size, const NoteHit* judged, std::optional<QColor> fallback);
 
     // The notice texts.
     static QString tempoChangeText(double bpm);
@@ -121,8 +121,8 @@ private:
     void drawTempoNotice(QPainter& canvas, const Frame& f) const;
     void drawCountInImage(QPainter& canvas, const Frame& f) const;
     void drawHiHatLines(QPainter& canvas, const Frame& f) const;
-    void drawClampedLine(QPainter& canvas, const QColor& colour, const Frame& f, double openTime, double pedalTime,
-                         double shift) const;
+    void drawClampedLine(QPainter& canvas, const QColor& colour, const Frame& f, double openTime,
+                         double pedalTime, double shift) const;
     void drawTargets(QPainter& canvas, const Frame& f) const;
     void drawNotes(QPainter& canvas, Frame& f) const;
     void drawNote(QPainter& canvas, const Midi& note, double centreX, double y, int alpha, double lanePos,

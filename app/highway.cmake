@@ -5,6 +5,9 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
 
 add_library(kadenzo_app_highway STATIC
+    screens/play_along/play_along_driver.cpp
+    screens/play_along/song_length_animation.cpp
+    utils/frame_ticker.cpp
     utils/painters/highway_transform.cpp
     utils/painters/note_highway_index.cpp
     utils/painters/note_highway_painter.cpp
@@ -19,5 +22,5 @@ add_library(kadenzo_app_highway STATIC
 set_target_properties(kadenzo_app_highway PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_highway PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_highway
-    PUBLIC kadenzo_app_shared_widgets kadenzo_app_sheet_music kadenzo_app_play_along Qt6::Gui Qt6::Widgets
+    PUBLIC kadenzo_app_shared_widgets kadenzo_app_sheet_music kadenzo_app_play_along kadenzo_app_devices Qt6::Gui Qt6::Widgets
     PRIVATE kadenzo_warnings)

@@ -229,7 +229,8 @@ TEST_F(NoteHighwayPainterTest, NoticeTexts)
 
 TEST_F(NoteHighwayPainterTest, SoftNotesAreHalfAsOpaqueAndHardOnesGreyInside)
 {
-    EXPECT_EQ(NoteHighwayPainter::noteAlpha(1400.0, kHeight, 79), NoteHighwayPainter::noteAlpha(1400.0, kHeight, 80) / 2);
+    EXPECT_EQ(NoteHighwayPainter::noteAlpha(1400.0, kHeight, 79),
+              NoteHighwayPainter::noteAlpha(1400.0, kHeight, 80) / 2);
     EXPECT_EQ(NoteHighwayPainter::noteAlpha(600.0, kHeight, 100), 255);
     EXPECT_EQ(NoteHighwayPainter::noteAlpha(600.0, kHeight, 79), 127);
 

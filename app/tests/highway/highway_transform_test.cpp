@@ -40,6 +40,15 @@ TEST(HighwayTransform, FarEndShrinksByTheTilt)
     }
 }
 
+TEST(HighwayTransform, CanvasRowOfABoxRow)
+{
+    for (const double boxY : {1200.0, 1300.0, 1500.0})
+    {
+        const double y = HighwayTransform::canvasYAtBoxY(boxY, 1.0);
+        EXPECT_NEAR(HighwayTransform::make(500.0, 1.0).map(QPointF(250.0, y)).y(), boxY, 1e-6);
+    }
+}
+
 TEST(HighwayTransform, NothingBehindTheEye)
 {
     EXPECT_LE(HighwayTransform::w(HighwayTransform::behindEyeY(1.0) - 1.0, 1.0), 0.0);

@@ -1,5 +1,6 @@
 #include "utils/painters/highway_transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kadenzo::HighwayTransform
@@ -23,6 +24,19 @@ double w(double canvasY, double screenAspect)
 double behindEyeY(double screenAspect)
 {
     return kTargetRow - 1.0 / std::sin(tilt(screenAspect));
+}
+
+double canvasYAtBoxY(double boxY, double screenAspect, double boxHeight)
+{
+    // boxY = H - cos e u / (1 + sin e u) with u = y - 300, solved for u.
+    const double e = tilt(screenAspect);
+    const double d = boxHeight - boxY;
+    const double divisor = std::cos(e) - d * std::sin(e);
+    if (divisor <= 0.0)
+    {
+        return behindEyeY(screenAspect);
+    }
+    return std::max(kTargetRow + d / divisor, behindEyeY(screenAspect));
 }
 
 QTransform make(double canvasWidth, double screenAspect, double boxHeight)

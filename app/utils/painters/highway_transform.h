@@ -27,6 +27,10 @@ double w(double canvasY, double screenAspect);
 // Canvas points at or below this y lie behind the eye (w <= 0).
 double behindEyeY(double screenAspect);
 
+// The canvas y that lands on box y `boxY` (at or below the bottom edge:
+// the nearest canvas row still in view); behindEyeY() when none does.
+double canvasYAtBoxY(double boxY, double screenAspect, double boxHeight = 1200.0);
+
 } // namespace HighwayTransform
 
 } // namespace kadenzo

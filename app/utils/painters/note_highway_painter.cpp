@@ -118,22 +118,29 @@ void arcToPoint(QPainterPath& path, QPointF to, double radius)
     path.lineTo(to);
 }
 
-// A pre-blurred black rectangle for the field's shadow, kept per size.
-const QImage& fieldShadowSprite(QSize size)
+constexpr double kShadowMargin = 24.0; // logical pixels around the shadowed box
+constexpr int kShadowAlpha = 64;
+
+// The field's shadow: a pre-blurred black box at a device pixel scale,
+// kept for the last size and scale asked for.
+const QImage& fieldShadowSprite(QSizeF box, double scale)
 {
-    static QSize cachedSize;
+    static QSizeF cachedBox;
+    static double cachedScale = 0.0;
     static QImage cached;
-    if (cachedSize != size)
+    if (cachedBox != box || cachedScale != scale)
     {
-        constexpr int kMargin = 24;
-        QImage image(size + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32_Premultiplied);
+        const QSize pixels = ((box + QSizeF(2 * kShadowMargin, 2 * kShadowMargin)) * scale).toSize();
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter p(&image);
-            p.fillRect(QRect(QPoint(kMargin, kMargin), size), QColor(0, 0, 0, 64));
+            p.scale(scale, scale);
+            p.fillRect(QRectF(QPointF(kShadowMargin, kShadowMargin), box), QColor(0, 0, 0, kShadowAlpha));
         }
-        cached = gaussianBlur(image, 5.0);
-        cachedSize = size;
+        cached = gaussianBlur(image, 5.0 * scale);
+        cachedBox = box;
+        cachedScale = scale;
     }
     return cached;
 }
@@ -380,16 +387,94 @@ void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)
 
 void NoteHighwayPainter::drawFieldShadow(QPainter& canvas, const Frame& f) const
 {
-    const double bottom = f.h - 50 + f.y0;
-    const QSize size(int(kFieldWidth), int(std::ceil(bottom)));
-    const QImage& sprite = fieldShadowSprite(size);
-    const int margin = (sprite.width() - size.width()) / 2;
-    canvas.drawImage(QPointF(f.x0 - margin, 4.0 - margin), sprite);
+    // The shadow of the box x0..x0+355 x 0..(H - 50 + Y0), 4 below it. It
+    // is drawn in device pixels, unscaled; inside the box it is a flat
+    // tint, filled directly, and below the target row the near background
+    // covers it.
+    const QTransform device = canvas.transform();
+    const double scale = std::sqrt(std::fabs(device.determinant()));
+    const QSizeF box(kFieldWidth, f.h - 50 + f.y0);
+    const QImage& sprite = fieldShadowSprite(box, scale);
+    const QRectF logical(f.x0 - kShadowMargin, 4.0 - kShadowMargin, box.width() + 2 * kShadowMargin,
+                         box.height() + 2 * kShadowMargin);
+    const QPointF origin = device.map(logical.topLeft());
+    const double edge = 2 * kShadowMargin * scale; // blurred border, in pixels
+    const double w = sprite.width();
+    const double h = sprite.height();
+    canvas.save();
+    canvas.resetTransform();
+    const auto part = [&](const QRectF& source)
+    { canvas.drawImage(origin + source.topLeft(), sprite, source); };
+    part(QRectF(0, 0, w, edge));                      // far end
+    part(QRectF(0, h - edge, w, edge));               // near end
+    part(QRectF(0, edge, edge, h - 2 * edge));        // left
+    part(QRectF(w - edge, edge, edge, h - 2 * edge)); // right
+    // Inside the box the shadow is a flat tint: the bands in front of it
+    // take it into their colour (drawLayer); below the target row the near
+    // background covers it.
+    canvas.restore();
 }
 
 void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
 {
-    const QSize size(int(std::ceil(kFieldWidth)) + 2, int(std::ceil(f.h)) + 2);
+    // Only the far fade needs a layer of its own: what lies nearer is
+    // composited the same drawn straight onto the canvas.
+    const double fadeTop = f.y0 + f.h - f.t / 4;
+    // A band over the shadow's flat tint, as one colour.
+    const auto overTint = [](QRgb band)
+    {
+        const double a = qAlpha(band) / 255.0;
+        const double tint = kShadowAlpha / 255.0;
+        const double alpha = a + tint * (1.0 - a);
+        QColor colour;
+        colour.setRgbF(qRed(band) / 255.0 * a / alpha, qGreen(band) / 255.0 * a / alpha,
+                       qBlue(band) / 255.0 * a / alpha, alpha);
+        return colour;
+    };
+    const QColor tintedOdd = overTint(kBandOdd);
+    const QColor tintedEven = overTint(kBandEven);
+    bool tinted = false; // the bands drawn straight lie over the tint
+    const auto drawBandsAndBars = [&](QPainter& p)
+    {
+        for (const Band& band : beatBands(f.scroll, f.b, std::max(1, m_in.beatUnit), f.h))
+        {
+            const QColor plain = QColor::fromRgba(band.odd ? kBandOdd : kBandEven);
+            if (!tinted)
+            {
+                p.fillRect(QRectF(f.x0, band.top, kFieldWidth, band.bottom - band.top), plain);
+                continue;
+            }
+            // The blurred edges of the shadow lie under the outer strips.
+            const double inner = kShadowMargin;
+            p.fillRect(QRectF(f.x0, band.top, inner, band.bottom - band.top), plain);
+            p.fillRect(QRectF(f.x0 + inner, band.top, kFieldWidth - 2 * inner, band.bottom - band.top),
+                       band.odd ? tintedOdd : tintedEven);
+            p.fillRect(QRectF(f.x0 + kFieldWidth - inner, band.top, inner, band.bottom - band.top), plain);
+        }
+        if (m_in.barStartTimes)
+        {
+            p.setPen(QPen(QColor::fromRgba(kBarLine), 3.0));
+            for (const double t : *m_in.barStartTimes)
+            {
+                const double barY = y(f, t);
+                if (barY >= f.y0 && barY < f.y0 + f.h)
+                {
+                    p.drawLine(QPointF(f.x0, barY), QPointF(f.x0 + kFieldWidth, barY));
+                }
+            }
+        }
+    };
+    canvas.save();
+    canvas.setClipRect(QRectF(f.x0 - 2, f.y0 - 2, kFieldWidth + 4, fadeTop - f.y0 + 2));
+    tinted = true;
+    drawBandsAndBars(canvas);
+    tinted = false;
+    canvas.restore();
+
+    const QTransform device = canvas.transform();
+    const double scale = std::sqrt(std::fabs(device.determinant()));
+    const QRectF strip(f.x0 - 2, fadeTop, kFieldWidth + 4, f.y0 + f.h + 2 - fadeTop);
+    const QSize size = (strip.size() * scale).toSize() + QSize(1, 1);
     NoteHighwayScratch own;
     NoteHighwayScratch& scratch = m_scratch ? *m_scratch : own;
     if (scratch.layer.size() != size)
@@ -398,48 +483,85 @@ void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
     }
     scratch.layer.fill(Qt::transparent);
     {
-        // The layer's origin is canvas (x0, Y0).
         QPainter layer(&scratch.layer);
-        layer.translate(0.0, -f.y0);
-        for (const Band& band : beatBands(f.scroll, f.b, std::max(1, m_in.beatUnit), f.h))
-        {
-            layer.fillRect(QRectF(0.0, band.top, kFieldWidth, band.bottom - band.top),
-                           QColor::fromRgba(band.odd ? kBandOdd : kBandEven));
-        }
-        if (m_in.barStartTimes)
-        {
-            layer.setRenderHint(QPainter::Antialiasing);
-            layer.setPen(QPen(QColor::fromRgba(kBarLine), 3.0));
-            for (const double t : *m_in.barStartTimes)
-            {
-                const double barY = y(f, t);
-                if (barY >= f.y0 && barY < f.y0 + f.h)
-                {
-                    layer.drawLine(QPointF(0.0, barY), QPointF(kFieldWidth, barY));
-                }
-            }
-        }
-        const double fadeTop = f.y0 + f.h - f.t / 4;
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.scale(scale, scale);
+        layer.translate(-strip.topLeft());
+        drawBandsAndBars(layer);
         QLinearGradient fade(0.0, fadeTop, 0.0, f.y0 + f.h);
         fade.setColorAt(0.0, QColor(0, 0, 0, 0));
         fade.setColorAt(1.0, QColor(0, 0, 0, 255));
         layer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        layer.fillRect(QRectF(0.0, fadeTop, kFieldWidth + 2, f.y0 + f.h + 2 - fadeTop), fade);
+        layer.fillRect(strip, fade);
     }
-    canvas.drawImage(QPointF(f.x0, f.y0), scratch.layer);
+    canvas.save();
+    const QPointF origin = device.map(strip.topLeft());
+    canvas.resetTransform();
+    canvas.drawImage(origin, scratch.layer);
+    canvas.restore();
 }
+
+namespace
+{
+
+// One lane line (2 wide, from the target row to the far end), drawn once
+// per place and scale into a narrow image and then copied.
+void drawLaneLine(QPainter& canvas, double x, double y0, double height, double tail, const QBrush& brush)
+{
+    const QTransform device = canvas.transform();
+    if (device.type() > QTransform::TxScale)
+    {
+        canvas.fillRect(QRectF(x - 1.0, y0, 2.0, height), brush);
+        return;
+    }
+    const QRectF line(x - 1.0, y0, 2.0, height);
+    const QRectF pixels = device.mapRect(line);
+    const QPoint origin(int(std::floor(pixels.left())) - 1, int(std::floor(pixels.top())) - 1);
+    static QHash<QString, QImage> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                            .arg(pixels.left() - origin.x())
+                            .arg(pixels.top() - origin.y())
+                            .arg(device.m11())
+                            .arg(device.m22())
+                            .arg(height)
+                            .arg(tail);
+    auto found = cache.find(key);
+    if (found == cache.end())
+    {
+        if (cache.size() > 64)
+        {
+            cache.clear();
+        }
+        QImage image(QSize(int(std::ceil(pixels.width())) + 3, int(std::ceil(pixels.height())) + 3),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(-origin);
+            p.setTransform(device, true);
+            p.fillRect(line, brush);
+        }
+        found = cache.insert(key, image);
+    }
+    canvas.save();
+    canvas.resetTransform();
+    canvas.drawImage(origin, *found);
+    canvas.restore();
+}
+
+} // namespace
 
 void NoteHighwayPainter::drawLanes(QPainter& canvas, const Frame& f) const
 {
     QLinearGradient gradient(0.0, f.y0 + f.h - f.t, 0.0, f.y0 + f.h);
     gradient.setColorAt(0.0, QColor::fromRgba(kLaneLine));
     gradient.setColorAt(1.0, QColor::fromRgba(0x00FFFFFF));
-    const QPen lanePen(QBrush(gradient), 2.0);
+    const QBrush laneBrush(gradient);
     for (int k = 0; k < 8; ++k)
     {
         const double x = f.x0 + kLaneWidth * k + kLaneWidth / 2;
-        canvas.setPen(lanePen);
-        canvas.drawLine(QPointF(x, f.y0), QPointF(x, f.y0 + f.h));
+        drawLaneLine(canvas, x, f.y0, f.h, f.t, laneBrush);
         const NoteHit* hit = f.laneHit[k];
         if (!hit)
         {
@@ -466,11 +588,55 @@ namespace
 // at (0, v) in text coordinates; returns its height.
 void drawMirrored(QPainter& canvas, double offset, double v, const QStaticText& text, const QFont& font)
 {
+    const QTransform device = canvas.transform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    {
+        canvas.save();
+        canvas.translate(offset, 900.0);
+        canvas.scale(1.0, -1.0);
+        canvas.setFont(font);
+        canvas.drawStaticText(QPointF(0.0, v), text);
+        canvas.restore();
+        return;
+    }
+    // Drawn once per text, colour and scale into a mirrored image, then
+    // copied: mirrored glyphs miss the glyph cache.
+    const QSizeF size = text.size();
+    const QColor colour = canvas.pen().color();
+    static QHash<QString, QImage> cache;
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(font.key(), text.text())
+                            .arg(colour.rgba())
+                            .arg(device.m11())
+                            .arg(device.m22());
+    auto found = cache.find(key);
+    if (found == cache.end())
+    {
+        if (cache.size() > 32)
+        {
+            cache.clear();
+        }
+        QImage image(QSize(int(std::ceil(size.width() * device.m11())) + 2,
+                           int(std::ceil(size.height() * device.m22())) + 2),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.scale(device.m11(), device.m22());
+            p.translate(0.0, size.height());
+            p.scale(1.0, -1.0);
+            p.setPen(colour);
+            p.setFont(font);
+            p.drawStaticText(QPointF(0.0, 0.0), text);
+        }
+        found = cache.insert(key, image);
+    }
+    // The text's box in canvas coordinates: from 900 - v - height to 900 - v.
+    const QPointF at = device.map(QPointF(offset, 900.0 - v - size.height()));
     canvas.save();
-    canvas.translate(offset, 900.0);
-    canvas.scale(1.0, -1.0);
-    canvas.setFont(font);
-    canvas.drawStaticText(QPointF(0.0, v), text);
+    canvas.resetTransform();
+    canvas.drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), *found);
     canvas.restore();
 }
 
@@ -480,12 +646,25 @@ QFont noticeFont(QFont font)
     return font;
 }
 
+// The notice texts, laid out once: the streak changes only with a hit.
 QStaticText staticText(const QString& text, const QFont& font)
 {
+    static QHash<QString, QStaticText> cache;
+    const QString key = font.key() + QLatin1Char('\n') + text;
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+    {
+        return *found;
+    }
+    if (cache.size() > 64)
+    {
+        cache.clear();
+    }
     QStaticText result(text);
     result.setTextFormat(Qt::PlainText);
     result.setPerformanceHint(QStaticText::AggressiveCaching);
     result.prepare(QTransform(), font);
+    cache.insert(key, result);
     return result;
 }
 

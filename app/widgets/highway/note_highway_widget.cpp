@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kadenzo
@@ -82,7 +83,8 @@ NoteHighwayPainterInputs NoteHighwayWidget::painterInputs() const
     in.seeking = m_seeking;
     in.songPosition = clock ? clock->position() : 0.0;
     in.countInBeat = clock ? clock->countInBeat() : std::nullopt;
-    in.beatUnit = playAlong->timeSignatures().isEmpty() ? 4 : int(playAlong->timeSignatures().constFirst().denominator);
+    in.beatUnit =
+        playAlong->timeSignatures().isEmpty() ? 4 : int(playAlong->timeSignatures().constFirst().denominator);
     in.streak = guided ? 0 : playAlong->currentStreak();
     in.secondsToBeats = [playAlong](double t) { return playAlong->secondsToBeats(t); };
     in.songBpmAt = [playAlong](double t) { return playAlong->getCurrentSongBpm(t); };
@@ -94,7 +96,8 @@ NoteHighwayPainterInputs NoteHighwayWidget::painterInputs() const
     in.barStartTimes = &playAlong->barTimestamps();
     in.headlineFont = Theme::font(Theme::TextStyle::headlineMedium);
     in.displayFont = Theme::font(Theme::TextStyle::displaySmall);
-    in.streakLabel = appContext().localizations() ? localizations(this).hitStreak() : QStringLiteral("Streak");
+    in.streakLabel =
+        appContext().localizations() ? localizations(this).hitStreak() : QStringLiteral("Streak");
     in.mode = playAlong->mode();
     if (guided)
     {
@@ -119,7 +122,11 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
     const double wc = stage.logicalWidth;
     const double x0 = wc / 2.0 - NoteHighwayPainter::kFieldWidth / 2.0;
     const double left = x0 - kSideMargin;
-    const double top = HighwayTransform::behindEyeY(aspect) + kNearMargin;
+    // Rows nearer than the view's bottom edge are not drawn.
+    const double viewBottom = (size.height() - stage.offset.y()) / stage.scale;
+    const double boxBottom = viewBottom - (HighwayStage::targetRowY() - kCanvasHeight);
+    const double top = std::max(HighwayTransform::behindEyeY(aspect) + kNearMargin,
+                                HighwayTransform::canvasYAtBoxY(boxBottom, aspect, kCanvasHeight) - 4.0);
     const double bottom = NoteHighwayPainter::targetRow(kCanvasHeight) + kCanvasHeight + 2.0;
     const QRectF canvasRect(left, top, NoteHighwayPainter::kFieldWidth + 2 * kSideMargin, bottom - top);
 
@@ -128,7 +135,8 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
         m_index = NoteHighwayIndex(m_session.playAlong->songEvents());
     }
     const double pixelScale = stage.scale * devicePixelRatio;
-    const QSize pixels(int(std::ceil(canvasRect.width() * pixelScale)), int(std::ceil(canvasRect.height() * pixelScale)));
+    const QSize pixels(int(std::ceil(canvasRect.width() * pixelScale)),
+                       int(std::ceil(canvasRect.height() * pixelScale)));
     if (m_canvas.size() != pixels)
     {
         m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);

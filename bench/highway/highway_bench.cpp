@@ -45,8 +45,8 @@ Session& session()
     static Session* s = []()
     {
         auto* made = new Session;
-        made->playAlong = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
-                                                           PlayAlongMode::performance);
+        made->playAlong = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{},
+                                                           false, PlayAlongMode::performance);
         PlayAlongModel& model = *made->playAlong;
         model.startSendingMidi();
         int index = 0;
@@ -86,8 +86,8 @@ Session& session()
             model.addPerfectHit(note, animation);
         }
         made->duration = std::make_unique<DurationModel>();
-        made->duration->timeUpdated({kSongLength / 2, kSongLength, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr);
+        made->duration->timeUpdated({kSongLength / 2, kSongLength, 0.0, 0.0}, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr);
         made->playback = std::make_unique<PlaybackModel>();
         return made;
     }();
@@ -99,7 +99,8 @@ NoteHighwayWidget& widget()
     static NoteHighwayWidget* w = []()
     {
         Session& s = session();
-        auto* made = new NoteHighwayWidget(SessionModels{s.playAlong.get(), s.duration.get(), s.playback.get()});
+        auto* made =
+            new NoteHighwayWidget(SessionModels{s.playAlong.get(), s.duration.get(), s.playback.get()});
         made->resize(kView);
         made->setStage(HighwayStage::forSize(QSizeF(kView)));
         return made;

@@ -4,6 +4,7 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 
 add_library(kadenzo_app_summary STATIC
+    screens/courses/highway_summary_screen.cpp
     utils/summary_format.cpp
     utils/painters/dynamic_consistency_painter.cpp
     utils/painters/summary_dynamic_consistency_painter.cpp
@@ -12,6 +13,8 @@ add_library(kadenzo_app_summary STATIC
     utils/painters/top_scrubber_painter.cpp
     widgets/play_along/scrubber/big_scrubber_widget.cpp
     widgets/play_along/scrubber/summary_small_scrubber_widget.cpp
+    widgets/play_along/scrubber/top_scrubber_widget.cpp
+    widgets/courses/chapter_drum_head_widget.cpp
     widgets/play_along/summary/chapter_tension_rods_widget.cpp
     widgets/play_along/summary/dynamic_consistency_graph.cpp
     widgets/play_along/summary/dynamic_consistency_item.cpp

@@ -149,7 +149,7 @@ void SummaryTimingWidget::setTiming(std::optional<SummaryTimingAccuracy> timing)
 
 void SummaryTimingWidget::refresh()
 {
-    setVisible(m_timing.has_value());
+    m_panel->setVisible(m_timing.has_value());
     if (!m_timing)
     {
         return;

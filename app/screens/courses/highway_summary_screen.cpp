@@ -44,7 +44,6 @@ namespace
 constexpr int kColumnWidth = 360;
 constexpr int kTop = 32;
 constexpr int kButtonWidth = 232;
-constexpr int kButtonInset = 48;
 constexpr int kButtonsBottom = 32;
 constexpr int kButtonGap = 8;
 constexpr int kPanelRadius = 20;
@@ -174,6 +173,8 @@ PlayAlongSummaryScreen::PlayAlongSummaryScreen(NoteHighwaySummary summary,
     auto* users = m_dependencies.models ? m_dependencies.models->get<UserModel>() : nullptr;
     m_guest = m_summary.course.isFree == 1 && !(users && users->hasVerifiedUser());
 
+    m_reveal.setParent(this);
+    m_scrollAnimation.setParent(this);
     m_reveal.setStartValue(0.0);
     m_reveal.setEndValue(1.0);
     m_reveal.setDuration(1000);
@@ -227,7 +228,7 @@ void PlayAlongSummaryScreen::build()
     column->addWidget(m_reward, 0, Qt::AlignHCenter);
     column->addSpacing(16);
     m_levelBar = new TopScrubberWidget(0.0, level, false, m_column);
-    m_levelBar->setFixedWidth(300);
+    m_levelBar->setBarWidth(300);
     column->addWidget(m_levelBar, 0, Qt::AlignHCenter);
     column->addSpacing(16);
 
@@ -289,6 +290,7 @@ void PlayAlongSummaryScreen::build()
         content);
     panels->addWidget(m_dynamicsPanel);
     m_scroll->setWidget(content);
+    content->setAutoFillBackground(false);
     m_fade = new PanelFade(m_panelBox);
 
     KadenzoButtonStyle primaryStyle = KadenzoButtonStyle::primarySummary;
@@ -352,12 +354,17 @@ void PlayAlongSummaryScreen::placeButtons()
     m_scroll->setGeometry(box);
     m_fade->setGeometry(box);
     m_fade->raise();
-    const int left = kButtonInset + (box.width() - 2 * kButtonInset - kButtonWidth) / 2;
-    const QSize secondary(kButtonWidth, m_secondary->sizeHint().height());
-    const QSize primary(kButtonWidth, m_primary->sizeHint().height());
-    const int secondaryTop = box.height() - kButtonsBottom - secondary.height();
-    m_secondary->setGeometry(QRect(QPoint(left, secondaryTop), secondary));
-    m_primary->setGeometry(QRect(QPoint(left, secondaryTop - kButtonGap - primary.height()), primary));
+    // The buttons' boxes are 232 wide; their shadows lie around them.
+    const int centre = box.width() / 2;
+    auto place = [centre](KadenzoButton* button, int bottom)
+    {
+        const int margin = button->shadowMargin();
+        const int height = button->sizeHint().height();
+        button->setGeometry(centre - kButtonWidth / 2 - margin, bottom - height, kButtonWidth + 2 * margin, height);
+        return bottom - height + margin;
+    };
+    const int secondaryTop = place(m_secondary, box.height() - kButtonsBottom + m_secondary->shadowMargin());
+    place(m_primary, secondaryTop - kButtonGap + m_primary->shadowMargin());
     m_primary->raise();
     m_secondary->raise();
 }

@@ -53,6 +53,9 @@ protected:
         registry.provide<CourseModel>([] { return std::make_unique<CourseModel>(); });
         registry.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
         appContext().models = &registry;
+        // The rods' build-up frames, as the app decodes them at its start.
+        QFuture<void> loading = registry.get<AnimatedImageModel>()->loadAnimatedModels(QString());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 20000));
         resetAppHooks();
         appHooks().TutorialDialogs = [this](QWidget*, const QString& popover, double y, std::function<void()> closed)
         {
@@ -177,7 +180,7 @@ TEST_F(SummaryScreenTest, PassedModerateRun)
     EXPECT_EQ(screen->secondaryButton()->title(), QStringLiteral("Restart"));
     EXPECT_EQ(screen->primaryButton()->buttonStyle(), KadenzoButtonStyle::primarySummary);
     EXPECT_EQ(screen->secondaryButton()->buttonStyle(), KadenzoButtonStyle::secondary);
-    EXPECT_EQ(screen->levelBar()->width(), 300);
+    EXPECT_EQ(screen->levelBar()->barWidth(), 300);
     // The level bar fills to grade / 0.8 over the reveal.
     clock.advance(300);
     screen->revealAnimation()->setCurrentTime(500);

@@ -46,6 +46,7 @@ void ChapterDrumHeadWidget::paintEvent(QPaintEvent*)
 AnimatedChapterDrumHeadWidget::AnimatedChapterDrumHeadWidget(const Chapter& chapter, QWidget* parent)
     : ChapterDrumHeadWidget(chapter, true, parent)
 {
+    m_animation.setParent(this);
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(360.0);
     m_animation.setDuration(1000);

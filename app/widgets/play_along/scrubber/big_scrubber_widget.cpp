@@ -284,6 +284,7 @@ BigScrubberWidget::BigScrubberWidget(std::function<void(const Midi&)> tapped, bo
     }
     strip->resize(x, kItemHeight);
     setWidget(strip);
+    strip->setAutoFillBackground(false);
     setFixedHeight(kItemHeight);
     horizontalScrollBar()->setValue(initialOffset);
 }

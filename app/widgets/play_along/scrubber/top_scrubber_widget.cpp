@@ -24,10 +24,16 @@ void TopScrubberWidget::setProgress(double progress)
     update();
 }
 
+void TopScrubberWidget::setBarWidth(int width)
+{
+    setFixedWidth(width + 2 * kOverhang);
+}
+
 void TopScrubberWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    TopScrubberPainter(m_progress, m_level, m_dark).paint(painter, QSizeF(size()));
+    painter.translate(kOverhang, 0);
+    TopScrubberPainter(m_progress, m_level, m_dark).paint(painter, QSizeF(barWidth(), height()));
 }
 
 } // namespace kadenzo

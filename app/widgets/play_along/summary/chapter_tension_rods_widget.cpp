@@ -42,6 +42,7 @@ ChapterTensionRodsWidget::ChapterTensionRodsWidget(int earned, bool animate, con
     setObjectName(QStringLiteral("chapterTensionRods"));
     for (QVariantAnimation& controller : m_controllers)
     {
+        controller.setParent(this);
         controller.setStartValue(0.0);
         controller.setEndValue(37.0);
         controller.setDuration(1000);

@@ -37,6 +37,7 @@ SummaryPanel::SummaryPanel(const QString& title, bool foldable, QWidget* parent)
 {
     m_bodyClip = new QWidget(this);
     m_bodyClip->setObjectName(QStringLiteral("summaryPanelBody"));
+    m_bodyAnimation.setParent(this);
     m_bodyAnimation.setDuration(300);
     connect(&m_bodyAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value)
@@ -181,7 +182,7 @@ void SummaryPanel::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = m_foldable ? 10 : 20;
     QPainterPath box;
-    box.addRoundedRect(QRectF(rect()).adjusted(0, 0, 0, -m_bottomGap), radius, radius);
+    box.addRoundedRect(QRectF(rect()), radius, radius);
     painter.fillPath(box, kBox);
 
     const int header = headerHeight();

@@ -155,6 +155,7 @@ SummaryProgressWidget::SummaryProgressWidget(QList<ChapterProgressResponse> atte
 {
     setObjectName(QStringLiteral("summaryProgressWidget"));
     const AppLocalizations& texts = localizations(this);
+    m_reveal.setParent(this);
     m_reveal.setDuration(400);
     m_reveal.setStartValue(0.0);
     m_reveal.setEndValue(1.0);
@@ -207,6 +208,7 @@ SummaryProgressWidget::SummaryProgressWidget(QList<ChapterProgressResponse> atte
     m_graph = new ProgressGraph(*this, nullptr);
     m_graph->setFixedHeight(graphHeight);
     m_scroll->setWidget(m_graph);
+    m_graph->setAutoFillBackground(false);
     m_scroll->setFixedHeight(graphHeight + m_scroll->horizontalScrollBar()->sizeHint().height());
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
             [this](int, int maximum) { m_scroll->horizontalScrollBar()->setValue(maximum); });

@@ -75,6 +75,7 @@ SummaryTimingWidget::SummaryTimingWidget(std::optional<SummaryTimingAccuracy> ti
 {
     setObjectName(QStringLiteral("summaryTimingWidget"));
     const AppLocalizations& texts = localizations(this);
+    m_reveal.setParent(this);
     m_reveal.setDuration(1000);
     m_reveal.setStartValue(0.0);
     m_reveal.setEndValue(1.0);

@@ -31,9 +31,9 @@ using MonthNames = std::array<const char*, 12>;
 
 const MonthNames kEnglishMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const MonthNames kGermanMonths = {"Jan.", "Feb.", "März", "Apr.", "Mai", "Juni",
+const MonthNames kGermanMonths = {"Jan.", "Feb.", "März",  "Apr.", "Mai",  "Juni",
                                   "Juli", "Aug.", "Sept.", "Okt.", "Nov.", "Dez."};
-const MonthNames kSpanishMonths = {"ene", "feb", "mar", "abr", "may", "jun",
+const MonthNames kSpanishMonths = {"ene", "feb", "mar",  "abr", "may", "jun",
                                    "jul", "ago", "sept", "oct", "nov", "dic"};
 const MonthNames kPortugueseMonths = {"jan.", "fev.", "mar.", "abr.", "mai.", "jun.",
                                       "jul.", "ago.", "set.", "out.", "nov.", "dez."};

@@ -139,7 +139,8 @@ int main(int argc, char** argv)
     const QString highway = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/assets/images/highway");
     const QString encoder = QString::fromLocal8Bit(argv[2]);
     const QString work = QString::fromLocal8Bit(argv[3]);
-    for (const QString& folder : {highway, highway + QStringLiteral("/2.0x"), highway + QStringLiteral("/3.0x"), work})
+    for (const QString& folder :
+         {highway, highway + QStringLiteral("/2.0x"), highway + QStringLiteral("/3.0x"), work})
     {
         if (!QDir().mkpath(folder))
         {
@@ -154,10 +155,13 @@ int main(int argc, char** argv)
         {
             QString folder;
             double scale;
-        } densities[] = {{highway, 1.0}, {highway + QStringLiteral("/2.0x"), 2.0}, {highway + QStringLiteral("/3.0x"), 3.0}};
+        } densities[] = {{highway, 1.0},
+                         {highway + QStringLiteral("/2.0x"), 2.0},
+                         {highway + QStringLiteral("/3.0x"), 3.0}};
         for (const auto& density : densities)
         {
-            if (!image(density.scale, rod, 1.0, 0.0, -1.0, 1.0).save(density.folder + QLatin1Char('/') + name, "PNG"))
+            if (!image(density.scale, rod, 1.0, 0.0, -1.0, 1.0)
+                     .save(density.folder + QLatin1Char('/') + name, "PNG"))
             {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
                 return 1;
@@ -175,7 +179,8 @@ int main(int argc, char** argv)
             }
             arguments << QStringLiteral("-d") << QStringLiteral("26") << path;
         }
-        arguments << QStringLiteral("-o") << QStringLiteral("%1/2.0x/tension-rod-%2.webp").arg(highway).arg(rod + 1);
+        arguments << QStringLiteral("-o")
+                  << QStringLiteral("%1/2.0x/tension-rod-%2.webp").arg(highway).arg(rod + 1);
         if (QProcess::execute(encoder, arguments) != 0)
         {
             std::fprintf(stderr, "img2webp failed for rod %d\n", rod + 1);

@@ -137,8 +137,9 @@ void PlayAlongSummaryScreen::setDependencies(Dependencies dependencies)
     processDependencies() = std::move(dependencies);
 }
 
-PlayAlongSummaryScreen* PlayAlongSummaryScreen::replace(QWidget* playAlongScreen, NoteHighwaySummary summary,
-                                                        std::optional<QList<ChapterProgressResponse>> progress)
+PlayAlongSummaryScreen*
+PlayAlongSummaryScreen::replace(QWidget* playAlongScreen, NoteHighwaySummary summary,
+                                std::optional<QList<ChapterProgressResponse>> progress)
 {
     auto* screen = new PlayAlongSummaryScreen(std::move(summary), std::move(progress));
     PushOptions options;
@@ -195,8 +196,9 @@ PlayAlongSummaryScreen::PlayAlongSummaryScreen(NoteHighwaySummary summary,
 
     build();
     m_revealStart = m_clock.singleShot(std::chrono::milliseconds(300), [this] { m_reveal.start(); });
-    CoursesAnalytics::performanceFinished(m_summary.grade, m_summary.course.title, int(m_summary.chapter.level),
-                                          m_summary.difficulty.difficulty, m_summary.chapter.songTitle);
+    CoursesAnalytics::performanceFinished(m_summary.grade, m_summary.course.title,
+                                          int(m_summary.chapter.level), m_summary.difficulty.difficulty,
+                                          m_summary.chapter.songTitle);
 }
 
 PlayAlongSummaryScreen::~PlayAlongSummaryScreen() = default;
@@ -222,8 +224,8 @@ void PlayAlongSummaryScreen::build()
     {
         AnimatedImageModel* animations =
             m_dependencies.models ? m_dependencies.models->get<AnimatedImageModel>() : nullptr;
-        m_reward = new ChapterTensionRodsWidget(m_summary.tensionRods(), true, kRodSilhouette, 66, 104, m_clock,
-                                                animations, m_column);
+        m_reward = new ChapterTensionRodsWidget(m_summary.tensionRods(), true, kRodSilhouette, 66, 104,
+                                                m_clock, animations, m_column);
     }
     column->addWidget(m_reward, 0, Qt::AlignHCenter);
     column->addSpacing(16);
@@ -239,7 +241,7 @@ void PlayAlongSummaryScreen::build()
         song->setObjectName(QStringLiteral("summarySongTitle"));
         column->addWidget(song);
         auto* description = centredLabel(m_summary.songDescription(levelName(texts, level)),
-                                          Theme::font(Theme::TextStyle::bodyMedium), Theme::text, m_column);
+                                         Theme::font(Theme::TextStyle::bodyMedium), Theme::text, m_column);
         description->setObjectName(QStringLiteral("summarySongDescription"));
         column->addWidget(description);
     }
@@ -251,8 +253,8 @@ void PlayAlongSummaryScreen::build()
     if (m_guest)
     {
         column->addSpacing(24);
-        auto* save = centredLabel(texts.saveProgressTitle(), Theme::font(Theme::TextStyle::bodyLarge), Theme::text,
-                                  m_column);
+        auto* save = centredLabel(texts.saveProgressTitle(), Theme::font(Theme::TextStyle::bodyLarge),
+                                  Theme::text, m_column);
         save->setObjectName(QStringLiteral("summarySaveProgress"));
         save->setFixedWidth(240);
         column->addWidget(save, 0, Qt::AlignHCenter);
@@ -296,7 +298,8 @@ void PlayAlongSummaryScreen::build()
     KadenzoButtonStyle primaryStyle = KadenzoButtonStyle::primarySummary;
     m_primary = new KadenzoButton(primaryStyle, KadenzoButtonSize::regular, QString(), m_panelBox);
     m_primary->setObjectName(QStringLiteral("summaryPrimaryButton"));
-    m_secondary = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular, QString(), m_panelBox);
+    m_secondary =
+        new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular, QString(), m_panelBox);
     m_secondary->setObjectName(QStringLiteral("summarySecondaryButton"));
     if (m_guest)
     {
@@ -360,7 +363,8 @@ void PlayAlongSummaryScreen::placeButtons()
     {
         const int margin = button->shadowMargin();
         const int height = button->sizeHint().height();
-        button->setGeometry(centre - kButtonWidth / 2 - margin, bottom - height, kButtonWidth + 2 * margin, height);
+        button->setGeometry(centre - kButtonWidth / 2 - margin, bottom - height, kButtonWidth + 2 * margin,
+                            height);
         return bottom - height + margin;
     };
     const int secondaryTop = place(m_secondary, box.height() - kButtonsBottom + m_secondary->shadowMargin());
@@ -376,9 +380,10 @@ void PlayAlongSummaryScreen::paintEvent(QPaintEvent*)
     if (m_panelBox)
     {
         const QRectF box(m_panelBox->mapTo(this, QPoint(0, 0)), m_panelBox->size());
-        BoxShadowPainter::paint(painter, box, kPanelRadius,
-                                {BoxShadow{QColor(0, 0, 0, 37), {2, 2}, 6}, BoxShadow{Qt::white, {-2, -2}, 6}},
-                                devicePixelRatioF());
+        BoxShadowPainter::paint(
+            painter, box, kPanelRadius,
+            {BoxShadow{QColor(0, 0, 0, 37), {2, 2}, 6}, BoxShadow{Qt::white, {-2, -2}, 6}},
+            devicePixelRatioF());
     }
 }
 
@@ -425,7 +430,8 @@ void PlayAlongSummaryScreen::showPopover(int step)
         return;
     }
     QPointer<PlayAlongSummaryScreen> self(this);
-    appHooks().TutorialDialogs(this, QString::fromLatin1(stops[step].popover), popoverPosition(stops[step].panel),
+    appHooks().TutorialDialogs(this, QString::fromLatin1(stops[step].popover),
+                               popoverPosition(stops[step].panel),
                                [self, step]
                                {
                                    if (self)
@@ -510,7 +516,8 @@ void PlayAlongSummaryScreen::scrollToPanel(QWidget* panel)
                                                return;
                                            }
                                            QScrollBar* bar = m_scroll->verticalScrollBar();
-                                           const int top = target->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
+                                           const int top =
+                                               target->mapTo(m_scroll->widget(), QPoint(0, 0)).y();
                                            m_scrollAnimation.stop();
                                            m_scrollAnimation.setStartValue(bar->value());
                                            m_scrollAnimation.setEndValue(std::clamp(top, 0, bar->maximum()));
@@ -560,18 +567,20 @@ void PlayAlongSummaryScreen::createAccount()
                 CourseModel* courses = models->get<CourseModel>();
                 return courses
                     ->calculateAchievements(models->get<NotesModel>(), hits.get(), kept.get(),
-                                            summary.difficulty.level(), summary.chapter, models->get<SensorsModel>())
+                                            summary.difficulty.level(), summary.chapter,
+                                            models->get<SensorsModel>())
                     .then(qApp, [hits, kept] {});
             };
         }
-        post(self->m_summary).then(qApp,
-                                   [self]
-                                   {
-                                       if (self)
-                                       {
-                                           self->close();
-                                       }
-                                   });
+        post(self->m_summary)
+            .then(qApp,
+                  [self]
+                  {
+                      if (self)
+                      {
+                          self->close();
+                      }
+                  });
     };
     QWidget* page = appHooks().CreateAccountScreen();
     if (!page)

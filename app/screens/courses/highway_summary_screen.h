@@ -46,14 +46,15 @@ class PlayAlongSummaryScreen : public QWidget
 public:
     struct Dependencies
     {
-        ModelRegistry* models = nullptr;   // the app's when unset
+        ModelRegistry* models = nullptr;    // the app's when unset
         Preferences* preferences = nullptr; // the tour runs every time without
         Clock* clock = nullptr;             // the system clock when unset
         // Loads the chapter again and gives the screen hosting the session,
         // null when loading failed. Unset: PlayAlongPresenter::loadSession and
         // the app's play-along screen.
         std::function<QFuture<QWidget*>(QWidget* caller, PlayAlongMode mode, const Course& course,
-                                        const Chapter& chapter, ChapterLevel level, std::optional<Midi> section)>
+                                        const Chapter& chapter, ChapterLevel level,
+                                        std::optional<Midi> section)>
             loadSong;
         // Posts a guest's result once the guest has signed up. Unset: the
         // courses model's calculateAchievements.

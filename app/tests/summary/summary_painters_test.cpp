@@ -158,9 +158,12 @@ TEST(RunGraph, HitsAppearFromTheLeftWithTheProgress)
     {
         run.hits.append(hit(i * 10.0, 0.7));
     }
-    EXPECT_EQ(SummaryDynamicConsistencyPainter(run, kEnglish, std::nullopt, 0.0).points({400, 100}).size(), 1);
-    EXPECT_EQ(SummaryDynamicConsistencyPainter(run, kEnglish, std::nullopt, 0.5).points({400, 100}).size(), 6);
-    EXPECT_EQ(SummaryDynamicConsistencyPainter(run, kEnglish, std::nullopt, 1.0).points({400, 100}).size(), 10);
+    EXPECT_EQ(SummaryDynamicConsistencyPainter(run, kEnglish, std::nullopt, 0.0).points({400, 100}).size(),
+              1);
+    EXPECT_EQ(SummaryDynamicConsistencyPainter(run, kEnglish, std::nullopt, 0.5).points({400, 100}).size(),
+              6);
+    EXPECT_EQ(SummaryDynamicConsistencyPainter(run, kEnglish, std::nullopt, 1.0).points({400, 100}).size(),
+              10);
 }
 
 TEST(RunGraph, WithoutSectionMarkersNoHitIsDrawnAndNothingFails)
@@ -223,8 +226,9 @@ TEST(ProgressGraph, ASelectedSeriesHidesTheOtherAndSetsTheDropLines)
 
 TEST(ProgressGraph, HighlightAndDate)
 {
-    const QList<ChapterProgressResponse> list = {attempt(0.9, 0.9, 0.9, QDateTime(QDate(2024, 3, 5), QTime(12, 0)).toSecsSinceEpoch()),
-                                                 attempt(0.5, 0.5, 0.5, QDateTime(QDate(2024, 3, 9), QTime(12, 0)).toSecsSinceEpoch())};
+    const QList<ChapterProgressResponse> list = {
+        attempt(0.9, 0.9, 0.9, QDateTime(QDate(2024, 3, 5), QTime(12, 0)).toSecsSinceEpoch()),
+        attempt(0.5, 0.5, 0.5, QDateTime(QDate(2024, 3, 9), QTime(12, 0)).toSecsSinceEpoch())};
     const SummaryProgressGraphPainter best(list, 1.0, true, QStringLiteral("en"), std::nullopt);
     EXPECT_EQ(best.highlighted(), 0);
     ASSERT_TRUE(best.dateLabel({300, 160}));
@@ -284,10 +288,12 @@ constexpr QRgb kGold = 0xFFDBB900;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TopScrubber,
-    testing::Values(ScrubberCase{0.8, ChapterLevel::challenging, 0xFFC50026, {std::nullopt, std::nullopt, std::nullopt, kGrey}},
-                    ScrubberCase{0.8, ChapterLevel::moderate, 0xFF2D8100, {kGreen, kGreen, kGreen, kGrey}},
-                    ScrubberCase{1.5, ChapterLevel::moderate, 0xFFC5A600, {kGold, kGold, kGold, kGold}},
-                    ScrubberCase{0.875, ChapterLevel::moderate, 0xFF2D8100, {kGreen, kGreen, kGreen, kGrey}}));
+    testing::Values(
+        ScrubberCase{
+            0.8, ChapterLevel::challenging, 0xFFC50026, {std::nullopt, std::nullopt, std::nullopt, kGrey}},
+        ScrubberCase{0.8, ChapterLevel::moderate, 0xFF2D8100, {kGreen, kGreen, kGreen, kGrey}},
+        ScrubberCase{1.5, ChapterLevel::moderate, 0xFFC5A600, {kGold, kGold, kGold, kGold}},
+        ScrubberCase{0.875, ChapterLevel::moderate, 0xFF2D8100, {kGreen, kGreen, kGreen, kGrey}}));
 
 } // namespace
 } // namespace kadenzo::test

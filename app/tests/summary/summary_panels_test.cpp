@@ -66,7 +66,8 @@ class TimingHeader : public testing::TestWithParam<TimingCase>
 TEST_P(TimingHeader, PercentageAndColour)
 {
     ManualClock clock;
-    SummaryTimingWidget widget(timingOf(GetParam().ratio, {1, 2, 3, 4, 5, 6}), [] {}, {}, 16, clock);
+    SummaryTimingWidget widget(
+        timingOf(GetParam().ratio, {1, 2, 3, 4, 5, 6}), [] {}, {}, 16, clock);
     EXPECT_EQ(widget.panel()->trailingText(), QString::fromLatin1(GetParam().text));
     EXPECT_EQ(widget.panel()->trailingColor(), GetParam().color);
 }
@@ -79,7 +80,8 @@ TEST(TimingPanel, FoldsOpenAndRevealsAgain)
 {
     ManualClock clock;
     int toggles = 0;
-    SummaryTimingWidget widget(timingOf(0.7, {3, 40, 5, 6, 2, 1}), [&] { ++toggles; }, {}, 16, clock);
+    SummaryTimingWidget widget(
+        timingOf(0.7, {3, 40, 5, 6, 2, 1}), [&] { ++toggles; }, {}, 16, clock);
     showAt(widget, {400, 320});
     EXPECT_FALSE(widget.isOpen());
     EXPECT_EQ(widget.panel()->targetBodyHeight(), 0);
@@ -146,7 +148,8 @@ TEST(TimingPanel, AlwaysOpenWithAnInfoButtonOnTheStatisticsScreens)
 TEST(TimingPanel, NothingWithoutATiming)
 {
     ManualClock clock;
-    SummaryTimingWidget widget(std::nullopt, [] {}, {}, 16, clock);
+    SummaryTimingWidget widget(
+        std::nullopt, [] {}, {}, 16, clock);
     showAt(widget, {400, 300});
     EXPECT_FALSE(widget.panel()->isVisible());
 }
@@ -184,8 +187,9 @@ TEST(ConsistencyPanel, RingVariantIsAlwaysOpen)
 {
     ManualClock clock;
     QString title;
-    SummaryDynamicConsistencyWidget widget(consistencyOf(0.71), {}, std::nullopt,
-                                           [&](QWidget*, const QString& t, const QString&) { title = t; }, clock);
+    SummaryDynamicConsistencyWidget widget(
+        consistencyOf(0.71), {}, std::nullopt, [&](QWidget*, const QString& t, const QString&) { title = t; },
+        clock);
     showAt(widget, {430, 320});
     EXPECT_TRUE(widget.isOpen());
     EXPECT_EQ(widget.panel()->targetBodyHeight(), 222);
@@ -203,8 +207,9 @@ TEST(ConsistencyPanel, ViewButtonsSelectAndClear)
     ManualClock clock;
     const NoteHighwaySummary summary = result(0.7);
     int toggles = 0;
-    SummaryDynamicConsistencyWidget widget(summary.dynamicConsistency, [&] { ++toggles; },
-                                           DynamicConsistencyRun{summary.hits, summary.sections, false}, {}, clock);
+    SummaryDynamicConsistencyWidget widget(
+        summary.dynamicConsistency, [&] { ++toggles; },
+        DynamicConsistencyRun{summary.hits, summary.sections, false}, {}, clock);
     showAt(widget, {430, 300});
     EXPECT_FALSE(widget.isOpen());
     pressHeader(widget.panel());
@@ -238,10 +243,12 @@ TEST(ConsistencyPanel, ViewButtonsSelectAndClear)
 TEST(ProgressPanel, ChangeIndicatorOnlyWithTwoAttempts)
 {
     ManualClock clock;
-    SummaryProgressWidget one({attempt(0.7, 0.6, 0.8)}, [] {}, {}, std::nullopt, clock);
+    SummaryProgressWidget one(
+        {attempt(0.7, 0.6, 0.8)}, [] {}, {}, std::nullopt, clock);
     EXPECT_EQ(one.changeIndicator(), nullptr);
 
-    SummaryProgressWidget down({attempt(0.75, 0.6, 0.8), attempt(0.70, 0.6, 0.7)}, [] {}, {}, std::nullopt, clock);
+    SummaryProgressWidget down(
+        {attempt(0.75, 0.6, 0.8), attempt(0.70, 0.6, 0.7)}, [] {}, {}, std::nullopt, clock);
     ASSERT_NE(down.changeIndicator(), nullptr);
     EXPECT_NEAR(*SummaryProgressWidget::scoreChange(down.attempts()), -0.05, 1e-9);
     showAt(down, {400, 80});
@@ -265,7 +272,8 @@ TEST(ProgressPanel, ChangeIndicatorOnlyWithTwoAttempts)
 TEST(ProgressPanel, ThirtyAttemptsOpenAtTheLatest)
 {
     ManualClock clock;
-    SummaryProgressWidget widget(attempts(30), [] {}, {}, std::nullopt, clock);
+    SummaryProgressWidget widget(
+        attempts(30), [] {}, {}, std::nullopt, clock);
     showAt(widget, {400, 260});
     pressHeader(widget.panel());
     finish(*widget.panel()->bodyAnimation());
@@ -284,7 +292,8 @@ TEST(ProgressPanel, ThirtyAttemptsOpenAtTheLatest)
 TEST(ProgressPanel, LegendSelectsOneSeriesAndAnyTapClears)
 {
     ManualClock clock;
-    SummaryProgressWidget widget(attempts(6), {}, [](QWidget*, const QString&, const QString&) {}, false, clock);
+    SummaryProgressWidget widget(
+        attempts(6), {}, [](QWidget*, const QString&, const QString&) {}, false, clock);
     showAt(widget, {430, 300});
     EXPECT_TRUE(widget.isExpanded());
     EXPECT_EQ(widget.panel()->targetBodyHeight(), 222);
@@ -302,7 +311,8 @@ TEST(ProgressPanel, LegendSelectsOneSeriesAndAnyTapClears)
 TEST(ProgressPanel, RevealStartsThreeHundredMillisecondsAfterCreation)
 {
     ManualClock clock;
-    SummaryProgressWidget widget(attempts(3), [] {}, {}, std::nullopt, clock);
+    SummaryProgressWidget widget(
+        attempts(3), [] {}, {}, std::nullopt, clock);
     clock.advance(299);
     EXPECT_NE(widget.revealAnimation()->state(), QAbstractAnimation::Running);
     clock.advance(1);
@@ -377,7 +387,8 @@ TEST(TensionRods, EarnedRodsBuildUpOneAfterTheOther)
     ChapterTensionRodsWidget rods(summary.tensionRods(), true, QColor(0xC9, 0xC9, 0xC9), 66, 104, clock,
                                   &animations);
     showAt(rods, {300, 110});
-    auto running = [&](int position) { return rods.controller(position)->state() == QAbstractAnimation::Running; };
+    auto running = [&](int position)
+    { return rods.controller(position)->state() == QAbstractAnimation::Running; };
     clock.advance(29);
     EXPECT_FALSE(running(1));
     clock.advance(1);

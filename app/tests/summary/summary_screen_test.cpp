@@ -57,7 +57,8 @@ protected:
         QFuture<void> loading = registry.get<AnimatedImageModel>()->loadAnimatedModels(QString());
         EXPECT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 20000));
         resetAppHooks();
-        appHooks().TutorialDialogs = [this](QWidget*, const QString& popover, double y, std::function<void()> closed)
+        appHooks().TutorialDialogs =
+            [this](QWidget*, const QString& popover, double y, std::function<void()> closed)
         {
             popovers.append({popover, y});
             pendingPopover = std::move(closed);
@@ -175,7 +176,8 @@ TEST_F(SummaryScreenTest, PassedModerateRun)
     EXPECT_TRUE(rods->isAnimated());
     EXPECT_EQ(labelText(screen, "summaryResultTitle"), QStringLiteral("Passed!"));
     EXPECT_EQ(labelText(screen, "summarySongTitle"), QStringLiteral("Thunder Road Shuffle"));
-    EXPECT_EQ(labelText(screen, "summarySongDescription"), QStringLiteral("Rock Foundations Ch.3 - Moderate"));
+    EXPECT_EQ(labelText(screen, "summarySongDescription"),
+              QStringLiteral("Rock Foundations Ch.3 - Moderate"));
     EXPECT_EQ(screen->primaryButton()->title(), QStringLiteral("Continue"));
     EXPECT_EQ(screen->secondaryButton()->title(), QStringLiteral("Restart"));
     EXPECT_EQ(screen->primaryButton()->buttonStyle(), KadenzoButtonStyle::primarySummary);

@@ -66,9 +66,10 @@ inline NoteHighwaySummary result(double grade, const QString& level = QStringLit
     summary.sectionScores.append({transition, true, true});
     summary.timing.ratio = 0.72;
     summary.timing.noteCount = 412;
-    summary.timing.items = {{SummaryTimingAccuracyType::streak, 58},  {SummaryTimingAccuracyType::perfect, 296},
-                            {SummaryTimingAccuracyType::early, 41},   {SummaryTimingAccuracyType::late, 37},
-                            {SummaryTimingAccuracyType::missed, 26},  {SummaryTimingAccuracyType::misplayed, 12}};
+    summary.timing.items = {
+        {SummaryTimingAccuracyType::streak, 58}, {SummaryTimingAccuracyType::perfect, 296},
+        {SummaryTimingAccuracyType::early, 41},  {SummaryTimingAccuracyType::late, 37},
+        {SummaryTimingAccuracyType::missed, 26}, {SummaryTimingAccuracyType::misplayed, 12}};
     SummaryDynamicConsistency dynamics;
     dynamics.hands = {DynamicConsistencyType::hands, 0.74, true};
     dynamics.feet = {DynamicConsistencyType::feet, 0.52, true};
@@ -84,8 +85,8 @@ inline NoteHighwaySummary result(double grade, const QString& level = QStringLit
     return summary;
 }
 
-inline ChapterProgressResponse attempt(double score, std::optional<double> timing, std::optional<double> consistency,
-                                       std::int64_t timestamp = 1709640000)
+inline ChapterProgressResponse attempt(double score, std::optional<double> timing,
+                                       std::optional<double> consistency, std::int64_t timestamp = 1709640000)
 {
     ChapterProgressResponse result;
     result.score = score;

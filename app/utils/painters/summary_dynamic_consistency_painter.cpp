@@ -81,8 +81,8 @@ QList<double> rollingConsistencies(const QList<double>& values, int position)
 }
 
 SummaryDynamicConsistencyPainter::SummaryDynamicConsistencyPainter(
-    const DynamicConsistencyRun& run, const QLocale& locale, std::optional<SummaryDynamicConsistencyType> selected,
-    double progress)
+    const DynamicConsistencyRun& run, const QLocale& locale,
+    std::optional<SummaryDynamicConsistencyType> selected, double progress)
     : m_run(run), m_locale(locale), m_selected(selected), m_progress(progress)
 {
 }
@@ -111,7 +111,8 @@ QStringList SummaryDynamicConsistencyPainter::sectionLetters(const QList<Midi>& 
     return letters;
 }
 
-QList<SummaryDynamicConsistencyPainter::Point> SummaryDynamicConsistencyPainter::points(const QSizeF& size) const
+QList<SummaryDynamicConsistencyPainter::Point>
+SummaryDynamicConsistencyPainter::points(const QSizeF& size) const
 {
     QList<Point> result;
     const double end = songEnd(m_run.sections);
@@ -167,7 +168,8 @@ void SummaryDynamicConsistencyPainter::paint(QPainter& painter, const QSizeF& si
             const Midi& marker = m_run.sections[i];
             const double from = kLeft + marker.timestamp / end * plotWidth;
             const double to = kLeft + (marker.timestamp + marker.duration) / end * plotWidth;
-            painter.fillRect(QRectF(from, labelHeight / 2, to - from, plotHeight), i % 2 == 0 ? kEvenBand : kOddBand);
+            painter.fillRect(QRectF(from, labelHeight / 2, to - from, plotHeight),
+                             i % 2 == 0 ? kEvenBand : kOddBand);
             const double letterWidth = letterMetrics.horizontalAdvance(letters[i]);
             painter.setPen(Theme::darkText);
             painter.drawText(QRectF((from + to) / 2 - letterWidth / 2, plotHeight + 20, letterWidth + 1,

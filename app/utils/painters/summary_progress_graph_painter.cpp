@@ -166,7 +166,8 @@ std::optional<std::pair<QString, QRectF>> SummaryProgressGraphPainter::dateLabel
     const QFontMetricsF metrics(axis);
     const double width = metrics.horizontalAdvance(text);
     const double h = SummaryText::zeroHeight(axis);
-    const double x = std::max(10.0, std::min(attemptX(*index, size.width()) - width / 2, size.width() - width));
+    const double x =
+        std::max(10.0, std::min(attemptX(*index, size.width()) - width / 2, size.width() - width));
     return std::make_pair(text, QRectF(x, size.height() - h, width + 1, h));
 }
 
@@ -198,7 +199,8 @@ void SummaryProgressGraphPainter::paint(QPainter& painter, const QSizeF& size) c
             continue;
         }
         const bool isMarked = marked && *marked == i;
-        painter.setPen(QPen(isMarked ? kDropHighlighted : kGrid, isMarked ? 1.0 : 0.5, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(
+            QPen(isMarked ? kDropHighlighted : kGrid, isMarked ? 1.0 : 0.5, Qt::SolidLine, Qt::RoundCap));
         for (double y = plotY(dropValue(m_attempts[i]), size); y < bottom; y += 6)
         {
             painter.drawLine(QPointF(x, y), QPointF(x, std::min(y + 3.5, bottom)));
@@ -208,9 +210,8 @@ void SummaryProgressGraphPainter::paint(QPainter& painter, const QSizeF& size) c
     const Series consistency = series(SummaryProgressType::dynamicConsistency, size);
     const Series timing = series(SummaryProgressType::timingAccuracy, size);
     painter.setPen(Qt::NoPen);
-    for (const auto& [drawn, type] :
-         {std::make_pair(&consistency, SummaryProgressType::dynamicConsistency),
-          std::make_pair(&timing, SummaryProgressType::timingAccuracy)})
+    for (const auto& [drawn, type] : {std::make_pair(&consistency, SummaryProgressType::dynamicConsistency),
+                                      std::make_pair(&timing, SummaryProgressType::timingAccuracy)})
     {
         painter.setBrush(colorOf(type));
         for (const QPointF& dot : drawn->dots)
@@ -227,9 +228,8 @@ void SummaryProgressGraphPainter::paint(QPainter& painter, const QSizeF& size) c
     }
 
     painter.setBrush(Qt::NoBrush);
-    for (const auto& [drawn, type] :
-         {std::make_pair(&consistency, SummaryProgressType::dynamicConsistency),
-          std::make_pair(&timing, SummaryProgressType::timingAccuracy)})
+    for (const auto& [drawn, type] : {std::make_pair(&consistency, SummaryProgressType::dynamicConsistency),
+                                      std::make_pair(&timing, SummaryProgressType::timingAccuracy)})
     {
         if (drawn->line.size() < 2)
         {

@@ -43,7 +43,7 @@ SummaryTimingGraphPainter::SummaryTimingGraphPainter(QList<SummaryTimingAccuracy
 }
 
 SummaryTimingGraphPainter::Column SummaryTimingGraphPainter::column(int index, int count, double width,
-                                                                     double inset)
+                                                                    double inset)
 {
     const double graphWidth = width - 2 * inset;
     Column result;
@@ -134,8 +134,9 @@ void SummaryTimingGraphPainter::paint(QPainter& painter, const QSizeF& size) con
         const double countHeight = countMetrics.height();
         painter.setFont(counts);
         painter.setPen(Theme::darkText);
-        painter.drawText(QRectF(labelLeft(i, count, graphWidth, countWidth, m_inset), 0, countWidth + 1, countHeight),
-                         Qt::AlignLeft | Qt::AlignTop, countText);
+        painter.drawText(
+            QRectF(labelLeft(i, count, graphWidth, countWidth, m_inset), 0, countWidth + 1, countHeight),
+            Qt::AlignLeft | Qt::AlignTop, countText);
 
         const QString name = nameOf(item.type);
         const double nameWidth = nameMetrics.horizontalAdvance(name);
@@ -161,7 +162,8 @@ void SummaryTimingGraphPainter::paint(QPainter& painter, const QSizeF& size) con
         {
             painter.save();
             painter.setClipPath(background);
-            painter.fillRect(QRectF(bar.left, barTop + empty, bar.width, barHeight - empty), colorOf(item.type));
+            painter.fillRect(QRectF(bar.left, barTop + empty, bar.width, barHeight - empty),
+                             colorOf(item.type));
             painter.restore();
         }
     }

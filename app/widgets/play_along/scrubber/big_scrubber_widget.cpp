@@ -33,11 +33,11 @@ struct Look
 class StripBox : public QWidget
 {
 public:
-    StripBox(Midi marker, QString timestamp, QString name, Look look, QPainterPath outline, Qt::Alignment align,
-             double radius, std::function<void(const Midi&)> tapped, QWidget* parent)
-        : QWidget(parent), m_marker(std::move(marker)), m_timestamp(std::move(timestamp)), m_name(std::move(name)),
-          m_look(std::move(look)), m_outline(std::move(outline)), m_align(align), m_radius(radius),
-          m_tapped(std::move(tapped))
+    StripBox(Midi marker, QString timestamp, QString name, Look look, QPainterPath outline,
+             Qt::Alignment align, double radius, std::function<void(const Midi&)> tapped, QWidget* parent)
+        : QWidget(parent), m_marker(std::move(marker)), m_timestamp(std::move(timestamp)),
+          m_name(std::move(name)), m_look(std::move(look)), m_outline(std::move(outline)), m_align(align),
+          m_radius(radius), m_tapped(std::move(tapped))
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -87,7 +87,8 @@ protected:
         const QFontMetricsF stampMetrics(stamp);
         const QFontMetricsF labelMetrics(label);
         const QString stampText = m_timestamp + QStringLiteral("  ");
-        double contentWidth = stampMetrics.horizontalAdvance(stampText) + labelMetrics.horizontalAdvance(m_name) + 16;
+        double contentWidth =
+            stampMetrics.horizontalAdvance(stampText) + labelMetrics.horizontalAdvance(m_name) + 16;
         const double mark = m_look.selectedMark ? 14 : 0;
         const double gap = m_look.leadingGap ? 8 : 0;
         contentWidth += mark + gap;
@@ -107,9 +108,10 @@ protected:
         x = std::max(x, 0.0) + gap;
         if (m_look.selectedMark)
         {
-            const QPixmap image =
-                assetPixmap(QStringLiteral("assets/images/activity/selected-section.png"), devicePixelRatioF());
-            painter.drawPixmap(QRectF(x, (height() - 14) / 2.0, 14, 14), image, QRectF(QPointF(0, 0), image.size()));
+            const QPixmap image = assetPixmap(QStringLiteral("assets/images/activity/selected-section.png"),
+                                              devicePixelRatioF());
+            painter.drawPixmap(QRectF(x, (height() - 14) / 2.0, 14, 14), image,
+                               QRectF(QPointF(0, 0), image.size()));
             x += mark;
         }
         x += 8;
@@ -140,19 +142,23 @@ QPainterPath itemOutline(double width, bool roundLeft, bool roundRight)
     path.addRoundedRect(QRectF(0, 0, width, kItemHeight), r, r);
     if (!roundLeft)
     {
-        path = path.united([&] {
-            QPainterPath square;
-            square.addRect(QRectF(0, 0, width / 2, kItemHeight));
-            return square;
-        }());
+        path = path.united(
+            [&]
+            {
+                QPainterPath square;
+                square.addRect(QRectF(0, 0, width / 2, kItemHeight));
+                return square;
+            }());
     }
     if (!roundRight)
     {
-        path = path.united([&] {
-            QPainterPath square;
-            square.addRect(QRectF(width / 2, 0, width / 2, kItemHeight));
-            return square;
-        }());
+        path = path.united(
+            [&]
+            {
+                QPainterPath square;
+                square.addRect(QRectF(width / 2, 0, width / 2, kItemHeight));
+                return square;
+            }());
     }
     return path.simplified();
 }
@@ -175,8 +181,9 @@ int BigScrubberWidget::itemWidth(int index, int count)
 }
 
 BigScrubberWidget::BigScrubberWidget(std::function<void(const Midi&)> tapped, bool jazzLettering,
-                                     QList<Midi> sections, std::optional<Midi> selected, QList<Midi> transitions,
-                                     int initialOffset, std::optional<NoteHighwaySummary> summary, QWidget* parent)
+                                     QList<Midi> sections, std::optional<Midi> selected,
+                                     QList<Midi> transitions, int initialOffset,
+                                     std::optional<NoteHighwaySummary> summary, QWidget* parent)
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("bigScrubber"));
@@ -222,9 +229,11 @@ BigScrubberWidget::BigScrubberWidget(std::function<void(const Midi&)> tapped, bo
         }
         const int width = itemWidth(i, count);
         const QString letter = section.getSectionLetter(int(kinds.indexOf(section.note)), jazzLettering);
-        const Qt::Alignment align = i == 0 ? Qt::AlignLeft : (i == count - 1 ? Qt::AlignRight : Qt::AlignHCenter);
-        auto* item = new StripBox(section, section.timeStampFormatted(), letter + QStringLiteral(" - ") + section.noteName(),
-                                  look, itemOutline(width, i == 0, i == count - 1), align, 24, tapped, strip);
+        const Qt::Alignment align =
+            i == 0 ? Qt::AlignLeft : (i == count - 1 ? Qt::AlignRight : Qt::AlignHCenter);
+        auto* item = new StripBox(section, section.timeStampFormatted(),
+                                  letter + QStringLiteral(" - ") + section.noteName(), look,
+                                  itemOutline(width, i == 0, i == count - 1), align, 24, tapped, strip);
         item->setObjectName(QStringLiteral("bigScrubberItem_") + letter);
         item->setProperty("letter", letter);
         item->setProperty("fill", look.fill);
@@ -268,13 +277,13 @@ BigScrubberWidget::BigScrubberWidget(std::function<void(const Midi&)> tapped, bo
         }
         const int left = 300 * i + (inSummary ? (isSelected ? 146 : 156) : 178);
         const QString name = transition.noteName();
-        const int width = std::min(200, metrics.horizontalAdvance(transition.timeStampFormatted() +
-                                                                  QStringLiteral("  ") + name) +
-                                            40 + (look.selectedMark ? 14 : 0));
+        const int width = std::min(
+            200, metrics.horizontalAdvance(transition.timeStampFormatted() + QStringLiteral("  ") + name) +
+                     40 + (look.selectedMark ? 14 : 0));
         QPainterPath outline;
         outline.addRoundedRect(QRectF(0, 0, width, kTransitionHeight), 8, 8);
-        auto* box = new StripBox(transition, transition.timeStampFormatted(), name, look, outline, Qt::AlignLeft, 0,
-                                 tapped, strip);
+        auto* box = new StripBox(transition, transition.timeStampFormatted(), name, look, outline,
+                                 Qt::AlignLeft, 0, tapped, strip);
         box->setObjectName(QStringLiteral("bigScrubberTransition_%1").arg(i));
         box->setProperty("fill", look.fill);
         box->setGeometry(left, (kItemHeight - kTransitionHeight) / 2, width, kTransitionHeight);

@@ -7,7 +7,8 @@
 namespace kadenzo
 {
 
-TopScrubberWidget::TopScrubberWidget(double progress, ChapterLevel level, bool darkAppearance, QWidget* parent)
+TopScrubberWidget::TopScrubberWidget(double progress, ChapterLevel level, bool darkAppearance,
+                                     QWidget* parent)
     : QWidget(parent), m_progress(progress), m_level(level), m_dark(darkAppearance)
 {
     setObjectName(QStringLiteral("topScrubber"));

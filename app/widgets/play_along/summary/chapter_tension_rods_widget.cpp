@@ -32,9 +32,9 @@ QString ChapterTensionRodsWidget::staticImage(int position)
     return QStringLiteral("assets/images/highway/tension-rod-static-%1.png").arg(position);
 }
 
-ChapterTensionRodsWidget::ChapterTensionRodsWidget(int earned, bool animate, const QColor& color, double rodWidth,
-                                                   double rodHeight, Clock& clock, AnimatedImageModel* animations,
-                                                   QWidget* parent)
+ChapterTensionRodsWidget::ChapterTensionRodsWidget(int earned, bool animate, const QColor& color,
+                                                   double rodWidth, double rodHeight, Clock& clock,
+                                                   AnimatedImageModel* animations, QWidget* parent)
     : QWidget(parent), m_earned(std::clamp(earned, 0, kRods)), m_animate(animate), m_color(color),
       m_rodWidth(rodWidth), m_rodHeight(rodHeight), m_clock(clock),
       m_animations(animations ? animations : appAnimations())
@@ -80,16 +80,16 @@ void ChapterTensionRodsWidget::schedule()
     }
     for (int k = 0; k < kRods; ++k)
     {
-        m_starts[std::size_t(k)] = m_clock.singleShot(std::chrono::milliseconds(kDelaysMs[k]),
-                                                      [this, k]
-                                                      {
-                                                          QVariantAnimation& controller = m_controllers[std::size_t(k)];
-                                                          if (controller.state() == QAbstractAnimation::Stopped &&
-                                                              controller.currentTime() == 0)
-                                                          {
-                                                              controller.start();
-                                                          }
-                                                      });
+        m_starts[std::size_t(k)] = m_clock.singleShot(
+            std::chrono::milliseconds(kDelaysMs[k]),
+            [this, k]
+            {
+                QVariantAnimation& controller = m_controllers[std::size_t(k)];
+                if (controller.state() == QAbstractAnimation::Stopped && controller.currentTime() == 0)
+                {
+                    controller.start();
+                }
+            });
     }
 }
 
@@ -103,8 +103,9 @@ void ChapterTensionRodsWidget::paintEvent(QPaintEvent*)
     for (int position = 1; position <= kRods; ++position)
     {
         const QRectF box(left + (position - 1) * m_rodWidth, top, m_rodWidth, m_rodHeight);
-        const QPixmap image = showsStatic(position) ? assetPixmap(staticImage(position), ratio)
-                                                    : tintedAssetPixmap(staticImage(position), ratio, m_color);
+        const QPixmap image = showsStatic(position)
+                                  ? assetPixmap(staticImage(position), ratio)
+                                  : tintedAssetPixmap(staticImage(position), ratio, m_color);
         painter.drawPixmap(box, image, QRectF(QPointF(0, 0), image.size()));
         if (!m_animate || position > m_earned || !m_animations)
         {

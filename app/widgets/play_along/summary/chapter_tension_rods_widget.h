@@ -25,7 +25,8 @@ class ChapterTensionRodsWidget : public QWidget
 public:
     // `animations` holds the decoded rod animations (the app's model when null).
     ChapterTensionRodsWidget(int earned, bool animate, const QColor& color, double rodWidth, double rodHeight,
-                             Clock& clock, AnimatedImageModel* animations = nullptr, QWidget* parent = nullptr);
+                             Clock& clock, AnimatedImageModel* animations = nullptr,
+                             QWidget* parent = nullptr);
     ~ChapterTensionRodsWidget() override;
 
     static constexpr int kRods = 4;

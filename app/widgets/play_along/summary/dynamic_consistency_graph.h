@@ -16,7 +16,8 @@ class GraphReveal;
 class DynamicConsistencyGraph : public QWidget
 {
 public:
-    DynamicConsistencyGraph(const SummaryDynamicConsistency& consistency, Clock& clock, QWidget* parent = nullptr);
+    DynamicConsistencyGraph(const SummaryDynamicConsistency& consistency, Clock& clock,
+                            QWidget* parent = nullptr);
 
     GraphReveal* reveal() const { return m_reveal; }
     QSize sizeHint() const override;

@@ -22,7 +22,10 @@ const QColor kInconsistent(0xFF, 0x17, 0x44);
 class ColorSquare : public QWidget
 {
 public:
-    ColorSquare(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color) { setFixedSize(10, 10); }
+    ColorSquare(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color)
+    {
+        setFixedSize(10, 10);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -72,15 +75,17 @@ DynamicConsistencyItem::DynamicConsistencyItem(const SummaryDynamicConsistencyIt
     row->addStretch(1);
     column->addLayout(row);
     column->addSpacing(2);
-    m_value = label(item.hasHits ? formatSummaryPercent(item.value, appContext().locale()) : QStringLiteral("-"),
-                    Theme::font(Theme::TextStyle::headlineLarge), Theme::darkText, this);
+    m_value =
+        label(item.hasHits ? formatSummaryPercent(item.value, appContext().locale()) : QStringLiteral("-"),
+              Theme::font(Theme::TextStyle::headlineLarge), Theme::darkText, this);
     m_value->setObjectName(QStringLiteral("dynamicConsistencyValue"));
     column->addWidget(m_value);
     if (item.hasHits)
     {
         const bool consistent = item.value >= kSummaryGoodThreshold;
-        m_status = label(consistent ? texts.consistentTitle() : texts.inconsistentTitle(),
-                         Theme::font(Theme::TextStyle::bodyMedium), consistent ? kConsistent : kInconsistent, this);
+        m_status =
+            label(consistent ? texts.consistentTitle() : texts.inconsistentTitle(),
+                  Theme::font(Theme::TextStyle::bodyMedium), consistent ? kConsistent : kInconsistent, this);
         m_status->setObjectName(QStringLiteral("dynamicConsistencyStatus"));
         column->addWidget(m_status);
     }

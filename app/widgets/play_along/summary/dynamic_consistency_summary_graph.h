@@ -18,7 +18,8 @@ class GraphReveal;
 class DynamicConsistencySummaryGraph : public QWidget
 {
 public:
-    DynamicConsistencySummaryGraph(DynamicConsistencyRun run, bool compact, Clock& clock, QWidget* parent = nullptr);
+    DynamicConsistencySummaryGraph(DynamicConsistencyRun run, bool compact, Clock& clock,
+                                   QWidget* parent = nullptr);
 
     void setSelected(std::optional<SummaryDynamicConsistencyType> selected);
     std::optional<SummaryDynamicConsistencyType> selected() const { return m_selected; }

@@ -39,12 +39,13 @@ int indexOf(SummaryDynamicConsistencyType type)
 QString DynamicConsistencyTypeRow::titleOf(SummaryDynamicConsistencyType type)
 {
     const AppLocalizations& texts = AppLocalization::instance();
-    return type == SummaryDynamicConsistencyType::volume ? texts.volumeTitle() : texts.dynamicConsistencyTitle();
+    return type == SummaryDynamicConsistencyType::volume ? texts.volumeTitle()
+                                                         : texts.dynamicConsistencyTitle();
 }
 
-DynamicConsistencyTypeRow::DynamicConsistencyTypeRow(std::optional<SummaryDynamicConsistencyType> selected,
-                                                     std::function<void(SummaryDynamicConsistencyType)> pressed,
-                                                     QWidget* parent)
+DynamicConsistencyTypeRow::DynamicConsistencyTypeRow(
+    std::optional<SummaryDynamicConsistencyType> selected,
+    std::function<void(SummaryDynamicConsistencyType)> pressed, QWidget* parent)
     : QWidget(parent), m_selected(selected)
 {
     setObjectName(QStringLiteral("dynamicConsistencyTypeRow"));
@@ -54,9 +55,11 @@ DynamicConsistencyTypeRow::DynamicConsistencyTypeRow(std::optional<SummaryDynami
     for (const SummaryDynamicConsistencyType type :
          {SummaryDynamicConsistencyType::volume, SummaryDynamicConsistencyType::dynamicConsistency})
     {
-        auto* button = new SummaryLegendButton(titleOf(type), Theme::font(Theme::TextStyle::labelLarge), this);
-        button->setObjectName(type == SummaryDynamicConsistencyType::volume ? QStringLiteral("volumeButton")
-                                                                            : QStringLiteral("consistencyButton"));
+        auto* button =
+            new SummaryLegendButton(titleOf(type), Theme::font(Theme::TextStyle::labelLarge), this);
+        button->setObjectName(type == SummaryDynamicConsistencyType::volume
+                                  ? QStringLiteral("volumeButton")
+                                  : QStringLiteral("consistencyButton"));
         connect(button, &QAbstractButton::clicked, this, [pressed, type] { pressed(type); });
         m_buttons[indexOf(type)] = button;
         row->addWidget(button);

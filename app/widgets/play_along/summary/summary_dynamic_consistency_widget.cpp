@@ -28,13 +28,11 @@ int SummaryDynamicConsistencyWidget::openHeight(bool runVariant, bool foldable)
     return runVariant && foldable ? 182 : 222;
 }
 
-SummaryDynamicConsistencyWidget::SummaryDynamicConsistencyWidget(std::optional<SummaryDynamicConsistency> consistency,
-                                                                 std::function<void()> toggle,
-                                                                 std::optional<DynamicConsistencyRun> run,
-                                                                 SummaryInfoOpener info, Clock& clock,
-                                                                 QWidget* parent)
-    : QWidget(parent), m_consistency(std::move(consistency)), m_toggle(std::move(toggle)), m_info(std::move(info)),
-      m_open(!m_toggle), m_runVariant(run.has_value())
+SummaryDynamicConsistencyWidget::SummaryDynamicConsistencyWidget(
+    std::optional<SummaryDynamicConsistency> consistency, std::function<void()> toggle,
+    std::optional<DynamicConsistencyRun> run, SummaryInfoOpener info, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_consistency(std::move(consistency)), m_toggle(std::move(toggle)),
+      m_info(std::move(info)), m_open(!m_toggle), m_runVariant(run.has_value())
 {
     setObjectName(QStringLiteral("summaryDynamicConsistencyWidget"));
     auto* layout = new QVBoxLayout(this);

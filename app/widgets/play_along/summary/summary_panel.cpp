@@ -157,7 +157,8 @@ void SummaryPanel::relayout()
     if (m_trailing)
     {
         const QSize hint = m_trailing->sizeHint();
-        const int textWidth = m_trailingText.isEmpty() ? 0 : QFontMetrics(titleFont()).horizontalAdvance(m_trailingText) + kGap;
+        const int textWidth =
+            m_trailingText.isEmpty() ? 0 : QFontMetrics(titleFont()).horizontalAdvance(m_trailingText) + kGap;
         m_trailing->setGeometry(right - textWidth - hint.width(), (header - hint.height()) / 2, hint.width(),
                                 hint.height());
     }
@@ -165,7 +166,8 @@ void SummaryPanel::relayout()
     {
         const QSize hint = m_info->sizeHint();
         const int titleWidth = QFontMetrics(titleFont()).horizontalAdvance(m_title);
-        m_info->setGeometry(kSide + titleWidth + kGap, (header - hint.height()) / 2, hint.width(), hint.height());
+        m_info->setGeometry(kSide + titleWidth + kGap, (header - hint.height()) / 2, hint.width(),
+                            hint.height());
     }
     update();
 }
@@ -201,21 +203,23 @@ void SummaryPanel::paintEvent(QPaintEvent*)
         {
             painter.rotate(180);
         }
-        painter.drawPixmap(QRectF(-kChevronSize / 2.0, -kChevronSize / 2.0, kChevronSize, kChevronSize), chevron,
-                           QRectF(QPointF(0, 0), chevron.size()));
+        painter.drawPixmap(QRectF(-kChevronSize / 2.0, -kChevronSize / 2.0, kChevronSize, kChevronSize),
+                           chevron, QRectF(QPointF(0, 0), chevron.size()));
         painter.restore();
         right -= kChevronSize + kGap;
     }
     if (!m_trailingText.isEmpty())
     {
         painter.setPen(m_trailingColor);
-        painter.drawText(QRect(kSide, 0, right - kSide, header), Qt::AlignRight | Qt::AlignVCenter, m_trailingText);
+        painter.drawText(QRect(kSide, 0, right - kSide, header), Qt::AlignRight | Qt::AlignVCenter,
+                         m_trailingText);
     }
 }
 
 void SummaryPanel::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = m_foldable && event->button() == Qt::LeftButton && headerRect().contains(event->position().toPoint());
+    m_pressed =
+        m_foldable && event->button() == Qt::LeftButton && headerRect().contains(event->position().toPoint());
     event->accept();
 }
 

@@ -43,7 +43,8 @@ QColor seriesColor(SummaryProgressType type)
 QString titleOf(SummaryProgressType type)
 {
     const AppLocalizations& texts = AppLocalization::instance();
-    return type == SummaryProgressType::timingAccuracy ? texts.timingAccuracyTitle() : texts.dynamicConsistencyTitle();
+    return type == SummaryProgressType::timingAccuracy ? texts.timingAccuracyTitle()
+                                                       : texts.dynamicConsistencyTitle();
 }
 
 class ProgressGraph : public QWidget
@@ -59,8 +60,8 @@ protected:
     {
         QPainter painter(this);
         auto& reveal = const_cast<SummaryProgressWidget&>(m_owner).revealAnimation()[0];
-        SummaryProgressGraphPainter(m_owner.attempts(), reveal.currentValue().toDouble(), m_owner.highlightBest(),
-                                    languageCode(), m_owner.selected())
+        SummaryProgressGraphPainter(m_owner.attempts(), reveal.currentValue().toDouble(),
+                                    m_owner.highlightBest(), languageCode(), m_owner.selected())
             .paint(painter, QSizeF(size()));
     }
 
@@ -147,9 +148,9 @@ double SummaryProgressWidget::graphWidth(double available, int attempts)
     return visible;
 }
 
-SummaryProgressWidget::SummaryProgressWidget(QList<ChapterProgressResponse> attempts, std::function<void()> expand,
-                                             SummaryInfoOpener info, std::optional<bool> highlightBest, Clock& clock,
-                                             QWidget* parent)
+SummaryProgressWidget::SummaryProgressWidget(QList<ChapterProgressResponse> attempts,
+                                             std::function<void()> expand, SummaryInfoOpener info,
+                                             std::optional<bool> highlightBest, Clock& clock, QWidget* parent)
     : QWidget(parent), m_attempts(std::move(attempts)), m_expand(std::move(expand)), m_info(std::move(info)),
       m_highlightBest(highlightBest), m_clock(clock), m_expanded(!m_expand)
 {
@@ -219,11 +220,13 @@ SummaryProgressWidget::SummaryProgressWidget(QList<ChapterProgressResponse> atte
     legend->setContentsMargins(0, 20, 0, 20);
     legend->addStretch(1);
     QFont legendFont = Theme::font(Theme::TextStyle::labelLarge, -2);
-    for (const SummaryProgressType type : {SummaryProgressType::timingAccuracy, SummaryProgressType::dynamicConsistency})
+    for (const SummaryProgressType type :
+         {SummaryProgressType::timingAccuracy, SummaryProgressType::dynamicConsistency})
     {
         auto* button = new SummaryLegendButton(titleOf(type), legendFont, body);
-        button->setObjectName(type == SummaryProgressType::timingAccuracy ? QStringLiteral("progressTimingButton")
-                                                                         : QStringLiteral("progressConsistencyButton"));
+        button->setObjectName(type == SummaryProgressType::timingAccuracy
+                                  ? QStringLiteral("progressTimingButton")
+                                  : QStringLiteral("progressConsistencyButton"));
         connect(button, &QAbstractButton::clicked, this, [this, type] { pressType(type); });
         m_legend[int(type)] = button;
         legend->addWidget(button);
@@ -254,7 +257,8 @@ void SummaryProgressWidget::pressType(SummaryProgressType type)
 
 void SummaryProgressWidget::refreshLegend()
 {
-    for (const SummaryProgressType type : {SummaryProgressType::timingAccuracy, SummaryProgressType::dynamicConsistency})
+    for (const SummaryProgressType type :
+         {SummaryProgressType::timingAccuracy, SummaryProgressType::dynamicConsistency})
     {
         m_legend[int(type)]->setDot(m_selected && *m_selected != type ? kGrey : seriesColor(type));
     }

@@ -24,8 +24,8 @@ constexpr int kSide = 16;
 
 } // namespace
 
-SummarySectionWidget::SummarySectionWidget(NoteHighwaySummary summary, std::function<void(const Midi&)> practise,
-                                           QWidget* parent)
+SummarySectionWidget::SummarySectionWidget(NoteHighwaySummary summary,
+                                           std::function<void(const Midi&)> practise, QWidget* parent)
     : QWidget(parent), m_summary(std::move(summary)), m_practise(std::move(practise))
 {
     setObjectName(QStringLiteral("summarySectionWidget"));
@@ -94,9 +94,9 @@ void SummarySectionWidget::rebuild(bool animated)
     }
     else
     {
-        auto* strip = new BigScrubberWidget([this](const Midi& marker) { tap(marker); }, m_summary.jazzLettering,
-                                            m_summary.sections, m_selected, m_summary.transitions, 0, m_summary,
-                                            m_body);
+        auto* strip = new BigScrubberWidget([this](const Midi& marker) { tap(marker); },
+                                            m_summary.jazzLettering, m_summary.sections, m_selected,
+                                            m_summary.transitions, 0, m_summary, m_body);
         // The strip keeps where the learner scrolled it while the panel stays open.
         if (offset > 0)
         {

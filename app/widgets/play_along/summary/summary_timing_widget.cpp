@@ -1,10 +1,10 @@
 #include "widgets/play_along/summary/summary_timing_widget.h"
 
 #include "services/clock/clock.h"
+#include "utils/app_context.h"
 #include "utils/localization_extension.h"
 #include "utils/painters/summary_timing_graph_painter.h"
 #include "utils/summary_format.h"
-#include "utils/app_context.h"
 #include "utils/theme.h"
 #include "widgets/play_along/summary/summary_panel.h"
 
@@ -25,8 +25,8 @@ const QColor kBad(0xD5, 0x00, 0x00);
 class TimingGraph : public QWidget
 {
 public:
-    TimingGraph(const std::optional<SummaryTimingAccuracy>& timing, const QVariantAnimation& reveal, double inset,
-                QWidget* parent)
+    TimingGraph(const std::optional<SummaryTimingAccuracy>& timing, const QVariantAnimation& reveal,
+                double inset, QWidget* parent)
         : QWidget(parent), m_timing(timing), m_reveal(reveal), m_inset(inset)
     {
         setObjectName(QStringLiteral("summaryTimingGraph"));
@@ -68,8 +68,9 @@ bool sameCounts(const SummaryTimingAccuracy& a, const SummaryTimingAccuracy& b)
 
 } // namespace
 
-SummaryTimingWidget::SummaryTimingWidget(std::optional<SummaryTimingAccuracy> timing, std::function<void()> toggle,
-                                         SummaryInfoOpener info, double inset, Clock& clock, QWidget* parent)
+SummaryTimingWidget::SummaryTimingWidget(std::optional<SummaryTimingAccuracy> timing,
+                                         std::function<void()> toggle, SummaryInfoOpener info, double inset,
+                                         Clock& clock, QWidget* parent)
     : QWidget(parent), m_timing(std::move(timing)), m_toggle(std::move(toggle)), m_info(std::move(info)),
       m_inset(inset), m_clock(clock), m_open(!m_toggle)
 {
@@ -136,7 +137,8 @@ SummaryTimingWidget::~SummaryTimingWidget() = default;
 
 void SummaryTimingWidget::setTiming(std::optional<SummaryTimingAccuracy> timing)
 {
-    const bool changed = m_timing.has_value() != timing.has_value() || (timing && !sameCounts(*m_timing, *timing));
+    const bool changed =
+        m_timing.has_value() != timing.has_value() || (timing && !sameCounts(*m_timing, *timing));
     m_timing = std::move(timing);
     refresh();
     if (changed && m_timing)

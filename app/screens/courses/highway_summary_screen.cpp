@@ -9,6 +9,7 @@
 #include "services/analytics/courses_analytics.h"
 #include "services/app_hooks.h"
 #include "services/clock/clock.h"
+#include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"
 #include "utils/app_context.h"
 #include "utils/localization_extension.h"
@@ -473,7 +474,19 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
             return PlayAlongPresenter::loadSession(view, loadMode, course, chapter, level, loopSection)
                 .then(qApp,
                       [](std::shared_ptr<PlayAlongSession> session) -> QWidget*
-                      { return session ? appHooks().PlayAlongScreen(std::move(session)) : nullptr; });
+                      {
+                          if (!session)
+                          {
+                              return nullptr;
+                          }
+                          QWidget* screen = appHooks().PlayAlongScreen(session);
+                          if (!screen)
+                          {
+                              // No screen takes the session: its models go, so the bridge lets them go first.
+                              KadenzoInterop::shared().resetSongModels();
+                          }
+                          return screen;
+                      });
         };
     }
     QPointer<PlayAlongSummaryScreen> self(this);

@@ -72,9 +72,10 @@ TEST_F(SummaryEndToEnd, APerformanceEndsInTheSummaryWithTheAttemptsTheServerAnsw
 
     TestHttpServer server;
     TestHttpServer::Response attempts;
-    attempts.body = R"([{"score":0.42,"timingAccuracy":0.38,"dynamicConsistency":0.55,"timestamp":1709640000},)"
-                    R"({"score":0.61,"dynamicConsistency":0.63,"timestamp":1709726400},)"
-                    R"({"score":0.74,"timingAccuracy":0.71,"dynamicConsistency":0.69,"timestamp":1709812800}])";
+    attempts.body =
+        R"([{"score":0.42,"timingAccuracy":0.38,"dynamicConsistency":0.55,"timestamp":1709640000},)"
+        R"({"score":0.61,"dynamicConsistency":0.63,"timestamp":1709726400},)"
+        R"({"score":0.74,"timingAccuracy":0.71,"dynamicConsistency":0.69,"timestamp":1709812800}])";
     server.Route("/tracking/chapter/progress/17/1", attempts);
     MemoryCredentialStore credentials;
     ApiConfiguration configuration;

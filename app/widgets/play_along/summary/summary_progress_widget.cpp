@@ -59,9 +59,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        auto& reveal = const_cast<SummaryProgressWidget&>(m_owner).revealAnimation()[0];
-        SummaryProgressGraphPainter(m_owner.attempts(), reveal.currentValue().toDouble(),
-                                    m_owner.highlightBest(), languageCode(), m_owner.selected())
+        SummaryProgressGraphPainter(m_owner.attempts(), m_owner.revealValue(), m_owner.highlightBest(),
+                                    languageCode(), m_owner.selected())
             .paint(painter, QSizeF(size()));
     }
 

@@ -55,6 +55,7 @@ public:
     // Null where no change is shown.
     QWidget* changeIndicator() const { return m_change; }
     QVariantAnimation* revealAnimation() { return &m_reveal; }
+    double revealValue() const { return m_reveal.currentValue().toDouble(); }
     const QList<ChapterProgressResponse>& attempts() const { return m_attempts; }
     std::optional<bool> highlightBest() const { return m_highlightBest; }
 

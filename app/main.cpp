@@ -1,6 +1,7 @@
 // The app module's entry point. It returns the scaled canvas at once and
 // starts the app in it, one step after the other (see AppStart).
 #include "app_start.h"
+#include "screens/courses/highway_summary_screen.h"
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
@@ -42,6 +43,11 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     { KadenzoNotification::show(context, title, message, nullptr); };
     appHooks().showToast = [](QWidget* context, const QString& text)
     { KadenzoToast::showToast(context, text); };
+    // The session summary reaches the app's models and preferences.
+    PlayAlongSummaryScreen::Dependencies summary;
+    summary.models = &start->models();
+    summary.preferences = &start->preferences();
+    PlayAlongSummaryScreen::setDependencies(std::move(summary));
     ScaledCanvas* canvas = start->canvas();
     start->run();
     return canvas;

@@ -92,6 +92,24 @@ AppHooks standIns()
     { missing("KadenzoNotification"); };
     hooks.showToast = [](QWidget*, const QString&) { missing("showToast"); };
     hooks.initializeVideoPlayer = [] { missing("initializeVideoPlayer"); };
+    hooks.TutorialDialogs = [](QWidget*, const QString&, double, std::function<void()> closed)
+    {
+        missing("TutorialDialogs");
+        if (closed)
+        {
+            closed();
+        }
+    };
+    hooks.CreateAccountScreen = []() -> QWidget*
+    {
+        missing("CreateAccountScreen");
+        return nullptr;
+    };
+    hooks.PlayAlongScreen = [](std::shared_ptr<PlayAlongSession>) -> QWidget*
+    {
+        missing("PlayAlongScreen");
+        return nullptr;
+    };
     return hooks;
 }
 } // namespace

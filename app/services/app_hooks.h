@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -13,6 +14,7 @@ namespace kadenzo
 {
 
 class PlayAlongModel;
+struct PlayAlongSession;
 
 // The calls the shell makes into parts that other subsystems build. Each
 // hook starts as a stand-in that logs one line naming what is missing and
@@ -63,6 +65,15 @@ struct AppHooks
     std::function<void(QWidget* context, const QString& text)> showToast;
     // First-run guide: prepares the player of the instruction videos.
     std::function<void()> initializeVideoPlayer;
+    // Tutorials: one popover of the session summary's tour ("showSummaryProgressDialog",
+    // "showSongSection", "showTimingAccuracy", "showDynamicConsistency") at the vertical
+    // position `y`; `closed` runs when the learner has closed it.
+    std::function<void(QWidget* context, const QString& popover, double y, std::function<void()> closed)>
+        TutorialDialogs;
+    // Accounts: the account-creation screen, shown as a modal page (null: none yet).
+    std::function<QWidget*()> CreateAccountScreen;
+    // Play-along screen: the screen hosting a loaded session (null: none yet).
+    std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> PlayAlongScreen;
 };
 
 // The hooks of the process, the stand-ins until something else is set.

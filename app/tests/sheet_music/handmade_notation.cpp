@@ -24,8 +24,9 @@ void HandmadeNotation::drawBar(QPainter& canvas, const SheetMusicBarContext& bar
 
 SheetMusicBarContext HandmadeNotation::rebased(const SheetMusicBarContext& bar) const
 {
-    return SheetMusicBarContext{bar.painter,        bar.frame, bar.signature, m_items, m_index.bar(bar.frame.itemsBar),
-                                bar.colourByJudgement};
+    return SheetMusicBarContext{
+        bar.painter,          bar.frame, bar.signature, m_items, m_index.bar(bar.frame.itemsBar),
+        bar.colourByJudgement};
 }
 
 ItemList& ItemList::note(int bar, double position, double duration, int note, int velocity, bool flam)

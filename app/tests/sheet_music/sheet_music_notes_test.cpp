@@ -118,17 +118,17 @@ TEST(SheetMusicValuesTest, FlagLevelsOfEachLength)
         bool triplet;
         bool dotted;
     } cases[] = {
-        {0.125, 1, false, false},      {1.0 / 12.0, 1, true, false}, {0.1875, 1, false, true},
-        {0.0625, 2, false, false},     {0.09375, 2, false, true},    {1.0 / 24.0, 2, true, false},
-        {0.03125, 3, false, false},    {0.25, 0, false, false},      {0.375, 0, false, true},
-        {0.5, 0, false, false},        {1.0, 0, false, false},       {1.0 / 6.0, 0, true, false},
+        {0.125, 1, false, false},     {1.0 / 12.0, 1, true, false}, {0.1875, 1, false, true},
+        {0.0625, 2, false, false},    {0.09375, 2, false, true},    {1.0 / 24.0, 2, true, false},
+        {0.03125, 3, false, false},   {0.25, 0, false, false},      {0.375, 0, false, true},
+        {0.5, 0, false, false},       {1.0, 0, false, false},       {1.0 / 6.0, 0, true, false},
         {1.0 / 48.0, 0, true, false},
     };
     for (const auto& c : cases)
     {
-        const int levels = V::isFlagValue(c.duration)
-                               ? 1 + (V::isSixteenthLevel(c.duration) ? 1 : 0) + (V::isThirtySecondLevel(c.duration) ? 1 : 0)
-                               : 0;
+        const int levels = V::isFlagValue(c.duration) ? 1 + (V::isSixteenthLevel(c.duration) ? 1 : 0) +
+                                                            (V::isThirtySecondLevel(c.duration) ? 1 : 0)
+                                                      : 0;
         EXPECT_EQ(levels, c.levels) << c.duration;
         EXPECT_EQ(V::isTripletValue(c.duration), c.triplet) << c.duration;
         EXPECT_EQ(V::isDottedValue(c.duration), c.dotted) << c.duration;
@@ -263,15 +263,17 @@ TEST_F(SheetMusicNotesTest, ASixteenthBeforeADottedEighthGetsARightStubAndTheDot
     EXPECT_EQ(stubs[0].line, QLineF(59.5, 60.0, 69.5, 60.0));
     EXPECT_TRUE(filledPaths(*canvas).empty()) << "the dotted eighth ends the group without a flag";
     const std::vector<DrawCall> ellipses = canvas->ofKind(DrawCall::Kind::ellipse);
-    const auto dot = std::find_if(ellipses.begin(), ellipses.end(),
-                                  [](const DrawCall& call) { return call.bounds.size() == QSizeF(4.0, 4.0); });
+    const auto dot =
+        std::find_if(ellipses.begin(), ellipses.end(),
+                     [](const DrawCall& call) { return call.bounds.size() == QSizeF(4.0, 4.0); });
     ASSERT_NE(dot, ellipses.end());
     EXPECT_EQ(dot->bounds.topLeft(), QPointF(xOf(0.0625) + 9.0, 97.0));
 }
 
 TEST_F(SheetMusicNotesTest, AChordSharesItsPlaceAndItsStemEnd)
 {
-    const auto canvas = draw(ItemList().note(0, 0.0, 0.25, 38).note(0, 0.0, 0.25, 36).note(0, 0.25, 0.25, 38));
+    const auto canvas =
+        draw(ItemList().note(0, 0.0, 0.25, 38).note(0, 0.0, 0.25, 36).note(0, 0.25, 0.25, 38));
     std::vector<double> headXs;
     for (const DrawCall& call : canvas->ofKind(DrawCall::Kind::ellipse))
     {
@@ -367,9 +369,10 @@ TEST_F(SheetMusicNotesTest, GhostsOnlyInBarsWithoutATrendAndAccentsAbove100)
         return count;
     };
     EXPECT_EQ(ghostArcs(*draw(ItemList().note(0, 0.0, 0.25, 38, 50))), 2);
-    EXPECT_EQ(ghostArcs(*draw(ItemList().note(0, 0.0, 0.25, 38, 60).note(0, 0.25, 0.25, 38, 50).note(0, 0.5, 0.25,
-                                                                                                     38, 70))),
-              0)
+    EXPECT_EQ(
+        ghostArcs(*draw(
+            ItemList().note(0, 0.0, 0.25, 38, 60).note(0, 0.25, 0.25, 38, 50).note(0, 0.5, 0.25, 38, 70))),
+        0)
         << "a crescendo bar";
 
     const auto canvas = draw(ItemList().note(0, 0.0, 0.25, 38, 101));
@@ -435,7 +438,9 @@ TEST_F(SheetMusicNotesTest, CrashAndChinaGetOneLedgerLineThroughTheirHead)
 TEST_F(SheetMusicNotesTest, ANoteWhoseBeatLiesPastTheBarIsDrawnAndRecordsNothing)
 {
     ItemList list;
-    list.note(0, 0.0, 0.75, 38).noteInBeat(0, 0.75, 1.0 / 12.0, 38, 4).noteInBeat(0, 0.8333, 1.0 / 12.0, 38, 4);
+    list.note(0, 0.0, 0.75, 38)
+        .noteInBeat(0, 0.75, 1.0 / 12.0, 38, 4)
+        .noteInBeat(0, 0.8333, 1.0 / 12.0, 38, 4);
     list.noteInBeat(0, 0.9166, 1.0 / 12.0, 38, -1);
     const auto canvas = draw(list);
     int heads = 0;
@@ -464,12 +469,12 @@ TEST_F(SheetMusicNotesTest, RestGlyphs)
         int flags;     // flag circles; or for a block, x right of the rest's x
         bool dot;
     } cases[] = {
-        {1.0, Glyph::block, 10.0, 238, false},         {0.5, Glyph::block, 16.0, 104, false},
-        {0.25, Glyph::quarter, 6.0, 0, false},         {0.75, Glyph::quarter, 6.0, 0, false},
-        {0.375, Glyph::quarter, 6.0, 0, true},         {0.125, Glyph::flags, 13.0, 1, false},
-        {1.0 / 12.0, Glyph::flags, 13.0, 1, false},    {0.0625, Glyph::flags, 23.0, 2, false},
-        {1.0 / 24.0, Glyph::flags, 23.0, 2, false},    {0.03125, Glyph::flags, 23.0, 3, false},
-        {1.0 / 6.0, Glyph::flags, 6.0, 1, false},      {0.1875, Glyph::flags, 6.0, 1, false},
+        {1.0, Glyph::block, 10.0, 238, false},      {0.5, Glyph::block, 16.0, 104, false},
+        {0.25, Glyph::quarter, 6.0, 0, false},      {0.75, Glyph::quarter, 6.0, 0, false},
+        {0.375, Glyph::quarter, 6.0, 0, true},      {0.125, Glyph::flags, 13.0, 1, false},
+        {1.0 / 12.0, Glyph::flags, 13.0, 1, false}, {0.0625, Glyph::flags, 23.0, 2, false},
+        {1.0 / 24.0, Glyph::flags, 23.0, 2, false}, {0.03125, Glyph::flags, 23.0, 3, false},
+        {1.0 / 6.0, Glyph::flags, 6.0, 1, false},   {0.1875, Glyph::flags, 6.0, 1, false},
         {0.09375, Glyph::flags, 6.0, 1, false},
     };
     for (const auto& c : cases)
@@ -535,14 +540,17 @@ TEST_F(SheetMusicNotesTest, BarDynamicsFromTheFirstNoteOfEachPosition)
         {
             list.note(0, 0.125 * double(k), 0.125, 38, c.velocities[k]);
         }
-        EXPECT_EQ(SheetMusicDynamics::calculateDynamics(list.items, 1, false), std::vector<Dynamics>{c.expected});
-        EXPECT_EQ(SheetMusicDynamics::calculateDynamics(list.items, 1, true), std::vector<Dynamics>{Dynamics::normal})
+        EXPECT_EQ(SheetMusicDynamics::calculateDynamics(list.items, 1, false),
+                  std::vector<Dynamics>{c.expected});
+        EXPECT_EQ(SheetMusicDynamics::calculateDynamics(list.items, 1, true),
+                  std::vector<Dynamics>{Dynamics::normal})
             << "jazz chapters";
     }
     // A second note at a position already kept does not count.
     ItemList chord;
     chord.note(0, 0.0, 0.25, 36, 60).note(0, 0.0, 0.25, 38, 90).note(0, 0.25, 0.25, 38, 60);
-    EXPECT_EQ(SheetMusicDynamics::calculateDynamics(chord.items, 1, false), std::vector<Dynamics>{Dynamics::normal});
+    EXPECT_EQ(SheetMusicDynamics::calculateDynamics(chord.items, 1, false),
+              std::vector<Dynamics>{Dynamics::normal});
 }
 
 TEST_F(SheetMusicNotesTest, OneHairpinCoversARunOfBarsWithOneTrend)
@@ -691,7 +699,11 @@ TEST_F(SheetMusicNotesTest, APageWithEveryMarkForAPersonToLookAt)
     {
         list.note(3, k * 0.25, 0.25, 38, 60 + 10 * k).note(3, k * 0.25, 0.25, 51, 90);
     }
-    list.rest(4, 0.0, 0.5).rest(4, 0.5, 0.25).rest(4, 0.75, 0.125).rest(4, 0.875, 0.0625).rest(4, 0.9375, 0.0625);
+    list.rest(4, 0.0, 0.5)
+        .rest(4, 0.5, 0.25)
+        .rest(4, 0.75, 0.125)
+        .rest(4, 0.875, 0.0625)
+        .rest(4, 0.9375, 0.0625);
     for (int k = 0; k < 4; ++k)
     {
         list.note(5, k * 0.25, 0.25, 43, 110 - 10 * k).note(5, k * 0.25, 0.25, 44, 90);

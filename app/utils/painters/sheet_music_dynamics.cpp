@@ -167,8 +167,9 @@ void drawHairpin(QPainter& canvas, const Hairpin& hairpin)
     const QFontMetricsF metrics(font);
     const double width = metrics.horizontalAdvance(hairpin.text);
     canvas.setFont(font);
-    canvas.drawText(QPointF(hairpin.textCentre - width / 2.0, hairpin.textBottom - metrics.height() + metrics.ascent()),
-                    hairpin.text);
+    canvas.drawText(
+        QPointF(hairpin.textCentre - width / 2.0, hairpin.textBottom - metrics.height() + metrics.ascent()),
+        hairpin.text);
 }
 
 } // namespace kadenzo::SheetMusicDynamics

@@ -99,15 +99,16 @@ void drawLedgerLine(QPainter& canvas, QPointF at, const QBrush& colour, double y
     line(canvas, pen(colour, 1.0), at + QPointF(-6.0, yHead + k), at + QPointF(6.0, yHead + k));
 }
 
-void drawStems(QPainter& canvas, const QBrush& colour, bool extendUp, QPointF at, double beamDepth, double yTop,
-               double yStemFoot, double yStemEnd)
+void drawStems(QPainter& canvas, const QBrush& colour, bool extendUp, QPointF at, double beamDepth,
+               double yTop, double yStemFoot, double yStemEnd)
 {
     const QPen plain = pen(black(), 1.5);
     if (extendUp)
     {
         line(canvas, plain, at + QPointF(0.0, 54.0), at + QPointF(0.0, yTop - 30.0));
     }
-    line(canvas, pen(colour, 1.5), at + QPointF(0.0, yStemFoot - 5.5), at + QPointF(0.0, yStemEnd + beamDepth));
+    line(canvas, pen(colour, 1.5), at + QPointF(0.0, yStemFoot - 5.5),
+         at + QPointF(0.0, yStemEnd + beamDepth));
     line(canvas, plain, at + QPointF(0.0, yStemEnd), at + QPointF(0.0, yStemEnd + beamDepth));
 }
 

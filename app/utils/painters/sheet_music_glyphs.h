@@ -21,8 +21,8 @@ namespace SheetMusicGlyphs
 void drawCrossNote(QPainter& canvas, QPointF at, const QBrush& colour);
 // At most one line: through a head above the staff or the line below it.
 void drawLedgerLine(QPainter& canvas, QPointF at, const QBrush& colour, double yHead);
-void drawStems(QPainter& canvas, const QBrush& colour, bool extendUp, QPointF at, double beamDepth, double yTop,
-               double yStemFoot, double yStemEnd);
+void drawStems(QPainter& canvas, const QBrush& colour, bool extendUp, QPointF at, double beamDepth,
+               double yTop, double yStemFoot, double yStemEnd);
 void drawNoteFlag(QPainter& canvas, QPointF at, const QBrush& colour, double yStart);
 // `step` is the head's staff step: a head on a line lifts its dot into the space.
 void drawDottedNote(QPainter& canvas, QPointF at, double step, const QBrush& colour);

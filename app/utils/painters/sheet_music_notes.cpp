@@ -92,7 +92,8 @@ void SheetMusicNotes::begin(const SheetMusicPainterInputs& in, const QList<Sheet
         return;
     }
     const QList<double>& barStarts = in.model->barTimestamps();
-    const qsizetype barEnds = std::count_if(barStarts.begin(), barStarts.end(), [](double t) { return t > 0.0; });
+    const qsizetype barEnds =
+        std::count_if(barStarts.begin(), barStarts.end(), [](double t) { return t > 0.0; });
     m_markers = in.model->sectionMidiNotes();
     m_tripletSections = SheetMusicDynamics::calculateTupletSection(
         m_markers, items, barStarts.isEmpty() ? 0.0 : barStarts.constLast());
@@ -152,8 +153,8 @@ void SheetMusicNotes::drawBar(QPainter& canvas, const SheetMusicBarContext& bar)
     }
 }
 
-void SheetMusicNotes::drawItem(QPainter& canvas, const SheetMusicBarContext& bar, const std::vector<Note>& notes,
-                               int i, BarState& state)
+void SheetMusicNotes::drawItem(QPainter& canvas, const SheetMusicBarContext& bar,
+                               const std::vector<Note>& notes, int i, BarState& state)
 {
     const Note& note = notes[std::size_t(i)];
     const SheetMusicItem& item = *note.item;
@@ -187,7 +188,8 @@ void SheetMusicNotes::drawItem(QPainter& canvas, const SheetMusicBarContext& bar
             beatNotes.push_back(k);
         }
     }
-    const auto byStep = [&notes](int x, int y) { return notes[std::size_t(x)].step < notes[std::size_t(y)].step; };
+    const auto byStep = [&notes](int x, int y)
+    { return notes[std::size_t(x)].step < notes[std::size_t(y)].step; };
     std::stable_sort(chord.begin(), chord.end(), byStep);
     std::stable_sort(beatNotes.begin(), beatNotes.end(), byStep);
     const bool top = !chord.empty() && chord.front() == i;
@@ -500,12 +502,14 @@ void SheetMusicNotes::drawItem(QPainter& canvas, const SheetMusicBarContext& bar
                     {
                         if (!triplets)
                         {
-                            const double q = beatNotes.empty() ? 0.0 : notes[std::size_t(beatNotes.front())].position();
+                            const double q =
+                                beatNotes.empty() ? 0.0 : notes[std::size_t(beatNotes.front())].position();
                             if (V::mod(p + d, 0.125) == 0.0)
                             {
                                 if (q != 0.0 && q == p)
                                 {
-                                    G::drawBeam(canvas, QPointF(xBeam, R + 60.0), QPointF(x + 14.5, R + 60.0));
+                                    G::drawBeam(canvas, QPointF(xBeam, R + 60.0),
+                                                QPointF(x + 14.5, R + 60.0));
                                 }
                                 state.secondBeamBeat = b;
                                 full = false;
@@ -514,8 +518,10 @@ void SheetMusicNotes::drawItem(QPainter& canvas, const SheetMusicBarContext& bar
                         else
                         {
                             const auto shortNotes =
-                                std::count_if(beatNotes.begin(), beatNotes.end(), [&notes](int k)
-                                              { return notes[std::size_t(k)].duration() < 1.0 / 24.0 + 0.01; });
+                                std::count_if(beatNotes.begin(), beatNotes.end(),
+                                              [&notes](int k) {
+                                                  return notes[std::size_t(k)].duration() < 1.0 / 24.0 + 0.01;
+                                              });
                             const bool tripletLength =
                                 r2(6.0 * d) == 1.0 || r2(12.0 * d) == 1.0 || r2(24.0 * d) == 1.0;
                             const int halves = inRange ? state.halfBeamCount[std::size_t(2 * b)] +
@@ -549,9 +555,9 @@ void SheetMusicNotes::drawItem(QPainter& canvas, const SheetMusicBarContext& bar
 
     // 12. Stem.
     const double beamDepth = state.thirdBeamBeat ? 10.0 : state.secondBeamBeat ? 5.0 : 0.0;
-    const double stemEnd = state.beamOpen            ? 54.0
-                           : chord.size() < 2       ? std::max(54.0, yBottom - 30.0)
-                                                    : std::max(54.0, yTop - 30.0);
+    const double stemEnd = state.beamOpen     ? 54.0
+                           : chord.size() < 2 ? std::max(54.0, yBottom - 30.0)
+                                              : std::max(54.0, yTop - 30.0);
     G::drawStems(canvas, colour, extendUp, QPointF(xStem, R + 5.0), beamDepth, yTop,
                  isCross(midi.note) ? yHead - 4.0 : yHead, stemEnd - 4.0);
     if (groupEnd)
@@ -569,8 +575,8 @@ void SheetMusicNotes::drawItem(QPainter& canvas, const SheetMusicBarContext& bar
     }
 }
 
-void SheetMusicNotes::drawTuplets(QPainter& canvas, const SheetMusicBarContext& bar, const std::vector<Note>& notes,
-                                  int b, const BarState& state) const
+void SheetMusicNotes::drawTuplets(QPainter& canvas, const SheetMusicBarContext& bar,
+                                  const std::vector<Note>& notes, int b, const BarState& state) const
 {
     const double num = double(std::max<std::int64_t>(1, bar.signature.numerator));
     const double den = double(bar.signature.denominator);
@@ -637,7 +643,8 @@ void SheetMusicNotes::drawTuplets(QPainter& canvas, const SheetMusicBarContext& 
     {
         G::drawTupletBrackets(canvas, QPointF(x0, R + 54.0), -2.0 * c, -c, 0.0);
     }
-    if (secondHalf && (state.halfBeamCount[2 * beat + 1] < 2 || (!firstHalf && state.halfBeamCount[2 * beat] >= 2)))
+    if (secondHalf &&
+        (state.halfBeamCount[2 * beat + 1] < 2 || (!firstHalf && state.halfBeamCount[2 * beat] >= 2)))
     {
         G::drawTupletBrackets(canvas, QPointF(x0, R + 54.0), c, 2.0 * c, 3.0 * c);
     }

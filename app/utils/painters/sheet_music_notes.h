@@ -52,8 +52,8 @@ private:
     struct Note;
     void drawItem(QPainter& canvas, const SheetMusicBarContext& bar, const std::vector<Note>& notes, int i,
                   BarState& state);
-    void drawTuplets(QPainter& canvas, const SheetMusicBarContext& bar, const std::vector<Note>& notes, int beat,
-                     const BarState& state) const;
+    void drawTuplets(QPainter& canvas, const SheetMusicBarContext& bar, const std::vector<Note>& notes,
+                     int beat, const BarState& state) const;
     bool inTripletSection(double time) const;
 
     QList<Midi> m_markers;

@@ -63,6 +63,21 @@ AppHooks standIns()
             closed();
         }
     };
+    const auto closesAtOnce = [](const char* what)
+    {
+        return [what](QWidget*, std::function<void()> closed)
+        {
+            missing(what);
+            if (closed)
+            {
+                closed();
+            }
+        };
+    };
+    hooks.showTempoDialog = closesAtOnce("TutorialDialogs.showTempoDialog");
+    hooks.showVolumeDialog = closesAtOnce("TutorialDialogs.showVolumeDialog");
+    hooks.showLoopDialog = closesAtOnce("TutorialDialogs.showLoopDialog");
+    hooks.TutorialCreateAccountScreen = closesAtOnce("TutorialCreateAccountScreen");
     hooks.VolumeSettingsPopup = []() -> QWidget*
     {
         missing("VolumeSettingsPopup");

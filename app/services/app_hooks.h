@@ -44,6 +44,15 @@ struct AppHooks
     std::function<void(QWidget* context)> presentAppLaunchDialogs;
     std::function<void(QWidget* context, const QString& page, std::function<void()> closed)>
         BottomTutorialDialog;
+    // Launch steps and tutorials: the practice tutorial's popovers over
+    // `context` (the tempo, volume and loop controls); `closed` runs when
+    // the popover goes.
+    std::function<void(QWidget* context, std::function<void()> closed)> showTempoDialog;
+    std::function<void(QWidget* context, std::function<void()> closed)> showVolumeDialog;
+    std::function<void(QWidget* context, std::function<void()> closed)> showLoopDialog;
+    // Courses: the page that asks a guest to create an account after the
+    // tutorial, shown modally over `context`; `closed` runs when it goes.
+    std::function<void(QWidget* context, std::function<void()> closed)> TutorialCreateAccountScreen;
     // Audio settings and play-along: the content of the volume and tempo sheets.
     std::function<QWidget*()> VolumeSettingsPopup;
     std::function<QWidget*(PlayAlongModel* playAlong)> MetronomeSettingsWidget;

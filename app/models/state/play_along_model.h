@@ -141,6 +141,12 @@ public:
     const Difficulty& difficulty() const { return m_difficulty; }
     AudioModel* audioModel() const { return m_audioModel; }
     const QDateTime& creationTime() const { return m_creationTime; }
+    // The tutorial's stops at a missed note, and its notes hit in the
+    // current stop; the session driver keeps both.
+    int stopCounter() const { return m_stopCounter; }
+    void addStop() { ++m_stopCounter; }
+    int tutorialHitCounter() const { return m_tutorialHitCounter; }
+    void setTutorialHitCounter(int count) { m_tutorialHitCounter = count; }
     const QList<NoteHit>& sessionHits() const { return m_sessionHits; }
     const QList<NoteHit>& workingHits() const { return m_workingHits; }
     const QList<NoteHit>& loopHits() const { return m_loopHits; }
@@ -192,6 +198,9 @@ public:
     void addPerfectHit(const Midi& songNote, std::shared_ptr<QVariantAnimation> animation);
     // The session hits without the replayed ones, in order.
     QList<NoteHit> validNoteHits() const;
+    // Takes back the judgements of a copy of validNoteHits() that the end
+    // of a tutorial's tracking rewrote; notifies.
+    void takeValidHitJudgements(const QList<NoteHit>& validHits);
     int currentStreak() const;
     int bestStreak() const { return m_bestStreak; }
     std::optional<double> getDynamicConsistency(std::optional<std::int64_t> velocity,
@@ -263,6 +272,8 @@ private:
     std::optional<QList<QImage>> m_countInImages;
     std::optional<QImage> m_tempoChangeIcon;
     QDateTime m_creationTime;
+    int m_stopCounter = 0;
+    int m_tutorialHitCounter = 0;
     QList<Midi> m_songEvents;
     QList<TimeSignature> m_timeSignatures;
     QList<Tempo> m_tempoMap;

@@ -590,4 +590,24 @@ void PlayAlongModel::clearLoopHits()
     m_loopHits = QList<NoteHit>();
 }
 
+void PlayAlongModel::takeValidHitJudgements(const QList<NoteHit>& validHits)
+{
+    qsizetype next = 0;
+    for (NoteHit& hit : m_sessionHits)
+    {
+        if (hit.isReplayed)
+        {
+            continue;
+        }
+        if (next >= validHits.size())
+        {
+            break;
+        }
+        const NoteHit& rewritten = validHits.at(next++);
+        hit.timingAccuracy = rewritten.timingAccuracy;
+        hit.dynamicConsistency = rewritten.dynamicConsistency;
+    }
+    notifyListeners();
+}
+
 } // namespace kadenzo

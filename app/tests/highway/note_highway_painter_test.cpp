@@ -1,0 +1,299 @@
+#include "utils/painters/note_highway_painter.h"
+
+#include "models/classes/drum_notes.h"
+#include "shared_widgets_test_support.h"
+#include "utils/theme.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+constexpr double kWidth = 500.0;
+constexpr double kHeight = 1200.0;
+constexpr double kX0 = kWidth / 2 - 177.5;
+
+double laneX(int lane)
+{
+    return kX0 + NoteHighwayPainter::kLaneWidth * lane + NoteHighwayPainter::kLaneWidth / 2;
+}
+
+Midi note(std::int64_t index, double time, std::int64_t drum, std::int64_t velocity = 100)
+{
+    Midi m;
+    m.index = index;
+    m.timestamp = time;
+    m.note = drum;
+    m.velocity = velocity;
+    return m;
+}
+
+// A finished hit effect on a song note.
+NoteHit judgedHit(const Midi& songNote)
+{
+    NoteHit hit;
+    hit.animation = std::make_shared<QVariantAnimation>();
+    hit.animation->setStartValue(0.0);
+    hit.animation->setEndValue(1.0);
+    hit.animation->setDuration(500);
+    hit.animation->setCurrentTime(500);
+    hit.timingAccuracy = TimingAccuracy::perfect;
+    hit.midi = songNote;
+    hit.position = DrumNotes::laneOf(songNote.note);
+    hit.color = DrumNotes::colorOf(songNote.note);
+    return hit;
+}
+
+// A song at 120 bpm throughout: two beats a second.
+class NoteHighwayPainterTest : public testing::Test
+{
+protected:
+    NoteHighwayPainterInputs inputs()
+    {
+        NoteHighwayPainterInputs in;
+        in.secondsToBeats = [](double t) { return t * 2.0; };
+        in.songBpmAt = [](double) { return 120.0; };
+        in.songEvents = &events;
+        in.hits = &hits;
+        in.barStartTimes = &bars;
+        in.countInImages = &countIn;
+        in.tempoChangeIcon = &icon;
+        in.headlineFont = Theme::font(Theme::TextStyle::headlineMedium);
+        in.displayFont = Theme::font(Theme::TextStyle::displaySmall);
+        in.streakLabel = QStringLiteral("Streak");
+        return in;
+    }
+
+    static QImage render(NoteHighwayPainterInputs in)
+    {
+        // The field runs on to a quarter beyond the canvas height.
+        QImage image(int(kWidth), int(kHeight * 1.25) + 1, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        NoteHighwayPainter(std::move(in)).paint(painter, QSizeF(kWidth, kHeight));
+        return image;
+    }
+
+    static QColor at(const QImage& image, double x, double y) { return image.pixelColor(int(x), int(y)); }
+
+    QList<Midi> events;
+    QList<NoteHit> hits;
+    QList<double> bars;
+    std::optional<QList<QImage>> countIn;
+    std::optional<QImage> icon;
+};
+
+TEST_F(NoteHighwayPainterTest, GeometryOfA1200HighCanvas)
+{
+    EXPECT_DOUBLE_EQ(NoteHighwayPainter::beatHeight(kHeight), 250.5);
+    EXPECT_DOUBLE_EQ(NoteHighwayPainter::targetRow(kHeight), 300.0);
+    // One beat ahead of the shown time.
+    EXPECT_DOUBLE_EQ(NoteHighwayPainter::timestampToY(250.5, 10 * 250.5, 300.0, 11.0), 550.5);
+    // The far end lies 4.79 beats ahead.
+    EXPECT_NEAR((1500.0 - 300.0) / 250.5, 4.79, 0.005);
+}
+
+TEST_F(NoteHighwayPainterTest, NoteOneBeatAheadIsDrawnOnItsLaneAt550)
+{
+    events = {note(0, 10.5, 38)};
+    NoteHighwayPainterInputs in = inputs();
+    in.displayTime = 10.0;
+    in.songPosition = 10.0;
+    const QImage image = render(in);
+    const QColor gem = at(image, laneX(2), 550.5);
+    EXPECT_GT(gem.blue(), gem.red() + 60) << "snare blue at its lane";
+    // Nothing of it a gem's height away, nor on the kick's lane.
+    const QColor above = at(image, laneX(2), 580);
+    EXPECT_LT(std::abs(above.red() - above.blue()), 20);
+    const QColor kick = at(image, laneX(3), 550.5);
+    EXPECT_LT(std::abs(kick.red() - kick.blue()), 20);
+}
+
+TEST_F(NoteHighwayPainterTest, WindowRunsFromOneSecondBackToSixBeatsAhead)
+{
+    // The shown time may stand away from the clock (gliding after a seek);
+    // the window follows the clock.
+    const auto coloured = [](const QImage& image, int lane, double y)
+    {
+        const QColor c = image.pixelColor(int(laneX(lane)), int(y));
+        return std::abs(c.red() - c.blue()) > 40 || std::abs(c.green() - c.blue()) > 40;
+    };
+    NoteHighwayPainterInputs in = inputs();
+    in.songPosition = 10.0;
+    in.displayTime = 8.5;
+    events = {note(0, 8.8, 38), note(1, 9.2, 38)};
+    QImage image = render(in);
+    EXPECT_FALSE(coloured(image, 2, 300.0 + 0.3 * 501.0)) << "more than a second behind the clock";
+    EXPECT_TRUE(coloured(image, 2, 300.0 + 0.7 * 501.0));
+
+    in.songPosition = 5.0;
+    in.displayTime = 6.0;
+    events = {note(0, 7.8, 36), note(1, 8.2, 36)};
+    image = render(in);
+    EXPECT_TRUE(coloured(image, 3, 300.0 + 1.8 * 501.0));
+    EXPECT_FALSE(coloured(image, 3, 300.0 + 2.2 * 501.0)) << "more than six beats after the clock";
+
+    // During a count-in the notes between the shown time and the clock wait.
+    in.songPosition = 9.0;
+    in.displayTime = 8.6;
+    in.countInBeat = 1;
+    events = {note(0, 8.8, 38), note(1, 9.4, 38)};
+    image = render(in);
+    EXPECT_FALSE(coloured(image, 2, 300.0 + 0.2 * 501.0));
+    EXPECT_TRUE(coloured(image, 2, 300.0 + 0.8 * 501.0));
+}
+
+TEST_F(NoteHighwayPainterTest, SectionDrawsItsFirstNoteAgainInTheNextPass)
+{
+    events = {note(0, 2.0, 36)};
+    NoteHighwayPainterInputs in = inputs();
+    Midi section;
+    section.index = 9;
+    section.note = 10;
+    section.timestamp = 2.0;
+    section.duration = 1.0;
+    in.selectedSection = section;
+    in.displayTime = 1.9;
+    in.songPosition = 1.9;
+    const QImage image = render(in);
+    for (const double time : {2.0, 3.0})
+    {
+        SCOPED_TRACE(time);
+        const QColor gem = at(image, laneX(3), 300.0 + (time - 1.9) * 501.0);
+        EXPECT_GT(gem.green(), gem.red() + 60) << "kick green";
+    }
+}
+
+TEST_F(NoteHighwayPainterTest, BandsFollowTheBeatUnit)
+{
+    const double scroll = 123.4;
+    EXPECT_EQ(NoteHighwayPainter::beatBands(scroll, 250.5, 8, kHeight).size(), 13);
+    EXPECT_EQ(NoteHighwayPainter::beatBands(scroll, 250.5, 4, kHeight).size(), 9);
+    // Bands keep their colour by absolute index while scrolling.
+    const auto first = NoteHighwayPainter::beatBands(0.5, 250.5, 4, kHeight);
+    const auto later = NoteHighwayPainter::beatBands(0.5 + 250.5, 250.5, 4, kHeight);
+    EXPECT_NE(first.constLast().odd, later.constLast().odd);
+}
+
+TEST_F(NoteHighwayPainterTest, PedalUnderAClosedHiHatIsHiddenAndJoinsNoChord)
+{
+    // 42 and 44 share lane 1; the kick makes a chord with the closed hi-hat.
+    events = {note(0, 10.5, 44), note(1, 10.5, 42), note(2, 10.5, 36)};
+    NoteHighwayPainterInputs in = inputs();
+    in.displayTime = 10.0;
+    in.songPosition = 10.0;
+    const QImage image = render(in);
+    const QColor gem = at(image, laneX(1), 550.5);
+    EXPECT_GT(gem.blue(), gem.red() + 40) << "the closed hi-hat's purple, not the pedal's pink";
+    // The chord line runs between the hi-hat and the kick only.
+    const QColor between = at(image, laneX(2), 550.5);
+    EXPECT_LT(between.alpha() == 255 ? std::min({between.red(), between.green(), between.blue()}) : 0, 230);
+
+    events = {note(0, 10.5, 44), note(2, 10.5, 36)};
+    const QImage pedal = render(in);
+    const QColor pink = at(pedal, laneX(1), 550.5);
+    EXPECT_GT(pink.red(), pink.blue() + 20);
+}
+
+TEST_F(NoteHighwayPainterTest, StreakShowsFromSixUnlessATempoNoticeShows)
+{
+    NoteHighwayPainterInputs in = inputs();
+    const QRect textBand(int(kX0), 560, 355, 240);
+    const auto band = [&](NoteHighwayPainterInputs i) { return render(std::move(i)).copy(textBand); };
+    in.streak = 0;
+    const QImage none = band(in);
+    in.streak = 5;
+    EXPECT_EQ(band(in), none);
+    in.streak = 6;
+    EXPECT_NE(band(in), none);
+
+    in.tempoChangeBpm = 97.5;
+    in.streak = 0;
+    const QImage notice = band(in);
+    in.streak = 12;
+    EXPECT_EQ(band(in), notice);
+    EXPECT_NE(notice, none);
+}
+
+TEST_F(NoteHighwayPainterTest, NoticeTexts)
+{
+    EXPECT_EQ(NoteHighwayPainter::tempoChangeText(97.5), "98 BPM");
+    EXPECT_EQ(NoteHighwayPainter::guidedTempoText(0.9, "en"), "90%");
+}
+
+TEST_F(NoteHighwayPainterTest, SoftNotesAreHalfAsOpaqueAndHardOnesGreyInside)
+{
+    EXPECT_EQ(NoteHighwayPainter::noteAlpha(1400.0, kHeight, 79),
+              NoteHighwayPainter::noteAlpha(1400.0, kHeight, 80) / 2);
+    EXPECT_EQ(NoteHighwayPainter::noteAlpha(600.0, kHeight, 100), 255);
+    EXPECT_EQ(NoteHighwayPainter::noteAlpha(600.0, kHeight, 79), 127);
+
+    const auto stops = [](const Midi& m)
+    {
+        const QBrush brush =
+            NoteHighwayPainter::createNotePaint(m, std::nullopt, 255, QSizeF(22, 19), nullptr, std::nullopt);
+        return brush.gradient()->stops();
+    };
+    const auto hard = stops(note(0, 0, 38, 111));
+    EXPECT_EQ(hard.first().second.rgba(), 0xFFAAAAAAu);
+    EXPECT_EQ(hard.last().second.rgba(), DrumNotes::hardColorOf(38));
+    const auto normal = stops(note(0, 0, 38, 110));
+    EXPECT_EQ(normal.first().second.rgba(), 0xFFFFFFFFu);
+    EXPECT_EQ(normal.last().second.rgba(), DrumNotes::colorOf(38));
+
+    // A soft gem casts no shadow: just beyond it the field is as without it.
+    NoteHighwayPainterInputs in = inputs();
+    in.displayTime = 10.0;
+    in.songPosition = 10.0;
+    events = {};
+    const QImage empty = render(in);
+    events = {note(0, 10.5, 38, 79)};
+    const QImage soft = render(in);
+    events = {note(0, 10.5, 38, 100)};
+    const QImage loud = render(in);
+    const QRect beyond(int(laneX(2)) - 4, 565, 8, 1);
+    EXPECT_EQ(soft.copy(beyond), empty.copy(beyond));
+    EXPECT_NE(loud.copy(beyond), empty.copy(beyond));
+}
+
+TEST_F(NoteHighwayPainterTest, JudgedNotesTurnGreyInPerformanceAndTutorialOnly)
+{
+    events = {note(0, 10.5, 38)};
+    hits = {judgedHit(events.first())};
+    NoteHighwayPainterInputs in = inputs();
+    in.displayTime = 10.0;
+    in.songPosition = 10.0;
+    struct Case
+    {
+        PlayAlongMode mode;
+        bool grey;
+    };
+    for (const Case& c : {Case{PlayAlongMode::performance, true}, Case{PlayAlongMode::tutorial, true},
+                          Case{PlayAlongMode::practice, false}})
+    {
+        SCOPED_TRACE(debugName(c.mode).toStdString());
+        in.mode = c.mode;
+        const QColor gem = at(render(in), laneX(2), 550.5);
+        EXPECT_EQ(std::abs(gem.blue() - gem.red()) < 10, c.grey);
+    }
+}
+
+TEST_F(NoteHighwayPainterTest, TargetsGlowInWaitMode)
+{
+    NoteHighwayPainterInputs in = inputs();
+    const QColor plain = at(render(in), laneX(4), 301);
+    in.showTargetGlow = true;
+    const QImage glowing = render(in);
+    const QColor rim = at(glowing, laneX(4), 301 + (NoteHighwayPainter::kGemHeight - 3) / 2 + 1.5);
+    EXPECT_GT(rim.green(), rim.red() + 30) << "green glow around the target";
+    EXPECT_LT(std::abs(plain.red() - plain.green()), 10);
+}
+
+} // namespace
+} // namespace kadenzo::test

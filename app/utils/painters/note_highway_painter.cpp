@@ -1,0 +1,833 @@
+#include "utils/painters/note_highway_painter.h"
+
+#include "models/classes/drum_notes.h"
+#include "utils/gaussian_blur.h"
+#include "utils/painters/note_highway_index.h"
+#include "utils/percent_format.h"
+
+#include <QHash>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMap>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QStaticText>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kadenzo
+{
+namespace
+{
+
+constexpr QRgb kNearBackground = 0xFFF6F6F6;
+constexpr QRgb kBandOdd = 0xCCE9E9E9;
+constexpr QRgb kBandEven = 0xCCFFFFFF;
+constexpr QRgb kBarLine = 0xCC8F8F8F;
+constexpr QRgb kLaneLine = 0xFFFCFCFC;
+constexpr QRgb kWrong = 0xFFFF1744;
+constexpr QRgb kNotice = 0xFF696969;
+constexpr QRgb kGlow = 0xFF2F8400;
+constexpr QRgb kTarget = 0xFFEFEFEF;
+constexpr QRgb kJudgedInner = 0xFFEBEBEB;
+constexpr QRgb kJudgedOuter = 0xFFC9C9C9;
+constexpr QRgb kCross = 0xFFF8F8F8;
+
+QColor withAlpha(QRgb rgb, int alpha)
+{
+    QColor colour = QColor::fromRgba(rgb);
+    colour.setAlpha(std::clamp(alpha, 0, 255));
+    return colour;
+}
+
+QColor withAlpha(QColor colour, int alpha)
+{
+    colour.setAlpha(std::clamp(alpha, 0, 255));
+    return colour;
+}
+
+bool isRunning(const NoteHit& hit)
+{
+    return hit.animation && hit.animation->state() == QAbstractAnimation::Running;
+}
+
+bool isCompleted(const NoteHit& hit)
+{
+    return hit.animation && hit.animation->state() == QAbstractAnimation::Stopped &&
+           hit.animation->currentTime() >= hit.animation->duration();
+}
+
+double progress(const NoteHit& hit)
+{
+    return std::clamp(hit.animation->currentValue().toDouble(), 0.0, 1.0);
+}
+
+QColor judgementColour(const NoteHit& hit)
+{
+    switch (hit.timingAccuracy)
+    {
+    case TimingAccuracy::early:
+    case TimingAccuracy::perfect:
+    case TimingAccuracy::late:
+        return QColor::fromRgba(hit.color);
+    default:
+        return QColor::fromRgba(kWrong);
+    }
+}
+
+// Appends the smaller clockwise arc (on a y-down canvas) from the path's
+// current point to `to` with `radius`; a radius too small for the chord is
+// grown to half of it.
+void arcToPoint(QPainterPath& path, QPointF to, double radius)
+{
+    const QPointF from = path.currentPosition();
+    const QPointF chord = to - from;
+    const double d = std::hypot(chord.x(), chord.y());
+    if (d <= 0.0)
+    {
+        return;
+    }
+    const double r = std::max(radius, d / 2.0);
+    const double h = std::sqrt(std::max(0.0, r * r - d * d / 4.0));
+    const QPointF mid = (from + to) / 2.0;
+    const QPointF normal(-chord.y() / d, chord.x() / d);
+    for (const double side : {1.0, -1.0})
+    {
+        const QPointF c = mid + normal * (h * side);
+        const double a0 = std::atan2(from.y() - c.y(), from.x() - c.x());
+        const double a1 = std::atan2(to.y() - c.y(), to.x() - c.x());
+        double sweep = a1 - a0;
+        while (sweep < 0.0)
+        {
+            sweep += 2.0 * M_PI;
+        }
+        while (sweep >= 2.0 * M_PI)
+        {
+            sweep -= 2.0 * M_PI;
+        }
+        if (sweep <= M_PI + 1e-9)
+        {
+            // Qt's angles run counter-clockwise on screen.
+            path.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), -a0 * 180.0 / M_PI, -sweep * 180.0 / M_PI);
+            return;
+        }
+    }
+    path.lineTo(to);
+}
+
+// A pre-blurred black rectangle for the field's shadow, kept per size.
+const QImage& fieldShadowSprite(QSize size)
+{
+    static QSize cachedSize;
+    static QImage cached;
+    if (cachedSize != size)
+    {
+        constexpr int kMargin = 24;
+        QImage image(size + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.fillRect(QRect(QPoint(kMargin, kMargin), size), QColor(0, 0, 0, 64));
+        }
+        cached = gaussianBlur(image, 5.0);
+        cachedSize = size;
+    }
+    return cached;
+}
+
+} // namespace
+
+struct NoteHighwayPainter::Frame
+{
+    double wc = 0.0;
+    double h = 0.0;
+    double x0 = 0.0;
+    double s = 0.0;
+    double b = 0.0;
+    double t = 0.0;
+    double y0 = 0.0;
+    double scroll = 0.0;
+    double offset = 0.0; // count-in offset O
+    double s0 = -std::numeric_limits<double>::infinity();
+    double s1 = std::numeric_limits<double>::infinity();
+    bool section = false;
+    // The last running hit per lane.
+    const NoteHit* laneHit[8] = {};
+    // Per timestamp, the first hit with a completed animation.
+    QHash<double, const NoteHit*> completedByTime;
+    const NoteHighwayIndex* index = nullptr;
+    std::pair<std::size_t, std::size_t> visible{0, 0};
+    // Notes collected per time for the chord lines.
+    QMap<double, QList<const Midi*>> chords;
+};
+
+NoteHighwayPainter::NoteHighwayPainter(NoteHighwayPainterInputs inputs, NoteHighwayScratch* scratch)
+    : m_in(std::move(inputs)), m_scratch(scratch)
+{
+}
+
+NoteHighwayPainter::~NoteHighwayPainter() = default;
+
+bool NoteHighwayPainter::shouldRepaint(const NoteHighwayPainter& previous) const
+{
+    if (m_in.displayTime != previous.m_in.displayTime)
+    {
+        return true;
+    }
+    const QList<NoteHit> empty;
+    const QList<NoteHit>& a = m_in.hits ? *m_in.hits : empty;
+    const QList<NoteHit>& b = previous.m_in.hits ? *previous.m_in.hits : empty;
+    if (a.size() != b.size())
+    {
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); ++i)
+    {
+        if (a.at(i).animation != b.at(i).animation || a.at(i).midi != b.at(i).midi ||
+            a.at(i).timestamp != b.at(i).timestamp)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+double NoteHighwayPainter::timestampToY(double beatHeight, double scroll, double base, double beats)
+{
+    return beats * beatHeight - scroll + base;
+}
+
+QList<NoteHighwayPainter::Band> NoteHighwayPainter::beatBands(double scroll, double beatHeight, int beatUnit,
+                                                              double height)
+{
+    QList<Band> bands;
+    const double y0 = targetRow(height);
+    const double bb = beatHeight / beatUnit * 4.0;
+    for (int i = beatUnit + 4; i >= 0; --i)
+    {
+        const double c = std::ceil(scroll / bb + i - 1);
+        const double top = c * bb - scroll + y0;
+        const double bottom = std::min(top + bb, y0 + height);
+        if (bottom <= y0)
+        {
+            continue;
+        }
+        const bool odd = std::fmod(std::fabs(c), 2.0) == 1.0;
+        bands.append({std::clamp(top, y0, y0 + height), bottom, odd});
+    }
+    return bands;
+}
+
+QPainterPath NoteHighwayPainter::createNotePath(double w, double h, double r, double p)
+{
+    QPainterPath path;
+    const QPointF start(-w / 2 - 0.5, -5 * r);
+    path.moveTo(start);
+    const double r1 = w / 2 - 1 + 8 * r;
+    arcToPoint(path, QPointF(0, -h / 2 + 1.6 + r), r1);
+    arcToPoint(path, QPointF(w / 2 + 0.5, -5 * r), r1);
+    arcToPoint(path, QPointF(4 * p, h / 2 + 2), (w + 1) / ((p + 1) * 0.3 + 1.8));
+    arcToPoint(path, start, (w + 1) / (std::fabs(p - 1) * 0.3 + 1.8));
+    path.closeSubpath();
+    return path;
+}
+
+QBrush NoteHighwayPainter::createNotePaint(std::optional<Midi> note, std::optional<QColor> colour, int alpha,
+                                           QSizeF size, const NoteHit* judged, std::optional<QColor> fallback)
+{
+    QColor inner;
+    QColor outer;
+    if (judged)
+    {
+        inner = QColor::fromRgba(kJudgedInner);
+        outer = QColor::fromRgba(kJudgedOuter);
+    }
+    else if (colour)
+    {
+        outer = *colour;
+        inner = QColor::fromHslF(colour->hslHueF(), colour->hslSaturationF(), 0.8, colour->alphaF());
+    }
+    else if (!note)
+    {
+        inner = Qt::white;
+        outer = fallback.value_or(QColor(Qt::transparent));
+    }
+    else if (note->velocity <= 110)
+    {
+        inner = Qt::white;
+        outer = withAlpha(DrumNotes::colorOf(note->note), alpha);
+    }
+    else
+    {
+        inner = QColor::fromRgba(0xFFAAAAAA);
+        outer = withAlpha(DrumNotes::hardColorOf(note->note), alpha);
+    }
+    const double radius = std::min(size.width(), size.height()) / 2.0;
+    QRadialGradient gradient(QPointF(-0.1 * size.width(), 0.25 * size.height()), radius);
+    gradient.setColorAt(0.0, inner);
+    gradient.setColorAt(1.0, outer);
+    gradient.setSpread(QGradient::PadSpread);
+    return QBrush(gradient);
+}
+
+QString NoteHighwayPainter::tempoChangeText(double bpm)
+{
+    return QStringLiteral("%1 BPM").arg(std::llround(bpm));
+}
+
+QString NoteHighwayPainter::guidedTempoText(double factor, const QString& locale)
+{
+    return formatPercent(factor, QLocale(locale));
+}
+
+int NoteHighwayPainter::noteAlpha(double y, double height, std::int64_t velocity)
+{
+    const double y0 = targetRow(height);
+    int alpha = int(std::floor(255.0 * std::min((y0 + height - y) / tail(height), 1.0)));
+    if (velocity < 80)
+    {
+        alpha /= 2;
+    }
+    return alpha;
+}
+
+double NoteHighwayPainter::y(const Frame& f, double time) const
+{
+    const double beats = m_in.secondsToBeats ? m_in.secondsToBeats(time) : 0.0;
+    return timestampToY(f.b, f.scroll, f.y0, beats);
+}
+
+void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)
+{
+    Frame f;
+    f.wc = size.width();
+    f.h = size.height();
+    f.x0 = f.wc / 2 - kFieldWidth / 2;
+    f.s = visibleSpan(f.h);
+    f.b = beatHeight(f.h);
+    f.t = tail(f.h);
+    f.y0 = targetRow(f.h);
+    const auto toBeats = [this](double t) { return m_in.secondsToBeats ? m_in.secondsToBeats(t) : 0.0; };
+    f.scroll = toBeats(m_in.displayTime) * f.b;
+    if (m_in.countInBeat)
+    {
+        f.offset = (toBeats(m_in.songPosition) - toBeats(m_in.displayTime)) * f.b;
+    }
+    if (m_in.selectedSection)
+    {
+        f.section = true;
+        f.s0 = m_in.selectedSection->timestamp;
+        f.s1 = m_in.selectedSection->timestamp + m_in.selectedSection->duration;
+    }
+    if (m_in.hits)
+    {
+        for (const NoteHit& hit : *m_in.hits)
+        {
+            if (isRunning(hit))
+            {
+                if (hit.position >= 0 && hit.position < 8)
+                {
+                    f.laneHit[hit.position] = &hit;
+                }
+            }
+            else if (hit.midi && isCompleted(hit) && !f.completedByTime.contains(hit.midi->timestamp))
+            {
+                f.completedByTime.insert(hit.midi->timestamp, &hit);
+            }
+        }
+    }
+    std::optional<NoteHighwayIndex> ownIndex;
+    const QList<Midi> noEvents;
+    const QList<Midi>& events = m_in.songEvents ? *m_in.songEvents : noEvents;
+    f.index = m_in.index;
+    if (!f.index || !f.index->matches(events))
+    {
+        ownIndex.emplace(events);
+        f.index = &*ownIndex;
+    }
+    if (f.section)
+    {
+        f.visible = f.index->halfOpenWindow(f.s0, f.s1);
+    }
+    else if (m_in.seeking)
+    {
+        f.visible = {0, f.index->playable().size()};
+    }
+    else
+    {
+        const double bpm = m_in.songBpmAt ? m_in.songBpmAt(m_in.songPosition) : 120.0;
+        f.visible = f.index->window(m_in.songPosition - 1.0, m_in.songPosition + 6.0 * 60.0 / bpm);
+    }
+
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    drawFieldShadow(canvas, f);
+    canvas.fillRect(QRectF(f.x0, -f.h, kFieldWidth, f.y0 + f.h), QColor::fromRgba(kNearBackground));
+    drawLayer(canvas, f);
+    drawLanes(canvas, f);
+    drawStreak(canvas, f);
+    drawTempoNotice(canvas, f);
+    drawCountInImage(canvas, f);
+    drawHiHatLines(canvas, f);
+    drawTargets(canvas, f);
+    drawNotes(canvas, f);
+    drawChordLines(canvas, f);
+    canvas.restore();
+}
+
+void NoteHighwayPainter::drawFieldShadow(QPainter& canvas, const Frame& f) const
+{
+    const double bottom = f.h - 50 + f.y0;
+    const QSize size(int(kFieldWidth), int(std::ceil(bottom)));
+    const QImage& sprite = fieldShadowSprite(size);
+    const int margin = (sprite.width() - size.width()) / 2;
+    canvas.drawImage(QPointF(f.x0 - margin, 4.0 - margin), sprite);
+}
+
+void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
+{
+    const QSize size(int(std::ceil(kFieldWidth)) + 2, int(std::ceil(f.h)) + 2);
+    NoteHighwayScratch own;
+    NoteHighwayScratch& scratch = m_scratch ? *m_scratch : own;
+    if (scratch.layer.size() != size)
+    {
+        scratch.layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+    scratch.layer.fill(Qt::transparent);
+    {
+        // The layer's origin is canvas (x0, Y0).
+        QPainter layer(&scratch.layer);
+        layer.translate(0.0, -f.y0);
+        for (const Band& band : beatBands(f.scroll, f.b, std::max(1, m_in.beatUnit), f.h))
+        {
+            layer.fillRect(QRectF(0.0, band.top, kFieldWidth, band.bottom - band.top),
+                           QColor::fromRgba(band.odd ? kBandOdd : kBandEven));
+        }
+        if (m_in.barStartTimes)
+        {
+            layer.setRenderHint(QPainter::Antialiasing);
+            layer.setPen(QPen(QColor::fromRgba(kBarLine), 3.0));
+            for (const double t : *m_in.barStartTimes)
+            {
+                const double barY = y(f, t);
+                if (barY >= f.y0 && barY < f.y0 + f.h)
+                {
+                    layer.drawLine(QPointF(0.0, barY), QPointF(kFieldWidth, barY));
+                }
+            }
+        }
+        const double fadeTop = f.y0 + f.h - f.t / 4;
+        QLinearGradient fade(0.0, fadeTop, 0.0, f.y0 + f.h);
+        fade.setColorAt(0.0, QColor(0, 0, 0, 0));
+        fade.setColorAt(1.0, QColor(0, 0, 0, 255));
+        layer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        layer.fillRect(QRectF(0.0, fadeTop, kFieldWidth + 2, f.y0 + f.h + 2 - fadeTop), fade);
+    }
+    canvas.drawImage(QPointF(f.x0, f.y0), scratch.layer);
+}
+
+void NoteHighwayPainter::drawLanes(QPainter& canvas, const Frame& f) const
+{
+    QLinearGradient gradient(0.0, f.y0 + f.h - f.t, 0.0, f.y0 + f.h);
+    gradient.setColorAt(0.0, QColor::fromRgba(kLaneLine));
+    gradient.setColorAt(1.0, QColor::fromRgba(0x00FFFFFF));
+    const QPen lanePen(QBrush(gradient), 2.0);
+    for (int k = 0; k < 8; ++k)
+    {
+        const double x = f.x0 + kLaneWidth * k + kLaneWidth / 2;
+        canvas.setPen(lanePen);
+        canvas.drawLine(QPointF(x, f.y0), QPointF(x, f.y0 + f.h));
+        const NoteHit* hit = f.laneHit[k];
+        if (!hit)
+        {
+            continue;
+        }
+        double c = 0.0;
+        if (hit->timingAccuracy == TimingAccuracy::perfect)
+        {
+            c = 0.5;
+        }
+        else if (hit->timingAccuracy == TimingAccuracy::early || hit->timingAccuracy == TimingAccuracy::late)
+        {
+            c = 0.1;
+        }
+        canvas.setPen(QPen(judgementColour(*hit), 1.5));
+        canvas.drawLine(QPointF(x, f.y0), QPointF(x, f.y0 + f.h * c * (1.0 - progress(*hit))));
+    }
+}
+
+namespace
+{
+
+// Draws `text` through the vertical mirror at horizontal `offset`, laid out
+// at (0, v) in text coordinates; returns its height.
+void drawMirrored(QPainter& canvas, double offset, double v, const QStaticText& text, const QFont& font)
+{
+    canvas.save();
+    canvas.translate(offset, 900.0);
+    canvas.scale(1.0, -1.0);
+    canvas.setFont(font);
+    canvas.drawStaticText(QPointF(0.0, v), text);
+    canvas.restore();
+}
+
+QFont noticeFont(QFont font)
+{
+    font.setPixelSize(std::max(1, font.pixelSize()) + 44);
+    return font;
+}
+
+QStaticText staticText(const QString& text, const QFont& font)
+{
+    QStaticText result(text);
+    result.setTextFormat(Qt::PlainText);
+    result.setPerformanceHint(QStaticText::AggressiveCaching);
+    result.prepare(QTransform(), font);
+    return result;
+}
+
+} // namespace
+
+void NoteHighwayPainter::drawStreak(QPainter& canvas, const Frame& f) const
+{
+    if (m_in.streak <= 5 || m_in.guidedTempoNotice || m_in.tempoChangeBpm)
+    {
+        return;
+    }
+    const QFont labelFont = noticeFont(m_in.headlineFont);
+    const QFont numberFont = noticeFont(m_in.displayFont);
+    const QStaticText label = staticText(m_in.streakLabel.toUpper(), labelFont);
+    const QStaticText number = staticText(QString::number(m_in.streak), numberFont);
+    canvas.setPen(withAlpha(kNotice, 64));
+    const double centre = f.x0 + kFieldWidth / 2;
+    drawMirrored(canvas, centre - label.size().width() / 2, 100.0, label, labelFont);
+    drawMirrored(canvas, centre - number.size().width() / 2, 100.0 + label.size().height(), number,
+                 numberFont);
+}
+
+void NoteHighwayPainter::drawTempoNotice(QPainter& canvas, const Frame& f) const
+{
+    QString text;
+    if (m_in.tempoChangeBpm)
+    {
+        text = tempoChangeText(*m_in.tempoChangeBpm);
+    }
+    else if (m_in.guidedTempoNotice)
+    {
+        text = guidedTempoText(*m_in.guidedTempoNotice, m_in.locale);
+    }
+    else
+    {
+        return;
+    }
+    const QFont font = noticeFont(m_in.headlineFont);
+    const QStaticText notice = staticText(text, font);
+    const double centre = f.x0 + kFieldWidth / 2;
+    const double width = notice.size().width();
+    canvas.setPen(withAlpha(kNotice, 64));
+    if (m_in.tempoChangeIcon && *m_in.tempoChangeIcon && !(*m_in.tempoChangeIcon)->isNull())
+    {
+        canvas.save();
+        canvas.translate(centre - width / 2 - 42, 900.0);
+        canvas.scale(1.0, -1.0);
+        canvas.drawImage(QRectF(0.0, 100.0, 64.0, 64.0), **m_in.tempoChangeIcon);
+        canvas.restore();
+        drawMirrored(canvas, centre - width / 2 + 32, 100.0, notice, font);
+    }
+    else
+    {
+        drawMirrored(canvas, centre - width / 2, 100.0, notice, font);
+    }
+}
+
+void NoteHighwayPainter::drawCountInImage(QPainter& canvas, const Frame& f) const
+{
+    if (!m_in.countInImages || !*m_in.countInImages || (*m_in.countInImages)->size() != 4 ||
+        !m_in.countInBeat || *m_in.countInBeat < 0 || *m_in.countInBeat >= 4)
+    {
+        return;
+    }
+    const QImage& image = (*m_in.countInImages)->at(*m_in.countInBeat);
+    if (image.isNull())
+    {
+        return;
+    }
+    const double bpm = m_in.songBpmAt ? m_in.songBpmAt(m_in.songPosition) : 120.0;
+    const double m = m_in.beatUnit == 8 ? 1.5 : 1.0;
+    const double r = std::fmod(m_in.songPosition - m_in.displayTime, 60.0 / bpm * m);
+    // A beat longer than a second would go past opaque: held at opaque.
+    const int alpha = std::clamp(int(std::floor(255.0 * r)), 0, 255);
+    if (alpha == 0)
+    {
+        return;
+    }
+    const QSizeF size = image.deviceIndependentSize();
+    const QRectF box(f.x0 + kFieldWidth / 2 - size.width() / 2, f.y0 + 150, size.width(), size.height());
+    // Tinted white (the images are white already) at the beat's alpha. The
+    // view shows the canvas upside down, so the number is mirrored about
+    // its own middle to read upright.
+    canvas.save();
+    canvas.setOpacity(alpha / 255.0);
+    canvas.translate(0.0, box.center().y());
+    canvas.scale(1.0, -1.0);
+    canvas.translate(0.0, -box.center().y());
+    canvas.drawImage(box, image);
+    canvas.restore();
+}
+
+void NoteHighwayPainter::drawHiHatLines(QPainter& canvas, const Frame& f) const
+{
+    if (!m_in.songEvents)
+    {
+        return;
+    }
+    const QList<Midi>& events = *m_in.songEvents;
+    const QColor colour = QColor::fromRgba(DrumNotes::colorOf(46));
+    const int passes = f.section ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const double shift = pass == 0 ? 0.0 : f.s1 - f.s0;
+        const auto& pairs = f.index->hiHatPairs();
+        for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        {
+            const Midi& open = events.at(it->open);
+            if (f.section && !(open.timestamp >= f.s0 - 1e-6 && open.timestamp < f.s1 + 1e-6))
+            {
+                continue;
+            }
+            if (!(y(f, open.timestamp + shift) < f.y0 + f.h) || it->pedal < 0)
+            {
+                continue;
+            }
+            const double pedal = events.at(it->pedal).timestamp;
+            if (f.section &&
+                ((open.timestamp < f.s0 && pedal < f.s0) || (open.timestamp > f.s1 && pedal > f.s1)))
+            {
+                continue;
+            }
+            drawClampedLine(canvas, colour, f, open.timestamp, pedal, shift);
+        }
+    }
+}
+
+void NoteHighwayPainter::drawClampedLine(QPainter& canvas, const QColor& colour, const Frame& f,
+                                         double openTime, double pedalTime, double shift) const
+{
+    const double start = std::max(openTime + shift, f.s0 + shift);
+    const double end = std::min(pedalTime + shift, f.s1 + shift);
+    if (!(start < end))
+    {
+        return;
+    }
+    const double lo = f.y0 + f.offset;
+    const double hi = f.y0 + f.h;
+    const double yStart = std::clamp(y(f, start), lo, hi);
+    const double yEnd = std::clamp(y(f, end), lo, hi);
+    if (yEnd <= lo || yStart >= hi)
+    {
+        return;
+    }
+    const double x = f.x0 + 1.5 * kLaneWidth;
+    QLinearGradient gradient(x, yStart, x, yEnd);
+    gradient.setColorAt(0.0, colour);
+    gradient.setColorAt(
+        1.0, withAlpha(colour, int(std::floor(255.0 * std::clamp((hi - yStart) / f.t, 0.0, 1.0)))));
+    canvas.setPen(QPen(QBrush(gradient), 4.0));
+    canvas.drawLine(QPointF(x, yStart), QPointF(x, yEnd));
+}
+
+void NoteHighwayPainter::drawTargets(QPainter& canvas, const Frame& f) const
+{
+    const double w = kGemWidth;
+    const double h = kGemHeight;
+    for (int k = 0; k < 8; ++k)
+    {
+        const double xk = f.x0 + kLaneWidth * k + kLaneWidth / 2;
+        const QRectF oval(xk - (w - 0.3) / 2, f.y0 + 1 - (h - 3) / 2, w - 0.3, h - 3);
+        if (m_in.showTargetGlow)
+        {
+            canvas.setBrush(Qt::NoBrush);
+            for (int i = 0; i < 20; ++i)
+            {
+                const double grow = i / 7.0;
+                canvas.setPen(QPen(withAlpha(kGlow, 255 - (i * 255) / 20), 0.0));
+                canvas.drawEllipse(oval.adjusted(-grow, -grow, grow, grow));
+            }
+            canvas.setPen(Qt::NoPen);
+            canvas.setBrush(QColor::fromRgba(kGlow));
+            canvas.drawEllipse(oval);
+            canvas.setBrush(withAlpha(kTarget, 200));
+            canvas.drawEllipse(oval);
+        }
+        else
+        {
+            canvas.setPen(Qt::NoPen);
+            canvas.setBrush(QColor::fromRgba(kTarget));
+            canvas.drawEllipse(oval);
+            canvas.save();
+            canvas.setCompositionMode(QPainter::CompositionMode_Overlay);
+            canvas.setBrush(Qt::NoBrush);
+            canvas.setPen(QPen(QColor::fromRgba(kLaneLine), 2.0));
+            canvas.drawEllipse(oval.adjusted(-0.9, -0.9, 0.9, 0.9));
+            canvas.restore();
+        }
+        const NoteHit* hit = f.laneHit[k];
+        if (!hit)
+        {
+            continue;
+        }
+        const double t = progress(*hit);
+        const QColor colour = withAlpha(judgementColour(*hit), int(std::floor(255.0 * (1.0 - t))));
+        double d = 0.0;
+        if (hit->timingAccuracy == TimingAccuracy::early)
+        {
+            d = kLaneWidth / 4;
+        }
+        else if (hit->timingAccuracy == TimingAccuracy::late && !hit->isWaitModeHit)
+        {
+            d = -kLaneWidth / 4;
+        }
+        const double grow = hit->timingAccuracy == TimingAccuracy::perfect ? 5.0 * (1.0 - t) : 0.0;
+        const QSizeF size(w + grow, h + grow);
+        const int m = t < 0.25 ? 255 : int(std::floor(255.0 * (1.0 - (t - 0.25) / 0.75)));
+        const bool wrong =
+            hit->timingAccuracy == TimingAccuracy::missed || hit->timingAccuracy == TimingAccuracy::misplayed;
+        canvas.save();
+        canvas.translate(xk, f.y0 + d);
+        canvas.scale(0.95, 1.0);
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(createNotePaint(hit->midi, wrong ? std::optional<QColor>(colour) : std::nullopt, m,
+                                        size, nullptr, QColor::fromRgba(hit->color)));
+        canvas.drawPath(createNotePath(size.width(), size.height(), (f.y0 + d) / f.h, lanePosition(k)));
+        if (hit->timingAccuracy == TimingAccuracy::missed)
+        {
+            const double l = kLaneWidth / 10;
+            canvas.setPen(QPen(withAlpha(kCross, int(std::floor(255.0 * (1.0 - t)))), 1.5));
+            canvas.drawLine(QPointF(-l, 2 - l), QPointF(l, 2 + l));
+            canvas.drawLine(QPointF(l, 2 - l), QPointF(-l, 2 + l));
+        }
+        canvas.restore();
+    }
+}
+
+void NoteHighwayPainter::drawNotes(QPainter& canvas, Frame& f) const
+{
+    if (!m_in.songEvents)
+    {
+        return;
+    }
+    const QList<Midi>& events = *m_in.songEvents;
+    const auto& playable = f.index->playable();
+    // Closed hi-hats among the visible notes hide a pedal at their time.
+    QSet<double> closedHiHats;
+    for (std::size_t i = f.visible.first; i < f.visible.second; ++i)
+    {
+        const Midi& note = events.at(playable[i]);
+        if (note.note == 42)
+        {
+            closedHiHats.insert(note.timestamp);
+        }
+    }
+    const bool greyJudged = m_in.mode == PlayAlongMode::performance || m_in.mode == PlayAlongMode::tutorial;
+    const int passes = f.section ? 2 : 1;
+    const double ratio = f.section && m_in.songBpmAt ? m_in.songBpmAt(f.s0) / m_in.songBpmAt(f.s1) : 1.0;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        for (std::size_t i = f.visible.first; i < f.visible.second; ++i)
+        {
+            const Midi& note = events.at(playable[i]);
+            if (note.note == 44 && closedHiHats.contains(note.timestamp))
+            {
+                continue;
+            }
+            const double time = pass == 0 ? note.timestamp : f.s1 + (note.timestamp - f.s0) * ratio;
+            f.chords[time].append(&note);
+            const double noteY = y(f, time);
+            if (!(noteY >= f.y0 + f.offset - 0.01 && noteY < f.y0 + f.h))
+            {
+                continue;
+            }
+            const int alpha = noteAlpha(noteY, f.h, note.velocity);
+            const NoteHit* judged = greyJudged ? f.completedByTime.value(note.timestamp, nullptr) : nullptr;
+            const std::int64_t lane = DrumNotes::laneOf(note.note);
+            drawNote(canvas, note, f.x0 + kLaneWidth * lane + kLaneWidth / 2, noteY, alpha,
+                     lanePosition(lane), judged, f.h);
+        }
+    }
+}
+
+void NoteHighwayPainter::drawNote(QPainter& canvas, const Midi& note, double centreX, double noteY, int alpha,
+                                  double lanePos, const NoteHit* judged, double height) const
+{
+    const double r = noteY / height;
+    canvas.save();
+    canvas.translate(centreX, noteY + 0.5 - r);
+    canvas.scale(0.95, r + 0.7);
+    const QPainterPath path = createNotePath(kGemWidth, kGemHeight, r, lanePos);
+    canvas.setPen(Qt::NoPen);
+    if (note.velocity >= 80 && !judged)
+    {
+        // An elevation-1 shadow: a soft copy just beyond the gem.
+        canvas.setBrush(QColor(0, 0, 0, alpha / 5));
+        canvas.drawPath(path.translated(0.0, 1.2));
+        canvas.setBrush(QColor(0, 0, 0, alpha / 10));
+        canvas.drawPath(path.translated(0.0, 2.0));
+    }
+    canvas.setBrush(
+        createNotePaint(note, std::nullopt, alpha, QSizeF(kGemWidth, kGemHeight), judged, std::nullopt));
+    canvas.drawPath(path);
+    canvas.restore();
+}
+
+void NoteHighwayPainter::drawChordLines(QPainter& canvas, const Frame& f) const
+{
+    const bool greyJudged = m_in.mode == PlayAlongMode::performance;
+    for (auto it = f.chords.cbegin(); it != f.chords.cend(); ++it)
+    {
+        if (it.value().size() < 2)
+        {
+            continue;
+        }
+        const double chordY = y(f, it.key());
+        if (!(chordY >= f.y0 + f.offset - 0.01 && chordY < f.y0 + f.h))
+        {
+            continue;
+        }
+        const int alpha = int(std::floor(255.0 * std::min((f.y0 + f.h - chordY) / f.t, 1.0)));
+        QList<const Midi*> notes = it.value();
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const Midi* a, const Midi* b)
+                         { return DrumNotes::laneOf(a->note) < DrumNotes::laneOf(b->note); });
+        const bool judged = greyJudged && f.completedByTime.contains(notes.constFirst()->timestamp);
+        for (qsizetype i = 0; i + 1 < notes.size(); ++i)
+        {
+            const std::int64_t ka = DrumNotes::laneOf(notes.at(i)->note);
+            const std::int64_t kb = DrumNotes::laneOf(notes.at(i + 1)->note);
+            const double x1 = f.x0 + ka * kLaneWidth + 1.5 * kGemWidth - 1;
+            const double x2 = f.x0 + kb * kLaneWidth + kLaneWidth - (1.5 * kGemWidth - 1);
+            const double e = double(kb - ka) * kLaneWidth;
+            const QColor left = judged ? withAlpha(kJudgedOuter, alpha)
+                                       : withAlpha(DrumNotes::colorOf(notes.at(i)->note), alpha);
+            const QColor right = judged ? withAlpha(kJudgedOuter, alpha)
+                                        : withAlpha(DrumNotes::colorOf(notes.at(i + 1)->note), alpha);
+            QLinearGradient gradient(x1, chordY, x2, chordY);
+            if (e > 0.0)
+            {
+                gradient.setColorAt(std::clamp((kLaneWidth / 4) / e, 0.0, 1.0), left);
+                gradient.setColorAt(std::clamp((e - kLaneWidth / 4) / e, 0.0, 1.0), right);
+            }
+            else
+            {
+                gradient.setColorAt(0.0, left);
+                gradient.setColorAt(1.0, right);
+            }
+            canvas.setPen(QPen(QBrush(gradient), 4.0));
+            canvas.drawLine(QPointF(x1, chordY), QPointF(x2, chordY));
+        }
+    }
+}
+
+} // namespace kadenzo

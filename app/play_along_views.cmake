@@ -7,7 +7,6 @@ add_library(kadenzo_app_play_along_views STATIC
     utils/painters/countdown_circle_painter.cpp
     utils/painters/highway_bubble_painter.cpp
     widgets/play_along/clock_animation.cpp
-    widgets/play_along/highway_tutorial_bubble.cpp
     widgets/play_along/highway_tutorial_bubble_layout.cpp
     widgets/play_along/highway_tutorial_bubble_widget.cpp
 )

@@ -52,7 +52,8 @@ PlayAlongDriver::PlayAlongDriver(Context context, QObject* parent)
     m_connections.append(connect(duration, &StateModel::changed, this, &PlayAlongDriver::clockChanged));
     if (m_ctx.notes)
     {
-        m_connections.append(connect(m_ctx.notes, &StateModel::changed, this, &PlayAlongDriver::notesChanged));
+        m_connections.append(
+            connect(m_ctx.notes, &StateModel::changed, this, &PlayAlongDriver::notesChanged));
     }
     playAlong->createBarTimestamps(duration->duration());
     m_barsHaveDuration = duration->duration() > 0.0;
@@ -322,15 +323,16 @@ void PlayAlongDriver::clockFrame()
                     clock->updateProgress(first.timestamp);
                     m_animation.stop(now());
                     playAlong->addStop();
-                    m_hitNowTimer = m_clock.singleShot(kHitNowDelay,
-                                                       [this]()
-                                                       {
-                                                           if (!m_hitNowSuppressed && shown())
-                                                           {
-                                                               m_ctx.session.playAlong->showTutorialBubble(
-                                                                   *m_ctx.session.duration, TutorialBubbleType::hitNow);
-                                                           }
-                                                       });
+                    m_hitNowTimer =
+                        m_clock.singleShot(kHitNowDelay,
+                                           [this]()
+                                           {
+                                               if (!m_hitNowSuppressed && shown())
+                                               {
+                                                   m_ctx.session.playAlong->showTutorialBubble(
+                                                       *m_ctx.session.duration, TutorialBubbleType::hitNow);
+                                               }
+                                           });
                 }
             }
         }
@@ -600,8 +602,9 @@ void PlayAlongDriver::notesChanged()
     }
     const bool waiting = waitMode() && state == PlaybackType::paused;
     const bool laneMatching = m_ctx.sensors && m_ctx.sensors->volantix2Connected();
-    const std::optional<Midi> matched = playAlong->checkIfNoteHit(
-        *note, animation, laneMatching, waiting, shownTimeNow(), m_shownTime, state == PlaybackType::countdown);
+    const std::optional<Midi> matched =
+        playAlong->checkIfNoteHit(*note, animation, laneMatching, waiting, shownTimeNow(), m_shownTime,
+                                  state == PlaybackType::countdown);
     animation->start();
     if (matched && waiting)
     {
@@ -671,8 +674,9 @@ void PlayAlongDriver::sessionChanged()
                     auto hits = std::make_shared<QList<NoteHit>>(session->validNoteHits());
                     tracking->endActivityTracking(hits.get(), m_ctx.sensors, m_ctx.course)
                         .then([hits](const QList<TrackingSessionResponse>&) {})
-                        .onFailed([](const std::exception& error)
-                                  { qDebug() << "Ending the guided practice's tracking failed:" << error.what(); })
+                        .onFailed(
+                            [](const std::exception& error)
+                            { qDebug() << "Ending the guided practice's tracking failed:" << error.what(); })
                         .onFailed([]() { qDebug() << "Ending the guided practice's tracking failed"; });
                 }
                 m_ctx.session.duration->reset();
@@ -760,93 +764,97 @@ void PlayAlongDriver::showPracticeDialogs(int which)
 void PlayAlongDriver::tutorialSongEnd()
 {
     m_tutorialEnded = true;
-    m_endTimer = m_clock.singleShot(std::chrono::milliseconds(300), [this]()
-    {
-        if (!shown())
-        {
-            return;
-        }
-        PlayAlongModel* playAlong = m_ctx.session.playAlong;
-        const int seconds = int(playAlong->creationTime().secsTo(m_clock.now()));
-        if (m_ctx.analytics)
-        {
-            OnboardingAnalytics::tutorialFinished(seconds, playAlong->stopCounter(), *m_ctx.analytics);
-        }
-        else
-        {
-            OnboardingAnalytics::tutorialFinished(seconds, playAlong->stopCounter());
-        }
-        m_endTimer = m_clock.singleShot(std::chrono::seconds(1), [this]()
+    m_endTimer = m_clock.singleShot(
+        std::chrono::milliseconds(300),
+        [this]()
         {
             if (!shown())
             {
                 return;
             }
-            const auto finish = [this]()
+            PlayAlongModel* playAlong = m_ctx.session.playAlong;
+            const int seconds = int(playAlong->creationTime().secsTo(m_clock.now()));
+            if (m_ctx.analytics)
             {
-                if (m_ctx.course)
-                {
-                    m_ctx.course->songEnded();
-                }
-                if (shown())
-                {
-                    m_ctx.session.duration->reset();
-                    m_ctx.session.playAlong->reset();
-                    m_ctx.session.playback->reset();
-                    if (m_ctx.closeScreen)
-                    {
-                        m_ctx.closeScreen();
-                    }
-                }
-            };
-            const auto achievements = [this, finish]()
-            {
-                if (!shown() || !m_ctx.user || !m_ctx.user->hasVerifiedUser() || !m_ctx.course)
-                {
-                    finish();
-                    return;
-                }
-                PlayAlongModel* playAlong = m_ctx.session.playAlong;
-                // The tracking of a tutorial marks the answered notes
-                // perfect in the list it is given, before it returns; the
-                // session takes them over, so the live counts show them.
-                QList<NoteHit> hits = playAlong->validNoteHits();
-                QFuture<void> done = m_ctx.course->calculateAchievements(
-                    m_ctx.notes, &hits, nullptr, playAlong->difficulty().level(), playAlong->chapter(),
-                    m_ctx.sensors);
-                playAlong->takeValidHitJudgements(hits);
-                done
-                    .then(this,
-                          [this, finish]()
-                          {
-                              m_endTimer = m_clock.singleShot(std::chrono::seconds(3), [this, finish]()
-                              {
-                                  if (shown())
-                                  {
-                                      finish();
-                                  }
-                              });
-                          });
-            };
-            if (!m_ctx.user || !m_ctx.user->hasVerifiedUser())
-            {
-                if (m_ctx.showCreateAccount)
-                {
-                    QPointer<PlayAlongDriver> self(this);
-                    m_ctx.showCreateAccount(
-                        [self, achievements]()
-                        {
-                            if (self)
-                            {
-                                achievements();
-                            }
-                        });
-                    return;
-                }
+                OnboardingAnalytics::tutorialFinished(seconds, playAlong->stopCounter(), *m_ctx.analytics);
             }
-            achievements();
+            else
+            {
+                OnboardingAnalytics::tutorialFinished(seconds, playAlong->stopCounter());
+            }
+            m_endTimer = m_clock.singleShot(
+                std::chrono::seconds(1),
+                [this]()
+                {
+                    if (!shown())
+                    {
+                        return;
+                    }
+                    const auto finish = [this]()
+                    {
+                        if (m_ctx.course)
+                        {
+                            m_ctx.course->songEnded();
+                        }
+                        if (shown())
+                        {
+                            m_ctx.session.duration->reset();
+                            m_ctx.session.playAlong->reset();
+                            m_ctx.session.playback->reset();
+                            if (m_ctx.closeScreen)
+                            {
+                                m_ctx.closeScreen();
+                            }
+                        }
+                    };
+                    const auto achievements = [this, finish]()
+                    {
+                        if (!shown() || !m_ctx.user || !m_ctx.user->hasVerifiedUser() || !m_ctx.course)
+                        {
+                            finish();
+                            return;
+                        }
+                        PlayAlongModel* playAlong = m_ctx.session.playAlong;
+                        // The tracking of a tutorial marks the answered notes
+                        // perfect in the list it is given, before it returns; the
+                        // session takes them over, so the live counts show them.
+                        QList<NoteHit> hits = playAlong->validNoteHits();
+                        QFuture<void> done = m_ctx.course->calculateAchievements(
+                            m_ctx.notes, &hits, nullptr, playAlong->difficulty().level(),
+                            playAlong->chapter(), m_ctx.sensors);
+                        playAlong->takeValidHitJudgements(hits);
+                        done.then(this,
+                                  [this, finish]()
+                                  {
+                                      m_endTimer = m_clock.singleShot(std::chrono::seconds(3),
+                                                                      [this, finish]()
+                                                                      {
+                                                                          if (shown())
+                                                                          {
+                                                                              finish();
+                                                                          }
+                                                                      });
+                                  });
+                    };
+                    if (!m_ctx.user || !m_ctx.user->hasVerifiedUser())
+                    {
+                        if (m_ctx.showCreateAccount)
+                        {
+                            QPointer<PlayAlongDriver> self(this);
+                            m_ctx.showCreateAccount(
+                                [self, achievements]()
+                                {
+                                    if (self)
+                                    {
+                                        achievements();
+                                    }
+                                });
+                            return;
+                        }
+                    }
+                    achievements();
+                });
         });
-    });
 }
 
 } // namespace kadenzo

@@ -50,7 +50,7 @@ public:
         CourseModel* course = nullptr;
         UserModel* user = nullptr;
         Preferences* preferences = nullptr;
-        KadenzoInteropSender* sender = nullptr; // clicks and "playSong" (none: nothing is sent)
+        KadenzoInteropSender* sender = nullptr;   // clicks and "playSong" (none: nothing is sent)
         AnalyticsController* analytics = nullptr; // the process's when none
         Clock* clock = nullptr;                   // the system clock when none
         FrameTicker* ticker = nullptr;            // required

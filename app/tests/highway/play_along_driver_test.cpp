@@ -34,19 +34,17 @@ struct Heard
 class PlayAlongDriverTest : public PlayAlongFixture
 {
 protected:
-    ~PlayAlongDriverTest() override
-    {
-        driver.reset();
-    }
+    ~PlayAlongDriverTest() override { driver.reset(); }
 
-    void load(PlayAlongMode mode, const std::vector<SongNote>& notes, const std::vector<SongSignature>& signatures,
-              double songLength = 30.0, Difficulty difficulty = {}, bool perfectHits = false)
+    void load(PlayAlongMode mode, const std::vector<SongNote>& notes,
+              const std::vector<SongSignature>& signatures, double songLength = 30.0,
+              Difficulty difficulty = {}, bool perfectHits = false)
     {
         KadenzoInterop& bridge = startReady();
         Chapter chapter;
         chapter.id = 7;
-        model = std::make_unique<PlayAlongModel>(perfectHits, nullptr, chapter, Course{}, difficulty, false, mode,
-                                                 &bridge.sender(), &clock);
+        model = std::make_unique<PlayAlongModel>(perfectHits, nullptr, chapter, Course{}, difficulty, false,
+                                                 mode, &bridge.sender(), &clock);
         bridge.setSongModels(model.get(), nullptr, nullptr);
         postSong(notes, signatures, {{0.0, 120.0}});
         duration = std::make_unique<DurationModel>(mode, &bridge.sender(), &clock);
@@ -194,13 +192,16 @@ TEST_P(CountInTable, ClicksThenTheSongOneBeatAfterTheLast)
     EXPECT_FALSE(duration->countInBeat().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signatures, CountInTable,
-    testing::Values(CountInCase{"four_four", {{0.0, 4, 4}}, 4, 500}, CountInCase{"three_four", {{0.0, 3, 4}}, 3, 500},
-                    CountInCase{"two_two", {{0.0, 2, 2}}, 4, 500}, CountInCase{"six_eight", {{0.0, 6, 8}}, 2, 750},
-                    CountInCase{"twelve_eight", {{0.0, 12, 8}}, 4, 750},
-                    CountInCase{"seven_eight", {{0.0, 7, 8}}, 2, 750}, CountInCase{"none", {}, 4, 500}),
-    [](const testing::TestParamInfo<CountInCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signatures, CountInTable,
+                         testing::Values(CountInCase{"four_four", {{0.0, 4, 4}}, 4, 500},
+                                         CountInCase{"three_four", {{0.0, 3, 4}}, 3, 500},
+                                         CountInCase{"two_two", {{0.0, 2, 2}}, 4, 500},
+                                         CountInCase{"six_eight", {{0.0, 6, 8}}, 2, 750},
+                                         CountInCase{"twelve_eight", {{0.0, 12, 8}}, 4, 750},
+                                         CountInCase{"seven_eight", {{0.0, 7, 8}}, 2, 750},
+                                         CountInCase{"none", {}, 4, 500}),
+                         [](const testing::TestParamInfo<CountInCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(PlayAlongDriverTest, CountInBeatNumbersShowOnTheClock)
 {
@@ -282,7 +283,8 @@ TEST_F(PlayAlongDriverTest, BasicTutorialStopsAtAMissAndPromptsAfterHalfASecond)
 {
     Difficulty basic;
     basic.difficulty = QStringLiteral("Basic");
-    load(PlayAlongMode::tutorial, {{0, 1.0, 0.1, 38, 100}, {1, 5.0, 0.1, 36, 100}}, {{0.0, 4, 4}}, 30.0, basic);
+    load(PlayAlongMode::tutorial, {{0, 1.0, 0.1, 38, 100}, {1, 5.0, 0.1, 36, 100}}, {{0.0, 4, 4}}, 30.0,
+         basic);
     createDriver();
     run(2200);
     ASSERT_EQ(playback->state(), PlaybackType::playing);
@@ -295,7 +297,8 @@ TEST_F(PlayAlongDriverTest, BasicTutorialStopsAtAMissAndPromptsAfterHalfASecond)
     EXPECT_NEAR(duration->position(), 1.0, 1e-9);
     EXPECT_EQ(model->stopCounter(), 1);
     run(490);
-    EXPECT_FALSE(model->isTutorialBubbleVisible() && model->tutorialBubbleType() == TutorialBubbleType::hitNow);
+    EXPECT_FALSE(model->isTutorialBubbleVisible() &&
+                 model->tutorialBubbleType() == TutorialBubbleType::hitNow);
     run(20);
     EXPECT_TRUE(model->isTutorialBubbleVisible());
     EXPECT_EQ(model->tutorialBubbleType(), TutorialBubbleType::hitNow);
@@ -313,10 +316,12 @@ TEST_F(PlayAlongDriverTest, ANoteWhilePausedInPerformanceIsIgnored)
 
 TEST_F(PlayAlongDriverTest, PerfectHitsSwitchPlaysEveryNoteAtVelocity100)
 {
-    load(PlayAlongMode::performance, {{0, 1.0, 0.1, 38, 90}, {1, 1.5, 0.1, 36, 90}}, {{0.0, 4, 4}}, 30.0, {}, true);
+    load(PlayAlongMode::performance, {{0, 1.0, 0.1, 38, 90}, {1, 1.5, 0.1, 36, 90}}, {{0.0, 4, 4}}, 30.0, {},
+         true);
     std::vector<std::optional<double>> velocities;
-    QObject::connect(&notes, &StateModel::changed,
-                     [&]() { velocities.push_back(notes.currentNote() ? notes.currentNote()->velocity : std::nullopt); });
+    QObject::connect(
+        &notes, &StateModel::changed,
+        [&]() { velocities.push_back(notes.currentNote() ? notes.currentNote()->velocity : std::nullopt); });
     createDriver();
     run(2000 + 1700);
     ASSERT_EQ(model->sessionHits().size(), 2);

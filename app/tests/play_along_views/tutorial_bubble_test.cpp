@@ -9,7 +9,7 @@
 #include "utils/localization_extension.h"
 #include "utils/painters/countdown_circle_painter.h"
 #include "utils/painters/highway_bubble_painter.h"
-#include "widgets/play_along/highway_tutorial_bubble.h"
+#include "widgets/highway/highway_tutorial_bubble.h"
 #include "widgets/play_along/highway_tutorial_bubble_layout.h"
 #include "widgets/play_along/highway_tutorial_bubble_widget.h"
 
@@ -81,7 +81,8 @@ TEST(HighwayBubblePainterTest, ThePointerSitsLeftOrFlippedRight)
     const QPainterPath down = HighwayBubblePainter(HighwayBubblePainter::Direction::down, false).shape(size);
     EXPECT_TRUE(down.contains(QPointF(38.0, 64.0))) << "pointer below the body, on the left";
     EXPECT_FALSE(down.contains(QPointF(200.0 - 38.0, 64.0)));
-    const QPainterPath flipped = HighwayBubblePainter(HighwayBubblePainter::Direction::down, true).shape(size);
+    const QPainterPath flipped =
+        HighwayBubblePainter(HighwayBubblePainter::Direction::down, true).shape(size);
     EXPECT_TRUE(flipped.contains(QPointF(200.0 - 38.0, 64.0)));
     EXPECT_FALSE(flipped.contains(QPointF(38.0, 64.0)));
     EXPECT_NEAR(flipped.boundingRect().bottom(), 72.0, 0.5);
@@ -120,8 +121,10 @@ class BubbleTextTest : public testing::Test
 protected:
     BubbleTextTest()
     {
-        static const QHash<QString, QString> names{
-            {"snare", "Snare"}, {"kick", "Kick"}, {"closedHiHat", "Closed Hi-Hat"}, {"hiHatPedal", "Hi-Hat Pedal"}};
+        static const QHash<QString, QString> names{{"snare", "Snare"},
+                                                   {"kick", "Kick"},
+                                                   {"closedHiHat", "Closed Hi-Hat"},
+                                                   {"hiHatPedal", "Hi-Hat Pedal"}};
         setTextLookup([](const QString& key) { return names.value(key, key); });
     }
     ~BubbleTextTest() override { setTextLookup({}); }
@@ -142,7 +145,9 @@ TEST_F(BubbleTextTest, TheTextTable)
     } cases[] = {
         {TutorialBubbleType::tutorial1, {}, "Hit the Snare when the note hits the circle below."},
         {TutorialBubbleType::tutorial2, {}, "Learn how to combine two drum parts."},
-        {TutorialBubbleType::tutorial4, {}, "Learn to play continuously without being penalized for incorrect hits."},
+        {TutorialBubbleType::tutorial4,
+         {},
+         "Learn to play continuously without being penalized for incorrect hits."},
         {TutorialBubbleType::tutorial5, {}, "Hit the notes on time, not too early or too late."},
         {TutorialBubbleType::perfect, {note(38)}, "Perfect"},
         {TutorialBubbleType::hitNow, {note(38, 70)}, "Hit the Snare soft!"},
@@ -151,9 +156,15 @@ TEST_F(BubbleTextTest, TheTextTable)
         {TutorialBubbleType::hitNow, {note(36, 110)}, "Play the Kick now!"},
         {TutorialBubbleType::hitNow, {note(44, 40)}, "Play the Hi-Hat Pedal soft!"},
         {TutorialBubbleType::hitNow, {note(37)}, "Hit the Snare now!"},
-        {TutorialBubbleType::hitNow, {note(42), note(38)}, "Hit the Closed Hi-Hat and Snare\n simultaneously!"},
-        {TutorialBubbleType::hitNow, {note(42, 60), note(38)}, "Hit the Closed Hi-Hat and Snare\nsoft simultaneously!"},
-        {TutorialBubbleType::hitNow, {note(42, 120), note(37)}, "Hit the Closed Hi-Hat and \nloud simultaneously!"},
+        {TutorialBubbleType::hitNow,
+         {note(42), note(38)},
+         "Hit the Closed Hi-Hat and Snare\n simultaneously!"},
+        {TutorialBubbleType::hitNow,
+         {note(42, 60), note(38)},
+         "Hit the Closed Hi-Hat and Snare\nsoft simultaneously!"},
+        {TutorialBubbleType::hitNow,
+         {note(42, 120), note(37)},
+         "Hit the Closed Hi-Hat and \nloud simultaneously!"},
         {TutorialBubbleType::hitNow, {note(42), note(38), note(36)}, "Hit now!"},
     };
     for (const auto& c : cases)
@@ -167,7 +178,8 @@ class TutorialBubbleViewTest : public BubbleTextTest
 {
 protected:
     TutorialBubbleViewTest()
-        : model(false, nullptr, Chapter{}, Course{}, Difficulty{}, false, PlayAlongMode::tutorial, nullptr, &clock)
+        : model(false, nullptr, Chapter{}, Course{}, Difficulty{}, false, PlayAlongMode::tutorial, nullptr,
+                &clock)
     {
         highway.resize(375, 600);
         highway.setStyleSheet(QStringLiteral("background: #464646"));
@@ -192,7 +204,7 @@ TEST_F(TutorialBubbleViewTest, ItFollowsTheSessionAndFadesOutKeepingItsText)
 {
     songWithChord();
     DurationModel songClock(PlayAlongMode::tutorial);
-    HighwayTutorialBubble overlay(model, clock, &highway);
+    HighwayTutorialBubble overlay(SessionModels{&model, nullptr, nullptr}, &highway, &clock);
     HighwayTutorialBubbleWidget* bubble = overlay.bubble();
     EXPECT_TRUE(bubble->isHidden()) << "nothing before the first bubble";
 
@@ -238,7 +250,7 @@ TEST_F(TutorialBubbleViewTest, ABubbleForTheRightHalfIsFlipped)
     model.addMidiData(1, 1.0, 0.1, 45, 120);
     model.sentAllMidi(std::nullopt);
     DurationModel songClock(PlayAlongMode::tutorial);
-    HighwayTutorialBubble overlay(model, clock, &highway);
+    HighwayTutorialBubble overlay(SessionModels{&model, nullptr, nullptr}, &highway, &clock);
     model.showTutorialBubble(songClock, TutorialBubbleType::hitNow);
     clock.advance(300);
     HighwayTutorialBubbleWidget* bubble = overlay.bubble();

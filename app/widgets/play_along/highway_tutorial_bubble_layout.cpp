@@ -102,7 +102,7 @@ QString text(TutorialBubbleType type, const QList<Midi>& notes, const AppLocaliz
     if (notes.size() == 2)
     {
         const std::int64_t velocity = notes.constFirst().velocity;
-        const QString strength = velocity < 80    ? texts.softTitle()
+        const QString strength = velocity < 80     ? texts.softTitle()
                                  : velocity >= 111 ? texts.loudNote()
                                                    : QString();
         return texts.hitSimultaneouslyTitle(padName(padKindOf(notes.constFirst().note)),

@@ -19,8 +19,8 @@ constexpr std::chrono::milliseconds kFade{300};
 } // namespace
 
 HighwayTutorialBubbleWidget::HighwayTutorialBubbleWidget(Clock& clock, Content content,
-                                                         HighwayBubblePainter::Direction direction, bool flipped,
-                                                         double scale, QWidget* parent)
+                                                         HighwayBubblePainter::Direction direction,
+                                                         bool flipped, double scale, QWidget* parent)
     : QWidget(parent), m_content(std::move(content)), m_direction(direction), m_flipped(flipped),
       m_scale(scale), m_fade(new ClockAnimation(clock, kFade, this))
 {
@@ -76,7 +76,8 @@ QRectF HighwayTutorialBubbleWidget::textRect() const
                                                    Qt::AlignHCenter | Qt::TextWordWrap, m_content.text);
         return QRectF(kInsetX, kInsetY, *m_content.width, std::ceil(bounds.height()));
     }
-    const QRectF bounds = metrics.boundingRect(QRectF(0.0, 0.0, 10000.0, 10000.0), Qt::AlignLeft, m_content.text);
+    const QRectF bounds =
+        metrics.boundingRect(QRectF(0.0, 0.0, 10000.0, 10000.0), Qt::AlignLeft, m_content.text);
     return QRectF(kInsetX, kInsetY, std::ceil(bounds.width()), std::ceil(bounds.height()));
 }
 
@@ -89,7 +90,8 @@ QSizeF HighwayTutorialBubbleWidget::bodySize() const
 void HighwayTutorialBubbleWidget::relayout()
 {
     const QSizeF body = bodySize();
-    setFixedSize(int(std::ceil(body.width() * m_scale)), int(std::ceil((body.height() + kPointer) * m_scale)));
+    setFixedSize(int(std::ceil(body.width() * m_scale)),
+                 int(std::ceil((body.height() + kPointer) * m_scale)));
     update();
 }
 

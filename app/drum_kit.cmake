@@ -43,10 +43,15 @@ target_sources(kadenzo_app_shell PRIVATE
     widgets/drum_kit/drum_kit_loading_widget.cpp
     widgets/drum_kit/drum_kit_widget.cpp
     widgets/drum_kit/finger_drum_pad_desktop.cpp
+    widgets/drum_kit/stick_animation_widget.cpp
+    widgets/hero_transition.cpp
     screens/free_play/free_play_screen.h
     widgets/drum_kit/drum_kit_loading_widget.h
     widgets/drum_kit/drum_kit_widget.h
     widgets/drum_kit/finger_drum_pad_desktop.h
+    widgets/drum_kit/stick_animation_widget.h
+    widgets/hero_transition.h
+    widgets/scale_hero.h
 )
 target_link_libraries(kadenzo_app_shell PUBLIC kadenzo_app_wake_lock)
 add_library(kadenzo_app_free_play ALIAS kadenzo_app_shell)

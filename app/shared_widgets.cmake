@@ -18,6 +18,7 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/dialogs/delete_confirmation_dialog.cpp
     widgets/dialogs/dialog_card.cpp
     widgets/dialogs/dialog_parts.cpp
+    widgets/dialogs/dialog_text_scroll_area.cpp
     widgets/dialogs/error_dialog.cpp
     widgets/dialogs/pause_dialog.cpp
     widgets/dialogs/reply_dialog.cpp

@@ -63,6 +63,15 @@ void HostChannel::HandleHostMethodCall(const glintel::MethodCall& call,
     {
         m_window->SetFingerDrumming(call.argument(QStringLiteral("enabled")).toBool());
         result->success(true);
+        // The app module's first call comes from its drum-kit model as it
+        // starts; the layout reports before it (the one after creation
+        // among them) found no model and were dropped, so it gets the
+        // layout again now.
+        if (!m_layoutReportedToKit)
+        {
+            m_layoutReportedToKit = true;
+            m_window->SendKeyboardLayout();
+        }
         return;
     }
     if (method == QStringLiteral("windowsInputFieldFocusChanged"))

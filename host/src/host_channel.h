@@ -34,6 +34,7 @@ public:
 
 private:
     GlintelWindow* m_window;
+    bool m_layoutReportedToKit = false;
     AuthenticatedDownloader m_downloader;
 };
 

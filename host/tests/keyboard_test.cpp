@@ -120,4 +120,17 @@ TEST_F(HostFixture, LayoutReportTiming)
     Settle();
     const QVariant french = QVariantMap{{QStringLiteral("keyboard"), 1036}};
     EXPECT_EQ(Received(QStringLiteral("keyboardChangedWindows")), (QList<QVariant>{german, us, french}));
+
+    // The app's first finger-drumming call (its kit model has started, the
+    // reports before may have found none) brings the layout once more; later
+    // switches do not.
+    EXPECT_EQ(
+        CallHost(QStringLiteral("toggleFingerDrumming"), QVariantMap{{QStringLiteral("enabled"), true}}).kind,
+        QStringLiteral("success"));
+    Settle();
+    EXPECT_EQ(Received(QStringLiteral("keyboardChangedWindows")),
+              (QList<QVariant>{german, us, french, french}));
+    CallHost(QStringLiteral("toggleFingerDrumming"), QVariantMap{{QStringLiteral("enabled"), false}});
+    Settle();
+    EXPECT_EQ(Received(QStringLiteral("keyboardChangedWindows")).size(), 4);
 }

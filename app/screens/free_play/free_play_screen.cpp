@@ -124,7 +124,12 @@ void FreePlayScreen::placeKit()
     {
         return; // too narrow a window for any kit
     }
-    m_kitView = new DrumKitLoadingWidget(m_models, scale, this);
+    // The kit's horizontal offset follows the window it was first shown in.
+    if (!m_firstWindowWidth)
+    {
+        m_firstWindowWidth = windowWidth;
+    }
+    m_kitView = new DrumKitLoadingWidget(m_models, scale, m_firstWindowWidth, this);
     m_kitView->pads()->setWindowHeight(window()->height());
     m_kitSlot->addWidget(m_kitView);
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QVBoxLayout;
@@ -53,6 +54,7 @@ private:
     QVBoxLayout* m_kitSlot = nullptr;
     DrumKitLoadingWidget* m_kitView = nullptr;
     double m_scale = -1.0;
+    std::optional<double> m_firstWindowWidth;
 };
 
 } // namespace kadenzo

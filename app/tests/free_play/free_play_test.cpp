@@ -9,9 +9,14 @@
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/drum_kit/finger_drum_pad_desktop.h"
+#include "widgets/drum_kit/stick_animation_widget.h"
+#include "widgets/hero_transition.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/navigation/push_options.h"
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include <memory>
@@ -313,6 +318,145 @@ TEST_F(FreePlayTest, WithFingerDrummingOnThePadsPlayAndFlash)
     save(screen, QStringLiteral("free_play_finger_drumming"));
     QTest::mouseRelease(pads, Qt::LeftButton, Qt::NoModifier, pads->padRect(9).center().toPoint());
     EXPECT_TRUE(QTest::qWaitFor([pads]() { return pads->flash(9) == 0.0; }, 1000));
+}
+
+TEST_F(FreePlayTest, ANarrowAreaCutsTheKitEquallyOnBothSidesAndTheOffsetStaysPut)
+{
+    createModel();
+    FreePlayScreen screen(kitRegistry, []() {});
+    // A canvas 760 wide: 384 px for free play, the kit at scale 1.0 (455).
+    screen.resize(384, 760);
+    screen.show();
+    settle();
+    ASSERT_NE(screen.kitView(), nullptr);
+    DrumKitWidget* kit = screen.kitView()->kit();
+    EXPECT_DOUBLE_EQ(kit->scale(), 1.0);
+    EXPECT_EQ(kit->width(), 384);
+    EXPECT_DOUBLE_EQ(kit->scrollOffset(), (455.0 - 384.0) / 2);
+
+    // A press lands on the piece drawn under it, the offset included.
+    const std::size_t first = fake.calls().size();
+    const QPointF snare = kit->pieceRect(38).center() - QPointF(kit->scrollOffset(), 0);
+    QTest::mousePress(kit, Qt::LeftButton, Qt::NoModifier, snare.toPoint());
+    ASSERT_EQ(fake.callNames(first), std::vector<std::string>{"playNote"});
+    EXPECT_EQ(fake.calls().back().values.front().integer, 38);
+    save(screen, QStringLiteral("free_play_narrow"));
+
+    // Narrower still: the offset is not centred anew.
+    screen.resize(364, 760);
+    settle();
+    kit = screen.kitView()->kit();
+    EXPECT_EQ(kit->width(), 364);
+    EXPECT_DOUBLE_EQ(kit->scrollOffset(), (455.0 - 384.0) / 2);
+}
+
+TEST_F(FreePlayTest, StickAnimationsLieOverTheKitOnePerColouredKind)
+{
+    createModel();
+    DrumKitWidget::Options options;
+    options.coloredItemTypes = {ColoredDrumKitItemType::snare, ColoredDrumKitItemType::kick};
+    options.showStickAnimations = true;
+    DrumKitWidget kit(kitRegistry, 0.75, options);
+    kit.show();
+    settle();
+    ASSERT_EQ(kit.stickAnimations().size(), 2u);
+    EXPECT_EQ(kit.stickAnimations()[0]->padKind(), ColoredDrumKitItemType::snare);
+    EXPECT_EQ(kit.stickAnimations()[1]->padKind(), ColoredDrumKitItemType::kick);
+    for (StickAnimationWidget* animation : kit.stickAnimations())
+    {
+        EXPECT_EQ(animation->geometry(), kit.rect());
+        EXPECT_DOUBLE_EQ(animation->kitScale(), 0.75);
+        EXPECT_TRUE(animation->isVisible());
+    }
+    // Presses go through to the pieces.
+    EXPECT_EQ(pressKit(kit, opaquePoint(kit, 38)), std::vector<long long>{38});
+
+    // The next notes: the first animation moves to the new kind, the second goes.
+    StickAnimationWidget* first = kit.stickAnimations()[0];
+    kit.setColoredItemTypes({ColoredDrumKitItemType::ride});
+    ASSERT_EQ(kit.stickAnimations().size(), 1u);
+    EXPECT_EQ(kit.stickAnimations()[0], first);
+    EXPECT_EQ(first->padKind(), ColoredDrumKitItemType::ride);
+
+    // Without the flag, none.
+    DrumKitWidget::Options plain;
+    plain.coloredItemTypes = {ColoredDrumKitItemType::snare};
+    DrumKitWidget withoutSticks(kitRegistry, 0.75, plain);
+    EXPECT_TRUE(withoutSticks.stickAnimations().empty());
+    EXPECT_TRUE(withoutSticks.findChildren<StickAnimationWidget*>().isEmpty());
+}
+
+TEST_F(FreePlayTest, HeroTransitionScalesItsContentAboutTheTopLeftCorner)
+{
+    struct Case
+    {
+        double t, source, target, scale;
+    };
+    for (const Case& test : {Case{0.5, 1.0, 2.0, 1.5}, Case{0.5, 2.0, 1.0, 1.5}, Case{0.0, 2.0, 1.0, 1.0},
+                             Case{0.7, 1.5, 1.5, 1.5}})
+    {
+        HeroTransition flight([](QPainter& painter) { painter.fillRect(QRectF(0, 0, 10, 10), Qt::red); },
+                              test.target, test.source);
+        flight.setValue(test.t);
+        EXPECT_DOUBLE_EQ(flight.scale(), test.scale);
+        flight.resize(40, 40);
+        const QImage image = flight.grab().toImage();
+        const int inside = int(10 * test.scale) - 1;
+        EXPECT_EQ(image.pixelColor(inside, inside), QColor(Qt::red)) << test.t << " " << test.source;
+        EXPECT_NE(image.pixelColor(inside + 2, inside + 2), QColor(Qt::red));
+    }
+}
+
+TEST_F(FreePlayTest, KitPiecesFlyAsScaleHeroesBetweenTwoPages)
+{
+    createModel();
+    DrumKitWidget::Options explanation;
+    explanation.heroTagPrefix = QStringLiteral("explanation");
+    auto* firstPage = new QWidget();
+    auto* small = new DrumKitWidget(kitRegistry, 1.0, explanation, firstPage);
+    Navigator navigator(firstPage);
+    navigator.resize(900, 700);
+    navigator.show();
+    settle();
+
+    const std::vector<ScaleHero> heroes = small->scaleHeroes();
+    ASSERT_FALSE(heroes.empty());
+    const DrumKitItem& kick = *std::find_if(model().drumKitItems().begin(), model().drumKitItems().end(),
+                                            [](const DrumKitItem& item) { return item.midiNote == 36; });
+    EXPECT_EQ(small->heroTag(kick), QStringLiteral("explanation ") + kick.name + QStringLiteral("true"));
+    DrumKitWidget::Options unnamed;
+    EXPECT_EQ(DrumKitWidget(kitRegistry, 0.75, unnamed).heroTag(kick),
+              QLatin1Char(' ') + kick.name + QStringLiteral("false"));
+
+    // A page with the same kit larger: every drawn piece flies.
+    auto* secondPage = new QWidget();
+    auto* large = new DrumKitWidget(kitRegistry, 750.0 / 455.0, explanation, secondPage);
+    PushOptions instant;
+    instant.animated = false;
+    navigator.push(secondPage, instant);
+    settle();
+    const int flights = flyScaleHeroes(&navigator, firstPage, secondPage);
+    EXPECT_EQ(flights, int(heroes.size()));
+    const QList<HeroTransition*> flying = navigator.findChildren<HeroTransition*>();
+    ASSERT_EQ(flying.size(), flights);
+    EXPECT_DOUBLE_EQ(flying.first()->sourceScale(), 1.0);
+    EXPECT_DOUBLE_EQ(flying.first()->targetScale(), 750.0 / 455.0);
+    QTest::qWait(150);
+    save(navigator, QStringLiteral("drum_kit_hero_flight"));
+    // In flight the pieces leave empty boxes behind; once landed they show.
+    const QPoint kickCentre = (large->pieceRect(36).center() * large->scale()).toPoint();
+    const QColor inFlight = large->grab().toImage().pixelColor(kickCentre);
+    EXPECT_EQ(inFlight, large->grab().toImage().pixelColor(QPoint(1, 1)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&navigator]() { return navigator.findChildren<HeroTransition*>().isEmpty(); }, 2000));
+    EXPECT_NE(large->grab().toImage().pixelColor(kickCentre), inFlight);
+
+    // Tags of a scale below 1 differ: nothing flies to them.
+    auto* thirdPage = new QWidget();
+    new DrumKitWidget(kitRegistry, 0.75, explanation, thirdPage);
+    navigator.push(thirdPage, instant);
+    settle();
+    EXPECT_EQ(flyScaleHeroes(&navigator, secondPage, thirdPage), 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "utils/model_scope.h"
 #include "widgets/asset_image_view.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
+#include "widgets/dialogs/dialog_text_scroll_area.h"
 #include "widgets/dialogs/error_dialog.h"
 #include "widgets/dialogs/reply_dialog.h"
 #include "widgets/dialogs/user_action_dialog.h"
@@ -17,6 +18,9 @@
 #include "widgets/page_scaffold.h"
 #include "widgets/pressable_text.h"
 #include "widgets/styled_label.h"
+
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,64 @@ TEST_F(ErrorDialogTest, DefaultsAndTheIconPerKind)
         EXPECT_EQ(dialog.icon()->assetPath(), type == DialogType::error
                                                   ? QStringLiteral("assets/images/general/icon-alert.png")
                                                   : QStringLiteral("assets/images/general/icon-warning.png"));
+    }
+}
+
+TEST_F(ErrorDialogTest, OnlyTheMessageScrollsInALowWindow)
+{
+    ErrorDialog::Fields fields;
+    fields.type = DialogType::warning;
+    fields.message = QStringLiteral(
+        "To find your sensors the app needs Bluetooth. Allow it in the next step, and keep your sensors "
+        "close to the computer while they are searched for. ");
+    fields.message = fields.message.repeated(4).trimmed();
+    fields.privacyLink = true;
+
+    struct Case
+    {
+        int windowHeight;
+        bool scrolls;
+    };
+    for (const Case& test : {Case{640, false}, Case{330, true}})
+    {
+        SCOPED_TRACE(test.windowHeight);
+        navigator.resize(600, test.windowHeight);
+        ASSERT_TRUE(ErrorDialog::show(&navigator, fields));
+        settle();
+        ErrorDialog* dialog = top<ErrorDialog>();
+        ASSERT_NE(dialog, nullptr);
+        DialogTextScrollArea* area = dialog->messageArea();
+        EXPECT_EQ(area->scrolls(), test.scrolls);
+        // The card stays inside the window; icon, title and button keep
+        // their sizes and none overlaps another.
+        EXPECT_LE(dialog->height(), test.windowHeight);
+        EXPECT_EQ(dialog->icon()->size(), QSize(48, 48));
+        EXPECT_EQ(dialog->titleLabel()->height(), dialog->titleLabel()->sizeHint().height());
+        EXPECT_EQ(dialog->button()->height(), dialog->button()->sizeHint().height());
+        EXPECT_LE(dialog->titleLabel()->geometry().bottom(), area->geometry().top());
+        EXPECT_LE(area->geometry().bottom(), dialog->button()->geometry().top());
+        const QRect content = dialog->content()->geometry();
+        EXPECT_LE(dialog->content()->mapTo(dialog, dialog->button()->geometry().bottomLeft()).y(),
+                  content.bottom());
+        if (test.scrolls)
+        {
+            // The wheel moves the text, and the text keeps the area's width
+            // less the scroll bar.
+            EXPECT_LT(area->height(), dialog->message()->height());
+            QWheelEvent wheel(QPointF(area->rect().center()),
+                              area->mapToGlobal(QPointF(area->rect().center())), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(area->viewport(), &wheel);
+            EXPECT_GT(area->verticalScrollBar()->value(), 0);
+            EXPECT_LE(dialog->message()->width(), area->viewport()->width());
+            screenshot(QStringLiteral("error_dialog_low_window"));
+        }
+        else
+        {
+            EXPECT_EQ(area->height(), dialog->message()->height());
+        }
+        EXPECT_TRUE(KadenzoDialog::close(dialog));
+        settle();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "utils/theme.h"
 #include "widgets/asset_image_view.h"
 #include "widgets/dialogs/dialog_parts.h"
+#include "widgets/dialogs/dialog_text_scroll_area.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/link_text.h"
 #include "widgets/styled_label.h"
@@ -42,7 +43,7 @@ ErrorDialog::ErrorDialog(Fields fields, QWidget* parent)
     m_title = DialogParts::title(m_fields.title.value_or(texts.oopsTitle()), body);
     column->addWidget(m_title);
 
-    m_message = new LinkText(body);
+    m_message = new LinkText();
     m_message->setObjectName(QStringLiteral("dialogText"));
     m_message->setAlignment(Qt::AlignHCenter);
     m_message->setLineHeight(Theme::spec(Theme::TextStyle::bodyLarge).lineHeight);
@@ -54,7 +55,9 @@ ErrorDialog::ErrorDialog(Fields fields, QWidget* parent)
                          Theme::accentBlue, false, [] { QDesktopServices::openUrl(privacyNoticeUrl()); }});
     }
     m_message->setSpans(std::move(spans));
-    column->addWidget(m_message);
+    // Only the message scrolls when the window is too low for the whole card.
+    m_messageArea = new DialogTextScrollArea(m_message, body);
+    column->addWidget(m_messageArea);
 
     m_button = new KadenzoButton(KadenzoButtonStyle::cancel, KadenzoButtonSize::small,
                                  m_fields.buttonText.value_or(texts.closeTitle()), body);

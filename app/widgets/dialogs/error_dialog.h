@@ -12,6 +12,7 @@ class KadenzoButton;
 class LinkText;
 class StyledLabel;
 class AssetImageView;
+class DialogTextScrollArea;
 
 // The kind of an error dialog; it only chooses the icon.
 enum class DialogType
@@ -24,7 +25,8 @@ enum class DialogType
 // message with an optional link to the privacy notice right behind it, and
 // one `cancel` button (`closeTitle` by default) that runs the action and
 // then closes the dialog. The link opens the website's privacy notice and
-// leaves the dialog open. UI thread.
+// leaves the dialog open. In a window too low for the whole card only the
+// message scrolls. UI thread.
 class ErrorDialog : public DialogCard
 {
     Q_OBJECT
@@ -51,6 +53,7 @@ public:
     AssetImageView* icon() const { return m_icon; }
     StyledLabel* titleLabel() const { return m_title; }
     LinkText* message() const { return m_message; }
+    DialogTextScrollArea* messageArea() const { return m_messageArea; }
     KadenzoButton* button() const { return m_button; }
 
 private:
@@ -58,6 +61,7 @@ private:
     AssetImageView* m_icon;
     StyledLabel* m_title;
     LinkText* m_message;
+    DialogTextScrollArea* m_messageArea;
     KadenzoButton* m_button;
 };
 

@@ -36,7 +36,8 @@ void paintDrumKitProgress(QPainter& painter, QSizeF size, double progress)
     painter.restore();
 }
 
-DrumKitLoadingWidget::DrumKitLoadingWidget(ModelRegistry& models, double scale, QWidget* parent)
+DrumKitLoadingWidget::DrumKitLoadingWidget(ModelRegistry& models, double scale,
+                                           std::optional<double> windowWidth, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("drumKitLoadingWidget"));
@@ -52,7 +53,9 @@ DrumKitLoadingWidget::DrumKitLoadingWidget(ModelRegistry& models, double scale, 
     {
         kitLayout->addSpacing(64);
     }
-    m_kit = new DrumKitWidget(models, scale >= 1.0 ? scale : 1.0, m_kitArea);
+    DrumKitWidget::Options options;
+    options.windowWidth = windowWidth;
+    m_kit = new DrumKitWidget(models, scale >= 1.0 ? scale : 1.0, std::move(options), m_kitArea);
     kitLayout->addWidget(m_kit, 0, Qt::AlignHCenter);
     if (scale >= 1.0)
     {
@@ -70,6 +73,16 @@ DrumKitLoadingWidget::DrumKitLoadingWidget(ModelRegistry& models, double scale, 
         connect(m_drumKit, &StateModel::changed, this, &DrumKitLoadingWidget::refresh);
     }
     refresh();
+}
+
+bool DrumKitLoadingWidget::loading() const
+{
+    return m_drumKit && m_drumKit->selection() != DrumKitSelection::loaded;
+}
+
+double DrumKitLoadingWidget::progress() const
+{
+    return m_drumKit ? m_drumKit->progress() : 0.0;
 }
 
 void DrumKitLoadingWidget::refresh()

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class QStackedLayout;
@@ -25,10 +27,18 @@ void paintDrumKitProgress(QPainter& painter, QSizeF size, double progress);
 class DrumKitLoadingWidget : public QWidget
 {
     Q_OBJECT
+    // The loading state the view shows: whether a kit is loading, and how far.
+    Q_PROPERTY(bool loading READ loading)
+    Q_PROPERTY(double progress READ progress)
 public:
-    DrumKitLoadingWidget(ModelRegistry& models, double scale, QWidget* parent = nullptr);
+    // `windowWidth`: the canvas width the kit's fixed horizontal offset is
+    // taken from (the kit's own window when unset).
+    DrumKitLoadingWidget(ModelRegistry& models, double scale,
+                         std::optional<double> windowWidth = std::nullopt, QWidget* parent = nullptr);
 
     DrumKitWidget* kit() const { return m_kit; }
+    bool loading() const;
+    double progress() const;
     FingerDrumPadDesktop* pads() const { return m_pads; }
 
 protected:

@@ -8,6 +8,7 @@
 #include "models/state/sensors_model.h"
 #include "services/kadenzo_interop_sender.h"
 #include "utils/app_context.h"
+#include "widgets/drum_kit/stick_animation_widget.h"
 
 #include <QDebug>
 #include <QMouseEvent>
@@ -53,7 +54,15 @@ DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, Options option
     : QWidget(parent), m_models(models), m_scale(scale), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("drumKitWidget"));
-    setFixedSize(QSize(int(std::round(kBaseWidth * scale)), int(std::round(kBaseHeight * scale))));
+    // As high as the kit; as wide as the kit where there is room, else cut.
+    setFixedHeight(int(std::round(kBaseHeight * scale)));
+    setMaximumWidth(int(std::round(kBaseWidth * scale)));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    resize(sizeHint());
+    if (m_options.windowWidth)
+    {
+        fixScrollOffset(*m_options.windowWidth);
+    }
     m_drumKit = models.get<DrumKitModel>();
     m_notes = models.get<NotesModel>();
     m_hover = models.get<HoverModel>();
@@ -77,6 +86,134 @@ DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, Options option
 }
 
 DrumKitWidget::~DrumKitWidget() = default;
+
+QSize DrumKitWidget::sizeHint() const
+{
+    return {int(std::round(kBaseWidth * m_scale)), int(std::round(kBaseHeight * m_scale))};
+}
+
+void DrumKitWidget::fixScrollOffset(double windowWidth)
+{
+    // The free-play area is the window less the left column; a kit wider
+    // than it is cut equally on both sides.
+    const double d = windowWidth - 376.0 - kBaseWidth * m_scale;
+    m_scrollOffset = d < 0.0 ? -d / 2.0 : 0.0;
+}
+
+double DrumKitWidget::scrollOffset() const
+{
+    const double extent = std::max(0.0, kBaseWidth * m_scale - width());
+    return std::clamp(m_scrollOffset.value_or(0.0), 0.0, extent);
+}
+
+void DrumKitWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_scrollOffset)
+    {
+        fixScrollOffset(window()->width());
+        layStickAnimations();
+        update();
+    }
+}
+
+void DrumKitWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layStickAnimations();
+}
+
+void DrumKitWidget::setColoredItemTypes(std::vector<ColoredDrumKitItemType> types)
+{
+    m_options.coloredItemTypes = std::move(types);
+    layStickAnimations();
+    update();
+}
+
+void DrumKitWidget::layStickAnimations()
+{
+    const bool show = m_options.showStickAnimations && m_drumKit && m_drumKit->selectedDrumKit();
+    const std::size_t count = show ? m_options.coloredItemTypes.size() : 0;
+    while (m_stickAnimations.size() > count)
+    {
+        delete m_stickAnimations.back();
+        m_stickAnimations.pop_back();
+    }
+    const QRect area(int(std::round(-scrollOffset())), 0, int(std::round(kBaseWidth * m_scale)), height());
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const ColoredDrumKitItemType kind = m_options.coloredItemTypes[i];
+        if (i == m_stickAnimations.size())
+        {
+            auto* animation = new StickAnimationWidget(m_models, kind, this);
+            m_stickAnimations.push_back(animation);
+            animation->show();
+        }
+        StickAnimationWidget* animation = m_stickAnimations[i];
+        animation->setPadKind(kind);
+        animation->setKitScale(m_scale);
+        animation->setGeometry(area);
+        animation->raise();
+    }
+}
+
+QString DrumKitWidget::heroTag(const DrumKitItem& item) const
+{
+    return m_options.heroTagPrefix.value_or(QString()) + QLatin1Char(' ') + item.name +
+           (m_scale >= 1.0 ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+std::vector<ScaleHero> DrumKitWidget::scaleHeroes() const
+{
+    std::vector<ScaleHero> heroes;
+    const bool mirrored = m_drumKit && m_drumKit->leftHanded();
+    const QPointF shift(-scrollOffset(), 0.0);
+    for (const Piece& piece : m_pieces)
+    {
+        if (piece.picture.isNull())
+        {
+            continue;
+        }
+        const QRectF base = rectOf(piece);
+        ScaleHero hero;
+        hero.tag = heroTag(piece.item);
+        hero.scale = m_scale;
+        hero.rect = QRectF(base.topLeft() * m_scale + shift, base.size() * m_scale);
+        // The content at rest, drawn once at three times its size so that
+        // the flight stays sharp while it grows.
+        Piece still = piece;
+        still.bounce = 0.0;
+        QImage content((base.size() * 3.0).toSize(), QImage::Format_ARGB32_Premultiplied);
+        content.setDevicePixelRatio(3.0);
+        content.fill(Qt::transparent);
+        {
+            QPainter painter(&content);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.translate(base.width() / 2, base.height() / 2);
+            if (mirrored)
+            {
+                painter.scale(-1.0, 1.0);
+            }
+            paintPiece(painter, still, base.size());
+        }
+        hero.paint = [content](QPainter& painter) { painter.drawImage(QPointF(0, 0), content); };
+        heroes.push_back(std::move(hero));
+    }
+    return heroes;
+}
+
+void DrumKitWidget::setScaleHeroInFlight(const QString& tag, bool inFlight)
+{
+    if (inFlight)
+    {
+        m_heroesInFlight.insert(tag);
+    }
+    else
+    {
+        m_heroesInFlight.remove(tag);
+    }
+    update();
+}
 
 QString DrumKitWidget::imagePath(const DrumKitItem& item) const
 {
@@ -142,6 +279,7 @@ void DrumKitWidget::rebuild()
         }
     }
     m_pieces = std::move(pieces);
+    layStickAnimations();
     // The pieces can be touched once their base images are decoded, one
     // turn later.
     m_decoded = false;
@@ -198,7 +336,19 @@ QRectF DrumKitWidget::pieceRect(int midiNote) const
 
 QPointF DrumKitWidget::toBase(const QPointF& widgetPoint) const
 {
-    return widgetPoint / m_scale;
+    return (widgetPoint + QPointF(scrollOffset(), 0.0)) / m_scale;
+}
+
+void DrumKitWidget::paintPiece(QPainter& painter, const Piece& piece, QSizeF size) const
+{
+    // Centred on the painter's origin.
+    const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+    painter.drawImage(local, piece.picture);
+    const QImage over = overlay(piece);
+    if (!over.isNull())
+    {
+        painter.drawImage(local, over);
+    }
 }
 
 void DrumKitWidget::paintEvent(QPaintEvent*)
@@ -206,11 +356,14 @@ void DrumKitWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(rect());
+    painter.translate(-scrollOffset(), 0.0);
     painter.scale(m_scale, m_scale);
+    // Pieces reaching beyond the view's own area are cut there.
+    painter.setClipRect(QRectF(0, 0, kBaseWidth, kBaseHeight), Qt::IntersectClip);
     const bool mirrored = m_drumKit && m_drumKit->leftHanded();
     for (const Piece& piece : m_pieces)
     {
-        if (piece.picture.isNull())
+        if (piece.picture.isNull() || m_heroesInFlight.contains(heroTag(piece.item)))
         {
             continue;
         }
@@ -220,13 +373,7 @@ void DrumKitWidget::paintEvent(QPaintEvent*)
         const double grow = 1.0 + 0.05 * piece.bounce;
         painter.translate(target.center());
         painter.scale(mirrored ? -grow : grow, grow);
-        const QRectF local(-target.width() / 2, -target.height() / 2, target.width(), target.height());
-        painter.drawImage(local, piece.picture);
-        const QImage over = overlay(piece);
-        if (!over.isNull())
-        {
-            painter.drawImage(local, over);
-        }
+        paintPiece(painter, piece, target.size());
         painter.restore();
     }
 }

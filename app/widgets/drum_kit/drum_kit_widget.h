@@ -2,14 +2,17 @@
 
 #include "models/classes/drum_kit_item.h"
 #include "models/enums/colored_drum_kit_item_type.h"
+#include "widgets/scale_hero.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace kadenzo
@@ -20,6 +23,7 @@ class HoverModel;
 class ModelRegistry;
 class NotesModel;
 class SensorsModel;
+class StickAnimationWidget;
 struct Note;
 
 // The selected kit drawn as one picture per piece on a 455 x 299 base area
@@ -27,8 +31,15 @@ struct Note;
 // (pixel-exact; the highest z-index wins); any played note lights its piece
 // and makes it bounce; a stick pointing at a pad lights it. A left-handed
 // kit is mirrored. Decoded piece images are kept by path, so a kit change
-// never hit-tests or lights against another kit's image. UI thread.
-class DrumKitWidget : public QWidget
+// never hit-tests or lights against another kit's image.
+//
+// The kit lies in a horizontal scroll area the user cannot scroll: where the
+// view is given less width than the kit, the kit is cut equally on both
+// sides, by an offset fixed when the view is made. Each piece is a
+// `ScaleHero` (tag: prefix, a space, the piece's name and "true" or "false"
+// for scale >= 1). With `showStickAnimations` a `StickAnimationWidget` per
+// coloured kind lies over the kit. UI thread.
+class DrumKitWidget : public QWidget, public ScaleHeroHost
 {
     Q_OBJECT
 public:
@@ -43,6 +54,13 @@ public:
         std::vector<DrumKitItem> highlightedItems;
         // The kinds to tint (the pieces to play now).
         std::vector<ColoredDrumKitItemType> coloredItemTypes;
+        // One stick animation over the kit per entry of `coloredItemTypes`.
+        bool showStickAnimations = false;
+        // The first part of the pieces' hero tags.
+        std::optional<QString> heroTagPrefix;
+        // The width of the window (the canvas) the view is made for; its
+        // own window's width when unset, read when it is first shown.
+        std::optional<double> windowWidth;
     };
 
     DrumKitWidget(ModelRegistry& models, double scale, QWidget* parent = nullptr);
@@ -50,6 +68,18 @@ public:
     ~DrumKitWidget() override;
 
     double scale() const { return m_scale; }
+    QSize sizeHint() const override;
+    // The fixed horizontal offset of the kit in the view, in pixels
+    // (clamped to what the view's width lets scroll).
+    double scrollOffset() const;
+    // The kinds to tint; the stick animations follow them.
+    void setColoredItemTypes(std::vector<ColoredDrumKitItemType> types);
+    const std::vector<StickAnimationWidget*>& stickAnimations() const { return m_stickAnimations; }
+    // The hero tag of a piece of this view.
+    QString heroTag(const DrumKitItem& item) const;
+
+    std::vector<ScaleHero> scaleHeroes() const override;
+    void setScaleHeroInFlight(const QString& tag, bool inFlight) override;
     // Whether the pieces' base images have been decoded (before that
     // nothing can be touched or lit).
     bool decoded() const { return m_decoded; }
@@ -68,6 +98,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -84,6 +116,9 @@ private:
     };
 
     void rebuild();
+    void layStickAnimations();
+    void fixScrollOffset(double windowWidth);
+    void paintPiece(QPainter& painter, const Piece& piece, QSizeF size) const;
     void decode();
     void noteChanged();
     void hoverChanged();
@@ -105,6 +140,9 @@ private:
     double m_scale;
     Options m_options;
     std::vector<Piece> m_pieces;
+    std::vector<StickAnimationWidget*> m_stickAnimations;
+    QSet<QString> m_heroesInFlight;
+    std::optional<double> m_scrollOffset;
     QHash<QString, int> m_footPadByDevice;
     bool m_decoded = false;
     QTimer m_animation;

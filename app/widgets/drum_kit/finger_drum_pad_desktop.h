@@ -32,8 +32,9 @@ public:
     // The window height the pad size follows (the canvas height).
     void setWindowHeight(double height);
     // The rectangle of grid place `index` (0..15), in widget pixels.
-    QRectF padRect(int index) const;
-    double flash(int index) const { return m_flash.at(std::size_t(index)); }
+    Q_INVOKABLE QRectF padRect(int index) const;
+    // How lit pad `index` is, 0..1.
+    Q_INVOKABLE double flash(int index) const { return m_flash.at(std::size_t(index)); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,220 @@
+// Free play in the running program: the host's window in-process with the
+// real app module (data/app.so) and native library on the test runner's
+// JACK sink, a German keymap and finger drumming on. Keys of the user's
+// layout light their pads and are heard; keys outside it stay silent; a
+// click on a pad plays it. Saves a picture of free play.
+#include "glintel_window.h"
+
+#include "jack_capture.h"
+#include "jack_server.h"
+#include "wait_for.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QMetaObject>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace kadenzo::host;
+using kadenzo::test::JackCapture;
+
+namespace
+{
+
+constexpr float kSound = 0.01f;
+
+QWidget* appRoot(QWidget* window)
+{
+    auto* canvas = window->findChild<QGraphicsView*>(QStringLiteral("scaledCanvas"));
+    if (!canvas || !canvas->scene())
+    {
+        return nullptr;
+    }
+    for (QGraphicsItem* item : canvas->scene()->items())
+    {
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item); proxy && proxy->widget())
+        {
+            return proxy->widget();
+        }
+    }
+    return nullptr;
+}
+
+QWidget* findInApp(QWidget* window, const QString& name)
+{
+    QWidget* root = appRoot(window);
+    return root ? root->findChild<QWidget*>(name) : nullptr;
+}
+
+// The pads and the kit's loading state live in the app module; the test
+// reads them through their meta-objects.
+double flashOf(QWidget* pads, int index)
+{
+    double flash = 0.0;
+    QMetaObject::invokeMethod(pads, "flash", Qt::DirectConnection, Q_RETURN_ARG(double, flash), Q_ARG(int, index));
+    return flash;
+}
+
+QRectF padRect(QWidget* pads, int index)
+{
+    QRectF rect;
+    QMetaObject::invokeMethod(pads, "padRect", Qt::DirectConnection, Q_RETURN_ARG(QRectF, rect),
+                              Q_ARG(int, index));
+    return rect;
+}
+
+class FreePlayEndToEnd : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        {
+            const QString path = folder.filePath(QString::fromLatin1(variable));
+            QDir().mkpath(path);
+            qputenv(variable, path.toUtf8());
+        }
+        // The German keymap: QWERTZ, so "z" is the seventh key of the rows.
+        qputenv("XKB_DEFAULT_LAYOUT", "de");
+        qunsetenv("XKB_DEFAULT_VARIANT");
+        // The guide was done and finger drumming is on.
+        QSettings preferences(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                                  QStringLiteral("/preferences.ini"),
+                              QSettings::IniFormat);
+        preferences.setValue(QStringLiteral("tried_onboarding"), QStringLiteral("true"));
+        preferences.setValue(QStringLiteral("drumPadsEnabled"), QStringLiteral("true"));
+        preferences.sync();
+    }
+    void TearDown() override { window.reset(); }
+
+    // What one action did: whether it was heard within 300 ms, and how far
+    // the watched pad lit meanwhile.
+    struct Outcome
+    {
+        bool heard = false;
+        double flash = 0.0;
+    };
+
+    // Waits for a quiet output, sends `key` to the window and watches pad
+    // `pad` (-1: none) for 400 ms.
+    Outcome pressKey(char key, int pad = -1)
+    {
+        return after([this, key] { QTest::keyClick(window->windowHandle(), key); }, pad);
+    }
+    Outcome after(const std::function<void()>& action, int pad = -1)
+    {
+        const std::size_t quiet = std::size_t(0.15 / capture->periodSeconds()) + 1;
+        EXPECT_TRUE(WaitFor(
+            [&]
+            {
+                const std::size_t now = capture->periods();
+                return now > quiet && kadenzo::test::peakOver(*capture, now - quiet, quiet) <= kSound;
+            },
+            5000))
+            << "the output does not fall silent";
+        const std::size_t before = capture->periods();
+        Outcome outcome;
+        action();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 400)
+        {
+            QTest::qWait(5);
+            if (pad >= 0)
+            {
+                outcome.flash = std::max(outcome.flash, flashOf(pads, pad));
+            }
+        }
+        const auto onset = kadenzo::test::onsetAfter(*capture, before, kSound);
+        outcome.heard = onset && double(*onset - before) * capture->periodSeconds() < 0.3;
+        return outcome;
+    }
+
+    QWidget* pads = nullptr;
+    QTemporaryDir folder;
+    std::unique_ptr<JackCapture> capture;
+    std::unique_ptr<GlintelWindow> window;
+};
+
+TEST_F(FreePlayEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
+{
+    capture = std::make_unique<JackCapture>();
+    ASSERT_TRUE(capture->isOpen()) << kadenzo::test::missingJackServerMessage();
+    const std::set<std::string> otherClients = capture->outputClients();
+
+    window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
+    ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(1131, 846)));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 10000));
+
+    // Free play with the pads, once the kit is loaded.
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            pads = findInApp(window.get(), QStringLiteral("fingerDrumPadDesktop"));
+            return pads && pads->isVisible();
+        },
+        20000))
+        << "free play shows no finger-drumming pads";
+    QWidget* kitView = findInApp(window.get(), QStringLiteral("drumKitLoadingWidget"));
+    ASSERT_NE(kitView, nullptr);
+    ASSERT_TRUE(WaitFor(
+        [&] { return !kitView->property("loading").toBool() && kitView->property("progress").toDouble() == 1.0; },
+        20000))
+        << "the kit did not load";
+    ASSERT_TRUE(WaitFor([&] { return capture->connectNewOutputs(otherClients) > 0; }, 10000))
+        << "the library opened no JACK output";
+    ASSERT_TRUE(window->IsFingerDrumming());
+
+    // "5": the first key, the Standard kit's note 50 (pad 0): it lights its
+    // pad and sounds. "z": the seventh key on a German keyboard, the closed
+    // hi-hat (42, pad 6). "y" and "q" are no pad keys of this layout.
+    struct Case
+    {
+        char key;
+        int pad;
+        bool sounds;
+    };
+    for (const Case& test : {Case{'5', 0, true}, Case{'z', 6, true}, Case{'y', 6, false}, Case{'q', -1, false}})
+    {
+        SCOPED_TRACE(std::string(1, test.key));
+        const Outcome outcome = pressKey(test.key, test.pad);
+        EXPECT_EQ(outcome.heard, test.sounds);
+        if (test.pad >= 0)
+        {
+            EXPECT_EQ(outcome.flash > 0.0, test.sounds) << outcome.flash;
+        }
+    }
+
+    // A click on the snare's pad (grid place 9).
+    const QPoint snare = padRect(pads, 9).center().toPoint();
+    const Outcome click = after(
+        [&]
+        {
+            QTest::mousePress(pads, Qt::LeftButton, Qt::NoModifier, snare);
+            QTest::mouseRelease(pads, Qt::LeftButton, Qt::NoModifier, snare);
+        },
+        9);
+    EXPECT_TRUE(click.heard) << "no sound after a click on a pad";
+    EXPECT_GT(click.flash, 0.0);
+
+    QTest::keyClick(window->windowHandle(), '5');
+    QTest::qWait(60);
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/free_play_end_to_end.png")));
+}
+
+} // namespace

@@ -105,8 +105,9 @@ int flyScaleHeroes(Navigator* navigator, QWidget* from, QWidget* to, bool pop, i
     int flights = 0;
     for (const Landing& start : starts)
     {
-        auto end = std::find_if(ends.begin(), ends.end(),
-                                [&start](const Landing& landing) { return landing.hero.tag == start.hero.tag; });
+        auto end =
+            std::find_if(ends.begin(), ends.end(),
+                         [&start](const Landing& landing) { return landing.hero.tag == start.hero.tag; });
         if (end == ends.end())
         {
             continue;
@@ -130,7 +131,8 @@ int flyScaleHeroes(Navigator* navigator, QWidget* from, QWidget* to, bool pop, i
             flight->setValue(t);
             // How far the flight has come, whichever way the animation runs.
             const double progress = pop ? 1.0 - t : t;
-            const QPointF topLeft = startRect.topLeft() + (endRect.topLeft() - startRect.topLeft()) * progress;
+            const QPointF topLeft =
+                startRect.topLeft() + (endRect.topLeft() - startRect.topLeft()) * progress;
             const QSizeF size = content * flight->scale();
             flight->setGeometry(QRectF(topLeft, size).toAlignedRect());
         };
@@ -143,8 +145,8 @@ int flyScaleHeroes(Navigator* navigator, QWidget* from, QWidget* to, bool pop, i
         QObject::connect(animation, &QVariantAnimation::valueChanged, flight,
                          [place](const QVariant& value) { place(value.toDouble()); });
         QObject::connect(animation, &QVariantAnimation::finished, flight,
-                         [flight, tag, startHost = start.host, startHeroes = start.heroes, endHost = end->host,
-                          endHeroes = end->heroes]
+                         [flight, tag, startHost = start.host, startHeroes = start.heroes,
+                          endHost = end->host, endHeroes = end->heroes]
                          {
                              if (startHost)
                              {

@@ -31,10 +31,8 @@ TEST(SheetMusicCardTest, BarsPerRowAndScaleByWidth)
         double card;
         bool tablet;
     } cases[] = {
-        {1200.0, 2, 1.0, 1116.0, false},
-        {700.0, 1, 1.0, 580.0, false},
-        {1700.0, 3, 1.0, 1652.0, false},
-        {1.8 * 556.0, 2, 0.9, 1116.0, true},
+        {1200.0, 2, 1.0, 1116.0, false},         {700.0, 1, 1.0, 580.0, false},
+        {1700.0, 3, 1.0, 1652.0, false},         {1.8 * 556.0, 2, 0.9, 1116.0, true},
         {400.0, 1, 400.0 / 556.0, 580.0, false},
     };
     for (const auto& c : cases)
@@ -65,7 +63,8 @@ class SheetMusicViewTest : public testing::Test
 {
 protected:
     SheetMusicViewTest()
-        : model(false, nullptr, Chapter{}, Course{}, Difficulty{}, false, PlayAlongMode::practice, nullptr, &clock),
+        : model(false, nullptr, Chapter{}, Course{}, Difficulty{}, false, PlayAlongMode::practice, nullptr,
+                &clock),
           playback(PlayAlongMode::practice, nullptr, nullptr, &clock), duration(PlayAlongMode::practice)
     {
     }
@@ -109,7 +108,8 @@ protected:
 
     std::unique_ptr<SheetMusicWidget> view(int width = 1288, int height = 700)
     {
-        auto widget = std::make_unique<SheetMusicWidget>(SessionModels{&model, &duration, &playback}, nullptr, &clock);
+        auto widget =
+            std::make_unique<SheetMusicWidget>(SessionModels{&model, &duration, &playback}, nullptr, &clock);
         widget->resize(width, height);
         widget->show();
         return widget;
@@ -133,7 +133,8 @@ TEST_F(SheetMusicViewTest, AGuidedLoopInTheSecondColumnShiftsThePage)
     EXPECT_EQ(inLoop.loopColumn, 1);
     EXPECT_NEAR(inLoop.position, 5.001, 1e-9);
     ASSERT_TRUE(inLoop.shiftedPosition);
-    EXPECT_NEAR(*inLoop.shiftedPosition, 1.001, 1e-9) << "one bar back: the loop's first bar stands in column 1";
+    EXPECT_NEAR(*inLoop.shiftedPosition, 1.001, 1e-9)
+        << "one bar back: the loop's first bar stands in column 1";
     EXPECT_EQ(inLoop.currentBarIndex, 0);
     EXPECT_FALSE(inLoop.pastLoopEnd);
 
@@ -179,8 +180,8 @@ TEST_F(SheetMusicViewTest, ARowChangeSlidesOver200MsAndAGuidedJumpBackIsAtOnce)
     widget->setFrame(4.15, std::nullopt, true);
     ASSERT_TRUE(widget->painterInputs().animationValue);
     const SheetMusicPainterInputs& mid = widget->painterInputs();
-    EXPECT_NEAR(SheetMusicLayout::scroll(mid.previousRow, mid.targetRow, mid.animationValue, mid.dragOffset), 75.0,
-                1.0);
+    EXPECT_NEAR(SheetMusicLayout::scroll(mid.previousRow, mid.targetRow, mid.animationValue, mid.dragOffset),
+                75.0, 1.0);
     clock.advance(120);
     EXPECT_EQ(widget->displayedRow(), 1);
     EXPECT_FALSE(widget->painterInputs().animationValue);

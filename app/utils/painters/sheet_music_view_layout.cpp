@@ -239,7 +239,8 @@ Position position(const PlayAlongModel& model, const Inputs& in)
     std::optional<double> shiftedLoopStart;
     if (marker && loopSignature)
     {
-        columnOffset *= double(loopSignature->denominator) / double(std::max<std::int64_t>(1, loopSignature->numerator));
+        columnOffset *=
+            double(loopSignature->denominator) / double(std::max<std::int64_t>(1, loopSignature->numerator));
         out.shiftedPosition = out.position - model.secondsToBeats(columnOffset);
         shiftedLoopStart = normalisedLoop - columnOffset;
         if (out.loopColumn > 0)

@@ -40,7 +40,8 @@ std::optional<Midi> loopMarker(const PlayAlongModel& model);
 // ends late enough).
 int calculateSelectedBarIndex(const PlayAlongModel& model);
 // The seconds the first `column` bars from bar `index` take, measured in beats.
-double calculateColumnStartOffset(const PlayAlongModel& model, int index, int column, const QList<double>& starts);
+double calculateColumnStartOffset(const PlayAlongModel& model, int index, int column,
+                                  const QList<double>& starts);
 
 double doublePrecision(double value, int places);
 

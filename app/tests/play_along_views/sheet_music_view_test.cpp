@@ -147,6 +147,35 @@ TEST_F(SheetMusicViewTest, AGuidedLoopInTheSecondColumnShiftsThePage)
     EXPECT_EQ(past.targetRow, 0);
 }
 
+// A loop whose marker lies past every bar end has no first bar (-1): the
+// page takes no column offset instead of reading before the bar list.
+TEST_F(SheetMusicViewTest, ALoopPastTheLastBarTakesNoColumnOffset)
+{
+    model.startSendingMidi();
+    model.addMidiData(0, 40.0, 4.0, 10, 1);
+    model.addMidiData(1, 1.0, 0.1, 38, 100);
+    model.sentAllMidi(std::nullopt);
+    model.startSendingTimeSignatures();
+    model.addTimeSignature(0.0, 2, 8);
+    model.startSendingTempos();
+    model.addTempo(0.0, 120.0);
+    model.temposSent();
+    model.createBarTimestamps(16.0);
+    guided();
+    EXPECT_EQ(V::calculateSelectedBarIndex(model), -1);
+    EXPECT_EQ(V::calculateColumnStartOffset(model, -1, 1, model.barTimestamps()), 0.0);
+    V::Inputs in;
+    in.barsPerRow = 2;
+    in.songLength = 16.0;
+    in.time = 1.2;
+    const V::Position at = V::position(model, in);
+    EXPECT_EQ(at.loopColumn, 1);
+    ASSERT_TRUE(at.shiftedPosition);
+    EXPECT_EQ(*at.shiftedPosition, at.position);
+    EXPECT_GE(at.beatPhase, -1.0) << "2/8 counts one beat a bar, not none";
+    EXPECT_LE(at.beatPhase, 1.0);
+}
+
 TEST_F(SheetMusicViewTest, PositionBarAndBeatPhaseWithoutALoop)
 {
     song();

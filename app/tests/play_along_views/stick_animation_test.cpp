@@ -31,7 +31,10 @@ protected:
     }
     ~StickAnimationTest() override { ImageLoader::setAssetsRoot(QString()); }
 
-    void decode() { await(registry.get<AnimatedImageModel>()->loadNoteHighwayAnimations(QStringLiteral("2.0x/"))); }
+    void decode()
+    {
+        await(registry.get<AnimatedImageModel>()->loadNoteHighwayAnimations(QStringLiteral("2.0x/")));
+    }
 
     std::unique_ptr<StickAnimationWidget> view(K kind)
     {
@@ -65,11 +68,13 @@ TEST_F(StickAnimationTest, NothingIsDrawnBeforeTheFramesAreDecoded)
     QImage image(455, 299, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     widget->render(&image);
-    EXPECT_EQ(image, [] {
-        QImage empty(455, 299, QImage::Format_ARGB32_Premultiplied);
-        empty.fill(Qt::transparent);
-        return empty;
-    }());
+    EXPECT_EQ(image,
+              []
+              {
+                  QImage empty(455, 299, QImage::Format_ARGB32_Premultiplied);
+                  empty.fill(Qt::transparent);
+                  return empty;
+              }());
 }
 
 TEST_F(StickAnimationTest, EachPadShowsItsEffects)

@@ -37,6 +37,11 @@ public:
     // that each hit starts from silence at a different place in the block.
     void waitForSilence() const;
     void arm();
+    // Without waiting: whether the last block was silent, and whether sound
+    // came since `arm` (for callers that keep an event loop running).
+    bool silentNow() const noexcept { return lastBlockSilent.load(); }
+    bool heard() const noexcept { return found.load(); }
+    void disarm() noexcept { armed = false; }
     // Whether sound came within `timeout`; disarms when it did not.
     bool waitForOnset(std::chrono::milliseconds timeout);
     jack_time_t getOnset() const noexcept { return onset.load(); }

@@ -64,7 +64,8 @@ QWidget* findInApp(QWidget* window, const QString& name)
 double flashOf(QWidget* pads, int index)
 {
     double flash = 0.0;
-    QMetaObject::invokeMethod(pads, "flash", Qt::DirectConnection, Q_RETURN_ARG(double, flash), Q_ARG(int, index));
+    QMetaObject::invokeMethod(pads, "flash", Qt::DirectConnection, Q_RETURN_ARG(double, flash),
+                              Q_ARG(int, index));
     return flash;
 }
 
@@ -81,7 +82,8 @@ class FreePlayEndToEnd : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        for (const char* variable :
+             {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
         {
             const QString path = folder.filePath(QString::fromLatin1(variable));
             QDir().mkpath(path);
@@ -172,7 +174,8 @@ TEST_F(FreePlayEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
     QWidget* kitView = findInApp(window.get(), QStringLiteral("drumKitLoadingWidget"));
     ASSERT_NE(kitView, nullptr);
     ASSERT_TRUE(WaitFor(
-        [&] { return !kitView->property("loading").toBool() && kitView->property("progress").toDouble() == 1.0; },
+        [&]
+        { return !kitView->property("loading").toBool() && kitView->property("progress").toDouble() == 1.0; },
         20000))
         << "the kit did not load";
     ASSERT_TRUE(WaitFor([&] { return capture->connectNewOutputs(otherClients) > 0; }, 10000))
@@ -188,7 +191,8 @@ TEST_F(FreePlayEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
         int pad;
         bool sounds;
     };
-    for (const Case& test : {Case{'5', 0, true}, Case{'z', 6, true}, Case{'y', 6, false}, Case{'q', -1, false}})
+    for (const Case& test :
+         {Case{'5', 0, true}, Case{'z', 6, true}, Case{'y', 6, false}, Case{'q', -1, false}})
     {
         SCOPED_TRACE(std::string(1, test.key));
         const Outcome outcome = pressKey(test.key, test.pad);

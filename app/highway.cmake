@@ -6,6 +6,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
 
 add_library(kadenzo_app_highway STATIC
     screens/play_along/play_along_driver.cpp
+    screens/play_along/play_along_widget.cpp
     screens/play_along/song_length_animation.cpp
     utils/frame_ticker.cpp
     utils/painters/highway_transform.cpp
@@ -15,7 +16,14 @@ add_library(kadenzo_app_highway STATIC
     widgets/highway/cover_art_image.cpp
     widgets/highway/dynamic_consistency_meter_widget.cpp
     widgets/highway/highway_bottom_widget.cpp
+    widgets/highway/highway_left_cover_art.cpp
+    widgets/highway/highway_left_info_column.cpp
+    widgets/highway/highway_left_widget.cpp
+    widgets/highway/highway_sidebar_widget.cpp
+    widgets/highway/highway_stage.cpp
     widgets/highway/highway_tutorial_bubble.cpp
+    widgets/highway/note_highway_drum_icons.cpp
+    widgets/highway/note_highway_widget.cpp
     widgets/highway/pause_button.cpp
     widgets/sheet_music/sheet_music_widget.cpp
 )

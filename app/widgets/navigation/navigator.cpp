@@ -53,7 +53,7 @@ void Navigator::push(QWidget* page, const PushOptions& options, Closed closed)
         closeRoute(replaced);
     }
     page->setParent(this);
-    addRoute(Route{page, page, std::move(closed), true}, transition);
+    addRoute(Route{page, page, std::move(closed), true, options.refusesBack}, transition);
 }
 
 void Navigator::showDialog(QWidget* content, const DialogOptions& options, Closed closed,

@@ -13,6 +13,9 @@ struct PushOptions
     // Present the standard page as a full-screen dialog page.
     bool showFormSheetModal = false;
     bool showModal = false;
+    // The back request (Escape, the mouse's Back button) leaves the page in
+    // place; only the page's own controls close it.
+    bool refusesBack = false;
 };
 
 enum class TransitionKind

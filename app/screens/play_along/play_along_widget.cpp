@@ -1,0 +1,202 @@
+#include "screens/play_along/play_along_widget.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/course_model.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/duration_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/play_along_model.h"
+#include "models/state/playback_model.h"
+#include "models/state/sensors_model.h"
+#include "models/state/user_model.h"
+#include "models/state/volume_model.h"
+#include "screens/play_along/play_along_driver.h"
+#include "services/app_hooks.h"
+#include "utils/app_context.h"
+#include "utils/frame_ticker.h"
+#include "utils/model_scope.h"
+#include "widgets/highway/congrats_overlay.h"
+#include "widgets/highway/note_highway_drum_icons.h"
+#include "widgets/highway/note_highway_widget.h"
+#include "widgets/sheet_music/sheet_music_widget.h"
+
+#include <QResizeEvent>
+
+namespace kadenzo
+{
+
+PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, QWidget* parent)
+    : PlayAlongWidget(session, sheetMusic, Services{}, parent)
+{
+}
+
+PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, Services services, QWidget* parent)
+    : QWidget(parent), m_session(session), m_services(std::move(services)), m_sheetMusicChoice(sheetMusic)
+{
+    setObjectName(QStringLiteral("playAlongWidget"));
+    ModelRegistry& models = ModelScope::modelsFor(parent ? parent : this);
+    Services& s = m_services;
+    s.notes = s.notes ? s.notes : models.get<NotesModel>();
+    s.sensors = s.sensors ? s.sensors : models.get<SensorsModel>();
+    s.volume = s.volume ? s.volume : models.get<VolumeModel>();
+    s.course = s.course ? s.course : models.get<CourseModel>();
+    s.user = s.user ? s.user : models.get<UserModel>();
+    s.drumKit = s.drumKit ? s.drumKit : models.get<DrumKitModel>();
+    if (!s.sender && appContext().sender)
+    {
+        s.sender = appContext().sender();
+    }
+    if (!s.ticker)
+    {
+        s.ticker = createAnimationFrameTicker();
+    }
+    buildView();
+
+    PlayAlongDriver::Context context;
+    context.session = m_session;
+    context.notes = s.notes;
+    context.sensors = s.sensors;
+    context.volume = s.volume;
+    context.course = s.course;
+    context.user = s.user;
+    context.preferences = s.preferences;
+    context.sender = s.sender;
+    context.clock = s.clock;
+    context.ticker = s.ticker.get();
+    context.sheetMusic = sheetMusic;
+    // The driver is this view's: it goes with it, so the view is shown
+    // for as long as the driver runs.
+    context.isShown = []() { return true; };
+    context.refresh = [this]() { refreshFrame(); };
+    context.closeScreen = [this]() { emit closeRequested(); };
+    context.showCreateAccount = [this](std::function<void()> closed)
+    { appHooks().TutorialCreateAccountScreen(this, std::move(closed)); };
+    context.showPracticeTutorialDialog = [this](int which, std::function<void()> closed)
+    {
+        QWidget* root = appContext().root ? appContext().root.data() : this;
+        if (!root->isVisible())
+        {
+            closed();
+            return;
+        }
+        switch (which)
+        {
+        case 0:
+            appHooks().showTempoDialog(root, std::move(closed));
+            break;
+        case 1:
+            appHooks().showVolumeDialog(root, std::move(closed));
+            break;
+        default:
+            appHooks().showLoopDialog(root, std::move(closed));
+            break;
+        }
+    };
+    context.setCongratsShown = [this](bool shown) { setCongratsShown(shown); };
+    m_driver = std::make_unique<PlayAlongDriver>(std::move(context));
+    if (s.course)
+    {
+        connect(s.course, &StateModel::changed, this, &PlayAlongWidget::buildView);
+    }
+    connect(m_session.duration, &StateModel::changed, this, &PlayAlongWidget::refreshFrame);
+    connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongWidget::refreshFrame);
+}
+
+PlayAlongWidget::~PlayAlongWidget()
+{
+    m_driver.reset();
+}
+
+void PlayAlongWidget::buildView()
+{
+    const bool sheet = m_services.course && m_services.course->sheetMusicEnabled() &&
+                       m_session.playAlong->mode() != PlayAlongMode::tutorial;
+    if (sheet && !m_sheet)
+    {
+        delete m_highway;
+        delete m_icons;
+        m_highway = nullptr;
+        m_icons = nullptr;
+        m_sheet = new SheetMusicWidget(m_session, this);
+        m_sheet->show();
+    }
+    else if (!sheet && !m_highway)
+    {
+        delete m_sheet;
+        m_sheet = nullptr;
+        m_highway = new NoteHighwayWidget(m_session, this);
+        m_icons = new NoteHighwayDrumIcons(m_services.sensors, m_services.drumKit, this);
+        m_highway->show();
+        m_icons->show();
+    }
+    placeChildren();
+    if (m_driver)
+    {
+        refreshFrame();
+    }
+}
+
+void PlayAlongWidget::placeChildren()
+{
+    if (m_highway)
+    {
+        const HighwayStage stage = HighwayStage::forSize(QSizeF(size()));
+        m_highway->setGeometry(rect());
+        m_highway->setStage(stage);
+        m_highway->setLayoutWidth(width());
+        m_icons->setGeometry(stage.iconsRect().toAlignedRect());
+        m_icons->setScale(stage.scale);
+        m_icons->raise();
+    }
+    if (m_sheet)
+    {
+        m_sheet->setGeometry(rect());
+    }
+    if (m_congrats)
+    {
+        m_congrats->setGeometry(rect());
+        m_congrats->raise();
+    }
+}
+
+void PlayAlongWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void PlayAlongWidget::refreshFrame()
+{
+    if (!m_driver)
+    {
+        return;
+    }
+    if (m_highway)
+    {
+        m_highway->setFrame(m_driver->shownTime(), m_driver->isSeekAnimating());
+    }
+    if (m_sheet)
+    {
+        const std::optional<int> beat = m_session.duration->countInBeat();
+        m_sheet->setFrame(m_driver->shownTime(), beat ? std::optional<int>(*beat + 1) : std::nullopt,
+                          m_driver->isClockRunning());
+    }
+}
+
+void PlayAlongWidget::setCongratsShown(bool shown)
+{
+    if (shown && !m_congrats)
+    {
+        m_congrats = new CongratsOverlay(m_session.playAlong->guidedPracticeModel(), m_session.playAlong, this);
+        m_congrats->setGeometry(rect());
+        m_congrats->show();
+        m_congrats->raise();
+    }
+    else if (!shown && m_congrats)
+    {
+        m_congrats->deleteLater();
+        m_congrats = nullptr;
+    }
+}
+
+} // namespace kadenzo

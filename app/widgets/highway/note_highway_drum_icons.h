@@ -1,0 +1,58 @@
+#pragma once
+
+#include "models/enums/drum_kit_item_type.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+namespace kadenzo
+{
+
+class DrumKitModel;
+class DynamicConsistencyMeterWidget;
+class SensorsModel;
+
+// The row of eight lane icons under the note highway, one per lane from
+// left to right, each with its piece's live consistency meter while an
+// input device is connected. Drawn at the session view's scale; rebuilt
+// when the kit or the devices change. UI thread.
+class NoteHighwayDrumIcons : public QWidget
+{
+    Q_OBJECT
+public:
+    NoteHighwayDrumIcons(SensorsModel* sensors, DrumKitModel* drumKit, QWidget* parent = nullptr);
+    ~NoteHighwayDrumIcons() override;
+
+    // Logical pixels to view pixels.
+    void setScale(double scale);
+
+    struct Lane
+    {
+        DrumKitItemType piece;
+        QString iconWord;
+    };
+    static const QList<Lane>& lanes();
+    // "assets/images/highway/gradient-<word>.png"
+    static QString iconAsset(int lane);
+
+    QList<DynamicConsistencyMeterWidget*> meters() const { return m_meters; }
+
+    static constexpr double kWidth = 375.0;
+    static constexpr double kHeight = 44.0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void placeMeters();
+    QRectF cell(int lane) const;
+
+    SensorsModel* m_sensors;
+    double m_scale = 1.0;
+    QList<DynamicConsistencyMeterWidget*> m_meters;
+};
+
+} // namespace kadenzo

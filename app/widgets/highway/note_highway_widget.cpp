@@ -1,0 +1,162 @@
+#include "widgets/highway/note_highway_widget.h"
+
+#include "models/state/duration_model.h"
+#include "models/state/guided_practice_model.h"
+#include "models/state/play_along_model.h"
+#include "utils/app_context.h"
+#include "utils/localization_extension.h"
+#include "utils/painters/highway_transform.h"
+#include "utils/theme.h"
+#include "widgets/highway/highway_tutorial_bubble.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace kadenzo
+{
+namespace
+{
+
+// Canvas points nearer than this to the eye are left out: they land far
+// below the view.
+constexpr double kNearMargin = 8.0;
+// The canvas drawn: a little wider than the field for its shadow.
+constexpr double kSideMargin = 32.0;
+
+} // namespace
+
+NoteHighwayWidget::NoteHighwayWidget(const SessionModels& session, QWidget* parent)
+    : QWidget(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("noteHighwayWidget"));
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    if (m_session.playAlong->mode() == PlayAlongMode::tutorial)
+    {
+        m_bubble = new HighwayTutorialBubble(m_session, this);
+    }
+    connect(m_session.playAlong, &StateModel::changed, this, qOverload<>(&QWidget::update));
+}
+
+NoteHighwayWidget::~NoteHighwayWidget() = default;
+
+void NoteHighwayWidget::setFrame(double displayTime, bool seeking)
+{
+    m_displayTime = displayTime;
+    m_seeking = seeking;
+    update();
+}
+
+void NoteHighwayWidget::setStage(const HighwayStage& stage)
+{
+    m_stage = stage;
+    update();
+}
+
+void NoteHighwayWidget::setLayoutWidth(double width)
+{
+    if (m_bubble)
+    {
+        m_bubble->setMaximumBubbleWidth(width);
+    }
+}
+
+void NoteHighwayWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_bubble)
+    {
+        m_bubble->setGeometry(rect());
+        m_bubble->setMaximumBubbleWidth(width());
+    }
+}
+
+NoteHighwayPainterInputs NoteHighwayWidget::painterInputs() const
+{
+    const PlayAlongModel* playAlong = m_session.playAlong;
+    const DurationModel* clock = m_session.duration;
+    const GuidedPracticeModel* guided = playAlong->guidedPracticeModel();
+    NoteHighwayPainterInputs in;
+    in.displayTime = m_displayTime;
+    in.seeking = m_seeking;
+    in.songPosition = clock ? clock->position() : 0.0;
+    in.countInBeat = clock ? clock->countInBeat() : std::nullopt;
+    in.beatUnit = playAlong->timeSignatures().isEmpty() ? 4 : int(playAlong->timeSignatures().constFirst().denominator);
+    in.streak = guided ? 0 : playAlong->currentStreak();
+    in.secondsToBeats = [playAlong](double t) { return playAlong->secondsToBeats(t); };
+    in.songBpmAt = [playAlong](double t) { return playAlong->getCurrentSongBpm(t); };
+    in.songEvents = &playAlong->songEvents();
+    in.selectedSection = playAlong->selectedSection();
+    in.countInImages = &playAlong->countInImages();
+    in.tempoChangeIcon = &playAlong->tempoChangeIcon();
+    in.hits = &playAlong->sessionHits();
+    in.barStartTimes = &playAlong->barTimestamps();
+    in.headlineFont = Theme::font(Theme::TextStyle::headlineMedium);
+    in.displayFont = Theme::font(Theme::TextStyle::displaySmall);
+    in.streakLabel = appContext().localizations() ? localizations(this).hitStreak() : QStringLiteral("Streak");
+    in.mode = playAlong->mode();
+    if (guided)
+    {
+        in.showTargetGlow = guided->waitMode();
+        in.guidedTempoNotice = guided->tempoNotice();
+    }
+    else
+    {
+        in.showTargetGlow = playAlong->mode() == PlayAlongMode::tutorial &&
+                            playAlong->difficulty().level() != ChapterLevel::challenging;
+    }
+    in.tempoChangeBpm = playAlong->tempoChangeNotice();
+    in.locale = QLocale::languageToCode(appContext().locale().language());
+    in.index = &m_index;
+    return in;
+}
+
+void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devicePixelRatio)
+{
+    const HighwayStage stage = m_stage.value_or(HighwayStage::forSize(size));
+    const double aspect = size.height() > 0.0 ? size.width() / size.height() : 1.0;
+    const double wc = stage.logicalWidth;
+    const double x0 = wc / 2.0 - NoteHighwayPainter::kFieldWidth / 2.0;
+    const double left = x0 - kSideMargin;
+    const double top = HighwayTransform::behindEyeY(aspect) + kNearMargin;
+    const double bottom = NoteHighwayPainter::targetRow(kCanvasHeight) + kCanvasHeight + 2.0;
+    const QRectF canvasRect(left, top, NoteHighwayPainter::kFieldWidth + 2 * kSideMargin, bottom - top);
+
+    if (!m_index.matches(m_session.playAlong->songEvents()))
+    {
+        m_index = NoteHighwayIndex(m_session.playAlong->songEvents());
+    }
+    const double pixelScale = stage.scale * devicePixelRatio;
+    const QSize pixels(int(std::ceil(canvasRect.width() * pixelScale)), int(std::ceil(canvasRect.height() * pixelScale)));
+    if (m_canvas.size() != pixels)
+    {
+        m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    m_canvas.fill(Qt::transparent);
+    {
+        QPainter canvas(&m_canvas);
+        canvas.scale(pixelScale, pixelScale);
+        canvas.translate(-canvasRect.left(), -canvasRect.top());
+        NoteHighwayPainter(painterInputs(), &m_scratch).paint(canvas, QSizeF(wc, kCanvasHeight));
+    }
+
+    // The 1200-high box stands on the target row, as wide as the stage.
+    const double boxTop = HighwayStage::targetRowY() - kCanvasHeight;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(stage.offset);
+    painter.scale(stage.scale, stage.scale);
+    painter.translate(0.0, boxTop);
+    painter.setTransform(HighwayTransform::make(wc, aspect, kCanvasHeight) * painter.transform());
+    painter.drawImage(canvasRect, m_canvas);
+    painter.restore();
+}
+
+void NoteHighwayWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    renderFrame(painter, QSizeF(size()), devicePixelRatioF());
+}
+
+} // namespace kadenzo

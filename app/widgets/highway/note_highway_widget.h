@@ -1,0 +1,62 @@
+#pragma once
+
+#include "utils/painters/note_highway_index.h"
+#include "utils/painters/note_highway_painter.h"
+#include "widgets/highway/highway_stage.h"
+#include "widgets/highway/session_models.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+namespace kadenzo
+{
+
+class HighwayTutorialBubble;
+
+// The note highway of a play-along session: each frame a new
+// NoteHighwayPainter with the session's state draws the field into a canvas
+// 1200 high, shown through the perspective transform with its target row
+// on the stage's target row. Covers the session view (the near field runs
+// on below the target row); in tutorial mode the tutorial bubble lies over
+// it. Reads the models only. UI thread.
+class NoteHighwayWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NoteHighwayWidget(const SessionModels& session, QWidget* parent = nullptr);
+    ~NoteHighwayWidget() override;
+
+    // The session view's inputs, every frame.
+    void setFrame(double displayTime, bool seeking);
+    void setStage(const HighwayStage& stage);
+    // The session view's width, for the bubble.
+    void setLayoutWidth(double width);
+
+    double displayTime() const { return m_displayTime; }
+    HighwayTutorialBubble* tutorialBubble() const { return m_bubble; }
+
+    // The painter inputs of the current frame.
+    NoteHighwayPainterInputs painterInputs() const;
+    // Draws the frame as the widget shows it into `painter` over `size`.
+    void renderFrame(QPainter& painter, QSizeF size, double devicePixelRatio);
+
+    static constexpr double kCanvasHeight = 1200.0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    SessionModels m_session;
+    HighwayTutorialBubble* m_bubble = nullptr;
+    double m_displayTime = 0.0;
+    bool m_seeking = false;
+    std::optional<HighwayStage> m_stage;
+    NoteHighwayIndex m_index;
+    NoteHighwayScratch m_scratch;
+    QImage m_canvas;
+};
+
+} // namespace kadenzo

@@ -30,7 +30,8 @@ PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, 
 {
 }
 
-PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, Services services, QWidget* parent)
+PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, Services services,
+                                 QWidget* parent)
     : QWidget(parent), m_session(session), m_services(std::move(services)), m_sheetMusicChoice(sheetMusic)
 {
     setObjectName(QStringLiteral("playAlongWidget"));
@@ -187,7 +188,8 @@ void PlayAlongWidget::setCongratsShown(bool shown)
 {
     if (shown && !m_congrats)
     {
-        m_congrats = new CongratsOverlay(m_session.playAlong->guidedPracticeModel(), m_session.playAlong, this);
+        m_congrats =
+            new CongratsOverlay(m_session.playAlong->guidedPracticeModel(), m_session.playAlong, this);
         m_congrats->setGeometry(rect());
         m_congrats->show();
         m_congrats->raise();

@@ -53,7 +53,8 @@ public:
 
     // `sheetMusic`: the screen shows the sheet music.
     PlayAlongWidget(const SessionModels& session, bool sheetMusic, QWidget* parent = nullptr);
-    PlayAlongWidget(const SessionModels& session, bool sheetMusic, Services services, QWidget* parent = nullptr);
+    PlayAlongWidget(const SessionModels& session, bool sheetMusic, Services services,
+                    QWidget* parent = nullptr);
     ~PlayAlongWidget() override;
 
     PlayAlongDriver& driver() const { return *m_driver; }

@@ -15,15 +15,15 @@
 #include "screens/play_along/play_along_driver.h"
 #include "utils/painters/highway_transform.h"
 #include "utils/painters/note_highway_painter.h"
-#include "widgets/highway/highway_left_cover_art.h"
 #include "widgets/highway/congrats_overlay.h"
+#include "widgets/highway/highway_left_cover_art.h"
 #include "widgets/highway/highway_left_widget.h"
-#include "widgets/highway/pause_button.h"
-#include "widgets/kadenzo_button.h"
 #include "widgets/highway/highway_sidebar_widget.h"
 #include "widgets/highway/highway_tutorial_bubble.h"
 #include "widgets/highway/note_highway_drum_icons.h"
 #include "widgets/highway/note_highway_widget.h"
+#include "widgets/highway/pause_button.h"
+#include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page_scaffold.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
@@ -109,9 +109,14 @@ protected:
 
 TEST_F(HighwayViewTest, HighwayShowsTheTargetRowAndGemsOfTheirDrumColour)
 {
-    load(PlayAlongMode::performance,
-         {{0, 2.5, 0.1, 42, 100}, {1, 3.0, 0.1, 38, 100}, {2, 3.0, 0.1, 36, 100}, {3, 3.25, 0.1, 42, 70},
-          {4, 3.5, 0.1, 45, 100}, {5, 3.75, 0.1, 49, 120}, {6, 4.0, 0.1, 51, 100}, {7, 4.0, 0.1, 36, 100}});
+    load(PlayAlongMode::performance, {{0, 2.5, 0.1, 42, 100},
+                                      {1, 3.0, 0.1, 38, 100},
+                                      {2, 3.0, 0.1, 36, 100},
+                                      {3, 3.25, 0.1, 42, 70},
+                                      {4, 3.5, 0.1, 45, 100},
+                                      {5, 3.75, 0.1, 49, 120},
+                                      {6, 4.0, 0.1, 51, 100},
+                                      {7, 4.0, 0.1, 36, 100}});
     show();
     ticker->advance(2100);
     ASSERT_EQ(playback->state(), PlaybackType::playing);
@@ -119,8 +124,8 @@ TEST_F(HighwayViewTest, HighwayShowsTheTargetRowAndGemsOfTheirDrumColour)
     for (int i = 0; i < 9; ++i)
     {
         ticker->advance(200);
-        duration->timeUpdated({std::max(0.0, view->driver().shownTimeNow()), 30.0, 0.0, 0.0}, nullptr, nullptr,
-                              nullptr, nullptr, nullptr);
+        duration->timeUpdated({std::max(0.0, view->driver().shownTimeNow()), 30.0, 0.0, 0.0}, nullptr,
+                              nullptr, nullptr, nullptr, nullptr);
     }
     ticker->advance(100);
     const QImage image = grab(*view);
@@ -144,7 +149,8 @@ TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)
     load(PlayAlongMode::performance, {{0, 2.5, 0.1, 38, 100}});
     show();
     model->setupImages(ImageContext{1.0, view.get()});
-    ASSERT_TRUE(QTest::qWaitFor([this]() { return model->countInImages() && model->countInImages()->size() == 4; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this]() { return model->countInImages() && model->countInImages()->size() == 4; }));
     ticker->advance(700);
     saveScreenshot(*view, QStringLiteral("play_along_highway_count_in"));
     EXPECT_EQ(duration->countInBeat(), 1);

@@ -61,7 +61,8 @@ TEST_F(TutorialSessionTest, TheSongStopsAtItsFirstNoteWithTheBubbleAndTheSticksO
     bridge.setSongModels(model.get(), nullptr, nullptr);
     postSong({{0, 1.0, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}}, {{0.0, 4, 4}}, {{0.0, 120.0}});
     duration = std::make_unique<DurationModel>(PlayAlongMode::tutorial, &bridge.sender(), &clock);
-    playback = std::make_unique<PlaybackModel>(PlayAlongMode::tutorial, &preferences, &bridge.sender(), &clock);
+    playback =
+        std::make_unique<PlaybackModel>(PlayAlongMode::tutorial, &preferences, &bridge.sender(), &clock);
     volume = std::make_unique<VolumeModel>(preferences, bridge.sender(), clock);
     duration->timeUpdated({0.0, 30.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
 

@@ -39,7 +39,8 @@ HighwayLeftInfoColumn::HighwayLeftInfoColumn(const Chapter& chapter, Qt::Alignme
     column->addSpacing(6);
     column->addWidget(divider);
     column->addSpacing(6);
-    add(texts.temposTitle(chapter.bpms + QStringLiteral(" BPM")), Theme::TextStyle::bodyMedium, 0, Theme::text);
+    add(texts.temposTitle(chapter.bpms + QStringLiteral(" BPM")), Theme::TextStyle::bodyMedium, 0,
+        Theme::text);
     add(texts.timeSignaturesTitle(chapter.timeSignatures), Theme::TextStyle::bodyMedium, 0, Theme::text);
     column->addStretch(1);
 }

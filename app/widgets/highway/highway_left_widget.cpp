@@ -5,10 +5,10 @@
 #include "models/state/playback_model.h"
 #include "utils/localization_extension.h"
 #include "utils/theme.h"
+#include "widgets/asset_image.h"
 #include "widgets/highway/highway_bottom_widget.h"
 #include "widgets/highway/highway_left_cover_art.h"
 #include "widgets/highway/highway_left_info_column.h"
-#include "widgets/asset_image.h"
 #include "widgets/image_button.h"
 #include "widgets/page_scaffold.h"
 #include "widgets/styled_label.h"
@@ -38,7 +38,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(Theme::divider, 1.0));
         painter.setBrush(Theme::card);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0,
+                                height() / 2.0);
     }
 };
 
@@ -54,9 +55,10 @@ HighwayLeftWidget::HighwayLeftWidget(const SessionModels& session, QWidget* pare
     m_body->setObjectName(QStringLiteral("highwayLeftBody"));
     m_body->installEventFilter(this);
     PageScaffoldOptions options;
-    options.title = playAlong->mode() == PlayAlongMode::tutorial
-                        ? texts.gettingStartedTitle()
-                        : texts.courseChapterTitle2(int(playAlong->chapter().level), playAlong->difficulty().difficulty);
+    options.title =
+        playAlong->mode() == PlayAlongMode::tutorial
+            ? texts.gettingStartedTitle()
+            : texts.courseChapterTitle2(int(playAlong->chapter().level), playAlong->difficulty().difficulty);
     options.implyBackButton = false;
     auto* close = new ImageButton();
     close->setObjectName(QStringLiteral("sidebarCloseButton"));
@@ -91,8 +93,8 @@ void HighwayLeftWidget::rebuild()
 {
     const PlayAlongModel* playAlong = m_session.playAlong;
     const AppLocalizations& texts = localizations(this);
-    const QString mode = playAlong->isGuidedPracticeRunning() ? texts.guidedPracticeModeName()
-                                                              : fullName(playAlong->mode());
+    const QString mode =
+        playAlong->isGuidedPracticeRunning() ? texts.guidedPracticeModeName() : fullName(playAlong->mode());
     m_modeLabel->setText(mode.toUpper());
     m_coverSize = -1.0; // the block is made anew
     layoutBody();
@@ -128,8 +130,8 @@ void HighwayLeftWidget::layoutBody()
         delete m_cover;
         delete m_info;
         m_cover = new HighwayLeftCoverArt(s, m_session.playAlong->chapter(), m_body);
-        m_info = new HighwayLeftInfoColumn(m_session.playAlong->chapter(), row ? Qt::AlignLeft : Qt::AlignHCenter,
-                                           m_body);
+        m_info = new HighwayLeftInfoColumn(m_session.playAlong->chapter(),
+                                           row ? Qt::AlignLeft : Qt::AlignHCenter, m_body);
         m_cover->show();
         m_info->show();
         m_coverSize = s;
@@ -146,9 +148,10 @@ void HighwayLeftWidget::layoutBody()
     {
         m_cover->move((width - cover.width()) / 2, y);
         y += cover.height() + 8;
-        m_info->setGeometry(kPadding, y, width - 2 * kPadding, m_info->heightForWidth(width - 2 * kPadding) > 0
-                                                                 ? m_info->heightForWidth(width - 2 * kPadding)
-                                                                 : m_info->sizeHint().height());
+        m_info->setGeometry(kPadding, y, width - 2 * kPadding,
+                            m_info->heightForWidth(width - 2 * kPadding) > 0
+                                ? m_info->heightForWidth(width - 2 * kPadding)
+                                : m_info->sizeHint().height());
     }
     else
     {

@@ -20,7 +20,8 @@ constexpr int kCover = 94;
 constexpr int kBigButton = 94;
 } // namespace
 
-HighwaySidebarWidget::HighwaySidebarWidget(const SessionModels& session, const Chapter& chapter, QWidget* parent)
+HighwaySidebarWidget::HighwaySidebarWidget(const SessionModels& session, const Chapter& chapter,
+                                           QWidget* parent)
     : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("highwaySidebarWidget"));
@@ -54,7 +55,8 @@ HighwaySidebarWidget::HighwaySidebarWidget(const SessionModels& session, const C
     play->setImage(assetPixmap(QStringLiteral("assets/images/learn/play-button.png"), 3.0).toImage());
     play->setFixedSize(kBigButton, kBigButton);
     connect(play, &ImageButton::clicked, this,
-            [this]() { m_session.playback->playPressed(m_session.playAlong, m_session.duration->position()); });
+            [this]()
+            { m_session.playback->playPressed(m_session.playAlong, m_session.duration->position()); });
     m_play = play;
     m_pause = new PauseButton(m_session, kBigButton, this);
     m_pause->setProperty("heroTag", QStringLiteral("pause"));

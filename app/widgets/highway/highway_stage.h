@@ -30,10 +30,7 @@ struct HighwayStage
     static double targetRowY() { return kHighwayHeight - scrollOffset(); }
 
     QPointF map(QPointF logical) const { return offset + logical * scale; }
-    QRectF map(const QRectF& logical) const
-    {
-        return QRectF(map(logical.topLeft()), logical.size() * scale);
-    }
+    QRectF map(const QRectF& logical) const { return QRectF(map(logical.topLeft()), logical.size() * scale); }
     // The drum icons' box in the view.
     QRectF iconsRect() const;
 };

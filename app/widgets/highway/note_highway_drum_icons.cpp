@@ -50,7 +50,8 @@ const QList<NoteHighwayDrumIcons::Lane>& NoteHighwayDrumIcons::lanes()
 
 QString NoteHighwayDrumIcons::iconAsset(int lane)
 {
-    return QStringLiteral("assets/images/highway/gradient-") + lanes().at(lane).iconWord + QStringLiteral(".png");
+    return QStringLiteral("assets/images/highway/gradient-") + lanes().at(lane).iconWord +
+           QStringLiteral(".png");
 }
 
 void NoteHighwayDrumIcons::setScale(double scale)
@@ -119,7 +120,8 @@ void NoteHighwayDrumIcons::paintEvent(QPaintEvent*)
         {
             continue;
         }
-        const QRectF box(c.center().x() - kIconSize / 2, c.center().y() - kIconSize / 2, kIconSize, kIconSize);
+        const QRectF box(c.center().x() - kIconSize / 2, c.center().y() - kIconSize / 2, kIconSize,
+                         kIconSize);
         painter.drawPixmap(box, icon, QRectF(icon.rect()));
     }
 }

@@ -82,7 +82,8 @@ NoteHighwayPainterInputs NoteHighwayWidget::painterInputs() const
     in.seeking = m_seeking;
     in.songPosition = clock ? clock->position() : 0.0;
     in.countInBeat = clock ? clock->countInBeat() : std::nullopt;
-    in.beatUnit = playAlong->timeSignatures().isEmpty() ? 4 : int(playAlong->timeSignatures().constFirst().denominator);
+    in.beatUnit =
+        playAlong->timeSignatures().isEmpty() ? 4 : int(playAlong->timeSignatures().constFirst().denominator);
     in.streak = guided ? 0 : playAlong->currentStreak();
     in.secondsToBeats = [playAlong](double t) { return playAlong->secondsToBeats(t); };
     in.songBpmAt = [playAlong](double t) { return playAlong->getCurrentSongBpm(t); };
@@ -94,7 +95,8 @@ NoteHighwayPainterInputs NoteHighwayWidget::painterInputs() const
     in.barStartTimes = &playAlong->barTimestamps();
     in.headlineFont = Theme::font(Theme::TextStyle::headlineMedium);
     in.displayFont = Theme::font(Theme::TextStyle::displaySmall);
-    in.streakLabel = appContext().localizations() ? localizations(this).hitStreak() : QStringLiteral("Streak");
+    in.streakLabel =
+        appContext().localizations() ? localizations(this).hitStreak() : QStringLiteral("Streak");
     in.mode = playAlong->mode();
     if (guided)
     {
@@ -128,7 +130,8 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
         m_index = NoteHighwayIndex(m_session.playAlong->songEvents());
     }
     const double pixelScale = stage.scale * devicePixelRatio;
-    const QSize pixels(int(std::ceil(canvasRect.width() * pixelScale)), int(std::ceil(canvasRect.height() * pixelScale)));
+    const QSize pixels(int(std::ceil(canvasRect.width() * pixelScale)),
+                       int(std::ceil(canvasRect.height() * pixelScale)));
     if (m_canvas.size() != pixels)
     {
         m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);

@@ -30,5 +30,5 @@ add_library(kadenzo_app_highway STATIC
 set_target_properties(kadenzo_app_highway PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_highway PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_highway
-    PUBLIC kadenzo_app_shared_widgets kadenzo_app_sheet_music kadenzo_app_play_along kadenzo_app_devices Qt6::Gui Qt6::Widgets
+    PUBLIC kadenzo_app_play_along_views kadenzo_app_shared_widgets kadenzo_app_sheet_music kadenzo_app_play_along kadenzo_app_devices Qt6::Gui Qt6::Widgets
     PRIVATE kadenzo_warnings)

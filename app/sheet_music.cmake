@@ -7,6 +7,11 @@ add_library(kadenzo_app_sheet_music STATIC
     utils/painters/sheet_music_item_index.cpp
     utils/painters/sheet_music_layout.cpp
     utils/painters/sheet_music_painter.cpp
+    utils/painters/sheet_music_dynamics.cpp
+    utils/painters/sheet_music_glyphs.cpp
+    utils/painters/sheet_music_notes.cpp
+    utils/painters/sheet_music_values.cpp
+    utils/painters/sheet_music_view_layout.cpp
 )
 target_include_directories(kadenzo_app_sheet_music PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_sheet_music

@@ -1,10 +1,10 @@
 // Quantisation runs at every play start: a 5-minute song of 3000 notes.
 // The page repaints every frame while playing: two rows of dense
-// sixteenths with 3000 hits in the session, each note head coloured by its
-// hit (a stand-in for the note pass, which draws more per note).
+// sixteenths with 3000 hits in the session, every note, beam, tuplet and
+// hairpin drawn and coloured by its hit.
 #include "models/state/play_along_model.h"
 #include "utils/painters/sheet_music_item_index.h"
-#include "utils/painters/sheet_music_notation.h"
+#include "utils/painters/sheet_music_notes.h"
 #include "utils/painters/sheet_music_painter.h"
 
 #include <benchmark/benchmark.h>
@@ -69,31 +69,6 @@ void BM_Quantise5MinuteSong(benchmark::State& state)
 }
 BENCHMARK(BM_Quantise5MinuteSong)->Unit(benchmark::kMillisecond);
 
-// One head per note, filled by its judgement colour.
-class HeadsNotation : public SheetMusicNotation
-{
-public:
-    void beginPaint(const SheetMusicPainter&) override {}
-    void drawDynamics(QPainter&, const SheetMusicBarContext&) override {}
-    void drawBar(QPainter& canvas, const SheetMusicBarContext& bar) override
-    {
-        double x = bar.frame.origin + 55.0;
-        for (const int i : bar.barItems)
-        {
-            const SheetMusicItem& item = bar.items[i];
-            if (item.isNote())
-            {
-                const double y = 84.0 + 10.0 * SheetMusicLayout::getNotePosition(item.midi->note);
-                SheetMusicPainter::drawOvalNote(canvas, QPointF(x, bar.frame.rowTop + y),
-                                                bar.painter.calculateGradientShader(
-                                                    *item.midi, bar.colourByJudgement, y, bar.painter.now()),
-                                                false);
-            }
-            x += 20.0 * 24.0 * item.duration;
-        }
-    }
-};
-
 void BM_PageFrameWhilePlaying(benchmark::State& state)
 {
     const std::unique_ptr<PlayAlongModel> model = makeSong();
@@ -107,7 +82,7 @@ void BM_PageFrameWhilePlaying(benchmark::State& state)
     }
     const auto index =
         std::make_shared<SheetMusicItemIndex>(*model->sheetMusicItems(), model->sheetMusicVersion());
-    HeadsNotation notation;
+    SheetMusicNotes notation;
     SheetMusicPainterInputs in;
     in.model = model.get();
     in.timeSignatures = model->timeSignatures();

@@ -1,16 +1,77 @@
 #include "widgets/sheet_music/sheet_music_widget.h"
 
+#include "models/enums/drum_kit_item_type.h"
+#include "models/provider/model_registry.h"
+#include "models/state/duration_model.h"
+#include "models/state/guided_practice_model.h"
+#include "models/state/play_along_model.h"
+#include "models/state/playback_model.h"
+#include "models/state/sensors_model.h"
+#include "services/clock/clock.h"
+#include "utils/app_context.h"
+#include "utils/painters/sheet_music_item_index.h"
+#include "utils/painters/sheet_music_layout.h"
+#include "utils/painters/sheet_music_painter.h"
 #include "utils/theme.h"
+#include "widgets/highway/dynamic_consistency_meter_widget.h"
+#include "widgets/play_along/clock_animation.h"
+#include "widgets/tabular_figures_label.h"
 
+#include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 namespace kadenzo
 {
 
-SheetMusicWidget::SheetMusicWidget(const SessionModels& session, QWidget* parent)
-    : QWidget(parent), m_session(session)
+namespace
+{
+
+constexpr double kMarginLeft = 32.0;
+constexpr double kMarginTop = 88.0;
+constexpr double kMarginRight = 32.0;
+constexpr double kMarginBottom = 50.0;
+constexpr double kPageInset = 12.0;
+constexpr double kCountInBox = 200.0;
+constexpr std::chrono::milliseconds kRowChange{200};
+
+// The meters of the first row: the drum's note, its piece, and whether it
+// is the hi-hat's pedal line.
+struct MeterLine
+{
+    int note;
+    DrumKitItemType piece;
+};
+const MeterLine kMeterLines[] = {
+    {49, DrumKitItemType::crash1}, {42, DrumKitItemType::hiHat},  {44, DrumKitItemType::hiHat},
+    {37, DrumKitItemType::snare},  {38, DrumKitItemType::snare},  {36, DrumKitItemType::kick},
+    {50, DrumKitItemType::hiTom},  {45, DrumKitItemType::lowTom}, {41, DrumKitItemType::lowFloorTom},
+    {51, DrumKitItemType::ride},   {53, DrumKitItemType::ride},
+};
+
+} // namespace
+
+SheetMusicWidget::SheetMusicWidget(const SessionModels& session, QWidget* parent, Clock* clock)
+    : QWidget(parent), m_session(session),
+      m_rowAnimation(new ClockAnimation(clock ? *clock : systemClock(), kRowChange, this)),
+      m_countIn(new TabularFiguresLabel(this))
 {
     setObjectName(QStringLiteral("sheetMusicWidget"));
+    QFont countFont = Theme::font(Theme::TextStyle::displayLarge);
+    countFont.setPixelSize(countFont.pixelSize() + 80);
+    m_countIn->setFont(countFont);
+    m_countIn->setColor(QColor::fromRgba(0xFF696969));
+    m_countIn->hide();
+    connect(m_rowAnimation, &ClockAnimation::valueChanged, this,
+            [this]()
+            {
+                rebuild();
+                update();
+            });
+    rebuild();
 }
 
 SheetMusicWidget::~SheetMusicWidget() = default;
@@ -20,16 +81,276 @@ void SheetMusicWidget::setFrame(double time, std::optional<int> countInBeat, boo
     m_time = time;
     m_countInBeat = countInBeat;
     m_running = running;
+    rebuild();
     update();
+}
+
+bool SheetMusicWidget::paused() const
+{
+    return !m_session.playback || m_session.playback->state() == PlaybackType::paused;
+}
+
+bool SheetMusicWidget::playing() const
+{
+    return m_session.playback && m_session.playback->isPlaying();
+}
+
+QRectF SheetMusicWidget::cardRect() const
+{
+    const double available = width() - kMarginLeft - kMarginRight;
+    const double left = kMarginLeft + std::max(0.0, (available - m_card.width) / 2.0);
+    return QRectF(left, kMarginTop, m_card.width, std::max(0.0, height() - kMarginTop - kMarginBottom));
+}
+
+void SheetMusicWidget::rebuild()
+{
+    namespace V = SheetMusicViewLayout;
+    PlayAlongModel* model = m_session.playAlong;
+    m_card = V::card(double(width()));
+    const bool layoutChanged = m_lastBarsPerRow != m_card.barsPerRow;
+    m_lastBarsPerRow = m_card.barsPerRow;
+    if (!model)
+    {
+        return;
+    }
+
+    V::Inputs in;
+    in.time = m_time;
+    in.songClockPosition = m_session.duration ? m_session.duration->position() : m_time;
+    in.countingIn = m_countInBeat.has_value();
+    in.paused = paused();
+    in.songLength = m_session.duration ? m_session.duration->duration() : 0.0;
+    in.barsPerRow = m_card.barsPerRow;
+    in.displayedRow = m_displayedRow;
+    const V::Position at = V::position(*model, in);
+
+    // Row change.
+    int previousRow = paused() ? at.targetRow : m_displayedRow;
+    const bool guided = model->isGuidedPracticeRunning();
+    const bool movingBack = guided && at.targetRow < m_displayedRow;
+    if (at.targetRow == m_displayedRow || !playing())
+    {
+        m_displayedRow = at.targetRow;
+    }
+    else
+    {
+        if (!m_rowAnimation->isAnimating() && m_rowAnimation->value() == 0.0 && !movingBack)
+        {
+            m_rowAnimation->forward();
+        }
+        if (m_rowAnimation->status() == ClockAnimation::Status::completed || movingBack)
+        {
+            m_displayedRow = at.targetRow;
+            m_rowAnimation->setValue(0.0);
+            previousRow = at.targetRow;
+        }
+    }
+
+    // Drag reset.
+    if (!paused() || m_running || layoutChanged)
+    {
+        m_dragStartY.reset();
+        m_dragOffset = 0.0;
+        m_dragPixels = 0;
+    }
+
+    SheetMusicPainterInputs inputs;
+    inputs.model = model;
+    inputs.timeSignatures = at.timeSignatures;
+    inputs.tempos = model->tempoMap();
+    inputs.barsPerRow = m_card.barsPerRow;
+    inputs.position = at.shiftedPosition.value_or(at.position);
+    inputs.bpm = model->getCurrentSongBpm(in.songClockPosition);
+    inputs.currentBarIndex = at.currentBarIndex;
+    inputs.timeSignature = at.timeSignature;
+    inputs.beatPhase = at.beatPhase;
+    inputs.targetRow = at.targetRow;
+    inputs.previousRow = previousRow;
+    if (m_rowAnimation->isAnimating())
+    {
+        inputs.animationValue = m_rowAnimation->value();
+    }
+    inputs.dragOffset = m_dragPixels;
+    inputs.loopColumn = at.loopColumn;
+    const GuidedPracticeModel* guidedModel = model->guidedPracticeModel();
+    inputs.pauseAssist = guided && guidedModel && guidedModel->waitMode();
+    inputs.jazzSectionNames = model->jazzLettering();
+    inputs.languageCode = appContext().locale().name().section(QLatin1Char('_'), 0, 0);
+    inputs.pixelRatio = devicePixelRatioF();
+    inputs.guided.running = guided;
+    inputs.guided.loopMarker = V::loopMarker(*model);
+    if (guidedModel)
+    {
+        inputs.guidedTempoNotice = guidedModel->tempoNotice();
+    }
+    if (model->sheetMusicItems() && (!m_index || m_index->version() != model->sheetMusicVersion()))
+    {
+        m_index =
+            std::make_shared<SheetMusicItemIndex>(*model->sheetMusicItems(), model->sheetMusicVersion());
+    }
+    inputs.itemIndex = m_index;
+    inputs.notation = &m_notation;
+    m_inputs = inputs;
+
+    // The count-in number and the meters.
+    const QRectF card = cardRect();
+    if (m_countInBeat && model->sheetMusicItems())
+    {
+        m_countIn->setText(QString::number(*m_countInBeat));
+        m_countIn->adjustSize();
+        m_countIn->move(int(card.center().x() - m_countIn->width() / 2.0),
+                        int(card.top() + card.height() / 2.0 - m_countIn->height() / 2.0));
+        m_countIn->show();
+    }
+    else
+    {
+        m_countIn->hide();
+    }
+    const SensorsModel* sensors = models().find<SensorsModel>();
+    layoutMeters(model->sheetMusicItems() && sensors && sensors->volantixSensors().has_value());
+}
+
+void SheetMusicWidget::layoutMeters(bool shown)
+{
+    if (!shown)
+    {
+        for (DynamicConsistencyMeterWidget* meter : m_meters)
+        {
+            meter->deleteLater();
+        }
+        m_meters.clear();
+        return;
+    }
+    if (m_meters.empty())
+    {
+        for (const MeterLine& line : kMeterLines)
+        {
+            auto* meter = new DynamicConsistencyMeterWidget(line.piece, false, this);
+            meter->setObjectName(QStringLiteral("meter%1").arg(line.note));
+            meter->show();
+            m_meters.push_back(meter);
+        }
+    }
+    // A column 20 wide, 73 from the page's top, at the first row's right end.
+    const QRectF card = cardRect();
+    const double scale = m_card.scale;
+    const double columnLeft = m_card.barsPerRow * SheetMusicLayout::kBarWidth + 30.0 - 40.0;
+    for (std::size_t i = 0; i < m_meters.size(); ++i)
+    {
+        const double y = 73.0 + (SheetMusicLayout::getNotePosition(kMeterLines[i].note) + 1.0) * 10.0;
+        m_meters[i]->setGeometry(QRectF(card.left() + kPageInset + columnLeft * scale, card.top() + y * scale,
+                                        20.0 * scale, 10.0 * scale)
+                                     .toRect());
+    }
 }
 
 void SheetMusicWidget::paintEvent(QPaintEvent*)
 {
+    if (!m_session.playAlong || !m_session.playAlong->sheetMusicItems())
+    {
+        return;
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::card);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(8, 8, -8, -8), 12, 12);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF card = cardRect();
+    QPainterPath shape;
+    shape.addRoundedRect(card, 8.0, 8.0);
+    // The card's shadow: black at 0.16, 5 down, blurred 12.
+    for (int i = 6; i >= 1; --i)
+    {
+        QPainterPath blur;
+        blur.addRoundedRect(card.translated(0.0, 5.0).adjusted(-i, -i, i, i), 8.0 + i, 8.0 + i);
+        painter.fillPath(blur, QColor(0, 0, 0, int(0.16 * 255 / 6.0)));
+    }
+    painter.fillPath(shape, Qt::white);
+
+    painter.save();
+    painter.setClipPath(shape);
+    painter.translate(card.left() + kPageInset, card.top());
+    const double scale = m_card.scale > 0.0 ? m_card.scale : 1.0;
+    painter.scale(scale, scale);
+    SheetMusicPainter page(m_inputs);
+    page.paint(painter, QSizeF((card.width() - 2.0 * kPageInset) / scale, card.height() / scale));
+    painter.restore();
+
+    // A fade into the card at its bottom.
+    const QRectF fade(card.left(), card.bottom() - 100.0, card.width(), 100.0);
+    QLinearGradient gradient(fade.topLeft(), QPointF(fade.left(), fade.top() + 80.0));
+    gradient.setColorAt(0.0, QColor(255, 255, 255, 0));
+    gradient.setColorAt(1.0, Qt::white);
+    painter.save();
+    painter.setClipPath(shape);
+    painter.fillRect(fade, gradient);
+    painter.restore();
+
+    if (m_countInBeat)
+    {
+        const QRectF box(card.center().x() - kCountInBox / 2.0, card.center().y() - kCountInBox / 2.0,
+                         kCountInBox, kCountInBox);
+        QColor boxColour = QColor::fromRgba(0xFFEFEFEF);
+        boxColour.setAlphaF(0.9f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(boxColour);
+        painter.drawRoundedRect(box, 20.0, 20.0);
+    }
+}
+
+void SheetMusicWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    rebuild();
+}
+
+void SheetMusicWidget::dragStart(double y)
+{
+    m_dragStartY = y;
+    m_dragging = true;
+}
+
+void SheetMusicWidget::dragUpdate(double y)
+{
+    if (!m_dragging)
+    {
+        return;
+    }
+    PlayAlongModel* model = m_session.playAlong;
+    if (model && paused() && !model->isGuidedPracticeRunning())
+    {
+        m_dragOffset += m_dragStartY.value_or(y) - y;
+        m_dragOffset = SheetMusicViewLayout::clampDrag(m_dragOffset, m_inputs.targetRow,
+                                                       model->barTimestamps().size(), m_card.barsPerRow);
+        m_dragStartY = y;
+        m_dragPixels = int(std::trunc(m_dragOffset));
+    }
+    else
+    {
+        m_dragStartY.reset();
+        m_dragOffset = 0.0;
+        m_dragPixels = 0;
+    }
+    rebuild();
+    update();
+}
+
+void SheetMusicWidget::dragEnd()
+{
+    m_dragStartY.reset();
+    m_dragging = false;
+}
+
+void SheetMusicWidget::mousePressEvent(QMouseEvent* event)
+{
+    dragStart(event->position().y());
+}
+
+void SheetMusicWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    dragUpdate(event->position().y());
+}
+
+void SheetMusicWidget::mouseReleaseEvent(QMouseEvent*)
+{
+    dragEnd();
 }
 
 } // namespace kadenzo

@@ -1,23 +1,40 @@
 #pragma once
 
+#include "utils/painters/sheet_music_notes.h"
+#include "utils/painters/sheet_music_painter_inputs.h"
+#include "utils/painters/sheet_music_view_layout.h"
 #include "widgets/highway/session_models.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace kadenzo
 {
 
+class Clock;
+class ClockAnimation;
+class DynamicConsistencyMeterWidget;
+class SheetMusicItemIndex;
+class TabularFiguresLabel;
+
 // The sheet-music card of a play-along session: the running song as drum
-// notation. The session driver creates it once and hands it every frame's
-// inputs through setFrame(). Until the notation view is built it shows the
-// empty card. UI thread.
+// notation, `barsPerRow` bars to a row as the width allows (two at a
+// reduced scale in the tablet band), following the song and sliding to the
+// next row over 200 ms (at once when guided practice jumps back), dragged
+// up and down while paused, with the count-in number in a centred box and,
+// with sensors or a kit connected, one live meter per drum at the first
+// row's right edge. The session driver creates it once and hands it every
+// frame's inputs through setFrame(). `clock` times the row change (none:
+// the system's). UI thread.
 class SheetMusicWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SheetMusicWidget(const SessionModels& session, QWidget* parent = nullptr);
+    explicit SheetMusicWidget(const SessionModels& session, QWidget* parent = nullptr,
+                              Clock* clock = nullptr);
     ~SheetMusicWidget() override;
 
     // `time`: the song time the driver shows; `countInBeat`: the count-in
@@ -30,14 +47,52 @@ public:
     bool running() const { return m_running; }
     const SessionModels& session() const { return m_session; }
 
+    // What the last rebuild worked out (for tests and the driver).
+    const SheetMusicViewLayout::Card& cardLayout() const { return m_card; }
+    const SheetMusicPainterInputs& painterInputs() const { return m_inputs; }
+    QRectF cardRect() const;
+    int displayedRow() const { return m_displayedRow; }
+    int dragOffsetPixels() const { return m_dragPixels; }
+    const std::vector<DynamicConsistencyMeterWidget*>& meters() const { return m_meters; }
+    TabularFiguresLabel* countInLabel() const { return m_countIn; }
+
+    // The drag of the page by the pointer, in widget pixels.
+    void dragStart(double y);
+    void dragUpdate(double y);
+    void dragEnd();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void rebuild();
+    void layoutMeters(bool shown);
+    bool paused() const;
+    bool playing() const;
+
     SessionModels m_session;
     double m_time = 0.0;
     std::optional<int> m_countInBeat;
     bool m_running = false;
+
+    int m_displayedRow = 0;
+    std::optional<int> m_lastBarsPerRow;
+    std::optional<double> m_dragStartY;
+    double m_dragOffset = 0.0;
+    int m_dragPixels = 0;
+    bool m_dragging = false;
+    ClockAnimation* m_rowAnimation;
+
+    SheetMusicViewLayout::Card m_card;
+    SheetMusicPainterInputs m_inputs;
+    SheetMusicNotes m_notation;
+    std::shared_ptr<const SheetMusicItemIndex> m_index;
+    std::vector<DynamicConsistencyMeterWidget*> m_meters;
+    TabularFiguresLabel* m_countIn;
 };
 
 } // namespace kadenzo

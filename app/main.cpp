@@ -1,6 +1,7 @@
 // The app module's entry point. It returns the scaled canvas at once and
 // starts the app in it, one step after the other (see AppStart).
 #include "app_start.h"
+#include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
@@ -42,6 +43,9 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     { KadenzoNotification::show(context, title, message, nullptr); };
     appHooks().showToast = [](QWidget* context, const QString& text)
     { KadenzoToast::showToast(context, text); };
+    // The first tab.
+    appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*
+    { return new DrumKitGridScreen(models, &start->preferences(), systemClock(), parent); };
     ScaledCanvas* canvas = start->canvas();
     start->run();
     return canvas;

@@ -77,6 +77,11 @@ AppHooks standIns()
     { missing("KadenzoNotification"); };
     hooks.showToast = [](QWidget*, const QString&) { missing("showToast"); };
     hooks.initializeVideoPlayer = [] { missing("initializeVideoPlayer"); };
+    hooks.DrumKitGridScreen = [](ModelRegistry&, QWidget*) -> QWidget*
+    {
+        missing("DrumKitGridScreen");
+        return nullptr;
+    };
     return hooks;
 }
 } // namespace

@@ -12,6 +12,7 @@ class QWidget;
 namespace kadenzo
 {
 
+class ModelRegistry;
 class PlayAlongModel;
 
 // The calls the shell makes into parts that other subsystems build. Each
@@ -54,6 +55,9 @@ struct AppHooks
     std::function<void(QWidget* context, const QString& text)> showToast;
     // First-run guide: prepares the player of the instruction videos.
     std::function<void()> initializeVideoPlayer;
+    // Drum kit choice: the first tab's screen on the tab shell's models; null
+    // keeps the tab's named stand-in page.
+    std::function<QWidget*(ModelRegistry& models, QWidget* parent)> DrumKitGridScreen;
 };
 
 // The hooks of the process, the stand-ins until something else is set.

@@ -68,7 +68,8 @@ std::vector<Piece> piecesOf(const std::string& kitId)
                 const QString file = QString::fromStdString(part.at(1));
                 if (!isSubSound(file))
                 {
-                    pieces.push_back(Piece{file, std::stod(pad.at(5)), std::stod(pad.at(6)), std::stol(pad.at(7))});
+                    pieces.push_back(
+                        Piece{file, std::stod(pad.at(5)), std::stod(pad.at(6)), std::stol(pad.at(7))});
                 }
             }
         }

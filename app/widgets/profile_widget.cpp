@@ -15,8 +15,8 @@ namespace
 constexpr int kArrowBox = 24;
 } // namespace
 
-ProfileWidget::ProfileWidget(const QString& title, QWidget* trailing, bool showArrow, std::function<void()> onTap,
-                             QWidget* parent)
+ProfileWidget::ProfileWidget(const QString& title, QWidget* trailing, bool showArrow,
+                             std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), m_title(new StyledLabel(Theme::TextStyle::bodyLarge, this)), m_trailing(trailing),
       m_showArrow(showArrow), m_onTap(std::move(onTap))
 {

@@ -135,8 +135,7 @@ void DrumKitGridScreen::refresh()
             m_listed.push_back(int(i));
             DrumKitTileData tile;
             tile.title = localizations(this).kitTitle(kit.getTranslatedName(language));
-            tile.imageAsset =
-                QStringLiteral("assets/SampleLibraries/%1/%1.png").arg(kit.name);
+            tile.imageAsset = QStringLiteral("assets/SampleLibraries/%1/%1.png").arg(kit.name);
             tile.showPads = pads;
             const bool leftHanded = kit.leftHanded == 1;
             if (pads)

@@ -37,7 +37,8 @@ class DrumKitGridScreen : public QWidget
     Q_OBJECT
 public:
     // `preferences` may be null (nothing is counted).
-    DrumKitGridScreen(ModelRegistry& models, Preferences* preferences, Clock& clock, QWidget* parent = nullptr);
+    DrumKitGridScreen(ModelRegistry& models, Preferences* preferences, Clock& clock,
+                      QWidget* parent = nullptr);
     ~DrumKitGridScreen() override;
 
     DrumKitSliverAppBar* appBar() const { return m_appBar; }

@@ -11,8 +11,8 @@
 namespace kadenzo
 {
 
-DrumKitSettingsDialog::DrumKitSettingsDialog(std::function<void()> applyToAll, std::function<void()> onlyThisKit,
-                                             QWidget* parent)
+DrumKitSettingsDialog::DrumKitSettingsDialog(std::function<void()> applyToAll,
+                                             std::function<void()> onlyThisKit, QWidget* parent)
     : DialogCard(new QWidget, kMaximumWidth, parent)
 {
     setObjectName(QStringLiteral("drumKitSettingsDialog"));
@@ -22,8 +22,8 @@ DrumKitSettingsDialog::DrumKitSettingsDialog(std::function<void()> applyToAll, s
     column->addWidget(DialogParts::title(texts.applyChangesButton(), body));
     column->addWidget(DialogParts::text(texts.applyChangesBody(), body));
 
-    m_applyToAll =
-        new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small, texts.applyToAllTitle(), body);
+    m_applyToAll = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small,
+                                     texts.applyToAllTitle(), body);
     m_applyToAll->setObjectName(QStringLiteral("applyToAllButton"));
     m_applyToAll->setOnPressed([this, applyToAll] { closeThenRun(applyToAll); });
     DialogParts::addButton(column, m_applyToAll);
@@ -53,9 +53,11 @@ void DrumKitSettingsDialog::closeThenRun(const std::function<void()>& action)
 bool DrumKitSettingsDialog::show(QWidget* context, std::function<void()> applyToAll,
                                  std::function<void()> onlyThisKit, Navigator::Closed closed)
 {
-    QWidget* target = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : context;
-    return KadenzoDialog::show(target, new DrumKitSettingsDialog(std::move(applyToAll), std::move(onlyThisKit)),
-                               {}, std::move(closed));
+    QWidget* target =
+        appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : context;
+    return KadenzoDialog::show(target,
+                               new DrumKitSettingsDialog(std::move(applyToAll), std::move(onlyThisKit)), {},
+                               std::move(closed));
 }
 
 } // namespace kadenzo

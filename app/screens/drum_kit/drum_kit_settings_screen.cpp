@@ -31,15 +31,14 @@ DrumKitSettingsScreen::DrumKitSettingsScreen(ModelRegistry& models, Clock& clock
     m_handedness = new StyledLabel(Theme::TextStyle::bodyLarge);
     m_handedness->setObjectName(QStringLiteral("handednessValue"));
     m_handedness->setAlignment(Qt::AlignRight);
-    m_handednessRow = new ProfileWidget(texts.handednessTitle(), m_handedness, true,
-                                        [this] {
-                                            KadenzoNavigator::push(this, new HandednessScreen(m_models, m_clock));
-                                        });
+    m_handednessRow =
+        new ProfileWidget(texts.handednessTitle(), m_handedness, true,
+                          [this] { KadenzoNavigator::push(this, new HandednessScreen(m_models, m_clock)); });
     m_handednessRow->setObjectName(QStringLiteral("handednessRow"));
     card->addRow(m_handednessRow);
-    m_twistRow = new ProfileWidget(texts.twistGesture(), nullptr, true,
-                                   [this]
-                                   { KadenzoNavigator::push(this, new TwistGestureScreen(m_models, m_clock)); });
+    m_twistRow = new ProfileWidget(
+        texts.twistGesture(), nullptr, true,
+        [this] { KadenzoNavigator::push(this, new TwistGestureScreen(m_models, m_clock)); });
     m_twistRow->setObjectName(QStringLiteral("twistGestureRow"));
     card->addRow(m_twistRow);
     column->addWidget(card);

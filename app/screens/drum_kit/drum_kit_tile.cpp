@@ -25,7 +25,8 @@ constexpr int kPadColumns = 4;
 
 const QColor DrumKitTile::kEmptyPad(0xD6, 0xD6, 0xD6);
 
-DrumKitTile::DrumKitTile(std::function<void()> onTap, QWidget* parent) : QWidget(parent), m_onTap(std::move(onTap))
+DrumKitTile::DrumKitTile(std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_onTap(std::move(onTap))
 {
     setObjectName(QStringLiteral("drumKitTile"));
     setCursor(Qt::PointingHandCursor);
@@ -113,7 +114,8 @@ void DrumKitTile::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Theme::accentBlue, kBorderWidth));
         const double half = kBorderWidth / 2;
-        painter.drawRoundedRect(card.adjusted(half, half, -half, -half), kCardRadius - half, kCardRadius - half);
+        painter.drawRoundedRect(card.adjusted(half, half, -half, -half), kCardRadius - half,
+                                kCardRadius - half);
     }
 }
 

@@ -36,7 +36,8 @@ protected:
         QWidget::resizeEvent(event);
         for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         {
-            child->move(std::max(0, (width() - child->width()) / 2), std::max(0, (height() - child->height()) / 2));
+            child->move(std::max(0, (width() - child->width()) / 2),
+                        std::max(0, (height() - child->height()) / 2));
         }
     }
 };

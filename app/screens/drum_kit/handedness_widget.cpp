@@ -16,8 +16,9 @@ HandednessWidget::HandednessWidget(DrumKitModel* drumKit, Clock& clock, std::fun
 {
     setObjectName(QStringLiteral("handednessWidget"));
     const AppLocalizations& texts = AppLocalization::instance();
-    m_control = new KadenzoSegmentedControl({ControlItem(texts.leftHanded()), ControlItem(texts.rightHanded())},
-                                            1, [this](int index) { choose(index); }, this);
+    m_control = new KadenzoSegmentedControl(
+        {ControlItem(texts.leftHanded()), ControlItem(texts.rightHanded())}, 1,
+        [this](int index) { choose(index); }, this);
     m_control->setObjectName(QStringLiteral("handednessControl"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

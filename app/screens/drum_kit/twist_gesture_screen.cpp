@@ -18,8 +18,8 @@ namespace kadenzo
 
 namespace
 {
-constexpr DrumKitSettingType kGestures[] = {DrumKitSettingType::hiHatGesture, DrumKitSettingType::snareGesture,
-                                            DrumKitSettingType::rideGesture};
+constexpr DrumKitSettingType kGestures[] = {
+    DrumKitSettingType::hiHatGesture, DrumKitSettingType::snareGesture, DrumKitSettingType::rideGesture};
 
 bool gestureOn(const DrumKit& kit, DrumKitSettingType setting)
 {
@@ -57,11 +57,13 @@ TwistGestureScreen::TwistGestureScreen(ModelRegistry& models, Clock& clock, QWid
     m_card = card;
     const QString titles[] = {texts.hiHat(), texts.snareDrum(), texts.rideCymbal()};
     const QString descriptions[] = {texts.twistHiHat(), texts.twistSnareDrum(), texts.twistRideCymbal()};
+    const DrumKit* kit = m_drumKit ? m_drumKit->selectedDrumKit() : nullptr;
     for (std::size_t i = 0; i < m_rows.size(); ++i)
     {
         const DrumKitSettingType setting = kGestures[i];
         m_rows[i] = new TwistGestureRow(
-            titles[i], descriptions[i], false, [this, setting](bool value) { turned(setting, value); }, card);
+            titles[i], descriptions[i], kit && gestureOn(*kit, setting),
+            [this, setting](bool value) { turned(setting, value); }, card);
         card->addRow(m_rows[i]);
     }
     column->addWidget(card);

@@ -44,7 +44,8 @@ DrumKitScreensFixture::~DrumKitScreensFixture()
 DrumKitModel::Services DrumKitScreensFixture::services()
 {
     DrumKitModel::Services services = DrumKitFixture::services();
-    services.updateDrumKit = [this](std::int64_t backendId, bool applyToAll, const DrumKitUpdateRequest& request)
+    services.updateDrumKit =
+        [this](std::int64_t backendId, bool applyToAll, const DrumKitUpdateRequest& request)
     { return drumKitApi->updateDrumKit(backendId, applyToAll, request); };
     return services;
 }
@@ -65,7 +66,7 @@ void DrumKitScreensFixture::connectDevices(const std::vector<std::string>& names
     int number = 0;
     for (const std::string& name : names)
     {
-        report[std::to_string(number)] = {{"name", name},      {"uuid", "id-" + std::to_string(number)},
+        report[std::to_string(number)] = {{"name", name},         {"uuid", "id-" + std::to_string(number)},
                                           {"identifier", "port"}, {"battery", 80},
                                           {"placement", false},   {"firmware", "1.2"},
                                           {"hardware", "B"}};
@@ -95,7 +96,8 @@ Navigator& DrumKitScreensFixture::showInNavigator(QWidget* first)
 void DrumKitScreensFixture::save(QWidget& widget, const QString& name)
 {
     QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
-    widget.grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    widget.grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) + QLatin1Char('/') + name +
+                       QStringLiteral(".png"));
 }
 
 void DrumKitScreensFixture::click(QWidget* widget, std::optional<QPoint> at)

@@ -40,7 +40,10 @@ protected:
     static void click(QWidget* widget, std::optional<QPoint> at = std::nullopt);
     SensorsModel& sensors() { return *kitRegistry.get<SensorsModel>(); }
     int changedCount() const;
-    std::vector<SeenEvent> eventsNamed(const QString& name) const { return DrumKitFixture::eventsNamed(name); }
+    std::vector<SeenEvent> eventsNamed(const QString& name) const
+    {
+        return DrumKitFixture::eventsNamed(name);
+    }
     // The kit PUTs the server saw, as "path body".
     QStringList puts() const;
 

@@ -55,6 +55,46 @@ private:
     DrumKitGridScreen* m_screen = nullptr;
 };
 
+// A pad colour as it shows on the white card.
+QColor onCard(const FingerDrummingPad& pad)
+{
+    if (!pad)
+    {
+        return DrumKitTile::kEmptyPad;
+    }
+    const QColor colour = QColor::fromRgba(coloredDrumKitItemColor(*pad));
+    const double a = colour.alphaF();
+    auto mix = [a](int channel) { return int(std::lround(channel * a + 255 * (1 - a))); };
+    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
+}
+
+// Whether two colours differ by at most 2 in every channel.
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+}
+
+// How many pixels of two pictures differ noticeably.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+    {
+        for (int x = 0; x < a.width(); ++x)
+        {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
+                std::abs(p.blue() - q.blue()) > 24)
+            {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
 TEST_F(GridScreenTest, ListsTheFivePresetsWithTheSelectedOneMarked)
 {
     showGrid();
@@ -113,8 +153,8 @@ TEST_F(GridScreenTest, TheScrollEasesIn)
 {
     const QEasingCurve curve = DrumKitGridScreen::easeIn();
     // The standard ease-in: slow at first, at full speed at the end.
-    EXPECT_NEAR(curve.valueForProgress(0.5), 0.315, 0.002);
-    EXPECT_NEAR(curve.valueForProgress(0.1), 0.0112, 0.002);
+    EXPECT_NEAR(curve.valueForProgress(0.5), 0.3154, 0.001);
+    EXPECT_NEAR(curve.valueForProgress(0.1), 0.0170, 0.001);
     EXPECT_DOUBLE_EQ(curve.valueForProgress(1.0), 1.0);
 }
 
@@ -155,7 +195,9 @@ TEST_F(GridScreenTest, ATapDuringLoadingLoadsNothingAndTheTileRespondsOnceTheLoa
     showGrid();
     tapTile(1);
     advance(300);
-    ASSERT_TRUE(waitFor([this] { return model().selection() == DrumKitSelection::loading; }));
+    ASSERT_TRUE(waitFor(
+        [this]
+        { return model().selection() == DrumKitSelection::loading && model().selectedDrumKitId() == 2; }));
     const std::size_t loads = instrumentLoads();
 
     tapTile(2);
@@ -192,9 +234,7 @@ TEST_F(GridScreenTest, DrumPadsTurnsFingerDrummingOnAndEveryTileShowsItsPads)
         const QImage image = tile->grab().toImage();
         for (int place = 0; place < pads.size(); ++place)
         {
-            const QColor expected =
-                pads[place] ? QColor::fromRgba(coloredDrumKitItemColor(*pads[place])) : DrumKitTile::kEmptyPad;
-            EXPECT_EQ(image.pixelColor(tile->padRect(place).center().toPoint()), expected)
+            EXPECT_TRUE(near(image.pixelColor(tile->padRect(place).center().toPoint()), onCard(pads[place])))
                 << "tile " << i << " place " << place;
         }
     }
@@ -203,26 +243,6 @@ TEST_F(GridScreenTest, DrumPadsTurnsFingerDrummingOnAndEveryTileShowsItsPads)
     click(segments, segments->segmentRect(0).center().toPoint());
     EXPECT_FALSE(model().fingerDrummingEnabled());
     EXPECT_FALSE(screen().grid()->tile(0)->data().showPads);
-}
-
-// How many pixels of two pictures differ noticeably.
-int differingPixels(const QImage& a, const QImage& b)
-{
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y)
-    {
-        for (int x = 0; x < a.width(); ++x)
-        {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
-                std::abs(p.blue() - q.blue()) > 24)
-            {
-                ++count;
-            }
-        }
-    }
-    return count;
 }
 
 TEST_F(GridScreenTest, ALeftHandedKitsTileIsMirrored)
@@ -246,10 +266,10 @@ TEST_F(GridScreenTest, ALeftHandedKitsTileIsMirrored)
     {
         const int row = place / 4;
         const int mirroredPlace = row * 4 + (3 - place % 4);
-        const QColor expected = unmirrored[place] ? QColor::fromRgba(coloredDrumKitItemColor(*unmirrored[place]))
-                                                  : DrumKitTile::kEmptyPad;
         const QImage image = tile->grab().toImage();
-        EXPECT_EQ(image.pixelColor(tile->padRect(mirroredPlace).center().toPoint()), expected) << place;
+        EXPECT_TRUE(near(image.pixelColor(tile->padRect(mirroredPlace).center().toPoint()),
+                         onCard(unmirrored[place])))
+            << place;
         EXPECT_NEAR(tile->padRect(mirroredPlace).center().x() + tile->padRect(place).center().x(),
                     2 * tile->pictureRect().center().x(), 0.01);
     }

@@ -96,12 +96,12 @@ TEST_P(SettingsListTest, OffersTheTwistGestureOnlyWithFirstGenerationSensors)
     save(*navigator, QStringLiteral("drum_kit_settings_") + QLatin1String(GetParam().label));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Connections, SettingsListTest,
-    testing::Values(ConnectionCase{"nothing", {}, false}, ConnectionCase{"electronicKit", {"Drumbox X10"}, false},
-                    ConnectionCase{"secondGeneration", {"VX2:AB12", "VX2:CD34"}, false},
-                    ConnectionCase{"firstGeneration", {"VX1 Left", "VX1 Right"}, true}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Connections, SettingsListTest,
+                         testing::Values(ConnectionCase{"nothing", {}, false},
+                                         ConnectionCase{"electronicKit", {"Drumbox X10"}, false},
+                                         ConnectionCase{"secondGeneration", {"VX2:AB12", "VX2:CD34"}, false},
+                                         ConnectionCase{"firstGeneration", {"VX1 Left", "VX1 Right"}, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SettingsScreensTest, TheRowsShowTheHandednessAndOpenTheirPages)
 {
@@ -152,10 +152,13 @@ TEST_F(SettingsScreensTest, AVerifiedUsersChangeGoesToTheServerAndApplyToAllToEv
     HandednessScreen& page = open<HandednessScreen>();
     chooseHandedness(page, 0);
     ASSERT_TRUE(waitFor([&page] { return page.changed(); }));
-    EXPECT_EQ(puts(), QStringList{QStringLiteral("/drumkits/1/settings?applyToAll=false ") + kLeftHandedBody});
+    EXPECT_EQ(puts(),
+              QStringList{QStringLiteral("/drumkits/1/settings?applyToAll=false ") + kLeftHandedBody});
 
     navigator->handleBack();
     ASSERT_NE(dialog(), nullptr);
+    // Once it has faded in.
+    ASSERT_TRUE(waitFor([this] { return !dialog()->parentWidget()->graphicsEffect(); }));
     save(*navigator, QStringLiteral("drum_kit_settings_dialog"));
     click(dialog()->applyToAllButton());
     ASSERT_TRUE(waitFor([this] { return puts().size() == 2; }));
@@ -163,9 +166,8 @@ TEST_F(SettingsScreensTest, AVerifiedUsersChangeGoesToTheServerAndApplyToAllToEv
     EXPECT_EQ(leftHandedFlags(), (std::vector<std::int64_t>{1, 1, 1, 1, 1}));
     const auto events = eventsNamed(QStringLiteral("handedness_changed"));
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].parameters,
-              (AnalyticsParameters{{QStringLiteral("to"), QStringLiteral("left")},
-                                   {QStringLiteral("apply_to_all"), true}}));
+    EXPECT_EQ(events[0].parameters, (AnalyticsParameters{{QStringLiteral("to"), QStringLiteral("left")},
+                                                         {QStringLiteral("apply_to_all"), true}}));
     settle();
     EXPECT_EQ(navigator->routeCount(), 1);
 }
@@ -186,9 +188,8 @@ TEST_F(SettingsScreensTest, OnlyThisDrumKitReportsAndSendsNothingMore)
     EXPECT_EQ(leftHandedFlags(), (std::vector<std::int64_t>{1, 0, 0, 0, 0}));
     const auto events = eventsNamed(QStringLiteral("handedness_changed"));
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].parameters,
-              (AnalyticsParameters{{QStringLiteral("to"), QStringLiteral("left")},
-                                   {QStringLiteral("apply_to_all"), false}}));
+    EXPECT_EQ(events[0].parameters, (AnalyticsParameters{{QStringLiteral("to"), QStringLiteral("left")},
+                                                         {QStringLiteral("apply_to_all"), false}}));
     EXPECT_EQ(navigator->routeCount(), 1);
 }
 
@@ -262,7 +263,8 @@ TEST_F(SettingsScreensTest, TwistOnAndOffKeepsTheLastValueAndLeavingStillAsks)
     advance(500);
     turn(page, 0);
     ASSERT_TRUE(waitFor([this] { return model().selectedDrumKit()->useHiHatGesture == 0; }));
-    EXPECT_EQ(page.changes(), (std::map<DrumKitSettingType, bool>{{DrumKitSettingType::hiHatGesture, false}}));
+    EXPECT_EQ(page.changes(),
+              (std::map<DrumKitSettingType, bool>{{DrumKitSettingType::hiHatGesture, false}}));
 
     navigator->handleBack();
     ASSERT_NE(dialog(), nullptr);

@@ -2,6 +2,7 @@
 // starts the app in it, one step after the other (see AppStart).
 #include "app_start.h"
 #include "screens/courses/highway_summary_screen.h"
+#include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
@@ -48,6 +49,9 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     summary.models = &start->models();
     summary.preferences = &start->preferences();
     PlayAlongSummaryScreen::setDependencies(std::move(summary));
+    // The first tab.
+    appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*
+    { return new DrumKitGridScreen(models, &start->preferences(), systemClock(), parent); };
     ScaledCanvas* canvas = start->canvas();
     start->run();
     return canvas;

@@ -110,6 +110,11 @@ AppHooks standIns()
         missing("PlayAlongScreen");
         return nullptr;
     };
+    hooks.DrumKitGridScreen = [](ModelRegistry&, QWidget*) -> QWidget*
+    {
+        missing("DrumKitGridScreen");
+        return nullptr;
+    };
     return hooks;
 }
 } // namespace

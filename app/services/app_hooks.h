@@ -13,6 +13,7 @@ class QWidget;
 namespace kadenzo
 {
 
+class ModelRegistry;
 class PlayAlongModel;
 struct PlayAlongSession;
 
@@ -74,6 +75,9 @@ struct AppHooks
     std::function<QWidget*()> CreateAccountScreen;
     // Play-along screen: the screen hosting a loaded session (null: none yet).
     std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> PlayAlongScreen;
+    // Drum kit choice: the first tab's screen on the tab shell's models; null
+    // keeps the tab's named stand-in page.
+    std::function<QWidget*(ModelRegistry& models, QWidget* parent)> DrumKitGridScreen;
 };
 
 // The hooks of the process, the stand-ins until something else is set.

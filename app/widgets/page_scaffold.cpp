@@ -173,7 +173,7 @@ void PageScaffold::popPage()
 {
     if (Navigator* navigator = Navigator::of(this))
     {
-        navigator->pop();
+        navigator->maybePop();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "host_menu.h"
 #include "single_instance.h"
 
+#include "running_app.h"
 #include "wait_for.h"
 
 #include <QAbstractButton>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 using namespace kadenzo::host;
+using namespace kadenzo::host::test;
 
 namespace
 {
@@ -37,30 +39,6 @@ public:
 public slots:
     void open(const QUrl& url) { urls.append(url); }
 };
-
-// The root of the app inside the window's scaled canvas.
-QWidget* appRoot(QWidget* window)
-{
-    auto* canvas = window->findChild<QGraphicsView*>(QStringLiteral("scaledCanvas"));
-    if (!canvas || !canvas->scene())
-    {
-        return nullptr;
-    }
-    for (QGraphicsItem* item : canvas->scene()->items())
-    {
-        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item); proxy && proxy->widget())
-        {
-            return proxy->widget();
-        }
-    }
-    return nullptr;
-}
-
-QWidget* findInApp(QWidget* window, const QString& name)
-{
-    QWidget* root = appRoot(window);
-    return root ? root->findChild<QWidget*>(name) : nullptr;
-}
 
 class RunningAppTest : public testing::Test
 {

@@ -133,6 +133,9 @@ public:
     virtual QFuture<void> loadSelectedDrumKit(int index, UserModel* user, NotesModel* notes,
                                               PositionModel* position, bool animated);
     virtual void drumKitLoaded(double progress);
+    // Only stores the kit position a tap asked for while a kit is loading:
+    // an animated switch still in its wait loads it instead of its own.
+    void setSelectedIndex(std::optional<int> index) { m_selectedIndex = index; }
     QFuture<void> applyDrumKitSetting(const std::map<DrumKitSettingType, bool>& settings, bool applyToAll);
     void toggleFingerDrumming();
     void toggleFingerDrummingWithValue(bool enabled);

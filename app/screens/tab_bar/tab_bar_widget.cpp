@@ -199,8 +199,16 @@ void TabBarWidget::showSelectedTab()
     m_bar->setSelectedIndex(index);
     // Only the selected tab's screen exists.
     delete m_screen;
-    m_screen = new PlaceholderScreen(tabBarItemScreen(TabBarItem(std::clamp(index, 0, kTabBarItemCount - 1))),
-                                     m_frame);
+    const auto item = TabBarItem(std::clamp(index, 0, kTabBarItemCount - 1));
+    m_screen = nullptr;
+    if (item == TabBarItem::home && appHooks().DrumKitGridScreen)
+    {
+        m_screen = appHooks().DrumKitGridScreen(m_models, m_frame);
+    }
+    if (!m_screen)
+    {
+        m_screen = new PlaceholderScreen(tabBarItemScreen(item), m_frame);
+    }
     m_frame->layout()->addWidget(m_screen);
 }
 

@@ -47,7 +47,10 @@ class TestSensorsModel : public SensorsModel
 {
 public:
     bool electronic = false;
-    bool electronicDrumKitConnected() const override { return electronic; }
+    bool electronicDrumKitConnected() const override
+    {
+        return electronic || SensorsModel::electronicDrumKitConnected();
+    }
 };
 
 // A signed-in user row, verified or not, with the given kit.
@@ -64,7 +67,7 @@ protected:
 
     // Builds the model as the app's start does and waits until it has its data.
     DrumKitModel& createModel();
-    DrumKitModel::Services services();
+    virtual DrumKitModel::Services services();
     DrumKitModel& model() { return *m_model; }
 
     // Loads the kit at `position` as a guest and waits until the model has

@@ -89,6 +89,25 @@ TEST_F(TabShellTest, OnlyTheSelectedTabsScreenExists)
     screenshot(QStringLiteral("tab_shell_activity"));
 }
 
+TEST_F(TabShellTest, TheHomeTabShowsTheKitChoiceScreenTheModuleBuilds)
+{
+    ModelRegistry* registry = nullptr;
+    appHooks().DrumKitGridScreen = [&registry](ModelRegistry& models, QWidget* parent) -> QWidget*
+    {
+        registry = &models;
+        auto* screen = new QWidget(parent);
+        screen->setObjectName(QStringLiteral("builtHome"));
+        return screen;
+    };
+    start();
+    ASSERT_NE(shell()->currentScreen(), nullptr);
+    EXPECT_EQ(shell()->currentScreen()->objectName(), QStringLiteral("builtHome"));
+    ASSERT_NE(registry, nullptr);
+    EXPECT_EQ(registry->get<TabBarModel>(), tabs());
+    tabs()->changeSelectedTabBar(1);
+    EXPECT_EQ(shell()->currentScreen()->objectName(), QStringLiteral("CoursesScreen"));
+}
+
 TEST_F(TabShellTest, TicksAskForSensorsAfterTheGuideAndOnlyForDiscoveryInAReplay)
 {
     start();

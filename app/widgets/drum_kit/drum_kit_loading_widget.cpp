@@ -62,6 +62,8 @@ DrumKitLoadingWidget::DrumKitLoadingWidget(ModelRegistry& models, double scale,
         kitLayout->addSpacing(24);
     }
     m_fade = new QGraphicsOpacityEffect(m_kitArea);
+    // The effect starts at 0.7; a kit that is in when the view is made shows in full.
+    m_fade->setOpacity(m_targetOpacity);
     m_kitArea->setGraphicsEffect(m_fade);
     m_fadeAnimation = new QPropertyAnimation(m_fade, "opacity", this);
     m_fadeAnimation->setDuration(300);

@@ -1,5 +1,6 @@
 #include "widgets/navigation/navigator.h"
 
+#include "widgets/navigation/back_interceptor.h"
 #include "widgets/navigation/dialog_route.h"
 #include "widgets/navigation/overlay_layer.h"
 
@@ -76,6 +77,19 @@ bool Navigator::handleBack()
     if (m_routes.size() > 1 && m_routes.back().refusesBack)
     {
         return true;
+    }
+    return maybePop();
+}
+
+bool Navigator::maybePop()
+{
+    if (m_routes.size() > 1)
+    {
+        if (auto* page = dynamic_cast<BackInterceptor*>(m_routes.back().content.data());
+            page && page->interceptBack())
+        {
+            return true;
+        }
     }
     return pop();
 }

@@ -55,6 +55,9 @@ public:
     // route, unless that route refuses it (then nothing closes, and the
     // request counts as handled).
     bool handleBack();
+    // Pops the top route unless its page is a BackInterceptor that takes the
+    // request; true when something closed or the page took it.
+    bool maybePop();
 
     int routeCount() const { return int(m_routes.size()); }
     // The content of the top route.

@@ -1,0 +1,63 @@
+#include "screens/drum_kit/drum_kit_settings_dialog.h"
+
+#include "utils/app_context.h"
+#include "utils/localization_extension.h"
+#include "widgets/dialogs/dialog_parts.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/styled_label.h"
+
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+DrumKitSettingsDialog::DrumKitSettingsDialog(std::function<void()> applyToAll,
+                                             std::function<void()> onlyThisKit, QWidget* parent)
+    : DialogCard(new QWidget, kMaximumWidth, parent)
+{
+    setObjectName(QStringLiteral("drumKitSettingsDialog"));
+    const AppLocalizations& texts = AppLocalization::instance();
+    QWidget* body = content();
+    QVBoxLayout* column = DialogParts::column(body);
+    column->addWidget(DialogParts::title(texts.applyChangesButton(), body));
+    column->addWidget(DialogParts::text(texts.applyChangesBody(), body));
+
+    m_applyToAll = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small,
+                                     texts.applyToAllTitle(), body);
+    m_applyToAll->setObjectName(QStringLiteral("applyToAllButton"));
+    m_applyToAll->setOnPressed([this, applyToAll] { closeThenRun(applyToAll); });
+    DialogParts::addButton(column, m_applyToAll);
+
+    m_onlyThisKit = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::small,
+                                      texts.onlyThisKitTitle(), body);
+    m_onlyThisKit->setObjectName(QStringLiteral("onlyThisKitButton"));
+    m_onlyThisKit->setOnPressed([this, onlyThisKit] { closeThenRun(onlyThisKit); });
+    DialogParts::addButton(column, m_onlyThisKit);
+}
+
+void DrumKitSettingsDialog::closeThenRun(const std::function<void()>& action)
+{
+    // The action is a copy: closing deletes the dialog later, and whoever
+    // waits for the close may already have gone when it runs.
+    const std::function<void()> run = action;
+    if (!KadenzoDialog::close(this))
+    {
+        return;
+    }
+    if (run)
+    {
+        run();
+    }
+}
+
+bool DrumKitSettingsDialog::show(QWidget* context, std::function<void()> applyToAll,
+                                 std::function<void()> onlyThisKit, Navigator::Closed closed)
+{
+    QWidget* target =
+        appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : context;
+    return KadenzoDialog::show(target,
+                               new DrumKitSettingsDialog(std::move(applyToAll), std::move(onlyThisKit)), {},
+                               std::move(closed));
+}
+
+} // namespace kadenzo

@@ -73,6 +73,24 @@ void Navigator::showDialog(QWidget* content, const DialogOptions& options, Close
 
 bool Navigator::handleBack()
 {
+    if (m_routes.size() > 1 && m_routes.back().content)
+    {
+        QWidget* content = m_routes.back().content;
+        auto* handler = dynamic_cast<BackRequestHandler*>(content);
+        for (QWidget* child : content->findChildren<QWidget*>())
+        {
+            if (handler)
+            {
+                break;
+            }
+            handler = dynamic_cast<BackRequestHandler*>(child);
+        }
+        if (handler)
+        {
+            handler->handleBackRequest();
+            return true;
+        }
+    }
     if (m_routes.size() > 1 && m_routes.back().refusesBack)
     {
         return true;

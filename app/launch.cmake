@@ -1,0 +1,28 @@
+# The launch steps and the connection presenters, the survey, the review
+# prompt, the tutorial popovers, the glossary player, the connection button
+# and (in staff builds) the developer tools. The flows without a screen
+# build into the shell's core (QtCore, tested headless); their views into
+# kadenzo_app_launch (QtWidgets).
+option(KADENZO_DEV_TOOLS "Build the developer tools page for the maker's staff" OFF)
+
+target_sources(kadenzo_app_shell_core PRIVATE
+    models/classes/survey_flow.cpp
+    services/shell/dialog_services.cpp
+)
+
+add_library(kadenzo_app_launch STATIC
+    screens/dialogs/connection_issues_dialog.cpp
+    screens/dialogs/review_dialog.cpp
+    screens/dialogs/survey_dialog.cpp
+    widgets/survey/survey_bottom_block.cpp
+    widgets/survey/survey_checkbox_option.cpp
+    widgets/survey/survey_progress_widget.cpp
+    widgets/survey/survey_radio_option.cpp
+)
+set_target_properties(kadenzo_app_launch PROPERTIES AUTOMOC ON)
+target_include_directories(kadenzo_app_launch PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kadenzo_app_launch
+    PUBLIC kadenzo_app_shared_widgets kadenzo_app_shell Qt6::Gui Qt6::Widgets PRIVATE kadenzo_warnings)
+if(KADENZO_DEV_TOOLS)
+    target_compile_definitions(kadenzo_app_launch PUBLIC KADENZO_DEV_TOOLS=1)
+endif()

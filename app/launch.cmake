@@ -8,16 +8,24 @@ option(KADENZO_DEV_TOOLS "Build the developer tools page for the maker's staff" 
 target_sources(kadenzo_app_shell_core PRIVATE
     models/classes/survey_flow.cpp
     services/shell/dialog_services.cpp
+    utils/tutorial_placement.cpp
 )
 
 add_library(kadenzo_app_launch STATIC
     screens/dialogs/connection_issues_dialog.cpp
     screens/dialogs/review_dialog.cpp
     screens/dialogs/survey_dialog.cpp
+    utils/navigation/app_launch_dialogs.cpp
+    utils/navigation/connection_screen_presenter.cpp
+    utils/navigation/launch_hooks.cpp
+    widgets/connection/connection_button_widget.cpp
     widgets/survey/survey_bottom_block.cpp
     widgets/survey/survey_checkbox_option.cpp
     widgets/survey/survey_progress_widget.cpp
     widgets/survey/survey_radio_option.cpp
+    widgets/tutorial/bottom_tutorial_dialog.cpp
+    widgets/tutorial/tutorial_bubble.cpp
+    widgets/tutorial/tutorial_dialogs.cpp
 )
 set_target_properties(kadenzo_app_launch PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_launch PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

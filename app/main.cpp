@@ -4,6 +4,7 @@
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
+#include "utils/navigation/launch_hooks.h"
 #include "widgets/kadenzo_notification.h"
 #include "widgets/kadenzo_toast.h"
 #include "widgets/scaled_canvas.h"
@@ -42,6 +43,8 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     { KadenzoNotification::show(context, title, message, nullptr); };
     appHooks().showToast = [](QWidget* context, const QString& text)
     { KadenzoToast::showToast(context, text); };
+    // The launch steps, the tutorial popovers and the connection button.
+    installLaunchHooks();
     ScaledCanvas* canvas = start->canvas();
     start->run();
     return canvas;

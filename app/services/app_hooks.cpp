@@ -63,6 +63,7 @@ AppHooks standIns()
             closed();
         }
     };
+    hooks.ConnectionButtonWidget = []() -> QWidget* { return nullptr; };
     hooks.VolumeSettingsPopup = []() -> QWidget*
     {
         missing("VolumeSettingsPopup");

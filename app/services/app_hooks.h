@@ -52,6 +52,8 @@ struct AppHooks
     std::function<void(QWidget* context, const QString& title, const QString& message)> KadenzoNotification;
     // Shared UI: a toast with `text` in the overlay nearest to `context`.
     std::function<void(QWidget* context, const QString& text)> showToast;
+    // Free play: the connection status button at the right of the area.
+    std::function<QWidget*()> ConnectionButtonWidget;
     // First-run guide: prepares the player of the instruction videos.
     std::function<void()> initializeVideoPlayer;
 };

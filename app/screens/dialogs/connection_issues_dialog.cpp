@@ -20,11 +20,13 @@ ConnectionIssuesDialog::ConnectionIssuesDialog(QWidget* parent)
     QWidget* body = content();
     QVBoxLayout* column = DialogParts::column(body);
     column->addWidget(DialogParts::title(QStringLiteral("We're here to help"), body));
-    auto* icon = new AssetImageView(QStringLiteral("assets/images/general/issue-icon.png"), QSize(96, 96), body);
+    auto* icon =
+        new AssetImageView(QStringLiteral("assets/images/general/issue-icon.png"), QSize(96, 96), body);
     icon->setObjectName(QStringLiteral("issueIcon"));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addWidget(DialogParts::text(
-        QStringLiteral("Would you like our support team to reach out and help you solve this problem?"), body));
+        QStringLiteral("Would you like our support team to reach out and help you solve this problem?"),
+        body));
 
     m_yes = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
                               QStringLiteral("Yes, Contact Support"), body);

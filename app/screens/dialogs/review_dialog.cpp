@@ -138,7 +138,8 @@ ReviewDialog::ReviewDialog(QWidget* parent)
     m_backBar->setFixedHeight(48);
     auto* barRow = new QHBoxLayout(m_backBar);
     barRow->setContentsMargins(0, 0, 0, 0);
-    auto* back = new TopBarIconButton(TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, m_backBar);
+    auto* back = new TopBarIconButton(
+        TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, m_backBar);
     back->setObjectName(QStringLiteral("reviewBackButton"));
     barRow->addWidget(back, 0, Qt::AlignLeft | Qt::AlignVCenter);
     barRow->addStretch(1);
@@ -148,6 +149,7 @@ ReviewDialog::ReviewDialog(QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_scroll, 1);
     auto* bottomRow = new QHBoxLayout();
     bottomRow->setContentsMargins(kSidePadding, 8, kSidePadding, 0);
@@ -187,7 +189,8 @@ void ReviewDialog::rebuild()
     content->setObjectName(QStringLiteral("reviewPage"));
     content->setFocusPolicy(Qt::ClickFocus);
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kSidePadding, m_page == ReviewScreenState::feedback ? 0 : 32, kSidePadding, 16);
+    column->setContentsMargins(kSidePadding, m_page == ReviewScreenState::feedback ? 0 : 32, kSidePadding,
+                               16);
     column->setSpacing(16);
     buildPage(content, column);
     m_scroll->setWidget(content);
@@ -205,11 +208,12 @@ void ReviewDialog::buildPage(QWidget* page, QVBoxLayout* column)
     {
     case ReviewScreenState::intro:
     {
+        column->addWidget(label(QStringLiteral("Enjoying Your Drumming Experience?"),
+                                Theme::TextStyle::headlineSmall, page));
         column->addWidget(
-            label(QStringLiteral("Enjoying Your Drumming Experience?"), Theme::TextStyle::headlineSmall, page));
-        column->addWidget(label(QStringLiteral("Your feedback helps us improve the app and continue bringing great "
-                                               "features to you. How would you rate your experience so far?"),
-                                Theme::TextStyle::bodyLarge, page, Qt::AlignHCenter, Theme::text));
+            label(QStringLiteral("Your feedback helps us improve the app and continue bringing great "
+                                 "features to you. How would you rate your experience so far?"),
+                  Theme::TextStyle::bodyLarge, page, Qt::AlignHCenter, Theme::text));
         const std::pair<QString, ReviewResponse> options[] = {
             {QStringLiteral("I'm Loving It 👍"), ReviewResponse::positive},
             {QStringLiteral("I Have Feedback 👎"), ReviewResponse::negative},
@@ -217,7 +221,8 @@ void ReviewDialog::buildPage(QWidget* page, QVBoxLayout* column)
         for (const auto& [text, response] : options)
         {
             auto* option = new SurveyRadioOption(
-                text, m_response == response, [this, response = response] { chooseResponse(response); }, page);
+                text, m_response == response, [this, response = response] { chooseResponse(response); },
+                page);
             option->setProperty("response", int(response));
             column->addWidget(option);
         }
@@ -228,10 +233,11 @@ void ReviewDialog::buildPage(QWidget* page, QVBoxLayout* column)
         {
             column->addWidget(
                 label(QStringLiteral("Thank You for Your Support"), Theme::TextStyle::headlineSmall, page));
-            column->addWidget(label(QStringLiteral("We're thrilled that you're loving the app. Could you take a "
-                                                   "moment to share your experience with others by leaving us a "
-                                                   "review? It helps other drummers find and enjoy the app too."),
-                                    Theme::TextStyle::bodyLarge, page, Qt::AlignHCenter, Theme::text));
+            column->addWidget(
+                label(QStringLiteral("We're thrilled that you're loving the app. Could you take a "
+                                     "moment to share your experience with others by leaving us a "
+                                     "review? It helps other drummers find and enjoy the app too."),
+                      Theme::TextStyle::bodyLarge, page, Qt::AlignHCenter, Theme::text));
             auto* stars = new QLabel(page);
             stars->setObjectName(QStringLiteral("reviewStars"));
             stars->setPixmap(tintedAssetPixmap(QStringLiteral("assets/images/general/review-stars.png"),
@@ -241,20 +247,22 @@ void ReviewDialog::buildPage(QWidget* page, QVBoxLayout* column)
             column->addWidget(stars, 0, Qt::AlignHCenter);
             break;
         }
-        column->addWidget(label(QStringLiteral("We're sorry you're not loving it."), Theme::TextStyle::titleLarge,
-                                page, Qt::AlignLeft));
+        column->addWidget(label(QStringLiteral("We're sorry you're not loving it."),
+                                Theme::TextStyle::titleLarge, page, Qt::AlignLeft));
         column->addWidget(label(QStringLiteral("We want to make sure you have the best drumming experience "
                                                "possible. Could you tell us what's not working for you? Your "
                                                "feedback helps us improve."),
                                 Theme::TextStyle::bodyLarge, page, Qt::AlignLeft, Theme::text));
-        column->addWidget(new RoundedMovie(QStringLiteral("assets/images/general/brasko-smash.gif"), page), 1);
+        column->addWidget(new RoundedMovie(QStringLiteral("assets/images/general/brasko-smash.gif"), page),
+                          1);
         return;
     case ReviewScreenState::feedback:
         column->addWidget(
             label(QStringLiteral("We're here to help."), Theme::TextStyle::titleLarge, page, Qt::AlignLeft));
-        column->addWidget(label(QStringLiteral("Please let us know what could be better. Our team is committed "
-                                               "to improving your experience."),
-                                Theme::TextStyle::bodyLarge, page, Qt::AlignLeft, Theme::text));
+        column->addWidget(
+            label(QStringLiteral("Please let us know what could be better. Our team is committed "
+                                 "to improving your experience."),
+                  Theme::TextStyle::bodyLarge, page, Qt::AlignLeft, Theme::text));
         column->addWidget(
             label(QStringLiteral("Describe the issue:"), Theme::TextStyle::titleSmall, page, Qt::AlignLeft));
         m_issue->setParent(page);
@@ -285,10 +293,12 @@ void ReviewDialog::buildPage(QWidget* page, QVBoxLayout* column)
         column->addWidget(emoji);
         if (finished)
         {
-            column->addWidget(label(QStringLiteral("Thanks for Your Feedback"), Theme::TextStyle::headlineSmall,
-                                    page, Qt::AlignHCenter, Theme::accentBlue));
-            column->addWidget(label(QStringLiteral("We'll review your suggestions and get back to you shortly."),
-                                    Theme::TextStyle::bodyLarge, page, Qt::AlignHCenter, Theme::text));
+            column->addWidget(label(QStringLiteral("Thanks for Your Feedback"),
+                                    Theme::TextStyle::headlineSmall, page, Qt::AlignHCenter,
+                                    Theme::accentBlue));
+            column->addWidget(
+                label(QStringLiteral("We'll review your suggestions and get back to you shortly."),
+                      Theme::TextStyle::bodyLarge, page, Qt::AlignHCenter, Theme::text));
         }
         else
         {

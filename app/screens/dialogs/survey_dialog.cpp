@@ -34,8 +34,8 @@ namespace
 {
 constexpr int kSidePadding = 24;
 
-StyledLabel* label(const QString& text, Theme::TextStyle style, QWidget* parent, const QColor& color = Theme::darkText,
-                   Qt::Alignment alignment = Qt::AlignLeft)
+StyledLabel* label(const QString& text, Theme::TextStyle style, QWidget* parent,
+                   const QColor& color = Theme::darkText, Qt::Alignment alignment = Qt::AlignLeft)
 {
     auto* label = new StyledLabel(style, parent);
     label->setText(text);
@@ -76,7 +76,8 @@ SurveyDialog::SurveyDialog(SurveyType type, QWidget* parent)
     m_backBar->setFixedHeight(48);
     auto* barRow = new QHBoxLayout(m_backBar);
     barRow->setContentsMargins(0, 0, 0, 0);
-    m_back = new TopBarIconButton(TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, m_backBar);
+    m_back = new TopBarIconButton(
+        TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, m_backBar);
     m_back->setObjectName(QStringLiteral("surveyBackButton"));
     barRow->addWidget(m_back, 0, Qt::AlignLeft | Qt::AlignVCenter);
     barRow->addStretch(1);
@@ -93,6 +94,7 @@ SurveyDialog::SurveyDialog(SurveyType type, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
@@ -108,7 +110,8 @@ SurveyDialog::~SurveyDialog() = default;
 
 bool SurveyDialog::show(QWidget* context, SurveyType type)
 {
-    return KadenzoNavigator::showPopup(context, new SurveyDialog(type), {}, QSize(kMaximumWidth, kMaximumHeight));
+    return KadenzoNavigator::showPopup(context, new SurveyDialog(type), {},
+                                       QSize(kMaximumWidth, kMaximumHeight));
 }
 
 void SurveyDialog::rebuild()
@@ -142,13 +145,15 @@ void SurveyDialog::buildPage(QWidget* page, QVBoxLayout* column)
     {
     case SurveyScreenState::intro:
     {
-        column->addWidget(label(QStringLiteral("Help Us Shape Kadenzo"), Theme::TextStyle::headlineSmall, page));
+        column->addWidget(
+            label(QStringLiteral("Help Us Shape Kadenzo"), Theme::TextStyle::headlineSmall, page));
         const QString minutes =
             m_flow.type() == SurveyType::brief ? QStringLiteral("2 minutes") : QStringLiteral("5 minutes");
-        column->addWidget(label(QStringLiteral("Your feedback helps us make Kadenzo better for drummers like you. "
-                                               "The survey takes about %1 and every answer is read by our team.")
-                                    .arg(minutes),
-                                Theme::TextStyle::bodyLarge, page, Theme::text));
+        column->addWidget(
+            label(QStringLiteral("Your feedback helps us make Kadenzo better for drummers like you. "
+                                 "The survey takes about %1 and every answer is read by our team.")
+                      .arg(minutes),
+                  Theme::TextStyle::bodyLarge, page, Theme::text));
         break;
     }
     case SurveyScreenState::question:
@@ -156,11 +161,12 @@ void SurveyDialog::buildPage(QWidget* page, QVBoxLayout* column)
         break;
     case SurveyScreenState::feedback:
     {
+        column->addWidget(label(QStringLiteral("Anything else you'd like to share?"),
+                                Theme::TextStyle::headlineSmall, page));
         column->addWidget(
-            label(QStringLiteral("Anything else you'd like to share?"), Theme::TextStyle::headlineSmall, page));
-        column->addWidget(label(QStringLiteral("We'd love to hear any other thoughts or suggestions you have! "
-                                               "Feel free to tell us what's on your mind."),
-                                Theme::TextStyle::bodyLarge, page, Theme::text));
+            label(QStringLiteral("We'd love to hear any other thoughts or suggestions you have! "
+                                 "Feel free to tell us what's on your mind."),
+                  Theme::TextStyle::bodyLarge, page, Theme::text));
         auto* field = new QPlainTextEdit(page);
         field->setObjectName(QStringLiteral("surveyFeedbackField"));
         field->setPlaceholderText(QStringLiteral("(Optional)"));
@@ -186,8 +192,8 @@ void SurveyDialog::buildPage(QWidget* page, QVBoxLayout* column)
     }
     case SurveyScreenState::finished:
         column->addWidget(emoji(QStringLiteral("🎉"), page));
-        column->addWidget(label(QStringLiteral("Thanks for Your Feedback"), Theme::TextStyle::headlineSmall, page,
-                                Theme::accentBlue, Qt::AlignHCenter));
+        column->addWidget(label(QStringLiteral("Thanks for Your Feedback"), Theme::TextStyle::headlineSmall,
+                                page, Theme::accentBlue, Qt::AlignHCenter));
         break;
     case SurveyScreenState::failed:
         column->addWidget(emoji(QStringLiteral("⚠"), page));

@@ -33,6 +33,11 @@ DialogServices& dialogServices()
     return services;
 }
 
+void resetDialogServices()
+{
+    dialogServices() = makeServices();
+}
+
 Clock& dialogClock()
 {
     Clock* clock = dialogServices().clock;

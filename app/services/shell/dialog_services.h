@@ -36,6 +36,8 @@ struct DialogServices
 };
 
 DialogServices& dialogServices();
+// Back to the stand-ins (no backend, no preferences).
+void resetDialogServices();
 // The clock the dialogs use.
 Clock& dialogClock();
 

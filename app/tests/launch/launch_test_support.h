@@ -2,9 +2,9 @@
 
 // The dialogs of the launch steps on a shown navigator, with the clock, the
 // backend calls and the usage events in the test's hands.
-#include "support/manual_clock.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/shell/dialog_services.h"
+#include "support/manual_clock.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QCoreApplication>
@@ -36,8 +36,10 @@ protected:
     {
         saved = dialogServices();
         dialogServices().clock = &clock;
-        AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters& parameters)
-                                              { events.append({name, parameters}); });
+        AnalyticsController::setEventObserver(
+            [this](const QString& name, const AnalyticsParameters& parameters) {
+                events.append({name, parameters});
+            });
         navigator.resize(800, 760);
         navigator.show();
         QTest::qWait(0);

@@ -247,7 +247,8 @@ TEST_F(SurveyDialogTest, ConnectionIssuesAnswers)
         bool yes;
         const char* event;
         int pages;
-    } cases[] = {{false, "survey_connection_issue_declined", 0}, {true, "survey_connection_issue_finished", 1}};
+    } cases[] = {{false, "survey_connection_issue_declined", 0},
+                 {true, "survey_connection_issue_finished", 1}};
     for (const auto& c : cases)
     {
         events.clear();
@@ -329,8 +330,8 @@ TEST_F(ReviewDialogTest, NoThanksOnTheIntro)
     tap(dialog->bottomBlock()->textButton());
     settle();
     EXPECT_EQ(find<ReviewDialog>(), nullptr);
-    EXPECT_EQ(eventNames(),
-              (QStringList{QStringLiteral("survey_experience_presented"), QStringLiteral("survey_experience_dismissed")}));
+    EXPECT_EQ(eventNames(), (QStringList{QStringLiteral("survey_experience_presented"),
+                                         QStringLiteral("survey_experience_dismissed")}));
 }
 
 TEST_F(ReviewDialogTest, SubmitNeedsTextAndBackKeepsBoth)

@@ -18,8 +18,8 @@ class SurveyCheckboxOption : public QWidget
 {
     Q_OBJECT
 public:
-    SurveyCheckboxOption(const QString& text, bool selected, std::function<void()> onTap, bool withField = false,
-                         QWidget* parent = nullptr);
+    SurveyCheckboxOption(const QString& text, bool selected, std::function<void()> onTap,
+                         bool withField = false, QWidget* parent = nullptr);
 
     QString text() const { return m_text; }
     bool isSelected() const { return m_selected; }

@@ -16,6 +16,7 @@ SurveyRadioOption::SurveyRadioOption(const QString& text, bool selected, std::fu
 {
     setObjectName(QStringLiteral("SurveyRadioOption"));
     auto* row = new QWidget();
+    row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);

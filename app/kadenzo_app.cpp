@@ -95,7 +95,7 @@ void KadenzoApp::showHome()
                          {
                              if (onboarding)
                              {
-                                 onboarding->finish();
+                                 onboarding->finishOnboarding(QStringLiteral("OnboardingScreen"), false);
                              }
                          });
         m_guide = guide;

@@ -114,7 +114,7 @@ TEST_F(TabShellTest, TicksAskForSensorsAfterTheGuideAndOnlyForDiscoveryInAReplay
     shell()->deviceTimer()->tick();
     EXPECT_EQ(deviceCalls(before),
               (std::vector<std::string>{"performHandshake", "requestSensors", "startBluetoothDiscovery"}));
-    app->models().get<OnboardingModel>()->startTutorialReplay();
+    app->models().get<OnboardingModel>()->setStartedFromSettings(true);
     before = fake.calls().size();
     shell()->deviceTimer()->tick();
     EXPECT_EQ(deviceCalls(before), std::vector<std::string>{"startBluetoothDiscovery"});
@@ -260,7 +260,7 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
             call();
         });
     start(QSize(1000, 800), false);
-    app->models().get<OnboardingModel>()->finish(true);
+    app->models().get<OnboardingModel>()->finishOnboarding(QStringLiteral("ExploreCoursesScreen"), true);
     ASSERT_TRUE(waitFor([&events] { return events.size() == 4; }));
     EXPECT_EQ(events, (QStringList{QStringLiteral("tooltip_tab_bar_presented "),
                                    QStringLiteral("tooltip_tab_bar_next_tapped 0,courses"),

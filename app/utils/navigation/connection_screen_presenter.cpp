@@ -64,7 +64,7 @@ QFuture<bool> ConnectionScreenPresenter::startConnectionFlow(QWidget* key, bool 
     }
     const OnboardingModel* onboarding = models->get<OnboardingModel>();
     SensorsModel* sensors = models->get<SensorsModel>();
-    if ((onboarding && !onboarding->connectingDue()) || (sensors && !sensors->items().isEmpty()))
+    if ((onboarding && !onboarding->connectionHelpDue()) || (sensors && !sensors->items().isEmpty()))
     {
         return showConnectionScreen(key, lockOrientation);
     }

@@ -23,6 +23,7 @@ add_library(kadenzo_app_launch STATIC
     widgets/survey/survey_checkbox_option.cpp
     widgets/survey/survey_progress_widget.cpp
     widgets/survey/survey_radio_option.cpp
+    widgets/tooltip/tooltip_player_dialog.cpp
     widgets/tutorial/bottom_tutorial_dialog.cpp
     widgets/tutorial/tutorial_bubble.cpp
     widgets/tutorial/tutorial_dialogs.cpp
@@ -31,6 +32,21 @@ set_target_properties(kadenzo_app_launch PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_launch PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_launch
     PUBLIC kadenzo_app_shared_widgets kadenzo_app_shell Qt6::Gui Qt6::Widgets PRIVATE kadenzo_warnings)
+# Staff builds only: the page exists only with the option on.
 if(KADENZO_DEV_TOOLS)
+    target_sources(kadenzo_app_launch PRIVATE screens/dev_tools/dev_tools_screen.cpp)
     target_compile_definitions(kadenzo_app_launch PUBLIC KADENZO_DEV_TOOLS=1)
 endif()
+
+# The review prompt's animation, drawn and encoded at build time.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Gui)
+add_executable(kadenzo_draw_review_animation tools/draw_review_animation.cpp)
+target_link_libraries(kadenzo_draw_review_animation PRIVATE Qt6::Gui kadenzo_warnings)
+set(KADENZO_REVIEW_ANIMATION ${KADENZO_ASSETS_OUT}/assets/images/general/brasko-smash.gif)
+add_custom_command(OUTPUT ${KADENZO_REVIEW_ANIMATION}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KADENZO_ASSETS_OUT}/assets/images/general
+    COMMAND kadenzo_draw_review_animation ${KADENZO_REVIEW_ANIMATION}
+    DEPENDS kadenzo_draw_review_animation
+    COMMENT "Drawing the review prompt's animation" VERBATIM)
+add_custom_target(kadenzo_review_animation DEPENDS ${KADENZO_REVIEW_ANIMATION})
+add_dependencies(kadenzo_app_assets kadenzo_review_animation)

@@ -12,6 +12,7 @@
 #include "models/state/notes_model.h"
 #include "models/state/onboarding_model.h"
 #include "models/state/permission_model.h"
+#include "models/state/sample_model.h"
 #include "models/state/sensors_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
@@ -19,6 +20,7 @@
 #include "screens/main_layout.h"
 #include "screens/placeholder_screen.h"
 #include "services/app_hooks.h"
+#include "services/async_helpers.h"
 #include "services/kadenzo_interop.h"
 #include "services/shell/dialog_services.h"
 #include "services/storage/preferences.h"
@@ -29,8 +31,11 @@
 #include "utils/navigation/launch_hooks.h"
 #include "widgets/connection/connection_button_widget.h"
 #include "widgets/dialogs/error_dialog.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/kadenzo_toast.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/scaled_canvas.h"
+#include "widgets/tooltip/tooltip_player_dialog.h"
 
 #include <QTest>
 
@@ -141,8 +146,9 @@ TEST_F(LaunchStepsTest, LaunchTable)
             user->verified = drop == Drop::unverified ? 0 : 1;
         }
         models().get<UserModel>()->setUser(user);
-        models().get<LanguageModel>()->updateLocale(
-            drop == Drop::german ? QLocale(QLocale::German) : QLocale(QLocale::English, QLocale::UnitedStates));
+        models().get<LanguageModel>()->updateLocale(drop == Drop::german
+                                                        ? QLocale(QLocale::German)
+                                                        : QLocale(QLocale::English, QLocale::UnitedStates));
 
         appHooks().presentAppLaunchDialogs(root());
         QTest::qWait(50);
@@ -347,6 +353,106 @@ TEST_F(ConnectionButtonTest, FreePlayShowsTheButton)
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
     screenshot(QStringLiteral("free_play_connection_button"));
+}
+
+class TooltipPlayerTest : public LaunchStepsTest
+{
+protected:
+    void SetUp() override
+    {
+        startApp();
+        dialogServices().getTooltip = [this](int id)
+        {
+            fetched.append(id);
+            fetches.emplace_back();
+            return fetches.back().future();
+        };
+        ASSERT_TRUE(TooltipPlayerDialog::show(left(), Tooltip{12, QStringLiteral("Paradiddle"), {}},
+                                              [this] { closed = true; }));
+        QTest::qWait(200);
+        dialog = left()->findChild<TooltipPlayerDialog*>();
+        ASSERT_NE(dialog, nullptr);
+    }
+    void press()
+    {
+        QWidget* button = dialog->playButton();
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, button->geometry().center());
+    }
+    SampleModel& samples() { return *models().get<SampleModel>(); }
+    // The playback calls from `first` on (the device timer's calls left out).
+    std::vector<std::string> callsFrom(std::size_t first)
+    {
+        std::vector<std::string> names;
+        for (const std::string& name : fake.callNames(first))
+        {
+            if (name == "sendMusicFiles" || name == "setVolume" || name == "playSong" || name == "stopSong")
+            {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+    QList<int> fetched;
+    std::vector<Completer<QByteArray>> fetches;
+    TooltipPlayerDialog* dialog = nullptr;
+    bool closed = false;
+};
+
+TEST_F(TooltipPlayerTest, ShortAudioIsRefusedWithTheToast)
+{
+    press();
+    ASSERT_EQ(fetched, QList<int>{12});
+    EXPECT_TRUE(samples().loadingId().has_value());
+    fetches.back().complete(QByteArray(1000, 'x'));
+    ASSERT_TRUE(waitFor([&] { return !samples().loadingId().has_value(); }));
+    QTest::qWait(50);
+    bool toast = false;
+    for (KadenzoToastWidget* widget : app->app()->findChildren<KadenzoToastWidget*>())
+    {
+        toast = toast || widget->title() == QStringLiteral("Could not download the sample, please try again");
+    }
+    EXPECT_TRUE(toast);
+}
+
+TEST_F(TooltipPlayerTest, PlaysOneSecondAfterHandingOverAndStopsOnPress)
+{
+    press();
+    press(); // while loading: nothing
+    ASSERT_EQ(fetched.size(), 1);
+    const std::size_t first = fake.calls().size();
+    fetches.back().complete(QByteArray(1001, 'x'));
+    ASSERT_TRUE(waitFor([&] { return callsFrom(first).size() >= 2; }));
+    EXPECT_EQ(callsFrom(first), (std::vector<std::string>{"sendMusicFiles", "setVolume"}));
+    clock.advance(999);
+    QTest::qWait(20);
+    EXPECT_EQ(callsFrom(first).size(), 2u);
+    clock.advance(1);
+    ASSERT_TRUE(waitFor([&] { return samples().playingId().has_value(); }));
+    EXPECT_EQ(callsFrom(first).back(), "playSong");
+    EXPECT_TRUE(dialog->playImage().endsWith(QStringLiteral("pause-button.png")));
+    screenshot(QStringLiteral("tooltip_player"));
+
+    press();
+    EXPECT_FALSE(samples().playingId().has_value());
+    EXPECT_EQ(callsFrom(first).back(), "stopSong");
+    EXPECT_TRUE(dialog->playImage().endsWith(QStringLiteral("play-button.png")));
+}
+
+TEST_F(TooltipPlayerTest, ClosingLeavesPlaybackRunning)
+{
+    press();
+    const std::size_t first = fake.calls().size();
+    fetches.back().complete(QByteArray(4000, 'x'));
+    QTest::qWait(20);
+    QTest::mouseClick(dialog->doneButton(), Qt::LeftButton, {}, dialog->doneButton()->boxRect().center());
+    ASSERT_TRUE(waitFor([&] { return closed; }));
+    clock.advance(1000);
+    ASSERT_TRUE(waitFor([&] { return samples().playingId().has_value(); }));
+    for (const std::string& call : callsFrom(first))
+    {
+        EXPECT_NE(call, "stopSong");
+    }
 }
 
 } // namespace

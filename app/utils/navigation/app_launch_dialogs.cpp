@@ -32,8 +32,7 @@ bool AppLaunchDialogs::surveyDue(ModelRegistry& models, Preferences& preferences
         return false;
     }
     const LanguageModel* language = models.get<LanguageModel>();
-    const QLocale locale =
-        language && language->locale() ? *language->locale() : appContext().locale();
+    const QLocale locale = language && language->locale() ? *language->locale() : appContext().locale();
     if (languageCodeOf(locale) != QStringLiteral("en"))
     {
         return false;

@@ -71,7 +71,8 @@ QFuture<bool> ConnectionScreenPresenter::startConnectionFlow(QWidget* key, bool 
     Completer<bool> completer;
     PushOptions options;
     options.showModal = true;
-    KadenzoNavigator::push(navigator, connectDeviceScreen(), options, [completer] { completer.complete(true); });
+    KadenzoNavigator::push(navigator, connectDeviceScreen(), options,
+                           [completer] { completer.complete(true); });
     return completer.future();
 }
 
@@ -153,21 +154,20 @@ QFuture<void> DeviceDetectedPresenter::presentScreen(QWidget* context)
         completer.complete();
         return completer.future();
     }
-    QWidget* root = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : context;
+    QWidget* root =
+        appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : context;
     PushOptions options;
     options.showModal = true;
     detectedScreenOpen() = true;
     auto* screen = new PlaceholderScreen(QStringLiteral("ElectronicKitConnectedScreen"));
     // A screen that goes with its navigator (the app closing) frees the flag too.
     QObject::connect(screen, &QObject::destroyed, [] { detectedScreenOpen() = false; });
-    const bool pushed =
-        KadenzoNavigator::push(root, screen,
-                               options,
-                               [completer]
-                               {
-                                   detectedScreenOpen() = false;
-                                   completer.complete();
-                               });
+    const bool pushed = KadenzoNavigator::push(root, screen, options,
+                                               [completer]
+                                               {
+                                                   detectedScreenOpen() = false;
+                                                   completer.complete();
+                                               });
     if (!pushed)
     {
         detectedScreenOpen() = false;

@@ -220,8 +220,9 @@ QString ConnectionButtonWidget::title() const
         return texts.deviceDisconnectedTitle();
     }
     const int count = deviceCount();
-    return count == 1 ? texts.deviceConnectedTitle()
-                      : count > 1 ? texts.devicesConnectedTitle() : texts.deviceNotConnectedTitle();
+    return count == 1  ? texts.deviceConnectedTitle()
+           : count > 1 ? texts.devicesConnectedTitle()
+                       : texts.deviceNotConnectedTitle();
 }
 
 QString ConnectionButtonWidget::secondLine() const
@@ -257,8 +258,8 @@ void ConnectionButtonWidget::refresh()
     m_texts->setVisible(expanded);
     m_settings->setVisible(expanded);
     const QRect box = boxRect();
-    const int rowWidth = m_collapsed && m_boxWidth <= kCollapsedWidth ? kCollapsedWidth
-                                                                        : kExpandedWidth - kContentInset + 52;
+    const int rowWidth =
+        m_collapsed && m_boxWidth <= kCollapsedWidth ? kCollapsedWidth : kExpandedWidth - kContentInset + 52;
     m_content->setGeometry(box.left(), box.top(), std::max(rowWidth, kCollapsedWidth), kHeight);
     m_content->setMask(QRect(0, 0, box.width(), kHeight));
     update();
@@ -277,8 +278,8 @@ void ConnectionButtonWidget::paintEvent(QPaintEvent*)
     if (showsFirmwareDot())
     {
         painter.setBrush(Theme::tutorial);
-        painter.drawEllipse(QRectF(box.right() - kDotSize + kDotOverhang, box.top() - kDotOverhang, kDotSize,
-                                   kDotSize));
+        painter.drawEllipse(
+            QRectF(box.right() - kDotSize + kDotOverhang, box.top() - kDotOverhang, kDotSize, kDotSize));
     }
 }
 

@@ -84,10 +84,10 @@ bool show(QWidget* context, BottomTutorialPage page, std::function<void()> close
     }
     const AppLocalizations& texts = localizations(navigator);
     const bool last = page == BottomTutorialPage::exploreActivity;
-    auto* dialog = new TutorialDialog(bottomTutorialTitle(page, texts), bottomTutorialDescription(page, texts),
-                                      last ? texts.doneTitle() : texts.nextTitle(),
-                                      TutorialPlacement::tabBarArrowX(bottomTutorialTab(page)),
-                                      TutorialDialog::Direction::down);
+    auto* dialog = new TutorialDialog(
+        bottomTutorialTitle(page, texts), bottomTutorialDescription(page, texts),
+        last ? texts.doneTitle() : texts.nextTitle(),
+        TutorialPlacement::tabBarArrowX(bottomTutorialTab(page)), TutorialDialog::Direction::down);
     return showTutorialPopover(navigator, dialog,
                                TutorialPlacement::bottomTutorialBox(navigator->size()).toRect(),
                                std::move(closed));

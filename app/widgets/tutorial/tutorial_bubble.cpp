@@ -40,8 +40,8 @@ void TutorialBubble::paintEvent(QPaintEvent*)
     painter.fillPath(path.united(pointer), Theme::tutorial);
     painter.setPen(Qt::white);
     painter.setFont(Theme::font(Theme::TextStyle::titleSmall));
-    painter.drawText(body.adjusted(kPadding, kPadding, -kPadding, -kPadding), Qt::AlignCenter | Qt::TextWordWrap,
-                     m_text);
+    painter.drawText(body.adjusted(kPadding, kPadding, -kPadding, -kPadding),
+                     Qt::AlignCenter | Qt::TextWordWrap, m_text);
 }
 
 } // namespace kadenzo

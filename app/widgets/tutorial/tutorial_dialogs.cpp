@@ -28,7 +28,8 @@ Navigator* navigatorOf(QWidget* context)
 
 const AppLocalizations& texts(QWidget* context)
 {
-    QWidget* root = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : context;
+    QWidget* root =
+        appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : context;
     return localizations(root);
 }
 
@@ -133,15 +134,17 @@ void showBubble(QWidget* context, const QString& text, int width, TutorialBubble
 void showPracticeDialog(QWidget* context, Closed closed)
 {
     const AppLocalizations& t = texts(context);
-    showCard(context, t.practiceModeTitle(), t.practiceModeBody(), false, 103.75,
-             [](QSizeF) { return TutorialPlacement::practiceBox(); }, std::move(closed));
+    showCard(
+        context, t.practiceModeTitle(), t.practiceModeBody(), false, 103.75,
+        [](QSizeF) { return TutorialPlacement::practiceBox(); }, std::move(closed));
 }
 
 void showPerformDialog(QWidget* context, Closed closed)
 {
     const AppLocalizations& t = texts(context);
-    showCard(context, t.performanceModeTitle(), t.performanceModeBody(), true, 253.25,
-             [](QSizeF) { return TutorialPlacement::practiceBox(); }, std::move(closed));
+    showCard(
+        context, t.performanceModeTitle(), t.performanceModeBody(), true, 253.25,
+        [](QSizeF) { return TutorialPlacement::practiceBox(); }, std::move(closed));
 }
 
 void showDifficultyDialog(QWidget* context, ChapterLevel level, Closed closed)
@@ -164,24 +167,27 @@ void showDifficultyDialog(QWidget* context, ChapterLevel level, Closed closed)
         description = t.challengingLevelTutorial();
         break;
     }
-    showCard(context, t.difficultyTitle(name), description, false,
-             TutorialPlacement::difficultyArrowX(int(level)),
-             [](QSizeF) { return TutorialPlacement::difficultyBox(); }, std::move(closed));
+    showCard(
+        context, t.difficultyTitle(name), description, false, TutorialPlacement::difficultyArrowX(int(level)),
+        [](QSizeF) { return TutorialPlacement::difficultyBox(); }, std::move(closed));
 }
 
 void showInfoDialog(QWidget* context, Closed closed)
 {
     const AppLocalizations& t = texts(context);
-    showCard(context, t.infoTitle(), t.infoBody(), true, 315, [](QSizeF) { return TutorialPlacement::infoBox(); },
-             std::move(closed));
+    showCard(
+        context, t.infoTitle(), t.infoBody(), true, 315, [](QSizeF) { return TutorialPlacement::infoBox(); },
+        std::move(closed));
 }
 
 namespace
 {
-void showSummary(QWidget* context, const QString& title, const QString& body, bool last, double y, Closed closed)
+void showSummary(QWidget* context, const QString& title, const QString& body, bool last, double y,
+                 Closed closed)
 {
-    showCard(context, title, body, last, 276, [y](QSizeF area) { return TutorialPlacement::summaryBox(area, y); },
-             std::move(closed));
+    showCard(
+        context, title, body, last, 276, [y](QSizeF area) { return TutorialPlacement::summaryBox(area, y); },
+        std::move(closed));
 }
 
 void showPlayback(QWidget* context, const QString& title, const QString& body, bool last, double arrowX,
@@ -190,8 +196,10 @@ void showPlayback(QWidget* context, const QString& title, const QString& body, b
     // The desktop window has no safe-area insets.
     showCard(
         context, title, body, last, arrowX,
-        [pause](QSizeF area)
-        { return pause ? TutorialPlacement::pauseBox(area, 0) : TutorialPlacement::playbackControlBox(area, 0); },
+        [pause](QSizeF area) {
+            return pause ? TutorialPlacement::pauseBox(area, 0)
+                         : TutorialPlacement::playbackControlBox(area, 0);
+        },
         std::move(closed));
 }
 } // namespace

@@ -79,7 +79,8 @@ QImage frame(int index)
         {
             const double radius = i % 2 ? 22 : 48;
             const double angle = i * M_PI / 8;
-            const QPointF point(centre.x() + radius * std::cos(angle), centre.y() - 12 + radius * 0.6 * std::sin(angle));
+            const QPointF point(centre.x() + radius * std::cos(angle),
+                                centre.y() - 12 + radius * 0.6 * std::sin(angle));
             i ? burst.lineTo(point) : burst.moveTo(point);
         }
         burst.closeSubpath();

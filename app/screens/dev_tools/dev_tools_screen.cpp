@@ -36,7 +36,8 @@ namespace
 const QString kOnboardingKey = QStringLiteral("tried_onboarding");
 const QString kConnectionHelpKey = QStringLiteral("tried_connecting_in_onboarding");
 
-StyledLabel* text(const QString& value, Theme::TextStyle style, QWidget* parent, const QColor& color = Theme::darkText)
+StyledLabel* text(const QString& value, Theme::TextStyle style, QWidget* parent,
+                  const QColor& color = Theme::darkText)
 {
     auto* label = new StyledLabel(style, parent);
     label->setText(value);
@@ -44,8 +45,8 @@ StyledLabel* text(const QString& value, Theme::TextStyle style, QWidget* parent,
     return label;
 }
 
-QWidget* switchRow(const QString& title, const QString& subtitle, bool value, std::function<void(bool)> changed,
-                   const QString& name, QWidget* parent)
+QWidget* switchRow(const QString& title, const QString& subtitle, bool value,
+                   std::function<void(bool)> changed, const QString& name, QWidget* parent)
 {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
@@ -84,7 +85,8 @@ DevToolsScreen::DevToolsScreen(ModelRegistry& models, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
-    for (StateModel* model : {static_cast<StateModel*>(m_user.data()), static_cast<StateModel*>(m_courses.data())})
+    for (StateModel* model :
+         {static_cast<StateModel*>(m_user.data()), static_cast<StateModel*>(m_courses.data())})
     {
         if (model)
         {
@@ -132,9 +134,10 @@ void DevToolsScreen::rebuild()
 void DevToolsScreen::buildList(QWidget* list, QVBoxLayout* column)
 {
     column->addWidget(text(QStringLiteral("Backend Server Environment"), Theme::TextStyle::titleLarge, list));
-    column->addWidget(text(QStringLiteral("When you change the environment, you will be signed out and asked to "
-                                          "sign in again. The environment will be reset when you close the app."),
-                           Theme::TextStyle::bodyMedium, list, Theme::text));
+    column->addWidget(
+        text(QStringLiteral("When you change the environment, you will be signed out and asked to "
+                            "sign in again. The environment will be reset when you close the app."),
+             Theme::TextStyle::bodyMedium, list, Theme::text));
     auto* environment = new KadenzoSegmentedControl(
         {ControlItem(QStringLiteral("Production")), ControlItem(QStringLiteral("Staging"))},
         int(ApiClient::shared().environment()), [this](int index) { chooseEnvironment(index); }, list);
@@ -143,20 +146,21 @@ void DevToolsScreen::buildList(QWidget* list, QVBoxLayout* column)
     column->addWidget(environment);
 
     const bool perfect = m_courses && m_courses->showPerfectHits();
-    column->addWidget(switchRow(QStringLiteral("Show perfect hits"),
-                                QStringLiteral("Perfect hits are turned ") +
-                                    (perfect ? QStringLiteral("on") : QStringLiteral("off")) +
-                                    QStringLiteral("\nDon't use in Production environment! You will be shown as "
-                                                   "number one in the leaderboard."),
-                                perfect,
-                                [courses = m_courses](bool on)
-                                {
-                                    if (courses)
-                                    {
-                                        courses->setShowPerfectHits(on);
-                                    }
-                                },
-                                QStringLiteral("perfectHitsSwitch"), list));
+    column->addWidget(switchRow(
+        QStringLiteral("Show perfect hits"),
+        QStringLiteral("Perfect hits are turned ") +
+            (perfect ? QStringLiteral("on") : QStringLiteral("off")) +
+            QStringLiteral("\nDon't use in Production environment! You will be shown as "
+                           "number one in the leaderboard."),
+        perfect,
+        [courses = m_courses](bool on)
+        {
+            if (courses)
+            {
+                courses->setShowPerfectHits(on);
+            }
+        },
+        QStringLiteral("perfectHitsSwitch"), list));
     auto storeFlag = [this](const QString& key, std::optional<bool>* shown)
     {
         return [this, key, shown](bool on)
@@ -169,11 +173,12 @@ void DevToolsScreen::buildList(QWidget* list, QVBoxLayout* column)
             QTimer::singleShot(0, this, &DevToolsScreen::rebuild);
         };
     };
-    column->addWidget(switchRow(QStringLiteral("Onboarding shown"),
-                                QStringLiteral("Turn onboarding shown off to restart onboarding next time the app "
-                                               "starts."),
-                                onboardingShown(), storeFlag(kOnboardingKey, &m_onboardingShown),
-                                QStringLiteral("onboardingShownSwitch"), list));
+    column->addWidget(
+        switchRow(QStringLiteral("Onboarding shown"),
+                  QStringLiteral("Turn onboarding shown off to restart onboarding next time the app "
+                                 "starts."),
+                  onboardingShown(), storeFlag(kOnboardingKey, &m_onboardingShown),
+                  QStringLiteral("onboardingShownSwitch"), list));
     column->addWidget(switchRow(QStringLiteral("Connection help shown"),
                                 QStringLiteral("Show connection help when switch is turned off."),
                                 connectionHelpShown(), storeFlag(kConnectionHelpKey, &m_connectionHelpShown),
@@ -182,16 +187,18 @@ void DevToolsScreen::buildList(QWidget* list, QVBoxLayout* column)
     auto* buttons = new QVBoxLayout();
     buttons->setContentsMargins(8, 8, 8, 8);
     buttons->setSpacing(16);
-    buttons->addWidget(button(QStringLiteral("Show full survey"),
-                              [this] { SurveyDialog::show(this, SurveyType::full); }, list));
-    buttons->addWidget(button(QStringLiteral("Show brief survey"),
-                              [this] { SurveyDialog::show(this, SurveyType::brief); }, list));
-    buttons->addWidget(button(QStringLiteral("Show experience dialog"), [this] { ReviewDialog::show(this); }, list));
+    buttons->addWidget(button(
+        QStringLiteral("Show full survey"), [this] { SurveyDialog::show(this, SurveyType::full); }, list));
+    buttons->addWidget(button(
+        QStringLiteral("Show brief survey"), [this] { SurveyDialog::show(this, SurveyType::brief); }, list));
+    buttons->addWidget(button(
+        QStringLiteral("Show experience dialog"), [this] { ReviewDialog::show(this); }, list));
     column->addLayout(buttons);
 
-    const std::optional<int> algorithm = m_user ? m_user->algorithmSystem() : std::nullopt;
-    for (const auto& [title, value] :
-         {std::pair{QStringLiteral("3D Positioning"), 1}, std::pair{QStringLiteral("Angular Positioning"), 3}})
+    // -1: no algorithm chosen in this run (no row marked).
+    const int algorithm = m_user ? m_user->algorithmSystem().value_or(-1) : -1;
+    for (const auto& [title, value] : {std::pair{QStringLiteral("3D Positioning"), 1},
+                                       std::pair{QStringLiteral("Angular Positioning"), 3}})
     {
         auto* row = new SurveyRadioOption(
             title, algorithm == value,
@@ -203,7 +210,8 @@ void DevToolsScreen::buildList(QWidget* list, QVBoxLayout* column)
                                              [](int chosen)
                                              {
                                                  if (KadenzoInteropSender* sender =
-                                                         appContext().sender ? appContext().sender() : nullptr)
+                                                         appContext().sender ? appContext().sender()
+                                                                             : nullptr)
                                                  {
                                                      sender->setAlgorithm(chosen);
                                                  }
@@ -258,8 +266,8 @@ void DevToolsScreen::switchEnvironment(int index)
                         {
                             PushOptions options;
                             options.showModal = true;
-                            KadenzoNavigator::push(this, new PlaceholderScreen(QStringLiteral("SignUpModalScreen")),
-                                                   options);
+                            KadenzoNavigator::push(
+                                this, new PlaceholderScreen(QStringLiteral("SignUpModalScreen")), options);
                         }
                     });
 }

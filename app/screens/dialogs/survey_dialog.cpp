@@ -41,6 +41,7 @@ StyledLabel* label(const QString& text, Theme::TextStyle style, QWidget* parent,
     label->setText(text);
     label->setColor(color);
     label->setAlignment(alignment);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     return label;
 }
 

@@ -16,6 +16,7 @@
 #include "support/manual_clock.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/scaled_canvas.h"
 #include "widgets/survey/survey_radio_option.h"
 
 #include <QTest>

@@ -168,8 +168,8 @@ bool TooltipPlayerDialog::show(QWidget* context, Tooltip tooltip, std::function<
 QString TooltipPlayerDialog::playImage() const
 {
     const bool playing = m_samples && m_samples->playingId().has_value();
-    return QStringLiteral("assets/images/courses/") + (playing ? QStringLiteral("pause") : QStringLiteral("play")) +
-           QStringLiteral("-button.png");
+    return QStringLiteral("assets/images/courses/") +
+           (playing ? QStringLiteral("pause") : QStringLiteral("play")) + QStringLiteral("-button.png");
 }
 
 QSize TooltipPlayerDialog::sizeHint() const
@@ -265,8 +265,8 @@ void TooltipPlayerDialog::paintEvent(QPaintEvent*)
     shape.lineTo(card.left(), card.top() + kCornerRadius);
     shape.arcTo(QRectF(card.left(), card.top(), 2 * kCornerRadius, 2 * kCornerRadius), 180, -90);
     shape.lineTo(card.right() - kCornerRadius, card.top());
-    shape.arcTo(QRectF(card.right() - 2 * kCornerRadius, card.top(), 2 * kCornerRadius, 2 * kCornerRadius), 90,
-                -90);
+    shape.arcTo(QRectF(card.right() - 2 * kCornerRadius, card.top(), 2 * kCornerRadius, 2 * kCornerRadius),
+                90, -90);
     shape.lineTo(card.right(), card.bottom());
     shape.closeSubpath();
     painter.fillPath(shape, Qt::white);

@@ -48,8 +48,8 @@ TEST_F(OnboardingModelTest, StoredFlagsDecideWhatIsDue)
         bool due;
         bool helpDue;
     };
-    for (const Case& c : {Case{{}, {}, true, true}, Case{true, {}, false, true}, Case{false, true, true, false},
-                          Case{true, true, false, false}})
+    for (const Case& c : {Case{{}, {}, true, true}, Case{true, {}, false, true},
+                          Case{false, true, true, false}, Case{true, true, false, false}})
     {
         preferences.clear();
         if (c.tried)

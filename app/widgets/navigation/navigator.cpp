@@ -1,5 +1,6 @@
 #include "widgets/navigation/navigator.h"
 
+#include "widgets/navigation/back_request_handler.h"
 #include "widgets/navigation/dialog_route.h"
 #include "widgets/navigation/overlay_layer.h"
 
@@ -74,6 +75,11 @@ void Navigator::showDialog(QWidget* content, const DialogOptions& options, Close
 bool Navigator::handleBack()
 {
     if (m_routes.size() > 1 && m_routes.back().refusesBack)
+    {
+        return true;
+    }
+    if (auto* handler = dynamic_cast<BackRequestHandler*>(m_routes.back().content.data());
+        handler && m_routes.size() > 1 && handler->handleBackRequest())
     {
         return true;
     }

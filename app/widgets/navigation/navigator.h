@@ -52,8 +52,9 @@ public:
     bool pop();
     void popToFirst();
     // The back request (Escape, the mouse's Back button): pops the top
-    // route, unless that route refuses it (then nothing closes, and the
-    // request counts as handled).
+    // route, unless that route refuses it or its page answers it itself (a
+    // BackRequestHandler); then nothing closes, and the request counts as
+    // handled.
     bool handleBack();
 
     int routeCount() const { return int(m_routes.size()); }

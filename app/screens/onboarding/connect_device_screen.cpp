@@ -24,7 +24,6 @@
 namespace kadenzo
 {
 
-
 ConnectDeviceScreen::ConnectDeviceScreen(ModelRegistry& models, QWidget* parent)
     : QWidget(parent), m_models(models), m_sensors(models.get<SensorsModel>()),
       m_onboarding(models.get<OnboardingModel>())
@@ -59,7 +58,8 @@ QString ConnectDeviceScreen::description(std::optional<SensorsType> kind, int co
     switch (*kind)
     {
     case SensorsType::volantix1:
-        return count == 1 ? texts.singleVolantixConnectedDescription() : texts.volantixConnectedDescription(count);
+        return count == 1 ? texts.singleVolantixConnectedDescription()
+                          : texts.volantixConnectedDescription(count);
     case SensorsType::volantix2:
         return texts.deviceConnectedDescription();
     case SensorsType::electronicDrumKit:
@@ -127,11 +127,12 @@ void ConnectDeviceScreen::rebuild()
     overlayColumn->addStretch(1);
     if (count == 0)
     {
-        options.header =
-            new OnboardingPicture(QStringLiteral("assets/images/onboarding/onboarding-select-device-desktop.png"),
-                                  OnboardingPicture::Fit::cover);
+        options.header = new OnboardingPicture(
+            QStringLiteral("assets/images/onboarding/onboarding-select-device-desktop.png"),
+            OnboardingPicture::Fit::cover);
         options.body = OnboardingPage::titledBody(texts.selectDeviceTitle(), QString(), nullptr);
-        auto* choices = new DeviceSelectionWidget([this] { noDeviceChosen(); }, [this] { electronicKitChosen(); });
+        auto* choices =
+            new DeviceSelectionWidget([this] { noDeviceChosen(); }, [this] { electronicKitChosen(); });
         overlayColumn->addWidget(choices, 0, Qt::AlignHCenter);
         overlayColumn->addSpacing(110);
     }
@@ -158,8 +159,8 @@ void ConnectDeviceScreen::rebuild()
             bottom.textTitle = count >= 4 ? texts.backToConnectionButton() : texts.addMoreSensorsTitle();
             bottom.textAction = [this] { addMorePressed(); };
         }
-        options.body =
-            OnboardingPage::titledBody(texts.deviceConnectedTitle(), description(kind, count), new OnboardingBottomWidget(bottom));
+        options.body = OnboardingPage::titledBody(texts.deviceConnectedTitle(), description(kind, count),
+                                                  new OnboardingBottomWidget(bottom));
     }
     options.overlay = overlay;
     // The overlay lets clicks through where it shows nothing.

@@ -16,7 +16,8 @@ ConnectDeviceWidget::ConnectDeviceWidget(bool disconnected, double scale, QWidge
 
 QString ConnectDeviceWidget::imagePath() const
 {
-    return QStringLiteral("assets/images/connection/") + (m_disconnected ? QStringLiteral("dis") : QString()) +
+    return QStringLiteral("assets/images/connection/") +
+           (m_disconnected ? QStringLiteral("dis") : QString()) +
            QStringLiteral("connected-volantix-big.png");
 }
 

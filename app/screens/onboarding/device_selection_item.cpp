@@ -10,8 +10,8 @@
 namespace kadenzo
 {
 
-DeviceSelectionItem::DeviceSelectionItem(std::function<void()> onTap, const QString& image, const QString& title,
-                                         QWidget* parent)
+DeviceSelectionItem::DeviceSelectionItem(std::function<void()> onTap, const QString& image,
+                                         const QString& title, QWidget* parent)
     : QWidget(parent), m_onTap(std::move(onTap)), m_image(image), m_title(title)
 {
     setObjectName(QStringLiteral("DeviceSelectionItem"));
@@ -38,7 +38,8 @@ void DeviceSelectionItem::paintEvent(QPaintEvent*)
     const QPixmap pixmap = assetPixmap(m_image, devicePixelRatioF());
     if (!pixmap.isNull())
     {
-        painter.drawPixmap(QRectF((width() - picture) / 2.0, y, picture, picture), pixmap, QRectF(pixmap.rect()));
+        painter.drawPixmap(QRectF((width() - picture) / 2.0, y, picture, picture), pixmap,
+                           QRectF(pixmap.rect()));
     }
     y += picture + 8;
     painter.setFont(font);

@@ -14,9 +14,9 @@ DeviceSelectionWidget::DeviceSelectionWidget(std::function<void()> onNoDevice,
 {
     setObjectName(QStringLiteral("DeviceSelectionWidget"));
     const AppLocalizations& texts = AppLocalization::instance();
-    m_electronicKit = new DeviceSelectionItem(std::move(onElectronicKit),
-                                              QStringLiteral("assets/images/onboarding/electronic-drum-onboarding.png"),
-                                              texts.electronicDrumKit(), this);
+    m_electronicKit = new DeviceSelectionItem(
+        std::move(onElectronicKit), QStringLiteral("assets/images/onboarding/electronic-drum-onboarding.png"),
+        texts.electronicDrumKit(), this);
     m_electronicKit->setObjectName(QStringLiteral("electronicKitChoice"));
     m_noDevice = new DeviceSelectionItem(std::move(onNoDevice),
                                          QStringLiteral("assets/images/onboarding/no-device-onboarding.png"),

@@ -22,10 +22,12 @@ ExploreCoursesScreen::ExploreCoursesScreen(ModelRegistry& models, bool whatsNext
     Content content;
     content.reverse = true;
     content.header =
-        whatsNext ? new OnboardingPicture(QStringLiteral("assets/images/onboarding/onboarding-absolute-beginners.png"),
-                                          OnboardingPicture::Fit::fitHeight)
-                  : new OnboardingPicture(QStringLiteral("assets/images/onboarding/onboarding-getting-started.png"),
-                                          OnboardingPicture::Fit::cover, Qt::AlignLeft | Qt::AlignVCenter);
+        whatsNext
+            ? new OnboardingPicture(
+                  QStringLiteral("assets/images/onboarding/onboarding-absolute-beginners.png"),
+                  OnboardingPicture::Fit::fitHeight)
+            : new OnboardingPicture(QStringLiteral("assets/images/onboarding/onboarding-getting-started.png"),
+                                    OnboardingPicture::Fit::cover, Qt::AlignLeft | Qt::AlignVCenter);
     content.title = whatsNext ? texts.whatsNextTitle() : texts.howToGetStarted();
     content.text = whatsNext ? texts.whatsNextBody() : texts.howToGetStartedBody();
     OnboardingBottomOptions bottom;

@@ -20,9 +20,9 @@ FingerDrummingScreen::FingerDrummingScreen(ModelRegistry& models, QWidget* paren
     }
     const AppLocalizations& texts = AppLocalization::instance();
     Content content;
-    content.header =
-        new OnboardingPicture(QStringLiteral("assets/images/onboarding/onboarding-finger-drumming-desktop.png"),
-                              OnboardingPicture::Fit::scaleDown, Qt::AlignTop | Qt::AlignHCenter);
+    content.header = new OnboardingPicture(
+        QStringLiteral("assets/images/onboarding/onboarding-finger-drumming-desktop.png"),
+        OnboardingPicture::Fit::scaleDown, Qt::AlignTop | Qt::AlignHCenter);
     content.title = texts.fingerDrumming();
     content.text = texts.fingerDrummingBody();
     content.backArrow = true;

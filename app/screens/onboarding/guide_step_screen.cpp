@@ -29,7 +29,8 @@ GuideStepScreen::GuideStepScreen(const QString& className, const QString& title,
     layout->setContentsMargins(0, 0, 0, 0);
     auto* scaffold = new PageScaffold(content, options);
     layout->addWidget(scaffold);
-    auto* back = new TopBarIconButton(TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, this);
+    auto* back = new TopBarIconButton(
+        TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, this);
     back->setObjectName(QStringLiteral("backButton"));
     back->setGeometry(4, 4, 48, 48);
     back->raise();

@@ -16,8 +16,9 @@ HeadphonesScreen::HeadphonesScreen(ModelRegistry& models, QWidget* parent)
     OnboardingAnalytics::headphonesScreenPresented();
     const AppLocalizations& texts = AppLocalization::instance();
     Content content;
-    content.header = new OnboardingPicture(QStringLiteral("assets/images/onboarding/onboarding-headphones.png"),
-                                           OnboardingPicture::Fit::fitHeight);
+    content.header =
+        new OnboardingPicture(QStringLiteral("assets/images/onboarding/onboarding-headphones.png"),
+                              OnboardingPicture::Fit::fitHeight);
     content.title = texts.wiredHeadphonesTitle();
     OnboardingBottomOptions bottom;
     bottom.primaryTitle = texts.continueButton();

@@ -8,9 +8,9 @@
 #include "models/state/user_model.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_sheet_widget.h"
-#include "utils/app_context.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "services/analytics/onboarding_analytics.h"
+#include "utils/app_context.h"
 #include "utils/localization_extension.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/pressable_text.h"
@@ -23,7 +23,8 @@
 namespace kadenzo
 {
 
-const QString IntroScreen::kVideo = QStringLiteral("asset://assets/images/onboarding/onboarding-intro-desktop.mp4");
+const QString IntroScreen::kVideo =
+    QStringLiteral("asset://assets/images/onboarding/onboarding-intro-desktop.mp4");
 
 IntroScreen::IntroScreen(ModelRegistry& models, QWidget* parent)
     : OnboardingPage(models, QStringLiteral("IntroScreen"), parent)
@@ -43,7 +44,8 @@ IntroScreen::IntroScreen(ModelRegistry& models, QWidget* parent)
     auto* column = new QVBoxLayout(actions);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    auto* logIn = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, texts.logInButtonTitle());
+    auto* logIn =
+        new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, texts.logInButtonTitle());
     logIn->setObjectName(QStringLiteral("logInButton"));
     logIn->setOnPressed(
         [this]
@@ -51,8 +53,8 @@ IntroScreen::IntroScreen(ModelRegistry& models, QWidget* parent)
             OnboardingAnalytics::introSignInTapped();
             openAccountScreen(OnboardingRoutes::login(m_models));
         });
-    auto* signUp =
-        new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular, texts.createAccountTitle());
+    auto* signUp = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
+                                     texts.createAccountTitle());
     signUp->setObjectName(QStringLiteral("signUpButton"));
     signUp->setOnPressed(
         [this]
@@ -103,8 +105,8 @@ void IntroScreen::openAccountScreen(QWidget* screen)
                                  auto* user = self->m_models.get<UserModel>();
                                  if (user && user->hasVerifiedUser())
                                  {
-                                     OnboardingFlow::replaceWith(self,
-                                                                 OnboardingRoutes::connectDevice(self->m_models));
+                                     OnboardingFlow::replaceWith(
+                                         self, OnboardingRoutes::connectDevice(self->m_models));
                                  }
                              });
 }

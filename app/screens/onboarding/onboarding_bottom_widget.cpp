@@ -11,9 +11,9 @@ namespace kadenzo
 {
 
 OnboardingBottomWidget::OnboardingBottomWidget(OnboardingBottomOptions options, QWidget* parent)
-    : QWidget(parent),
-      m_primary(new KadenzoButton(options.blackStyle ? KadenzoButtonStyle::primaryBlack : KadenzoButtonStyle::primary,
-                                  KadenzoButtonSize::regular, options.primaryTitle)),
+    : QWidget(parent), m_primary(new KadenzoButton(options.blackStyle ? KadenzoButtonStyle::primaryBlack
+                                                                      : KadenzoButtonStyle::primary,
+                                                   KadenzoButtonSize::regular, options.primaryTitle)),
       m_text(new PressableText(options.textTitle.value_or(QString()))), m_pinned(options.pinned)
 {
     setObjectName(QStringLiteral("OnboardingBottomWidget"));

@@ -80,7 +80,8 @@ void OnboardingPage::build(Content content)
         }
         if (content.backArrow)
         {
-            auto* arrow = new TopBarIconButton(TopBarIconButton::Icon::back, [this] { back(); }, overlay);
+            auto* arrow = new TopBarIconButton(
+                TopBarIconButton::Icon::back, [this] { back(); }, overlay);
             arrow->setObjectName(QStringLiteral("backButton"));
             arrow->setGeometry(8, 8, 48, 48);
             arrow->raise();

@@ -79,7 +79,8 @@ QWidget* exploreCourses(ModelRegistry& models, bool whatsNext)
 
 QWidget* calibrateSensors(ModelRegistry& models)
 {
-    auto* screen = new GuideStepScreen(QStringLiteral("CalibrateSensorsScreen"), QStringLiteral("Calibrate Sensors"));
+    auto* screen =
+        new GuideStepScreen(QStringLiteral("CalibrateSensorsScreen"), QStringLiteral("Calibrate Sensors"));
     const QDateTime created = clockOf(models).now();
     OnboardingAnalytics::calibrateScreenPresented();
     screen->addAction(QStringLiteral("continueButton"), continueTitle(),
@@ -118,7 +119,8 @@ QWidget* electronicKitCable1(ModelRegistry& models)
                                        AppLocalization::instance().electronicDrumKit());
     OnboardingAnalytics::cableScreen1Presented();
     screen->addAction(QStringLiteral("continueButton"), continueTitle(),
-                      [screen, &models] { OnboardingFlow::replaceWith(screen, electronicKitConnected(models)); });
+                      [screen, &models]
+                      { OnboardingFlow::replaceWith(screen, electronicKitConnected(models)); });
     return screen;
 }
 
@@ -147,7 +149,8 @@ QWidget* electronicKitConnected(ModelRegistry& models)
 
 QWidget* howToPlay(ModelRegistry& models)
 {
-    auto* screen = new GuideStepScreen(QStringLiteral("HowToPlayScreen"), AppLocalization::instance().howToPlayTitle());
+    auto* screen =
+        new GuideStepScreen(QStringLiteral("HowToPlayScreen"), AppLocalization::instance().howToPlayTitle());
     const QDateTime created = clockOf(models).now();
     OnboardingAnalytics::calibrateScreenPresented();
     screen->addAction(QStringLiteral("continueButton"), continueTitle(),
@@ -167,8 +170,8 @@ QWidget* howToPlay(ModelRegistry& models)
 
 QWidget* avoidHitting(ModelRegistry& models)
 {
-    auto* screen =
-        new GuideStepScreen(QStringLiteral("AvoidHittingScreen"), AppLocalization::instance().avoidHittingTitle());
+    auto* screen = new GuideStepScreen(QStringLiteral("AvoidHittingScreen"),
+                                       AppLocalization::instance().avoidHittingTitle());
     const QDateTime created = clockOf(models).now();
     OnboardingAnalytics::turnOnScreenPresented();
     screen->addAction(QStringLiteral("continueButton"), continueTitle(),
@@ -209,11 +212,13 @@ QWidget* excessiveMovement(ModelRegistry& models)
 
 QWidget* drumKitExplanation(ModelRegistry& models, bool flag)
 {
-    auto* screen = new GuideStepScreen(QStringLiteral("DrumKitExplanationScreen"), QStringLiteral("Drum Kit"));
+    auto* screen =
+        new GuideStepScreen(QStringLiteral("DrumKitExplanationScreen"), QStringLiteral("Drum Kit"));
     if (!flag)
     {
         screen->addAction(QStringLiteral("skipButton"), QStringLiteral("Skip"),
-                          [screen, &models] { OnboardingFlow::replaceWith(screen, exploreCourses(models, false)); });
+                          [screen, &models]
+                          { OnboardingFlow::replaceWith(screen, exploreCourses(models, false)); });
     }
     screen->addAction(QStringLiteral("continueButton"), continueTitle(),
                       [screen, &models]
@@ -234,7 +239,8 @@ QWidget* drumKitExplanation(ModelRegistry& models, bool flag)
                                             PushOptions options;
                                             options.animated = false;
                                             options.replace = true;
-                                            KadenzoNavigator::push(self, drumKitItemExplanation(models), options);
+                                            KadenzoNavigator::push(self, drumKitItemExplanation(models),
+                                                                   options);
                                         }
                                     });
                       });
@@ -249,16 +255,16 @@ QWidget* drumKitItemExplanation(ModelRegistry& models)
                       [screen, &models]
                       {
                           QPointer<QWidget> self(screen);
-                          OnboardingFlow::pushOver(screen, playDrum(models),
-                                                   [self, &models]
-                                                   {
-                                                       auto* assignment = models.get<AssignmentModel>();
-                                                       if (self && (!assignment || !assignment->currentDrumKit()))
-                                                       {
-                                                           OnboardingFlow::replaceWith(self,
-                                                                                       exploreCourses(models, false));
-                                                       }
-                                                   });
+                          OnboardingFlow::pushOver(
+                              screen, playDrum(models),
+                              [self, &models]
+                              {
+                                  auto* assignment = models.get<AssignmentModel>();
+                                  if (self && (!assignment || !assignment->currentDrumKit()))
+                                  {
+                                      OnboardingFlow::replaceWith(self, exploreCourses(models, false));
+                                  }
+                              });
                       });
     return screen;
 }
@@ -287,8 +293,8 @@ QWidget* login(ModelRegistry&)
 
 QWidget* createAccount(ModelRegistry&)
 {
-    auto* screen =
-        new GuideStepScreen(QStringLiteral("CreateAccountScreen"), AppLocalization::instance().createAccountTitle());
+    auto* screen = new GuideStepScreen(QStringLiteral("CreateAccountScreen"),
+                                       AppLocalization::instance().createAccountTitle());
     return screen;
 }
 

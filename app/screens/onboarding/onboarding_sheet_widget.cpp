@@ -119,7 +119,8 @@ OnboardingSheetWidget::OnboardingSheetWidget(OnboardingSheetOptions options, QWi
 bool OnboardingSheetWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_options.overlay &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest ||
+         event->type() == QEvent::Show))
     {
         QTimer::singleShot(0, this, &OnboardingSheetWidget::maskOverlay);
     }
@@ -197,7 +198,8 @@ void OnboardingSheetWidget::paintEvent(QPaintEvent*)
             painter.drawPixmap(QPointF(x, top), tile);
         }
     }
-    painter.fillRect(QRectF(0, (height() - kBandHeight) / 2.0, width(), kBandHeight), QColor(0xFF, 0x7F, 0x00));
+    painter.fillRect(QRectF(0, (height() - kBandHeight) / 2.0, width(), kBandHeight),
+                     QColor(0xFF, 0x7F, 0x00));
     // The card's soft shadow.
     const QRect card = m_card->geometry();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -205,7 +207,8 @@ void OnboardingSheetWidget::paintEvent(QPaintEvent*)
     for (int i = 1; i <= 8; ++i)
     {
         painter.setBrush(QColor(0, 0, 0, 6));
-        painter.drawRoundedRect(QRectF(card).adjusted(-i, -i + 4, i, i + 4), kCornerRadius + i, kCornerRadius + i);
+        painter.drawRoundedRect(QRectF(card).adjusted(-i, -i + 4, i, i + 4), kCornerRadius + i,
+                                kCornerRadius + i);
     }
 }
 
@@ -222,7 +225,9 @@ void OnboardingSheetWidget::showEvent(QShowEvent* event)
     if ((m_options.scrollToEndOnStart || m_options.reverse) && !m_scrolledOnStart)
     {
         m_scrolledOnStart = true;
-        QTimer::singleShot(0, this, [this] { m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum()); });
+        QTimer::singleShot(
+            0, this,
+            [this] { m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->maximum()); });
     }
 }
 

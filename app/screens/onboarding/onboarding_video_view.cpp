@@ -101,8 +101,8 @@ void OnboardingVideoView::paintEvent(QPaintEvent*)
         const double scale = m_fit == Fit::contain ? std::min(sx, sy) : std::max(sx, sy);
         const QSizeF size = picture * scale;
         painter.setClipRect(rect());
-        painter.drawImage(QRectF(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size),
-                          m_image);
+        painter.drawImage(
+            QRectF(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size), m_image);
     }
     if (m_hovered)
     {

@@ -32,6 +32,7 @@ AppHooks standIns()
         return QtFuture::makeReadyFuture();
     };
     hooks.presentDeviceDetected = [] { missing("presentDeviceDetected"); };
+    hooks.showConnectionScreen = [](QWidget*, bool) { missing("showConnectionScreen"); };
     hooks.updateWakeLock = [] {};
     hooks.getChapters = [](const QVariant&)
     {

@@ -44,6 +44,9 @@ public:
     // Set directly by the settings screen and the connect page; no notification.
     void setStartedFromSettings(bool started) { m_startedFromSettings = started; }
     const QDateTime& startTime() const { return m_startTime; }
+    // The store the guide's screens read their keys from.
+    Preferences& preferences() const { return m_preferences; }
+    Clock& clock() const { return m_clock; }
 
     // Ends the guide on the screen `location`: reports "ob_finished" with the
     // whole seconds since `startTime`, clears the due and from-settings flags,

@@ -11,6 +11,7 @@
 #include "widgets/dialogs/dialog_card.h"
 #include "widgets/kadenzo_progress_indicator.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/page_scaffold.h"
 #include "widgets/styled_label.h"
 #include "widgets/survey/survey_bottom_block.h"
@@ -435,13 +436,15 @@ void ReviewDialog::finish()
     close();
 }
 
-void ReviewDialog::handleBackRequest()
+bool ReviewDialog::handleBackRequest()
 {
+    // Leads from the feedback page back to the review page; never closes.
     if (m_page == ReviewScreenState::feedback)
     {
         m_page = ReviewScreenState::review;
         rebuild();
     }
+    return true;
 }
 
 void ReviewDialog::send()

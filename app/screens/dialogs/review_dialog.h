@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/navigation/navigator.h"
+#include "widgets/navigation/back_request_handler.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -58,7 +58,7 @@ public:
     QPlainTextEdit* improvementsField() const { return m_improvements; }
     void chooseResponse(ReviewResponse response);
 
-    void handleBackRequest() override;
+    bool handleBackRequest() override;
 
     static constexpr int kWaitMs = 5000;
 

@@ -12,6 +12,7 @@
 #include "widgets/kadenzo_progress_indicator.h"
 #include "widgets/kadenzo_text_field.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/page_scaffold.h"
 #include "widgets/styled_label.h"
 #include "widgets/survey/survey_bottom_block.h"
@@ -335,16 +336,14 @@ void SurveyDialog::advance()
     rebuild();
 }
 
-void SurveyDialog::handleBackRequest()
+bool SurveyDialog::handleBackRequest()
 {
-    if (m_offeringSupport)
-    {
-        return;
-    }
-    if (m_flow.back())
+    // Steps back within the survey; never closes it.
+    if (!m_offeringSupport && m_flow.back())
     {
         rebuild();
     }
+    return true;
 }
 
 void SurveyDialog::send()

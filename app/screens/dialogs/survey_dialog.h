@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/classes/survey_flow.h"
-#include "widgets/navigation/navigator.h"
+#include "widgets/navigation/back_request_handler.h"
 
 #include <QWidget>
 
@@ -40,7 +40,7 @@ public:
     // The Other field of a many-choice question, null elsewhere.
     KadenzoTextField* otherField() const { return m_otherField; }
 
-    void handleBackRequest() override;
+    bool handleBackRequest() override;
 
     static constexpr int kMaximumWidth = 500;
     static constexpr int kMaximumHeight = 700;

@@ -18,6 +18,7 @@
 #include "models/state/user_model.h"
 #include "screens/dialogs/survey_dialog.h"
 #include "screens/main_layout.h"
+#include "screens/onboarding/connect_device_screen.h"
 #include "screens/placeholder_screen.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
@@ -178,7 +179,7 @@ TEST_F(LaunchStepsTest, FirstTimeUserGetsTheConnectGuide)
     startApp(true);
     QFuture<bool> result = ConnectionScreenPresenter().startConnectionFlow(root(), false);
     QTest::qWait(50);
-    EXPECT_EQ(topScreen(root()), QStringLiteral("ConnectDeviceScreen"));
+    EXPECT_NE(qobject_cast<ConnectDeviceScreen*>(root()->currentPage()), nullptr);
     EXPECT_FALSE(result.isFinished());
     root()->pop();
     ASSERT_TRUE(waitFor([&] { return result.isFinished(); }));

@@ -260,7 +260,9 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
             call();
         });
     start(QSize(1000, 800), false);
+    // As the guide's closing page does: end it, then back to the first route.
     app->models().get<OnboardingModel>()->finishOnboarding(QStringLiteral("ExploreCoursesScreen"), true);
+    app->app()->navigator()->popToFirst();
     ASSERT_TRUE(waitFor([&events] { return events.size() == 4; }));
     EXPECT_EQ(events, (QStringList{QStringLiteral("tooltip_tab_bar_presented "),
                                    QStringLiteral("tooltip_tab_bar_next_tapped 0,courses"),

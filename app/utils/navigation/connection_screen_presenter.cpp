@@ -4,6 +4,7 @@
 #include "models/state/bluetooth_devices_model.h"
 #include "models/state/onboarding_model.h"
 #include "models/state/sensors_model.h"
+#include "screens/onboarding/connect_device_screen.h"
 #include "screens/placeholder_screen.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop_sender.h"
@@ -48,9 +49,9 @@ bool& detectedScreenOpen()
 }
 
 // The connect-device guide of the first-run guide.
-QWidget* connectDeviceScreen()
+QWidget* connectDeviceScreen(ModelRegistry& models)
 {
-    return new PlaceholderScreen(QStringLiteral("ConnectDeviceScreen"));
+    return new ConnectDeviceScreen(models);
 }
 } // namespace
 
@@ -71,7 +72,7 @@ QFuture<bool> ConnectionScreenPresenter::startConnectionFlow(QWidget* key, bool 
     Completer<bool> completer;
     PushOptions options;
     options.showModal = true;
-    KadenzoNavigator::push(navigator, connectDeviceScreen(), options,
+    KadenzoNavigator::push(navigator, connectDeviceScreen(*models), options,
                            [completer] { completer.complete(true); });
     return completer.future();
 }

@@ -34,6 +34,8 @@ void installLaunchHooks()
             }
         }
     };
+    hooks.showConnectionScreen = [](QWidget* context, bool fromOnboarding)
+    { ConnectionScreenPresenter().showConnectionScreen(context, false, fromOnboarding); };
     hooks.ConnectionButtonWidget = []() -> QWidget*
     {
         ModelRegistry* models = appContext().models;

@@ -1,5 +1,6 @@
 #include "widgets/navigation/navigator.h"
 
+#include "widgets/navigation/back_request_handler.h"
 #include "widgets/navigation/dialog_route.h"
 #include "widgets/navigation/overlay_layer.h"
 
@@ -73,27 +74,29 @@ void Navigator::showDialog(QWidget* content, const DialogOptions& options, Close
 
 bool Navigator::handleBack()
 {
-    if (m_routes.size() > 1 && m_routes.back().content)
-    {
-        QWidget* content = m_routes.back().content;
-        auto* handler = dynamic_cast<BackRequestHandler*>(content);
-        for (QWidget* child : content->findChildren<QWidget*>())
-        {
-            if (handler)
-            {
-                break;
-            }
-            handler = dynamic_cast<BackRequestHandler*>(child);
-        }
-        if (handler)
-        {
-            handler->handleBackRequest();
-            return true;
-        }
-    }
     if (m_routes.size() > 1 && m_routes.back().refusesBack)
     {
         return true;
+    }
+    if (m_routes.size() > 1 && m_routes.back().content)
+    {
+        // The page itself, or the page inside a popup's frame.
+        QWidget* content = m_routes.back().content;
+        auto* handler = dynamic_cast<BackRequestHandler*>(content);
+        if (!handler)
+        {
+            for (QWidget* child : content->findChildren<QWidget*>())
+            {
+                if ((handler = dynamic_cast<BackRequestHandler*>(child)))
+                {
+                    break;
+                }
+            }
+        }
+        if (handler && handler->handleBackRequest())
+        {
+            return true;
+        }
     }
     return pop();
 }

@@ -27,15 +27,6 @@ struct DialogOptions
     bool backDismissible = true;
 };
 
-// A route's content (or a widget inside it) that takes the back request
-// itself, as a step back within the page, instead of closing the route.
-class BackRequestHandler
-{
-public:
-    virtual ~BackRequestHandler() = default;
-    virtual void handleBackRequest() = 0;
-};
-
 // A page stack: the routes of one part of the UI (the app, the left pane,
 // the play-along's left pane), the first one fixed, with an overlay layer on
 // top. A page route hides the routes below once it is in; a dialog route
@@ -61,9 +52,9 @@ public:
     bool pop();
     void popToFirst();
     // The back request (Escape, the mouse's Back button): pops the top
-    // route, unless that route refuses it (then nothing closes, and the
-    // request counts as handled). A BackRequestHandler in the top route
-    // gets the request instead.
+    // route, unless that route refuses it or its page answers it itself (a
+    // BackRequestHandler); then nothing closes, and the request counts as
+    // handled. A page inside a popup's frame answers it as well.
     bool handleBack();
 
     int routeCount() const { return int(m_routes.size()); }

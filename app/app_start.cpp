@@ -31,6 +31,7 @@
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
 #include "services/kadenzo_interop.h"
+#include "services/shell/dialog_services.h"
 #include "services/startup/app_version.h"
 #include "services/startup/package_info.h"
 #include "services/startup/url_scheme_registration.h"
@@ -121,6 +122,7 @@ AppStart::~AppStart()
         SecurityApiService::setShared(nullptr);
     }
     PlayAlongPresenter::setDependencies({});
+    resetDialogServices();
     resetAppHooks();
 }
 
@@ -191,6 +193,21 @@ void AppStart::installBackendHooks()
         [this](CourseModel* courses) { return m_coursesApi->getCourses(courses); },
         [this](CourseModel* courses) { return m_coursesApi->getTooltips(courses); }, nullptr});
     SecurityApiService::setShared(m_security.get());
+
+    // The survey, the review prompt and the developer page.
+    DialogServices& dialogs = dialogServices();
+    dialogs.preferences = m_preferences.get();
+    dialogs.sendSurvey = [this](const nlohmann::ordered_json& body)
+    { return m_backend->userApi().sendSurvey(body); };
+    dialogs.sendFeedback = [this](const nlohmann::ordered_json& body)
+    { return m_backend->userApi().sendFeedback(body); };
+    dialogs.logoutUser = [this]
+    {
+        return m_security->logoutUser(AccountModels{
+            m_models->find<UserModel>(), m_models->find<DrumKitModel>(), m_models->find<NotesModel>(),
+            m_models->find<CourseModel>(), m_models->find<PositionModel>(), m_models->find<FollowModel>(),
+            m_models->find<NotificationModel>()});
+    };
 
     AppHooks& hooks = appHooks();
     hooks.getChapters = [this](const QVariant& course)

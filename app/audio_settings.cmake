@@ -1,5 +1,5 @@
-# The audio and volume settings pages and the tutorial popover behind their
-# info buttons (QtWidgets).
+# The audio and volume settings pages (their info buttons open the shared
+# tutorial popover; QtWidgets).
 add_library(kadenzo_app_audio_settings STATIC
     screens/settings/audio_settings_screen.cpp
     screens/settings/audio_settings_screen2.cpp
@@ -8,7 +8,6 @@ add_library(kadenzo_app_audio_settings STATIC
     screens/settings/settings_page.cpp
     screens/settings/volume_settings_screen.cpp
     widgets/hero_flight.cpp
-    widgets/tutorial_dialog.cpp
 )
 set_target_properties(kadenzo_app_audio_settings PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_audio_settings PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -5,7 +5,7 @@
 #include "models/state/language_model.h"
 #include "models/state/onboarding_model.h"
 #include "screens/main_layout.h"
-#include "screens/placeholder_screen.h"
+#include "screens/onboarding/onboarding_screen.h"
 #include "utils/app_context.h"
 #include "utils/app_locale.h"
 #include "utils/theme.h"
@@ -89,15 +89,7 @@ void KadenzoApp::showHome()
     if (guideDue && !m_guide)
     {
         delete m_mainLayout;
-        auto* guide = new PlaceholderScreen(QStringLiteral("OnboardingScreen"), m_homeHolder);
-        guide->addAction(QStringLiteral("Done"),
-                         [onboarding = m_onboarding]
-                         {
-                             if (onboarding)
-                             {
-                                 onboarding->finish();
-                             }
-                         });
+        auto* guide = new OnboardingScreen(m_models, m_homeHolder);
         m_guide = guide;
         m_homeHolder->layout()->addWidget(guide);
     }

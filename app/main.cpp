@@ -6,6 +6,7 @@
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
+#include "utils/navigation/launch_hooks.h"
 #include "widgets/kadenzo_notification.h"
 #include "widgets/kadenzo_toast.h"
 #include "widgets/scaled_canvas.h"
@@ -52,6 +53,8 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     // The first tab.
     appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*
     { return new DrumKitGridScreen(models, &start->preferences(), systemClock(), parent); };
+    // The launch steps, the tutorial popovers and the connection button.
+    installLaunchHooks();
     ScaledCanvas* canvas = start->canvas();
     start->run();
     return canvas;

@@ -32,6 +32,7 @@ AppHooks standIns()
         return QtFuture::makeReadyFuture();
     };
     hooks.presentDeviceDetected = [] { missing("presentDeviceDetected"); };
+    hooks.showConnectionScreen = [](QWidget*, bool) { missing("showConnectionScreen"); };
     hooks.updateWakeLock = [] {};
     hooks.getChapters = [](const QVariant&)
     {
@@ -78,6 +79,7 @@ AppHooks standIns()
     hooks.showVolumeDialog = closesAtOnce("TutorialDialogs.showVolumeDialog");
     hooks.showLoopDialog = closesAtOnce("TutorialDialogs.showLoopDialog");
     hooks.TutorialCreateAccountScreen = closesAtOnce("TutorialCreateAccountScreen");
+    hooks.ConnectionButtonWidget = []() -> QWidget* { return nullptr; };
     hooks.VolumeSettingsPopup = []() -> QWidget*
     {
         missing("VolumeSettingsPopup");

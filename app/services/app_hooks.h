@@ -64,6 +64,11 @@ struct AppHooks
     std::function<void(QWidget* context, const QString& title, const QString& message)> KadenzoNotification;
     // Shared UI: a toast with `text` in the overlay nearest to `context`.
     std::function<void(QWidget* context, const QString& text)> showToast;
+    // Device connection: the connection screen on the navigator that holds
+    // `context`; `fromOnboarding` when the first-run guide asks for it.
+    std::function<void(QWidget* context, bool fromOnboarding)> showConnectionScreen;
+    // Free play: the connection status button at the right of the area.
+    std::function<QWidget*()> ConnectionButtonWidget;
     // First-run guide: prepares the player of the instruction videos.
     std::function<void()> initializeVideoPlayer;
     // Tutorials: one popover of the session summary's tour ("showSummaryProgressDialog",

@@ -517,6 +517,11 @@ QFuture<void> KadenzoInteropSender::stopPlayingSong()
     return invokeHostWithoutResult(QStringLiteral("stopPlayingSong"));
 }
 
+void KadenzoInteropSender::openAndroidSettingsScreen()
+{
+    invokeHostUnwatched(QStringLiteral("openAndroidSettingsScreen"), QVariant());
+}
+
 QFuture<void> KadenzoInteropSender::pausedSong()
 {
     return invokeHostWithoutResult(QStringLiteral("pausedSong"));

@@ -120,6 +120,9 @@ public:
     QFuture<void> pausedSong();
     QFuture<void> resumedSong();
     bool isBluetoothPermissionGranted() const { return true; }
+    // Asks the host to open its permission settings ("openAndroidSettingsScreen";
+    // the desktop host answers that it has none).
+    void openAndroidSettingsScreen();
 
 private:
     // True when the call may go to the library now; otherwise keeps or

@@ -1,6 +1,7 @@
 #include "widgets/tutorial_dialog.h"
 
 #include "utils/theme.h"
+#include "widgets/asset_image.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/styled_label.h"
@@ -156,24 +157,20 @@ void TutorialDialog::paintEvent(QPaintEvent*)
     shape.closeSubpath();
     painter.fillPath(shape, Qt::white);
 
-    // The arrow: white pointing up at the control above, orange pointing
-    // down (it hangs under the orange band).
+    // The arrow: the image points up at the control above; turned by half
+    // a turn and tinted orange it hangs under the band, pointing down.
     const QRectF arrow = arrowRect();
-    QPainterPath tip;
     if (m_direction == Direction::up)
     {
-        tip.moveTo(arrow.center().x(), arrow.top());
-        tip.lineTo(arrow.right(), arrow.bottom());
-        tip.lineTo(arrow.left(), arrow.bottom());
+        const QPixmap image = assetPixmap(kArrowAsset, devicePixelRatioF());
+        painter.drawPixmap(arrow, image, QRectF(image.rect()));
+        return;
     }
-    else
-    {
-        tip.moveTo(arrow.left(), arrow.top());
-        tip.lineTo(arrow.right(), arrow.top());
-        tip.lineTo(arrow.center().x(), arrow.bottom());
-    }
-    tip.closeSubpath();
-    painter.fillPath(tip, m_direction == Direction::up ? QColor(Qt::white) : Theme::tutorial);
+    const QPixmap tinted = tintedAssetPixmap(kArrowAsset, devicePixelRatioF(), Theme::tutorial);
+    painter.translate(arrow.center());
+    painter.rotate(180);
+    painter.drawPixmap(QRectF(-arrow.width() / 2, -arrow.height() / 2, arrow.width(), arrow.height()), tinted,
+                       QRectF(tinted.rect()));
 }
 
 bool showTutorialPopover(Navigator* navigator, TutorialDialog* dialog, const QRect& box,

@@ -35,6 +35,7 @@ public:
     static constexpr int kArrowTopUp = 40;      // from the box's top
     static constexpr int kArrowBottomDown = 50; // from the box's bottom
     static constexpr QSize kArrowSize{24, 21};
+    static inline const QString kArrowAsset = QStringLiteral("assets/images/courses/arrow-up.png");
 
     // `buttonText` is the localised "Done" (last) or "Next"; `arrowX` the
     // arrow's left edge from the box's left edge.

@@ -38,6 +38,8 @@ public:
     bool sheetMusicEnabled() const { return m_sheetMusicEnabled; }
     // Flips the sheet-music switch, notifies and stores it.
     void toggleSheetMusic();
+    // Sets the switch for this run only: the stored preference stays.
+    void setSheetMusicEnabledInMemory(bool enabled) { m_sheetMusicEnabled = enabled; }
 
     const std::optional<Chapter>& selectedChapter() const { return m_selectedChapter; }
     void setSelectedChapter(std::optional<Chapter> chapter) { m_selectedChapter = std::move(chapter); }

@@ -1,37 +1,59 @@
 #include "models/state/onboarding_model.h"
 
+#include "services/analytics/onboarding_analytics.h"
+#include "services/clock/clock.h"
 #include "services/storage/preferences.h"
 
 namespace kadenzo
 {
 
-OnboardingModel::OnboardingModel(Preferences& preferences, bool onboardingDue, bool connectingDue)
-    : m_preferences(preferences), m_onboardingDue(onboardingDue), m_connectingDue(connectingDue),
-      m_createdAt(QDateTime::currentDateTime())
+const QString OnboardingModel::kTriedOnboardingKey = QStringLiteral("tried_onboarding");
+const QString OnboardingModel::kTriedConnectingKey = QStringLiteral("tried_connecting_in_onboarding");
+const QString OnboardingModel::kTutorialFromMoreKey = QStringLiteral("TutorialFromMore");
+const QString OnboardingModel::kSheetMusicEnabledKey = QStringLiteral("sheetMusicEnabled");
+
+OnboardingModel::OnboardingModel(Preferences& preferences, bool onboardingDue, bool connectionHelpDue,
+                                 Clock& clock)
+    : m_preferences(preferences), m_clock(clock), m_onboardingDue(onboardingDue),
+      m_connectionHelpDue(connectionHelpDue), m_startTime(clock.now())
+{
+}
+
+OnboardingModel::OnboardingModel(Preferences& preferences, bool onboardingDue, bool connectionHelpDue)
+    : OnboardingModel(preferences, onboardingDue, connectionHelpDue, systemClock())
 {
 }
 
 std::unique_ptr<OnboardingModel> OnboardingModel::create(Preferences& preferences)
 {
-    const bool tried = preferences.getBool(QStringLiteral("tried_onboarding")).value_or(false);
-    const bool triedConnecting =
-        preferences.getBool(QStringLiteral("tried_connecting_in_onboarding")).value_or(false);
-    return std::make_unique<OnboardingModel>(preferences, !tried, !triedConnecting);
+    return create(preferences, systemClock());
 }
 
-void OnboardingModel::finish(bool withTutorial)
+std::unique_ptr<OnboardingModel> OnboardingModel::create(Preferences& preferences, Clock& clock)
 {
-    m_preferences.setBool(QStringLiteral("tried_onboarding"), true);
+    const bool tried = preferences.getBool(kTriedOnboardingKey).value_or(false);
+    const bool triedConnecting = preferences.getBool(kTriedConnectingKey).value_or(false);
+    return std::make_unique<OnboardingModel>(preferences, !tried, !triedConnecting, clock);
+}
+
+void OnboardingModel::finishOnboarding(const QString& location, bool showTabBarTips)
+{
+    const auto seconds = m_startTime.msecsTo(m_clock.now()) / 1000;
+    OnboardingAnalytics::onboardingFinished(location, int(seconds));
     m_onboardingDue = false;
-    m_tutorialReplayRunning = false;
-    m_tabBarTooltipsDue = withTutorial;
+    m_startedFromSettings = false;
+    if (showTabBarTips)
+    {
+        m_showTabBarTips = true;
+    }
     notifyListeners();
+    m_preferences.setBool(kTriedOnboardingKey, true);
 }
 
-void OnboardingModel::startTutorialReplay()
+void OnboardingModel::showedConnectionHelp()
 {
-    m_tutorialReplayRunning = true;
-    notifyListeners();
+    m_connectionHelpDue = false;
+    m_preferences.setBool(kTriedConnectingKey, true);
 }
 
 } // namespace kadenzo

@@ -3,6 +3,7 @@
 #include "models/database/user.h"
 #include "models/state/state_model.h"
 
+#include <functional>
 #include <optional>
 
 namespace kadenzo
@@ -28,6 +29,20 @@ public:
     // No current user; notifies.
     void clear() { setUser(std::nullopt); }
 
+    // The sensors' positioning algorithm chosen in this run (none until one
+    // is chosen). Choosing stores it, hands it to the native library through
+    // `send` and notifies.
+    const std::optional<int>& algorithmSystem() const { return m_algorithmSystem; }
+    void setAlgorithmSystem(int algorithm, const std::function<void(int)>& send)
+    {
+        m_algorithmSystem = algorithm;
+        if (send)
+        {
+            send(algorithm);
+        }
+        notifyListeners();
+    }
+
     bool hasUnreadNotifications() const { return m_hasUnreadNotifications; }
     // Set without a notification of its own (the user store that follows notifies).
     void setHasUnreadNotifications(bool value) { m_hasUnreadNotifications = value; }
@@ -38,6 +53,7 @@ public:
 private:
     std::optional<User> m_user;
     bool m_hasUnreadNotifications = false;
+    std::optional<int> m_algorithmSystem;
 };
 
 } // namespace kadenzo

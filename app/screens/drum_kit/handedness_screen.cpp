@@ -98,7 +98,7 @@ void HandednessScreen::placeKit()
     m_kitArea->setFixedHeight(int(std::lround(DrumKitWidget::kBaseHeight * scale)));
 }
 
-bool HandednessScreen::interceptBack()
+bool HandednessScreen::handleBackRequest()
 {
     if (!m_changed)
     {

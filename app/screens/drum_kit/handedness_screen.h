@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/navigation/back_interceptor.h"
+#include "widgets/navigation/back_request_handler.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,13 +18,13 @@ class ModelRegistry;
 // A change applies at once to the selected kit; leaving the page after a
 // change that went through asks (DrumKitSettingsDialog) whether every kit
 // shall get it, then the page closes. UI thread.
-class HandednessScreen : public QWidget, public BackInterceptor
+class HandednessScreen : public QWidget, public BackRequestHandler
 {
     Q_OBJECT
 public:
     HandednessScreen(ModelRegistry& models, Clock& clock, QWidget* parent = nullptr);
 
-    bool interceptBack() override;
+    bool handleBackRequest() override;
 
     bool changed() const { return m_changed; }
     HandednessWidget* handednessWidget() const { return m_handedness; }

@@ -115,7 +115,7 @@ void TwistGestureScreen::turned(DrumKitSettingType setting, bool value)
     m_drumKit->applyDrumKitSetting({{setting, value}}, false);
 }
 
-bool TwistGestureScreen::interceptBack()
+bool TwistGestureScreen::handleBackRequest()
 {
     if (m_changes.empty())
     {

@@ -2,7 +2,7 @@
 
 #include "models/enums/drum_kit_setting_type.h"
 #include "services/clock/timer_set.h"
-#include "widgets/navigation/back_interceptor.h"
+#include "widgets/navigation/back_request_handler.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,13 +23,13 @@ class TwistGestureRow;
 // The last value set for each gesture is kept while the page is shown;
 // leaving after any change asks (DrumKitSettingsDialog) whether every kit
 // shall get them, then the page closes. UI thread.
-class TwistGestureScreen : public QWidget, public BackInterceptor
+class TwistGestureScreen : public QWidget, public BackRequestHandler
 {
     Q_OBJECT
 public:
     TwistGestureScreen(ModelRegistry& models, Clock& clock, QWidget* parent = nullptr);
 
-    bool interceptBack() override;
+    bool handleBackRequest() override;
 
     const std::map<DrumKitSettingType, bool>& changes() const { return m_changes; }
     bool switchesEnabled() const { return m_enabled; }

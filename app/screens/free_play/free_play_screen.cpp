@@ -3,6 +3,7 @@
 #include "models/provider/model_registry.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/notes_model.h"
+#include "services/app_hooks.h"
 #include "services/wake_lock/wake_lock_handler.h"
 #include "utils/localization_extension.h"
 #include "utils/theme.h"
@@ -22,7 +23,8 @@ namespace kadenzo
 namespace
 {
 constexpr int kConnectionButtonSize = 72;
-}
+constexpr int kConnectionButtonRight = 16;
+} // namespace
 
 FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keepAwake, QWidget* parent)
     : QWidget(parent), m_models(models), m_keepAwake(std::move(keepAwake))
@@ -56,12 +58,21 @@ FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keep
     titlePalette.setColor(QPalette::WindowText, Theme::darkText);
     m_title->setPalette(titlePalette);
     bandLayout->addWidget(m_title, 1);
-    // The device connection button comes with the device screens.
-    auto* connection = new QWidget(band);
-    connection->setObjectName(QStringLiteral("ConnectionButtonWidget"));
-    connection->setFixedSize(kConnectionButtonSize, kConnectionButtonSize);
-    bandLayout->addSpacing(92 - kConnectionButtonSize);
-    bandLayout->addWidget(connection, 0, Qt::AlignVCenter);
+    // The device connection button, right-aligned; it grows to the left
+    // while it shows its status text.
+    // It lies over the band, so that the title keeps its place.
+    m_band = band;
+    m_connection = appHooks().ConnectionButtonWidget();
+    if (!m_connection)
+    {
+        m_connection = new QWidget();
+        m_connection->setObjectName(QStringLiteral("ConnectionButtonWidget"));
+        m_connection->setFixedSize(kConnectionButtonSize, kConnectionButtonSize);
+    }
+    m_connection->setParent(band);
+    m_connection->installEventFilter(this);
+    band->installEventFilter(this);
+    bandLayout->addSpacing(92);
     layout->addWidget(band);
     layout->addStretch(1);
     m_kitSlot = new QVBoxLayout();
@@ -102,6 +113,29 @@ void FreePlayScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeKit();
+    placeConnectionButton();
+}
+
+bool FreePlayScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_connection || watched == m_band) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    {
+        placeConnectionButton();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FreePlayScreen::placeConnectionButton()
+{
+    if (!m_connection || !m_band)
+    {
+        return;
+    }
+    const QSize size = m_connection->size().isEmpty() ? m_connection->sizeHint() : m_connection->size();
+    m_connection->setGeometry(m_band->width() - kConnectionButtonRight - size.width(),
+                              (m_band->height() - size.height()) / 2, size.width(), size.height());
+    m_connection->raise();
 }
 
 void FreePlayScreen::placeKit()

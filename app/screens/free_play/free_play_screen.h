@@ -41,16 +41,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshTitle();
     void placeKit();
+    void placeConnectionButton();
 
     ModelRegistry& m_models;
     QPointer<DrumKitModel> m_drumKit;
     QPointer<NotesModel> m_notes;
     std::function<void()> m_keepAwake;
     QLabel* m_title = nullptr;
+    QWidget* m_band = nullptr;
+    QWidget* m_connection = nullptr;
     QVBoxLayout* m_kitSlot = nullptr;
     DrumKitLoadingWidget* m_kitView = nullptr;
     double m_scale = -1.0;

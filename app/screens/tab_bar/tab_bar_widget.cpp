@@ -120,7 +120,7 @@ void TabBarWidget::initialise()
                     auto* sensors = m_models.get<SensorsModel>();
                     const bool noSensor = !sensors || sensors->items().isEmpty();
                     return noSensor && m_onboarding && !m_onboarding->onboardingDue() &&
-                           !m_onboarding->tutorialReplayRunning();
+                           !m_onboarding->startedFromSettings();
                 },
                 this);
             m_deviceTimer->start();
@@ -219,12 +219,12 @@ void TabBarWidget::tabTapped(int index)
 
 void TabBarWidget::runTooltipStep()
 {
-    if (m_tooltipInProgress || !m_onboarding || m_onboarding->tutorialReplayRunning())
+    if (m_tooltipInProgress || !m_onboarding || m_onboarding->startedFromSettings())
     {
         return;
     }
     m_tooltipInProgress = true;
-    if (!m_onboarding->tabBarTooltipsDue())
+    if (!m_onboarding->showTabBarTips())
     {
         // The flag stays set: the step is over for this shell.
         return;

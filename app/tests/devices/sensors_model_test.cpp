@@ -317,7 +317,7 @@ TEST_F(SensorsModelTest, TheDetectedScreenShowsOncePerDeviceAndNeverDuringTheGui
     update({{"Drumbox X10", "u-1"}});
     EXPECT_EQ(presentedScreens, 1);
 
-    models.get<OnboardingModel>()->startTutorialReplay();
+    models.get<OnboardingModel>()->setStartedFromSettings(true);
     sensors().cleared(nullptr);
     update({{"Pads", "u-2"}});
     EXPECT_EQ(presentedScreens, 1);

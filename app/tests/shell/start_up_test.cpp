@@ -8,10 +8,14 @@
 #include "models/state/user_model.h"
 #include "screens/main_layout.h"
 #include "screens/tab_bar/tab_bar_widget.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/analytics/analytics_value_text.h"
 #include "services/database/database_handler.h"
 #include "services/database/sql_connection.h"
 #include "services/storage/preferences.h"
 #include "utils/model_scope.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/scaled_canvas.h"
 
 #include <QPushButton>
@@ -26,22 +30,98 @@ namespace
 
 using StartUpTest = ShellFixture;
 
-TEST_F(StartUpTest, AFreshProfileShowsTheGuideWhoseButtonShowsTheShell)
+// Presses the widget named `name` on the page now on top of the root navigator.
+bool pressOnTop(KadenzoApp* root, const QString& name)
 {
+    QWidget* page = root->navigator()->currentPage();
+    QWidget* target = page ? page->findChild<QWidget*>(name) : nullptr;
+    if (!target || !target->isVisible())
+    {
+        return false;
+    }
+    if (auto* button = qobject_cast<KadenzoButton*>(target))
+    {
+        const QPoint centre = button->boxRect().center();
+        QTest::mousePress(button, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, centre);
+        return true;
+    }
+    QTest::mousePress(target, Qt::LeftButton, {}, target->rect().center());
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->rect().center());
+    return true;
+}
+
+bool topIs(KadenzoApp* root, const QString& className)
+{
+    QWidget* page = root->navigator()->currentPage();
+    return page && page->objectName() == className;
+}
+
+TEST_F(StartUpTest, AGuestWalksTheGuideWithoutADeviceToTheShell)
+{
+    QStringList events;
+    AnalyticsController::setEventObserver(
+        [&events](const QString& name, const AnalyticsParameters& parameters)
+        {
+            if (!name.startsWith(QLatin1String("ob_")))
+            {
+                return;
+            }
+            QStringList values;
+            for (const auto& [key, value] : parameters)
+            {
+                values << key + QLatin1Char('=') +
+                              (key == QLatin1String("duration") ? QStringLiteral("d")
+                                                                : analyticsValueText(value));
+            }
+            events << (values.isEmpty() ? name : name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
+        });
     start(QSize(1000, 800), false);
     KadenzoApp* root = app->app();
     ASSERT_NE(root, nullptr);
-    ASSERT_NE(root->home(), nullptr);
     EXPECT_EQ(root->home()->objectName(), QStringLiteral("OnboardingScreen"));
     EXPECT_EQ(root->mainLayout(), nullptr); // no shell, so no device ticks
     EXPECT_EQ(app->preferences().getString(QStringLiteral("version")), QStringLiteral("1.8.3"));
-    screenshot(QStringLiteral("start_up_guide"));
+    EXPECT_EQ(app->preferences().getBool(QStringLiteral("sheetMusicEnabled")), false);
+    ASSERT_TRUE(waitFor([root] { return topIs(root, QStringLiteral("IntroScreen")); }));
+    QTest::qWait(350);
+    screenshot(QStringLiteral("onboarding_intro"));
 
-    auto* button = root->home()->findChild<QPushButton*>(QStringLiteral("placeholderAction"));
-    ASSERT_NE(button, nullptr);
-    button->click();
+    // Escape on the intro does nothing outside a repeat from the settings.
+    QTest::keyClick(root, Qt::Key_Escape);
+    EXPECT_TRUE(topIs(root, QStringLiteral("IntroScreen")));
+
+    const QStringList path{QStringLiteral("continueWithoutButton"), QStringLiteral("noDeviceChoice"),
+                           QStringLiteral("primaryButton"),         QStringLiteral("primaryButton"),
+                           QStringLiteral("primaryButton"),         QStringLiteral("textButton")};
+    const QStringList pages{QStringLiteral("ConnectDeviceScreen"),  QStringLiteral("HeadphonesScreen"),
+                            QStringLiteral("FingerDrummingScreen"), QStringLiteral("HowToFingerDrumScreen"),
+                            QStringLiteral("ExploreCoursesScreen"), QString()};
+    for (int i = 0; i < path.size(); ++i)
+    {
+        ASSERT_TRUE(waitFor([&] { return pressOnTop(root, path[i]); })) << path[i].toStdString();
+        if (!pages[i].isEmpty())
+        {
+            ASSERT_TRUE(waitFor([&] { return topIs(root, pages[i]); })) << pages[i].toStdString();
+            EXPECT_EQ(root->navigator()->routeCount(), 2);
+        }
+        if (pages[i] == QLatin1String("ConnectDeviceScreen"))
+        {
+            QTest::qWait(350);
+            screenshot(QStringLiteral("onboarding_connect"));
+        }
+    }
     ASSERT_TRUE(waitFor([root] { return root->mainLayout() != nullptr; }));
+    EXPECT_EQ(root->navigator()->routeCount(), 1);
     EXPECT_EQ(app->preferences().getBool(QStringLiteral("tried_onboarding")), true);
+    EXPECT_EQ(
+        events.join(QLatin1Char('|')).toStdString(),
+        "ob_started|ob_intro_screen_presented|ob_intro_explore_tapped|ob_connect_screen_presented|"
+        "ob_connect_button_tapped type=Touch Screen|ob_headphones_screen_presented|"
+        "ob_finger_drumming_presented|ob_finger_drumming_continue_tapped|ob_how_to_finger_drum_presented|"
+        "ob_how_to_finger_drum_continue_tapped|"
+        "ob_finished location=ExploreCoursesScreen,triedTutorial=Yes,duration=d");
+    AnalyticsController::setEventObserver({});
     QTest::qWait(20);
     screenshot(QStringLiteral("start_up_shell"));
 }

@@ -133,7 +133,7 @@ TEST_F(TabShellTest, TicksAskForSensorsAfterTheGuideAndOnlyForDiscoveryInAReplay
     shell()->deviceTimer()->tick();
     EXPECT_EQ(deviceCalls(before),
               (std::vector<std::string>{"performHandshake", "requestSensors", "startBluetoothDiscovery"}));
-    app->models().get<OnboardingModel>()->startTutorialReplay();
+    app->models().get<OnboardingModel>()->setStartedFromSettings(true);
     before = fake.calls().size();
     shell()->deviceTimer()->tick();
     EXPECT_EQ(deviceCalls(before), std::vector<std::string>{"startBluetoothDiscovery"});
@@ -279,7 +279,9 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
             call();
         });
     start(QSize(1000, 800), false);
-    app->models().get<OnboardingModel>()->finish(true);
+    // As the guide's closing page does: end it, then back to the first route.
+    app->models().get<OnboardingModel>()->finishOnboarding(QStringLiteral("ExploreCoursesScreen"), true);
+    app->app()->navigator()->popToFirst();
     ASSERT_TRUE(waitFor([&events] { return events.size() == 4; }));
     EXPECT_EQ(events, (QStringList{QStringLiteral("tooltip_tab_bar_presented "),
                                    QStringLiteral("tooltip_tab_bar_next_tapped 0,courses"),

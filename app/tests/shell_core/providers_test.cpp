@@ -93,9 +93,9 @@ TEST_F(ProvidersTest, OnboardingFollowsTheStoredFlagsAndItsEndIsStored)
 {
     auto fresh = OnboardingModel::create(preferences);
     EXPECT_TRUE(fresh->onboardingDue());
-    EXPECT_TRUE(fresh->connectingDue());
+    EXPECT_TRUE(fresh->connectionHelpDue());
     QSignalSpy changed(fresh.get(), &StateModel::changed);
-    fresh->finish();
+    fresh->finishOnboarding(QStringLiteral("ExploreCoursesScreen"), false);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_FALSE(fresh->onboardingDue());
     EXPECT_EQ(preferences.getBool(QStringLiteral("tried_onboarding")), true);

@@ -15,16 +15,15 @@ namespace
 class PopupCard : public QWidget
 {
 public:
-    explicit PopupCard(QWidget* page)
+    PopupCard(QWidget* page, QSize limit)
     {
         setObjectName(QStringLiteral("popupCard"));
-        const QSize limit(KadenzoNavigator::kPopupMaximumWidth, KadenzoNavigator::kPopupMaximumHeight);
         page->setMinimumSize(page->minimumSize().boundedTo(limit));
         page->setMaximumSize(page->maximumSize().boundedTo(limit));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);
-        setMaximumSize(KadenzoNavigator::kPopupMaximumWidth, KadenzoNavigator::kPopupMaximumHeight);
+        setMaximumSize(limit);
     }
 
 protected:
@@ -118,8 +117,12 @@ bool pushHeroDialog(QWidget* context, const std::function<QWidget*()>& builder, 
     return true;
 }
 
-bool showPopup(QWidget* context, QWidget* page, Navigator::Closed closed)
+bool showPopup(QWidget* context, QWidget* page, Navigator::Closed closed, QSize limit)
 {
+    if (!limit.isValid())
+    {
+        limit = QSize(kPopupMaximumWidth, kPopupMaximumHeight);
+    }
     Navigator* navigator = navigatorFor(context);
     if (!navigator)
     {
@@ -128,7 +131,7 @@ bool showPopup(QWidget* context, QWidget* page, Navigator::Closed closed)
     }
     DialogOptions options;
     options.barrierDismissible = false;
-    navigator->showDialog(new PopupFrame(new PopupCard(page)), options, std::move(closed));
+    navigator->showDialog(new PopupFrame(new PopupCard(page, limit)), options, std::move(closed));
     return true;
 }
 

@@ -13,8 +13,8 @@ namespace KadenzoNavigator
 // navigator holds `context` (the page is then deleted).
 bool push(QWidget* context, QWidget* page, const PushOptions& options = {}, Navigator::Closed closed = {});
 // A centred card (#EFEFEF, radius 20, 16 pixels from every edge) holding
-// `page` limited to 450 × 700, which the barrier does not close.
-bool showPopup(QWidget* context, QWidget* page, Navigator::Closed closed = {});
+// `page` limited to 450 × 700 (or `limit`), which the barrier does not close.
+bool showPopup(QWidget* context, QWidget* page, Navigator::Closed closed = {}, QSize limit = {});
 
 // FadePageRoute: `page` fades in over 500 ms on a black barrier; the
 // barrier does not close it.

@@ -1,6 +1,6 @@
 #include "widgets/navigation/navigator.h"
 
-#include "widgets/navigation/back_interceptor.h"
+#include "widgets/navigation/back_request_handler.h"
 #include "widgets/navigation/dialog_route.h"
 #include "widgets/navigation/overlay_layer.h"
 
@@ -83,10 +83,22 @@ bool Navigator::handleBack()
 
 bool Navigator::maybePop()
 {
-    if (m_routes.size() > 1)
+    if (m_routes.size() > 1 && m_routes.back().content)
     {
-        if (auto* page = dynamic_cast<BackInterceptor*>(m_routes.back().content.data());
-            page && page->interceptBack())
+        // The page itself, or the page inside a popup's frame.
+        QWidget* content = m_routes.back().content;
+        auto* handler = dynamic_cast<BackRequestHandler*>(content);
+        if (!handler)
+        {
+            for (QWidget* child : content->findChildren<QWidget*>())
+            {
+                if ((handler = dynamic_cast<BackRequestHandler*>(child)))
+                {
+                    break;
+                }
+            }
+        }
+        if (handler && handler->handleBackRequest())
         {
             return true;
         }

@@ -52,10 +52,11 @@ public:
     bool pop();
     void popToFirst();
     // The back request (Escape, the mouse's Back button): pops the top
-    // route, unless that route refuses it (then nothing closes, and the
-    // request counts as handled).
+    // route, unless that route refuses it or its page answers it itself (a
+    // BackRequestHandler); then nothing closes, and the request counts as
+    // handled. A page inside a popup's frame answers it as well.
     bool handleBack();
-    // Pops the top route unless its page is a BackInterceptor that takes the
+    // Pops the top route unless its page is a BackRequestHandler that takes the
     // request; true when something closed or the page took it.
     bool maybePop();
 

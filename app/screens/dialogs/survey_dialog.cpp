@@ -1,0 +1,393 @@
+#include "screens/dialogs/survey_dialog.h"
+
+#include "screens/dialogs/connection_issues_dialog.h"
+#include "services/analytics/retention_analytics.h"
+#include "services/async_helpers.h"
+#include "services/clock/timer_set.h"
+#include "services/shell/dialog_services.h"
+#include "utils/theme.h"
+#include "widgets/asset_image.h"
+#include "widgets/dialogs/dialog_card.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/kadenzo_progress_indicator.h"
+#include "widgets/kadenzo_text_field.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/page_scaffold.h"
+#include "widgets/styled_label.h"
+#include "widgets/survey/survey_bottom_block.h"
+#include "widgets/survey/survey_checkbox_option.h"
+#include "widgets/survey/survey_progress_widget.h"
+#include "widgets/survey/survey_radio_option.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+namespace
+{
+constexpr int kSidePadding = 24;
+
+StyledLabel* label(const QString& text, Theme::TextStyle style, QWidget* parent,
+                   const QColor& color = Theme::darkText, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto* label = new StyledLabel(style, parent);
+    label->setText(text);
+    label->setColor(color);
+    label->setAlignment(alignment);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    return label;
+}
+
+QLabel* emoji(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont font = Theme::font(Theme::TextStyle::bodyLarge);
+    font.setPixelSize(128);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignHCenter);
+    label->setObjectName(QStringLiteral("surveyEmoji"));
+    return label;
+}
+} // namespace
+
+SurveyDialog::SurveyDialog(SurveyType type, QWidget* parent)
+    : QWidget(parent), m_flow(type), m_timers(std::make_unique<TimerSet>(dialogClock()))
+{
+    setObjectName(QStringLiteral("SurveyDialog"));
+    setMaximumSize(kMaximumWidth, kMaximumHeight);
+    setMinimumSize(320, 560);
+    // The option images are ready before the first question shows.
+    for (bool on : {false, true})
+    {
+        assetPixmap(SurveyRadioOption::imageAsset(on), devicePixelRatioF());
+        assetPixmap(SurveyCheckboxOption::imageAsset(on), devicePixelRatioF());
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_backBar = new QWidget(this);
+    m_backBar->setFixedHeight(48);
+    auto* barRow = new QHBoxLayout(m_backBar);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    m_back = new TopBarIconButton(
+        TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, m_backBar);
+    m_back->setObjectName(QStringLiteral("surveyBackButton"));
+    barRow->addWidget(m_back, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    barRow->addStretch(1);
+    column->addWidget(m_backBar);
+
+    auto* progressRow = new QHBoxLayout();
+    progressRow->setContentsMargins(kSidePadding, 0, kSidePadding, 16);
+    m_progress = new SurveyProgressWidget(this);
+    progressRow->addWidget(m_progress);
+    column->addLayout(progressRow);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("surveyContent"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_scroll, 1);
+
+    auto* bottomRow = new QHBoxLayout();
+    bottomRow->setContentsMargins(kSidePadding, 8, kSidePadding, 0);
+    m_bottom = new SurveyBottomBlock(this);
+    bottomRow->addWidget(m_bottom);
+    column->addLayout(bottomRow);
+    rebuild();
+}
+
+SurveyDialog::~SurveyDialog() = default;
+
+bool SurveyDialog::show(QWidget* context, SurveyType type)
+{
+    return KadenzoNavigator::showPopup(context, new SurveyDialog(type), {},
+                                       QSize(kMaximumWidth, kMaximumHeight));
+}
+
+void SurveyDialog::rebuild()
+{
+    const SurveyScreenState page = m_flow.page();
+    m_backBar->setVisible(true);
+    m_back->setVisible(page == SurveyScreenState::question || page == SurveyScreenState::feedback);
+    m_progress->setProgress(m_flow.progressCurrent(), m_flow.progressTotal());
+    m_otherField = nullptr;
+
+    auto* content = new QWidget();
+    content->setObjectName(QStringLiteral("surveyPage"));
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(kSidePadding, 8, kSidePadding, 16);
+    column->setSpacing(16);
+    buildPage(content, column);
+    m_scroll->setWidget(content);
+    m_scroll->verticalScrollBar()->setValue(0);
+    m_bottom->setVisible(page != SurveyScreenState::sending);
+    refreshBottom();
+    if (page == SurveyScreenState::sending)
+    {
+        send();
+    }
+}
+
+void SurveyDialog::buildPage(QWidget* page, QVBoxLayout* column)
+{
+    switch (m_flow.page())
+    {
+    case SurveyScreenState::intro:
+    {
+        column->addWidget(
+            label(QStringLiteral("Help Us Shape Kadenzo"), Theme::TextStyle::headlineSmall, page));
+        const QString minutes =
+            m_flow.type() == SurveyType::brief ? QStringLiteral("2 minutes") : QStringLiteral("5 minutes");
+        column->addWidget(
+            label(QStringLiteral("Your feedback helps us make Kadenzo better for drummers like you. "
+                                 "The survey takes about %1 and every answer is read by our team.")
+                      .arg(minutes),
+                  Theme::TextStyle::bodyLarge, page, Theme::text));
+        break;
+    }
+    case SurveyScreenState::question:
+        buildQuestion(page, column);
+        break;
+    case SurveyScreenState::feedback:
+    {
+        column->addWidget(label(QStringLiteral("Anything else you'd like to share?"),
+                                Theme::TextStyle::headlineSmall, page));
+        column->addWidget(
+            label(QStringLiteral("We'd love to hear any other thoughts or suggestions you have! "
+                                 "Feel free to tell us what's on your mind."),
+                  Theme::TextStyle::bodyLarge, page, Theme::text));
+        auto* field = new QPlainTextEdit(page);
+        field->setObjectName(QStringLiteral("surveyFeedbackField"));
+        field->setPlaceholderText(QStringLiteral("(Optional)"));
+        field->setMinimumHeight(128);
+        field->setFont(Theme::font(Theme::TextStyle::bodyLarge));
+        field->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid #C9C9C9; "
+                                            "border-radius: 10px; padding: 8px; color: #464646; }"));
+        field->setPlainText(m_flow.feedbackText());
+        connect(field, &QPlainTextEdit::textChanged, this,
+                [this, field] { m_flow.setFeedbackText(field->toPlainText()); });
+        column->addWidget(field);
+        break;
+    }
+    case SurveyScreenState::sending:
+    {
+        column->addStretch(1);
+        auto* spinner = new KadenzoProgressIndicator(40, std::nullopt, page);
+        column->addWidget(spinner, 0, Qt::AlignHCenter);
+        column->addWidget(label(QStringLiteral("Loading"), Theme::TextStyle::titleMedium, page, Theme::text,
+                                Qt::AlignHCenter));
+        column->addStretch(1);
+        return;
+    }
+    case SurveyScreenState::finished:
+        column->addWidget(emoji(QStringLiteral("🎉"), page));
+        column->addWidget(label(QStringLiteral("Thanks for Your Feedback"), Theme::TextStyle::headlineSmall,
+                                page, Theme::accentBlue, Qt::AlignHCenter));
+        break;
+    case SurveyScreenState::failed:
+        column->addWidget(emoji(QStringLiteral("⚠"), page));
+        column->addWidget(label(QStringLiteral("Something went wrong, please contact customer support."),
+                                Theme::TextStyle::titleLarge, page, Theme::darkText, Qt::AlignHCenter));
+        break;
+    }
+    column->addStretch(1);
+}
+
+void SurveyDialog::buildQuestion(QWidget* page, QVBoxLayout* column)
+{
+    const SurveyQuestion& question = m_flow.currentQuestion();
+    auto* title = label(question.question, Theme::TextStyle::headlineSmall, page);
+    title->setObjectName(QStringLiteral("surveyQuestion"));
+    column->addWidget(title);
+    column->setSpacing(10);
+    auto refreshChoices = [this, page]
+    {
+        for (auto* option : page->findChildren<SurveyRadioOption*>())
+        {
+            option->setSelected(m_flow.radioChoice() == option->text());
+        }
+        for (auto* option : page->findChildren<SurveyCheckboxOption*>())
+        {
+            option->setSelected(m_flow.checkboxChoices().contains(option->text()));
+        }
+        refreshBottom();
+    };
+    for (const QString& option : question.answers)
+    {
+        if (question.type == QuestionType::radio)
+        {
+            column->addWidget(new SurveyRadioOption(
+                option, m_flow.radioChoice() == option,
+                [this, option, refreshChoices]
+                {
+                    m_flow.chooseRadio(option);
+                    refreshChoices();
+                },
+                page));
+        }
+        else
+        {
+            column->addWidget(new SurveyCheckboxOption(
+                option, m_flow.checkboxChoices().contains(option),
+                [this, option, refreshChoices]
+                {
+                    m_flow.toggleCheckbox(option);
+                    refreshChoices();
+                },
+                false, page));
+        }
+    }
+    if (question.type == QuestionType::checkbox)
+    {
+        auto* other = new SurveyCheckboxOption(
+            SurveyFlow::kOther, m_flow.checkboxChoices().contains(SurveyFlow::kOther),
+            [this, refreshChoices]
+            {
+                m_flow.toggleCheckbox(SurveyFlow::kOther);
+                refreshChoices();
+            },
+            true, page);
+        m_otherField = other->field();
+        m_otherField->setText(m_flow.otherText());
+        connect(m_otherField->lineEdit(), &QLineEdit::textChanged, this,
+                [this, refreshChoices](const QString& text)
+                {
+                    m_flow.setOtherText(text);
+                    refreshChoices();
+                });
+        column->addWidget(other);
+    }
+}
+
+void SurveyDialog::refreshBottom()
+{
+    switch (m_flow.page())
+    {
+    case SurveyScreenState::intro:
+        m_bottom->setPrimary(QStringLiteral("Take the Survey"), true, [this] { continuePressed(); });
+        m_bottom->setText(QStringLiteral("No Thanks"), [this] { close(); });
+        return;
+    case SurveyScreenState::question:
+        m_bottom->setPrimary(QStringLiteral("Continue"), m_flow.canContinue(), [this] { continuePressed(); });
+        break;
+    case SurveyScreenState::feedback:
+        m_bottom->setPrimary(QStringLiteral("Submit Feedback"), true, [this] { continuePressed(); });
+        break;
+    case SurveyScreenState::sending:
+        return;
+    case SurveyScreenState::finished:
+    case SurveyScreenState::failed:
+        m_bottom->setPrimary(QStringLiteral("Done"), true, [this] { continuePressed(); });
+        break;
+    }
+    m_bottom->setText({}, {});
+}
+
+void SurveyDialog::continuePressed()
+{
+    if (!m_flow.canContinue() || m_offeringSupport)
+    {
+        return;
+    }
+    if (m_flow.troubleConnectingChosen())
+    {
+        RetentionAnalytics::surveyConnectionIssuePresented();
+        m_offeringSupport = true;
+        QPointer<SurveyDialog> self(this);
+        const bool shown = KadenzoDialog::show(this, new ConnectionIssuesDialog(), {},
+                                               [self]
+                                               {
+                                                   if (self)
+                                                   {
+                                                       self->m_offeringSupport = false;
+                                                       self->advance();
+                                                   }
+                                               });
+        if (!shown)
+        {
+            m_offeringSupport = false;
+            advance();
+        }
+        return;
+    }
+    advance();
+}
+
+void SurveyDialog::advance()
+{
+    if (!m_flow.next())
+    {
+        close();
+        return;
+    }
+    rebuild();
+}
+
+bool SurveyDialog::handleBackRequest()
+{
+    // Steps back within the survey; never closes it.
+    if (!m_offeringSupport && m_flow.back())
+    {
+        rebuild();
+    }
+    return true;
+}
+
+void SurveyDialog::send()
+{
+    if (!m_flow.markSent())
+    {
+        return;
+    }
+    const nlohmann::ordered_json body = m_flow.requestBody();
+    QPointer<SurveyDialog> self(this);
+    m_timers->start(kWaitMs,
+                    [self]
+                    {
+                        if (self && self->m_flow.page() == SurveyScreenState::sending)
+                        {
+                            self->m_flow.timedOut();
+                            self->rebuild();
+                        }
+                    });
+    whenFinished(
+        dialogServices().sendSurvey(body),
+        [self](bool accepted)
+        {
+            if (self)
+            {
+                self->m_flow.postAnswered(accepted);
+                self->rebuild();
+            }
+        },
+        [](std::exception_ptr)
+        {
+            // The wait decides.
+        });
+}
+
+void SurveyDialog::close()
+{
+    if (Navigator* navigator = Navigator::of(this))
+    {
+        if (navigator->currentPage() && navigator->currentPage()->isAncestorOf(this))
+        {
+            navigator->pop();
+        }
+    }
+}
+
+} // namespace kadenzo

@@ -1,0 +1,71 @@
+#include "screens/onboarding/guide_step_screen.h"
+
+#include "widgets/kadenzo_button.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/page_scaffold.h"
+#include "widgets/styled_label.h"
+
+#include <QDebug>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+GuideStepScreen::GuideStepScreen(const QString& className, const QString& title, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(className);
+    qInfo().noquote() << QStringLiteral("%1 stands in its least form").arg(className);
+    auto* content = new QWidget();
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(24, 24, 24, 24);
+    m_column->setSpacing(12);
+    m_column->addStretch(1);
+    PageScaffoldOptions options;
+    options.title = title;
+    options.implyBackButton = false;
+    options.leftStyle = std::nullopt;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scaffold = new PageScaffold(content, options);
+    layout->addWidget(scaffold);
+    auto* back = new TopBarIconButton(
+        TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, this);
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setGeometry(4, 4, 48, 48);
+    back->raise();
+}
+
+void GuideStepScreen::addAction(const QString& name, const QString& title, std::function<void()> action)
+{
+    auto* button = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, title);
+    button->setObjectName(name);
+    button->setOnPressed(std::move(action));
+    button->setMaximumWidth(376);
+    m_column->insertWidget(m_column->count() - 1, button, 0, Qt::AlignHCenter);
+}
+
+void GuideStepScreen::addContent(QWidget* content)
+{
+    m_column->insertWidget(m_column->count() - 1, content);
+}
+
+void GuideStepScreen::setBackAction(std::function<void()> action)
+{
+    m_back = std::move(action);
+}
+
+bool GuideStepScreen::handleBackRequest()
+{
+    if (m_back)
+    {
+        m_back();
+    }
+    else if (Navigator* navigator = Navigator::of(this))
+    {
+        navigator->pop();
+    }
+    return true;
+}
+
+} // namespace kadenzo

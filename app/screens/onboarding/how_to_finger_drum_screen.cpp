@@ -1,0 +1,50 @@
+#include "screens/onboarding/how_to_finger_drum_screen.h"
+
+#include "models/provider/model_registry.h"
+#include "screens/onboarding/onboarding_flow.h"
+#include "services/analytics/onboarding_analytics.h"
+#include "utils/localization_extension.h"
+#include "widgets/drum_kit/drum_kit_widget.h"
+
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+HowToFingerDrumScreen::HowToFingerDrumScreen(ModelRegistry& models, QWidget* parent)
+    : OnboardingPage(models, QStringLiteral("HowToFingerDrumScreen"), parent)
+{
+    OnboardingAnalytics::howToFingerDrumPresented();
+    const AppLocalizations& texts = AppLocalization::instance();
+    Content content;
+    content.header = new QWidget();
+    // The live kit, 48 below the top of the card, as wide as 500 at most.
+    auto* kitLayer = new QWidget();
+    auto* column = new QVBoxLayout(kitLayer);
+    column->setContentsMargins(0, 48, 0, 0);
+    auto* kit = new DrumKitWidget(models, 1.0);
+    kit->setObjectName(QStringLiteral("liveKit"));
+    column->addWidget(kit, 0, Qt::AlignHCenter | Qt::AlignTop);
+    column->addStretch(1);
+    content.overlay = kitLayer;
+    content.title = texts.howToFingerDrumTitle();
+    content.text = texts.howToFingerDrumBody();
+    content.backArrow = true;
+    OnboardingBottomOptions bottom;
+    bottom.primaryTitle = texts.continueButton();
+    bottom.primaryAction = [this]
+    {
+        OnboardingAnalytics::howToFingerDrumContinueTapped();
+        OnboardingFlow::replaceWith(this, OnboardingRoutes::exploreCourses(m_models, false));
+    };
+    content.bottom = bottom;
+    build(content);
+}
+
+void HowToFingerDrumScreen::back()
+{
+    OnboardingAnalytics::howToFingerDrumBackTapped();
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::fingerDrumming(m_models));
+}
+
+} // namespace kadenzo

@@ -1,0 +1,95 @@
+#include "screens/onboarding/onboarding_page.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/onboarding_model.h"
+#include "screens/onboarding/onboarding_sheet_widget.h"
+#include "utils/app_context.h"
+#include "widgets/page_scaffold.h"
+#include "widgets/styled_label.h"
+
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+OnboardingPage::OnboardingPage(ModelRegistry& models, const QString& className, QWidget* parent)
+    : QWidget(parent), m_models(models), m_onboarding(models.get<OnboardingModel>())
+{
+    setObjectName(className);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+bool OnboardingPage::handleBackRequest()
+{
+    back();
+    return true;
+}
+
+QWidget* OnboardingPage::titledBody(const QString& title, const QString& text, QWidget* bottom)
+{
+    auto* body = new QWidget();
+    auto* column = new QVBoxLayout(body);
+    const bool narrowWindow = appContext().root && appContext().root->width() <= 375;
+    column->setContentsMargins(24, narrowWindow ? 24 : 48, 24, 0);
+    column->setSpacing(12);
+    auto* titleLabel = new StyledLabel(Theme::TextStyle::headlineSmall);
+    titleLabel->setObjectName(QStringLiteral("title"));
+    titleLabel->setText(title);
+    titleLabel->setColor(Theme::darkText);
+    titleLabel->setAlignment(Qt::AlignHCenter);
+    column->addWidget(titleLabel);
+    if (!text.isNull())
+    {
+        auto* textLabel = new StyledLabel(Theme::TextStyle::bodyLarge);
+        textLabel->setObjectName(QStringLiteral("text"));
+        textLabel->setText(text);
+        textLabel->setAlignment(Qt::AlignHCenter);
+        column->addWidget(textLabel);
+    }
+    column->addStretch(1);
+    if (bottom)
+    {
+        column->addWidget(bottom);
+    }
+    return body;
+}
+
+void OnboardingPage::build(Content content)
+{
+    delete m_sheet;
+    OnboardingSheetOptions options;
+    options.header = content.header;
+    options.reverse = content.reverse;
+    options.tallBody = content.tallBody;
+    OnboardingBottomWidget* bottom = nullptr;
+    if (content.bottom)
+    {
+        content.bottom->pinned = true;
+        bottom = new OnboardingBottomWidget(*content.bottom);
+    }
+    options.body = titledBody(content.title, content.text, bottom);
+    if (content.backArrow || content.overlay)
+    {
+        auto* overlay = new QWidget();
+        if (content.overlay)
+        {
+            auto* fill = new QVBoxLayout(overlay);
+            fill->setContentsMargins(0, 0, 0, 0);
+            fill->addWidget(content.overlay);
+        }
+        if (content.backArrow)
+        {
+            auto* arrow = new TopBarIconButton(
+                TopBarIconButton::Icon::back, [this] { back(); }, overlay);
+            arrow->setObjectName(QStringLiteral("backButton"));
+            arrow->setGeometry(8, 8, 48, 48);
+            arrow->raise();
+        }
+        options.overlay = overlay;
+    }
+    m_sheet = new OnboardingSheetWidget(options, this);
+    layout()->addWidget(m_sheet);
+}
+
+} // namespace kadenzo

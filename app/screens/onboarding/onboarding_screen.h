@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kadenzo
+{
+
+class ModelRegistry;
+
+// The root of the first-run guide: a plain background under the guide's
+// screens. Created, it reports the guide's start, asks for the electronic
+// kit presets (not awaited) and stores "sheetMusicEnabled" = false when the
+// key is absent; after its first frame it opens the intro, or the connect
+// page for a verified user, on the window's navigator. UI thread.
+class OnboardingScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OnboardingScreen(ModelRegistry& models, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void openFirstScreen();
+
+    ModelRegistry& m_models;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,154 @@
+#include "screens/onboarding/onboarding_video_view.h"
+
+#include "utils/app_context.h"
+#include "utils/theme.h"
+
+#include <QMediaPlayer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace kadenzo
+{
+
+OnboardingVideoView::OnboardingVideoView(Fit fit, QWidget* parent)
+    : QWidget(parent), m_fit(fit), m_player(new QMediaPlayer(this)), m_sink(new QVideoSink(this))
+{
+    setObjectName(QStringLiteral("OnboardingVideoView"));
+    setAttribute(Qt::WA_Hover);
+    m_player->setVideoSink(m_sink);
+    m_player->setLoops(QMediaPlayer::Infinite);
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, &OnboardingVideoView::takeFrame);
+}
+
+OnboardingVideoView::~OnboardingVideoView()
+{
+    m_player->stop();
+}
+
+QUrl OnboardingVideoView::resolve(const QString& address)
+{
+    static const QString scheme = QStringLiteral("asset://");
+    if (address.startsWith(scheme))
+    {
+        return QUrl::fromLocalFile(appContext().assetsPath + QLatin1Char('/') + address.mid(scheme.size()));
+    }
+    return QUrl(address);
+}
+
+void OnboardingVideoView::open(const QString& address)
+{
+    const QUrl url = resolve(address);
+    QTimer::singleShot(0, this,
+                       [this, url]
+                       {
+                           m_player->setSource(url);
+                           m_player->setLoops(QMediaPlayer::Infinite);
+                           m_player->play();
+                           update();
+                       });
+}
+
+bool OnboardingVideoView::paused() const
+{
+    return m_player->playbackState() != QMediaPlayer::PlayingState;
+}
+
+void OnboardingVideoView::togglePause()
+{
+    if (paused())
+    {
+        m_player->play();
+    }
+    else
+    {
+        m_player->pause();
+    }
+    update();
+}
+
+void OnboardingVideoView::takeFrame(const QVideoFrame& frame)
+{
+    const QImage image = frame.toImage();
+    if (image.isNull())
+    {
+        return;
+    }
+    m_image = image;
+    ++m_frames;
+    update();
+    emit frameShown();
+}
+
+QRectF OnboardingVideoView::controlRect() const
+{
+    return QRectF(width() / 2.0 - 28, height() / 2.0 - 28, 56, 56);
+}
+
+void OnboardingVideoView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.fillRect(rect(), Qt::black);
+    if (!m_image.isNull())
+    {
+        const QSizeF picture = m_image.size();
+        const double sx = width() / picture.width();
+        const double sy = height() / picture.height();
+        const double scale = m_fit == Fit::contain ? std::min(sx, sy) : std::max(sx, sy);
+        const QSizeF size = picture * scale;
+        painter.setClipRect(rect());
+        painter.drawImage(
+            QRectF(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size), m_image);
+    }
+    if (m_hovered)
+    {
+        const QRectF control = controlRect();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 140));
+        painter.drawEllipse(control);
+        painter.setBrush(Qt::white);
+        const QPointF c = control.center();
+        if (paused())
+        {
+            QPainterPath triangle;
+            triangle.moveTo(c + QPointF(-7, -11));
+            triangle.lineTo(c + QPointF(12, 0));
+            triangle.lineTo(c + QPointF(-7, 11));
+            triangle.closeSubpath();
+            painter.drawPath(triangle);
+        }
+        else
+        {
+            painter.drawRoundedRect(QRectF(c.x() - 9, c.y() - 10, 6, 20), 1.5, 1.5);
+            painter.drawRoundedRect(QRectF(c.x() + 3, c.y() - 10, 6, 20), 1.5, 1.5);
+        }
+    }
+}
+
+void OnboardingVideoView::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void OnboardingVideoView::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void OnboardingVideoView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_hovered && controlRect().contains(event->position()))
+    {
+        togglePause();
+    }
+}
+
+} // namespace kadenzo

@@ -1,0 +1,47 @@
+#include "services/shell/dialog_services.h"
+
+#include "services/async_helpers.h"
+#include "services/clock/clock.h"
+
+#include <stdexcept>
+
+namespace kadenzo
+{
+
+namespace
+{
+template <typename T> QFuture<T> failed(const char* what)
+{
+    return failedFuture<T>(std::make_exception_ptr(std::runtime_error(what)));
+}
+
+DialogServices makeServices()
+{
+    DialogServices services;
+    services.sendSurvey = [](const nlohmann::ordered_json&) { return failed<bool>("no backend"); };
+    services.sendFeedback = [](const nlohmann::ordered_json&) { return failed<void>("no backend"); };
+    services.openStoreReview = [] { return failed<void>("no app store on this platform"); };
+    services.getTooltip = [](int) { return failed<QByteArray>("no backend"); };
+    services.logoutUser = [] { return failed<void>("no backend"); };
+    return services;
+}
+} // namespace
+
+DialogServices& dialogServices()
+{
+    static DialogServices services = makeServices();
+    return services;
+}
+
+void resetDialogServices()
+{
+    dialogServices() = makeServices();
+}
+
+Clock& dialogClock()
+{
+    Clock* clock = dialogServices().clock;
+    return clock ? *clock : systemClock();
+}
+
+} // namespace kadenzo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+namespace kadenzo
+{
+
+class Clock;
+class Preferences;
+
+// What the launch steps, the survey, the review prompt, the glossary player
+// and the developer page reach outside the UI: the preferences, the clock
+// and the backend calls. The start-up fills it in; tests set their own.
+// UI thread only.
+struct DialogServices
+{
+    Preferences* preferences = nullptr;
+    // Null: the system clock.
+    Clock* clock = nullptr;
+    // "/users/self/finish-survey": true when the server took the answers.
+    std::function<QFuture<bool>(const nlohmann::ordered_json& body)> sendSurvey;
+    // The review prompt's feedback; fails on a refusal or without an answer.
+    std::function<QFuture<void>(const nlohmann::ordered_json& body)> sendFeedback;
+    // Opens the app's page in the platform's app store (there is none on
+    // this platform: the stand-in fails).
+    std::function<QFuture<void>()> openStoreReview;
+    // A glossary entry's audio example by the entry's id.
+    std::function<QFuture<QByteArray>(int tooltipId)> getTooltip;
+    // Signs the user out at the server and resets the local state.
+    std::function<QFuture<void>()> logoutUser;
+};
+
+DialogServices& dialogServices();
+// Back to the stand-ins (no backend, no preferences).
+void resetDialogServices();
+// The clock the dialogs use.
+Clock& dialogClock();
+
+} // namespace kadenzo

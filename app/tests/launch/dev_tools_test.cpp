@@ -1,0 +1,135 @@
+// The staff's page (staff builds): the first-run flags as shown on a fresh
+// profile, the environment switch with and without a signed-in user, and
+// the positioning algorithm.
+#include "shell_fixture.h"
+
+#include "kadenzo_app.h"
+#include "models/provider/model_registry.h"
+#include "models/state/user_model.h"
+#include "screens/dev_tools/dev_tools_screen.h"
+#include "screens/main_layout.h"
+#include "screens/placeholder_screen.h"
+#include "services/api/api_client.h"
+#include "services/async_helpers.h"
+#include "services/kadenzo_interop.h"
+#include "services/shell/dialog_services.h"
+#include "support/manual_clock.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/scaled_canvas.h"
+#include "widgets/survey/survey_radio_option.h"
+
+#include <QTest>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+class DevToolsTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        start();
+        dialogServices().clock = &clock;
+        dialogServices().logoutUser = [this]
+        {
+            ++logouts;
+            return logoutResult.future();
+        };
+        ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
+        ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+        page = new DevToolsScreen(app->models());
+        left()->push(page, PushOptions{false});
+        QTest::qWait(50);
+    }
+    void TearDown() override { ApiClient::shared().setEnvironment(Environment::production); }
+
+    Navigator* left() const { return app->app()->mainLayout()->leftNavigator(); }
+    QString top() const
+    {
+        auto* placeholder = qobject_cast<PlaceholderScreen*>(left()->currentPage());
+        return placeholder ? placeholder->className() : QString();
+    }
+
+    ManualClock clock;
+    Completer<void> logoutResult;
+    int logouts = 0;
+    QPointer<DevToolsScreen> page;
+};
+
+TEST_F(DevToolsTest, FreshProfileShowsBothFirstRunFlagsOn)
+{
+    EXPECT_TRUE(page->onboardingShown());
+    EXPECT_TRUE(page->connectionHelpShown());
+    screenshot(QStringLiteral("dev_tools"));
+}
+
+TEST_F(DevToolsTest, StagingWhileSignedOutOpensSignUpLater)
+{
+    page->chooseEnvironment(1);
+    QTest::qWait(20);
+    EXPECT_EQ(logouts, 0);
+    EXPECT_EQ(ApiClient::shared().environment(), Environment::staging);
+    clock.advance(DevToolsScreen::kSignUpDelayMs - 1);
+    EXPECT_TRUE(top().isEmpty());
+    clock.advance(1);
+    QTest::qWait(20);
+    EXPECT_EQ(top(), QStringLiteral("SignUpModalScreen"));
+}
+
+TEST_F(DevToolsTest, ClosedPageOpensNothing)
+{
+    page->chooseEnvironment(1);
+    left()->pop();
+    QTest::qWait(400);
+    clock.advance(DevToolsScreen::kSignUpDelayMs);
+    QTest::qWait(20);
+    EXPECT_EQ(left()->routeCount(), 1);
+}
+
+TEST_F(DevToolsTest, VerifiedUserIsSignedOutFirstAndAFailureChangesNothing)
+{
+    User user;
+    user.id = 3;
+    user.verified = 1;
+    app->models().get<UserModel>()->setUser(user);
+    page->chooseEnvironment(1);
+    QTest::qWait(20);
+    EXPECT_EQ(logouts, 1);
+    EXPECT_EQ(ApiClient::shared().environment(), Environment::production);
+    logoutResult.fail(std::make_exception_ptr(std::runtime_error("offline")));
+    QTest::qWait(50);
+    EXPECT_EQ(ApiClient::shared().environment(), Environment::production);
+    clock.advance(1000);
+    EXPECT_TRUE(top().isEmpty());
+}
+
+TEST_F(DevToolsTest, AlgorithmRowsSendTheirValue)
+{
+    for (int value : {3, 1})
+    {
+        auto* row = page->findChild<SurveyRadioOption*>(QStringLiteral("algorithm%1").arg(value));
+        ASSERT_NE(row, nullptr);
+        const std::size_t first = fake.calls().size();
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->boxRect().center());
+        ASSERT_TRUE(waitFor(
+            [&]
+            {
+                for (std::size_t i = first; i < fake.calls().size(); ++i)
+                {
+                    if (fake.calls()[i].name == "setAlgorithm")
+                    {
+                        return true;
+                    }
+                }
+                return false;
+            }));
+        EXPECT_EQ(app->models().get<UserModel>()->algorithmSystem(), value);
+        QTest::qWait(20);
+    }
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -1,0 +1,460 @@
+// The launch steps, the connection presenters and the connection button in
+// the started app on the fake library: which step a launch takes, which
+// screen a connect request opens and where, and how the button follows the
+// device list on an injected clock.
+#include "shell_fixture.h"
+
+#include "kadenzo_app.h"
+#include "models/provider/model_registry.h"
+#include "models/state/firmware_model.h"
+#include "models/state/hover_model.h"
+#include "models/state/language_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/onboarding_model.h"
+#include "models/state/permission_model.h"
+#include "models/state/sample_model.h"
+#include "models/state/sensors_model.h"
+#include "models/state/tab_bar_model.h"
+#include "models/state/user_model.h"
+#include "screens/dialogs/survey_dialog.h"
+#include "screens/main_layout.h"
+#include "screens/onboarding/connect_device_screen.h"
+#include "screens/placeholder_screen.h"
+#include "services/app_hooks.h"
+#include "services/async_helpers.h"
+#include "services/kadenzo_interop.h"
+#include "services/shell/dialog_services.h"
+#include "services/storage/preferences.h"
+#include "support/manual_clock.h"
+#include "utils/app_context.h"
+#include "utils/navigation/app_launch_dialogs.h"
+#include "utils/navigation/connection_screen_presenter.h"
+#include "utils/navigation/launch_hooks.h"
+#include "widgets/connection/connection_button_widget.h"
+#include "widgets/dialogs/error_dialog.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/kadenzo_toast.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/scaled_canvas.h"
+#include "widgets/tooltip/tooltip_player_dialog.h"
+
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+QString report(const QStringList& names)
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    int number = 0;
+    for (const QString& name : names)
+    {
+        json[std::to_string(number++)] = {{"name", name.toStdString()},
+                                          {"uuid", (name + QStringLiteral("-id")).toStdString()},
+                                          {"identifier", "port"},
+                                          {"battery", 80},
+                                          {"placement", false},
+                                          {"firmware", "1.2"},
+                                          {"hardware", "B"}};
+    }
+    return QString::fromStdString(json.dump());
+}
+
+class LaunchStepsTest : public ShellFixture
+{
+protected:
+    void startApp(bool connectingDue = false)
+    {
+        StartupModelFactories factories;
+        factories.onboardingModel = [this, connectingDue]
+        { return std::make_unique<OnboardingModel>(app->preferences(), false, connectingDue); };
+        installLaunchHooks();
+        start(QSize(1000, 800), true, std::move(factories));
+        dialogServices().clock = &clock;
+        ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
+        ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    }
+
+    Navigator* root() const { return app->app()->navigator(); }
+    Navigator* left() const { return app->app()->mainLayout()->leftNavigator(); }
+    ModelRegistry& models() { return app->models(); }
+    SensorsModel& sensors() { return *models().get<SensorsModel>(); }
+    void setDevices(const QStringList& names)
+    {
+        if (names.isEmpty())
+        {
+            sensors().cleared(nullptr);
+        }
+        else
+        {
+            sensors().deviceUpdated({report(names)}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr);
+        }
+        ASSERT_TRUE(waitFor([&] { return sensors().items().size() == names.size(); }));
+    }
+    QString topScreen(Navigator* navigator) const
+    {
+        QWidget* page = navigator->currentPage();
+        auto* placeholder = page ? page->findChild<PlaceholderScreen*>() : nullptr;
+        if (auto* direct = qobject_cast<PlaceholderScreen*>(page))
+        {
+            placeholder = direct;
+        }
+        return placeholder ? placeholder->className() : QString();
+    }
+    int calls(const std::string& name) const
+    {
+        int count = 0;
+        for (const std::string& call : fake.callNames())
+        {
+            count += call == name ? 1 : 0;
+        }
+        return count;
+    }
+
+    ManualClock clock;
+};
+
+TEST_F(LaunchStepsTest, LaunchTable)
+{
+    enum class Drop
+    {
+        none,
+        guest,
+        unverified,
+        german,
+        alreadyShown,
+    };
+    startApp();
+    for (Drop drop : {Drop::none, Drop::guest, Drop::unverified, Drop::german, Drop::alreadyShown})
+    {
+        Preferences& preferences = app->preferences();
+        preferences.setBool(QStringLiteral("show_app_update"), true);
+        preferences.remove(QStringLiteral("survey_shown"));
+        if (drop == Drop::alreadyShown)
+        {
+            preferences.setBool(QStringLiteral("survey_shown"), true);
+        }
+        std::optional<User> user;
+        if (drop != Drop::guest)
+        {
+            user = User{};
+            user->id = 7;
+            user->verified = drop == Drop::unverified ? 0 : 1;
+        }
+        models().get<UserModel>()->setUser(user);
+        models().get<LanguageModel>()->updateLocale(drop == Drop::german
+                                                        ? QLocale(QLocale::German)
+                                                        : QLocale(QLocale::English, QLocale::UnitedStates));
+
+        appHooks().presentAppLaunchDialogs(root());
+        QTest::qWait(50);
+        auto* survey = root()->findChild<SurveyDialog*>();
+        if (drop == Drop::none)
+        {
+            ASSERT_NE(survey, nullptr);
+            EXPECT_EQ(survey->flow().type(), SurveyType::brief);
+            EXPECT_EQ(preferences.getBool(QStringLiteral("survey_shown")), true);
+            EXPECT_EQ(preferences.getBool(QStringLiteral("show_app_update")), true);
+            QTest::qWait(200);
+            screenshot(QStringLiteral("launch_survey"));
+            root()->pop();
+            QTest::qWait(50);
+        }
+        else
+        {
+            EXPECT_EQ(survey, nullptr) << int(drop);
+            EXPECT_EQ(preferences.getBool(QStringLiteral("show_app_update")), false) << int(drop);
+        }
+    }
+}
+
+TEST_F(LaunchStepsTest, FirstTimeUserGetsTheConnectGuide)
+{
+    app.reset();
+    startApp(true);
+    QFuture<bool> result = ConnectionScreenPresenter().startConnectionFlow(root(), false);
+    QTest::qWait(50);
+    EXPECT_NE(qobject_cast<ConnectDeviceScreen*>(root()->currentPage()), nullptr);
+    EXPECT_FALSE(result.isFinished());
+    root()->pop();
+    ASSERT_TRUE(waitFor([&] { return result.isFinished(); }));
+    EXPECT_TRUE(result.result());
+}
+
+TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
+{
+    startApp();
+    const int before = calls("startBluetoothDiscovery");
+    QFuture<bool> result = ConnectionScreenPresenter().startConnectionFlow(root(), false);
+    QTest::qWait(50);
+    EXPECT_EQ(topScreen(left()), QStringLiteral("BluetoothConnectionScreen"));
+    EXPECT_EQ(calls("startBluetoothDiscovery"), before + 1);
+    const int stopsBefore = calls("stopBluetoothDiscovery");
+
+    // A second request while it is open, and a key without a context.
+    QFuture<bool> second = ConnectionScreenPresenter().showConnectionScreen(root(), false);
+    QFuture<bool> nowhere = ConnectionScreenPresenter().showConnectionScreen(nullptr, false);
+    ASSERT_TRUE(waitFor([&] { return second.isFinished() && nowhere.isFinished(); }));
+    EXPECT_FALSE(second.result());
+    EXPECT_FALSE(nowhere.result());
+
+    left()->pop();
+    ASSERT_TRUE(waitFor([&] { return result.isFinished(); }));
+    EXPECT_TRUE(result.result());
+    EXPECT_EQ(calls("stopBluetoothDiscovery"), stopsBefore + 1);
+
+    // From the guide: on the given navigator.
+    QFuture<bool> onboarding = ConnectionScreenPresenter().showConnectionScreen(root(), false, true);
+    QTest::qWait(50);
+    EXPECT_EQ(topScreen(root()), QStringLiteral("BluetoothConnectionScreen"));
+    root()->pop();
+    ASSERT_TRUE(waitFor([&] { return onboarding.isFinished(); }));
+}
+
+TEST_F(LaunchStepsTest, ConnectedDeviceOpensTheList)
+{
+    startApp();
+    setDevices({QStringLiteral("TD-17")});
+    QFuture<bool> result = ConnectionScreenPresenter().startConnectionFlow(root(), false);
+    QTest::qWait(50);
+    EXPECT_EQ(topScreen(left()), QStringLiteral("DeviceListScreen"));
+    left()->pop();
+    ASSERT_TRUE(waitFor([&] { return result.isFinished(); }));
+}
+
+TEST_F(LaunchStepsTest, DetectedKitOneScreenAtATime)
+{
+    startApp();
+    const int routes = root()->routeCount();
+    appHooks().presentDeviceDetected();
+    appHooks().presentDeviceDetected();
+    QTest::qWait(50);
+    EXPECT_EQ(root()->routeCount(), routes + 1);
+    EXPECT_EQ(topScreen(root()), QStringLiteral("ElectronicKitConnectedScreen"));
+    root()->pop();
+    QTest::qWait(50);
+    EXPECT_FALSE(DeviceDetectedPresenter::isShown());
+    appHooks().presentDeviceDetected();
+    QTest::qWait(50);
+    EXPECT_EQ(root()->routeCount(), routes + 1);
+    root()->pop();
+}
+
+class ConnectionButtonTest : public LaunchStepsTest
+{
+protected:
+    ConnectionButtonWidget* button()
+    {
+        auto* found = app->app()->mainLayout()->findChild<ConnectionButtonWidget*>();
+        EXPECT_NE(found, nullptr);
+        return found;
+    }
+};
+
+TEST_F(ConnectionButtonTest, CollapsesAndReportsALoss)
+{
+    startApp();
+    // A button of its own, on this test's clock.
+    auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
+    widget->show();
+    EXPECT_FALSE(widget->isCollapsed());
+    EXPECT_EQ(widget->title(), QStringLiteral("Devices not connected"));
+    clock.advance(9999);
+    EXPECT_FALSE(widget->isCollapsed());
+    clock.advance(1);
+    EXPECT_TRUE(widget->isCollapsed());
+
+    // A rise never expands it; only the icon changes.
+    setDevices({QStringLiteral("VX2 Stick A"), QStringLiteral("TD-17")});
+    EXPECT_TRUE(widget->isCollapsed());
+    EXPECT_EQ(widget->iconAsset(), QStringLiteral("assets/images/connection/connected-device.png"));
+    EXPECT_EQ(widget->title(), QStringLiteral("Devices Connected"));
+
+    // One of two drops while shrunk: expanded with the loss for 10 s.
+    setDevices({QStringLiteral("TD-17")});
+    EXPECT_FALSE(widget->isCollapsed());
+    EXPECT_EQ(widget->title(), QStringLiteral("Device disconnected"));
+    EXPECT_EQ(widget->secondLine(), sensors().getConnectedString());
+    QTest::qWait(400);
+    QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH));
+    widget->grab().save(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH "/connection_button_loss.png"));
+    clock.advance(9999);
+    EXPECT_FALSE(widget->isCollapsed());
+    clock.advance(1);
+    EXPECT_TRUE(widget->isCollapsed());
+    EXPECT_FALSE(widget->lossTime().has_value());
+    QTest::qWait(400);
+    widget->grab().save(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH "/connection_button_collapsed.png"));
+}
+
+TEST_F(ConnectionButtonTest, StartsWithDevicesAndShrinksAfterOneSecond)
+{
+    startApp();
+    setDevices({QStringLiteral("VX2 Stick A"), QStringLiteral("TD-17")});
+    auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
+    EXPECT_EQ(widget->title(), QStringLiteral("Devices Connected"));
+    // A drop while still expanded from the start: no loss text.
+    setDevices({QStringLiteral("TD-17")});
+    EXPECT_FALSE(widget->lossTime().has_value());
+    clock.advance(1000);
+    EXPECT_TRUE(widget->isCollapsed());
+}
+
+TEST_F(ConnectionButtonTest, TapFlagAndDeviceListOrder)
+{
+    startApp();
+    auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
+    widget->resize(widget->sizeHint());
+    widget->show();
+    QList<bool> flags;
+    widget->setStartFlow([&flags](QWidget*, bool lock) { flags.append(lock); });
+    auto* tabBar = models().get<TabBarModel>();
+    for (int tab : {0, 2})
+    {
+        tabBar->changeSelectedTabBar(tab);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() - 30, 30));
+    }
+    EXPECT_EQ(flags, (QList<bool>{true, false}));
+
+    QStringList order;
+    QObject::connect(models().get<HoverModel>(), &StateModel::changed,
+                     [&order] { order.append(QStringLiteral("hover")); });
+    QObject::connect(models().get<NotesModel>(), &StateModel::changed,
+                     [&order] { order.append(QStringLiteral("notes")); });
+    setDevices({QStringLiteral("TD-17")});
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ(order.mid(0, 2), (QStringList{QStringLiteral("hover"), QStringLiteral("notes")}));
+}
+
+TEST_F(ConnectionButtonTest, DeniedPermissionShowsTheError)
+{
+    startApp();
+    auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
+    widget->show();
+    models().get<PermissionModel>()->isPermissionGranted(false);
+    QTest::qWait(50);
+    auto* error = root()->findChild<ErrorDialog*>();
+    if (!error)
+    {
+        error = left()->findChild<ErrorDialog*>();
+    }
+    ASSERT_NE(error, nullptr);
+}
+
+TEST_F(ConnectionButtonTest, FreePlayShowsTheButton)
+{
+    startApp();
+    QTest::qWait(300);
+    ConnectionButtonWidget* shown = button();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    screenshot(QStringLiteral("free_play_connection_button"));
+}
+
+class TooltipPlayerTest : public LaunchStepsTest
+{
+protected:
+    void SetUp() override
+    {
+        startApp();
+        dialogServices().getTooltip = [this](int id)
+        {
+            fetched.append(id);
+            fetches.emplace_back();
+            return fetches.back().future();
+        };
+        ASSERT_TRUE(TooltipPlayerDialog::show(left(), Tooltip{12, QStringLiteral("Paradiddle"), {}},
+                                              [this] { closed = true; }));
+        QTest::qWait(200);
+        dialog = left()->findChild<TooltipPlayerDialog*>();
+        ASSERT_NE(dialog, nullptr);
+    }
+    void press()
+    {
+        QWidget* button = dialog->playButton();
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, button->geometry().center());
+    }
+    SampleModel& samples() { return *models().get<SampleModel>(); }
+    // The playback calls from `first` on (the device timer's calls left out).
+    std::vector<std::string> callsFrom(std::size_t first)
+    {
+        std::vector<std::string> names;
+        for (const std::string& name : fake.callNames(first))
+        {
+            if (name == "sendMusicFiles" || name == "setVolume" || name == "playSong" || name == "stopSong")
+            {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+    QList<int> fetched;
+    std::vector<Completer<QByteArray>> fetches;
+    TooltipPlayerDialog* dialog = nullptr;
+    bool closed = false;
+};
+
+TEST_F(TooltipPlayerTest, ShortAudioIsRefusedWithTheToast)
+{
+    press();
+    ASSERT_EQ(fetched, QList<int>{12});
+    EXPECT_TRUE(samples().loadingId().has_value());
+    fetches.back().complete(QByteArray(1000, 'x'));
+    ASSERT_TRUE(waitFor([&] { return !samples().loadingId().has_value(); }));
+    QTest::qWait(50);
+    bool toast = false;
+    for (KadenzoToastWidget* widget : app->app()->findChildren<KadenzoToastWidget*>())
+    {
+        toast = toast || widget->title() == QStringLiteral("Could not download the sample, please try again");
+    }
+    EXPECT_TRUE(toast);
+}
+
+TEST_F(TooltipPlayerTest, PlaysOneSecondAfterHandingOverAndStopsOnPress)
+{
+    press();
+    press(); // while loading: nothing
+    ASSERT_EQ(fetched.size(), 1);
+    const std::size_t first = fake.calls().size();
+    fetches.back().complete(QByteArray(1001, 'x'));
+    ASSERT_TRUE(waitFor([&] { return callsFrom(first).size() >= 2; }));
+    EXPECT_EQ(callsFrom(first), (std::vector<std::string>{"sendMusicFiles", "setVolume"}));
+    clock.advance(999);
+    QTest::qWait(20);
+    EXPECT_EQ(callsFrom(first).size(), 2u);
+    clock.advance(1);
+    ASSERT_TRUE(waitFor([&] { return samples().playingId().has_value(); }));
+    EXPECT_EQ(callsFrom(first).back(), "playSong");
+    EXPECT_TRUE(dialog->playImage().endsWith(QStringLiteral("pause-button.png")));
+    screenshot(QStringLiteral("tooltip_player"));
+
+    press();
+    EXPECT_FALSE(samples().playingId().has_value());
+    EXPECT_EQ(callsFrom(first).back(), "stopSong");
+    EXPECT_TRUE(dialog->playImage().endsWith(QStringLiteral("play-button.png")));
+}
+
+TEST_F(TooltipPlayerTest, ClosingLeavesPlaybackRunning)
+{
+    press();
+    const std::size_t first = fake.calls().size();
+    fetches.back().complete(QByteArray(4000, 'x'));
+    QTest::qWait(20);
+    QTest::mouseClick(dialog->doneButton(), Qt::LeftButton, {}, dialog->doneButton()->boxRect().center());
+    ASSERT_TRUE(waitFor([&] { return closed; }));
+    clock.advance(1000);
+    ASSERT_TRUE(waitFor([&] { return samples().playingId().has_value(); }));
+    for (const std::string& call : callsFrom(first))
+    {
+        EXPECT_NE(call, "stopSong");
+    }
+}
+
+} // namespace
+} // namespace kadenzo::test

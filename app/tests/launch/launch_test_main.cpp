@@ -1,0 +1,16 @@
+#include "utils/app_context.h"
+#include "utils/app_fonts.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
+    kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
+    kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The dialogs of the launch steps on a shown navigator, with the clock, the
+// backend calls and the usage events in the test's hands.
+#include "services/analytics/analytics_controller.h"
+#include "services/shell/dialog_services.h"
+#include "support/manual_clock.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kadenzo::test
+{
+
+inline void saveScreenshot(QWidget& widget, const QString& name)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2.0);
+    image.fill(QColor(0xEF, 0xEF, 0xEF));
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+}
+
+class LaunchDialogFixture : public testing::Test
+{
+protected:
+    LaunchDialogFixture() : navigator(new QLabel(QStringLiteral("Page below")))
+    {
+        saved = dialogServices();
+        dialogServices().clock = &clock;
+        AnalyticsController::setEventObserver(
+            [this](const QString& name, const AnalyticsParameters& parameters) {
+                events.append({name, parameters});
+            });
+        navigator.resize(800, 760);
+        navigator.show();
+        QTest::qWait(0);
+    }
+    ~LaunchDialogFixture() override
+    {
+        AnalyticsController::setEventObserver({});
+        dialogServices() = saved;
+    }
+
+    QStringList eventNames() const
+    {
+        QStringList names;
+        for (const auto& event : events)
+        {
+            names.append(event.first);
+        }
+        return names;
+    }
+    template <typename T> T* find(const char* name = nullptr) const
+    {
+        return name ? navigator.findChild<T*>(QString::fromLatin1(name)) : navigator.findChild<T*>();
+    }
+    void settle() { QTest::qWait(200); }
+    void screenshot(const QString& name)
+    {
+        settle();
+        saveScreenshot(navigator, name);
+    }
+
+    DialogServices saved;
+    ManualClock clock;
+    Navigator navigator;
+    QList<QPair<QString, AnalyticsParameters>> events;
+};
+
+} // namespace kadenzo::test

@@ -1,0 +1,314 @@
+// The guide's screens in the running app: where it starts, the connect
+// page's choices and detection, the headphones page, the closing page.
+#include "shell_fixture.h"
+
+#include "kadenzo_app.h"
+#include "models/provider/model_registry.h"
+#include "models/state/course_model.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/onboarding_model.h"
+#include "models/state/sensors_model.h"
+#include "models/state/tab_bar_model.h"
+#include "models/state/user_model.h"
+#include "screens/onboarding/connect_device_screen.h"
+#include "screens/onboarding/explore_courses_screen.h"
+#include "screens/onboarding/headphones_screen.h"
+#include "screens/onboarding/onboarding_screen.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/analytics/analytics_value_text.h"
+#include "services/app_hooks.h"
+#include "services/storage/preferences.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/pressable_text.h"
+#include "widgets/scaled_canvas.h"
+
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+class OnboardingScreensTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        AnalyticsController::setEventObserver(
+            [this](const QString& name, const AnalyticsParameters& parameters)
+            {
+                if (!name.startsWith(QLatin1String("ob_")))
+                {
+                    return;
+                }
+                QStringList values;
+                for (const auto& [key, value] : parameters)
+                {
+                    values << key + QLatin1Char('=') + analyticsValueText(value);
+                }
+                events << (values.isEmpty() ? name : name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
+            });
+        appHooks().showConnectionScreen = [this](QWidget*, bool fromOnboarding)
+        { connectionScreens << fromOnboarding; };
+    }
+    void TearDown() override
+    {
+        AnalyticsController::setEventObserver({});
+        resetAppHooks();
+    }
+
+    ModelRegistry& models() { return app->models(); }
+    Navigator* navigator() { return app->app()->navigator(); }
+    QString top()
+    {
+        return navigator()->currentPage() ? navigator()->currentPage()->objectName() : QString();
+    }
+    void open(QWidget* page)
+    {
+        PushOptions options;
+        options.animated = false;
+        KadenzoNavigator::push(navigator(), page, options);
+    }
+    // Reports `names` as the connected devices.
+    void devices(const QStringList& names)
+    {
+        nlohmann::ordered_json json = nlohmann::ordered_json::object();
+        int number = 0;
+        for (const QString& name : names)
+        {
+            json[std::to_string(number)] = {{"name", name.toStdString()},
+                                            {"uuid", "u-" + std::to_string(number)},
+                                            {"identifier", "port"},
+                                            {"battery", 80},
+                                            {"placement", false},
+                                            {"firmware", "1.2"},
+                                            {"hardware", "B"}};
+            ++number;
+        }
+        QFuture<void> done =
+            models().get<SensorsModel>()->deviceUpdated({QString::fromStdString(json.dump())}, nullptr,
+                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(waitFor([&done] { return done.isFinished(); }));
+    }
+    void press(const QString& name)
+    {
+        QWidget* target = navigator()->currentPage()->findChild<QWidget*>(name);
+        ASSERT_NE(target, nullptr) << name.toStdString();
+        const QPoint centre = qobject_cast<KadenzoButton*>(target)
+                                  ? qobject_cast<KadenzoButton*>(target)->boxRect().center()
+                                  : target->rect().center();
+        QTest::mousePress(target, Qt::LeftButton, {}, centre);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, centre);
+    }
+    QString textButton()
+    {
+        auto* text = navigator()->currentPage()->findChild<PressableText*>(QStringLiteral("textButton"));
+        return text ? text->text() : QString();
+    }
+
+    QStringList events;
+    QList<bool> connectionScreens;
+};
+
+TEST_F(OnboardingScreensTest, AVerifiedUserStartsAtTheConnectPageOthersAtTheIntro)
+{
+    start();
+    struct Case
+    {
+        std::optional<std::int64_t> verified; // none: a guest
+        const char* first;
+    };
+    // (A guest starts at the intro too: the guest walk of the start-up tests.)
+    for (const Case& c : {Case{1, "ConnectDeviceScreen"}, Case{0, "IntroScreen"}})
+    {
+        std::optional<User> user;
+        if (c.verified)
+        {
+            user = User();
+            user->verified = *c.verified;
+        }
+        models().get<UserModel>()->setUser(user);
+        events.clear();
+        open(new OnboardingScreen(models()));
+        ASSERT_TRUE(waitFor([&] { return top() == QLatin1String(c.first); })) << c.first;
+        EXPECT_EQ(events.value(0), QStringLiteral("ob_started"));
+        navigator()->popToFirst();
+        // The intro loads the first kit: let its database reads end while the app still runs.
+        if (c.verified != 1)
+        {
+            QTest::qWait(500);
+        }
+    }
+}
+
+TEST_F(OnboardingScreensTest, TheSheetMusicKeyIsWrittenOnlyWhenAbsent)
+{
+    start();
+    Preferences& preferences = app->preferences();
+    preferences.setBool(OnboardingModel::kSheetMusicEnabledKey, true);
+    open(new OnboardingScreen(models()));
+    EXPECT_EQ(preferences.getBool(OnboardingModel::kSheetMusicEnabledKey), true);
+    navigator()->popToFirst();
+    preferences.remove(OnboardingModel::kSheetMusicEnabledKey);
+    open(new OnboardingScreen(models()));
+    EXPECT_EQ(preferences.getBool(OnboardingModel::kSheetMusicEnabledKey), false);
+}
+
+TEST_F(OnboardingScreensTest, AnElectronicKitPresentAtCreationOpensItsConnectedPage)
+{
+    start();
+    models().get<OnboardingModel>()->setStartedFromSettings(true);
+    devices({QStringLiteral("Drumbox X10")});
+    open(new ConnectDeviceScreen(models()));
+    ASSERT_TRUE(waitFor([&] { return top() == QLatin1String("ElectronicKitConnectedScreen"); }));
+    EXPECT_EQ(navigator()->routeCount(), 2);
+    EXPECT_TRUE(events.contains(QStringLiteral("ob_connected_e_kit_presented duration=0")));
+    EXPECT_FALSE(models().get<OnboardingModel>()->connectionHelpDue());
+}
+
+TEST_F(OnboardingScreensTest, ASecondGenerationSetArrivingOpensTheHeadphonesPageOnce)
+{
+    start();
+    models().get<OnboardingModel>()->setStartedFromSettings(true);
+    open(new ConnectDeviceScreen(models()));
+    QTest::qWait(50);
+    EXPECT_EQ(top(), QStringLiteral("ConnectDeviceScreen"));
+    devices({QStringLiteral("VX2:AB12")});
+    // More reports while the pages dissolve into each other.
+    devices({QStringLiteral("VX2:AB12"), QStringLiteral("VX2:CD34")});
+    devices({QStringLiteral("VX2:AB12")});
+    ASSERT_TRUE(waitFor([&] { return top() == QLatin1String("HeadphonesScreen"); }));
+    QTest::qWait(50);
+    EXPECT_EQ(navigator()->routeCount(), 2);
+    EXPECT_EQ(navigator()->findChildren<HeadphonesScreen*>().size(), 1);
+    // On from the headphones to the second-generation calibration.
+    QTest::qWait(350);
+    press(QStringLiteral("primaryButton"));
+    EXPECT_TRUE(waitFor([&] { return top() == QLatin1String("CalibrateSensorsScreen"); }));
+}
+
+TEST_F(OnboardingScreensTest, FirstGenerationSensorsOfferMoreSensorsBelowFour)
+{
+    start();
+    models().get<OnboardingModel>()->setStartedFromSettings(true);
+    open(new ConnectDeviceScreen(models()));
+    devices({QStringLiteral("VX1 A"), QStringLiteral("VX1 B"), QStringLiteral("VX1 C")});
+    ASSERT_TRUE(waitFor([&] { return textButton() == QLatin1String("Add More Sensors"); }));
+    auto* page = qobject_cast<ConnectDeviceScreen*>(navigator()->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->findChild<KadenzoButton*>(QStringLiteral("primaryButton")), nullptr);
+    EXPECT_EQ(page->findChild<KadenzoButton*>(QStringLiteral("primaryButton"))->title(),
+              QStringLiteral("Calibrate"));
+    press(QStringLiteral("textButton"));
+    EXPECT_TRUE(events.contains(QStringLiteral("ob_connected_add_more_tapped")));
+    events.clear();
+    devices(
+        {QStringLiteral("VX1 A"), QStringLiteral("VX1 B"), QStringLiteral("VX1 C"), QStringLiteral("VX1 D")});
+    ASSERT_TRUE(waitFor([&] { return textButton() == QLatin1String("Back to Connect Devices"); }));
+    press(QStringLiteral("textButton"));
+    EXPECT_FALSE(events.contains(QStringLiteral("ob_connected_add_more_tapped")));
+    EXPECT_EQ(connectionScreens, (QList<bool>{true, true}));
+    QTest::qWait(350);
+    screenshot(QStringLiteral("onboarding_connect_sensors"));
+}
+
+TEST_F(OnboardingScreensTest, DeviceDescriptions)
+{
+    start();
+    struct Case
+    {
+        std::optional<SensorsType> kind;
+        int count;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{SensorsType::volantix1, 1, "1 sensor connected."},
+          Case{SensorsType::volantix1, 3, "3 sensors connected."},
+          Case{SensorsType::volantix2, 2, "Your device is now connected."},
+          Case{SensorsType::electronicDrumKit, 1, "Your electronic drum kit is now ready to use."},
+          Case{{}, 0, ""}})
+    {
+        EXPECT_EQ(ConnectDeviceScreen::description(c.kind, c.count).toStdString(), c.text);
+    }
+}
+
+TEST_F(OnboardingScreensTest, OutsideTheGuideNoDeviceAndThePrimaryButtonGoBackToTheFirstRoute)
+{
+    start();
+    open(new ConnectDeviceScreen(models()));
+    QTest::qWait(50);
+    press(QStringLiteral("noDeviceChoice"));
+    EXPECT_EQ(navigator()->routeCount(), 1);
+    EXPECT_TRUE(events.contains(QStringLiteral("ob_connect_button_tapped type=Touch Screen")));
+
+    devices({QStringLiteral("VX1 A")});
+    open(new ConnectDeviceScreen(models()));
+    QTest::qWait(50);
+    EXPECT_EQ(navigator()->currentPage()->findChild<KadenzoButton*>(QStringLiteral("primaryButton"))->title(),
+              QStringLiteral("Continue"));
+    press(QStringLiteral("primaryButton"));
+    EXPECT_EQ(navigator()->routeCount(), 1);
+    EXPECT_TRUE(events.contains(QStringLiteral("ob_connected_calibrate_tapped amount=1,duration=0")));
+}
+
+TEST_F(OnboardingScreensTest, EscapeOnTheConnectPageGoesBackOnlyForARepeatFromTheSettings)
+{
+    start();
+    open(new ConnectDeviceScreen(models()));
+    QTest::keyClick(app->app(), Qt::Key_Escape);
+    EXPECT_EQ(top(), QStringLiteral("ConnectDeviceScreen"));
+    app->preferences().setBool(OnboardingModel::kTutorialFromMoreKey, true);
+    QTest::keyClick(app->app(), Qt::Key_Escape);
+    EXPECT_EQ(navigator()->routeCount(), 1);
+}
+
+TEST_F(OnboardingScreensTest, HeadphonesContinueFollowsTheDevices)
+{
+    start();
+    struct Case
+    {
+        QStringList devices;
+        const char* next;
+    };
+    for (const Case& c :
+         {Case{{QStringLiteral("VX2:AB12")}, "CalibrateSensorsScreen"},
+          Case{{QStringLiteral("Drumbox X10")}, "ExploreCoursesScreen"},
+          Case{{QStringLiteral("VX1 A")}, "ExploreCoursesScreen"}, Case{{}, "FingerDrummingScreen"}})
+    {
+        devices(c.devices);
+        open(new HeadphonesScreen(models()));
+        QTest::qWait(20);
+        press(QStringLiteral("primaryButton"));
+        EXPECT_TRUE(waitFor([&] { return top() == QLatin1String(c.next); })) << c.next;
+        navigator()->popToFirst();
+    }
+}
+
+TEST_F(OnboardingScreensTest, TheClosingPageAsksForTheGettingStartedCourse)
+{
+    start();
+    Preferences& preferences = app->preferences();
+    preferences.setBool(OnboardingModel::kSheetMusicEnabledKey, true);
+    auto* courses = models().get<CourseModel>();
+    courses->setSheetMusicEnabledInMemory(true);
+    open(new ExploreCoursesScreen(models(), false));
+    QTest::qWait(20);
+    screenshot(QStringLiteral("onboarding_explore_courses"));
+    press(QStringLiteral("primaryButton"));
+    auto* tabs = models().get<TabBarModel>();
+    EXPECT_TRUE(tabs->openGettingStartedCourse);
+    EXPECT_FALSE(tabs->openAbsoluteBeginnersCourse);
+    EXPECT_EQ(tabs->selectedIndex(), 1);
+    EXPECT_FALSE(courses->sheetMusicEnabled());
+    EXPECT_EQ(preferences.getBool(OnboardingModel::kSheetMusicEnabledKey), true);
+    EXPECT_EQ(navigator()->routeCount(), 1);
+    EXPECT_TRUE(events.contains(QStringLiteral(
+                    "ob_finished location=ExploreCoursesScreen,triedTutorial=Yes,duration=0")) ||
+                events.last().startsWith(QStringLiteral("ob_finished location=ExploreCoursesScreen")));
+}
+
+} // namespace
+} // namespace kadenzo::test

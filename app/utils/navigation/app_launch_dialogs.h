@@ -1,0 +1,28 @@
+#pragma once
+
+class QWidget;
+
+namespace kadenzo
+{
+
+class ModelRegistry;
+class Preferences;
+
+// The steps after the tab shell's first frame: the notifications when the
+// app was opened for them, else the experience survey once for a signed-in,
+// verified, English-speaking user, else the consumed update flag. UI thread.
+class AppLaunchDialogs
+{
+public:
+    static AppLaunchDialogs& instance();
+
+    // Takes the step that applies; `context` is a widget of the shown tree.
+    void presentAppLaunchDialogs(QWidget* context);
+    // Whether the survey is offered now.
+    static bool surveyDue(ModelRegistry& models, Preferences& preferences);
+
+    static constexpr const char* kSurveyShownKey = "survey_shown";
+    static constexpr const char* kShowAppUpdateKey = "show_app_update";
+};
+
+} // namespace kadenzo

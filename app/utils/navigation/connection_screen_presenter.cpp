@@ -1,0 +1,185 @@
+#include "utils/navigation/connection_screen_presenter.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/bluetooth_devices_model.h"
+#include "models/state/onboarding_model.h"
+#include "models/state/sensors_model.h"
+#include "screens/onboarding/connect_device_screen.h"
+#include "screens/placeholder_screen.h"
+#include "services/async_helpers.h"
+#include "services/kadenzo_interop_sender.h"
+#include "utils/app_context.h"
+#include "utils/localization_extension.h"
+#include "widgets/dialogs/error_dialog.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+
+#include <QPointer>
+
+namespace kadenzo
+{
+
+namespace
+{
+Navigator* navigatorOf(QWidget* key)
+{
+    if (!key)
+    {
+        return nullptr;
+    }
+    auto* navigator = qobject_cast<Navigator*>(key);
+    return navigator ? navigator : Navigator::of(key);
+}
+
+bool shown(const QWidget* widget)
+{
+    return widget && widget->isVisible();
+}
+
+QFuture<bool> answer(bool value)
+{
+    Completer<bool> completer;
+    completer.complete(value);
+    return completer.future();
+}
+
+bool& detectedScreenOpen()
+{
+    static bool open = false;
+    return open;
+}
+
+// The connect-device guide of the first-run guide.
+QWidget* connectDeviceScreen(ModelRegistry& models)
+{
+    return new ConnectDeviceScreen(models);
+}
+} // namespace
+
+QFuture<bool> ConnectionScreenPresenter::startConnectionFlow(QWidget* key, bool lockOrientation)
+{
+    Navigator* navigator = navigatorOf(key);
+    ModelRegistry* models = appContext().models;
+    if (!navigator || !models)
+    {
+        return answer(false);
+    }
+    const OnboardingModel* onboarding = models->get<OnboardingModel>();
+    SensorsModel* sensors = models->get<SensorsModel>();
+    if ((onboarding && !onboarding->connectionHelpDue()) || (sensors && !sensors->items().isEmpty()))
+    {
+        return showConnectionScreen(key, lockOrientation);
+    }
+    Completer<bool> completer;
+    PushOptions options;
+    options.showModal = true;
+    KadenzoNavigator::push(navigator, connectDeviceScreen(*models), options,
+                           [completer] { completer.complete(true); });
+    return completer.future();
+}
+
+QFuture<bool> ConnectionScreenPresenter::showConnectionScreen(QWidget* key, bool lockOrientation,
+                                                              bool fromOnboarding)
+{
+    // The desktop has no preferred screen orientation to lock.
+    Q_UNUSED(lockOrientation)
+    Navigator* given = navigatorOf(key);
+    ModelRegistry* models = appContext().models;
+    if (!given || !models)
+    {
+        return answer(false);
+    }
+    KadenzoInteropSender* sender = appContext().sender ? appContext().sender() : nullptr;
+    if (sender && !sender->isBluetoothPermissionGranted())
+    {
+        if (shown(given))
+        {
+            const AppLocalizations& texts = localizations(given);
+            ErrorDialog::Fields fields;
+            fields.type = DialogType::warning;
+            fields.title = texts.permissionRequestTitle();
+            fields.message = texts.permissionRequestDescription();
+            fields.privacyLink = true;
+            fields.buttonText = texts.nextTitle();
+            ErrorDialog::show(given, std::move(fields));
+        }
+        return answer(false);
+    }
+    Navigator* navigator = fromOnboarding ? given : appContext().leftNavigator.data();
+    auto* bluetooth = models->get<BluetoothDevicesModel>();
+    if (!shown(navigator) || !bluetooth || bluetooth->connectionScreenShown)
+    {
+        return answer(false);
+    }
+    if (sender)
+    {
+        sender->startBluetoothDiscovery();
+    }
+    bluetooth->connectionScreenShown = true;
+    SensorsModel* sensors = models->get<SensorsModel>();
+    const bool nothingConnected = !sensors || sensors->items().isEmpty();
+    PushOptions options;
+    options.showModal = true;
+    options.showFormSheetModal = false;
+    Completer<bool> completer;
+    QPointer<BluetoothDevicesModel> model(bluetooth);
+    KadenzoNavigator::push(navigator, getScreen(navigator, nothingConnected), options,
+                           [completer, model]
+                           {
+                               if (model)
+                               {
+                                   model->connectionScreenShown = false;
+                               }
+                               if (KadenzoInteropSender* sender =
+                                       appContext().sender ? appContext().sender() : nullptr)
+                               {
+                                   sender->stopBluetoothDiscovery();
+                               }
+                               completer.complete(true);
+                           });
+    return completer.future();
+}
+
+QWidget* ConnectionScreenPresenter::getScreen(QWidget* context, bool nothingConnected)
+{
+    Q_UNUSED(context)
+    // The device screens come with the device connection subsystem.
+    return new PlaceholderScreen(nothingConnected ? QStringLiteral("BluetoothConnectionScreen")
+                                                  : QStringLiteral("DeviceListScreen"));
+}
+
+QFuture<void> DeviceDetectedPresenter::presentScreen(QWidget* context)
+{
+    Completer<void> completer;
+    if (detectedScreenOpen())
+    {
+        completer.complete();
+        return completer.future();
+    }
+    QWidget* root =
+        appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : context;
+    PushOptions options;
+    options.showModal = true;
+    detectedScreenOpen() = true;
+    auto* screen = new PlaceholderScreen(QStringLiteral("ElectronicKitConnectedScreen"));
+    // A screen that goes with its navigator (the app closing) frees the flag too.
+    QObject::connect(screen, &QObject::destroyed, [] { detectedScreenOpen() = false; });
+    const bool pushed = KadenzoNavigator::push(root, screen, options,
+                                               [completer]
+                                               {
+                                                   detectedScreenOpen() = false;
+                                                   completer.complete();
+                                               });
+    if (!pushed)
+    {
+        detectedScreenOpen() = false;
+        completer.complete();
+    }
+    return completer.future();
+}
+
+bool DeviceDetectedPresenter::isShown()
+{
+    return detectedScreenOpen();
+}
+
+} // namespace kadenzo

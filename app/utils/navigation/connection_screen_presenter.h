@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFuture>
+
+class QWidget;
+
+namespace kadenzo
+{
+
+// Opens the device connection flow for other screens: the connect-device
+// guide for a first-time user, else the Bluetooth search (nothing
+// connected) or the list of connected devices on the left pane, with
+// discovery on only while that screen is open. One connection screen at a
+// time: a second request while it is open answers false. UI thread.
+class ConnectionScreenPresenter
+{
+public:
+    // `key`: a navigator, or a widget inside one. True once a screen was
+    // shown and closed; false when nothing was shown.
+    QFuture<bool> startConnectionFlow(QWidget* key, bool lockOrientation);
+    QFuture<bool> showConnectionScreen(QWidget* key, bool lockOrientation, bool fromOnboarding = false);
+    // The Bluetooth search when nothing is connected, else the device list.
+    static QWidget* getScreen(QWidget* context, bool nothingConnected);
+};
+
+// Announces a newly detected electronic kit, one screen at a time.
+class DeviceDetectedPresenter
+{
+public:
+    // Completes when the screen has closed, or at once while one is open.
+    static QFuture<void> presentScreen(QWidget* context);
+    static bool isShown();
+};
+
+} // namespace kadenzo

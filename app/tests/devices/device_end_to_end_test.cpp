@@ -83,7 +83,8 @@ protected:
             [&]
             {
                 const auto& items = sensors.items();
-                return std::any_of(items.begin(), items.end(), [&](const Sensor& s) { return s.name == name; });
+                return std::any_of(items.begin(), items.end(),
+                                   [&](const Sensor& s) { return s.name == name; });
             }))
             << "not listed: " << name.toStdString();
     }
@@ -91,7 +92,8 @@ protected:
     // The notes the library reported as played, in order.
     QList<int> playedNotes() const
     {
-        static const QRegularExpression line(QStringLiteral(R"(^NotesModel\.handleNoteOn\('[^']*', \d+, (\d+),)"));
+        static const QRegularExpression line(
+            QStringLiteral(R"(^NotesModel\.handleNoteOn\('[^']*', \d+, (\d+),)"));
         QList<int> notes;
         for (const QString& entry : log)
         {
@@ -130,10 +132,10 @@ TEST_F(DeviceEndToEnd, AKitIsMatchedToItsPresetWhoseRowsTheLibraryPlaysBy)
     EXPECT_EQ(kit.matchedKit()->deviceName, QStringLiteral("XY-10/XY-20"));
     EXPECT_EQ(await(assignments->fetchAssignments(QStringLiteral("XY10 Drums"), false)).size(), 2u);
     ASSERT_TRUE(waitLong([&] { return !server.RequestsFor("/electronic-drum-kits/connect").isEmpty(); }));
-    EXPECT_EQ(nlohmann::json::parse(server.RequestsFor("/electronic-drum-kits/connect").first().body.toStdString()),
-              (nlohmann::json{{"deviceName", "XY-10/XY-20"},
-                              {"manufacturerName", "Acme"},
-                              {"midiDeviceName", "XY10 Drums"}}));
+    EXPECT_EQ(
+        nlohmann::json::parse(server.RequestsFor("/electronic-drum-kits/connect").first().body.toStdString()),
+        (nlohmann::json{
+            {"deviceName", "XY-10/XY-20"}, {"manufacturerName", "Acme"}, {"midiDeviceName", "XY10 Drums"}}));
 
     // Kit notes come back as the app's snare and kick; others as they are.
     const std::pair<int, int> cases[] = {{40, 38}, {35, 36}, {47, 47}};
@@ -255,7 +257,8 @@ TEST_F(DeviceEndToEnd, AnOfferedSoftDeviceImageReachesTheSetAsImageKindSeven)
         {
             devices.advanceSet(set);
             return std::any_of(usageEvents.begin(), usageEvents.end(),
-                               [](const UsageEvent& e) { return e.name == QLatin1String("update_finished"); });
+                               [](const UsageEvent& e)
+                               { return e.name == QLatin1String("update_finished"); });
         }));
 }
 

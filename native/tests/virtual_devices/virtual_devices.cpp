@@ -56,7 +56,7 @@ template <typename Device> Device* find(std::map<juce::String, std::unique_ptr<D
 using namespace kadenzo;
 using namespace kadenzo::test;
 
-KADENZO_TEST_EXPORT int kadenzoVirtualPortsInstall(void)
+KADENZO_TEST_EXPORT int kadenzoVirtualPortsInstall()
 {
     auto ports = devices().ports;
     auto done = std::make_shared<juce::WaitableEvent>();

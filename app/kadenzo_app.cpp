@@ -6,6 +6,7 @@
 #include "models/state/onboarding_model.h"
 #include "screens/main_layout.h"
 #include "screens/onboarding/onboarding_screen.h"
+#include "services/localization/text_lookup.h"
 #include "utils/app_context.h"
 #include "utils/app_locale.h"
 #include "utils/theme.h"
@@ -31,6 +32,13 @@ KadenzoApp::KadenzoApp(ModelRegistry& models, std::function<void()> afterFirstFr
     setFocusPolicy(Qt::StrongFocus);
     appContext().root = this;
     applyLocale();
+    // Models name their texts by key; they read the table of the moment.
+    setTextLookup(
+        [](const QString& key)
+        {
+            const AppLocalizations* table = appContext().localizations();
+            return table ? table->templateText(key) : key;
+        });
     m_homeHolder->setObjectName(QStringLiteral("home"));
     auto* holderLayout = new QVBoxLayout(m_homeHolder);
     holderLayout->setContentsMargins(0, 0, 0, 0);

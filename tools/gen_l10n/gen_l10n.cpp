@@ -406,7 +406,12 @@ public:
         out += QStringLiteral("    virtual QString %1(%2) const = 0;\n")
                    .arg(identifier(key.name), parameterList(key));
     }
-    out += QStringLiteral(R"(};
+    out += QStringLiteral(R"(
+    // The text of `key` as this language writes it, placeholders left as
+    // their "{name}" marks; the key itself when there is no such key. For
+    // code that holds a key rather than an accessor (models without a widget).
+    virtual QString templateText(const QString& key) const = 0;
+};
 
 // A new table for the locale's language; throws std::invalid_argument for a
 // language without one (callers check isSupported first).
@@ -478,10 +483,9 @@ QString languageSource(const std::vector<Key>& keys, const QString& language, co
 {
     const QString name = className(language);
     QString out = QString::fromLatin1(kBanner);
-    out +=
-        QStringLiteral("#include \"app_localizations.h\"\n\nnamespace kadenzo\n{\n\nclass %1 final : public "
-                       "AppLocalizations\n{\npublic:\n")
-            .arg(name);
+    out += QStringLiteral("#include \"app_localizations.h\"\n\n#include <QHash>\n\n"
+                          "namespace kadenzo\n{\n\nclass %1 final : public AppLocalizations\n{\npublic:\n")
+               .arg(name);
     for (const Key& key : keys)
     {
         const QString text = texts.value(key.name).toString();
@@ -496,6 +500,14 @@ QString languageSource(const std::vector<Key>& keys, const QString& language, co
                        .arg(identifier(key.name), parameterList(key), messageBody(key, text));
         }
     }
+    out += QStringLiteral("    QString templateText(const QString& key) const override\n    {\n"
+                          "        static const QHash<QString, QString> texts{\n");
+    for (const Key& key : keys)
+    {
+        out += QStringLiteral("            {QStringLiteral(%1), QStringLiteral(%2)},\n")
+                   .arg(literal(key.name), literal(texts.value(key.name).toString()));
+    }
+    out += QStringLiteral("        };\n        return texts.value(key, key);\n    }\n");
     out +=
         QStringLiteral(
             "};\n\nstd::unique_ptr<AppLocalizations> make%1()\n{\n    return std::make_unique<%1>();\n}\n\n"

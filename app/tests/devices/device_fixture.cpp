@@ -16,6 +16,7 @@
 #include "services/database/sql_connection.h"
 
 #include <QTcpServer>
+#include <QTest>
 
 #include <sstream>
 
@@ -71,6 +72,36 @@ void FakeDrumKitModel::initVolantixPedalSettings()
 
 DeviceFixture::DeviceFixture()
 {
+    auto kit = std::make_unique<FakeDrumKitModel>(log, clock);
+    drumKit = kit.get();
+    auto kitHolder = std::make_shared<std::unique_ptr<FakeDrumKitModel>>(std::move(kit));
+    models.provide<DrumKitModel>([kitHolder] { return std::move(*kitHolder); });
+    provideModels();
+    startReady();
+    m_seenCalls = fake.calls().size();
+}
+
+DeviceFixture::DeviceFixture(const QString& libraryPath)
+{
+    models.provide<DrumKitModel>(
+        [this]
+        {
+            DrumKitModel::Services kitServices;
+            kitServices.preferences = &preferences;
+            kitServices.clock = &clock;
+            kitServices.sender = [this]() -> KadenzoInteropSender*
+            { return interop ? &interop->sender() : nullptr; };
+            return std::make_unique<DrumKitModel>(kitServices);
+        });
+    models.provide<NotesModel>([this] { return std::make_unique<RecordingNotesModel>(log); });
+    provideModels();
+    start(libraryPath);
+    EXPECT_TRUE(interop->isLibraryUsable());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return interop->sender().isReady(); }, 10000)) << "no setupComplete";
+}
+
+void DeviceFixture::provideModels()
+{
     database = std::make_unique<DatabaseHandler>(databaseFolder.path(), preferences, credentials);
     await(database->setupDatabase());
     assignments = std::make_unique<AssignmentDatabaseService>(*database);
@@ -95,10 +126,6 @@ DeviceFixture::DeviceFixture()
     drumKitApi = std::make_unique<DrumKitApiService>(*api, *assignments, *failedRequests);
     firmwareApi = std::make_unique<FirmwareApiService>(*api);
 
-    auto kit = std::make_unique<FakeDrumKitModel>(log, clock);
-    drumKit = kit.get();
-    auto kitHolder = std::make_shared<std::unique_ptr<FakeDrumKitModel>>(std::move(kit));
-    models.provide<DrumKitModel>([kitHolder] { return std::move(*kitHolder); });
     models.provide<OnboardingModel>([this]
                                     { return std::make_unique<OnboardingModel>(preferences, false, false); });
     models.provide<VolumeModel>(
@@ -119,8 +146,6 @@ DeviceFixture::DeviceFixture()
         [this] { return std::make_unique<SensorsModel>(models.get<AudioModel>(), services()); });
     models.setRootUiExists(true);
     environment.models = &models;
-    startReady();
-    m_seenCalls = fake.calls().size();
 
     AnalyticsController::setEventObserver(
         [this](const QString& name, const AnalyticsParameters& parameters) {

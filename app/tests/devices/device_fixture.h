@@ -59,6 +59,10 @@ class DeviceFixture : public BridgeFixture
 {
 protected:
     DeviceFixture();
+    // On the real library at `libraryPath`, ready ("setupComplete"): the
+    // kit model is the app's own (`drumKit` stays null), notes are recorded
+    // into `log`.
+    explicit DeviceFixture(const QString& libraryPath);
     ~DeviceFixture() override;
 
     // The services of the device models in this fixture.
@@ -103,6 +107,7 @@ protected:
     int wakeLockReports = 0;
 
 private:
+    void provideModels();
     std::size_t m_seenCalls = 0;
 };
 

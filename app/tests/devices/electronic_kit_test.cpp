@@ -6,6 +6,9 @@
 #include "models/responses/error_response.h"
 #include "models/state/bluetooth_devices_model.h"
 #include "models/state/electronic_drum_kit_model.h"
+#include "services/localization/text_lookup.h"
+
+#include "app_localizations.h"
 
 #include <QSignalSpy>
 
@@ -120,8 +123,11 @@ TEST_F(ElectronicKitTest, AMatchIsReportedOnlyWithADeviceName)
 
 TEST_F(ElectronicKitTest, TheNameOfAUserSetUpIsTheSameWhateverItHolds)
 {
+    const auto english = lookupAppLocalizations(QLocale(QLocale::English));
+    setTextLookup([&english](const QString& key) { return english->templateText(key); });
     EXPECT_EQ((DeviceName{QStringLiteral("Acme"), QStringLiteral("XY-10"), true}.name()),
-              QStringLiteral("userMidiSetup"));
+              QStringLiteral("User MIDI Setup"));
+    setTextLookup({});
     EXPECT_EQ((DeviceName{QStringLiteral("Acme"), QStringLiteral("XY-10")}.name()),
               QStringLiteral("Acme XY-10"));
     EXPECT_EQ((DeviceName{QString(), QStringLiteral("XY-10")}.name()), QStringLiteral("XY-10"));

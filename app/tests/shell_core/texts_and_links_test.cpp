@@ -36,6 +36,25 @@ TEST(TextTablesTest, ChooseTheTableByLanguageAlone)
               QStringLiteral("Something went wrong, please try again later"));
 }
 
+TEST(TextTablesTest, ATextByKeyKeepsItsPlaceholderMarks)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* key;
+        const char* text;
+    };
+    for (const Case c : {Case{"en", "userMidiSetup", "User MIDI Setup"},
+                         Case{"en", "fallbackMultipleConnectedDevices", "{count} devices connected"},
+                         Case{"de", "homeTitle", "Start"}, Case{"en", "noSuchKey", "noSuchKey"}})
+    {
+        EXPECT_EQ(lookupAppLocalizations(QLocale(QString::fromLatin1(c.locale)))
+                      ->templateText(QString::fromLatin1(c.key)),
+                  QString::fromUtf8(c.text))
+            << c.key;
+    }
+}
+
 TEST(TextTablesTest, AnUnsupportedLanguageIsAProgrammingFault)
 {
     try

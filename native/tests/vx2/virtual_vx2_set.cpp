@@ -60,9 +60,20 @@ void VirtualVx2Set::onMessage(const juce::MidiMessage& message)
     const int length = unpack_sysex_to_8bit(payload, message.getSysExData() + 1, packed);
 
     const std::lock_guard<std::mutex> lock(mutex);
-    const double elapsed = juce::Time::getMillisecondCounterHiRes() - startedAt;
-    scheduler.advance(juce::jmax(0.0, scriptStart + elapsed - scheduler.nowMs()));
+    advanceLocked();
     set.sendPayload(payload, length);
     scheduler.settle();
+}
+
+void VirtualVx2Set::advanceToNow()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    advanceLocked();
+}
+
+void VirtualVx2Set::advanceLocked()
+{
+    const double elapsed = juce::Time::getMillisecondCounterHiRes() - startedAt;
+    scheduler.advance(juce::jmax(0.0, scriptStart + elapsed - scheduler.nowMs()));
 }
 } // namespace kadenzo::test

@@ -30,10 +30,17 @@ public:
     // One payload of the set, sent unasked.
     bool send(const Bytes& payload);
 
+    // Delivers the script's answers that are due by the wall clock. Answers
+    // of no delay go at once; later ones (the firmware answers, after
+    // `firmwareLatencyMs`) wait for this or for the next message received.
+    void advanceToNow();
+
     VirtualMidiDevice& device() { return *port; }
 
 private:
     void onMessage(const juce::MidiMessage& message);
+    // The script's clock moved to the wall clock; callers hold the lock.
+    void advanceLocked();
 
     VirtualMidiDevice::Ptr port;
     const double startedAt;

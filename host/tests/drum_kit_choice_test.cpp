@@ -45,19 +45,19 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    // Opens the window and ends the first-run guide; the tab shell is shown.
+    // Opens the window on a profile whose first-run guide is done (the guide's
+    // walk is the running-app test's); the tab shell is shown.
     void startPastTheGuide()
     {
+        QSettings preferences(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                                  QStringLiteral("/preferences.ini"),
+                              QSettings::IniFormat);
+        preferences.setValue(QStringLiteral("tried_onboarding"), QStringLiteral("true"));
+        preferences.sync();
         window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
         ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));
-        ASSERT_TRUE(
-            WaitFor([this] { return findInApp(window.get(), QStringLiteral("OnboardingScreen")) != nullptr; },
-                    20000));
-        auto* done = appRoot(window.get())->findChild<QAbstractButton*>(QStringLiteral("placeholderAction"));
-        ASSERT_NE(done, nullptr);
-        done->click();
-        ASSERT_TRUE(
-            WaitFor([this] { return findInApp(window.get(), QStringLiteral("TabBarWidget")) != nullptr; }));
+        ASSERT_TRUE(WaitFor(
+            [this] { return findInApp(window.get(), QStringLiteral("TabBarWidget")) != nullptr; }, 20000));
     }
 
     QTemporaryDir folder;

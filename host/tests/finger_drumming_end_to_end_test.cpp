@@ -218,7 +218,8 @@ TEST_F(FingerDrummingEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
     QTest::keyClick(window->windowHandle(), '5');
     QTest::qWait(60);
     QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-    EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/finger_drumming_end_to_end.png")));
+    EXPECT_TRUE(
+        window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/finger_drumming_end_to_end.png")));
 }
 
 } // namespace

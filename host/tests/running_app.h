@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <functional>
+
 namespace kadenzo::host::test
 {
 
@@ -46,6 +48,61 @@ inline void clickAt(QWidget* widget, QPoint at)
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), widget->mapToGlobal(QPointF(at)),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &release);
+}
+
+// The visible page of the given class (without its namespace), if any.
+inline QWidget* visiblePage(QWidget* window, const QString& className)
+{
+    QWidget* root = appRoot(window);
+    if (!root)
+    {
+        return nullptr;
+    }
+    const QString qualified = QStringLiteral("kadenzo::") + className;
+    for (QWidget* widget : root->findChildren<QWidget*>())
+    {
+        if (QLatin1String(widget->metaObject()->className()) == qualified && widget->isVisible())
+        {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+// Walks the first-run guide as a guest with no device, as a new user does:
+// each step waits for its page, then presses its button. True once the tab
+// shell shows.
+inline bool walkTheGuideAsAGuest(QWidget* window, const std::function<bool(std::function<bool()>)>& waitFor)
+{
+    const std::pair<const char*, const char*> steps[] = {
+        {"IntroScreen", "continueWithoutButton"},   {"ConnectDeviceScreen", "noDeviceChoice"},
+        {"HeadphonesScreen", "primaryButton"},      {"FingerDrummingScreen", "primaryButton"},
+        {"HowToFingerDrumScreen", "primaryButton"}, {"ExploreCoursesScreen", "textButton"}};
+    for (const auto& [page, button] : steps)
+    {
+        const bool pressed = waitFor(
+            [&]
+            {
+                QWidget* shown = visiblePage(window, QLatin1String(page));
+                QWidget* target = shown ? shown->findChild<QWidget*>(QLatin1String(button)) : nullptr;
+                if (!target || !target->isVisible())
+                {
+                    return false;
+                }
+                clickAt(target, target->rect().center());
+                return true;
+            });
+        if (!pressed)
+        {
+            return false;
+        }
+        // The next page shows after its transition; never press the same page twice.
+        if (!waitFor([&] { return visiblePage(window, QLatin1String(page)) == nullptr; }))
+        {
+            return false;
+        }
+    }
+    return waitFor([&] { return findInApp(window, QStringLiteral("TabBarWidget")) != nullptr; });
 }
 
 } // namespace kadenzo::host::test

@@ -74,14 +74,11 @@ TEST_F(RunningAppTest, GuideShellSecondStartAndContactUs)
     QObject::connect(&instance, &SingleInstance::handOverReceived, window.get(),
                      &GlintelWindow::ReceiveHandOver);
 
-    // A fresh profile: the first-run guide, whose button shows the shell.
+    // A fresh profile: the first-run guide, walked as a guest to the shell.
     ASSERT_TRUE(WaitFor(
         [this] { return findInApp(window.get(), QStringLiteral("OnboardingScreen")) != nullptr; }, 20000));
-    auto* done = appRoot(window.get())->findChild<QAbstractButton*>(QStringLiteral("placeholderAction"));
-    ASSERT_NE(done, nullptr);
-    done->click();
     ASSERT_TRUE(
-        WaitFor([this] { return findInApp(window.get(), QStringLiteral("TabBarWidget")) != nullptr; }));
+        walkTheGuideAsAGuest(window.get(), [](std::function<bool()> c) { return WaitFor(c, 20000); }));
 
     // A second start hands over its link; the shell selects Activity.
     QProcess second;

@@ -362,7 +362,14 @@ QFuture<void> DrumKitModel::loadIntoLibrary()
         m_services.libraries->getSelectedLibrarySounds(),
         [self, drumKits, done, failed](QString sounds)
         {
-            if (KadenzoInteropSender* sender = self ? self->sender() : nullptr)
+            // The app, and the database service with it, may have closed
+            // while the sounds were read.
+            if (!self)
+            {
+                done.complete();
+                return;
+            }
+            if (KadenzoInteropSender* sender = self->sender())
             {
                 sender->loadInstruments(sounds);
             }

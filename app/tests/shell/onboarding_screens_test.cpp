@@ -136,11 +136,6 @@ TEST_F(OnboardingScreensTest, AVerifiedUserStartsAtTheConnectPageOthersAtTheIntr
         ASSERT_TRUE(waitFor([&] { return top() == QLatin1String(c.first); })) << c.first;
         EXPECT_EQ(events.value(0), QStringLiteral("ob_started"));
         navigator()->popToFirst();
-        // The intro loads the first kit: let its database reads end while the app still runs.
-        if (c.verified != 1)
-        {
-            QTest::qWait(500);
-        }
     }
 }
 

@@ -20,10 +20,12 @@ kadenzo_start_jack() {
         return 1
     fi
     # The JACK client library keeps a metadata database in shared memory that
-    # every client process adds to and none cleans up; start with a fresh one
-    # when no other server of this user is running.
+    # every client process adds to and none cleans up, and the server registry
+    # keeps a slot for every server that was killed rather than stopped (after
+    # eight, no server starts); start with fresh ones when no other server of
+    # this user is running.
     if ! pgrep -u "$(id -u)" -x jackd >/dev/null 2>&1; then
-        rm -rf "/dev/shm/jack_db-$(id -u)"
+        rm -rf "/dev/shm/jack_db-$(id -u)" /dev/shm/jack-shm-registry
     fi
     KADENZO_JACK_LOG="${TMPDIR:-/tmp}/kadenzo-jackd-$1.log"
     jackd -n "$1" -r -d dummy -r 44100 -p 128 >"$KADENZO_JACK_LOG" 2>&1 &

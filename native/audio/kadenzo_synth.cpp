@@ -43,6 +43,7 @@ KadenzoSynth::KadenzoSynth()
 KadenzoSynth::~KadenzoSynth()
 {
     rateJob.reset();
+    MidiDeviceHandler::getInstance().removePortThreadListener(this);
     MidiDeviceHandler::getInstance().removeListener(this);
     const juce::ScopedLock sl(lock);
     assignments.clear();
@@ -62,6 +63,7 @@ void KadenzoSynth::initialise()
             addVoice(new KadenzoSynthesiserVoice());
     }
     MidiDeviceHandler::getInstance().addListener(this);
+    MidiDeviceHandler::getInstance().addPortThreadListener(this);
 }
 
 void KadenzoSynth::setRandomSeed(juce::int64 seed)

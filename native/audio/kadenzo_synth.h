@@ -21,7 +21,8 @@ class OutputRecorder;
 // The drum synthesiser: turns every hit into a sampler voice and renders the
 // voices on the audio thread, at the output device's rate.
 //
-// Hits come from device MIDI (through the MIDI collector, positive channels)
+// Hits come from device MIDI (through the MIDI collector, fed on the ports'
+// threads; positive channels)
 // and from inside the library (negative channels: -10 pads and keyboard,
 // -11 song drums, -12 metronome). Only device notes follow the electronic
 // kit's assignments and the learn note; the hi-hat pedal applies to all.
@@ -30,6 +31,7 @@ class OutputRecorder;
 // is held: sound lists are prepared outside and swapped in.
 class KadenzoSynth : public juce::AudioIODeviceCallback,
                      public MidiDeviceHandler::Listener,
+                     public MidiDeviceHandler::PortThreadListener,
                      public SampleLoader::Listener,
                      public juce::Synthesiser,
                      public Metronome::MetronomeListener
@@ -116,6 +118,10 @@ public:
     };
     void queueMidiEvent(MidiEventRecord record);
     void dispatchNoteOn(const MidiEventRecord& record);
+
+    // MidiDeviceHandler::PortThreadListener: a device's message goes to the
+    // audio thread's collector at once (its pedal value first).
+    void handleMidiOnPortThread(bool fromSensor, const juce::MidiMessage& message) override;
 
     // MidiDeviceHandler::Listener
     void handleIncomingMidiMessage(MidiDeviceEntry::Ptr entry, const juce::MidiMessage& message) override;

@@ -1,6 +1,7 @@
 // Device MIDI of the synthesiser: every message of a connected device feeds
-// the audio thread's collector at once; note-ons and controllers are reported
-// later on the message thread, and a device's SysEx goes to its entry.
+// the audio thread's collector on its port's thread; note-ons and controllers
+// are reported later on the message thread, and a device's SysEx goes to its
+// entry.
 #include "audio/kadenzo_synth.h"
 
 namespace kadenzo
@@ -30,17 +31,21 @@ template <typename Fn> void forEachDeviceListener(juce::Array<KadenzoSynth::List
 }
 } // namespace
 
-void KadenzoSynth::handleIncomingMidiMessage(MidiDeviceEntry::Ptr entry, const juce::MidiMessage& message)
+void KadenzoSynth::handleMidiOnPortThread(bool fromSensor, const juce::MidiMessage& message)
 {
     if (message.isController() && message.getControllerNumber() == 4)
     {
         // Stored before any later hit reaches the audio thread, which may
-        // render that hit before the queued events are drained. A VX1 sensor
-        // that reported its versions sends its pedal with an offset.
-        const bool sensor = entry != nullptr && entry->getHardware().isNotEmpty();
-        setHiHatPedalValue(sensor ? message.getControllerValue() - 128 : message.getControllerValue());
+        // render that hit before the message thread has heard of either. A
+        // VX1 sensor that reported its versions sends its pedal with an offset.
+        setHiHatPedalValue(fromSensor ? message.getControllerValue() - 128 : message.getControllerValue());
     }
-    midiCollector.addMessageToQueue(message);
+    if (!message.isSysEx())
+        midiCollector.addMessageToQueue(message);
+}
+
+void KadenzoSynth::handleIncomingMidiMessage(MidiDeviceEntry::Ptr entry, const juce::MidiMessage& message)
+{
     if (message.isNoteOn() && message.getNoteNumber() != 0)
     {
         queueMidiEvent({0, entry, message.getChannel(), message.getTimeStamp(), message.getNoteNumber(),

@@ -170,6 +170,8 @@ void MidiDeviceEntry::onStatusStatic(const status_static_t& status)
     sensorId = sensorIdText(status.sensor_id);
     firmware = juce::String(int(status.firmware));
     hardware = juce::String(int(status.hardware));
+    if (sensorFlag != nullptr)
+        sensorFlag->store(true);
     queue(ConfigRequest::kitConfigGet);
 }
 

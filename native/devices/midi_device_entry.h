@@ -97,6 +97,9 @@ public:
     void setPorts(std::unique_ptr<MidiInputPort> input, std::unique_ptr<MidiOutputPort> output,
                   std::shared_ptr<MidiInputPort::Callback> inputCallback = nullptr);
     void startInput();
+    // Raised when the entry reports its versions (hardware known): read on the
+    // input port's thread. Message thread, before the input starts.
+    void setSensorFlag(std::shared_ptr<std::atomic<bool>> flag) { sensorFlag = std::move(flag); }
 
     // Whether the entry is in the device handler's list; cleared on removal.
     bool isListed() const noexcept { return listed.load(); }
@@ -161,6 +164,7 @@ private:
     bool foot = false;
     int battery = 0;
     juce::String firmware, hardware, temperature, sensorId;
+    std::shared_ptr<std::atomic<bool>> sensorFlag;
     kit_config_t kitConfig = {};
 
     SysexHandler::Ptr sysex;

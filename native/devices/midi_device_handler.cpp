@@ -27,15 +27,18 @@ bool isVX2Name(const juce::String& name)
 } // namespace
 
 // The callback of one entry's input port: tags each message with the entry's
-// id. The entry keeps it as long as its port.
+// id. The entry keeps it as long as its port, and raises its sensor flag once
+// it has reported its versions.
 class MidiDeviceHandler::EntryInput : public MidiInputPort::Callback
 {
 public:
     EntryInput(MidiDeviceHandler& h, uint64_t id) : handler(h), entryId(id) {}
     void handleIncomingMidiMessage(MidiInputPort*, const juce::MidiMessage& message) override
     {
-        handler.post(entryId, message);
+        handler.post(entryId, sensor->load(), message);
     }
+
+    const std::shared_ptr<std::atomic<bool>> sensor = std::make_shared<std::atomic<bool>>(false);
 
 private:
     MidiDeviceHandler& handler;
@@ -167,6 +170,8 @@ void MidiDeviceHandler::finishConnect(const juce::String& name, const juce::Stri
         entry->addListener(this);
         if (v2Listener != nullptr)
             entry->getV2Handler().addListener(v2Listener);
+        if (auto entryInput = std::dynamic_pointer_cast<EntryInput>(callback))
+            entry->setSensorFlag(entryInput->sensor);
         entry->setPorts(std::move(input), std::move(output), std::move(callback));
         entry->setListed(true);
         devices.add(entry);
@@ -276,8 +281,25 @@ void MidiDeviceHandler::supervise()
     }
 }
 
-void MidiDeviceHandler::post(uint64_t entryId, const juce::MidiMessage& message)
+void MidiDeviceHandler::addPortThreadListener(PortThreadListener* listener)
 {
+    const juce::ScopedLock sl(portThreadLock);
+    portThreadListeners.addIfNotAlreadyThere(listener);
+}
+
+void MidiDeviceHandler::removePortThreadListener(PortThreadListener* listener)
+{
+    const juce::ScopedLock sl(portThreadLock);
+    portThreadListeners.removeFirstMatchingValue(listener);
+}
+
+void MidiDeviceHandler::post(uint64_t entryId, bool fromSensor, const juce::MidiMessage& message)
+{
+    {
+        const juce::ScopedLock sl(portThreadLock);
+        for (auto* listener : portThreadListeners)
+            listener->handleMidiOnPortThread(fromSensor, message);
+    }
     {
         const juce::ScopedLock sl(mailboxLock);
         mailbox.emplace_back(entryId, message);

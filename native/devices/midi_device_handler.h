@@ -17,7 +17,9 @@ namespace kadenzo
 {
 // Connects, probes and supervises the MIDI ports; one per process. Incoming
 // messages are queued on the ports' callback threads and delivered, each
-// with the entry it came from, on the message thread.
+// with the entry it came from, on the message thread. Port-thread listeners
+// hear each message first, on the port's own thread, so that a hit reaches
+// the audio thread without waiting for the message thread.
 class MidiDeviceHandler : private MidiDeviceEntry::Listener, private juce::AsyncUpdater, private juce::Timer
 {
 public:
@@ -33,6 +35,17 @@ public:
         virtual void handleIncomingMidiMessage(MidiDeviceEntry::Ptr /*entry*/, const juce::MidiMessage&) {}
         virtual void devicesChanged(juce::ReferenceCountedArray<MidiDeviceEntry> devices) = 0;
         virtual void hoverStateChanged(MidiDeviceEntry::Ptr entry, int lowByte, int pad) = 0;
+    };
+
+    // Hears every incoming message on the thread of the port it came from,
+    // before the message thread does. Must be quick and thread-safe; the
+    // handler holds its lock for the call, so it must not call back in.
+    class PortThreadListener
+    {
+    public:
+        virtual ~PortThreadListener() = default;
+        // `fromSensor`: the entry is a sensor that has reported its versions.
+        virtual void handleMidiOnPortThread(bool fromSensor, const juce::MidiMessage& message) = 0;
     };
 
     // The process-wide handler on the system's MIDI ports, supervising.
@@ -51,6 +64,9 @@ public:
 
     void addListener(Listener* listener);
     void removeListener(Listener* listener);
+    // Any thread. Removing waits for a call in progress on a port's thread.
+    void addPortThreadListener(PortThreadListener* listener);
+    void removePortThreadListener(PortThreadListener* listener);
 
     // The listener that every new entry's second-generation handler gets.
     void setV2Listener(V2Handler::Listener* listener) noexcept { v2Listener = listener; }
@@ -80,8 +96,9 @@ public:
 
 private:
     class EntryInput;
-    // A port's thread: queues a message for the entry with that id.
-    void post(uint64_t entryId, const juce::MidiMessage& message);
+    // A port's thread: hands the message to the port-thread listeners and
+    // queues it for the entry with that id.
+    void post(uint64_t entryId, bool fromSensor, const juce::MidiMessage& message);
     void handleAsyncUpdate() override;
     void timerCallback() override { supervise(); }
     void hoverStateChanged(MidiDeviceEntry::Ptr entry, int lowByte, int pad) override;
@@ -104,6 +121,9 @@ private:
     V2Handler::Listener* v2Listener = nullptr;
     double lastTick = 0;
     bool supervising = false;
+
+    juce::CriticalSection portThreadLock;
+    juce::Array<PortThreadListener*> portThreadListeners;
 
     juce::CriticalSection mailboxLock;
     // Keyed by entry id, not by port: a freed port's address may come back.

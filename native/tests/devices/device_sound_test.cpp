@@ -99,6 +99,7 @@ protected:
         synth.initialise();
         synth.addListener(&reports);
         handler->addListener(&synth);
+        handler->addPortThreadListener(&synth);
     }
 
     void loadKit(std::set<int> excludedNotes = {})
@@ -220,9 +221,10 @@ TEST_F(DeviceSound, KitPedalChoosesTheHiHatThatSounds)
     }
 }
 
-// The audio thread may render a hit before the message thread has reported
-// it; the pedal that came before the hit must already hold for its sound.
-TEST_F(DeviceSound, HitRenderedBeforeItsReportFollowsThePedalBeforeIt)
+// A device hit reaches the audio thread from its port's thread: it sounds
+// while the message thread is busy elsewhere, and the pedal that came before
+// it already holds for its sound.
+TEST_F(DeviceSound, HitSoundsBeforeTheMessageThreadHearsOfIt)
 {
     loadKit({146});
     KitSimulator kit(*ports, "Kit", "kit-1");
@@ -230,12 +232,17 @@ TEST_F(DeviceSound, HitRenderedBeforeItsReportFollowsThePedalBeforeIt)
     ASSERT_NE(entry, nullptr);
     render(blockSize);
 
-    const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
-    synth.handleIncomingMidiMessage(entry, juce::MidiMessage::controllerEvent(10, 4, 60).withTimeStamp(now));
-    synth.handleIncomingMidiMessage(entry,
-                                    juce::MidiMessage::noteOn(10, 42, juce::uint8(90)).withTimeStamp(now));
-    render(4 * blockSize); // before the queued events are drained
+    ASSERT_TRUE(kit.pedal(60));
+    ASSERT_TRUE(kit.hit(42, 90));
+    // No message loop runs here: only the port's thread can bring the hit.
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (playing().empty() && juce::Time::getMillisecondCounter() < end)
+    {
+        juce::Thread::sleep(1);
+        render(blockSize);
+    }
     EXPECT_EQ(playing(), (std::vector<std::pair<int, int>>{{46, 146}}));
+    EXPECT_TRUE(reports.notes.empty());
     ASSERT_TRUE(awaitNote(1));
     EXPECT_EQ(reports.notes[0].note, 146);
 }

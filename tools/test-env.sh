@@ -23,9 +23,12 @@ kadenzo_start_jack() {
     # every client process adds to and none cleans up, and the server registry
     # keeps a slot for every server that was killed rather than stopped (after
     # eight, no server starts); start with fresh ones when no other server of
-    # this user is running.
+    # this user (the registry: of anyone) is running.
     if ! pgrep -u "$(id -u)" -x jackd >/dev/null 2>&1; then
-        rm -rf "/dev/shm/jack_db-$(id -u)" /dev/shm/jack-shm-registry
+        rm -rf "/dev/shm/jack_db-$(id -u)"
+    fi
+    if ! pgrep -x jackd >/dev/null 2>&1; then
+        rm -f /dev/shm/jack-shm-registry
     fi
     KADENZO_JACK_LOG="${TMPDIR:-/tmp}/kadenzo-jackd-$1.log"
     jackd -n "$1" -r -d dummy -r 44100 -p 128 >"$KADENZO_JACK_LOG" 2>&1 &

@@ -34,8 +34,9 @@ KadenzoSynth::KadenzoSynth()
 {
     sounds.ensureStorageAllocated(initialSoundCapacity);
     soundCapacity = initialSoundCapacity;
-    blockMessages.ensureSize(8192);
-    midiCollector.reset(KadenzoSamplerSound::recordingRate);
+    // Room for a full device queue: the audio thread never grows it.
+    blockMessages.ensureSize(16 * DeviceMidiQueue::capacity);
+    deviceMidi.reset(KadenzoSamplerSound::recordingRate);
     juce::Synthesiser::setCurrentPlaybackSampleRate(KadenzoSamplerSound::recordingRate);
     rateJob = std::make_unique<BackgroundJob>("soundRate", [this] { resampleSoundsToRate(); });
 }
@@ -354,10 +355,9 @@ void KadenzoSynth::metronomeClick(int channel, int note, float velocity)
 void KadenzoSynth::renderBlock(juce::AudioBuffer<float>& buffer)
 {
     buffer.clear();
-    // The collector appends to the buffer it is given: start each block empty,
-    // or every device message ever received would be played again.
+    // The queue appends to the buffer it is given: start each block empty.
     blockMessages.clear();
-    midiCollector.removeNextBlockOfMessages(blockMessages, buffer.getNumSamples());
+    deviceMidi.takeBlock(blockMessages, buffer.getNumSamples(), juce::Time::getMillisecondCounterHiRes());
     renderNextBlock(buffer, blockMessages, 0, buffer.getNumSamples());
 }
 
@@ -406,7 +406,7 @@ void KadenzoSynth::audioDeviceAboutToStart(juce::AudioIODevice* device)
     forEachListener(listeners, [&](Listener& l) { l.logText(banner); });
 
     const double rate = device->getCurrentSampleRate();
-    midiCollector.reset(rate);
+    deviceMidi.reset(rate);
     setPlaybackRate(rate);
     forEachListener(listeners, [&](Listener& l) { l.sampleRateChanged(rate); });
 }

@@ -2,6 +2,7 @@
 
 #include "audio/assignment.h"
 #include "audio/background_job.h"
+#include "audio/device_midi_queue.h"
 #include "audio/kadenzo_sampler_sound.h"
 #include "audio/kadenzo_synthesiser_voice.h"
 #include "audio/metronome.h"
@@ -21,8 +22,8 @@ class OutputRecorder;
 // The drum synthesiser: turns every hit into a sampler voice and renders the
 // voices on the audio thread, at the output device's rate.
 //
-// Hits come from device MIDI (through the MIDI collector, fed on the ports'
-// threads; positive channels)
+// Hits come from device MIDI (through the device MIDI queue, fed on the
+// ports' threads; positive channels)
 // and from inside the library (negative channels: -10 pads and keyboard,
 // -11 song drums, -12 metronome). Only device notes follow the electronic
 // kit's assignments and the learn note; the hi-hat pedal applies to all.
@@ -92,8 +93,6 @@ public:
     void setSongDrumGain(float gain) noexcept { songDrumGain = gain; }
     void setMetronomeGain(float gain) noexcept { metronomeGain = gain; }
 
-    // Device MIDI for the audio thread.
-    juce::MidiMessageCollector& getMidiCollector() noexcept { return midiCollector; }
     // Renders at this rate from now on. The loaded sounds are resampled to it
     // on the "soundRate" thread and swapped in one by one; until then each
     // plays as it was. Returns at once.
@@ -120,7 +119,7 @@ public:
     void dispatchNoteOn(const MidiEventRecord& record);
 
     // MidiDeviceHandler::PortThreadListener: a device's message goes to the
-    // audio thread's collector at once (its pedal value first).
+    // audio thread's queue at once (its pedal value first).
     void handleMidiOnPortThread(bool fromSensor, const juce::MidiMessage& message) override;
 
     // MidiDeviceHandler::Listener
@@ -165,7 +164,7 @@ private:
     OutputRecorder* outputRecorder = nullptr;
     std::atomic<int> assignmentNote{0};
     juce::ReferenceCountedArray<Assignment> assignments;
-    juce::MidiMessageCollector midiCollector;
+    DeviceMidiQueue deviceMidi;
     juce::MidiBuffer blockMessages;
     juce::Random random;
     std::atomic<float> drumGain{1.0f};

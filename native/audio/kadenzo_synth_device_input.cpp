@@ -1,5 +1,5 @@
 // Device MIDI of the synthesiser: every message of a connected device feeds
-// the audio thread's collector on its port's thread; note-ons and controllers
+// the audio thread's queue on its port's thread; note-ons and controllers
 // are reported later on the message thread, and a device's SysEx goes to its
 // entry.
 #include "audio/kadenzo_synth.h"
@@ -40,8 +40,7 @@ void KadenzoSynth::handleMidiOnPortThread(bool fromSensor, const juce::MidiMessa
         // VX1 sensor that reported its versions sends its pedal with an offset.
         setHiHatPedalValue(fromSensor ? message.getControllerValue() - 128 : message.getControllerValue());
     }
-    if (!message.isSysEx())
-        midiCollector.addMessageToQueue(message);
+    deviceMidi.add(message);
 }
 
 void KadenzoSynth::handleIncomingMidiMessage(MidiDeviceEntry::Ptr entry, const juce::MidiMessage& message)

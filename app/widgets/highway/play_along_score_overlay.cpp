@@ -40,19 +40,16 @@ PlayAlongScoreOverlay::PlayAlongScoreOverlay(const SessionModels& session, Clock
     const PlayAlongMode mode = m_session.playAlong->mode();
     if (mode != PlayAlongMode::practice)
     {
-        m_gradeBar = new TopScrubberWidget(gradeProgress(), m_session.playAlong->difficulty().level(), false, this);
+        m_gradeBar =
+            new TopScrubberWidget(gradeProgress(), m_session.playAlong->difficulty().level(), false, this);
         m_gradeBar->setObjectName(QStringLiteral("gradeBar"));
     }
     if (scoringFactory())
     {
         m_scoring = scoringFactory()(m_session, this);
     }
-    m_opacity = new QGraphicsOpacityEffect(this);
-    m_opacity->setOpacity(1.0);
-    setGraphicsEffect(m_opacity);
     // Opaque at rest: the fade runs from 1 (dismissed) to 0 (completed).
-    connect(m_fade.get(), &ClockAnimation::valueChanged, this,
-            [this] { m_opacity->setOpacity(1.0 - m_fade->value()); });
+    connect(m_fade.get(), &ClockAnimation::valueChanged, this, [this] { setOpacity(1.0 - m_fade->value()); });
     connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongScoreOverlay::sessionChanged);
     connect(m_session.playback, &StateModel::changed, this, &PlayAlongScoreOverlay::transportChanged);
     transportChanged();
@@ -61,9 +58,22 @@ PlayAlongScoreOverlay::PlayAlongScoreOverlay(const SessionModels& session, Clock
 
 PlayAlongScoreOverlay::~PlayAlongScoreOverlay() = default;
 
-double PlayAlongScoreOverlay::opacity() const
+void PlayAlongScoreOverlay::setOpacity(double opacity)
 {
-    return m_opacity->opacity();
+    m_opacityValue = opacity;
+    // The effect only while it is needed: an opaque overlay draws itself.
+    if (opacity >= 1.0)
+    {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (!effect)
+    {
+        effect = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(effect);
+    }
+    effect->setOpacity(opacity);
 }
 
 double PlayAlongScoreOverlay::gradeProgress() const
@@ -92,7 +102,7 @@ void PlayAlongScoreOverlay::transportChanged()
     else if (!finished && m_fade->value() > 0.0)
     {
         m_fade->setValue(0.0);
-        m_opacity->setOpacity(1.0);
+        setOpacity(1.0);
     }
 }
 

@@ -8,8 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QGraphicsOpacityEffect;
-
 namespace kadenzo
 {
 
@@ -41,7 +39,7 @@ public:
 
     TopScrubberWidget* gradeBar() const { return m_gradeBar; }
     QWidget* scoring() const { return m_scoring; }
-    double opacity() const;
+    double opacity() const { return m_opacityValue; }
 
     QSize sizeHint() const override;
 
@@ -50,6 +48,7 @@ private:
     void transportChanged();
     double gradeProgress() const;
     void place();
+    void setOpacity(double opacity);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -58,7 +57,7 @@ private:
     SessionModels m_session;
     TopScrubberWidget* m_gradeBar = nullptr;
     QWidget* m_scoring = nullptr;
-    QGraphicsOpacityEffect* m_opacity = nullptr;
+    double m_opacityValue = 1.0;
     std::unique_ptr<ClockAnimation> m_fade;
 };
 

@@ -62,7 +62,10 @@ protected:
 
     ModelRegistry& models() { return app->models(); }
     Navigator* navigator() { return app->app()->navigator(); }
-    QString top() { return navigator()->currentPage() ? navigator()->currentPage()->objectName() : QString(); }
+    QString top()
+    {
+        return navigator()->currentPage() ? navigator()->currentPage()->objectName() : QString();
+    }
     void open(QWidget* page)
     {
         PushOptions options;
@@ -85,16 +88,18 @@ protected:
                                             {"hardware", "B"}};
             ++number;
         }
-        QFuture<void> done = models().get<SensorsModel>()->deviceUpdated(
-            {QString::fromStdString(json.dump())}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        QFuture<void> done =
+            models().get<SensorsModel>()->deviceUpdated({QString::fromStdString(json.dump())}, nullptr,
+                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(waitFor([&done] { return done.isFinished(); }));
     }
     void press(const QString& name)
     {
         QWidget* target = navigator()->currentPage()->findChild<QWidget*>(name);
         ASSERT_NE(target, nullptr) << name.toStdString();
-        const QPoint centre = qobject_cast<KadenzoButton*>(target) ? qobject_cast<KadenzoButton*>(target)->boxRect().center()
-                                                                    : target->rect().center();
+        const QPoint centre = qobject_cast<KadenzoButton*>(target)
+                                  ? qobject_cast<KadenzoButton*>(target)->boxRect().center()
+                                  : target->rect().center();
         QTest::mousePress(target, Qt::LeftButton, {}, centre);
         QTest::mouseRelease(target, Qt::LeftButton, {}, centre);
     }
@@ -195,11 +200,13 @@ TEST_F(OnboardingScreensTest, FirstGenerationSensorsOfferMoreSensorsBelowFour)
     auto* page = qobject_cast<ConnectDeviceScreen*>(navigator()->currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_NE(page->findChild<KadenzoButton*>(QStringLiteral("primaryButton")), nullptr);
-    EXPECT_EQ(page->findChild<KadenzoButton*>(QStringLiteral("primaryButton"))->title(), QStringLiteral("Calibrate"));
+    EXPECT_EQ(page->findChild<KadenzoButton*>(QStringLiteral("primaryButton"))->title(),
+              QStringLiteral("Calibrate"));
     press(QStringLiteral("textButton"));
     EXPECT_TRUE(events.contains(QStringLiteral("ob_connected_add_more_tapped")));
     events.clear();
-    devices({QStringLiteral("VX1 A"), QStringLiteral("VX1 B"), QStringLiteral("VX1 C"), QStringLiteral("VX1 D")});
+    devices(
+        {QStringLiteral("VX1 A"), QStringLiteral("VX1 B"), QStringLiteral("VX1 C"), QStringLiteral("VX1 D")});
     ASSERT_TRUE(waitFor([&] { return textButton() == QLatin1String("Back to Connect Devices"); }));
     press(QStringLiteral("textButton"));
     EXPECT_FALSE(events.contains(QStringLiteral("ob_connected_add_more_tapped")));
@@ -217,11 +224,12 @@ TEST_F(OnboardingScreensTest, DeviceDescriptions)
         int count;
         const char* text;
     };
-    for (const Case& c : {Case{SensorsType::volantix1, 1, "1 sensor connected."},
-                          Case{SensorsType::volantix1, 3, "3 sensors connected."},
-                          Case{SensorsType::volantix2, 2, "Your device is now connected."},
-                          Case{SensorsType::electronicDrumKit, 1, "Your electronic drum kit is now ready to use."},
-                          Case{{}, 0, ""}})
+    for (const Case& c :
+         {Case{SensorsType::volantix1, 1, "1 sensor connected."},
+          Case{SensorsType::volantix1, 3, "3 sensors connected."},
+          Case{SensorsType::volantix2, 2, "Your device is now connected."},
+          Case{SensorsType::electronicDrumKit, 1, "Your electronic drum kit is now ready to use."},
+          Case{{}, 0, ""}})
     {
         EXPECT_EQ(ConnectDeviceScreen::description(c.kind, c.count).toStdString(), c.text);
     }
@@ -265,10 +273,10 @@ TEST_F(OnboardingScreensTest, HeadphonesContinueFollowsTheDevices)
         QStringList devices;
         const char* next;
     };
-    for (const Case& c : {Case{{QStringLiteral("VX2:AB12")}, "CalibrateSensorsScreen"},
-                          Case{{QStringLiteral("Drumbox X10")}, "ExploreCoursesScreen"},
-                          Case{{QStringLiteral("VX1 A")}, "ExploreCoursesScreen"},
-                          Case{{}, "FingerDrummingScreen"}})
+    for (const Case& c :
+         {Case{{QStringLiteral("VX2:AB12")}, "CalibrateSensorsScreen"},
+          Case{{QStringLiteral("Drumbox X10")}, "ExploreCoursesScreen"},
+          Case{{QStringLiteral("VX1 A")}, "ExploreCoursesScreen"}, Case{{}, "FingerDrummingScreen"}})
     {
         devices(c.devices);
         open(new HeadphonesScreen(models()));
@@ -297,7 +305,8 @@ TEST_F(OnboardingScreensTest, TheClosingPageAsksForTheGettingStartedCourse)
     EXPECT_FALSE(courses->sheetMusicEnabled());
     EXPECT_EQ(preferences.getBool(OnboardingModel::kSheetMusicEnabledKey), true);
     EXPECT_EQ(navigator()->routeCount(), 1);
-    EXPECT_TRUE(events.contains(QStringLiteral("ob_finished location=ExploreCoursesScreen,triedTutorial=Yes,duration=0")) ||
+    EXPECT_TRUE(events.contains(QStringLiteral(
+                    "ob_finished location=ExploreCoursesScreen,triedTutorial=Yes,duration=0")) ||
                 events.last().startsWith(QStringLiteral("ob_finished location=ExploreCoursesScreen")));
 }
 

@@ -3,6 +3,7 @@
 #include "app_start.h"
 #include "screens/courses/highway_summary_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
+#include "screens/onboarding/onboarding_video_view.h"
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
@@ -50,6 +51,8 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     summary.models = &start->models();
     summary.preferences = &start->preferences();
     PlayAlongSummaryScreen::setDependencies(std::move(summary));
+    // The instruction videos' player engine, loaded before the first screen.
+    appHooks().initializeVideoPlayer = [] { OnboardingVideoView::initializeEngine(); };
     // The first tab.
     appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*
     { return new DrumKitGridScreen(models, &start->preferences(), systemClock(), parent); };

@@ -25,8 +25,11 @@
 namespace
 {
 
+// The guide's header is 750 × 454: the clips share its shape, so that they
+// fill it. The scenes are laid out on 640 × 360 and centred in the height.
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
+constexpr int kFrameHeight = 388;
 constexpr int kFramesPerSecond = 25;
 const QColor kOrange(0xFF, 0x7F, 0x00);
 const QColor kDark(0x2B, 0x2B, 0x2B);
@@ -50,7 +53,7 @@ void backdrop(QPainter& painter)
     fill.setColorAt(0, QColor(0xFA, 0xFA, 0xFA));
     fill.setColorAt(1, QColor(0xE9, 0xE9, 0xEC));
     painter.fillRect(QRectF(0, 0, kWidth, kHeight), fill);
-    painter.fillRect(QRectF(0, kHeight - 70, kWidth, 70), QColor(0xDD, 0xDD, 0xE2));
+    painter.fillRect(QRectF(0, kHeight - 70, kWidth, 70 + kFrameHeight - kHeight), QColor(0xDD, 0xDD, 0xE2));
     QRadialGradient spot(kWidth / 2.0, kHeight - 70, 260);
     spot.setColorAt(0, QColor(255, 255, 255, 150));
     spot.setColorAt(1, QColor(255, 255, 255, 0));
@@ -113,7 +116,8 @@ void drum(QPainter& painter, QRectF head, QColor shell, double pulse)
     {
         painter.setPen(QPen(QColor(255, 127, 0, int(200 * pulse)), 4));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(head.adjusted(-10 * (1 - pulse), -4 * (1 - pulse), 10 * (1 - pulse), 4 * (1 - pulse)));
+        painter.drawEllipse(
+            head.adjusted(-10 * (1 - pulse), -4 * (1 - pulse), 10 * (1 - pulse), 4 * (1 - pulse)));
     }
 }
 
@@ -276,11 +280,11 @@ void angleFrame(QPainter& painter, double t)
 
     const double small = swing(std::fmod(t * 2, 1.0));
     const QPointF calmGrip(470, 300);
-    stick(painter, calmGrip, -12 + 18 * small, 170);
-    hand(painter, calmGrip);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x3D, 0x5A, 0x9E));
-    painter.drawEllipse(QRectF(470 - 70, 140, 140, 26));
+    painter.drawEllipse(QRectF(470 - 90, 112, 140, 26));
+    stick(painter, calmGrip, -12 + 18 * small, 170);
+    hand(painter, calmGrip);
     checkMark(painter, QPointF(470, 56), 26, 1.0);
 }
 
@@ -296,9 +300,11 @@ bool encodeClip(const QString& ffmpeg, const QString& work, const QString& name,
     const int count = int(std::lround(seconds * kFramesPerSecond));
     for (int frame = 0; frame < count; ++frame)
     {
-        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        QImage image(kWidth, kFrameHeight, QImage::Format_RGB32);
+        image.fill(QColor(0xFA, 0xFA, 0xFA));
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(0, (kFrameHeight - kHeight) / 2.0);
         draw(painter, double(frame) / kFramesPerSecond);
         painter.end();
         if (!image.save(frames + QStringLiteral("/frame-%1.png").arg(frame, 3, 10, QLatin1Char('0'))))
@@ -367,8 +373,9 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     if (argc != 5)
     {
-        std::fprintf(stderr,
-                     "usage: kadenzo_render_onboarding_media <assets folder> <ffmpeg> <img2webp> <work folder>\n");
+        std::fprintf(
+            stderr,
+            "usage: kadenzo_render_onboarding_media <assets folder> <ffmpeg> <img2webp> <work folder>\n");
         return 2;
     }
     const QString output = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/assets/images/onboarding");
@@ -394,7 +401,8 @@ int main(int argc, char** argv)
     for (const Clip& clip : clips)
     {
         const QString name = QString::fromLatin1(clip.name);
-        if (!encodeClip(ffmpeg, work, name, clip.seconds, clip.draw, output + QLatin1Char('/') + name + ".mp4"))
+        if (!encodeClip(ffmpeg, work, name, clip.seconds, clip.draw,
+                        output + QLatin1Char('/') + name + ".mp4"))
         {
             std::fprintf(stderr, "ffmpeg failed for %s\n", clip.name);
             return 1;

@@ -5,7 +5,8 @@
 namespace kadenzo
 {
 
-// Not to hit the sticks together: its clip in the header. Continue pushes the controlled-movement step over it; back returns to the how-to-play step. UI thread.
+// Not to hit the sticks together: its clip in the header. Continue pushes the controlled-movement step over
+// it; back returns to the how-to-play step. UI thread.
 class AvoidHittingScreen : public TechniqueVideoScreen
 {
     Q_OBJECT

@@ -8,7 +8,8 @@
 namespace kadenzo
 {
 
-const QString DrumKitMarkersView::kKitPicture = QStringLiteral("assets/images/onboarding/onboarding-drum-kit.png");
+const QString DrumKitMarkersView::kKitPicture =
+    QStringLiteral("assets/images/onboarding/onboarding-drum-kit.png");
 
 DrumKitMarkersView::DrumKitMarkersView(bool colored, QWidget* parent) : QWidget(parent)
 {

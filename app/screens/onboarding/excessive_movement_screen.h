@@ -5,7 +5,8 @@
 namespace kadenzo
 {
 
-// To play with controlled movement: its clip in the header. Continue pushes the kit walk-through; back closes it, back to the step beneath. UI thread.
+// To play with controlled movement: its clip in the header. Continue pushes the kit walk-through; back closes
+// it, back to the step beneath. UI thread.
 class ExcessiveMovementScreen : public TechniqueVideoScreen
 {
     Q_OBJECT

@@ -5,7 +5,8 @@
 namespace kadenzo
 {
 
-// How to hold and play the sticks: the instruction video streamed from the download location, covering the card above the body. Continue goes on to avoiding clashes; back returns to the calibration. UI thread.
+// How to hold and play the sticks: the instruction video streamed from the download location, covering the
+// card above the body. Continue goes on to avoiding clashes; back returns to the calibration. UI thread.
 class HowToPlayScreen : public TechniqueVideoScreen
 {
     Q_OBJECT

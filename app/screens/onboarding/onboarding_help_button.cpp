@@ -61,7 +61,8 @@ void OnboardingHelpButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Qt::white, 2));
     painter.drawEllipse(outer);
     const QPointF centre = outer.center();
-    const QRectF disc(centre - QPointF(kDiscDiameter / 2.0, kDiscDiameter / 2.0), QSizeF(kDiscDiameter, kDiscDiameter));
+    const QRectF disc(centre - QPointF(kDiscDiameter / 2.0, kDiscDiameter / 2.0),
+                      QSizeF(kDiscDiameter, kDiscDiameter));
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::darkText);
     painter.drawEllipse(disc);

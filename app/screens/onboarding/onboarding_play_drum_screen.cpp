@@ -37,8 +37,9 @@ public:
     {
         m_canvas->move((width() - m_canvas->width()) / 2, 0);
         const int panelWidth = std::min(width(), OnboardingPlayDrumBottom::kMaximumWidth + 32);
-        const int panelHeight = m_bottom->heightForWidth(panelWidth) > 0 ? m_bottom->heightForWidth(panelWidth)
-                                                                          : m_bottom->sizeHint().height();
+        const int panelHeight = m_bottom->heightForWidth(panelWidth) > 0
+                                    ? m_bottom->heightForWidth(panelWidth)
+                                    : m_bottom->sizeHint().height();
         m_bottom->setGeometry((width() - panelWidth) / 2, height() - panelHeight, panelWidth, panelHeight);
         m_back->raise();
     }

@@ -13,8 +13,10 @@
 namespace kadenzo
 {
 
-const QString PlayDrumKitCanvas::kFloorPicture = QStringLiteral("assets/images/onboarding/background-circle.webp");
-const QString PlayDrumKitCanvas::kStickPicture = QStringLiteral("assets/images/onboarding/volantix-stick.png");
+const QString PlayDrumKitCanvas::kFloorPicture =
+    QStringLiteral("assets/images/onboarding/background-circle.webp");
+const QString PlayDrumKitCanvas::kStickPicture =
+    QStringLiteral("assets/images/onboarding/volantix-stick.png");
 
 namespace
 {

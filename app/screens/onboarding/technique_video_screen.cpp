@@ -13,14 +13,14 @@ namespace kadenzo
 
 namespace
 {
-// The card's top above the video: one plain fill.
+// The card's top under the video: one plain fill, the card's own white.
 class PlainFill : public QWidget
 {
 public:
     PlainFill() { setObjectName(QStringLiteral("plainHeader")); }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::white); }
 };
 } // namespace
 

@@ -44,7 +44,8 @@ void TopDownDrumItem::noteChanged()
 {
     const std::shared_ptr<Note> note = m_notes ? m_notes->currentNote() : nullptr;
     const PlayDrumPiece& piece = PlayDrumPiece::of(m_step);
-    if (!note || !m_positions || note->midiNote != m_positions->personalisationNote || note->midiNote != piece.note)
+    if (!note || !m_positions || note->midiNote != m_positions->personalisationNote ||
+        note->midiNote != piece.note)
     {
         return;
     }
@@ -61,8 +62,10 @@ QRectF TopDownDrumItem::pictureRect() const
 {
     const PlayDrumPiece& piece = PlayDrumPiece::of(m_step);
     const QPixmap pixmap = assetPixmap(piece.picture, 1.0);
-    const QSizeF natural = pixmap.isNull() ? QSizeF(piece.height, piece.height) : pixmap.deviceIndependentSize();
-    const double width = natural.height() > 0 ? piece.height * natural.width() / natural.height() : piece.height;
+    const QSizeF natural =
+        pixmap.isNull() ? QSizeF(piece.height, piece.height) : pixmap.deviceIndependentSize();
+    const double width =
+        natural.height() > 0 ? piece.height * natural.width() / natural.height() : piece.height;
     return {piece.position, QSizeF(width, piece.height)};
 }
 
@@ -99,4 +102,3 @@ void TopDownDrumItem::paint(QPainter& painter) const
 }
 
 } // namespace kadenzo
-

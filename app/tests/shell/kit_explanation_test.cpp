@@ -5,12 +5,12 @@
 
 #include "kadenzo_app.h"
 
-#include "support/manual_clock.h"
 #include "models/provider/model_registry.h"
 #include "models/state/sample_model.h"
 #include "screens/onboarding/drum_kit_markers_view.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/shell/dialog_services.h"
+#include "support/manual_clock.h"
 #include "utils/app_context.h"
 #include "widgets/drum_kit_explanation/drum_kit_explanation_dialog.h"
 #include "widgets/drum_kit_explanation/drum_kit_explanation_item_widget.h"
@@ -108,7 +108,7 @@ TEST_F(KitExplanationTest, LabelsStandAboveOrBelowTheKitByPiece)
         const DrumKitExplanationItemSpec& spec = DrumKitExplanationItems::spec(marker->pieceType());
         // The same offsets for every marker.
         EXPECT_EQ(marker->markerRect().topLeft(), QPointF(spec.anchor.x() - DrumKitMarkersView::kOffsetX,
-                                                           DrumKitMarkersView::kOffsetY + spec.anchor.y()));
+                                                          DrumKitMarkersView::kOffsetY + spec.anchor.y()));
         const QPolygonF label = marker->labelOutline();
         const double labelMiddle = label.boundingRect().center().y();
         const bool above = marker->pieceType() == DrumKitExplanationItemType::crash ||
@@ -257,8 +257,8 @@ TEST_F(KitExplanationTest, EveryBundledSampleIsLongerThanAThousandBytes)
 {
     for (const DrumKitExplanationItemType type : DrumKitExplanationItems::all())
     {
-        const QString path =
-            QString::fromUtf8(KADENZO_TEST_ASSETS_PATH) + QLatin1Char('/') + DrumKitExplanationItems::spec(type).sample;
+        const QString path = QString::fromUtf8(KADENZO_TEST_ASSETS_PATH) + QLatin1Char('/') +
+                             DrumKitExplanationItems::spec(type).sample;
         EXPECT_GT(QFileInfo(path).size(), 1000) << path.toStdString();
     }
 }

@@ -83,8 +83,10 @@ TEST_F(PlayDrumScreenTest, EightHitsWithEachStickFinishWithConfetti)
     hit(38, false, 7);
     EXPECT_FALSE(screen->finished());
     EXPECT_FALSE(screen->celebration()->playing());
-    EXPECT_EQ(screen->bottom()->barPicture(true), QStringLiteral("assets/images/progress/progress-bar-left-8.png"));
-    EXPECT_EQ(screen->bottom()->barPicture(false), QStringLiteral("assets/images/progress/progress-bar-right-7.png"));
+    EXPECT_EQ(screen->bottom()->barPicture(true),
+              QStringLiteral("assets/images/progress/progress-bar-left-8.png"));
+    EXPECT_EQ(screen->bottom()->barPicture(false),
+              QStringLiteral("assets/images/progress/progress-bar-right-7.png"));
     screenshot(QStringLiteral("onboarding_play_drum"));
 
     hit(38, false);
@@ -108,8 +110,10 @@ TEST_F(PlayDrumScreenTest, HitsOnOtherPiecesCountForNothing)
     hit(38, false, 9);
     hit(42, true, 3);
     EXPECT_FALSE(screen->finished());
-    EXPECT_EQ(screen->bottom()->barPicture(true), QStringLiteral("assets/images/progress/progress-bar-left-3.png"));
-    EXPECT_EQ(screen->bottom()->barPicture(false), QStringLiteral("assets/images/progress/progress-bar-right-0.png"));
+    EXPECT_EQ(screen->bottom()->barPicture(true),
+              QStringLiteral("assets/images/progress/progress-bar-left-3.png"));
+    EXPECT_EQ(screen->bottom()->barPicture(false),
+              QStringLiteral("assets/images/progress/progress-bar-right-0.png"));
     // The canvas moves the hi-hat to where the snare stands.
     EXPECT_EQ(screen->canvas()->shift(), 388.0 - 165.0);
 }
@@ -160,7 +164,8 @@ TEST_F(PlayDrumScreenTest, TheLastPiecesTexts)
     for (const Case& c :
          {Case{AssignmentStepType::lowTom,
                "You have learned how to play the Mid Tom. Press next to learn the Floor Tom.", "Next"},
-          Case{AssignmentStepType::lowFloorTom, "You have learned how to play all the drums and cymbals.", "Done"}})
+          Case{AssignmentStepType::lowFloorTom, "You have learned how to play all the drums and cymbals.",
+               "Done"}})
     {
         walkTo(c.step);
         OnboardingPlayDrumScreen* screen = openExercise();

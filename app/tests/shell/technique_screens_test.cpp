@@ -5,7 +5,6 @@
 
 #include "kadenzo_app.h"
 
-#include "support/manual_clock.h"
 #include "models/provider/model_registry.h"
 #include "models/state/onboarding_model.h"
 #include "screens/onboarding/avoid_hitting_screen.h"
@@ -17,6 +16,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/analytics_value_text.h"
 #include "services/downloads/download_settings.h"
+#include "support/manual_clock.h"
 #include "test_http_server.h"
 #include "url_recorder.h"
 #include "widgets/kadenzo_button.h"
@@ -86,10 +86,7 @@ protected:
         QTest::mousePress(button, Qt::LeftButton, {}, button->boxRect().center());
         QTest::mouseRelease(button, Qt::LeftButton, {}, button->boxRect().center());
     }
-    OnboardingVideoView* video()
-    {
-        return navigator()->currentPage()->findChild<OnboardingVideoView*>();
-    }
+    OnboardingVideoView* video() { return navigator()->currentPage()->findChild<OnboardingVideoView*>(); }
 
     ManualClock clock;
     QStringList events;
@@ -124,7 +121,10 @@ TEST_F(TechniqueScreensTest, ContinueReportsWholeSecondsFromTheScreensOwnStart)
     ASSERT_TRUE(moveTo("ExcessiveMovementScreen"));
     EXPECT_TRUE(events.contains(QStringLiteral("ob_avoid_hitting_continue_tapped duration=2")));
     EXPECT_EQ(events.last(), QStringLiteral("ob_turn_on_screen_presented"));
-    QTest::qWait(350);
+    OnboardingVideoView* clip = video();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([clip] { return clip->framesShown() > 3; }, 15000));
+    QTest::qWait(400);
     screenshot(QStringLiteral("onboarding_excessive_movement"));
     clock.advance(7000);
     pressContinue();
@@ -142,8 +142,10 @@ TEST_F(TechniqueScreensTest, TheBackRequestRunsEachScreensBackAction)
     };
     open(new AvoidHittingScreen(models()));
     const Case cases[] = {
-        {[this] { return new HowToPlayScreen(models()); }, "ob_avoid_hitting_back_tapped", "CalibrateSensorsScreen"},
-        {[this] { return new AvoidHittingScreen(models()); }, "ob_avoid_hitting_back_tapped", "HowToPlayScreen"},
+        {[this] { return new HowToPlayScreen(models()); }, "ob_avoid_hitting_back_tapped",
+         "CalibrateSensorsScreen"},
+        {[this] { return new AvoidHittingScreen(models()); }, "ob_avoid_hitting_back_tapped",
+         "HowToPlayScreen"},
         // Pushed over the avoid-hitting step: back closes it.
         {[this] { return new ExcessiveMovementScreen(models()); }, "ob_excessive_movement_back_tapped",
          "AvoidHittingScreen"},
@@ -191,7 +193,8 @@ TEST_F(TechniqueScreensTest, TheHowToVideoStreamsFromTheDownloadLocation)
     response.headers.insert("Content-Type", "video/mp4");
     server.Route("/downloads/onboarding-how-to-play.mp4", response);
     qputenv("KADENZO_DOWNLOAD_BASE_URL", server.Url().toString().toUtf8());
-    EXPECT_EQ(DownloadSettings::howToPlayVideo(), server.Url(QStringLiteral("/downloads/onboarding-how-to-play.mp4")));
+    EXPECT_EQ(DownloadSettings::howToPlayVideo(),
+              server.Url(QStringLiteral("/downloads/onboarding-how-to-play.mp4")));
 
     open(new HowToPlayScreen(models()));
     OnboardingVideoView* view = video();

@@ -10,7 +10,8 @@
 namespace kadenzo
 {
 
-ConfettiController::ConfettiController(int durationMs, QObject* parent) : QObject(parent), m_durationMs(durationMs)
+ConfettiController::ConfettiController(int durationMs, QObject* parent)
+    : QObject(parent), m_durationMs(durationMs)
 {
     m_timer.setInterval(kFrameMs);
     connect(&m_timer, &QTimer::timeout, this, [this] { step(m_elapsed.elapsed()); });

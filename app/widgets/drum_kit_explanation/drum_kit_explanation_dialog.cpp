@@ -140,15 +140,16 @@ void DrumKitExplanationDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card(kMargin, kMargin, width() - 2 * kMargin, height() - kMargin - kBottomMargin - kBandHeight);
+    const QRectF card(kMargin, kMargin, width() - 2 * kMargin,
+                      height() - kMargin - kBottomMargin - kBandHeight);
     painter.fillRect(QRectF(card.left(), card.bottom(), card.width(), kBandHeight), QColor(0xFF, 0x7F, 0x00));
     QPainterPath shape;
     shape.moveTo(card.left(), card.bottom());
     shape.lineTo(card.left(), card.top() + kCornerRadius);
     shape.arcTo(QRectF(card.left(), card.top(), 2 * kCornerRadius, 2 * kCornerRadius), 180, -90);
     shape.lineTo(card.right() - kCornerRadius, card.top());
-    shape.arcTo(QRectF(card.right() - 2 * kCornerRadius, card.top(), 2 * kCornerRadius, 2 * kCornerRadius), 90,
-                -90);
+    shape.arcTo(QRectF(card.right() - 2 * kCornerRadius, card.top(), 2 * kCornerRadius, 2 * kCornerRadius),
+                90, -90);
     shape.lineTo(card.right(), card.bottom());
     shape.closeSubpath();
     painter.fillPath(shape, Qt::white);

@@ -31,7 +31,8 @@ public:
 
     // Shows the dialog on the navigator that holds `context`; `closed` runs
     // when it goes.
-    static bool show(QWidget* context, DrumKitExplanationItemType pieceType, std::function<void()> closed = {});
+    static bool show(QWidget* context, DrumKitExplanationItemType pieceType,
+                     std::function<void()> closed = {});
 
     DrumKitExplanationItemType pieceType() const { return m_pieceType; }
     DrumKitSamplePlayer* player() const { return m_player; }

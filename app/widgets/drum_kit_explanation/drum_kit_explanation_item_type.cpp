@@ -11,9 +11,10 @@ namespace DrumKitExplanationItems
 const std::array<DrumKitExplanationItemType, kDrumKitExplanationItemCount>& all()
 {
     static const std::array<DrumKitExplanationItemType, kDrumKitExplanationItemCount> types = {
-        DrumKitExplanationItemType::crash, DrumKitExplanationItemType::highTom, DrumKitExplanationItemType::midTom,
-        DrumKitExplanationItemType::ride,  DrumKitExplanationItemType::hiHat,   DrumKitExplanationItemType::snare,
-        DrumKitExplanationItemType::kick,  DrumKitExplanationItemType::floorTom,
+        DrumKitExplanationItemType::crash,  DrumKitExplanationItemType::highTom,
+        DrumKitExplanationItemType::midTom, DrumKitExplanationItemType::ride,
+        DrumKitExplanationItemType::hiHat,  DrumKitExplanationItemType::snare,
+        DrumKitExplanationItemType::kick,   DrumKitExplanationItemType::floorTom,
     };
     return types;
 }

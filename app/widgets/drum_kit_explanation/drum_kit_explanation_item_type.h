@@ -27,11 +27,11 @@ constexpr int kDrumKitExplanationItemCount = 8;
 // A piece's marker over the kit picture and its listening sample.
 struct DrumKitExplanationItemSpec
 {
-    QPointF anchor;  // added to the screen's offsets
-    bool aboveKit;   // the label stands above the kit, else below it
-    int lineLength;  // the marker's line
-    QColor color;    // of a coloured marker
-    QString sample;  // "assets/samples/…mp3"
+    QPointF anchor; // added to the screen's offsets
+    bool aboveKit;  // the label stands above the kit, else below it
+    int lineLength; // the marker's line
+    QColor color;   // of a coloured marker
+    QString sample; // "assets/samples/…mp3"
 };
 
 namespace DrumKitExplanationItems

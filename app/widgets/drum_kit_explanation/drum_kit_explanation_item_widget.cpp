@@ -29,9 +29,9 @@ QFont markerFont()
 }
 } // namespace
 
-DrumKitExplanationItemWidget::DrumKitExplanationItemWidget(DrumKitExplanationItemType pieceType, double offsetY,
-                                                           double offsetX, bool hidden, bool colored,
-                                                           QWidget* parent)
+DrumKitExplanationItemWidget::DrumKitExplanationItemWidget(DrumKitExplanationItemType pieceType,
+                                                           double offsetY, double offsetX, bool hidden,
+                                                           bool colored, QWidget* parent)
     : QWidget(parent), m_pieceType(pieceType), m_offsetY(offsetY), m_offsetX(offsetX), m_hidden(hidden),
       m_colored(colored), m_opacity(hidden ? 0.0 : 1.0)
 {
@@ -55,7 +55,8 @@ DrumKitExplanationItemWidget::DrumKitExplanationItemWidget(DrumKitExplanationIte
 
 QColor DrumKitExplanationItemWidget::color() const
 {
-    return m_colored ? DrumKitExplanationItems::spec(m_pieceType).color : DrumKitExplanationItems::plainColor();
+    return m_colored ? DrumKitExplanationItems::spec(m_pieceType).color
+                     : DrumKitExplanationItems::plainColor();
 }
 
 bool DrumKitExplanationItemWidget::aboveKit() const
@@ -168,7 +169,8 @@ void DrumKitExplanationItemWidget::paintEvent(QPaintEvent*)
         painter.drawPixmap(iconRect(), icon, QRectF(icon.rect()));
     }
     const QRectF line = lineRect();
-    QLinearGradient fade(0, aboveKit() ? line.top() : line.bottom(), 0, aboveKit() ? line.bottom() : line.top());
+    QLinearGradient fade(0, aboveKit() ? line.top() : line.bottom(), 0,
+                         aboveKit() ? line.bottom() : line.top());
     QColor clear = colour;
     clear.setAlpha(0);
     fade.setColorAt(0, colour);
@@ -177,7 +179,8 @@ void DrumKitExplanationItemWidget::paintEvent(QPaintEvent*)
     painter.setTransform(labelTransform(), true);
     painter.setFont(markerFont());
     painter.setPen(colour);
-    painter.drawText(labelBox(), Qt::AlignLeft | Qt::AlignVCenter, DrumKitExplanationItemContent::name(m_pieceType));
+    painter.drawText(labelBox(), Qt::AlignLeft | Qt::AlignVCenter,
+                     DrumKitExplanationItemContent::name(m_pieceType));
 }
 
 } // namespace kadenzo

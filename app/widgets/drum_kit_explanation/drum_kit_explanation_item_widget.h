@@ -30,8 +30,8 @@ public:
     static constexpr double kLabelAngle = 0.7128; // radians
     static constexpr int kFadeMs = 300;
 
-    DrumKitExplanationItemWidget(DrumKitExplanationItemType pieceType, double offsetY, double offsetX, bool hidden,
-                                 bool colored, QWidget* parent = nullptr);
+    DrumKitExplanationItemWidget(DrumKitExplanationItemType pieceType, double offsetY, double offsetX,
+                                 bool hidden, bool colored, QWidget* parent = nullptr);
 
     DrumKitExplanationItemType pieceType() const { return m_pieceType; }
     QColor color() const;

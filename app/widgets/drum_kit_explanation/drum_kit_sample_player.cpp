@@ -88,8 +88,8 @@ QWidget* DrumKitSamplePlayer::playButton() const
 QString DrumKitSamplePlayer::playImage() const
 {
     const bool playing = m_samples && m_samples->playingId().has_value();
-    return QStringLiteral("assets/images/courses/") + (playing ? QStringLiteral("pause") : QStringLiteral("play")) +
-           QStringLiteral("-button.png");
+    return QStringLiteral("assets/images/courses/") +
+           (playing ? QStringLiteral("pause") : QStringLiteral("play")) + QStringLiteral("-button.png");
 }
 
 QString DrumKitSamplePlayer::remainingText() const

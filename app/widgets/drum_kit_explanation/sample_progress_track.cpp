@@ -41,7 +41,8 @@ void SampleProgressTrack::paintEvent(QPaintEvent*)
     {
         return;
     }
-    const QRectF fill(track.topLeft(), QSizeF(std::max(kTrackHeight * 1.0, track.width() * m_value), kTrackHeight));
+    const QRectF fill(track.topLeft(),
+                      QSizeF(std::max(kTrackHeight * 1.0, track.width() * m_value), kTrackHeight));
     QLinearGradient colour(fill.topLeft(), fill.bottomLeft());
     colour.setColorAt(0, Theme::tutorial.lighter(115));
     colour.setColorAt(1, Theme::tutorial);

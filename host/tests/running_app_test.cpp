@@ -82,8 +82,20 @@ TEST_F(RunningAppTest, GuideShellSecondStartAndContactUs)
     {
         if (page == QLatin1String("IntroScreen") || page == QLatin1String("ConnectDeviceScreen"))
         {
-            // Time for the intro's clip to show its first frames.
-            QTest::qWait(page == QLatin1String("IntroScreen") ? 1500 : 400);
+            QTest::qWait(400);
+            if (page == QLatin1String("IntroScreen"))
+            {
+                // The intro's clip plays: its picture is no longer black.
+                QWidget* video = findInApp(window.get(), QStringLiteral("OnboardingVideoView"));
+                ASSERT_NE(video, nullptr);
+                EXPECT_TRUE(WaitFor(
+                    [video]
+                    {
+                        const QImage frame = video->grab().toImage();
+                        return qGray(frame.pixel(frame.width() / 2, frame.height() / 5)) > 128;
+                    },
+                    20000));
+            }
             window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/host_running_app_") + page +
                                 QStringLiteral(".png"));
         }

@@ -10,12 +10,14 @@
 #include "models/state/drum_kit_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/position_model.h"
+#include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_play_drum_bottom.h"
 #include "screens/onboarding/onboarding_play_drum_screen.h"
 #include "screens/onboarding/play_drum_kit_canvas.h"
 #include "screens/onboarding/play_drum_piece.h"
 #include "screens/onboarding/top_down_drum_item.h"
 #include "widgets/confetti/confetti_controller.h"
+#include "widgets/drum_kit_explanation/drum_kit_sample_player.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/scaled_canvas.h"
@@ -211,6 +213,39 @@ TEST_F(PlayDrumScreenTest, NextMovesTheWalkOnAndCloses)
     screen->onNext();
     EXPECT_EQ(assignment()->currentDrumKit(), nullptr);
     EXPECT_EQ(positions()->personalisationNote, 38);
+}
+
+TEST_F(PlayDrumScreenTest, TheWalkThroughShowsEachPieceThenTheClosingPage)
+{
+    walkTo(AssignmentStepType::lowTom);
+    PushOptions options;
+    options.animated = false;
+    KadenzoNavigator::push(navigator(), OnboardingRoutes::drumKitItemExplanation(models()), options);
+    QTest::qWait(20);
+    const auto shownPiece = [this]
+    {
+        auto* player = navigator()->currentPage()->findChild<DrumKitSamplePlayer*>();
+        return player ? int(player->pieceType()) : -1;
+    };
+    EXPECT_EQ(shownPiece(), int(DrumKitExplanationItemType::midTom));
+    const auto finishExercise = [this]
+    {
+        auto* button =
+            navigator()->currentPage()->findChild<KadenzoButton*>(QStringLiteral("continueButton"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->boxRect().center());
+        ASSERT_TRUE(waitFor(
+            [this] { return navigator()->currentPage()->objectName() == "OnboardingPlayDrumScreen"; }));
+        QTest::qWait(400);
+        static_cast<OnboardingPlayDrumScreen*>(navigator()->currentPage())->onNext();
+    };
+    finishExercise();
+    ASSERT_TRUE(waitFor(
+        [this] { return navigator()->currentPage()->objectName() == "DrumKitItemExplanationScreen"; }));
+    EXPECT_TRUE(waitFor([&] { return shownPiece() == int(DrumKitExplanationItemType::floorTom); }));
+    finishExercise();
+    EXPECT_TRUE(
+        waitFor([this] { return navigator()->currentPage()->objectName() == "ExploreCoursesScreen"; }));
 }
 
 TEST_F(PlayDrumScreenTest, OnlyTheCurrentPiecePulsesOnItsNote)

@@ -5,6 +5,7 @@
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/play_along/play_along_screen.h"
 #include "services/api/activity_api_service.h"
+#include "screens/onboarding/onboarding_video_view.h"
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
@@ -70,6 +71,8 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     PlayAlongScreen::setDependencies(std::move(playAlong));
     appHooks().PlayAlongScreen = [](std::shared_ptr<PlayAlongSession> session) -> QWidget*
     { return session ? new PlayAlongScreen(std::move(session)) : nullptr; };
+    // The instruction videos' player engine, loaded before the first screen.
+    appHooks().initializeVideoPlayer = [] { OnboardingVideoView::initializeEngine(); };
     // The first tab.
     appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*
     { return new DrumKitGridScreen(models, &start->preferences(), systemClock(), parent); };

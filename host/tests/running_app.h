@@ -70,9 +70,10 @@ inline QWidget* visiblePage(QWidget* window, const QString& className)
 }
 
 // Walks the first-run guide as a guest with no device, as a new user does:
-// each step waits for its page, then presses its button. True once the tab
-// shell shows.
-inline bool walkTheGuideAsAGuest(QWidget* window, const std::function<bool(std::function<bool()>)>& waitFor)
+// each step waits for its page, then presses its button; `onPage` runs once
+// a page is up, before its press. True once the tab shell shows.
+inline bool walkTheGuideAsAGuest(QWidget* window, const std::function<bool(std::function<bool()>)>& waitFor,
+                                 const std::function<void(const QString& page)>& onPage = {})
 {
     const std::pair<const char*, const char*> steps[] = {
         {"IntroScreen", "continueWithoutButton"},   {"ConnectDeviceScreen", "noDeviceChoice"},
@@ -88,6 +89,10 @@ inline bool walkTheGuideAsAGuest(QWidget* window, const std::function<bool(std::
                 if (!target || !target->isVisible())
                 {
                     return false;
+                }
+                if (onPage)
+                {
+                    onPage(QLatin1String(page));
                 }
                 clickAt(target, target->rect().center());
                 return true;

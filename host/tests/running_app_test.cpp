@@ -77,8 +77,31 @@ TEST_F(RunningAppTest, GuideShellSecondStartAndContactUs)
     // A fresh profile: the first-run guide, walked as a guest to the shell.
     ASSERT_TRUE(WaitFor(
         [this] { return findInApp(window.get(), QStringLiteral("OnboardingScreen")) != nullptr; }, 20000));
-    ASSERT_TRUE(
-        walkTheGuideAsAGuest(window.get(), [](std::function<bool()> c) { return WaitFor(c, 20000); }));
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
+    const auto pictures = [this](const QString& page)
+    {
+        if (page == QLatin1String("IntroScreen") || page == QLatin1String("ConnectDeviceScreen"))
+        {
+            QTest::qWait(400);
+            if (page == QLatin1String("IntroScreen"))
+            {
+                // The intro's clip plays: its picture is no longer black.
+                QWidget* video = findInApp(window.get(), QStringLiteral("OnboardingVideoView"));
+                ASSERT_NE(video, nullptr);
+                EXPECT_TRUE(WaitFor(
+                    [video]
+                    {
+                        const QImage frame = video->grab().toImage();
+                        return qGray(frame.pixel(frame.width() / 2, frame.height() / 5)) > 128;
+                    },
+                    20000));
+            }
+            window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/host_running_app_") + page +
+                                QStringLiteral(".png"));
+        }
+    };
+    ASSERT_TRUE(walkTheGuideAsAGuest(
+        window.get(), [](std::function<bool()> c) { return WaitFor(c, 20000); }, pictures));
 
     // A second start hands over its link; the shell selects Activity.
     QProcess second;

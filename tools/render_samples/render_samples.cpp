@@ -4,6 +4,12 @@
 // streams into the library's read-only data.
 //
 //   kadenzo_render_samples --font FluidR3_GM.sf2 --out DIR
+//
+// With --previews it writes instead the kit pieces' listening samples of the
+// first-run guide, one WAV per piece (four strokes, the last one ringing),
+// from the same font and kit.
+//
+//   kadenzo_render_samples --font FluidR3_GM.sf2 --previews DIR
 #include "samples/sample_catalogue.h"
 
 #include <FLAC/stream_encoder.h>
@@ -269,20 +275,108 @@ int fail(const std::string& message)
     std::fprintf(stderr, "kadenzo_render_samples: %s\n", message.c_str());
     return 1;
 }
+
+void putLittleEndian(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// 16-bit stereo PCM in a RIFF/WAVE container.
+std::string wavFile(const Recording& recording)
+{
+    const auto frames = static_cast<std::uint32_t>(recording.left.size());
+    const std::uint32_t dataBytes = frames * 4;
+    std::string out = "RIFF";
+    putLittleEndian(out, 36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    putLittleEndian(out, 16, 4);
+    putLittleEndian(out, 1, 2); // PCM
+    putLittleEndian(out, 2, 2);
+    putLittleEndian(out, sampleRate, 4);
+    putLittleEndian(out, sampleRate * 4, 4);
+    putLittleEndian(out, 4, 2);
+    putLittleEndian(out, 16, 2);
+    out += "data";
+    putLittleEndian(out, dataBytes, 4);
+    for (std::uint32_t i = 0; i < frames; ++i)
+        for (const float x : {recording.left[i], recording.right[i]})
+            putLittleEndian(out,
+                            static_cast<std::uint16_t>(static_cast<std::int16_t>(
+                                std::lrintf(std::clamp(x * outputGain, -1.0f, 1.0f) * 32767.0f))),
+                            2);
+    return out;
+}
+
+struct Preview
+{
+    const char* file;
+    int note;
+};
+
+// The guide's kit pieces and the notes of the standard kit that sound them.
+const Preview previews[] = {
+    {"crash", 49},  {"high-tom", 50}, {"mid-tom", 47}, {"ride", 51},
+    {"hi-hat", 42}, {"snare", 38},    {"kick", 36},    {"floor-tom", 41},
+};
+
+// Four strokes half a second apart (accent, soft, medium, accent), then the
+// last one rings out; 3 s in all, with a short fade at the end.
+Recording renderPreview(fluid_synth_t* synth, int fontId, int note)
+{
+    constexpr int strokeFrames = sampleRate / 2;
+    constexpr int totalFrames = sampleRate * 3;
+    constexpr int velocities[] = {118, 84, 100, 118};
+    fluid_synth_system_reset(synth);
+    fluid_synth_program_select(synth, percussionChannel, fontId, drumBank, standardKits.front());
+    Recording out;
+    out.left.resize(totalFrames);
+    out.right.resize(totalFrames);
+    int frames = 0;
+    for (int stroke = 0; frames < totalFrames; ++stroke)
+    {
+        if (stroke < 4)
+            fluid_synth_noteon(synth, percussionChannel, note, velocities[stroke]);
+        const int count = stroke < 4 ? strokeFrames : totalFrames - frames;
+        fluid_synth_write_float(synth, count, out.left.data(), frames, 1, out.right.data(), frames, 1);
+        frames += count;
+    }
+    const int fadeFrames = sampleRate / 4;
+    for (int i = totalFrames - fadeFrames; i < totalFrames; ++i)
+    {
+        const auto g = static_cast<float>(static_cast<double>(totalFrames - i) / fadeFrames);
+        out.left[static_cast<std::size_t>(i)] *= g;
+        out.right[static_cast<std::size_t>(i)] *= g;
+    }
+    return out;
+}
+
+int writePreviews(fluid_synth_t* synth, int fontId, const std::string& dir)
+{
+    for (const Preview& preview : previews)
+    {
+        const std::string path = dir + "/" + preview.file + ".wav";
+        if (!writeFile(path, wavFile(renderPreview(synth, fontId, preview.note))))
+            return fail("cannot write " + path);
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string fontPath, outDir;
+    std::string fontPath, outDir, previewDir;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         if (std::strcmp(argv[i], "--font") == 0)
             fontPath = argv[i + 1];
         else if (std::strcmp(argv[i], "--out") == 0)
             outDir = argv[i + 1];
+        else if (std::strcmp(argv[i], "--previews") == 0)
+            previewDir = argv[i + 1];
     }
-    if (fontPath.empty() || outDir.empty())
-        return fail("usage: kadenzo_render_samples --font FILE.sf2 --out DIR");
+    if (fontPath.empty() || (outDir.empty() == previewDir.empty()))
+        return fail("usage: kadenzo_render_samples --font FILE.sf2 (--out DIR | --previews DIR)");
 
     const auto& catalogue = kadenzo::sampleCatalogue();
 
@@ -297,6 +391,13 @@ int main(int argc, char** argv)
     const int fontId = fluid_synth_sfload(synth, fontPath.c_str(), 0);
     if (fontId == FLUID_FAILED)
         return fail("cannot load the sound font " + fontPath);
+    if (!previewDir.empty())
+    {
+        const int result = writePreviews(synth, fontId, previewDir);
+        delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
+        return result;
+    }
 
     // One synthesiser renders, always in catalogue order (a render leaves
     // state behind that the next one hears, so the order keeps the output

@@ -50,6 +50,26 @@ void GuideStepScreen::addContent(QWidget* content)
     m_column->insertWidget(m_column->count() - 1, content);
 }
 
+void GuideStepScreen::setCornerWidget(QWidget* corner)
+{
+    delete m_corner;
+    m_corner = corner;
+    corner->setParent(this);
+    corner->move(width() - corner->width(), 0);
+    corner->raise();
+    corner->show();
+}
+
+void GuideStepScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_corner)
+    {
+        m_corner->move(width() - m_corner->width(), 0);
+        m_corner->raise();
+    }
+}
+
 void GuideStepScreen::setBackAction(std::function<void()> action)
 {
     m_back = std::move(action);

@@ -25,15 +25,21 @@ public:
     void addAction(const QString& name, const QString& title, std::function<void()> action);
     // A widget of the page's own under its title.
     void addContent(QWidget* content);
+    // A widget at the page's top-right corner (the help button).
+    void setCornerWidget(QWidget* corner);
     // Run by the back control and the back request; unset, the page is popped.
     void setBackAction(std::function<void()> action);
 
     QString className() const { return objectName(); }
     bool handleBackRequest() override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QVBoxLayout* m_column;
     std::function<void()> m_back;
+    QWidget* m_corner = nullptr;
 };
 
 } // namespace kadenzo

@@ -12,6 +12,31 @@
 namespace kadenzo
 {
 
+namespace
+{
+// Holds one view over the card above the body's least height.
+class AboveBodyLayer : public QWidget
+{
+public:
+    AboveBodyLayer(QWidget* view, bool tallBody) : m_view(view), m_tallBody(tallBody)
+    {
+        view->setParent(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const int windowWidth = appContext().root ? appContext().root->width() : width();
+        const int bodyHeight = OnboardingSheetWidget::bodyMinimum(m_tallBody, windowWidth);
+        m_view->setGeometry(0, 0, width(), std::max(0, height() - bodyHeight));
+    }
+
+private:
+    QWidget* m_view;
+    bool m_tallBody;
+};
+} // namespace
+
 OnboardingPage::OnboardingPage(ModelRegistry& models, const QString& className, QWidget* parent)
     : QWidget(parent), m_models(models), m_onboarding(models.get<OnboardingModel>())
 {
@@ -71,8 +96,16 @@ void OnboardingPage::build(Content content)
     options.body = titledBody(content.title, content.text, bottom);
     if (content.backArrow || content.overlay)
     {
-        auto* overlay = new QWidget();
-        if (content.overlay)
+        QWidget* overlay = nullptr;
+        if (content.overlay && content.overlayAboveBody)
+        {
+            overlay = new AboveBodyLayer(content.overlay, content.tallBody);
+        }
+        else
+        {
+            overlay = new QWidget();
+        }
+        if (content.overlay && !content.overlayAboveBody)
         {
             auto* fill = new QVBoxLayout(overlay);
             fill->setContentsMargins(0, 0, 0, 0);

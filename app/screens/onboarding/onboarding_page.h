@@ -42,6 +42,9 @@ protected:
         QString text;
         std::optional<OnboardingBottomOptions> bottom;
         QWidget* overlay = nullptr; // under the back arrow
+        // The overlay covers only the card above the body's least height
+        // instead of the whole card.
+        bool overlayAboveBody = false;
         bool backArrow = false;
         bool reverse = false;
         bool tallBody = false;

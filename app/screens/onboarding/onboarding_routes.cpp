@@ -2,19 +2,28 @@
 #include "models/state/assignment_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/onboarding_model.h"
+#include "screens/onboarding/avoid_hitting_screen.h"
 #include "screens/onboarding/connect_device_screen.h"
+#include "screens/onboarding/drum_kit_markers_view.h"
+#include "screens/onboarding/excessive_movement_screen.h"
 #include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/finger_drumming_screen.h"
 #include "screens/onboarding/guide_step_screen.h"
 #include "screens/onboarding/headphones_screen.h"
 #include "screens/onboarding/how_to_finger_drum_screen.h"
+#include "screens/onboarding/how_to_play_screen.h"
 #include "screens/onboarding/intro_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
+#include "screens/onboarding/onboarding_help_button.h"
+#include "screens/onboarding/onboarding_play_drum_screen.h"
 #include "services/analytics/onboarding_analytics.h"
 #include "services/clock/clock.h"
 #include "utils/localization_extension.h"
+#include "widgets/drum_kit_explanation/drum_kit_sample_player.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/styled_label.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 
 namespace kadenzo::OnboardingRoutes
@@ -38,12 +47,27 @@ QString continueTitle()
     return AppLocalization::instance().continueButton();
 }
 
-void popSelf(QWidget* screen)
+// The walk-through's piece for a piece of the personalisation.
+DrumKitExplanationItemType explanationTypeOf(AssignmentStepType step)
 {
-    if (Navigator* navigator = Navigator::of(screen))
+    switch (step)
     {
-        navigator->pop();
+    case AssignmentStepType::snare:
+        return DrumKitExplanationItemType::snare;
+    case AssignmentStepType::hiHat:
+        return DrumKitExplanationItemType::hiHat;
+    case AssignmentStepType::ride:
+        return DrumKitExplanationItemType::ride;
+    case AssignmentStepType::crash:
+        return DrumKitExplanationItemType::crash;
+    case AssignmentStepType::hiTom:
+        return DrumKitExplanationItemType::highTom;
+    case AssignmentStepType::lowTom:
+        return DrumKitExplanationItemType::midTom;
+    case AssignmentStepType::lowFloorTom:
+        return DrumKitExplanationItemType::floorTom;
     }
+    return DrumKitExplanationItemType::snare;
 }
 } // namespace
 
@@ -118,6 +142,7 @@ QWidget* electronicKitCable1(ModelRegistry& models)
     auto* screen = new GuideStepScreen(QStringLiteral("ElectronicKitCable1Screen"),
                                        AppLocalization::instance().electronicDrumKit());
     OnboardingAnalytics::cableScreen1Presented();
+    screen->setCornerWidget(new OnboardingHelpButton(ElectronicKitHelpSource::cable1));
     screen->addAction(QStringLiteral("continueButton"), continueTitle(),
                       [screen, &models]
                       { OnboardingFlow::replaceWith(screen, electronicKitConnected(models)); });
@@ -128,6 +153,7 @@ QWidget* electronicKitConnected(ModelRegistry& models)
 {
     auto* screen = new GuideStepScreen(QStringLiteral("ElectronicKitConnectedScreen"),
                                        AppLocalization::instance().deviceConnectedTitle());
+    screen->setCornerWidget(new OnboardingHelpButton(ElectronicKitHelpSource::connected));
     if (auto* onboarding = models.get<OnboardingModel>())
     {
         onboarding->showedConnectionHelp();
@@ -149,71 +175,28 @@ QWidget* electronicKitConnected(ModelRegistry& models)
 
 QWidget* howToPlay(ModelRegistry& models)
 {
-    auto* screen =
-        new GuideStepScreen(QStringLiteral("HowToPlayScreen"), AppLocalization::instance().howToPlayTitle());
-    const QDateTime created = clockOf(models).now();
-    OnboardingAnalytics::calibrateScreenPresented();
-    screen->addAction(QStringLiteral("continueButton"), continueTitle(),
-                      [screen, &models, created]
-                      {
-                          OnboardingAnalytics::howToPlayContinueTapped(secondsSince(models, created));
-                          OnboardingFlow::replaceWith(screen, avoidHitting(models));
-                      });
-    screen->setBackAction(
-        [screen, &models]
-        {
-            OnboardingAnalytics::avoidBackTapped();
-            OnboardingFlow::replaceWith(screen, calibrateSensors(models));
-        });
-    return screen;
+    return new HowToPlayScreen(models);
 }
 
 QWidget* avoidHitting(ModelRegistry& models)
 {
-    auto* screen = new GuideStepScreen(QStringLiteral("AvoidHittingScreen"),
-                                       AppLocalization::instance().avoidHittingTitle());
-    const QDateTime created = clockOf(models).now();
-    OnboardingAnalytics::turnOnScreenPresented();
-    screen->addAction(QStringLiteral("continueButton"), continueTitle(),
-                      [screen, &models, created]
-                      {
-                          OnboardingAnalytics::avoidHittingContinueTapped(secondsSince(models, created));
-                          OnboardingFlow::pushOver(screen, excessiveMovement(models));
-                      });
-    screen->setBackAction(
-        [screen, &models]
-        {
-            OnboardingAnalytics::avoidBackTapped();
-            OnboardingFlow::replaceWith(screen, howToPlay(models));
-        });
-    return screen;
+    return new AvoidHittingScreen(models);
 }
 
 QWidget* excessiveMovement(ModelRegistry& models)
 {
-    auto* screen = new GuideStepScreen(QStringLiteral("ExcessiveMovementScreen"),
-                                       AppLocalization::instance().avoidExcessiveMovementTitle());
-    const QDateTime created = clockOf(models).now();
-    OnboardingAnalytics::turnOnScreenPresented();
-    screen->addAction(QStringLiteral("continueButton"), continueTitle(),
-                      [screen, &models, created]
-                      {
-                          OnboardingAnalytics::excessiveMovementContinueTapped(secondsSince(models, created));
-                          OnboardingFlow::pushOver(screen, drumKitExplanation(models, false));
-                      });
-    screen->setBackAction(
-        [screen]
-        {
-            OnboardingAnalytics::excessiveMovementBackTapped();
-            popSelf(screen);
-        });
-    return screen;
+    return new ExcessiveMovementScreen(models);
 }
 
 QWidget* drumKitExplanation(ModelRegistry& models, bool flag)
 {
     auto* screen =
         new GuideStepScreen(QStringLiteral("DrumKitExplanationScreen"), QStringLiteral("Drum Kit"));
+    auto* kit = new QWidget();
+    auto* centred = new QHBoxLayout(kit);
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addWidget(new DrumKitMarkersView(true), 0, Qt::AlignHCenter);
+    screen->addContent(kit);
     if (!flag)
     {
         screen->addAction(QStringLiteral("skipButton"), QStringLiteral("Skip"),
@@ -251,6 +234,18 @@ QWidget* drumKitItemExplanation(ModelRegistry& models)
 {
     auto* screen =
         new GuideStepScreen(QStringLiteral("DrumKitItemExplanationScreen"), QStringLiteral("Drum Kit"));
+    auto* assignment = models.get<AssignmentModel>();
+    const std::shared_ptr<AssignmentDrumKit> current = assignment ? assignment->currentDrumKit() : nullptr;
+    if (current && current->step)
+    {
+        const DrumKitExplanationItemType piece = explanationTypeOf(*current->step);
+        auto* name = new StyledLabel(Theme::TextStyle::titleMedium);
+        name->setObjectName(QStringLiteral("pieceName"));
+        name->setText(DrumKitExplanationItemContent::fullName(piece));
+        name->setColor(Theme::darkText);
+        screen->addContent(name);
+        screen->addContent(new DrumKitSamplePlayer(piece, QColor(0xEF, 0xEF, 0xEF)));
+    }
     screen->addAction(QStringLiteral("continueButton"), continueTitle(),
                       [screen, &models]
                       {
@@ -259,10 +254,21 @@ QWidget* drumKitItemExplanation(ModelRegistry& models)
                               screen, playDrum(models),
                               [self, &models]
                               {
+                                  if (!self)
+                                  {
+                                      return;
+                                  }
                                   auto* assignment = models.get<AssignmentModel>();
-                                  if (self && (!assignment || !assignment->currentDrumKit()))
+                                  if (!assignment || !assignment->currentDrumKit())
                                   {
                                       OnboardingFlow::replaceWith(self, exploreCourses(models, false));
+                                  }
+                                  else
+                                  {
+                                      PushOptions options;
+                                      options.animated = false;
+                                      options.replace = true;
+                                      KadenzoNavigator::push(self, drumKitItemExplanation(models), options);
                                   }
                               });
                       });
@@ -271,17 +277,7 @@ QWidget* drumKitItemExplanation(ModelRegistry& models)
 
 QWidget* playDrum(ModelRegistry& models)
 {
-    auto* screen = new GuideStepScreen(QStringLiteral("OnboardingPlayDrumScreen"), QStringLiteral("Play"));
-    screen->addAction(QStringLiteral("nextButton"), AppLocalization::instance().nextTitle(),
-                      [screen, &models]
-                      {
-                          if (auto* assignment = models.get<AssignmentModel>())
-                          {
-                              assignment->nextAssignment();
-                          }
-                          popSelf(screen);
-                      });
-    return screen;
+    return new OnboardingPlayDrumScreen(models);
 }
 
 QWidget* login(ModelRegistry&)

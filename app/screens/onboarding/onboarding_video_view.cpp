@@ -39,6 +39,13 @@ QUrl OnboardingVideoView::resolve(const QString& address)
     return QUrl(address);
 }
 
+void OnboardingVideoView::initializeEngine()
+{
+    // The first player of the process loads the platform's media integration.
+    QMediaPlayer player;
+    player.setLoops(QMediaPlayer::Infinite);
+}
+
 void OnboardingVideoView::open(const QString& address)
 {
     const QUrl url = resolve(address);

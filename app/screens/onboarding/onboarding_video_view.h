@@ -33,6 +33,9 @@ public:
     // Opens it in a following task and plays it in a loop.
     void open(const QString& address);
     static QUrl resolve(const QString& address);
+    // Loads the media back end once, before any screen exists, so that the
+    // first video opens without that wait.
+    static void initializeEngine();
 
     QMediaPlayer* player() const { return m_player; }
     // The frames painted so far.

@@ -107,7 +107,9 @@ TEST_F(StartUpTest, AGuestWalksTheGuideWithoutADeviceToTheShell)
         }
         if (pages[i] == QLatin1String("ConnectDeviceScreen"))
         {
-            QTest::qWait(350);
+            // Once the cross-dissolve is over.
+            ASSERT_TRUE(waitFor([root] { return !root->navigator()->currentPage()->graphicsEffect(); }));
+            QTest::qWait(20);
             screenshot(QStringLiteral("onboarding_connect"));
         }
     }

@@ -1,0 +1,34 @@
+#include "screens/onboarding/avoid_hitting_screen.h"
+
+#include "screens/onboarding/onboarding_flow.h"
+#include "services/analytics/onboarding_analytics.h"
+#include "utils/localization_extension.h"
+
+namespace kadenzo
+{
+
+AvoidHittingScreen::AvoidHittingScreen(ModelRegistry& models, QWidget* parent)
+    : TechniqueVideoScreen(models, QStringLiteral("AvoidHittingScreen"), parent)
+{
+    OnboardingAnalytics::turnOnScreenPresented();
+    const AppLocalizations& texts = AppLocalization::instance();
+    Setup setup;
+    setup.address = QStringLiteral("asset://assets/images/onboarding/onboarding-bashing-desktop.mp4");
+    setup.title = texts.avoidHittingTitle();
+    setup.text = texts.avoidHittingBody();
+    setUp(setup);
+}
+
+void AvoidHittingScreen::proceed()
+{
+    OnboardingAnalytics::avoidHittingContinueTapped(secondsShown());
+    OnboardingFlow::pushOver(this, OnboardingRoutes::excessiveMovement(m_models));
+}
+
+void AvoidHittingScreen::back()
+{
+    OnboardingAnalytics::avoidBackTapped();
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::howToPlay(m_models));
+}
+
+} // namespace kadenzo

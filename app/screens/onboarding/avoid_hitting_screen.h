@@ -1,0 +1,21 @@
+#pragma once
+
+#include "screens/onboarding/technique_video_screen.h"
+
+namespace kadenzo
+{
+
+// Not to hit the sticks together: its clip in the header. Continue pushes the controlled-movement step over
+// it; back returns to the how-to-play step. UI thread.
+class AvoidHittingScreen : public TechniqueVideoScreen
+{
+    Q_OBJECT
+public:
+    explicit AvoidHittingScreen(ModelRegistry& models, QWidget* parent = nullptr);
+
+protected:
+    void proceed() override;
+    void back() override;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,38 @@
+#include "screens/onboarding/excessive_movement_screen.h"
+
+#include "screens/onboarding/onboarding_flow.h"
+#include "services/analytics/onboarding_analytics.h"
+#include "utils/localization_extension.h"
+#include "widgets/navigation/navigator.h"
+
+namespace kadenzo
+{
+
+ExcessiveMovementScreen::ExcessiveMovementScreen(ModelRegistry& models, QWidget* parent)
+    : TechniqueVideoScreen(models, QStringLiteral("ExcessiveMovementScreen"), parent)
+{
+    OnboardingAnalytics::turnOnScreenPresented();
+    const AppLocalizations& texts = AppLocalization::instance();
+    Setup setup;
+    setup.address = QStringLiteral("asset://assets/images/onboarding/onboarding-angle-desktop.mp4");
+    setup.title = texts.avoidExcessiveMovementTitle();
+    setup.text = texts.avoidExcessiveMovementBody();
+    setUp(setup);
+}
+
+void ExcessiveMovementScreen::proceed()
+{
+    OnboardingAnalytics::excessiveMovementContinueTapped(secondsShown());
+    OnboardingFlow::pushOver(this, OnboardingRoutes::drumKitExplanation(m_models, false));
+}
+
+void ExcessiveMovementScreen::back()
+{
+    OnboardingAnalytics::excessiveMovementBackTapped();
+    if (Navigator* navigator = Navigator::of(this))
+    {
+        navigator->pop();
+    }
+}
+
+} // namespace kadenzo

@@ -1,0 +1,36 @@
+#include "screens/onboarding/how_to_play_screen.h"
+
+#include "screens/onboarding/onboarding_flow.h"
+#include "services/analytics/onboarding_analytics.h"
+#include "services/downloads/download_settings.h"
+#include "utils/localization_extension.h"
+
+namespace kadenzo
+{
+
+HowToPlayScreen::HowToPlayScreen(ModelRegistry& models, QWidget* parent)
+    : TechniqueVideoScreen(models, QStringLiteral("HowToPlayScreen"), parent)
+{
+    OnboardingAnalytics::calibrateScreenPresented();
+    const AppLocalizations& texts = AppLocalization::instance();
+    Setup setup;
+    setup.address = DownloadSettings::howToPlayVideo().toString();
+    setup.videoAboveBody = true;
+    setup.title = texts.howToPlayTitle();
+    setup.text = texts.howToPlayBody();
+    setUp(setup);
+}
+
+void HowToPlayScreen::proceed()
+{
+    OnboardingAnalytics::howToPlayContinueTapped(secondsShown());
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::avoidHitting(m_models));
+}
+
+void HowToPlayScreen::back()
+{
+    OnboardingAnalytics::avoidBackTapped();
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::calibrateSensors(m_models));
+}
+
+} // namespace kadenzo

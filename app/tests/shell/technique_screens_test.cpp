@@ -1,0 +1,238 @@
+// The guide's playing-technique steps: their events and durations on the
+// guide's clock, the back actions, the help button, and the instruction
+// videos (bundled, served from the download location, unreachable).
+#include "shell_fixture.h"
+
+#include "kadenzo_app.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/onboarding_model.h"
+#include "screens/onboarding/avoid_hitting_screen.h"
+#include "screens/onboarding/excessive_movement_screen.h"
+#include "screens/onboarding/how_to_play_screen.h"
+#include "screens/onboarding/onboarding_flow.h"
+#include "screens/onboarding/onboarding_help_button.h"
+#include "screens/onboarding/onboarding_video_view.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/analytics/analytics_value_text.h"
+#include "services/downloads/download_settings.h"
+#include "support/manual_clock.h"
+#include "test_http_server.h"
+#include "url_recorder.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/scaled_canvas.h"
+
+#include <QFile>
+#include <QMediaPlayer>
+#include <QTest>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+const QString kBashingClip = QStringLiteral("/assets/images/onboarding/onboarding-bashing-desktop.mp4");
+
+class TechniqueScreensTest : public ShellFixture
+{
+protected:
+    TechniqueScreensTest() : m_previousBase(qgetenv("KADENZO_DOWNLOAD_BASE_URL")) {}
+    ~TechniqueScreensTest() override { qputenv("KADENZO_DOWNLOAD_BASE_URL", m_previousBase); }
+
+    void SetUp() override
+    {
+        AnalyticsController::setEventObserver(
+            [this](const QString& name, const AnalyticsParameters& parameters)
+            {
+                if (!name.startsWith(QLatin1String("ob_")))
+                {
+                    return;
+                }
+                QStringList values;
+                for (const auto& [key, value] : parameters)
+                {
+                    values << key + QLatin1Char('=') + analyticsValueText(value);
+                }
+                events << (values.isEmpty() ? name : name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
+            });
+        StartupModelFactories factories;
+        factories.onboardingModel = [this]
+        { return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock); };
+        start(QSize(1000, 800), true, factories);
+    }
+    void TearDown() override { AnalyticsController::setEventObserver({}); }
+
+    ModelRegistry& models() { return app->models(); }
+    Navigator* navigator() { return app->app()->navigator(); }
+    QString top()
+    {
+        return navigator()->currentPage() ? navigator()->currentPage()->objectName() : QString();
+    }
+    void open(QWidget* page)
+    {
+        PushOptions options;
+        options.animated = false;
+        KadenzoNavigator::push(navigator(), page, options);
+    }
+    bool moveTo(const char* page)
+    {
+        return waitFor([&] { return top() == QLatin1String(page); });
+    }
+    void pressContinue()
+    {
+        auto* button = navigator()->currentPage()->findChild<KadenzoButton*>(QStringLiteral("primaryButton"));
+        ASSERT_NE(button, nullptr);
+        QTest::mousePress(button, Qt::LeftButton, {}, button->boxRect().center());
+        QTest::mouseRelease(button, Qt::LeftButton, {}, button->boxRect().center());
+    }
+    OnboardingVideoView* video() { return navigator()->currentPage()->findChild<OnboardingVideoView*>(); }
+
+    ManualClock clock;
+    QStringList events;
+
+private:
+    QByteArray m_previousBase;
+};
+
+TEST_F(TechniqueScreensTest, ContinueReportsWholeSecondsFromTheScreensOwnStart)
+{
+    open(new HowToPlayScreen(models()));
+    EXPECT_EQ(events, QStringList{QStringLiteral("ob_calibrate_screen_presented")});
+    clock.advance(12900);
+    pressContinue();
+    ASSERT_TRUE(moveTo("AvoidHittingScreen"));
+    EXPECT_TRUE(events.contains(QStringLiteral("ob_how_to_play_continue_tapped duration=12")));
+    EXPECT_EQ(events.last(), QStringLiteral("ob_turn_on_screen_presented"));
+
+    // Back rebuilds the how-to-play step, which counts from its own start.
+    clock.advance(40000);
+    QTest::keyClick(app->app(), Qt::Key_Escape);
+    ASSERT_TRUE(moveTo("HowToPlayScreen"));
+    EXPECT_TRUE(events.contains(QStringLiteral("ob_avoid_hitting_back_tapped")));
+    clock.advance(3500);
+    events.clear();
+    pressContinue();
+    ASSERT_TRUE(moveTo("AvoidHittingScreen"));
+    EXPECT_EQ(events.value(0), QStringLiteral("ob_how_to_play_continue_tapped duration=3"));
+
+    clock.advance(2000);
+    pressContinue();
+    ASSERT_TRUE(moveTo("ExcessiveMovementScreen"));
+    EXPECT_TRUE(events.contains(QStringLiteral("ob_avoid_hitting_continue_tapped duration=2")));
+    EXPECT_EQ(events.last(), QStringLiteral("ob_turn_on_screen_presented"));
+    OnboardingVideoView* clip = video();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([clip] { return clip->framesShown() > 3; }, 15000));
+    QTest::qWait(400);
+    screenshot(QStringLiteral("onboarding_excessive_movement"));
+    clock.advance(7000);
+    pressContinue();
+    ASSERT_TRUE(moveTo("DrumKitExplanationScreen"));
+    EXPECT_TRUE(events.contains(QStringLiteral("ob_excessive_movement_continue_tapped duration=7")));
+}
+
+TEST_F(TechniqueScreensTest, TheBackRequestRunsEachScreensBackAction)
+{
+    struct Case
+    {
+        std::function<QWidget*()> screen;
+        const char* event;
+        const char* landsOn;
+    };
+    open(new AvoidHittingScreen(models()));
+    const Case cases[] = {
+        {[this] { return new HowToPlayScreen(models()); }, "ob_avoid_hitting_back_tapped",
+         "CalibrateSensorsScreen"},
+        {[this] { return new AvoidHittingScreen(models()); }, "ob_avoid_hitting_back_tapped",
+         "HowToPlayScreen"},
+        // Pushed over the avoid-hitting step: back closes it.
+        {[this] { return new ExcessiveMovementScreen(models()); }, "ob_excessive_movement_back_tapped",
+         "AvoidHittingScreen"},
+    };
+    for (const Case& c : cases)
+    {
+        open(c.screen());
+        const int routes = navigator()->routeCount();
+        events.clear();
+        QTest::keyClick(app->app(), Qt::Key_Escape);
+        EXPECT_TRUE(moveTo(c.landsOn)) << c.landsOn;
+        EXPECT_TRUE(events.contains(QLatin1String(c.event))) << c.event;
+        if (std::string(c.landsOn) == "AvoidHittingScreen")
+        {
+            EXPECT_EQ(navigator()->routeCount(), routes - 1);
+        }
+        else
+        {
+            EXPECT_EQ(navigator()->routeCount(), routes);
+            navigator()->pop();
+        }
+    }
+}
+
+TEST_F(TechniqueScreensTest, TheBundledClipPlaysInALoop)
+{
+    open(new AvoidHittingScreen(models()));
+    OnboardingVideoView* view = video();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->framesShown() > 3; }, 15000));
+    EXPECT_EQ(view->player()->loops(), QMediaPlayer::Infinite);
+    // The clip is not black: our drawing shows through.
+    const QImage frame = view->grab().toImage();
+    EXPECT_GT(qGray(frame.pixel(frame.width() / 2, frame.height() / 4)), 128);
+    screenshot(QStringLiteral("onboarding_avoid_hitting"));
+}
+
+TEST_F(TechniqueScreensTest, TheHowToVideoStreamsFromTheDownloadLocation)
+{
+    QFile clip(QString::fromUtf8(KADENZO_TEST_ASSETS_PATH) + kBashingClip);
+    ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
+    TestHttpServer server;
+    TestHttpServer::Response response;
+    response.body = clip.readAll();
+    response.headers.insert("Content-Type", "video/mp4");
+    server.Route("/downloads/onboarding-how-to-play.mp4", response);
+    qputenv("KADENZO_DOWNLOAD_BASE_URL", server.Url().toString().toUtf8());
+    EXPECT_EQ(DownloadSettings::howToPlayVideo(),
+              server.Url(QStringLiteral("/downloads/onboarding-how-to-play.mp4")));
+
+    open(new HowToPlayScreen(models()));
+    OnboardingVideoView* view = video();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->framesShown() > 0; }, 15000));
+    EXPECT_FALSE(server.RequestsFor("/downloads/onboarding-how-to-play.mp4").isEmpty());
+    screenshot(QStringLiteral("onboarding_how_to_play"));
+}
+
+TEST_F(TechniqueScreensTest, AnUnreachableVideoLeavesABlackAreaAndWorkingButtons)
+{
+    qputenv("KADENZO_DOWNLOAD_BASE_URL", "http://127.0.0.1:9");
+    open(new HowToPlayScreen(models()));
+    OnboardingVideoView* view = video();
+    ASSERT_NE(view, nullptr);
+    QTest::qWait(600);
+    EXPECT_EQ(view->framesShown(), 0);
+    const QImage area = view->grab().toImage();
+    EXPECT_EQ(qGray(area.pixel(area.width() / 3, area.height() / 3)), 0);
+    pressContinue();
+    EXPECT_TRUE(moveTo("AvoidHittingScreen"));
+}
+
+TEST_F(TechniqueScreensTest, TheHelpButtonReportsItsSourceAndOpensTheSetUpPage)
+{
+    UrlRecorder urls;
+    open(OnboardingRoutes::electronicKitCable1(models()));
+    auto* help = navigator()->currentPage()->findChild<OnboardingHelpButton*>();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->size(), QSize(74, 74));
+    // Beside the round button nothing happens.
+    QTest::mouseClick(help, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(urls.urls.isEmpty());
+    QTest::mouseClick(help, Qt::LeftButton, {}, help->buttonRect().center());
+    EXPECT_TRUE(events.contains(QStringLiteral("ob_help_tapped type=cable1")));
+    ASSERT_EQ(urls.urls.size(), 1);
+    screenshot(QStringLiteral("onboarding_help_button"));
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -60,7 +60,8 @@ TEST_F(PlayAlongScreenEndToEnd, APerfectPerformancePostsOnceAndEndsInTheSummary)
     posted.body = "[]";
     server.Route("/tracking/play-session", posted);
     TestHttpServer::Response attempts;
-    attempts.body = R"([{"score":0.42,"timingAccuracy":0.38,"dynamicConsistency":0.55,"timestamp":1709640000}])";
+    attempts.body =
+        R"([{"score":0.42,"timingAccuracy":0.38,"dynamicConsistency":0.55,"timestamp":1709640000}])";
     server.Route("/tracking/chapter/progress/17/1", attempts);
     MemoryCredentialStore credentials;
     ApiConfiguration configuration;
@@ -82,13 +83,15 @@ TEST_F(PlayAlongScreenEndToEnd, APerfectPerformancePostsOnceAndEndsInTheSummary)
     { return QtFuture::makeReadyFuture(std::optional<Difficulty>()); };
     ModelRegistry registry;
     registry.setRootUiExists(true);
-    registry.provide<NotesModel>([tracking]
-                                 { return std::make_unique<NotesModel>(std::make_unique<ActivityTrackingHandler>(tracking)); });
+    registry.provide<NotesModel>(
+        [tracking]
+        { return std::make_unique<NotesModel>(std::make_unique<ActivityTrackingHandler>(tracking)); });
     registry.provide<SensorsModel>([] { return std::make_unique<SensorsModel>(); });
     registry.provide<CourseModel>([] { return std::make_unique<CourseModel>(); });
     registry.provide<UserModel>([] { return std::make_unique<UserModel>(); });
     registry.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
-    registry.provide<VolumeModel>([&] { return std::make_unique<VolumeModel>(preferences, bridge.sender(), clock); });
+    registry.provide<VolumeModel>(
+        [&] { return std::make_unique<VolumeModel>(preferences, bridge.sender(), clock); });
 
     // The session as the presenter hands it over: the song parsed, tracking open.
     Chapter chapter;
@@ -144,13 +147,14 @@ TEST_F(PlayAlongScreenEndToEnd, APerfectPerformancePostsOnceAndEndsInTheSummary)
     navigator.push(screen, options);
 
     // Half-way through the song: a picture for a person to look at.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen && screen->session().duration->position() > 4.0; }, 20000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return screen && screen->session().duration->position() > 4.0; }, 20000))
         << "the song did not play: state " << int(screen->session().playback->state()) << ", position "
         << screen->session().duration->position() << " of " << screen->session().duration->duration();
     saveScreenshot(navigator, QStringLiteral("play_along_screen_end_to_end"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<PlayAlongSummaryScreen*>(navigator.currentPage()); },
-                                30000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return qobject_cast<PlayAlongSummaryScreen*>(navigator.currentPage()); }, 30000))
         << "no summary after the song";
     QTest::qWait(200);
     EXPECT_EQ(server.RequestsFor("/tracking/play-session").size(), 1);

@@ -38,7 +38,8 @@ void SampleProgressTrack::paintEvent(QPaintEvent*)
     const SampleTrackImage track;
     const SliderTrackTheme theme{double(kTrackHeight), std::nullopt};
     const QRectF rect = track.preferredRect(size(), theme);
-    track.paint(painter, {}, size(), theme, QPointF(rect.left() + m_progress * rect.width(), rect.center().y()));
+    track.paint(painter, {}, size(), theme,
+                QPointF(rect.left() + m_progress * rect.width(), rect.center().y()));
 }
 
 } // namespace kadenzo

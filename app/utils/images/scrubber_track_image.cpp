@@ -103,15 +103,15 @@ void ScrubberTrackImage::paintPlain(QPainter& painter, const QRectF& rect, const
     }
 }
 
-void ScrubberTrackImage::paintSections(QPainter& painter, const QRectF& rect, const QPointF& thumbCentre) const
+void ScrubberTrackImage::paintSections(QPainter& painter, const QRectF& rect,
+                                       const QPointF& thumbCentre) const
 {
     using namespace track_image;
     const QLinearGradient darkGrey = quarterGradient(rect, darkGradientColors);
     const QLinearGradient lightGrey = quarterGradient(rect, lightGradientColors);
     const QLinearGradient playedEven = quarterGradient(rect, kPracticeGreen, {1.0, 0.9, 0.8, 0.7, 0.6});
-    const QLinearGradient playedOdd = quarterGradient(rect, m_mode == PlayAlongMode::practice ? kPracticeGreen
-                                                                                               : kPlayedBlue,
-                                                      {0.8, 0.7, 0.6, 0.5, 0.4});
+    const QLinearGradient playedOdd = quarterGradient(
+        rect, m_mode == PlayAlongMode::practice ? kPracticeGreen : kPlayedBlue, {0.8, 0.7, 0.6, 0.5, 0.4});
     const int count = int(m_sections.size());
     if (count == 0)
     {
@@ -122,12 +122,15 @@ void ScrubberTrackImage::paintSections(QPainter& painter, const QRectF& rect, co
     const QStringList sectionLetters = letters();
     const double x = thumbCentre.x();
     const double y = thumbCentre.y();
+    // A result's white separators go on top of both neighbours.
+    QList<double> separators;
 
     for (int j = 0; j < count; ++j)
     {
         const Midi& section = m_sections[j];
         const double x0 = end > 0 ? section.timestamp / end * width + rect.left() : rect.left();
-        const double x1 = end > 0 ? (section.timestamp + section.duration) / end * width + rect.left() : rect.left();
+        const double x1 =
+            end > 0 ? (section.timestamp + section.duration) / end * width + rect.left() : rect.left();
         const double cx = (x0 + x1) / 2;
         const QRectF segment(QPointF(x0, rect.top()), QPointF(x1, rect.bottom()));
         const bool first = j == 0;
@@ -141,9 +144,7 @@ void ScrubberTrackImage::paintSections(QPainter& painter, const QRectF& rect, co
                              score && score->passed ? kSummaryPassed : kSummaryFailed);
             if (!last)
             {
-                painter.setPen(QPen(Qt::white, 2));
-                painter.drawLine(QPointF(x1, rect.top()), QPointF(x1, rect.bottom()));
-                painter.setPen(Qt::NoPen);
+                separators.append(x1);
             }
         }
         else
@@ -166,7 +167,8 @@ void ScrubberTrackImage::paintSections(QPainter& painter, const QRectF& rect, co
             }
             else
             {
-                painter.fillPath(roundedRect(segment, kSegmentRadius, outerCorners), x > cx ? played : unplayed);
+                painter.fillPath(roundedRect(segment, kSegmentRadius, outerCorners),
+                                 x > cx ? played : unplayed);
             }
         }
 
@@ -176,9 +178,15 @@ void ScrubberTrackImage::paintSections(QPainter& painter, const QRectF& rect, co
         const QFontMetricsF metrics(font);
         const QString letter = sectionLetters[j];
         const double textWidth = std::min(metrics.horizontalAdvance(letter), width);
-        const QPointF baseline(cx - textWidth / 2, rect.center().y() + (metrics.ascent() - metrics.descent()) / 2);
+        const QPointF baseline(cx - textWidth / 2,
+                               rect.center().y() + (metrics.ascent() - metrics.descent()) / 2);
         painter.drawText(baseline, letter);
         painter.setPen(Qt::NoPen);
+    }
+    painter.setPen(QPen(Qt::white, 2));
+    for (const double x1 : separators)
+    {
+        painter.drawLine(QPointF(x1, rect.top()), QPointF(x1, rect.bottom()));
     }
 }
 

@@ -9,7 +9,8 @@
 namespace kadenzo
 {
 
-QRectF TrackImage::preferredRect(const QSizeF& box, const SliderTrackTheme& theme, const QPointF& offset) const
+QRectF TrackImage::preferredRect(const QSizeF& box, const SliderTrackTheme& theme,
+                                 const QPointF& offset) const
 {
     if (!theme.trackHeight || !theme.overlayWidth)
     {
@@ -21,8 +22,8 @@ QRectF TrackImage::preferredRect(const QSizeF& box, const SliderTrackTheme& them
                   box.width() - *theme.overlayWidth, height);
 }
 
-void TrackImage::paint(QPainter& painter, const QPointF& offset, const QSizeF& box, const SliderTrackTheme& theme,
-                       const QPointF& thumbCentre) const
+void TrackImage::paint(QPainter& painter, const QPointF& offset, const QSizeF& box,
+                       const SliderTrackTheme& theme, const QPointF& thumbCentre) const
 {
     const QRectF rect = preferredRect(box, theme, offset);
     if (rect.isEmpty())

@@ -15,7 +15,8 @@ QLinearGradient quarterGradient(const QRectF& rect, const std::array<QRgb, 5>& c
     return gradient;
 }
 
-QLinearGradient quarterGradient(const QRectF& rect, const QColor& color, const std::array<double, 5>& opacities)
+QLinearGradient quarterGradient(const QRectF& rect, const QColor& color,
+                                const std::array<double, 5>& opacities)
 {
     QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
     for (std::size_t i = 0; i < opacities.size(); ++i)

@@ -20,7 +20,8 @@ inline constexpr std::array<QRgb, 5> lightGradientColors{0xFFD6D6D6, 0xFFEAEAEA,
 // A vertical gradient over `rect`: colour i at stop i / 4.
 QLinearGradient quarterGradient(const QRectF& rect, const std::array<QRgb, 5>& colors);
 // The same over one colour at five opacities.
-QLinearGradient quarterGradient(const QRectF& rect, const QColor& color, const std::array<double, 5>& opacities);
+QLinearGradient quarterGradient(const QRectF& rect, const QColor& color,
+                                const std::array<double, 5>& opacities);
 
 enum Corner
 {

@@ -12,9 +12,10 @@ namespace kadenzo
 {
 
 BigScrubberItem::BigScrubberItem(std::optional<NoteHighwaySummary> summary, std::optional<Midi> selected,
-                                 const QList<Midi>& sections, Midi section, std::function<void(const Midi&)> tapped,
-                                 const QList<std::int64_t>& distinctNotes, bool jazzLettering, QWidget* parent,
-                                 Clock* clock)
+                                 const QList<Midi>& sections, Midi section,
+                                 std::function<void(const Midi&)> tapped,
+                                 const QList<std::int64_t>& distinctNotes, bool jazzLettering,
+                                 QWidget* parent, Clock* clock)
     : QWidget(parent), m_summary(std::move(summary)), m_selected(std::move(selected)),
       m_section(std::move(section)), m_index(int(sections.indexOf(m_section))), m_count(int(sections.size())),
       m_tapped(std::move(tapped))

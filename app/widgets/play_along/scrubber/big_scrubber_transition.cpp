@@ -29,10 +29,12 @@ BigScrubberTransition::BigScrubberTransition(std::optional<NoteHighwaySummary> s
     // The words sit in a box that clips them rather than wrapping.
     m_clip = new QWidget(this);
     m_clip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_text = new BigScrubberText(textColor(), m_transition.timeStampFormatted(), m_transition.noteName(),
-                                 Qt::AlignLeft, m_summary && isSelected(), m_summary.has_value(), m_clip, clock);
+    m_text =
+        new BigScrubberText(textColor(), m_transition.timeStampFormatted(), m_transition.noteName(),
+                            Qt::AlignLeft, m_summary && isSelected(), m_summary.has_value(), m_clip, clock);
     // Room for the mark either way, so the box keeps its width as it comes and goes.
-    const double natural = m_text->contentWidth() + (m_summary && !isSelected() ? BigScrubberText::kMarkWidth : 0);
+    const double natural =
+        m_text->contentWidth() + (m_summary && !isSelected() ? BigScrubberText::kMarkWidth : 0);
     const int width = std::min(kMaxWidth, int(std::ceil(natural)) + 2 * kBorder);
     setFixedSize(width, kHeight);
     m_fromLeft = targetLeft();
@@ -125,7 +127,8 @@ void BigScrubberTransition::resizeEvent(QResizeEvent*)
 {
     m_face = {};
     m_clip->setGeometry(faceRect().toRect());
-    m_text->setGeometry(0, 0, std::max(m_clip->width(), int(std::ceil(m_text->contentWidth()))), m_clip->height());
+    m_text->setGeometry(0, 0, std::max(m_clip->width(), int(std::ceil(m_text->contentWidth()))),
+                        m_clip->height());
 }
 
 void BigScrubberTransition::paintEvent(QPaintEvent*)

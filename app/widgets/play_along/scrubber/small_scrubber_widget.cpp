@@ -31,9 +31,9 @@ SmallScrubberWidget::SmallScrubberWidget(const SessionModels& session, QWidget* 
     setObjectName(QStringLiteral("smallScrubber"));
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    for (StateModel* model : {static_cast<StateModel*>(m_session.duration),
-                              static_cast<StateModel*>(m_session.playback),
-                              static_cast<StateModel*>(m_session.playAlong)})
+    for (StateModel* model :
+         {static_cast<StateModel*>(m_session.duration), static_cast<StateModel*>(m_session.playback),
+          static_cast<StateModel*>(m_session.playAlong)})
     {
         connect(model, &StateModel::changed, this, qOverload<>(&QWidget::update));
     }
@@ -50,7 +50,8 @@ double SmallScrubberWidget::value() const
     const DurationModel& clock = *m_session.duration;
     if (clock.loopStart() && clock.loopLength())
     {
-        return *clock.loopLength() == 0.0 ? 0.0 : (clock.position() - *clock.loopStart()) / *clock.loopLength();
+        return *clock.loopLength() == 0.0 ? 0.0
+                                          : (clock.position() - *clock.loopStart()) / *clock.loopLength();
     }
     return clock.duration() == 0.0 ? 0.0 : clock.position() / clock.duration();
 }

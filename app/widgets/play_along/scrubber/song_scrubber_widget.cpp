@@ -91,6 +91,10 @@ SongScrubberWidget::SongScrubberWidget(const SessionModels& session, QWidget* pa
     m_titleArea->setObjectName(QStringLiteral("songScrubberTitleArea"));
     m_titleArea->setFixedHeight(m_elapsed->sizeHint().height());
     m_titleArea->installEventFilter(this);
+    // Hidden with the section panel open, it still keeps the times apart.
+    QSizePolicy titlePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    titlePolicy.setRetainSizeWhenHidden(true);
+    m_titleArea->setSizePolicy(titlePolicy);
     row->addWidget(m_elapsed);
     row->addWidget(m_titleArea, 1);
     row->addWidget(m_remaining);
@@ -109,9 +113,9 @@ SongScrubberWidget::SongScrubberWidget(const SessionModels& session, QWidget* pa
 
     m_playbackModelListener =
         connect(m_session.playback, &StateModel::changed, this, &SongScrubberWidget::playbackChanged);
-    for (StateModel* model : {static_cast<StateModel*>(m_session.playback),
-                              static_cast<StateModel*>(m_session.duration),
-                              static_cast<StateModel*>(m_session.playAlong)})
+    for (StateModel* model :
+         {static_cast<StateModel*>(m_session.playback), static_cast<StateModel*>(m_session.duration),
+          static_cast<StateModel*>(m_session.playAlong)})
     {
         connect(model, &StateModel::changed, this, &SongScrubberWidget::rebuild);
     }
@@ -148,7 +152,8 @@ double SongScrubberWidget::stripWidth() const
 void SongScrubberWidget::rebuild()
 {
     PlayAlongModel& session = *m_session.playAlong;
-    const bool pauseVisible = session.mode() == PlayAlongMode::tutorial || session.isGuidedPracticeRunning() ||
+    const bool pauseVisible = session.mode() == PlayAlongMode::tutorial ||
+                              session.isGuidedPracticeRunning() ||
                               m_session.playback->state() != PlaybackType::paused;
     m_pause->setShown(pauseVisible);
 
@@ -260,8 +265,8 @@ void SongScrubberWidget::placeTitle()
     }
     const int height = m_titleArea->height();
     const double drop = (1.0 - easeOutCurve(m_animation->value())) * kTitleDrop * height;
-    m_marquee->setGeometry(kTitlePadding, int(std::lround(drop)), std::max(0, m_titleArea->width() - 2 * kTitlePadding),
-                           height);
+    m_marquee->setGeometry(kTitlePadding, int(std::lround(drop)),
+                           std::max(0, m_titleArea->width() - 2 * kTitlePadding), height);
 }
 
 QString SongScrubberWidget::title() const

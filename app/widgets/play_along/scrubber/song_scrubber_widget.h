@@ -29,7 +29,8 @@ class SongScrubberWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SongScrubberWidget(const SessionModels& session, QWidget* parent = nullptr, Clock* clock = nullptr);
+    explicit SongScrubberWidget(const SessionModels& session, QWidget* parent = nullptr,
+                                Clock* clock = nullptr);
     ~SongScrubberWidget() override;
 
     SmallScrubberWidget* smallScrubber() const { return m_small; }

@@ -12,6 +12,7 @@
 #include "services/localization/text_lookup.h"
 #include "utils/app_context.h"
 #include "utils/localization_extension.h"
+#include "widgets/asset_image.h"
 #include "widgets/highway/pause_button.h"
 #include "widgets/play_along/scrubber/big_scrubber_item.h"
 #include "widgets/play_along/scrubber/big_scrubber_transition.h"
@@ -19,7 +20,6 @@
 #include "widgets/play_along/scrubber/small_scrubber_widget.h"
 #include "widgets/play_along/scrubber/song_scrubber_widget.h"
 #include "widgets/play_along/scrubber/summary_small_scrubber_widget.h"
-#include "widgets/asset_image.h"
 #include "widgets/tabular_figures_label.h"
 
 #include <QVBoxLayout>
@@ -197,8 +197,8 @@ TEST_P(ScrubberDrag, SnapsToSectionStartsInPracticeOnly)
     const QPoint from(int(bar.left() + 0.3 * bar.width()), 8);
     const QPoint to(int(bar.left() + 0.5 * bar.width()), 8);
     QTest::mousePress(track, Qt::LeftButton, {}, from);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), track->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), track->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(track, &move);
     QTest::mouseRelease(track, Qt::LeftButton, {}, to);
 
@@ -279,14 +279,15 @@ TEST_F(ScrubberWidgetsTest, ASongOfOneSectionMakesOneItemRoundAtBothEnds)
 
 TEST_F(ScrubberWidgetsTest, TheStripLettersSectionsByTheSessionsRule)
 {
-    const std::vector<SongNote> song = {{0, 0.0, 10.0, 4, 1},   {1, 10.0, 10.0, 10, 1}, {2, 20.0, 10.0, 4, 2},
-                                        {3, 30.0, 10.0, 10, 2}, {4, 40.0, 10.0, 16, 1}, {5, 50.0, 10.0, 7, 1}};
+    const std::vector<SongNote> song = {{0, 0.0, 10.0, 4, 1},   {1, 10.0, 10.0, 10, 1},
+                                        {2, 20.0, 10.0, 4, 2},  {3, 30.0, 10.0, 10, 2},
+                                        {4, 40.0, 10.0, 16, 1}, {5, 50.0, 10.0, 7, 1}};
     for (const bool jazz : {false, true})
     {
         load(PlayAlongMode::practice, song, jazz);
         const QList<Midi> sections = model->getMidiSections();
-        BigScrubberWidget strip([](const Midi&) {}, jazz, sections, std::nullopt, {}, 0, std::nullopt, nullptr,
-                                &clock);
+        BigScrubberWidget strip([](const Midi&) {}, jazz, sections, std::nullopt, {}, 0, std::nullopt,
+                                nullptr, &clock);
         QStringList letters;
         for (const Midi& section : sections)
         {
@@ -330,11 +331,12 @@ TEST_P(PauseButtonShown, HiddenOnlyInAPausedPerformanceOrFreePractice)
     EXPECT_DOUBLE_EQ(scrubber->titleSlide(), row.shown ? 1.0 : 0.0) << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, PauseButtonShown,
-                         testing::Values(PauseCase{"performance, paused", PlayAlongMode::performance, true, false},
-                                         PauseCase{"performance, playing", PlayAlongMode::performance, false, true},
-                                         PauseCase{"practice, paused", PlayAlongMode::practice, true, false},
-                                         PauseCase{"tutorial, paused", PlayAlongMode::tutorial, true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PauseButtonShown,
+    testing::Values(PauseCase{"performance, paused", PlayAlongMode::performance, true, false},
+                    PauseCase{"performance, playing", PlayAlongMode::performance, false, true},
+                    PauseCase{"practice, paused", PlayAlongMode::practice, true, false},
+                    PauseCase{"tutorial, paused", PlayAlongMode::tutorial, true, true}));
 
 TEST_F(ScrubberWidgetsTest, TheTitleStaysOutOfSightUntilTheSongRunsAndSlidesBackOnPause)
 {

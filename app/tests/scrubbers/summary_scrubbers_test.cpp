@@ -42,13 +42,13 @@ Midi marker(std::int64_t index, double timestamp, double duration, std::int64_t 
 NoteHighwaySummary result()
 {
     NoteHighwaySummary summary;
-    summary.sections = {marker(1, 0, 10, 4), marker(2, 10, 10, 10), marker(3, 20, 10, 4), marker(4, 30, 10, 10),
-                        marker(5, 40, 10, 16)};
+    summary.sections = {marker(1, 0, 10, 4), marker(2, 10, 10, 10), marker(3, 20, 10, 4),
+                        marker(4, 30, 10, 10), marker(5, 40, 10, 16)};
     summary.transitions = {marker(6, 9, 2, 25)};
-    summary.sectionScores = {{marker(20, 0, 4, 5), false, false},       {summary.sections[0], false, true},
-                             {marker(21, 12, 2, 12), false, true},      {summary.sections[1], false, false},
-                             {summary.transitions[0], true, true},      {summary.sections[2], false, true},
-                             {summary.sections[3], false, false},       {summary.sections[4], false, true}};
+    summary.sectionScores = {{marker(20, 0, 4, 5), false, false},  {summary.sections[0], false, true},
+                             {marker(21, 12, 2, 12), false, true}, {summary.sections[1], false, false},
+                             {summary.transitions[0], true, true}, {summary.sections[2], false, true},
+                             {summary.sections[3], false, false},  {summary.sections[4], false, true}};
     return summary;
 }
 
@@ -151,15 +151,24 @@ TEST(TopScrubbers, SavesThePicturesOfTheGradeBarAtSeveralGrades)
 
     // The bar draws what the painter says: at 0.8 below challenging the
     // fill is green, at 1.5 the whole bar is gold.
-    const QImage moderate = picture(QSize(400, 18), [](QPainter& painter)
-                                    { TopScrubberPainter(0.8, ChapterLevel::moderate, true).paint(painter, {400, 18}); });
+    const QImage moderate =
+        picture(QSize(400, 18),
+                [](QPainter& painter) {
+                    TopScrubberPainter(0.8, ChapterLevel::moderate, true).paint(painter, {400, 18});
+                });
     EXPECT_STREQ(nameOf(toneOf(moderate.pixel(150, 9))), nameOf(Tone::green));
     EXPECT_STREQ(nameOf(toneOf(moderate.pixel(340, 9))), nameOf(Tone::darkGrey));
-    const QImage challenging = picture(QSize(400, 18), [](QPainter& painter)
-                                       { TopScrubberPainter(0.8, ChapterLevel::challenging, true).paint(painter, {400, 18}); });
+    const QImage challenging =
+        picture(QSize(400, 18),
+                [](QPainter& painter) {
+                    TopScrubberPainter(0.8, ChapterLevel::challenging, true).paint(painter, {400, 18});
+                });
     EXPECT_STREQ(nameOf(toneOf(challenging.pixel(150, 9))), nameOf(Tone::pink));
-    const QImage full = picture(QSize(400, 18), [](QPainter& painter)
-                                { TopScrubberPainter(1.5, ChapterLevel::moderate, true).paint(painter, {400, 18}); });
+    const QImage full =
+        picture(QSize(400, 18),
+                [](QPainter& painter) {
+                    TopScrubberPainter(1.5, ChapterLevel::moderate, true).paint(painter, {400, 18});
+                });
     EXPECT_STREQ(nameOf(toneOf(full.pixel(395, 9))), nameOf(Tone::gold));
 }
 

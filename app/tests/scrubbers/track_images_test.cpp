@@ -70,14 +70,17 @@ ScrubberTrackImage scrubberTrack(QList<Midi> sections, PlayAlongMode mode,
 INSTANTIATE_TEST_SUITE_P(
     Shapes, TrackRects,
     testing::Values(
-        RectCase{"slider", [] { return std::make_unique<TrackImage>(Qt::blue); }, {8.0, 28.0}, {19, 17, 172, 8}},
+        RectCase{
+            "slider", [] { return std::make_unique<TrackImage>(Qt::blue); }, {8.0, 28.0}, {19, 17, 172, 8}},
         RectCase{"slider without overlay",
                  [] { return std::make_unique<TrackImage>(Qt::blue); },
                  {8.0, std::nullopt},
                  {}},
-        RectCase{"slider without height", [] { return std::make_unique<TrackImage>(Qt::blue); }, {{}, 28.0}, {}},
+        RectCase{
+            "slider without height", [] { return std::make_unique<TrackImage>(Qt::blue); }, {{}, 28.0}, {}},
         RectCase{"scrubber",
-                 [] { return std::make_unique<ScrubberTrackImage>(scrubberTrack({}, PlayAlongMode::practice)); },
+                 []
+                 { return std::make_unique<ScrubberTrackImage>(scrubberTrack({}, PlayAlongMode::practice)); },
                  {16.0, 28.0},
                  {19, 13, 172, 16}},
         RectCase{"scrubber of a result",
@@ -88,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {16.0, std::nullopt},
                  {5, 13, 200, 16}},
-        RectCase{"sample", [] { return std::make_unique<SampleTrackImage>(); }, {8.0, std::nullopt}, {5, 17, 200, 8}},
+        RectCase{"sample",
+                 [] { return std::make_unique<SampleTrackImage>(); },
+                 {8.0, std::nullopt},
+                 {5, 17, 200, 8}},
         RectCase{"sample without height", [] { return std::make_unique<SampleTrackImage>(); }, {}, {}}));
 
 // The tone at the middle row of the track.
@@ -114,10 +120,11 @@ class ScrubberTrack : public testing::TestWithParam<SectionTrackCase>
 TEST_P(ScrubberTrack, PaintsPlayedAndUnplayedParts)
 {
     const SectionTrackCase& row = GetParam();
-    const ScrubberTrackImage track = scrubberTrack(row.loopSelected ? QList<Midi>() : songSections(), row.mode);
+    const ScrubberTrackImage track =
+        scrubberTrack(row.loopSelected ? QList<Midi>() : songSections(), row.mode);
     const double x = kTrackLeft + row.thumb * 600;
-    const QImage image = picture(
-        kBox, [&](QPainter& painter) { track.paint(painter, {}, kBox, kScrubberTheme, QPointF(x, 8)); });
+    const QImage image = picture(kBox, [&](QPainter& painter)
+                                 { track.paint(painter, {}, kBox, kScrubberTheme, QPointF(x, 8)); });
     for (const auto& [probe, tone] : row.probes)
     {
         EXPECT_STREQ(nameOf(toneAt(image, kTrackLeft + probe)), nameOf(tone)) << row.name << " at " << probe;
@@ -138,11 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
                           {340, Tone::darkGrey},
                           {380, Tone::lightGrey},
                           {500, Tone::darkGrey}}},
-        SectionTrackCase{"practice with a loop: plain, green played part",
-                         PlayAlongMode::practice,
-                         true,
-                         0.45,
-                         {{20, Tone::green}, {250, Tone::green}, {300, Tone::lightGrey}, {500, Tone::lightGrey}}},
+        SectionTrackCase{
+            "practice with a loop: plain, green played part",
+            PlayAlongMode::practice,
+            true,
+            0.45,
+            {{20, Tone::green}, {250, Tone::green}, {300, Tone::lightGrey}, {500, Tone::lightGrey}}},
         SectionTrackCase{"performance: plain, blue played part",
                          PlayAlongMode::performance,
                          false,
@@ -169,7 +177,8 @@ std::pair<int, int> darkAndWhiteAround(const QImage& image, double cx)
             {
                 ++dark; // the dark letter
             }
-            else if (tone == Tone::lightGrey && qRed(pixel) > 0xF0 && qGreen(pixel) > 0xF0 && qBlue(pixel) > 0xF0)
+            else if (tone == Tone::lightGrey && qRed(pixel) > 0xF0 && qGreen(pixel) > 0xF0 &&
+                     qBlue(pixel) > 0xF0)
             {
                 ++white;
             }
@@ -184,8 +193,8 @@ TEST(ScrubberTrackLetters, ALetterTurnsWhiteOnceTheThumbPassesItsSectionsCentre)
     const double centre = kTrackLeft + 2.5 * kSegment; // the third section's
     const auto drawn = [&](double thumb)
     {
-        return picture(kBox,
-                       [&](QPainter& painter) { track.paint(painter, {}, kBox, kScrubberTheme, QPointF(thumb, 8)); });
+        return picture(kBox, [&](QPainter& painter)
+                       { track.paint(painter, {}, kBox, kScrubberTheme, QPointF(thumb, 8)); });
     };
     const auto [darkBefore, whiteBefore] = darkAndWhiteAround(drawn(centre - 10), centre);
     EXPECT_GT(darkBefore, 0);
@@ -216,11 +225,11 @@ TEST_P(SectionLetters, FollowTheLetteringRule)
               GetParam().letters);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, SectionLetters,
-    testing::Values(LetterCase{false, {4, 10, 4, 10, 16}, {"A", "B", "A", "B", "C"}},
-                    LetterCase{true, {4, 10, 4, 10, 16}, {"C", "A", "C", "A", "B"}},
-                    LetterCase{true, {1, 7, 22}, {"I", "-", "O"}}, LetterCase{false, {7, 7, 1}, {"A", "A", "B"}}));
+INSTANTIATE_TEST_SUITE_P(Rules, SectionLetters,
+                         testing::Values(LetterCase{false, {4, 10, 4, 10, 16}, {"A", "B", "A", "B", "C"}},
+                                         LetterCase{true, {4, 10, 4, 10, 16}, {"C", "A", "C", "A", "B"}},
+                                         LetterCase{true, {1, 7, 22}, {"I", "-", "O"}},
+                                         LetterCase{false, {7, 7, 1}, {"A", "A", "B"}}));
 
 TEST(ScrubberTrackSummary, PassColoursFollowEachSectionsOwnMarker)
 {
@@ -229,14 +238,15 @@ TEST(ScrubberTrackSummary, PassColoursFollowEachSectionsOwnMarker)
     const QList<Midi> sections = songSections();
     NoteHighwaySummary summary;
     summary.sections = sections;
-    summary.sectionScores = {{marker(20, 0, 4, 5), false, false},  {sections[0], false, true},
-                             {marker(21, 12, 2, 12), false, true}, {sections[1], false, false},
-                             {sections[2], false, true},           {sections[3], false, false},
-                             {sections[4], false, true}};
+    summary.sectionScores = {
+        {marker(20, 0, 4, 5), false, false}, {sections[0], false, true}, {marker(21, 12, 2, 12), false, true},
+        {sections[1], false, false},         {sections[2], false, true}, {sections[3], false, false},
+        {sections[4], false, true}};
     const ScrubberTrackImage track = scrubberTrack(sections, PlayAlongMode::performance, summary);
     const SliderTrackTheme theme{16.0, std::nullopt};
     const QSize box(600, 16);
-    const QImage image = picture(box, [&](QPainter& painter) { track.paint(painter, {}, box, theme, QPointF(0, 8)); });
+    const QImage image =
+        picture(box, [&](QPainter& painter) { track.paint(painter, {}, box, theme, QPointF(0, 8)); });
     const Tone expected[] = {Tone::gold, Tone::pink, Tone::gold, Tone::pink, Tone::gold};
     for (int j = 0; j < 5; ++j)
     {
@@ -252,8 +262,8 @@ TEST(ScrubberTrackSummary, PassColoursFollowEachSectionsOwnMarker)
 TEST(ScrubberTrackShape, ALoneSectionIsRoundAtBothEnds)
 {
     const ScrubberTrackImage track = scrubberTrack({marker(1, 0, 30, 4)}, PlayAlongMode::practice);
-    const QImage image = picture(
-        kBox, [&](QPainter& painter) { track.paint(painter, {}, kBox, kScrubberTheme, QPointF(300, 8)); });
+    const QImage image = picture(kBox, [&](QPainter& painter)
+                                 { track.paint(painter, {}, kBox, kScrubberTheme, QPointF(300, 8)); });
     EXPECT_EQ(image.pixel(int(kTrackLeft), 0), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(613, 0), qRgb(255, 255, 255));
     EXPECT_STREQ(nameOf(toneAt(image, 100)), nameOf(Tone::green));
@@ -265,8 +275,9 @@ TEST(SliderTrack, ActiveColourUpToTheThumbOverALightGroove)
     const TrackImage track(QColor(0x00, 0x7F, 0xD5));
     const QSize box(228, 28);
     const QImage image = picture(box,
-                                 [&](QPainter& painter)
-                                 { track.paint(painter, {}, box, {8.0, 28.0}, QPointF(114, 14)); });
+                                 [&](QPainter& painter) {
+                                     track.paint(painter, {}, box, {8.0, 28.0}, QPointF(114, 14));
+                                 });
     EXPECT_STREQ(nameOf(toneOf(image.pixel(60, 14))), nameOf(Tone::blue));
     EXPECT_STREQ(nameOf(toneOf(image.pixel(170, 14))), nameOf(Tone::lightGrey));
     EXPECT_EQ(image.pixel(170, 4), qRgb(255, 255, 255)); // outside the 8-high groove
@@ -277,7 +288,9 @@ TEST(SampleTrack, DarkerUpToThePlayingPosition)
     const SampleTrackImage track;
     const QSize box(200, 8);
     const QImage image = picture(box,
-                                 [&](QPainter& painter) { track.paint(painter, {}, box, {8.0, {}}, QPointF(50, 4)); });
+                                 [&](QPainter& painter) {
+                                     track.paint(painter, {}, box, {8.0, {}}, QPointF(50, 4));
+                                 });
     EXPECT_STREQ(nameOf(toneOf(image.pixel(30, 5))), nameOf(Tone::darkGrey));
     EXPECT_STREQ(nameOf(toneOf(image.pixel(150, 5))), nameOf(Tone::lightGrey));
     EXPECT_LT(qGray(image.pixel(30, 5)), qGray(image.pixel(150, 5)));
@@ -314,7 +327,8 @@ TEST(SliderThumb, AskesForTwiceItsImageButDraws28Square)
 {
     const ThumbImage thumb(halfAndHalf(56), false);
     EXPECT_EQ(thumb.preferredSize(), QSizeF(112, 112));
-    const QImage image = picture(QSize(100, 100), [&](QPainter& painter) { thumb.paint(painter, QPointF(50, 50)); });
+    const QImage image =
+        picture(QSize(100, 100), [&](QPainter& painter) { thumb.paint(painter, QPointF(50, 50)); });
     EXPECT_EQ(paintedBounds(image), QRect(36, 36, 28, 28));
     EXPECT_EQ(image.pixel(40, 50), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(60, 50), qRgb(0, 0, 255));
@@ -323,24 +337,32 @@ TEST(SliderThumb, AskesForTwiceItsImageButDraws28Square)
 TEST(SliderThumb, TurnsAQuarterWhenAskedAndDrawsNothingWithoutAnImage)
 {
     const ThumbImage turned(halfAndHalf(56), true);
-    const QImage image = picture(QSize(100, 100), [&](QPainter& painter) { turned.paint(painter, QPointF(50, 50)); });
+    const QImage image =
+        picture(QSize(100, 100), [&](QPainter& painter) { turned.paint(painter, QPointF(50, 50)); });
     // The image's left half is on top once turned clockwise.
     EXPECT_EQ(image.pixel(50, 40), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(50, 60), qRgb(0, 0, 255));
 
     const ThumbImage none(std::nullopt, true);
     EXPECT_EQ(none.preferredSize(), QSizeF(0, 0));
-    EXPECT_TRUE(paintedBounds(picture(QSize(40, 40), [&](QPainter& painter) { none.paint(painter, {20, 20}); }))
+    EXPECT_TRUE(paintedBounds(picture(QSize(40, 40),
+                                      [&](QPainter& painter) {
+                                          none.paint(painter, {20, 20});
+                                      }))
                     .isNull());
 }
 
 TEST(ScrubberThumb, Draws28SquareOnTheCentre)
 {
     const ScrubberThumbImage thumb(halfAndHalf(84));
-    const QImage image = picture(QSize(100, 60), [&](QPainter& painter) { thumb.paint(painter, QPointF(30, 30)); });
+    const QImage image =
+        picture(QSize(100, 60), [&](QPainter& painter) { thumb.paint(painter, QPointF(30, 30)); });
     EXPECT_EQ(paintedBounds(image), QRect(16, 16, 28, 28));
     const ScrubberThumbImage none(std::nullopt);
-    EXPECT_TRUE(paintedBounds(picture(QSize(40, 40), [&](QPainter& painter) { none.paint(painter, {20, 20}); }))
+    EXPECT_TRUE(paintedBounds(picture(QSize(40, 40),
+                                      [&](QPainter& painter) {
+                                          none.paint(painter, {20, 20});
+                                      }))
                     .isNull());
 }
 

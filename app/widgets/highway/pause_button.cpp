@@ -23,7 +23,9 @@ PauseButton::PauseButton(const SessionModels& session, bool visible, bool big, Q
 {
     setObjectName(QStringLiteral("pauseButton"));
     setCursor(Qt::PointingHandCursor);
-    setFixedHeight(big ? kBigWidth : kWidth);
+    // As high as the image, or less where the bar is lower (performance).
+    setMaximumHeight(big ? kBigWidth : kWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_fromWidth = targetWidth();
     m_widthAnimation->setValue(1.0);
     applyWidth();
@@ -94,8 +96,12 @@ void PauseButton::paintEvent(QPaintEvent*)
     {
         return;
     }
-    const QSizeF logical = QSizeF(image.size()) / image.devicePixelRatio();
-    // Centred in the box; clipped while the box is narrower.
+    QSizeF logical = QSizeF(image.size()) / image.devicePixelRatio();
+    // Scaled down to a lower box; centred, clipped while the box is narrower.
+    if (logical.height() > height())
+    {
+        logical *= height() / logical.height();
+    }
     painter.drawPixmap(QRectF((width() - logical.width()) / 2, (height() - logical.height()) / 2,
                               logical.width(), logical.height()),
                        image, QRectF(image.rect()));

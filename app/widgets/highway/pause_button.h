@@ -37,6 +37,8 @@ public:
     // What a press does (when enabled).
     void press();
 
+    QSize sizeHint() const override { return {targetWidth(), maximumHeight()}; }
+
     static constexpr int kBigWidth = 94;
     static constexpr int kWidth = 70;
 

@@ -24,11 +24,10 @@ add_library(kadenzo_app_highway STATIC
     widgets/highway/highway_tutorial_bubble.cpp
     widgets/highway/note_highway_drum_icons.cpp
     widgets/highway/note_highway_widget.cpp
-    widgets/highway/pause_button.cpp
     widgets/sheet_music/sheet_music_widget.cpp
 )
 set_target_properties(kadenzo_app_highway PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_highway PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_highway
-    PUBLIC kadenzo_app_play_along_views kadenzo_app_shared_widgets kadenzo_app_sheet_music kadenzo_app_play_along kadenzo_app_devices Qt6::Gui Qt6::Widgets
+    PUBLIC kadenzo_app_scrubbers kadenzo_app_play_along_views kadenzo_app_shared_widgets kadenzo_app_sheet_music kadenzo_app_play_along kadenzo_app_devices Qt6::Gui Qt6::Widgets
     PRIVATE kadenzo_warnings)

@@ -10,10 +10,6 @@ add_library(kadenzo_app_summary STATIC
     utils/painters/summary_dynamic_consistency_painter.cpp
     utils/painters/summary_progress_graph_painter.cpp
     utils/painters/summary_timing_graph_painter.cpp
-    utils/painters/top_scrubber_painter.cpp
-    widgets/play_along/scrubber/big_scrubber_widget.cpp
-    widgets/play_along/scrubber/summary_small_scrubber_widget.cpp
-    widgets/play_along/scrubber/top_scrubber_widget.cpp
     widgets/courses/chapter_drum_head_widget.cpp
     widgets/play_along/summary/chapter_tension_rods_widget.cpp
     widgets/play_along/summary/dynamic_consistency_graph.cpp
@@ -31,5 +27,5 @@ add_library(kadenzo_app_summary STATIC
 set_target_properties(kadenzo_app_summary PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_summary PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_app_summary
-    PUBLIC kadenzo_app_shared_widgets kadenzo_app_play_along kadenzo_app_core Qt6::Gui Qt6::Widgets
+    PUBLIC kadenzo_app_scrubbers kadenzo_app_shared_widgets kadenzo_app_play_along kadenzo_app_core Qt6::Gui Qt6::Widgets
     PRIVATE kadenzo_warnings)

@@ -22,10 +22,18 @@ add_library(kadenzo_app_widgets STATIC
     widgets/kadenzo_picker.cpp
     widgets/kadenzo_slider.cpp
     widgets/kadenzo_step_slider.cpp
+    widgets/sample_progress_track.cpp
     widgets/tabular_figures_label.cpp
     widgets/volume_row_widget.cpp
     widgets/volume_settings_popup.cpp
     widgets/volume_settings_widget.cpp
+    # The slider, scrubber and sample track and thumb drawings.
+    utils/images/sample_track_image.cpp
+    utils/images/scrubber_thumb_image.cpp
+    utils/images/scrubber_track_image.cpp
+    utils/images/thumb_image.cpp
+    utils/images/track_image.cpp
+    utils/images/track_image_paint.cpp
 )
 set_target_properties(kadenzo_app_widgets PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_widgets PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,5 +1,7 @@
 #include "widgets/kadenzo_slider.h"
 
+#include "utils/images/thumb_image.h"
+#include "utils/images/track_image.h"
 #include "widgets/widget_colors.h"
 
 #include <QMouseEvent>
@@ -119,27 +121,12 @@ void KadenzoSlider::paintEvent(QPaintEvent*)
     const double centre = cross() / 2.0;
     const double at = start + m_value * (end - start);
 
-    QColor inactive = m_trackColor;
-    inactive.setAlpha(widget_colors::kInactiveTrackAlpha);
-    const QRectF whole(start - kTrackHeight / 2, centre - kTrackHeight / 2, end - start + kTrackHeight,
-                       kTrackHeight);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(inactive);
-    painter.drawRoundedRect(whole, kTrackHeight / 2, kTrackHeight / 2);
-    painter.setBrush(m_trackColor);
-    painter.drawRoundedRect(QRectF(whole.left(), whole.top(), at - start + kTrackHeight, kTrackHeight),
-                            kTrackHeight / 2, kTrackHeight / 2);
-
-    if (!m_thumb.isNull())
-    {
-        // The thumb turns a quarter with the track lying down, so it stands
-        // straight in an upright slider.
-        const QSizeF size = thumbSize();
-        painter.translate(at, centre);
-        painter.rotate(90);
-        painter.drawImage(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()),
-                          m_thumb);
-    }
+    const SliderTrackTheme theme{kTrackHeight, 2.0 * inset()};
+    TrackImage(m_trackColor).paint(painter, {}, QSizeF(length(), cross()), theme, QPointF(at, centre));
+    // The thumb turns a quarter with the track lying down, so it stands
+    // straight in an upright slider.
+    ThumbImage(m_thumb.isNull() ? std::nullopt : std::optional<QImage>(m_thumb), true)
+        .paint(painter, QPointF(at, centre));
 }
 
 void KadenzoSlider::userMovedTo(const QPointF& point)

@@ -1,5 +1,7 @@
 #include "widgets/kadenzo_step_slider.h"
 
+#include "utils/images/thumb_image.h"
+#include "utils/images/track_image.h"
 #include "widgets/widget_colors.h"
 
 #include <QMouseEvent>
@@ -69,23 +71,12 @@ void KadenzoStepSlider::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 
-    const double start = inset();
-    const double end = width() - inset();
     const double centre = kSliderHeight / 2.0;
     const double at = thumbCentre(m_value.value()).x();
 
-    QColor inactive = m_activeColor;
-    inactive.setAlpha(widget_colors::kInactiveTrackAlpha);
-    const QRectF whole(start - kStepTrackHeight / 2, centre - kStepTrackHeight / 2,
-                       end - start + kStepTrackHeight, kStepTrackHeight);
+    const SliderTrackTheme theme{kStepTrackHeight, 2.0 * inset()};
+    TrackImage(m_activeColor).paint(painter, {}, QSizeF(width(), kSliderHeight), theme, QPointF(at, centre));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(inactive);
-    painter.drawRoundedRect(whole, kStepTrackHeight / 2, kStepTrackHeight / 2);
-    painter.setBrush(m_activeColor);
-    painter.drawRoundedRect(
-        QRectF(whole.left(), whole.top(), at - start + kStepTrackHeight, kStepTrackHeight),
-        kStepTrackHeight / 2, kStepTrackHeight / 2);
-
     for (double position : StepSliderValue::kPositions)
     {
         const QPointF tick = thumbCentre(position);
@@ -93,12 +84,8 @@ void KadenzoStepSlider::paintEvent(QPaintEvent*)
         painter.drawEllipse(tick, kTickRadius, kTickRadius);
     }
 
-    if (!m_thumb.isNull())
-    {
-        const QSizeF size = QSizeF(m_thumb.size()) / m_thumb.devicePixelRatio();
-        painter.drawImage(
-            QRectF(at - size.width() / 2, centre - size.height() / 2, size.width(), size.height()), m_thumb);
-    }
+    ThumbImage(m_thumb.isNull() ? std::nullopt : std::optional<QImage>(m_thumb), false)
+        .paint(painter, QPointF(at, centre));
 
     if (!m_labels.isEmpty())
     {

@@ -1,5 +1,7 @@
 #include "utils/painters/top_scrubber_painter.h"
 
+#include "utils/images/track_image_paint.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -120,8 +122,10 @@ void TopScrubberPainter::paint(QPainter& painter, const QSizeF& size) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QPainterPath track;
-    track.addRoundedRect(QRectF(0, 5, width, 8), radius, radius);
+    // The radius is more than the track's half height: like every corner
+    // that does not fit, it shrinks to fit, round at both ends.
+    const QPainterPath track =
+        track_image::roundedRect(QRectF(0, 5, width, 8), radius, track_image::allCorners);
     painter.fillPath(track, background);
 
     const double filled = std::clamp(m_progress * width, 0.0, width);

@@ -58,7 +58,7 @@ HighwaySidebarWidget::HighwaySidebarWidget(const SessionModels& session, const C
             [this]()
             { m_session.playback->playPressed(m_session.playAlong, m_session.duration->position()); });
     m_play = play;
-    m_pause = new PauseButton(m_session, kBigButton, this);
+    m_pause = new PauseButton(m_session, true, true, this);
     m_pause->setProperty("heroTag", QStringLiteral("pause"));
     column->addWidget(m_play, 0, Qt::AlignLeft);
     column->addWidget(m_pause, 0, Qt::AlignLeft);

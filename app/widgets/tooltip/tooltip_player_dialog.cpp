@@ -13,6 +13,7 @@
 #include "widgets/kadenzo_button.h"
 #include "widgets/kadenzo_toast.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/sample_progress_track.h"
 #include "widgets/styled_label.h"
 #include "widgets/tabular_figures_label.h"
 
@@ -20,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -124,14 +124,8 @@ TooltipPlayerDialog::TooltipPlayerDialog(Tooltip tooltip, QWidget* parent)
     m_play->setObjectName(QStringLiteral("tooltipPlayButton"));
     m_play->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_play->setCursor(Qt::PointingHandCursor);
-    m_progress = new QProgressBar(this);
+    m_progress = new SampleProgressTrack(this);
     m_progress->setObjectName(QStringLiteral("tooltipProgress"));
-    m_progress->setRange(0, 1000);
-    m_progress->setTextVisible(false);
-    m_progress->setFixedHeight(8);
-    m_progress->setStyleSheet(
-        QStringLiteral("QProgressBar { background: #EFEFEF; border: none; border-radius: 4px; }"
-                       "QProgressBar::chunk { background: #FF7F00; border-radius: 4px; }"));
     m_remaining = new TabularFiguresLabel(this);
     m_remaining->setObjectName(QStringLiteral("tooltipRemaining"));
     m_remaining->setColor(Theme::text);
@@ -182,7 +176,7 @@ void TooltipPlayerDialog::refresh()
     static_cast<AssetImageView*>(m_play)->setAssetPath(playImage());
     const double duration = m_samples ? m_samples->duration() : 0.0;
     const double progress = duration > 0 ? m_samples->currentTime() / duration : 0.0;
-    m_progress->setValue(int(std::clamp(progress, 0.0, 1.0) * 1000));
+    m_progress->setProgress(progress);
     m_remaining->setText(m_samples ? m_samples->timeRemainingFormatted() : QStringLiteral("-00:00"));
 }
 

@@ -5,14 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
-class QProgressBar;
-
 namespace kadenzo
 {
 
 class ImageButton;
 class KadenzoButton;
 class SampleModel;
+class SampleProgressTrack;
 class StyledLabel;
 class TabularFiguresLabel;
 
@@ -54,7 +53,7 @@ private:
     QPointer<SampleModel> m_samples;
     QWidget* m_play;
     KadenzoButton* m_done;
-    QProgressBar* m_progress;
+    SampleProgressTrack* m_progress;
     TabularFiguresLabel* m_remaining;
 };
 

@@ -7,16 +7,19 @@
 namespace kadenzo
 {
 
+class ScrubberTrackImage;
+
 // The collapsed section track of a result: a 16-high track with one
-// segment per section over its share of the song, in the pass colours of
-// its marker's score, with the section's letter. Takes no input. UI thread.
+// lettered segment per section over its share of the song, in the pass
+// colour of its own marker's score. Takes no input. UI thread.
 class SummarySmallScrubberWidget : public QWidget
 {
 public:
     explicit SummarySmallScrubberWidget(NoteHighwaySummary summary, QWidget* parent = nullptr);
 
-    // The colour of a section's segment.
-    QColor colorOf(const Midi& section) const;
+    ScrubberTrackImage trackImage() const;
+
+    static constexpr int kHeight = 16;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -44,7 +44,6 @@ target_sources(kadenzo_app_shell PRIVATE
     widgets/drum_kit_explanation/drum_kit_explanation_item_type.cpp
     widgets/drum_kit_explanation/drum_kit_explanation_item_widget.cpp
     widgets/drum_kit_explanation/drum_kit_sample_player.cpp
-    widgets/drum_kit_explanation/sample_progress_track.cpp
     screens/onboarding/avoid_hitting_screen.h
     screens/onboarding/connect_device_screen.h
     screens/onboarding/connect_device_widget.h
@@ -79,7 +78,6 @@ target_sources(kadenzo_app_shell PRIVATE
     widgets/drum_kit_explanation/drum_kit_explanation_item_type.h
     widgets/drum_kit_explanation/drum_kit_explanation_item_widget.h
     widgets/drum_kit_explanation/drum_kit_sample_player.h
-    widgets/drum_kit_explanation/sample_progress_track.h
 )
 # The guide's screens are built from the shared elements, which stand on
 # the shell in turn: the two static libraries link each other.

@@ -244,7 +244,7 @@ QWidget* drumKitItemExplanation(ModelRegistry& models)
         name->setText(DrumKitExplanationItemContent::fullName(piece));
         name->setColor(Theme::darkText);
         screen->addContent(name);
-        screen->addContent(new DrumKitSamplePlayer(piece, QColor(0xEF, 0xEF, 0xEF)));
+        screen->addContent(new DrumKitSamplePlayer(piece));
     }
     screen->addAction(QStringLiteral("continueButton"), continueTitle(),
                       [screen, &models]

@@ -15,10 +15,10 @@
 #include "widgets/drum_kit_explanation/drum_kit_explanation_dialog.h"
 #include "widgets/drum_kit_explanation/drum_kit_explanation_item_widget.h"
 #include "widgets/drum_kit_explanation/drum_kit_sample_player.h"
-#include "widgets/drum_kit_explanation/sample_progress_track.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/sample_progress_track.h"
 #include "widgets/scaled_canvas.h"
 
 #include <QDir>
@@ -158,7 +158,7 @@ TEST_F(KitExplanationTest, TheKickPlaysItsSampleASecondLaterWithTheMetronomeMute
 
     // The library reports the position; the bar and the time follow.
     samples().timeUpdated({1.0, 3.0, 0.0, 0.0});
-    EXPECT_NEAR(dialog()->player()->track()->value(), 1.0 / 3.0, 1e-9);
+    EXPECT_NEAR(dialog()->player()->track()->progress(), 1.0 / 3.0, 1e-9);
     EXPECT_EQ(dialog()->player()->remainingText(), QStringLiteral("-00:02"));
     screenshot(QStringLiteral("onboarding_kit_dialog_playing"));
 
@@ -166,7 +166,7 @@ TEST_F(KitExplanationTest, TheKickPlaysItsSampleASecondLaterWithTheMetronomeMute
     pressPlay();
     EXPECT_EQ(playbackCalls(first).back(), "stopSong");
     EXPECT_FALSE(samples().playingId().has_value());
-    EXPECT_EQ(dialog()->player()->track()->value(), 0.0);
+    EXPECT_EQ(dialog()->player()->track()->progress(), 0.0);
     EXPECT_EQ(dialog()->player()->remainingText(), QStringLiteral("-00:00"));
     EXPECT_EQ(dialog()->player()->playImage(), QStringLiteral("assets/images/courses/play-button.png"));
 }
@@ -217,7 +217,7 @@ TEST_F(KitExplanationTest, ASampleOfAThousandBytesShowsAToastOnly)
     shortKick.close();
     const QString previous = appContext().assetsPath;
     appContext().assetsPath = assets.path();
-    auto* player = new DrumKitSamplePlayer(DrumKitExplanationItemType::kick, Qt::white);
+    auto* player = new DrumKitSamplePlayer(DrumKitExplanationItemType::kick);
     PushOptions options;
     options.animated = false;
     KadenzoNavigator::push(navigator(), player, options);

@@ -99,7 +99,7 @@ DrumKitExplanationDialog::DrumKitExplanationDialog(DrumKitExplanationItemType pi
     description->setText(DrumKitExplanationItemContent::description(pieceType));
     column->addWidget(description);
     column->addSpacing(16);
-    m_player = new DrumKitSamplePlayer(pieceType, Qt::white, this);
+    m_player = new DrumKitSamplePlayer(pieceType, this);
     column->addWidget(m_player);
 }
 

@@ -9,8 +9,8 @@
 #include "utils/localization_extension.h"
 #include "utils/theme.h"
 #include "widgets/asset_image_view.h"
-#include "widgets/drum_kit_explanation/sample_progress_track.h"
 #include "widgets/kadenzo_toast.h"
+#include "widgets/sample_progress_track.h"
 #include "widgets/tabular_figures_label.h"
 
 #include <QFile>
@@ -47,8 +47,7 @@ QByteArray readKitSample(const QString& assetPath)
 }
 } // namespace
 
-DrumKitSamplePlayer::DrumKitSamplePlayer(DrumKitExplanationItemType pieceType, QColor trackBackground,
-                                         QWidget* parent)
+DrumKitSamplePlayer::DrumKitSamplePlayer(DrumKitExplanationItemType pieceType, QWidget* parent)
     : QWidget(parent), m_pieceType(pieceType)
 {
     setObjectName(QStringLiteral("DrumKitSamplePlayer"));
@@ -61,7 +60,7 @@ DrumKitSamplePlayer::DrumKitSamplePlayer(DrumKitExplanationItemType pieceType, Q
     m_play->setObjectName(QStringLiteral("samplePlayButton"));
     m_play->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCursor(Qt::PointingHandCursor);
-    m_track = new SampleProgressTrack(trackBackground, this);
+    m_track = new SampleProgressTrack(this);
     m_track->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_remaining = new TabularFiguresLabel(this);
     m_remaining->setObjectName(QStringLiteral("sampleRemaining"));
@@ -101,7 +100,7 @@ void DrumKitSamplePlayer::refresh()
 {
     m_play->setAssetPath(playImage());
     const double duration = m_samples ? m_samples->duration() : 0.0;
-    m_track->setValue(duration > 0 ? m_samples->currentTime() / duration : 0.0);
+    m_track->setProgress(duration > 0 ? m_samples->currentTime() / duration : 0.0);
     m_remaining->setText(m_samples ? m_samples->timeRemainingFormatted() : QStringLiteral("-00:00"));
 }
 

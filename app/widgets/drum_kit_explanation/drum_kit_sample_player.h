@@ -29,8 +29,7 @@ public:
     static constexpr int kStartDelayMs = 1000;
     static constexpr int kHeight = 32;
 
-    DrumKitSamplePlayer(DrumKitExplanationItemType pieceType, QColor trackBackground,
-                        QWidget* parent = nullptr);
+    explicit DrumKitSamplePlayer(DrumKitExplanationItemType pieceType, QWidget* parent = nullptr);
 
     DrumKitExplanationItemType pieceType() const { return m_pieceType; }
     // Play, or pause while playing; nothing while a sample loads.

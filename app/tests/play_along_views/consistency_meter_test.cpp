@@ -116,7 +116,7 @@ TEST_F(ConsistencyMeterTest, AFlashShrinksFromTwentyAndFadesFromSevenHundredSeve
         double length;
         double opacity;
     } timeline[] = {
-        {19, 20.0, 1.0}, {20, 20.0, 1.0}, {395, 10.0, 1.0}, {770, 0.0, 1.0},
+        {19, 20.0, 1.0},  {20, 20.0, 1.0},  {395, 10.0, 1.0}, {770, 0.0, 1.0},
         {1145, 0.0, 0.5}, {1520, 0.0, 0.0}, {2000, 0.0, 0.0},
     };
     int now = 0;
@@ -184,9 +184,10 @@ TEST_F(ConsistencyMeterTest, TheHiHatPedalSelectorSplitsTheHiHatLane)
         int note;
         bool flashes;
     } cases[] = {
-        {std::nullopt, 42, true}, {std::nullopt, 44, true}, {std::nullopt, 46, true}, {std::nullopt, 146, true},
-        {true, 44, true},         {true, 42, false},        {true, 46, false},        {false, 44, false},
-        {false, 42, true},        {false, 46, true},        {false, 146, true},
+        {std::nullopt, 42, true},  {std::nullopt, 44, true}, {std::nullopt, 46, true},
+        {std::nullopt, 146, true}, {true, 44, true},         {true, 42, false},
+        {true, 46, false},         {false, 44, false},       {false, 42, true},
+        {false, 46, true},         {false, 146, true},
     };
     for (const auto& c : cases)
     {
@@ -290,8 +291,9 @@ protected:
                                          {"placement", false},
                                          {"firmware", "1.2"},
                                          {"hardware", "B"}}}};
-        QFuture<void> done = models().get<SensorsModel>()->deviceUpdated(
-            {QString::fromStdString(json.dump())}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        QFuture<void> done =
+            models().get<SensorsModel>()->deviceUpdated({QString::fromStdString(json.dump())}, nullptr,
+                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
         QElapsedTimer waited;
         waited.start();
         while (!done.isFinished() && waited.elapsed() < 5000)

@@ -13,10 +13,12 @@
 #include "services/localization/text_lookup.h"
 #include "support/manual_clock.h"
 #include "utils/app_context.h"
+#include "widgets/dialogs/reset_progress_dialog.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/highway/score_item_widget.h"
 #include "widgets/highway/scoring_widget.h"
 #include "widgets/kadenzo_button.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/tabular_figures_label.h"
 
 #include "app_localizations.h"
@@ -62,7 +64,8 @@ public:
 // The English texts, as the app installs them.
 void installEnglishTexts()
 {
-    static const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QLocale(QLocale::English));
+    static const std::unique_ptr<AppLocalizations> english =
+        lookupAppLocalizations(QLocale(QLocale::English));
     setTextLookup([](const QString& key) { return english->templateText(key); });
 }
 
@@ -74,8 +77,8 @@ protected:
 
     void session(PlayAlongMode mode)
     {
-        model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false, mode,
-                                                 nullptr, &clock);
+        model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
+                                                 mode, nullptr, &clock);
         playback = std::make_unique<RecordingPlayback>(mode, nullptr, nullptr, &clock);
         duration = std::make_unique<RecordingDuration>(mode);
         // Snare quarters at 120 bpm from 1 s, a section marker (note 10) over
@@ -98,8 +101,8 @@ protected:
 
     void guided(QList<ChapterLoop> loops, bool picked, int count, int position)
     {
-        model->setGuidedPracticeModel(
-            GuidedPracticeModel::createModel(std::move(loops), picked, GuidedPracticeOptions{}, count, position, &clock));
+        model->setGuidedPracticeModel(GuidedPracticeModel::createModel(
+            std::move(loops), picked, GuidedPracticeOptions{}, count, position, &clock));
     }
 
     static ChapterLoop loop(int note)
@@ -120,8 +123,8 @@ protected:
 
     std::unique_ptr<ScoringWidget> panel(SensorsModel* sensors = nullptr)
     {
-        auto widget = std::make_unique<ScoringWidget>(SessionModels{model.get(), duration.get(), playback.get()},
-                                                      nullptr, &clock, sensors);
+        auto widget = std::make_unique<ScoringWidget>(
+            SessionModels{model.get(), duration.get(), playback.get()}, nullptr, &clock, sensors);
         widget->resize(widget->sizeHint().expandedTo(QSize(640, 0)));
         widget->show();
         return widget;
@@ -204,9 +207,9 @@ TEST_F(LiveScoreTest, CountsOnlyValidHitsByJudgement)
         double t;
         TimingAccuracy expected;
     } plays[] = {
-        {1.0, TimingAccuracy::perfect},  {1.5, TimingAccuracy::perfect},   {1.92, TimingAccuracy::early},
-        {2.58, TimingAccuracy::late},    {3.08, TimingAccuracy::late},     {3.42, TimingAccuracy::early},
-        {4.0, TimingAccuracy::perfect},  {4.25, TimingAccuracy::misplayed},
+        {1.0, TimingAccuracy::perfect}, {1.5, TimingAccuracy::perfect},    {1.92, TimingAccuracy::early},
+        {2.58, TimingAccuracy::late},   {3.08, TimingAccuracy::late},      {3.42, TimingAccuracy::early},
+        {4.0, TimingAccuracy::perfect}, {4.25, TimingAccuracy::misplayed},
     };
     for (const auto& p : plays)
     {
@@ -296,8 +299,9 @@ TEST_F(LiveScoreTest, TheConsistencyIsTheMeanOfTheNewestTwentyHitsThatHaveOne)
     hit(1.0, 100.0);
     hit(1.5, 100.0);
     hit(2.0, 40.0);
-    EXPECT_EQ(widget->consistencyItem()->value(),
-              QStringLiteral("%1%").arg(qRound(ScoringWidget::recentConsistency(model->workingHits()) * 100)));
+    EXPECT_EQ(
+        widget->consistencyItem()->value(),
+        QStringLiteral("%1%").arg(qRound(ScoringWidget::recentConsistency(model->workingHits()) * 100)));
     EXPECT_NE(widget->consistencyItem()->value(), QStringLiteral("100%"));
 }
 
@@ -375,6 +379,26 @@ TEST_F(LiveScoreTest, ResetScorePausesAndOpensTheDialogWithoutWaiting)
     EXPECT_TRUE(model->sessionHits().isEmpty());
     EXPECT_TRUE(model->workingHits().isEmpty());
     EXPECT_EQ(values(*widget), (QStringList{"0", "0", "0", "0", "0"}));
+}
+
+TEST_F(LiveScoreTest, TheResetDialogOpensOverTheSessionAndItsResetEmptiesTheScore)
+{
+    session(PlayAlongMode::practice);
+    playback->pausePressed();
+    ASSERT_EQ(hit(1.0), TimingAccuracy::perfect);
+    auto* page =
+        new ScoringWidget(SessionModels{model.get(), duration.get(), playback.get()}, nullptr, &clock);
+    Navigator navigator(page);
+    navigator.resize(800, 600);
+    navigator.show();
+    QTest::mouseClick(page->resetButton(), Qt::LeftButton, {}, page->resetButton()->boxRect().center());
+    auto* dialog = navigator.findChild<ResetProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(model->sessionHits().size(), 1);
+    QTest::mouseClick(dialog->resetButton(), Qt::LeftButton, {}, dialog->resetButton()->boxRect().center());
+    EXPECT_TRUE(model->sessionHits().isEmpty());
+    EXPECT_EQ(page->items().at(2)->value(), QStringLiteral("0"));
+    EXPECT_EQ(playback->state(), PlaybackType::paused);
 }
 
 TEST_F(LiveScoreTest, TheButtonFadesAsTheTransportChanges)
@@ -508,7 +532,8 @@ TEST_F(LiveScoreTest, APictureOfTheCongratulations)
     QPalette palette = screen.palette();
     palette.setColor(QPalette::Window, QColor::fromRgba(0xFFEFEFEF));
     screen.setPalette(palette);
-    auto* overlay = new CongratsOverlay(model->guidedPracticeModel(), model.get(), &screen, &clock, [] { return 6; });
+    auto* overlay =
+        new CongratsOverlay(model->guidedPracticeModel(), model.get(), &screen, &clock, [] { return 6; });
     overlay->setGeometry(screen.rect());
     screen.show();
     clock.advance(600);

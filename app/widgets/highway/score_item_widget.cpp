@@ -111,7 +111,8 @@ double ScoreItemWidget::labelHeight() const
 QSize ScoreItemWidget::sizeHint() const
 {
     const QFontMetricsF metrics(scoreLabelFont());
-    const double width = std::max(metrics.horizontalAdvance(label()), double(m_valueLabel->sizeHint().width()));
+    const double width =
+        std::max(metrics.horizontalAdvance(label()), double(m_valueLabel->sizeHint().width()));
     return QSize(int(std::ceil(width)) + 8, int(std::ceil(labelHeight() + kGap + kValueHeight)));
 }
 
@@ -122,7 +123,8 @@ void ScoreItemWidget::placeValue()
     const QSize hint = m_valueLabel->sizeHint();
     const double textWidth = std::ceil(m_valueLabel->textWidth());
     const double top = labelHeight() + kGap + valueOffset();
-    m_valueLabel->setGeometry(QRectF((width() - textWidth) / 2.0, top, textWidth + 1.0, hint.height()).toRect());
+    m_valueLabel->setGeometry(
+        QRectF((width() - textWidth) / 2.0, top, textWidth + 1.0, hint.height()).toRect());
 }
 
 void ScoreItemWidget::resizeEvent(QResizeEvent* event)
@@ -150,8 +152,9 @@ void ScoreItemWidget::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(font);
     const QString text = label();
     const double row = labelHeight();
-    const double scale = std::min({1.0, row / metrics.height(),
-                                   width() > 0 ? width() / std::max(1.0, metrics.horizontalAdvance(text)) : 1.0});
+    const double scale =
+        std::min({1.0, row / metrics.height(),
+                  width() > 0 ? width() / std::max(1.0, metrics.horizontalAdvance(text)) : 1.0});
     painter.setFont(font);
     painter.setPen(kScoreItemText);
     painter.translate(width() / 2.0, row / 2.0);

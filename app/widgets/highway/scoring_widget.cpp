@@ -9,20 +9,18 @@
 #include "services/clock/clock.h"
 #include "utils/app_context.h"
 #include "utils/percent_format.h"
+#include "widgets/dialogs/reset_progress_dialog.h"
 #include "widgets/highway/score_item_widget.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/play_along/clock_animation.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QLoggingCategory>
 
 namespace kadenzo
 {
 
 namespace
 {
-
-Q_LOGGING_CATEGORY(lcScoring, "kadenzo.scoring")
 
 constexpr int kScoringMargin = 16;
 constexpr int kScoringButtonGap = 8;
@@ -35,11 +33,12 @@ const TimingAccuracy kScoredAccuracies[] = {TimingAccuracy::missed, TimingAccura
 
 } // namespace
 
-ScoringWidget::ScoringWidget(const SessionModels& session, QWidget* parent, Clock* clock, SensorsModel* sensors)
+ScoringWidget::ScoringWidget(const SessionModels& session, QWidget* parent, Clock* clock,
+                             SensorsModel* sensors)
     : QWidget(parent), m_session(session), m_clock(clock),
       m_sensors(sensors ? sensors : models().find<SensorsModel>()),
-      m_openResetDialog([](QWidget*, std::function<void()>)
-                        { qCInfo(lcScoring) << "The reset-progress dialog is not there yet"; })
+      m_openResetDialog([](QWidget* context, std::function<void()> onReset)
+                        { ResetProgressDialog::show(context, std::move(onReset)); })
 {
     setObjectName(QStringLiteral("scoringWidget"));
     for (const TimingAccuracy accuracy : kScoredAccuracies)
@@ -167,7 +166,8 @@ void ScoringWidget::rebuild()
     }
     if (m_consistency)
     {
-        m_consistency->setValue(formatPercent(recentConsistency(model->workingHits()), appContext().locale()));
+        m_consistency->setValue(
+            formatPercent(recentConsistency(model->workingHits()), appContext().locale()));
     }
 
     if (m_reset)
@@ -260,8 +260,9 @@ void ScoringWidget::placeChildren()
     if (m_reset)
     {
         const QSize hint = m_reset->sizeHint();
-        m_resetHolder->setGeometry((width() - hint.width()) / 2, kScoringMargin + rowHeight + kScoringButtonGap,
-                                   hint.width(), hint.height());
+        m_resetHolder->setGeometry((width() - hint.width()) / 2,
+                                   kScoringMargin + rowHeight + kScoringButtonGap, hint.width(),
+                                   hint.height());
         m_reset->setGeometry(0, 0, hint.width(), hint.height());
     }
 }

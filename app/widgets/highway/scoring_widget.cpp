@@ -8,6 +8,7 @@
 #include "models/state/sensors_model.h"
 #include "services/clock/clock.h"
 #include "utils/app_context.h"
+#include "utils/model_scope.h"
 #include "utils/percent_format.h"
 #include "widgets/dialogs/reset_progress_dialog.h"
 #include "widgets/highway/score_item_widget.h"
@@ -36,7 +37,7 @@ const TimingAccuracy kScoredAccuracies[] = {TimingAccuracy::missed, TimingAccura
 ScoringWidget::ScoringWidget(const SessionModels& session, QWidget* parent, Clock* clock,
                              SensorsModel* sensors)
     : QWidget(parent), m_session(session), m_clock(clock),
-      m_sensors(sensors ? sensors : models().find<SensorsModel>()),
+      m_sensors(sensors ? sensors : ModelScope::modelsFor(parent ? parent : this).get<SensorsModel>()),
       m_openResetDialog([](QWidget* context, std::function<void()> onReset)
                         { ResetProgressDialog::show(context, std::move(onReset)); })
 {

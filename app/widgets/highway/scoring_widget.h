@@ -22,7 +22,8 @@ struct NoteHit;
 // misplayed, the consistency of the newest hits while an input device is
 // connected, and, outside guided practice, "Reset Score", usable only while
 // practice is paused. It follows the transport and the session model.
-// `sensors` tells whether a device is connected (none: the app's model);
+// `sensors` tells whether a device is connected (none: the model of the
+// nearest scope);
 // `clock` times the item bounces and the button's fade (none: the
 // system's). The models outlive the panel. UI thread.
 class ScoringWidget : public QWidget

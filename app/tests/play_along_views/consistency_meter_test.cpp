@@ -241,6 +241,28 @@ TEST_F(ConsistencyMeterTest, WhilePausedThePlayedNotesFlashUnlessIgnored)
     EXPECT_NEAR(snare->barLength(), 50.0 / 127.0 * 20.0, 1e-9);
 }
 
+TEST_F(ConsistencyMeterTest, WhatWasPlayedBeforeTheMeterCameIsNoFlash)
+{
+    // A note from free play before the session, and a hit judged before a
+    // device connected: the first notification of the new meter shows neither.
+    notes.handleNoteOn(QStringLiteral("kit"), 0, 38, 127.0, 0.0);
+    hit(38, 1.0, 127.0);
+    for (const bool playing : {false, true})
+    {
+        if (playing)
+        {
+            playback.startPlaying();
+        }
+        else
+        {
+            playback.pausePressed();
+        }
+        auto widget = meter(DrumKitItemType::snare);
+        model.notifyListeners();
+        EXPECT_EQ(widget->barLength(), 0.0) << playing;
+    }
+}
+
 TEST_F(ConsistencyMeterTest, APictureOfAFlash)
 {
     Meter::Inputs inputs;

@@ -24,6 +24,8 @@ add_library(kadenzo_app_highway STATIC
     widgets/highway/highway_tutorial_bubble.cpp
     widgets/highway/note_highway_drum_icons.cpp
     widgets/highway/note_highway_widget.cpp
+    widgets/highway/score_item_widget.cpp
+    widgets/highway/scoring_widget.cpp
     widgets/sheet_music/sheet_music_widget.cpp
 )
 set_target_properties(kadenzo_app_highway PROPERTIES AUTOMOC ON)

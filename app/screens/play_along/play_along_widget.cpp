@@ -118,7 +118,7 @@ void PlayAlongWidget::buildView()
         delete m_icons;
         m_highway = nullptr;
         m_icons = nullptr;
-        m_sheet = new SheetMusicWidget(m_session, this);
+        m_sheet = new SheetMusicWidget(m_session, this, m_services.clock, m_services.notes);
         m_sheet->show();
     }
     else if (!sheet && !m_highway)
@@ -126,7 +126,8 @@ void PlayAlongWidget::buildView()
         delete m_sheet;
         m_sheet = nullptr;
         m_highway = new NoteHighwayWidget(m_session, this);
-        m_icons = new NoteHighwayDrumIcons(m_services.sensors, m_services.drumKit, this);
+        m_icons = new NoteHighwayDrumIcons(m_services.sensors, m_services.drumKit, this, m_session,
+                                           m_services.notes, m_services.clock);
         m_highway->show();
         m_icons->show();
     }
@@ -188,8 +189,8 @@ void PlayAlongWidget::setCongratsShown(bool shown)
 {
     if (shown && !m_congrats)
     {
-        m_congrats =
-            new CongratsOverlay(m_session.playAlong->guidedPracticeModel(), m_session.playAlong, this);
+        m_congrats = new CongratsOverlay(m_session.playAlong->guidedPracticeModel(), m_session.playAlong,
+                                         this, m_services.clock);
         m_congrats->setGeometry(rect());
         m_congrats->show();
         m_congrats->raise();

@@ -16,6 +16,7 @@
 #include "utils/painters/highway_transform.h"
 #include "utils/painters/note_highway_painter.h"
 #include "widgets/highway/congrats_overlay.h"
+#include "widgets/highway/dynamic_consistency_meter_widget.h"
 #include "widgets/highway/highway_left_cover_art.h"
 #include "widgets/highway/highway_left_widget.h"
 #include "widgets/highway/highway_sidebar_widget.h"
@@ -29,7 +30,10 @@
 #include "widgets/sheet_music/sheet_music_widget.h"
 #include "widgets/styled_label.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +196,45 @@ TEST_F(HighwayViewTest, NoMetersWithoutAnInputDevice)
     EXPECT_TRUE(view->drumIcons()->meters().isEmpty());
     EXPECT_EQ(NoteHighwayDrumIcons::iconAsset(1), "assets/images/highway/gradient-hi-hat-closed.png");
     EXPECT_EQ(NoteHighwayDrumIcons::iconAsset(6), "assets/images/highway/gradient-floor-tom.png");
+}
+
+TEST_F(HighwayViewTest, WithADeviceEachIconHasAnUprightMeterThatFollowsItsLane)
+{
+    load(PlayAlongMode::performance, {{0, 2.5, 0.1, 38, 100}});
+    const nlohmann::ordered_json json = {{"0",
+                                          {{"name", "Volantix"},
+                                           {"uuid", "u-0"},
+                                           {"identifier", "port"},
+                                           {"battery", 80},
+                                           {"placement", false},
+                                           {"firmware", "1.2"},
+                                           {"hardware", "B"}}}};
+    QFuture<void> done = sensors.deviceUpdated({QString::fromStdString(json.dump())}, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr, nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    while (!done.isFinished() && waited.elapsed() < 5000)
+    {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(sensors.volantixSensors().has_value());
+    show();
+    const QList<DynamicConsistencyMeterWidget*> meters = view->drumIcons()->meters();
+    ASSERT_EQ(meters.size(), 8);
+    for (int lane = 0; lane < meters.size(); ++lane)
+    {
+        EXPECT_EQ(int(meters.at(lane)->piece()), lane);
+        EXPECT_TRUE(meters.at(lane)->isVertical());
+        EXPECT_GT(meters.at(lane)->height(), meters.at(lane)->width());
+    }
+
+    // Paused, a pedal note flashes the hi-hat lane's meter and no other.
+    playback->pausePressed();
+    notes.handleNoteOn(QStringLiteral("kit"), 0, 44, 127.0, 0.0);
+    EXPECT_EQ(meters.at(1)->barLength(), 20.0);
+    EXPECT_EQ(meters.at(2)->barLength(), 0.0);
+    clock.advance(30);
+    EXPECT_EQ(meters.at(1)->barLength(), 0.0);
 }
 
 TEST_F(HighwayViewTest, LeftPaneCentresALargeCoverAndRowsASmallOne)

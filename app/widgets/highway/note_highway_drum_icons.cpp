@@ -15,8 +15,9 @@ constexpr double kFreeTop = 20.0;
 constexpr double kIconSize = 24.0;
 } // namespace
 
-NoteHighwayDrumIcons::NoteHighwayDrumIcons(SensorsModel* sensors, DrumKitModel* drumKit, QWidget* parent)
-    : QWidget(parent), m_sensors(sensors)
+NoteHighwayDrumIcons::NoteHighwayDrumIcons(SensorsModel* sensors, DrumKitModel* drumKit, QWidget* parent,
+                                           const SessionModels& session, NotesModel* notes, Clock* clock)
+    : QWidget(parent), m_sensors(sensors), m_session(session), m_notes(notes), m_clock(clock)
 {
     setObjectName(QStringLiteral("noteHighwayDrumIcons"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -74,7 +75,11 @@ void NoteHighwayDrumIcons::rebuild()
     {
         for (const Lane& lane : lanes())
         {
-            auto* meter = new DynamicConsistencyMeterWidget(lane.piece, true, this);
+            DynamicConsistencyMeterWidget::Inputs inputs;
+            inputs.session = m_session;
+            inputs.notes = m_notes;
+            inputs.clock = m_clock;
+            auto* meter = new DynamicConsistencyMeterWidget(lane.piece, true, inputs, this);
             meter->show();
             m_meters.append(meter);
         }
@@ -93,10 +98,10 @@ void NoteHighwayDrumIcons::placeMeters()
 {
     for (int i = 0; i < m_meters.size(); ++i)
     {
+        // A 2 x 20 track in a slot of 4 x 20, right of the icon.
         const QRectF c = cell(i);
-        const QSize size = m_meters.at(i)->size();
-        const QPointF at(c.center().x() + kIconSize / 2 + 1, c.center().y() - size.height() / 2.0 / m_scale);
-        m_meters.at(i)->move((at * m_scale).toPoint());
+        const QRectF slot(c.center().x() + kIconSize / 2 + 1, c.center().y() - 10.0, 4.0, 20.0);
+        m_meters.at(i)->setGeometry(QRectF(slot.topLeft() * m_scale, slot.size() * m_scale).toRect());
     }
 }
 

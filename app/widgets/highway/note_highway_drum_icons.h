@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/enums/drum_kit_item_type.h"
+#include "widgets/highway/session_models.h"
 
 #include <QList>
 #include <QString>
@@ -9,19 +10,25 @@
 namespace kadenzo
 {
 
+class Clock;
 class DrumKitModel;
 class DynamicConsistencyMeterWidget;
+class NotesModel;
 class SensorsModel;
 
 // The row of eight lane icons under the note highway, one per lane from
 // left to right, each with its piece's live consistency meter while an
 // input device is connected. Drawn at the session view's scale; rebuilt
-// when the kit or the devices change. UI thread.
+// when the kit or the devices change. The meters follow `session` and, while
+// the song does not play, `notes`; `clock` times them (none: the system's).
+// UI thread.
 class NoteHighwayDrumIcons : public QWidget
 {
     Q_OBJECT
 public:
-    NoteHighwayDrumIcons(SensorsModel* sensors, DrumKitModel* drumKit, QWidget* parent = nullptr);
+    NoteHighwayDrumIcons(SensorsModel* sensors, DrumKitModel* drumKit, QWidget* parent = nullptr,
+                         const SessionModels& session = {}, NotesModel* notes = nullptr,
+                         Clock* clock = nullptr);
     ~NoteHighwayDrumIcons() override;
 
     // Logical pixels to view pixels.
@@ -51,6 +58,9 @@ private:
     QRectF cell(int lane) const;
 
     SensorsModel* m_sensors;
+    SessionModels m_session;
+    NotesModel* m_notes;
+    Clock* m_clock;
     double m_scale = 1.0;
     QList<DynamicConsistencyMeterWidget*> m_meters;
 };

@@ -38,8 +38,8 @@ constexpr double kPageInset = 12.0;
 constexpr double kCountInBox = 200.0;
 constexpr std::chrono::milliseconds kRowChange{200};
 
-// The meters of the first row: the drum's note, its piece, and whether it
-// is the hi-hat's pedal line.
+// The meters of the first row: the drum's line (by its note) and its piece.
+// Only the pedal's line (44) follows the hi-hat pedal.
 struct MeterLine
 {
     int note;
@@ -54,8 +54,9 @@ const MeterLine kMeterLines[] = {
 
 } // namespace
 
-SheetMusicWidget::SheetMusicWidget(const SessionModels& session, QWidget* parent, Clock* clock)
-    : QWidget(parent), m_session(session),
+SheetMusicWidget::SheetMusicWidget(const SessionModels& session, QWidget* parent, Clock* clock,
+                                   NotesModel* notes)
+    : QWidget(parent), m_session(session), m_clock(clock), m_notes(notes),
       m_rowAnimation(new ClockAnimation(clock ? *clock : systemClock(), kRowChange, this)),
       m_countIn(new TabularFiguresLabel(this))
 {
@@ -225,11 +226,21 @@ void SheetMusicWidget::layoutMeters(bool shown)
     {
         for (const MeterLine& line : kMeterLines)
         {
-            auto* meter = new DynamicConsistencyMeterWidget(line.piece, false, this);
+            DynamicConsistencyMeterWidget::Inputs inputs;
+            inputs.session = m_session;
+            inputs.notes = m_notes;
+            inputs.clock = m_clock;
+            inputs.hiHatPedal = line.note == 44;
+            auto* meter = new DynamicConsistencyMeterWidget(line.piece, false, inputs, this);
             meter->setObjectName(QStringLiteral("meter%1").arg(line.note));
             meter->show();
             m_meters.push_back(meter);
         }
+    }
+    // Notes played while the page is dragged away from the song do not flash.
+    for (DynamicConsistencyMeterWidget* meter : m_meters)
+    {
+        meter->setIgnoreOutsidePlay(m_dragPixels != 0);
     }
     // A column 20 wide, 73 from the page's top, at the first row's right end.
     const QRectF card = cardRect();

@@ -17,6 +17,7 @@ namespace kadenzo
 class Clock;
 class ClockAnimation;
 class DynamicConsistencyMeterWidget;
+class NotesModel;
 class SheetMusicItemIndex;
 class TabularFiguresLabel;
 
@@ -27,14 +28,16 @@ class TabularFiguresLabel;
 // up and down while paused, with the count-in number in a centred box and,
 // with sensors or a kit connected, one live meter per drum at the first
 // row's right edge. The session driver creates it once and hands it every
-// frame's inputs through setFrame(). `clock` times the row change (none:
-// the system's). UI thread.
+// frame's inputs through setFrame(). `clock` times the row change and the
+// meters (none: the system's); `notes` is the notes hub the meters follow
+// while the song does not play (none: they follow only the judged hits).
+// UI thread.
 class SheetMusicWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SheetMusicWidget(const SessionModels& session, QWidget* parent = nullptr,
-                              Clock* clock = nullptr);
+    explicit SheetMusicWidget(const SessionModels& session, QWidget* parent = nullptr, Clock* clock = nullptr,
+                              NotesModel* notes = nullptr);
     ~SheetMusicWidget() override;
 
     // `time`: the song time the driver shows; `countInBeat`: the count-in
@@ -75,6 +78,8 @@ private:
     bool playing() const;
 
     SessionModels m_session;
+    Clock* m_clock;
+    NotesModel* m_notes;
     double m_time = 0.0;
     std::optional<int> m_countInBeat;
     bool m_running = false;

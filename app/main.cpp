@@ -10,6 +10,8 @@
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
 #include "utils/navigation/launch_hooks.h"
+#include "widgets/highway/play_along_score_overlay.h"
+#include "widgets/highway/scoring_widget.h"
 #include "widgets/kadenzo_notification.h"
 #include "widgets/kadenzo_toast.h"
 #include "widgets/scaled_canvas.h"
@@ -69,6 +71,9 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
             std::make_exception_ptr(std::runtime_error("no activity endpoints")));
     };
     PlayAlongScreen::setDependencies(std::move(playAlong));
+    // The live score panel inside the screen's score overlay.
+    PlayAlongScoreOverlay::setScoringFactory([](const SessionModels& session, QWidget* parent) -> QWidget*
+                                             { return new ScoringWidget(session, parent); });
     appHooks().PlayAlongScreen = [](std::shared_ptr<PlayAlongSession> session) -> QWidget*
     { return session ? new PlayAlongScreen(std::move(session)) : nullptr; };
     // The instruction videos' player engine, loaded before the first screen.

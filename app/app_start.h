@@ -73,6 +73,9 @@ public:
     ScaledCanvas* canvas() const { return m_canvas; }
     ModelRegistry& models() { return *m_models; }
     Preferences& preferences() { return *m_preferences; }
+    // The guided path's progress on the server and in the database.
+    ActivityApiService* activityApi() const { return m_activityApi.get(); }
+    CoursesDatabaseService* coursesDatabase() const { return m_coursesDatabase.get(); }
     DatabaseHandler& database() { return *m_database; }
     KadenzoApp* app() const;
 

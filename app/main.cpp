@@ -2,6 +2,7 @@
 // starts the app in it, one step after the other (see AppStart).
 #include "app_start.h"
 #include "screens/courses/highway_summary_screen.h"
+#include "screens/courses/practice_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
@@ -50,6 +51,13 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     summary.models = &start->models();
     summary.preferences = &start->preferences();
     PlayAlongSummaryScreen::setDependencies(std::move(summary));
+    // The practice screen resets the guided path through the app's services.
+    PracticeScreen::Dependencies practice;
+    practice.models = &start->models();
+    practice.preferences = &start->preferences();
+    practice.activity = start->activityApi();
+    practice.courses = start->coursesDatabase();
+    PracticeScreen::setDependencies(std::move(practice));
     // The first tab.
     appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*
     { return new DrumKitGridScreen(models, &start->preferences(), systemClock(), parent); };

@@ -19,8 +19,8 @@ constexpr int kChipCheckSize = 16;
 constexpr int kChipCheckGap = 6;
 } // namespace
 
-VolantixFilterChip::VolantixFilterChip(bool selected, SkillTagResponse tag, std::function<void(bool)> onSelected,
-                                       QWidget* parent)
+VolantixFilterChip::VolantixFilterChip(bool selected, SkillTagResponse tag,
+                                       std::function<void(bool)> onSelected, QWidget* parent)
     : QWidget(parent), m_selected(selected), m_tag(std::move(tag)), m_onSelected(std::move(onSelected))
 {
     setObjectName(QStringLiteral("volantixFilterChip"));

@@ -21,6 +21,8 @@
 #include "utils/navigation/play_along_presenter.h"
 #include "utils/theme.h"
 #include "widgets/asset_image_view.h"
+#include "widgets/dialogs/reset_progress_confirmation_dialog.h"
+#include "widgets/dialogs/save_progress_confirmation_dialog.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/kadenzo_segmented_control.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -57,7 +59,8 @@ QColor busyColor(bool busy)
 
 QString modeName(const AppLocalizations& texts, PracticeMode mode)
 {
-    return mode == PracticeMode::guidedPractice ? texts.guidedPracticeModeName() : texts.freePracticeModeName();
+    return mode == PracticeMode::guidedPractice ? texts.guidedPracticeModeName()
+                                                : texts.freePracticeModeName();
 }
 
 bool sameMarker(const ChapterLoop& a, const ChapterLoop& b)
@@ -243,19 +246,19 @@ void PracticeScreen::rebuild()
     description->setObjectName(QStringLiteral("practiceModeDescription"));
     description->setColor(Theme::text);
     description->setText(m_mode == PracticeMode::guidedPractice ? texts.practiceModeGuidedDescription()
-                                                                 : texts.practiceModeFreeDescription());
+                                                                : texts.practiceModeFreeDescription());
     column->addWidget(description);
 
     if (m_mode == PracticeMode::guidedPractice)
     {
-        m_optionCard = new PracticeOptionCard(&m_options, m_dependencies.preferences, m_busy,
-                                              [this] { rebuild(); }, m_content);
+        m_optionCard = new PracticeOptionCard(
+            &m_options, m_dependencies.preferences, m_busy, [this] { rebuild(); }, m_content);
         column->addWidget(m_optionCard);
         if (m_loops && !m_loops->isEmpty())
         {
             const QList<ChapterLoop>& loops = *m_loops;
-            const auto completed =
-                std::count_if(loops.begin(), loops.end(), [](const ChapterLoop& loop) { return loop.isCompleted; });
+            const auto completed = std::count_if(loops.begin(), loops.end(),
+                                                 [](const ChapterLoop& loop) { return loop.isCompleted; });
             QString title = texts.continueButton();
             PracticeMode kind = PracticeMode::guidedPractice;
             if (completed == 0)
@@ -269,16 +272,16 @@ void PracticeScreen::rebuild()
             }
             auto* row = new QHBoxLayout();
             row->setSpacing(12);
-            m_mainButton = new KadenzoButton(KadenzoButtonStyle::primaryGreen, KadenzoButtonSize::regular, title,
-                                             m_content);
+            m_mainButton = new KadenzoButton(KadenzoButtonStyle::primaryGreen, KadenzoButtonSize::regular,
+                                             title, m_content);
             m_mainButton->setObjectName(QStringLiteral("practiceMainButton"));
             m_mainButton->setLoading(m_busy);
             m_mainButton->setOnPressed([this, kind] { startSong(std::nullopt, kind); });
             row->addWidget(m_mainButton, 1);
             if (completed > 0)
             {
-                m_resetButton = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::image, {},
-                                                  m_content);
+                m_resetButton =
+                    new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::image, {}, m_content);
                 m_resetButton->setObjectName(QStringLiteral("practiceResetButton"));
                 m_resetButton->setChild(new AssetImageView(kResetAsset, QSize(24, 24)));
                 m_resetButton->setLoading(m_busy);
@@ -286,10 +289,9 @@ void PracticeScreen::rebuild()
                 row->addWidget(m_resetButton, 0);
             }
             column->addLayout(row);
-            m_path = new GuidedPathWidget(loops, m_busy,
-                                          [this](const ChapterLoop& loop)
-                                          { startSong(QList<ChapterLoop>{loop}, m_mode); },
-                                          m_content);
+            m_path = new GuidedPathWidget(
+                loops, m_busy,
+                [this](const ChapterLoop& loop) { startSong(QList<ChapterLoop>{loop}, m_mode); }, m_content);
             column->addWidget(m_path);
         }
     }
@@ -361,7 +363,8 @@ void PracticeScreen::continueStart(std::shared_ptr<Volumes> volumes, std::option
         }
     }
     setBusy(false);
-    if (!m_sessionUsed)
+    // After a failed load there is no session left to use: load one as well.
+    if (!m_sessionUsed && m_session)
     {
         openTrackingAndPush(volumes, queue, all, picked, mode);
         return;
@@ -462,7 +465,8 @@ void PracticeScreen::openTrackingAndPush(std::shared_ptr<Volumes> volumes, QList
             const int notesCount = self->m_session && self->m_session->playAlong
                                        ? self->m_session->playAlong->playableNoteCount()
                                        : 0;
-            handler->startSongActivityTracking(TrackingPlayMode::practiceSong, self->m_difficulty.id, notesCount);
+            handler->startSongActivityTracking(TrackingPlayMode::practiceSong, self->m_difficulty.id,
+                                               notesCount);
         }
         self->pushSession(volumes, loops, all, picked, mode);
     };
@@ -486,8 +490,9 @@ void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<C
     ModelRegistry* models = m_dependencies.models;
     if (mode == PracticeMode::guidedPractice && m_session->playAlong)
     {
-        const auto first = std::find_if(all.begin(), all.end(),
-                                        [&loops](const ChapterLoop& loop) { return sameMarker(loop, loops.front()); });
+        const auto first =
+            std::find_if(all.begin(), all.end(),
+                         [&loops](const ChapterLoop& loop) { return sameMarker(loop, loops.front()); });
         const int position = first == all.end() ? 0 : int(std::distance(all.begin(), first));
         m_session->playAlong->setGuidedPracticeModel(
             GuidedPracticeModel::createModel(loops, picked, m_options, int(all.size()), position));
@@ -522,7 +527,8 @@ void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<C
     setBusy(false);
 }
 
-void PracticeScreen::afterSession(QPointer<QWidget> context, std::shared_ptr<Volumes> volumes, PracticeMode mode)
+void PracticeScreen::afterSession(QPointer<QWidget> context, std::shared_ptr<Volumes> volumes,
+                                  PracticeMode mode)
 {
     ModelRegistry* models = m_dependencies.models;
     UserModel* users = models ? models->get<UserModel>() : nullptr;
@@ -547,7 +553,7 @@ void PracticeScreen::afterSession(QPointer<QWidget> context, std::shared_ptr<Vol
         }
         else
         {
-            qCWarning(practiceLog) << "No save-progress dialog is installed";
+            SaveProgressConfirmationDialog::show(context, createAccount, [] {});
         }
     }
     if (mode == PracticeMode::guidedPractice)
@@ -576,7 +582,8 @@ void PracticeScreen::resetProgress()
         m_dependencies.confirmReset(this, reset, [] {});
         return;
     }
-    qCWarning(practiceLog) << "No reset confirmation is installed";
+    ResetProgressConfirmationDialog::show(
+        this, [] {}, reset);
 }
 
 void PracticeScreen::clearProgress()
@@ -605,7 +612,8 @@ void PracticeScreen::clearProgress()
                         self->reloadLoops();
                     }
                 },
-                [](std::exception_ptr) { qCWarning(practiceLog) << "The loops' progress could not be cleared"; });
+                [](std::exception_ptr)
+                { qCWarning(practiceLog) << "The loops' progress could not be cleared"; });
         },
         [](std::exception_ptr) { qCWarning(practiceLog) << "The server kept the guided path's progress"; });
 }

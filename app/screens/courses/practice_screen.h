@@ -60,10 +60,12 @@ public:
         ActivityApiService* activity = nullptr;
         CoursesDatabaseService* courses = nullptr;
         // The confirmation before the path is reset, and the offer to save
-        // progress after a session. Unset: the session dialogs.
+        // progress after a session. Unset: ResetProgressConfirmationDialog
+        // and SaveProgressConfirmationDialog.
         std::function<void(QWidget* context, std::function<void()> reset, std::function<void()> keep)>
             confirmReset;
-        std::function<void(QWidget* context, std::function<void()> createAccount, std::function<void()> discard)>
+        std::function<void(QWidget* context, std::function<void()> createAccount,
+                           std::function<void()> discard)>
             offerSaveProgress;
         // Lets go of the session models on the bridge. Unset: the shared bridge.
         std::function<void()> detachSession;
@@ -71,10 +73,10 @@ public:
     // The dependencies of every practice screen (set once by the app).
     static void setDependencies(Dependencies dependencies);
 
-    PracticeScreen(std::shared_ptr<PlayAlongSession> session, PracticeMode mode, GuidedPracticeOptions options,
-                   QWidget* parent = nullptr);
-    PracticeScreen(std::shared_ptr<PlayAlongSession> session, PracticeMode mode, GuidedPracticeOptions options,
-                   Dependencies dependencies, QWidget* parent = nullptr);
+    PracticeScreen(std::shared_ptr<PlayAlongSession> session, PracticeMode mode,
+                   GuidedPracticeOptions options, QWidget* parent = nullptr);
+    PracticeScreen(std::shared_ptr<PlayAlongSession> session, PracticeMode mode,
+                   GuidedPracticeOptions options, Dependencies dependencies, QWidget* parent = nullptr);
     ~PracticeScreen() override;
 
     PracticeMode selectedMode() const { return m_mode; }
@@ -113,8 +115,8 @@ private:
     bool isShown() const;
     void continueStart(std::shared_ptr<Volumes> volumes, std::optional<QList<ChapterLoop>> loops,
                        QList<ChapterLoop> all, bool picked, PracticeMode mode);
-    void openTrackingAndPush(std::shared_ptr<Volumes> volumes, QList<ChapterLoop> loops, QList<ChapterLoop> all,
-                             bool picked, PracticeMode mode);
+    void openTrackingAndPush(std::shared_ptr<Volumes> volumes, QList<ChapterLoop> loops,
+                             QList<ChapterLoop> all, bool picked, PracticeMode mode);
     void pushSession(std::shared_ptr<Volumes> volumes, const QList<ChapterLoop>& loops,
                      const QList<ChapterLoop>& all, bool picked, PracticeMode mode);
     void afterSession(QPointer<QWidget> context, std::shared_ptr<Volumes> volumes, PracticeMode mode);

@@ -22,7 +22,8 @@ QByteArray json(const nlohmann::json& value)
 nlohmann::json loopJson(std::int64_t id, std::int64_t note, std::int64_t velocity, bool completed,
                         std::vector<std::int64_t> tags)
 {
-    return {{"id", id}, {"note", note}, {"velocity", velocity}, {"completed", completed}, {"skillTagIds", tags}};
+    return {
+        {"id", id}, {"note", note}, {"velocity", velocity}, {"completed", completed}, {"skillTagIds", tags}};
 }
 
 const nlohmann::json kCatalogue = {{{"id", 1}, {"type", "Groove"}, {"name", "Backbeat"}},
@@ -59,9 +60,15 @@ protected:
             {"earnedModerateTensionRods", 0},
             {"drumHead", false},
             {"parts", {{{"id", 7}, {"difficulty", "Basic"}, {"unlocked", true}, {"loops", loops}}}}};
-        const nlohmann::json course = {{"id", 3},          {"level", 1},           {"title", "Course"},
-                                       {"description", ""}, {"chapterCount", 1},   {"earnedTensionRods", 0},
-                                       {"earnedDrumHeads", 0}, {"earnedDrumKeys", 0}, {"chapters", nullptr}};
+        const nlohmann::json course = {{"id", 3},
+                                       {"level", 1},
+                                       {"title", "Course"},
+                                       {"description", ""},
+                                       {"chapterCount", 1},
+                                       {"earnedTensionRods", 0},
+                                       {"earnedDrumHeads", 0},
+                                       {"earnedDrumKeys", 0},
+                                       {"chapters", nullptr}};
         m_server.Route("/courses/3", answer(200, json(course)));
         await(m_service.getCourse(3));
         m_server.Route("/courses/3/chapters/17", answer(200, json(chapter)));
@@ -136,7 +143,8 @@ TEST_F(ChapterLoopsTest, CatalogueIsFetchedOnceAfterASuccessAndAgainAfterAFailur
     EXPECT_EQ(catalogueFetches(), 1);
     EXPECT_FALSE(m_courses.skillTags());
     ASSERT_EQ(log.lines().size(), 1);
-    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Error retrieving tags: "))) << log.lines()[0].toStdString();
+    EXPECT_TRUE(log.lines()[0].startsWith(QStringLiteral("Error retrieving tags: ")))
+        << log.lines()[0].toStdString();
 
     m_server.Route("/skill-tags", answer(200, json(kCatalogue)));
     EXPECT_EQ(loops().size(), 1);

@@ -93,26 +93,21 @@ protected:
         configuration.now = [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC); };
         api = std::make_unique<ApiClient>(configuration);
         const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
-        Tokens tokens{QStringLiteral("refresh-1"), now.addDays(1), QStringLiteral("access-1"), now.addSecs(3600)};
+        Tokens tokens{QStringLiteral("refresh-1"), now.addDays(1), QStringLiteral("access-1"),
+                      now.addSecs(3600)};
         credentials.write(CredentialStore::kTokenEntry, tokens.toJsonText(), [](bool) {});
         coursesApi = std::make_unique<CoursesApiService>(*api, courses);
         activity = std::make_unique<ActivityApiService>(*api);
 
-        registry.provide<CourseModel>(
-            [this]
-            {
-                auto model = std::make_unique<CourseModel>();
-                model->setTagSources({&courses, coursesApi.get()});
-                return model;
-            });
-        registry.provide<NotesModel>([] { return std::make_unique<NotesModel>(); });
-        registry.provide<VolumeModel>(
-            [this] { return std::make_unique<VolumeModel>(preferences, interop->sender(), clock); });
+        // The bridge fixture's registry provides the notes, volume and
+        // courses models; the courses read this test's database and server.
+        registry.get<CourseModel>()->setTagSources({&courses, coursesApi.get()});
         registry.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
         appContext().models = &registry;
         appContext().applicationKey = &navigator;
-        server.Route("/skill-tags", answerWith(200, json({{{"id", 1}, {"type", "Groove"}, {"name", "Backbeat"}},
-                                                          {{"id", 2}, {"type", "Fill"}, {"name", "Tom run"}}})));
+        server.Route("/skill-tags",
+                     answerWith(200, json({{{"id", 1}, {"type", "Groove"}, {"name", "Backbeat"}},
+                                           {{"id", 2}, {"type", "Fill"}, {"name", "Tom run"}}})));
         showAt(navigator, {831, 900});
     }
 
@@ -165,9 +160,15 @@ protected:
             {"earnedModerateTensionRods", 0},
             {"drumHead", false},
             {"parts", {{{"id", 7}, {"difficulty", "Basic"}, {"unlocked", true}, {"loops", stored}}}}};
-        const nlohmann::json course = {{"id", 3},           {"level", 1},          {"title", "Course"},
-                                       {"description", ""},  {"chapterCount", 1},   {"earnedTensionRods", 0},
-                                       {"earnedDrumHeads", 0}, {"earnedDrumKeys", 0}, {"chapters", nullptr}};
+        const nlohmann::json course = {{"id", 3},
+                                       {"level", 1},
+                                       {"title", "Course"},
+                                       {"description", ""},
+                                       {"chapterCount", 1},
+                                       {"earnedTensionRods", 0},
+                                       {"earnedDrumHeads", 0},
+                                       {"earnedDrumKeys", 0},
+                                       {"chapters", nullptr}};
         server.Route("/courses/3", answerWith(200, json(course)));
         QFuture<void> first = coursesApi->getCourse(3);
         EXPECT_TRUE(QTest::qWaitFor([&] { return first.isFinished(); }, 20000));
@@ -200,8 +201,9 @@ protected:
         difficulty.difficulty = QStringLiteral("Basic");
         difficulty.chapterId = 17;
         auto session = std::make_shared<PlayAlongSession>();
-        session->playAlong = std::make_unique<PlayAlongModel>(false, nullptr, chapter, course, difficulty, false,
-                                                              PlayAlongMode::practice, &interop->sender(), &clock);
+        session->playAlong =
+            std::make_unique<PlayAlongModel>(false, nullptr, chapter, course, difficulty, false,
+                                             PlayAlongMode::practice, &interop->sender(), &clock);
         interop->setSongModels(session->playAlong.get(), nullptr, nullptr);
         postSong({{0, 0.0, 4.0, 10, 10},
                   {1, 4.0, 4.0, 10, 20},
@@ -539,7 +541,8 @@ TEST_F(PracticeScreenTest, ResetDeletesTheSessionLevelsProgressThenClearsAndRelo
                  [&](const TestHttpServer::Request& request)
                  {
                      deletes.append(request);
-                     return answerWith(status, status == 200 ? QByteArray() : QByteArray("{\"message\":\"x\"}"));
+                     return answerWith(status,
+                                       status == 200 ? QByteArray() : QByteArray("{\"message\":\"x\"}"));
                  });
 
     // A failed DELETE keeps the local flags.
@@ -557,7 +560,8 @@ TEST_F(PracticeScreenTest, ResetDeletesTheSessionLevelsProgressThenClearsAndRelo
     ASSERT_EQ(resetConfirmations.size(), 2);
     resetConfirmations[1]();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen->mainButton() && screen->mainButton()->title() == QStringLiteral("Start"); }, 20000));
+        [&] { return screen->mainButton() && screen->mainButton()->title() == QStringLiteral("Start"); },
+        20000));
     EXPECT_EQ(deletes.size(), 2);
     EXPECT_FALSE(screen->resetButton());
 }

@@ -61,17 +61,41 @@ struct ConfirmationCase
 TEST_F(SessionDialogsTest, EachConfirmationButtonClosesTheDialogThenRunsItsAction)
 {
     const ConfirmationCase cases[] = {
-        {"resetProgressConfirmationDialog", "resetButton", Style::primaryGreen, QStringLiteral("Reset Progress"),
-         500, {QStringLiteral("closed"), QStringLiteral("reset")}},
-        {"resetProgressConfirmationDialog", "keepButton", Style::secondaryGreen, QStringLiteral("Keep Progress"),
-         500, {QStringLiteral("closed"), QStringLiteral("keep")}},
-        {"saveProgressConfirmationDialog", "createAccountButton", Style::primaryGreen,
-         QStringLiteral("Create Account"), 768, {QStringLiteral("closed"), QStringLiteral("create")}},
-        {"saveProgressConfirmationDialog", "discardButton", Style::secondaryGreen,
-         QStringLiteral("Discard Progress"), 768, {QStringLiteral("closed"), QStringLiteral("discard")}},
-        {"resetProgressDialog", "resetButton", Style::primaryGreen, QStringLiteral("Reset"), 600,
+        {"resetProgressConfirmationDialog",
+         "resetButton",
+         Style::primaryGreen,
+         QStringLiteral("Reset Progress"),
+         500,
+         {QStringLiteral("closed"), QStringLiteral("reset")}},
+        {"resetProgressConfirmationDialog",
+         "keepButton",
+         Style::secondaryGreen,
+         QStringLiteral("Keep Progress"),
+         500,
+         {QStringLiteral("closed"), QStringLiteral("keep")}},
+        {"saveProgressConfirmationDialog",
+         "createAccountButton",
+         Style::primaryGreen,
+         QStringLiteral("Create Account"),
+         768,
+         {QStringLiteral("closed"), QStringLiteral("create")}},
+        {"saveProgressConfirmationDialog",
+         "discardButton",
+         Style::secondaryGreen,
+         QStringLiteral("Discard Progress"),
+         768,
+         {QStringLiteral("closed"), QStringLiteral("discard")}},
+        {"resetProgressDialog",
+         "resetButton",
+         Style::primaryGreen,
+         QStringLiteral("Reset"),
+         600,
          {QStringLiteral("closed"), QStringLiteral("reset_score"), QStringLiteral("reset")}},
-        {"resetProgressDialog", "cancelButton", Style::secondaryGreen, QStringLiteral("Cancel"), 600,
+        {"resetProgressDialog",
+         "cancelButton",
+         Style::secondaryGreen,
+         QStringLiteral("Cancel"),
+         600,
          {QStringLiteral("closed")}},
     };
     for (const ConfirmationCase& row : cases)
@@ -121,9 +145,11 @@ TEST_F(SessionDialogsTest, TextsOfTheConfirmations)
           QStringLiteral("This will clear your progress for this song's Guided Path so you can play it again "
                          "from the beginning.")}},
         {new SaveProgressConfirmationDialog({}, {}),
-         {QStringLiteral("Save your Progress"), QStringLiteral("Save your progress by creating a free account.")}},
+         {QStringLiteral("Save your Progress"),
+          QStringLiteral("Save your progress by creating a free account.")}},
         {new ResetProgressDialog({}),
-         {QStringLiteral("Reset Score"), QStringLiteral("Are you sure you want to reset your current score?")}},
+         {QStringLiteral("Reset Score"),
+          QStringLiteral("Are you sure you want to reset your current score?")}},
     };
     for (const Row& row : rows)
     {
@@ -171,8 +197,8 @@ class SensorDisconnectedDialogTest : public SessionDialogsTest
 protected:
     SensorDisconnectedDialog* open()
     {
-        SensorDisconnectedDialog* dialog =
-            SensorDisconnectedDialog::show(&navigator, {record("resume"), record("quit"), record("settings")});
+        SensorDisconnectedDialog* dialog = SensorDisconnectedDialog::show(
+            &navigator, {record("resume"), record("quit"), record("settings")});
         dialog->setClock(&clock);
         settle();
         return dialog;
@@ -193,7 +219,9 @@ TEST_F(SensorDisconnectedDialogTest, EachButtonRunsItsStepOnce100MsLater)
     const Row rows[] = {
         {"settingsButton", Style::primary, QStringLiteral("Settings"), {QStringLiteral("settings")}},
         {"resumeButton", Style::secondary, QStringLiteral("Resume"), {QStringLiteral("resume")}},
-        {"quitButton", Style::secondary, QStringLiteral("Quit"),
+        {"quitButton",
+         Style::secondary,
+         QStringLiteral("Quit"),
          {QStringLiteral("note_highway_cancelled"), QStringLiteral("quit")}},
     };
     for (const Row& row : rows)

@@ -40,7 +40,8 @@ ResetProgressConfirmationDialog::ResetProgressConfirmationDialog(std::function<v
 bool ResetProgressConfirmationDialog::show(QWidget* context, std::function<void()> onKeep,
                                            std::function<void()> onReset)
 {
-    return KadenzoDialog::show(context, new ResetProgressConfirmationDialog(std::move(onKeep), std::move(onReset)));
+    return KadenzoDialog::show(context,
+                               new ResetProgressConfirmationDialog(std::move(onKeep), std::move(onReset)));
 }
 
 } // namespace kadenzo

@@ -21,8 +21,8 @@ ResetProgressDialog::ResetProgressDialog(std::function<void()> onReset, QWidget*
     column->addWidget(DialogParts::title(texts.resetScoreTitle(), body));
     column->addWidget(DialogParts::text(texts.resetScoreDescription(), body));
 
-    m_reset =
-        new KadenzoButton(KadenzoButtonStyle::primaryGreen, KadenzoButtonSize::small, texts.resetTitle(), body);
+    m_reset = new KadenzoButton(KadenzoButtonStyle::primaryGreen, KadenzoButtonSize::small,
+                                texts.resetTitle(), body);
     m_reset->setObjectName(QStringLiteral("resetButton"));
     m_reset->setOnPressed(
         [this, onReset = std::move(onReset)]

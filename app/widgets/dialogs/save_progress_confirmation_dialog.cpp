@@ -38,8 +38,8 @@ SaveProgressConfirmationDialog::SaveProgressConfirmationDialog(std::function<voi
 bool SaveProgressConfirmationDialog::show(QWidget* context, std::function<void()> onCreateAccount,
                                           std::function<void()> onDiscard)
 {
-    return KadenzoDialog::show(context,
-                               new SaveProgressConfirmationDialog(std::move(onCreateAccount), std::move(onDiscard)));
+    return KadenzoDialog::show(
+        context, new SaveProgressConfirmationDialog(std::move(onCreateAccount), std::move(onDiscard)));
 }
 
 } // namespace kadenzo

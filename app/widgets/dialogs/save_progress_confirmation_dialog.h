@@ -20,7 +20,8 @@ public:
     SaveProgressConfirmationDialog(std::function<void()> onCreateAccount, std::function<void()> onDiscard,
                                    QWidget* parent = nullptr);
 
-    static bool show(QWidget* context, std::function<void()> onCreateAccount, std::function<void()> onDiscard);
+    static bool show(QWidget* context, std::function<void()> onCreateAccount,
+                     std::function<void()> onDiscard);
 
     KadenzoButton* createAccountButton() const { return m_createAccount; }
     KadenzoButton* discardButton() const { return m_discard; }

@@ -39,7 +39,8 @@ SensorDisconnectedDialog::SensorDisconnectedDialog(Callbacks callbacks, QWidget*
     m_title->setTextStyle(Theme::TextStyle::headlineMedium);
     column->addWidget(m_title);
     column->addWidget(DialogParts::text(texts.deviceDisconnectedDescription(), body));
-    m_settings = addButton(texts.settingsTitle(), KadenzoButtonStyle::primary, "settingsButton", Action::settings);
+    m_settings =
+        addButton(texts.settingsTitle(), KadenzoButtonStyle::primary, "settingsButton", Action::settings);
     m_resume = addButton(texts.resumeTitle(), KadenzoButtonStyle::secondary, "resumeButton", Action::resume);
     m_quit = addButton(texts.quitTitle(), KadenzoButtonStyle::secondary, "quitButton", Action::quit);
 }

@@ -1,8 +1,8 @@
 #include "widgets/practice/guided_path_widget.h"
 
 #include "models/classes/midi.h"
-#include "utils/painters/dashed_line_painter.h"
 #include "utils/localization_extension.h"
+#include "utils/painters/dashed_line_painter.h"
 #include "utils/theme.h"
 #include "widgets/asset_image_view.h"
 #include "widgets/practice/practice_skill_tags.h"
@@ -29,11 +29,13 @@ class PathMarker : public QWidget
 public:
     PathMarker(bool completed, bool joined, QWidget* parent)
         : QWidget(parent), m_joined(joined),
-          m_checkbox(new AssetImageView(completed ? GuidedPathWidget::kCheckedAsset : GuidedPathWidget::kUncheckedAsset,
+          m_checkbox(new AssetImageView(completed ? GuidedPathWidget::kCheckedAsset
+                                                  : GuidedPathWidget::kUncheckedAsset,
                                         QSize(kCheckboxSize, kCheckboxSize), this))
     {
         setFixedWidth(kCheckboxSize);
-        m_checkbox->setObjectName(completed ? QStringLiteral("loopChecked") : QStringLiteral("loopUnchecked"));
+        m_checkbox->setObjectName(completed ? QStringLiteral("loopChecked")
+                                            : QStringLiteral("loopUnchecked"));
         m_checkbox->move(0, 12);
     }
 
@@ -158,7 +160,14 @@ GuidedPathWidget::GuidedPathWidget(QList<ChapterLoop> loops, bool disabled,
         row->setSpacing(12);
         row->addWidget(new PathMarker(loop.isCompleted, i + 1 < m_loops.size(), entry));
 
-        auto* card = new LoopCard(m_disabled, [onLoopTapped, loop] { if (onLoopTapped) onLoopTapped(loop); }, entry);
+        auto* card = new LoopCard(
+            m_disabled,
+            [onLoopTapped, loop]
+            {
+                if (onLoopTapped)
+                    onLoopTapped(loop);
+            },
+            entry);
         auto* inside = new QVBoxLayout(card);
         inside->setContentsMargins(16, 12, 12, 12 + kEntryGap);
         inside->setSpacing(8);

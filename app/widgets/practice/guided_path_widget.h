@@ -19,8 +19,8 @@ class GuidedPathWidget : public QWidget
 {
     Q_OBJECT
 public:
-    GuidedPathWidget(QList<ChapterLoop> loops, bool disabled, std::function<void(const ChapterLoop&)> onLoopTapped,
-                     QWidget* parent = nullptr);
+    GuidedPathWidget(QList<ChapterLoop> loops, bool disabled,
+                     std::function<void(const ChapterLoop&)> onLoopTapped, QWidget* parent = nullptr);
 
     const QList<ChapterLoop>& loops() const { return m_loops; }
     bool isDisabled() const { return m_disabled; }
@@ -31,7 +31,8 @@ public:
     static QString loopName(const ChapterLoop& loop);
 
     static inline const QString kCheckedAsset = QStringLiteral("assets/images/learn/checkbox-checked.png");
-    static inline const QString kUncheckedAsset = QStringLiteral("assets/images/learn/checkbox-unchecked.png");
+    static inline const QString kUncheckedAsset =
+        QStringLiteral("assets/images/learn/checkbox-unchecked.png");
     static inline const QString kPlayAsset = QStringLiteral("assets/images/learn/play-homework-button.png");
 
 private:

@@ -55,8 +55,8 @@ PracticeOptionCard::TooltipPlacement PracticeOptionCard::tooltipPlacement(QPoint
     return placement;
 }
 
-PracticeOptionCard::PracticeOptionCard(GuidedPracticeOptions* options, Preferences* preferences, bool disabled,
-                                       std::function<void()> onChanged, QWidget* parent)
+PracticeOptionCard::PracticeOptionCard(GuidedPracticeOptions* options, Preferences* preferences,
+                                       bool disabled, std::function<void()> onChanged, QWidget* parent)
     : QWidget(parent), m_options(options), m_preferences(preferences), m_disabled(disabled),
       m_onChanged(std::move(onChanged))
 {
@@ -68,13 +68,13 @@ PracticeOptionCard::PracticeOptionCard(GuidedPracticeOptions* options, Preferenc
     m_tempo = new PracticeTempoCard(m_options, m_preferences, m_onChanged, this);
     column->addWidget(m_tempo);
     column->addWidget(optionDivider(this));
-    column->addWidget(optionRow(texts.adaptiveTempoTitle(), texts.adaptiveTempoDescription(), m_options->adaptiveTempo,
-                                GuidedPracticeOptions::kAdaptiveTempoKey, &GuidedPracticeOptions::adaptiveTempo,
-                                &m_adaptive, &m_adaptiveInfo));
+    column->addWidget(optionRow(texts.adaptiveTempoTitle(), texts.adaptiveTempoDescription(),
+                                m_options->adaptiveTempo, GuidedPracticeOptions::kAdaptiveTempoKey,
+                                &GuidedPracticeOptions::adaptiveTempo, &m_adaptive, &m_adaptiveInfo));
     column->addWidget(optionDivider(this));
     column->addWidget(optionRow(texts.autoPauseTitle(), texts.autoPauseDescription(), m_options->autoPause,
-                                GuidedPracticeOptions::kAutoPauseKey, &GuidedPracticeOptions::autoPause, &m_autoPause,
-                                &m_autoPauseInfo));
+                                GuidedPracticeOptions::kAutoPauseKey, &GuidedPracticeOptions::autoPause,
+                                &m_autoPause, &m_autoPauseInfo));
     // A disabled card ignores every touch on it.
     setEnabled(!m_disabled);
 }
@@ -133,7 +133,8 @@ QWidget* PracticeOptionCard::optionRow(const QString& title, const QString& desc
 
 void PracticeOptionCard::showTooltip(QWidget* icon, const QString& title, const QString& description)
 {
-    Navigator* navigator = appContext().applicationKey ? appContext().applicationKey.data() : Navigator::of(this);
+    Navigator* navigator =
+        appContext().applicationKey ? appContext().applicationKey.data() : Navigator::of(this);
     if (!navigator)
     {
         return;

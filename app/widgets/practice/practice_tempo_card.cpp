@@ -34,7 +34,8 @@ double PracticeTempoCard::tempoPercentage(double sliderValue)
 
 QString PracticeTempoCard::bpmText(double chapterTempo, double tempoPercentage, const QString& bpm)
 {
-    const QString text = QString::number(std::llround(chapterTempo * tempoPercentage)) + QLatin1Char(' ') + bpm;
+    const QString text =
+        QString::number(std::llround(chapterTempo * tempoPercentage)) + QLatin1Char(' ') + bpm;
     return text.rightJustified(kBpmTextLength, kFigureSpace);
 }
 
@@ -44,27 +45,27 @@ PracticeTempoCard::PracticeTempoCard(GuidedPracticeOptions* options, Preferences
 {
     setObjectName(QStringLiteral("practiceTempoCard"));
     const QLocale& locale = appContext().locale();
-    const QStringList labels{formatPercent(0.7, locale), formatPercent(0.8, locale), formatPercent(0.9, locale),
-                             formatPercent(1.0, locale)};
+    const QStringList labels{formatPercent(0.7, locale), formatPercent(0.8, locale),
+                             formatPercent(0.9, locale), formatPercent(1.0, locale)};
     const bool adaptive = m_options->adaptiveTempo;
-    m_slider = new KadenzoStepSlider(sliderValue(m_options->tempoPercentage), adaptive ? Theme::disabled : Theme::success,
-                                     adaptive ? Theme::disabled : Theme::text, labels,
-                                     [this](double value)
-                                     {
-                                         m_options->tempoPercentage = tempoPercentage(value);
-                                         if (m_preferences)
-                                         {
-                                             m_preferences->setDouble(
-                                                 QString::fromLatin1(GuidedPracticeOptions::kTempoPercentageKey),
-                                                 m_options->tempoPercentage);
-                                         }
-                                         refresh();
-                                         if (m_onChanged)
-                                         {
-                                             m_onChanged();
-                                         }
-                                     },
-                                     this);
+    m_slider = new KadenzoStepSlider(
+        sliderValue(m_options->tempoPercentage), adaptive ? Theme::disabled : Theme::success,
+        adaptive ? Theme::disabled : Theme::text, labels,
+        [this](double value)
+        {
+            m_options->tempoPercentage = tempoPercentage(value);
+            if (m_preferences)
+            {
+                m_preferences->setDouble(QString::fromLatin1(GuidedPracticeOptions::kTempoPercentageKey),
+                                         m_options->tempoPercentage);
+            }
+            refresh();
+            if (m_onChanged)
+            {
+                m_onChanged();
+            }
+        },
+        this);
     m_slider->setObjectName(QStringLiteral("practiceTempoSlider"));
     m_slider->setThumbImage(assetPixmap(kThumbAsset, devicePixelRatioF()).toImage());
     m_label = new TabularFiguresLabel(this);
@@ -85,7 +86,7 @@ void PracticeTempoCard::refresh()
     const bool adaptive = m_options->adaptiveTempo;
     // The slider's colours are fixed at creation; the option card makes a
     // new tempo card whenever adaptive tempo changes.
-    m_slider->setAttribute(Qt::WA_TransparentForMouseEvents, adaptive);
+    m_slider->setEnabled(!adaptive);
     if (adaptive)
     {
         m_label->setText(localizations(this).autoTempoLabel());
@@ -93,7 +94,8 @@ void PracticeTempoCard::refresh()
     }
     else
     {
-        m_label->setText(bpmText(m_options->chapterTempo, m_options->tempoPercentage, localizations(this).bpm()));
+        m_label->setText(
+            bpmText(m_options->chapterTempo, m_options->tempoPercentage, localizations(this).bpm()));
         m_label->setColor(Theme::darkText);
     }
 }

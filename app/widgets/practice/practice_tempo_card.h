@@ -21,8 +21,8 @@ class PracticeTempoCard : public QWidget
 {
     Q_OBJECT
 public:
-    PracticeTempoCard(GuidedPracticeOptions* options, Preferences* preferences, std::function<void()> onChanged,
-                      QWidget* parent = nullptr);
+    PracticeTempoCard(GuidedPracticeOptions* options, Preferences* preferences,
+                      std::function<void()> onChanged, QWidget* parent = nullptr);
 
     KadenzoStepSlider* slider() const { return m_slider; }
     TabularFiguresLabel* tempoLabel() const { return m_label; }

@@ -409,17 +409,17 @@ void PracticeScreen::continueStart(std::shared_ptr<Volumes> volumes, std::option
             if (!self->m_session)
             {
                 // The loader has told the learner; the controls work again.
-                self->setBusy(false);
+                self->endWithoutSession(volumes, mode);
                 return;
             }
             self->openTrackingAndPush(volumes, queue, all, picked, mode);
         },
-        [self](std::exception_ptr)
+        [self, volumes, mode](std::exception_ptr)
         {
             if (self)
             {
                 self->m_session.reset();
-                self->setBusy(false);
+                self->endWithoutSession(volumes, mode);
             }
         });
 }
@@ -451,7 +451,7 @@ void PracticeScreen::openTrackingAndPush(std::shared_ptr<Volumes> volumes, QList
         {
             if (loops.isEmpty())
             {
-                self->setBusy(false);
+                self->endWithoutSession(volumes, mode);
                 return;
             }
             if (handler)
@@ -484,7 +484,7 @@ void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<C
 {
     if (!isShown() || !m_session || m_sessionUsed)
     {
-        setBusy(false);
+        endWithoutSession(volumes, mode);
         return;
     }
     ModelRegistry* models = m_dependencies.models;
@@ -508,7 +508,7 @@ void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<C
     if (!screen)
     {
         qCWarning(practiceLog) << "No screen takes the practice session";
-        setBusy(false);
+        endWithoutSession(volumes, mode);
         return;
     }
     QPointer<PracticeScreen> self(this);
@@ -523,7 +523,31 @@ void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<C
                                                        self->afterSession(from, volumes, mode);
                                                    }
                                                });
-    m_sessionUsed = pushed || m_sessionUsed;
+    if (!pushed)
+    {
+        endWithoutSession(volumes, mode);
+        return;
+    }
+    m_sessionUsed = true;
+    setBusy(false);
+}
+
+void PracticeScreen::restoreVolumes(const Volumes& volumes, PracticeMode mode)
+{
+    VolumeModel* volume = m_dependencies.models ? m_dependencies.models->get<VolumeModel>() : nullptr;
+    if (mode != PracticeMode::guidedPractice || !volume)
+    {
+        return;
+    }
+    volume->muteVolume(VolumeType::vocalTrack, volumes.vocalMuted);
+    volume->muteVolume(VolumeType::drumsPlayback, volumes.guideMuted);
+    volume->updateVolume(VolumeType::drumsPlayback, volumes.guideLevel);
+}
+
+void PracticeScreen::endWithoutSession(const std::shared_ptr<Volumes>& volumes, PracticeMode mode)
+{
+    // No run follows: the vocal and guide settings go back at once.
+    restoreVolumes(*volumes, mode);
     setBusy(false);
 }
 
@@ -556,15 +580,7 @@ void PracticeScreen::afterSession(QPointer<QWidget> context, std::shared_ptr<Vol
             SaveProgressConfirmationDialog::show(context, createAccount, [] {});
         }
     }
-    if (mode == PracticeMode::guidedPractice)
-    {
-        if (VolumeModel* volume = models ? models->get<VolumeModel>() : nullptr)
-        {
-            volume->muteVolume(VolumeType::vocalTrack, volumes->vocalMuted);
-            volume->muteVolume(VolumeType::drumsPlayback, volumes->guideMuted);
-            volume->updateVolume(VolumeType::drumsPlayback, volumes->guideLevel);
-        }
-    }
+    restoreVolumes(*volumes, mode);
 }
 
 void PracticeScreen::resetProgress()

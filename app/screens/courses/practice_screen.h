@@ -120,6 +120,8 @@ private:
     void pushSession(std::shared_ptr<Volumes> volumes, const QList<ChapterLoop>& loops,
                      const QList<ChapterLoop>& all, bool picked, PracticeMode mode);
     void afterSession(QPointer<QWidget> context, std::shared_ptr<Volumes> volumes, PracticeMode mode);
+    void restoreVolumes(const Volumes& volumes, PracticeMode mode);
+    void endWithoutSession(const std::shared_ptr<Volumes>& volumes, PracticeMode mode);
     void clearProgress();
 
     Dependencies m_dependencies;

@@ -44,7 +44,8 @@ TEST_F(PracticeEndToEnd, GuidedStartPlaysTheFirstLoopAtSevenTenthsOfTheTempo)
     session->playAlong = std::make_unique<PlayAlongModel>(false, nullptr, chapter, course, difficulty, false,
                                                           PlayAlongMode::practice, &library.sender(), &clock);
     session->duration = std::make_unique<DurationModel>(PlayAlongMode::practice, &library.sender(), &clock);
-    session->playback = std::make_unique<PlaybackModel>(PlayAlongMode::practice, nullptr, &library.sender(), &clock);
+    session->playback =
+        std::make_unique<PlaybackModel>(PlayAlongMode::practice, nullptr, &library.sender(), &clock);
     library.setSongModels(session->playAlong.get(), session->duration.get(), session->playback.get());
     QFile instruments(QStringLiteral(KADENZO_TEST_SONGS_DIR "/instruments.mp3"));
     ASSERT_TRUE(instruments.open(QIODevice::ReadOnly));
@@ -75,8 +76,8 @@ TEST_F(PracticeEndToEnd, GuidedStartPlaysTheFirstLoopAtSevenTenthsOfTheTempo)
     ASSERT_TRUE(session->playAlong->selectedSection());
     EXPECT_EQ(session->playAlong->selectedSection()->note, 4);
     DurationModel& songClock = *session->duration;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return songClock.loopStart().has_value() && songClock.position() > 0.2; },
-                                15000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return songClock.loopStart().has_value() && songClock.position() > 0.2; }, 15000))
         << "the library reports no loop";
     EXPECT_NEAR(*songClock.loopStart(), 0.0, 0.01);
     EXPECT_NEAR(*songClock.loopLength(), 4.0, 0.01);

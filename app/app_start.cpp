@@ -117,6 +117,7 @@ AppStart::~AppStart()
     shutdown();
     // Nothing may reach the services of this start any more.
     ActivityTrackingHandler::setProcessDependencies({});
+    CourseModel::setProcessTagSources({});
     if (SecurityApiService::shared() == m_security.get())
     {
         SecurityApiService::setShared(nullptr);
@@ -160,6 +161,7 @@ void AppStart::installBackendHooks()
     m_coursesDatabase = std::make_unique<CoursesDatabaseService>(*m_database);
     m_coursesApi = std::make_unique<CoursesApiService>(m_backend->api(), *m_coursesDatabase);
     m_activityApi = std::make_unique<ActivityApiService>(m_backend->api());
+    CourseModel::setProcessTagSources({m_coursesDatabase.get(), m_coursesApi.get()});
     m_backend->userApi().setCourseCalls(
         [this](CourseModel* courses) { return m_coursesApi->getCourses(courses); },
         [this](CourseModel* courses) { return m_coursesApi->getTooltips(courses); });

@@ -74,8 +74,10 @@ public:
     ModelRegistry& models() { return *m_models; }
     Preferences& preferences() { return *m_preferences; }
     DatabaseHandler& database() { return *m_database; }
-    // The activity endpoints, once the backend step has run (null before).
+    // The activity endpoints and the courses' tables, once the backend step
+    // has run (null before).
     ActivityApiService* activityApi() const { return m_activityApi.get(); }
+    CoursesDatabaseService* coursesDatabase() const { return m_coursesDatabase.get(); }
     KadenzoApp* app() const;
 
     // Runs the steps; `started` or `failed` follows.

@@ -2,6 +2,7 @@
 // starts the app in it, one step after the other (see AppStart).
 #include "app_start.h"
 #include "screens/courses/highway_summary_screen.h"
+#include "screens/courses/practice_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "screens/play_along/play_along_screen.h"
@@ -78,6 +79,18 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     { return session ? new PlayAlongScreen(std::move(session)) : nullptr; };
     // The instruction videos' player engine, loaded before the first screen.
     appHooks().initializeVideoPlayer = [] { OnboardingVideoView::initializeEngine(); };
+    // The practice screen resets the guided path through the app's services.
+    // Its services exist once the start has run.
+    QObject::connect(start, &AppStart::started, start,
+                     [start]
+                     {
+                         PracticeScreen::Dependencies practice;
+                         practice.models = &start->models();
+                         practice.preferences = &start->preferences();
+                         practice.activity = start->activityApi();
+                         practice.courses = start->coursesDatabase();
+                         PracticeScreen::setDependencies(std::move(practice));
+                     });
     // The first tab.
     appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*
     { return new DrumKitGridScreen(models, &start->preferences(), systemClock(), parent); };

@@ -44,6 +44,7 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/top_bar_style.cpp
     widgets/transient_entry.cpp
     widgets/tutorial_dialog.cpp
+    widgets/volantix_filter_chip.cpp
 )
 set_target_properties(kadenzo_app_shared_widgets PROPERTIES AUTOMOC ON)
 target_include_directories(kadenzo_app_shared_widgets PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/classes/chapter_loop.h"
 #include "models/classes/note_hit.h"
 #include "models/database/chapter.h"
 #include "models/database/course.h"
@@ -15,6 +16,8 @@
 namespace kadenzo
 {
 
+class CoursesApiService;
+class CoursesDatabaseService;
 class NotesModel;
 class Preferences;
 class SensorsModel;
@@ -30,6 +33,24 @@ public:
     // when there are no preferences).
     explicit CourseModel(Preferences* preferences = nullptr);
     ~CourseModel() override;
+
+    // Where the practice loops are read from: the stored chapter parts and
+    // the server's skill-tag catalogue. Models start with the process's
+    // sources, which the app sets once its services exist.
+    struct TagSources
+    {
+        CoursesDatabaseService* database = nullptr;
+        CoursesApiService* api = nullptr;
+    };
+    static void setProcessTagSources(TagSources sources);
+    void setTagSources(TagSources sources) { m_tagSources = sources; }
+
+    // The chapter's loops at a difficulty ("Basic", "Moderate",
+    // "Challenging") in stored order, each with its skill tags. Never fails:
+    // any error is logged and gives an empty list. The catalogue is fetched
+    // on first need and kept once a fetch has succeeded. No notification.
+    QFuture<QList<ChapterLoop>> getTagsForChapterPart(std::int64_t chapterId, const QString& difficulty);
+    const std::optional<QList<SkillTagResponse>>& skillTags() const { return m_skillTags; }
 
     // The developer screen's "Show perfect hits"; copied into each session.
     bool showPerfectHits() const { return m_showPerfectHits; }
@@ -68,6 +89,8 @@ public:
 
 private:
     Preferences* m_preferences;
+    TagSources m_tagSources;
+    std::optional<QList<SkillTagResponse>> m_skillTags;
     QList<Course> m_courses;
     QList<Tooltip> m_tooltips;
     std::optional<Chapter> m_selectedChapter;

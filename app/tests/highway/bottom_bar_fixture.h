@@ -5,13 +5,13 @@
 
 #include "models/state/course_model.h"
 #include "models/state/duration_model.h"
+#include "models/state/guided_practice_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "services/analytics/activity_tracking_handler.h"
-#include "models/state/guided_practice_model.h"
 #include "services/async_helpers.h"
 #include "utils/app_context.h"
 #include "widgets/highway/highway_bottom_widget.h"
@@ -101,8 +101,8 @@ protected:
         {
             GuidedPracticeOptions options;
             options.chapterTempo = 120.0;
-            model->setGuidedPracticeModel(GuidedPracticeModel::createModel({ChapterLoop{101, 11, 5, 1, false, {}}},
-                                                                           false, options, 1, 0, &clock));
+            model->setGuidedPracticeModel(GuidedPracticeModel::createModel(
+                {ChapterLoop{101, 11, 5, 1, false, {}}}, false, options, 1, 0, &clock));
         }
         duration = std::make_unique<DurationModel>(mode, &bridge.sender(), &clock);
         playback = std::make_unique<PlaybackModel>(mode, nullptr, &bridge.sender(), &clock);
@@ -175,8 +175,9 @@ protected:
         QString text = QStringLiteral("{");
         for (int i = 0; i < count; ++i)
         {
-            text += QStringLiteral("%1\"%2\":{\"name\":\"VX2 Stick %2\",\"uuid\":\"stick-%2\",\"identifier\":\"\","
-                                   "\"battery\":80,\"placement\":false,\"firmware\":\"1\",\"hardware\":\"1\"}")
+            text += QStringLiteral(
+                        "%1\"%2\":{\"name\":\"VX2 Stick %2\",\"uuid\":\"stick-%2\",\"identifier\":\"\","
+                        "\"battery\":80,\"placement\":false,\"firmware\":\"1\",\"hardware\":\"1\"}")
                         .arg(i ? QStringLiteral(",") : QString())
                         .arg(i);
         }

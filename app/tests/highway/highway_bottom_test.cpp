@@ -17,10 +17,10 @@ using Pad = ColoredDrumKitItemType;
 TEST(HighwayBottomPads, EveryNoteOfTheTableHasItsPadAndNoOtherDoes)
 {
     const std::vector<std::pair<int, Pad>> table = {
-        {36, Pad::kick},        {38, Pad::snare},       {41, Pad::lowFloorTom}, {42, Pad::closedHiHat},
-        {43, Pad::hiFloorTom},  {44, Pad::hiHatPedal},  {45, Pad::lowTom},      {46, Pad::openHiHat},
-        {49, Pad::crash1},      {50, Pad::hiTom},       {51, Pad::ride},        {53, Pad::ride},
-        {52, Pad::china},       {57, Pad::crash2},
+        {36, Pad::kick},       {38, Pad::snare},      {41, Pad::lowFloorTom}, {42, Pad::closedHiHat},
+        {43, Pad::hiFloorTom}, {44, Pad::hiHatPedal}, {45, Pad::lowTom},      {46, Pad::openHiHat},
+        {49, Pad::crash1},     {50, Pad::hiTom},      {51, Pad::ride},        {53, Pad::ride},
+        {52, Pad::china},      {57, Pad::crash2},
     };
     for (const auto& [note, pad] : table)
     {

@@ -54,9 +54,7 @@ TEST_F(PlaybackControlsTest, TempoSheetOffersFourTempiOfTheSongsStartingTempo)
         QStringList rows;
     };
     const Case cases[] = {
-        {"no tempo map",
-         {},
-         {"100% - 120 BPM (Original)", "90% - 108 BPM", "80% - 96 BPM", "70% - 84 BPM"}},
+        {"no tempo map", {}, {"100% - 120 BPM (Original)", "90% - 108 BPM", "80% - 96 BPM", "70% - 84 BPM"}},
         {"95 then 140",
          {{0.0, 95.0}, {10.0, 140.0}},
          {"100% - 95 BPM (Original)", "90% - 86 BPM", "80% - 76 BPM", "70% - 67 BPM"}},

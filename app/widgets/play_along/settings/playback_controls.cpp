@@ -81,21 +81,23 @@ PlaybackControls::PlaybackControls(const SessionModels& session, SessionAppModel
     auto* row = new QHBoxLayout(m_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    m_tempo = controlButton(QStringLiteral("tempoButton"), QStringLiteral("metronome-button.png"), kSmallButton,
-                            m_row);
-    m_volume =
-        controlButton(QStringLiteral("volumeButton"), QStringLiteral("volume-button.png"), kSmallButton, m_row);
+    m_tempo = controlButton(QStringLiteral("tempoButton"), QStringLiteral("metronome-button.png"),
+                            kSmallButton, m_row);
+    m_volume = controlButton(QStringLiteral("volumeButton"), QStringLiteral("volume-button.png"),
+                             kSmallButton, m_row);
     auto* square = new PlayButtonSquare(m_row);
     square->setFixedSize(kPlayButton, kPlayButton);
-    m_play = controlButton(QStringLiteral("playButton"), QStringLiteral("play-button.png"), kPlayButton, square);
+    m_play =
+        controlButton(QStringLiteral("playButton"), QStringLiteral("play-button.png"), kPlayButton, square);
     m_play->setProperty("heroTag", QStringLiteral("play"));
-    m_loop = controlButton(QStringLiteral("loopButton"), QStringLiteral("loop-button.png"), kSmallButton, m_row);
+    m_loop =
+        controlButton(QStringLiteral("loopButton"), QStringLiteral("loop-button.png"), kSmallButton, m_row);
     m_close =
         controlButton(QStringLiteral("closeButton"), QStringLiteral("close-button.png"), kSmallButton, m_row);
     row->addStretch(1);
-    for (QWidget* button : {static_cast<QWidget*>(m_tempo), static_cast<QWidget*>(m_volume),
-                            static_cast<QWidget*>(square), static_cast<QWidget*>(m_loop),
-                            static_cast<QWidget*>(m_close)})
+    for (QWidget* button :
+         {static_cast<QWidget*>(m_tempo), static_cast<QWidget*>(m_volume), static_cast<QWidget*>(square),
+          static_cast<QWidget*>(m_loop), static_cast<QWidget*>(m_close)})
     {
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
@@ -108,8 +110,8 @@ PlaybackControls::PlaybackControls(const SessionModels& session, SessionAppModel
             {
                 if (m_session.playback)
                 {
-                    m_session.playback->playPressed(m_session.playAlong,
-                                                    m_session.duration ? m_session.duration->position() : 0.0);
+                    m_session.playback->playPressed(
+                        m_session.playAlong, m_session.duration ? m_session.duration->position() : 0.0);
                 }
             });
     connect(m_loop, &ImageButton::clicked, this,
@@ -128,9 +130,9 @@ PlaybackControls::PlaybackControls(const SessionModels& session, SessionAppModel
     m_height->setValue(targetHeight() == kOpenHeight ? 1.0 : 0.0);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    for (StateModel* model : {static_cast<StateModel*>(m_session.playback),
-                              static_cast<StateModel*>(m_session.playAlong),
-                              static_cast<StateModel*>(m_models.volume)})
+    for (StateModel* model :
+         {static_cast<StateModel*>(m_session.playback), static_cast<StateModel*>(m_session.playAlong),
+          static_cast<StateModel*>(m_models.volume)})
     {
         if (model)
         {
@@ -157,7 +159,8 @@ int PlaybackControls::targetHeight() const
 
 QString PlaybackControls::loopImagePath(bool sectionSelected)
 {
-    return kLearn + (sectionSelected ? QStringLiteral("selected-loop-button.png") : QStringLiteral("loop-button.png"));
+    return kLearn +
+           (sectionSelected ? QStringLiteral("selected-loop-button.png") : QStringLiteral("loop-button.png"));
 }
 
 void PlaybackControls::refresh()
@@ -186,8 +189,8 @@ void PlaybackControls::refresh()
 
 void PlaybackControls::applyHeight()
 {
-    const int height =
-        int(std::lround(kClosedHeight + (kOpenHeight - kClosedHeight) * std::clamp(m_height->value(), 0.0, 1.0)));
+    const int height = int(
+        std::lround(kClosedHeight + (kOpenHeight - kClosedHeight) * std::clamp(m_height->value(), 0.0, 1.0)));
     if (height == this->height() && minimumHeight() == height)
     {
         return;

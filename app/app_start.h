@@ -74,6 +74,8 @@ public:
     ModelRegistry& models() { return *m_models; }
     Preferences& preferences() { return *m_preferences; }
     DatabaseHandler& database() { return *m_database; }
+    // The activity endpoints, once the backend step has run (null before).
+    ActivityApiService* activityApi() const { return m_activityApi.get(); }
     KadenzoApp* app() const;
 
     // Runs the steps; `started` or `failed` follows.

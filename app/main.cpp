@@ -3,6 +3,8 @@
 #include "app_start.h"
 #include "screens/courses/highway_summary_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
+#include "screens/play_along/play_along_screen.h"
+#include "services/api/activity_api_service.h"
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
@@ -16,6 +18,8 @@
 #include "glintel/engine.h"
 
 #include <QApplication>
+
+#include <stdexcept>
 
 GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, const char* const* argv)
 {
@@ -51,6 +55,22 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     summary.models = &start->models();
     summary.preferences = &start->preferences();
     PlayAlongSummaryScreen::setDependencies(std::move(summary));
+    // The screen of a loaded session, on the app's preferences and activity endpoints.
+    PlayAlongScreen::Dependencies playAlong;
+    playAlong.models = &start->models();
+    playAlong.preferences = &start->preferences();
+    playAlong.fetchProgress = [start](std::int64_t chapterId, int level)
+    {
+        if (ActivityApiService* activity = start->activityApi())
+        {
+            return activity->fetchChapterProgress(chapterId, level);
+        }
+        return QtFuture::makeExceptionalFuture<QList<ChapterProgressResponse>>(
+            std::make_exception_ptr(std::runtime_error("no activity endpoints")));
+    };
+    PlayAlongScreen::setDependencies(std::move(playAlong));
+    appHooks().PlayAlongScreen = [](std::shared_ptr<PlayAlongSession> session) -> QWidget*
+    { return session ? new PlayAlongScreen(std::move(session)) : nullptr; };
     // The first tab.
     appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*
     { return new DrumKitGridScreen(models, &start->preferences(), systemClock(), parent); };

@@ -18,9 +18,15 @@ DialogCard::DialogCard(QWidget* content, int maximumWidth, QWidget* parent)
     content->setParent(this);
 }
 
+void DialogCard::setVerticalWindowMargin(int margin)
+{
+    m_verticalMargin = margin;
+    updateGeometry();
+}
+
 QRect DialogCard::cardRect() const
 {
-    return rect().adjusted(kWindowMargin, kWindowMargin, -kWindowMargin, -kWindowMargin);
+    return rect().adjusted(kWindowMargin, m_verticalMargin, -kWindowMargin, -m_verticalMargin);
 }
 
 QSize DialogCard::sizeHint() const
@@ -31,7 +37,7 @@ QSize DialogCard::sizeHint() const
     const int width = std::max(0, std::min(available - 2 * kWindowMargin, m_maximumWidth));
     const int height =
         m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
-    return {width + 2 * kWindowMargin, height + 2 * kWindowMargin};
+    return {width + 2 * kWindowMargin, height + 2 * m_verticalMargin};
 }
 
 void DialogCard::resizeEvent(QResizeEvent* event)

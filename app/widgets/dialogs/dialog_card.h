@@ -30,6 +30,9 @@ public:
 
     QWidget* content() const { return m_content; }
     QSize sizeHint() const override;
+    // The space kept above and below the card (kWindowMargin unless set).
+    void setVerticalWindowMargin(int margin);
+    int verticalWindowMargin() const { return m_verticalMargin; }
 
     // The limit of the user-action and pause dialogs; the others have none.
     static constexpr int kMaximumWidth = 500;
@@ -46,6 +49,7 @@ private:
 
     QWidget* m_content;
     int m_maximumWidth;
+    int m_verticalMargin = kWindowMargin;
 };
 
 namespace KadenzoDialog

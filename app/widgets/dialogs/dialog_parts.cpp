@@ -1,5 +1,6 @@
 #include "widgets/dialogs/dialog_parts.h"
 
+#include "widgets/dialogs/dialog_card.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/styled_label.h"
 
@@ -38,6 +39,20 @@ void addButton(QVBoxLayout* column, KadenzoButton* button)
 {
     button->setMinimumWidth(kButtonMinimumWidth + 2 * button->shadowMargin());
     column->addWidget(button, 0, Qt::AlignHCenter);
+}
+
+std::function<void()> closeThen(QWidget* dialog, std::function<void()> action)
+{
+    return [dialog, action = std::move(action)]
+    {
+        // A copy: closing deletes the dialog and with it this function.
+        const std::function<void()> run = action;
+        KadenzoDialog::close(dialog);
+        if (run)
+        {
+            run();
+        }
+    };
 }
 
 } // namespace kadenzo::DialogParts

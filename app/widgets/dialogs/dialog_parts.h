@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class QVBoxLayout;
 
@@ -21,6 +23,10 @@ StyledLabel* title(const QString& text, QWidget* parent);
 StyledLabel* text(const QString& text, QWidget* parent);
 // Adds a confirmation button at least 216 pixels wide, centred.
 void addButton(QVBoxLayout* column, KadenzoButton* button);
+
+// A button's press that closes `dialog` first and then runs `action` (when
+// set), so that the action may open something else.
+std::function<void()> closeThen(QWidget* dialog, std::function<void()> action);
 
 constexpr int kButtonMinimumWidth = 216;
 } // namespace DialogParts

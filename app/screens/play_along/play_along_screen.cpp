@@ -1,0 +1,664 @@
+#include "screens/play_along/play_along_screen.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/course_model.h"
+#include "models/state/duration_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/play_along_model.h"
+#include "models/state/playback_model.h"
+#include "models/state/sensors_model.h"
+#include "models/state/user_model.h"
+#include "screens/courses/highway_summary_screen.h"
+#include "screens/play_along/play_along_background_transformer.h"
+#include "screens/play_along/play_along_widget.h"
+#include "services/clock/clock.h"
+#include "services/kadenzo_interop.h"
+#include "services/kadenzo_interop_sender.h"
+#include "services/storage/preferences.h"
+#include "utils/app_context.h"
+#include "utils/frame_ticker.h"
+#include "utils/model_scope.h"
+#include "utils/navigation/play_along_presenter.h"
+#include "utils/theme.h"
+#include "widgets/highway/congrats_overlay.h"
+#include "widgets/highway/highway_left_widget.h"
+#include "widgets/highway/highway_sidebar_widget.h"
+#include "widgets/highway/play_along_score_overlay.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/play_along/clock_animation.h"
+#include "widgets/tutorial/tutorial_dialogs.h"
+
+#include <QCoreApplication>
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRadialGradient>
+
+#include <chrono>
+#include <cmath>
+
+namespace kadenzo
+{
+
+namespace
+{
+const QString kShowPracticeTutorialKey = QStringLiteral("show_practice_tutorial");
+const QString kShowedPracticeTutorialKey = QStringLiteral("showed_practice_tutorial");
+const QColor kDividerColor(0xC9, 0xC9, 0xC9);
+// The neutral highway tint of the light appearance, and its background.
+const QColor kNeutralHighwayColor(0xEB, 0xEB, 0xEB);
+
+PlayAlongScreen::Dependencies& sharedScreenDependencies()
+{
+    static PlayAlongScreen::Dependencies dependencies;
+    return dependencies;
+}
+
+void showTutorialPopover(QWidget* context, PlayAlongScreen::Popover popover, std::function<void()> closed)
+{
+    switch (popover)
+    {
+    case PlayAlongScreen::Popover::pause:
+        TutorialDialogs::showPauseDialog(context, std::move(closed));
+        break;
+    case PlayAlongScreen::Popover::realtimeFeedback:
+        TutorialDialogs::showRealtimeFeedbackDialog(context, std::move(closed));
+        break;
+    case PlayAlongScreen::Popover::progress:
+        TutorialDialogs::showProgressDialog(context, std::move(closed));
+        break;
+    case PlayAlongScreen::Popover::tensionRod:
+        TutorialDialogs::showTensionRodDialog(context, std::move(closed));
+        break;
+    case PlayAlongScreen::Popover::songPassed:
+        TutorialDialogs::showSongPassedDialog(context, std::move(closed));
+        break;
+    case PlayAlongScreen::Popover::allTensionRods:
+        TutorialDialogs::showAllTensionRodDialog(context, std::move(closed));
+        break;
+    }
+}
+} // namespace
+
+void PlayAlongScreen::setDependencies(Dependencies dependencies)
+{
+    sharedScreenDependencies() = std::move(dependencies);
+}
+
+PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, QWidget* parent)
+    : PlayAlongScreen(std::move(session), sharedScreenDependencies(), parent)
+{
+}
+
+PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Dependencies dependencies,
+                                 QWidget* parent)
+    : QWidget(parent), m_ownedSession(std::move(session)), m_dependencies(std::move(dependencies)),
+      m_clock(m_dependencies.clock ? *m_dependencies.clock : systemClock())
+{
+    setObjectName(QStringLiteral("playAlongScreen"));
+    setFocusPolicy(Qt::StrongFocus);
+    Dependencies& d = m_dependencies;
+    if (!d.models)
+    {
+        d.models = appContext().models;
+    }
+    if (!d.sender && appContext().sender)
+    {
+        d.sender = appContext().sender();
+    }
+    m_session.playback = m_ownedSession->playback.get();
+    m_session.duration = m_ownedSession->duration.get();
+    m_session.playAlong = m_ownedSession->playAlong.get();
+
+    // The session's models for everything below (and the dialogs above).
+    static ModelRegistry emptyRegistry;
+    m_scope = new ModelScope(this, d.models ? *d.models : emptyRegistry);
+    // The scope takes the models over; they go with it, after the views.
+    ModelRegistry& scoped = m_scope->models();
+    scoped.provide<PlaybackModel>([m = m_ownedSession->playback.release()] { return std::unique_ptr<PlaybackModel>(m); });
+    scoped.provide<DurationModel>([m = m_ownedSession->duration.release()] { return std::unique_ptr<DurationModel>(m); });
+    scoped.provide<PlayAlongModel>([m = m_ownedSession->playAlong.release()]
+                                   { return std::unique_ptr<PlayAlongModel>(m); });
+    scoped.get<PlaybackModel>();
+    scoped.get<DurationModel>();
+    scoped.get<PlayAlongModel>();
+    appContext().playAlongKey = this;
+
+    // 1. The slide, created at its end (the pane open).
+    m_slide = std::make_unique<ClockAnimation>(m_clock, std::chrono::milliseconds(kSlideMs));
+    m_slide->setValue(1.0);
+    connect(m_slide.get(), &ClockAnimation::valueChanged, this, &PlayAlongScreen::place);
+    connect(m_slide.get(), &ClockAnimation::statusChanged, this,
+            [this](ClockAnimation::Status status)
+            {
+                if (status == ClockAnimation::Status::completed || status == ClockAnimation::Status::dismissed)
+                {
+                    m_sidebarMoving = false;
+                    m_session.playback->setSidebarLocked(false);
+                    place();
+                }
+            });
+    // 2. The end of a performance.
+    m_endListener = connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongScreen::endOfPerformance);
+    // 3. The notes model.
+    m_notes = d.models ? d.models->get<NotesModel>() : nullptr;
+    // 4. The transport: the pane's collapse and expansion.
+    m_playbackListener =
+        connect(m_session.playback, &StateModel::changed, this, &PlayAlongScreen::playbackChanged);
+    // 5. The first-run step, scheduled before the view's own first frame so
+    // that its preference writes are seen there.
+    QPointer<PlayAlongScreen> self(this);
+    m_pending.append(m_clock.singleShot(std::chrono::milliseconds(0),
+                                        [self]
+                                        {
+                                            if (self)
+                                            {
+                                                self->firstRunStep();
+                                            }
+                                        }));
+    // 6. The session's changes.
+    m_playAlongListener =
+        connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongScreen::playAlongChanged);
+    build();
+}
+
+PlayAlongScreen::~PlayAlongScreen()
+{
+    teardown();
+    m_pending.clear();
+    // The views go before the models they watch.
+    delete m_leftPane;
+    delete m_area;
+    delete m_divider;
+    m_leftPane = nullptr;
+    m_area = nullptr;
+    m_divider = nullptr;
+}
+
+void PlayAlongScreen::build()
+{
+    Dependencies& d = m_dependencies;
+    CourseModel* courses = d.models ? d.models->get<CourseModel>() : nullptr;
+    m_sheetMusic = courses && courses->sheetMusicEnabled() && m_session.playAlong->mode() != PlayAlongMode::tutorial;
+
+    auto* first = new HighwayLeftWidget(m_session);
+    m_leftPane = new Navigator(first, this);
+    m_leftPane->setObjectName(QStringLiteral("leftHighwayPane"));
+    appContext().leftHighwayKey = m_leftPane;
+
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("playAlongArea"));
+    m_area->installEventFilter(this);
+    if (d.createView)
+    {
+        m_view = d.createView(m_session, m_sheetMusic, m_area);
+    }
+    else
+    {
+        PlayAlongWidget::Services services;
+        services.preferences = d.preferences;
+        services.sender = d.sender;
+        services.clock = d.clock;
+        m_view = new PlayAlongWidget(m_session, m_sheetMusic, std::move(services), m_area);
+    }
+    if (m_view)
+    {
+        connect(m_view, &PlayAlongWidget::closeRequested, this,
+                [this]
+                {
+                    if (Navigator* navigator = Navigator::of(this))
+                    {
+                        navigator->pop();
+                    }
+                });
+    }
+    m_overlay = new PlayAlongScoreOverlay(m_session, m_clock, m_area);
+
+    m_divider = new QWidget(this);
+    m_divider->setObjectName(QStringLiteral("playAlongDivider"));
+    m_divider->setAutoFillBackground(true);
+    QPalette palette = m_divider->palette();
+    palette.setColor(QPalette::Window, kDividerColor);
+    m_divider->setPalette(palette);
+    place();
+}
+
+double PlayAlongScreen::slideValue() const
+{
+    const double t = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_slide->value());
+    return kCollapsedWidth + (kPaneWidth - kCollapsedWidth) * t;
+}
+
+bool PlayAlongScreen::isSliding() const
+{
+    return m_sidebarMoving || m_slide->isAnimating();
+}
+
+void PlayAlongScreen::place()
+{
+    if (!m_area)
+    {
+        return;
+    }
+    const int slide = int(std::lround(slideValue()));
+    m_leftPane->setGeometry(0, 0, kPaneWidth, height());
+    m_area->setGeometry(slide, 0, std::max(0, width() - slide), height());
+    m_divider->setGeometry(slide - 1, 0, 1, height());
+    m_divider->raise();
+    if (m_view)
+    {
+        const bool inset = m_sheetMusic && m_session.playAlong->mode() == PlayAlongMode::performance;
+        const int top = inset ? kSheetMusicInset : 0;
+        m_view->setGeometry(0, top, m_area->width(), std::max(0, m_area->height() - top));
+    }
+    const int overlayWidth = PlayAlongScoreOverlay::widthFor(m_session.playAlong->mode());
+    m_overlay->setGeometry((m_area->width() - overlayWidth) / 2, 0, overlayWidth,
+                           m_overlay->sizeHint().height());
+    m_overlay->raise();
+    m_area->update();
+}
+
+void PlayAlongScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+bool PlayAlongScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_area && event->type() == QEvent::Paint)
+    {
+        paintArea(m_area);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlayAlongScreen::paintArea(QWidget* area)
+{
+    QPainter painter(area);
+    // The selected highway colours in reverse, then the page's background.
+    QRadialGradient gradient(QPointF(0, 0), 1.0);
+    gradient.setColorAt(0.0, kNeutralHighwayColor);
+    gradient.setColorAt(0.5, kNeutralHighwayColor);
+    gradient.setColorAt(1.0, Theme::pageBackground);
+    QBrush brush(gradient);
+    brush.setTransform(PlayAlongBackgroundTransformer::transform(QRectF(area->rect())));
+    painter.fillRect(area->rect(), brush);
+}
+
+bool PlayAlongScreen::handleBackRequest()
+{
+    // No back action leaves the session; a sheet on the left pane may close.
+    if (m_leftPane && m_leftPane->routeCount() > 1 &&
+        !qobject_cast<HighwaySidebarWidget*>(m_leftPane->currentPage()))
+    {
+        m_leftPane->handleBack();
+    }
+    return true;
+}
+
+bool PlayAlongScreen::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+    {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void PlayAlongScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape)
+    {
+        handleBackRequest();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool PlayAlongScreen::isShown() const
+{
+    return !m_tornDown && isVisible();
+}
+
+QWidget* PlayAlongScreen::popoverContext()
+{
+    QWidget* root = appContext().applicationKey;
+    return root ? root : this;
+}
+
+void PlayAlongScreen::popover(Popover which, std::function<void()> closed)
+{
+    auto show = m_dependencies.showPopover ? m_dependencies.showPopover : showTutorialPopover;
+    show(popoverContext(), which, std::move(closed));
+}
+
+void PlayAlongScreen::afterNextFrame(std::function<void()> step)
+{
+    QPointer<PlayAlongScreen> self(this);
+    m_pending.append(m_clock.singleShot(std::chrono::milliseconds(0),
+                                        [self, step = std::move(step)]
+                                        {
+                                            if (self)
+                                            {
+                                                step();
+                                            }
+                                        }));
+}
+
+void PlayAlongScreen::firstRunStep()
+{
+    PlayAlongModel* playAlong = m_session.playAlong;
+    Preferences* preferences = m_dependencies.preferences;
+    // Only a practice run opens with the practice tutorial; a flag left
+    // behind by a practice session that never started holds up no other.
+    if (preferences && playAlong->mode() == PlayAlongMode::practice &&
+        preferences->getBool(kShowPracticeTutorialKey).value_or(false))
+    {
+        if (!playAlong->guidedPracticeModel())
+        {
+            QPointer<PlayAlongScreen> self(this);
+            popover(Popover::pause,
+                    [self]
+                    {
+                        if (!self || self->m_tornDown)
+                        {
+                            return;
+                        }
+                        if (self->m_dependencies.sender)
+                        {
+                            self->m_dependencies.sender->startPracticeMode();
+                        }
+                        self->m_pending.append(self->m_clock.singleShot(
+                            std::chrono::milliseconds(kCountInDelayMs),
+                            [self]
+                            {
+                                if (!self || self->m_tornDown)
+                                {
+                                    return;
+                                }
+                                const SessionModels& s = self->m_session;
+                                s.playback->playPressed(s.playAlong, s.duration->position());
+                                if (self->isShown() && self->m_sheetMusic)
+                                {
+                                    s.playAlong->calculateSheetMusic();
+                                }
+                            }));
+                    });
+        }
+        else
+        {
+            // Scheduled again on the next practice run.
+            preferences->setBool(kShowedPracticeTutorialKey, false);
+            preferences->setBool(kShowPracticeTutorialKey, false);
+            if (m_dependencies.sender)
+            {
+                m_dependencies.sender->startPracticeMode();
+            }
+        }
+    }
+    tutorialStart();
+}
+
+void PlayAlongScreen::tutorialStart()
+{
+    PlayAlongModel* playAlong = m_session.playAlong;
+    if (playAlong->course().isTutorial != 1)
+    {
+        return;
+    }
+    const int restarts = playAlong->restartCounter();
+    QPointer<PlayAlongScreen> self(this);
+    auto unchanged = [self, restarts] { return self && self->m_session.playAlong->restartCounter() == restarts; };
+    switch (playAlong->difficulty().level())
+    {
+    case ChapterLevel::basic:
+    {
+        auto start = [self, unchanged]
+        {
+            if (unchanged() && self->isShown())
+            {
+                self->m_session.playAlong->startBasicTutorial();
+            }
+        };
+        auto afterProgress = [self, unchanged, start]
+        {
+            if (!self)
+            {
+                return;
+            }
+            self->m_pending.append(self->m_clock.singleShot(std::chrono::milliseconds(kTutorialPauseMs), start));
+        };
+        auto progress = [self, unchanged, afterProgress]
+        {
+            if (!unchanged())
+            {
+                return;
+            }
+            if (self->isShown())
+            {
+                self->popover(Popover::progress, afterProgress);
+            }
+            else
+            {
+                afterProgress();
+            }
+        };
+        auto afterFeedback = [self, progress]
+        {
+            if (self)
+            {
+                self->m_pending.append(
+                    self->m_clock.singleShot(std::chrono::milliseconds(kTutorialPauseMs), progress));
+            }
+        };
+        if (isShown())
+        {
+            popover(Popover::realtimeFeedback, afterFeedback);
+        }
+        else
+        {
+            afterFeedback();
+        }
+        break;
+    }
+    case ChapterLevel::moderate:
+        if (isShown())
+        {
+            playAlong->startModerateTutorial(restarts);
+        }
+        break;
+    case ChapterLevel::challenging:
+        if (isShown())
+        {
+            playAlong->startChallengingTutorial(restarts);
+        }
+        break;
+    }
+}
+
+void PlayAlongScreen::playAlongChanged()
+{
+    PlayAlongModel* playAlong = m_session.playAlong;
+    if (playAlong->restartFlag())
+    {
+        playAlong->clearRestartFlag();
+        tutorialStart();
+    }
+    if (!isShown() || playAlong->course().isTutorial != 1 || playAlong->difficulty().level() != ChapterLevel::basic)
+    {
+        return;
+    }
+    // One popover per change, the lowest threshold first; NaN passes none.
+    struct Step
+    {
+        double threshold;
+        bool* shown;
+        Popover popover;
+    };
+    const Step steps[] = {
+        {0.25, &m_tensionRodShown, Popover::tensionRod},
+        {0.75, &m_songPassedShown, Popover::songPassed},
+        {1.0, &m_allTensionRodsShown, Popover::allTensionRods},
+    };
+    for (const Step& step : steps)
+    {
+        if (playAlong->getTutorialGrade() >= step.threshold && !*step.shown)
+        {
+            *step.shown = true;
+            popover(step.popover, {});
+            return;
+        }
+    }
+}
+
+void PlayAlongScreen::playbackChanged()
+{
+    PlaybackModel* playback = m_session.playback;
+    if (m_sidebarMoving || m_slide->isAnimating())
+    {
+        return;
+    }
+    if (playback->isSidebarHidden() && m_slide->status() == ClockAnimation::Status::completed)
+    {
+        m_sidebarMoving = true;
+        playback->setSidebarLocked(true);
+        if (m_leftPane)
+        {
+            PushOptions options;
+            options.animated = false;
+            m_leftPane->push(new HighwaySidebarWidget(m_session, m_session.playAlong->chapter()), options);
+        }
+        afterNextFrame([this] { m_slide->reverse(); });
+    }
+    else if (!playback->isSidebarHidden() && m_slide->status() == ClockAnimation::Status::dismissed)
+    {
+        m_sidebarMoving = true;
+        playback->setSidebarLocked(true);
+        if (m_leftPane && m_leftPane->isVisible())
+        {
+            m_leftPane->pop();
+        }
+        afterNextFrame([this] { m_slide->forward(); });
+    }
+}
+
+void PlayAlongScreen::endOfPerformance()
+{
+    PlayAlongModel* playAlong = m_session.playAlong;
+    if (!playAlong->result())
+    {
+        // A new run may finish again.
+        m_endHandled = false;
+        return;
+    }
+    if (m_endHandled)
+    {
+        return;
+    }
+    m_endHandled = true;
+    auto summary = std::make_shared<NoteHighwaySummary>(*playAlong->result());
+    UserModel* users = m_dependencies.models ? m_dependencies.models->get<UserModel>() : nullptr;
+    const bool counts = summary->course.isFree != 1 || (users && users->hasVerifiedUser());
+    QPointer<PlayAlongScreen> self(this);
+    auto finish = [self, summary](std::optional<QList<ChapterProgressResponse>> progress)
+    {
+        if (!self || !self->isShown())
+        {
+            return;
+        }
+        auto show = self->m_dependencies.showSummary;
+        if (show)
+        {
+            show(self, *summary, std::move(progress));
+        }
+        else
+        {
+            PlayAlongSummaryScreen::replace(self, *summary, std::move(progress));
+        }
+    };
+    if (!counts)
+    {
+        finish(std::nullopt);
+        return;
+    }
+    auto post = m_dependencies.postResult;
+    if (!post)
+    {
+        ModelRegistry* models = m_dependencies.models;
+        NotesModel* notes = m_notes;
+        post = [models, notes](PlayAlongModel& run, const NoteHighwaySummary& result) -> QFuture<void>
+        {
+            CourseModel* courses = models ? models->get<CourseModel>() : nullptr;
+            if (!courses)
+            {
+                return QtFuture::makeReadyFuture();
+            }
+            auto hits = std::make_shared<QList<NoteHit>>(run.validNoteHits());
+            auto kept = std::make_shared<NoteHighwaySummary>(result);
+            return courses
+                ->calculateAchievements(notes, hits.get(), kept.get(), result.difficulty.level(), result.chapter,
+                                        models->get<SensorsModel>())
+                .then(qApp, [hits, kept] {});
+        };
+    }
+    auto fetch = m_dependencies.fetchProgress;
+    const std::int64_t chapterId = summary->chapter.id;
+    const int level = int(summary->difficulty.level());
+    post(*playAlong, *summary)
+        .then(qApp,
+              [fetch, chapterId, level, finish]
+              {
+                  if (!fetch)
+                  {
+                      finish(std::nullopt);
+                      return;
+                  }
+                  fetch(chapterId, level)
+                      .then(qApp, [finish](const QList<ChapterProgressResponse>& progress) { finish(progress); })
+                      .onFailed(qApp, [finish] { finish(std::nullopt); });
+              })
+        .onFailed(qApp, [finish] { finish(std::nullopt); });
+}
+
+void PlayAlongScreen::teardown()
+{
+    if (m_tornDown)
+    {
+        return;
+    }
+    m_tornDown = true;
+    // 1. The listeners.
+    disconnect(m_playAlongListener);
+    disconnect(m_playbackListener);
+    disconnect(m_endListener);
+    // 2. The practice tutorial is over with the screen.
+    if (m_dependencies.preferences)
+    {
+        m_dependencies.preferences->setBool(kShowPracticeTutorialKey, false);
+    }
+    // 3. Native events and menu commands no longer reach the models.
+    if (m_dependencies.detachSession)
+    {
+        m_dependencies.detachSession();
+    }
+    else if (KadenzoInterop::sharedExists())
+    {
+        KadenzoInterop::shared().resetSongModels();
+    }
+    // 4. The song stops, except in the tutorial.
+    if (m_session.playAlong->mode() != PlayAlongMode::tutorial && m_dependencies.sender)
+    {
+        m_dependencies.sender->stopSong();
+    }
+    if (appContext().playAlongKey == this)
+    {
+        appContext().playAlongKey = nullptr;
+    }
+}
+
+} // namespace kadenzo

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "models/classes/note_highway_summary.h"
+#include "models/responses/tracking_response.h"
+#include "widgets/highway/session_models.h"
+#include "widgets/navigation/back_request_handler.h"
+
+#include <QFuture>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kadenzo
+{
+
+class Clock;
+class ClockAnimation;
+class ClockTimer;
+class KadenzoInteropSender;
+class ModelRegistry;
+class ModelScope;
+class Navigator;
+class NotesModel;
+class PlayAlongScoreOverlay;
+class PlayAlongWidget;
+class Preferences;
+struct PlayAlongSession;
+
+// The full-window screen of one running session: the left pane (its own
+// navigation stack, 375 wide, sliding to 126 while the sidebar is hidden)
+// and the play-along area on its tinted background with the session's view
+// and the score overlay. It owns the session's models and provides them to
+// everything below it (and, through AppContext::playAlongKey, to the
+// dialogs above it). It runs the practice tutorial's first step, the
+// tutorial course's popovers, and at the end of a performance posts the
+// result once and replaces itself by the summary. Escape never closes it.
+// When it goes, the session is detached from the bridge and the song
+// stopped (kept in the tutorial). UI thread.
+class PlayAlongScreen : public QWidget, public BackRequestHandler
+{
+    Q_OBJECT
+public:
+    enum class Popover
+    {
+        pause,
+        realtimeFeedback,
+        progress,
+        tensionRod,
+        songPassed,
+        allTensionRods,
+    };
+
+    struct Dependencies
+    {
+        ModelRegistry* models = nullptr;     // the app's when unset
+        Preferences* preferences = nullptr;  // none: no first-run step
+        KadenzoInteropSender* sender = nullptr; // the app's when unset
+        // Detaches the session's models from the bridge (the shared bridge's
+        // resetSongModels when unset).
+        std::function<void()> detachSession;
+        Clock* clock = nullptr; // the system clock when unset
+        // Shows a tutorial popover over `context`; `closed` runs when it goes.
+        std::function<void(QWidget* context, Popover popover, std::function<void()> closed)> showPopover;
+        // Posts the finished run's achievements (the courses model's when unset).
+        std::function<QFuture<void>(PlayAlongModel& playAlong, const NoteHighwaySummary& summary)> postResult;
+        // The chapter level's earlier attempts (the activity service's when unset).
+        std::function<QFuture<QList<ChapterProgressResponse>>(std::int64_t chapterId, int level)> fetchProgress;
+        // Puts the summary in place of the screen (PlayAlongSummaryScreen::replace when unset).
+        std::function<void(QWidget* screen, NoteHighwaySummary summary,
+                           std::optional<QList<ChapterProgressResponse>> progress)>
+            showSummary;
+        // The session's view (PlayAlongWidget with the app's services when unset).
+        std::function<PlayAlongWidget*(const SessionModels& session, bool sheetMusic, QWidget* parent)>
+            createView;
+    };
+    // The dependencies of every screen (set once by the app).
+    static void setDependencies(Dependencies dependencies);
+
+    explicit PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, QWidget* parent = nullptr);
+    PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Dependencies dependencies,
+                    QWidget* parent = nullptr);
+    ~PlayAlongScreen() override;
+
+    static constexpr int kPaneWidth = 375;
+    static constexpr int kCollapsedWidth = 126;
+    static constexpr int kSlideMs = 400;
+    static constexpr int kCountInDelayMs = 50;
+    static constexpr int kTutorialPauseMs = 1000;
+    static constexpr int kSheetMusicInset = 32;
+
+    const SessionModels& session() const { return m_session; }
+    // The left edge of the play-along area: 375 open, 126 collapsed.
+    double slideValue() const;
+    bool isSliding() const;
+    Navigator* leftPane() const { return m_leftPane; }
+    QWidget* area() const { return m_area; }
+    PlayAlongWidget* view() const { return m_view; }
+    PlayAlongScoreOverlay* scoreOverlay() const { return m_overlay; }
+    bool sheetMusicShown() const { return m_sheetMusic; }
+
+    bool handleBackRequest() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void place();
+    void paintArea(QWidget* area);
+    bool isShown() const;
+    QWidget* popoverContext();
+    void popover(Popover which, std::function<void()> closed);
+    void firstRunStep();
+    void tutorialStart();
+    void playAlongChanged();
+    void playbackChanged();
+    void endOfPerformance();
+    void afterNextFrame(std::function<void()> step);
+    void teardown();
+
+    std::shared_ptr<PlayAlongSession> m_ownedSession;
+    SessionModels m_session;
+    Dependencies m_dependencies;
+    Clock& m_clock;
+    ModelScope* m_scope = nullptr;
+    NotesModel* m_notes = nullptr;
+    std::unique_ptr<ClockAnimation> m_slide;
+    bool m_sidebarMoving = false;
+    bool m_sheetMusic = false;
+    bool m_tensionRodShown = false;
+    bool m_songPassedShown = false;
+    bool m_allTensionRodsShown = false;
+    bool m_endHandled = false;
+    bool m_tornDown = false;
+    QMetaObject::Connection m_playAlongListener;
+    QMetaObject::Connection m_endListener;
+    QMetaObject::Connection m_playbackListener;
+    QList<std::shared_ptr<ClockTimer>> m_pending;
+    Navigator* m_leftPane = nullptr;
+    QWidget* m_area = nullptr;
+    PlayAlongWidget* m_view = nullptr;
+    PlayAlongScoreOverlay* m_overlay = nullptr;
+    QWidget* m_divider = nullptr;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,506 @@
+// The play-along screen on the fake native library: the left pane's
+// collapse and expansion, the score overlay, the practice tutorial's first
+// step, the tutorial course's popovers, the end of a performance, menu
+// commands on the session, Escape and the teardown.
+#include "screens/play_along/play_along_screen.h"
+
+#include "manual_frame_ticker.h"
+#include "play_along_fixture.h"
+#include "shared_widgets_test_support.h"
+
+#include "models/handlers/menu_handler.h"
+#include "models/state/course_model.h"
+#include "models/state/duration_model.h"
+#include "models/state/guided_practice_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/playback_model.h"
+#include "models/state/sensors_model.h"
+#include "models/state/user_model.h"
+#include "models/state/volume_model.h"
+#include "screens/play_along/play_along_background_transformer.h"
+#include "screens/play_along/play_along_driver.h"
+#include "screens/play_along/play_along_widget.h"
+#include "utils/app_context.h"
+#include "utils/model_scope.h"
+#include "utils/navigation/play_along_presenter.h"
+#include "widgets/highway/congrats_overlay.h"
+#include "widgets/highway/highway_left_widget.h"
+#include "widgets/highway/highway_sidebar_widget.h"
+#include "widgets/highway/play_along_score_overlay.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/play_along/scrubber/top_scrubber_widget.h"
+
+#include <QLabel>
+#include <QPromise>
+
+#include <gtest/gtest.h>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+using Popover = PlayAlongScreen::Popover;
+
+class PlayAlongScreenTest : public PlayAlongFixture
+{
+protected:
+    PlayAlongScreenTest()
+    {
+        models.provide<NotesModel>([] { return std::make_unique<NotesModel>(); });
+        models.provide<SensorsModel>([] { return std::make_unique<SensorsModel>(); });
+        models.provide<CourseModel>([] { return std::make_unique<CourseModel>(); });
+        models.provide<UserModel>([] { return std::make_unique<UserModel>(); });
+        models.provide<VolumeModel>(
+            [this] { return std::make_unique<VolumeModel>(preferences, interop->sender(), clock); });
+    }
+
+    ~PlayAlongScreenTest() override
+    {
+        navigator.reset();
+        appContext().leftHighwayKey = nullptr;
+    }
+
+    struct Load
+    {
+        PlayAlongMode mode = PlayAlongMode::performance;
+        Course course;
+        ChapterLevel level = ChapterLevel::basic;
+        bool guided = false;
+    };
+
+    void load(const Load& options)
+    {
+        KadenzoInterop& bridge = interop ? *interop : startReady();
+        Chapter chapter;
+        chapter.id = 7;
+        chapter.level = 3;
+        chapter.songTitle = QStringLiteral("Back Beat Boogie");
+        chapter.artist = QStringLiteral("The Rim Shots");
+        chapter.bpms = QStringLiteral("120");
+        chapter.timeSignatures = QStringLiteral("4/4");
+        Difficulty difficulty;
+        difficulty.difficulty = apiName(options.level);
+        auto created = std::make_unique<PlayAlongModel>(false, nullptr, chapter, options.course, difficulty,
+                                                          false, options.mode, &bridge.sender(), &clock);
+        bridge.setSongModels(created.get(), nullptr, nullptr);
+        model = std::move(created);
+        postSong({{0, 2.5, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}, {2, 3.5, 0.1, 38, 100}, {3, 4.0, 0.1, 36, 100}},
+                 {{0.0, 4, 4}}, {{0.0, 120.0}});
+        if (options.guided)
+        {
+            ChapterLoop loop;
+            loop.note = 10;
+            model->setGuidedPracticeModel(GuidedPracticeModel::createModel({loop}, false, {}, 1, 0, &clock));
+        }
+        session = std::make_shared<PlayAlongSession>();
+        session->playAlong = std::move(model);
+        session->duration = std::make_unique<DurationModel>(options.mode, &bridge.sender(), &clock);
+        session->playback = std::make_unique<PlaybackModel>(options.mode, &preferences, &bridge.sender(), &clock);
+        session->duration->timeUpdated({0.0, 30.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
+        bridge.setSongModels(session->playAlong.get(), session->duration.get(), session->playback.get());
+        playAlong = session->playAlong.get();
+        duration = session->duration.get();
+        playback = session->playback.get();
+    }
+
+    PlayAlongScreen::Dependencies dependencies()
+    {
+        PlayAlongScreen::Dependencies d;
+        d.models = &models;
+        d.preferences = &preferences;
+        d.sender = &interop->sender();
+        d.clock = &clock;
+        d.detachSession = [this]
+        {
+            calls << QStringLiteral("detach");
+            interop->resetSongModels();
+        };
+        d.showPopover = [this](QWidget*, Popover popover, std::function<void()> closed)
+        {
+            popovers.append(popover);
+            pendingClosed.append(std::move(closed));
+        };
+        d.postResult = [this](PlayAlongModel&, const NoteHighwaySummary&)
+        {
+            calls << QStringLiteral("post");
+            return QtFuture::makeReadyFuture();
+        };
+        d.fetchProgress = [this](std::int64_t chapterId, int level) -> QFuture<QList<ChapterProgressResponse>>
+        {
+            calls << QStringLiteral("fetch %1 %2").arg(chapterId).arg(level);
+            if (fetchFails)
+            {
+                return QtFuture::makeExceptionalFuture<QList<ChapterProgressResponse>>(
+                    std::make_exception_ptr(std::runtime_error("network-issue")));
+            }
+            return QtFuture::makeReadyFuture(QList<ChapterProgressResponse>{ChapterProgressResponse{}});
+        };
+        d.showSummary = [this](QWidget*, NoteHighwaySummary, std::optional<QList<ChapterProgressResponse>> progress)
+        { calls << (progress ? QStringLiteral("summary with progress") : QStringLiteral("summary")); };
+        d.createView = [this](const SessionModels& s, bool sheetMusic, QWidget* parent)
+        {
+            PlayAlongWidget::Services services;
+            services.preferences = &preferences;
+            services.sender = &interop->sender();
+            services.clock = &clock;
+            auto manual = std::make_unique<ManualFrameTicker>(clock);
+            ticker = manual.get();
+            services.ticker = std::move(manual);
+            return new PlayAlongWidget(s, sheetMusic, std::move(services), parent);
+        };
+        return d;
+    }
+
+    PlayAlongScreen* show(QSize size = QSize(1280, 800))
+    {
+        navigator = std::make_unique<Navigator>(new QLabel(QStringLiteral("Course page")));
+        showAt(*navigator, size);
+        screen = new PlayAlongScreen(session, dependencies());
+        session.reset();
+        PushOptions options;
+        options.animated = false;
+        options.showModal = true;
+        navigator->push(screen, options);
+        QTest::qWait(0);
+        return screen;
+    }
+
+    // Steps the manual clock and frames.
+    void advance(int ms) { ticker->advance(ms); }
+
+    bool countingIn() const { return playback->state() == PlaybackType::countdown; }
+
+    QStringList hostCalls(const QString& method) const
+    {
+        QStringList found;
+        for (const HostEnd::Call& call : host.calls())
+        {
+            if (call.method == method)
+            {
+                found << call.method;
+            }
+        }
+        return found;
+    }
+
+    ModelRegistry models;
+    std::shared_ptr<PlayAlongSession> session;
+    PlayAlongModel* playAlong = nullptr;
+    DurationModel* duration = nullptr;
+    PlaybackModel* playback = nullptr;
+    ManualFrameTicker* ticker = nullptr;
+    std::unique_ptr<Navigator> navigator;
+    QPointer<PlayAlongScreen> screen;
+    QList<Popover> popovers;
+    QList<std::function<void()>> pendingClosed;
+    QStringList calls;
+    bool fetchFails = false;
+};
+
+TEST(PlayAlongBackgroundTransformerTest, StretchesTheUnitCircleFromTheBottomLeftOverTheArea)
+{
+    const QTransform t = PlayAlongBackgroundTransformer::transform(QRectF(0, 0, 900, 600));
+    EXPECT_EQ(t.map(QPointF(0, 0)), QPointF(0, 600));  // the centre
+    EXPECT_EQ(t.map(QPointF(1, 0)), QPointF(900, 600)); // radius 1 across: the full width
+    EXPECT_EQ(t.map(QPointF(0, -1)), QPointF(0, 0));    // and up: the full height
+}
+
+TEST_F(PlayAlongScreenTest, AStoredHiddenSidebarCollapsesThePaneAtTheFirstTransportChange)
+{
+    preferences.setBool(QStringLiteral("sidebar-hidden"), true);
+    load({});
+    show();
+    EXPECT_DOUBLE_EQ(screen->slideValue(), 375.0);
+    EXPECT_EQ(appContext().playAlongKey, screen.data());
+    advance(1); // the first frame starts the count-in
+    ASSERT_TRUE(countingIn());
+    EXPECT_NE(qobject_cast<HighwaySidebarWidget*>(screen->leftPane()->currentPage()), nullptr);
+    EXPECT_TRUE(playback->isSidebarLocked());
+    advance(200);
+    EXPECT_GT(screen->slideValue(), 126.0);
+    EXPECT_LT(screen->slideValue(), 375.0);
+    // A toggle while sliding does nothing.
+    playback->toggleSidebar();
+    EXPECT_TRUE(playback->isSidebarHidden());
+    advance(250);
+    EXPECT_DOUBLE_EQ(screen->slideValue(), 126.0);
+    EXPECT_FALSE(playback->isSidebarLocked());
+    EXPECT_EQ(screen->area()->x(), 126);
+    saveScreenshot(*navigator, QStringLiteral("play_along_screen_collapsed"));
+
+    playback->toggleSidebar(); // shown again
+    EXPECT_NE(qobject_cast<HighwayLeftWidget*>(screen->leftPane()->currentPage()), nullptr);
+    advance(450);
+    EXPECT_DOUBLE_EQ(screen->slideValue(), 375.0);
+    EXPECT_EQ(screen->area()->x(), 375);
+    EXPECT_FALSE(playback->isSidebarLocked());
+}
+
+TEST_F(PlayAlongScreenTest, TheScoreOverlayIsNarrowerInPracticeAndFadesOnceFinished)
+{
+    struct Row
+    {
+        PlayAlongMode mode;
+        int width;
+        bool gradeBar;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {PlayAlongMode::practice, 521, false, "play_along_screen_practice"},
+        {PlayAlongMode::performance, 616, true, "play_along_screen_performance"},
+        {PlayAlongMode::tutorial, 616, true, "play_along_screen_tutorial"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(debugName(row.mode).toStdString());
+        Load options;
+        options.mode = row.mode;
+        load(options);
+        show();
+        advance(1);
+        PlayAlongScoreOverlay* overlay = screen->scoreOverlay();
+        EXPECT_EQ(overlay->width(), row.width);
+        EXPECT_EQ(overlay->x(), (screen->area()->width() - row.width) / 2);
+        EXPECT_EQ(overlay->gradeBar() != nullptr, row.gradeBar);
+        EXPECT_DOUBLE_EQ(overlay->opacity(), 1.0);
+        if (row.gradeBar)
+        {
+            EXPECT_EQ(overlay->gradeBar()->barWidth(), row.width - 2 * TopScrubberWidget::kOverhang);
+            EXPECT_EQ(overlay->height(), 18);
+        }
+        saveScreenshot(*navigator, QString::fromLatin1(row.picture));
+        if (row.mode == PlayAlongMode::performance)
+        {
+            playback->timeUpdated({30.0, 30.0, 0.0, 0.0}); // the end of the song
+            ASSERT_TRUE(playback->isFinished());
+            advance(150);
+            EXPECT_GT(overlay->opacity(), 0.0);
+            EXPECT_LT(overlay->opacity(), 1.0);
+            advance(200);
+            EXPECT_DOUBLE_EQ(overlay->opacity(), 0.0);
+        }
+        navigator.reset();
+    }
+}
+
+TEST_F(PlayAlongScreenTest, PracticeWithTheTutorialFlagWaitsForThePausePopover)
+{
+    preferences.setBool(QStringLiteral("show_practice_tutorial"), true);
+    Load options;
+    options.mode = PlayAlongMode::practice;
+    load(options);
+    show();
+    advance(500);
+    EXPECT_EQ(popovers, QList<Popover>({Popover::pause}));
+    EXPECT_FALSE(countingIn());
+    EXPECT_TRUE(hostCalls(QStringLiteral("startPracticeMode")).isEmpty());
+    pendingClosed.takeFirst()();
+    settle();
+    EXPECT_EQ(hostCalls(QStringLiteral("startPracticeMode")).size(), 1);
+    advance(49);
+    EXPECT_FALSE(countingIn());
+    advance(1);
+    EXPECT_TRUE(countingIn());
+}
+
+TEST_F(PlayAlongScreenTest, AGuidedFirstRunClearsBothFlagsAndStarts)
+{
+    preferences.setBool(QStringLiteral("show_practice_tutorial"), true);
+    preferences.setBool(QStringLiteral("showed_practice_tutorial"), true);
+    Load options;
+    options.mode = PlayAlongMode::practice;
+    options.guided = true;
+    load(options);
+    show();
+    advance(1);
+    EXPECT_EQ(preferences.getBool(QStringLiteral("show_practice_tutorial")), std::optional<bool>(false));
+    EXPECT_EQ(preferences.getBool(QStringLiteral("showed_practice_tutorial")), std::optional<bool>(false));
+    EXPECT_TRUE(popovers.isEmpty());
+    EXPECT_TRUE(countingIn());
+    settle();
+    EXPECT_EQ(hostCalls(QStringLiteral("startPracticeMode")).size(), 1);
+}
+
+TEST_F(PlayAlongScreenTest, AStaleTutorialFlagDoesNotHoldUpAPerformance)
+{
+    preferences.setBool(QStringLiteral("show_practice_tutorial"), true);
+    load({});
+    show();
+    advance(1);
+    EXPECT_TRUE(popovers.isEmpty());
+    EXPECT_TRUE(countingIn());
+    settle();
+    EXPECT_TRUE(hostCalls(QStringLiteral("startPracticeMode")).isEmpty());
+}
+
+Course tutorialCourse()
+{
+    Course course;
+    course.id = 1;
+    course.isTutorial = 1;
+    return course;
+}
+
+TEST_F(PlayAlongScreenTest, ARestartCancelsTheTutorialsPendingPopoversAndStartsThemAgain)
+{
+    Load options;
+    options.mode = PlayAlongMode::tutorial;
+    options.course = tutorialCourse();
+    load(options);
+    show();
+    advance(1);
+    ASSERT_EQ(popovers, QList<Popover>({Popover::realtimeFeedback}));
+    playAlong->restart(); // flagged, and the listener starts the sequence again
+    ASSERT_EQ(popovers, QList<Popover>({Popover::realtimeFeedback, Popover::realtimeFeedback}));
+    pendingClosed.takeFirst()(); // the old run's popover closes
+    advance(2000);
+    EXPECT_EQ(popovers.size(), 2); // nothing more for the old run
+    pendingClosed.takeFirst()();
+    advance(1000);
+    EXPECT_EQ(popovers.last(), Popover::progress);
+}
+
+TEST_F(PlayAlongScreenTest, ATutorialGradeCrossingEveryMarkShowsOnePopoverPerChange)
+{
+    Load options;
+    options.mode = PlayAlongMode::tutorial;
+    options.course = tutorialCourse();
+    load(options);
+    show();
+    advance(1);
+    popovers.clear();
+    playAlong->blockSignals(true);
+    for (int i = 0; i < 4; ++i)
+    {
+        Midi note;
+        note.note = 38;
+        note.timestamp = 2.5 + i * 0.5;
+        playAlong->addPerfectHit(note, nullptr);
+    }
+    playAlong->blockSignals(false);
+    ASSERT_GE(playAlong->getTutorialGrade(), 1.0);
+    playAlong->notifyListeners();
+    EXPECT_EQ(popovers, QList<Popover>({Popover::tensionRod}));
+    playAlong->notifyListeners();
+    playAlong->notifyListeners();
+    playAlong->notifyListeners();
+    EXPECT_EQ(popovers, QList<Popover>({Popover::tensionRod, Popover::songPassed, Popover::allTensionRods}));
+}
+
+TEST_F(PlayAlongScreenTest, TheEndOfAPerformanceActsOnceAndOpensTheSummary)
+{
+    struct Row
+    {
+        const char* name;
+        std::int64_t isFree;
+        bool fetchFails;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"guest on a paid course", 0, false,
+         {QStringLiteral("post"), QStringLiteral("fetch 7 0"), QStringLiteral("summary with progress")}},
+        {"guest on a free course", 1, false, {QStringLiteral("summary")}},
+        {"failed fetch", 0, true, {QStringLiteral("post"), QStringLiteral("fetch 7 0"), QStringLiteral("summary")}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        calls.clear();
+        fetchFails = row.fetchFails;
+        Load options;
+        options.course.id = 3;
+        options.course.isFree = row.isFree;
+        load(options);
+        show();
+        advance(1);
+        playAlong->calculateSummary();
+        playAlong->notifyListeners();
+        playAlong->notifyListeners(); // later changes while the summary exists
+        settle();
+        EXPECT_EQ(calls, row.expected);
+        navigator.reset();
+    }
+}
+
+TEST_F(PlayAlongScreenTest, MenuCommandsActOnTheSessionExceptInTheTutorialCourse)
+{
+    struct Row
+    {
+        const char* name;
+        Load options;
+        bool acts;
+    };
+    Load practice;
+    practice.mode = PlayAlongMode::practice;
+    Load tutorial;
+    tutorial.mode = PlayAlongMode::tutorial;
+    tutorial.course = tutorialCourse();
+    const Row rows[] = {{"free practice", practice, true}, {"tutorial course", tutorial, false}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        load(row.options);
+        show();
+        advance(1);
+        // Playing at 12 s with a hit in.
+        playback->startPlaying();
+        duration->updateProgress(12.0);
+        Midi note;
+        note.note = 38;
+        note.timestamp = 2.5;
+        playAlong->addPerfectHit(note, nullptr);
+        MenuHandler handler;
+        handler.handleClick(QStringLiteral("restart"), playAlong, playback, models.get<VolumeModel>(), duration);
+        EXPECT_EQ(countingIn(), row.acts);
+        EXPECT_EQ(duration->position() == 0.0, row.acts);
+        EXPECT_EQ(playAlong->sessionHits().isEmpty(), row.acts);
+        navigator.reset();
+    }
+}
+
+TEST_F(PlayAlongScreenTest, EscapeNeverClosesTheScreen)
+{
+    load({});
+    show();
+    advance(1);
+    EXPECT_TRUE(navigator->handleBack());
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_EQ(navigator->routeCount(), 2);
+    EXPECT_EQ(navigator->currentPage(), screen.data());
+}
+
+TEST_F(PlayAlongScreenTest, LeavingDetachesTheSessionThenStopsTheSongExceptInTheTutorial)
+{
+    struct Row
+    {
+        PlayAlongMode mode;
+        bool stops;
+    };
+    for (const Row& row : {Row{PlayAlongMode::performance, true}, Row{PlayAlongMode::tutorial, false}})
+    {
+        SCOPED_TRACE(debugName(row.mode).toStdString());
+        calls.clear();
+        preferences.setBool(QStringLiteral("show_practice_tutorial"), true);
+        Load options;
+        options.mode = row.mode;
+        load(options);
+        show();
+        advance(1);
+        const std::size_t stopsBefore = nativeCalls("stopSong").size();
+        navigator->pop();
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(screen.isNull());
+        EXPECT_EQ(calls, QStringList({QStringLiteral("detach")}));
+        EXPECT_EQ(preferences.getBool(QStringLiteral("show_practice_tutorial")), std::optional<bool>(false));
+        EXPECT_EQ(appContext().playAlongKey, nullptr);
+        ASSERT_TRUE(waitFor([&] { return nativeCalls("stopSong").size() > stopsBefore || !row.stops; }));
+        settle();
+        EXPECT_EQ(nativeCalls("stopSong").size() - stopsBefore, row.stops ? 1u : 0u);
+        navigator.reset();
+    }
+}
+
+} // namespace
+} // namespace kadenzo::test

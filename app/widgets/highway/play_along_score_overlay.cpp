@@ -1,0 +1,134 @@
+#include "widgets/highway/play_along_score_overlay.h"
+
+#include "models/state/play_along_model.h"
+#include "models/state/playback_model.h"
+#include "widgets/play_along/clock_animation.h"
+#include "widgets/play_along/scrubber/top_scrubber_widget.h"
+
+#include <QGraphicsOpacityEffect>
+
+#include <chrono>
+
+namespace kadenzo
+{
+
+namespace
+{
+PlayAlongScoreOverlay::ScoringFactory& scoringFactory()
+{
+    static PlayAlongScoreOverlay::ScoringFactory factory;
+    return factory;
+}
+} // namespace
+
+void PlayAlongScoreOverlay::setScoringFactory(ScoringFactory factory)
+{
+    scoringFactory() = std::move(factory);
+}
+
+int PlayAlongScoreOverlay::widthFor(PlayAlongMode mode)
+{
+    return mode == PlayAlongMode::practice ? kPracticeWidth : kWidth;
+}
+
+PlayAlongScoreOverlay::PlayAlongScoreOverlay(const SessionModels& session, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_session(session),
+      m_fade(std::make_unique<ClockAnimation>(clock, std::chrono::milliseconds(kFadeMs)))
+{
+    setObjectName(QStringLiteral("playAlongScoreOverlay"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    const PlayAlongMode mode = m_session.playAlong->mode();
+    if (mode != PlayAlongMode::practice)
+    {
+        m_gradeBar = new TopScrubberWidget(gradeProgress(), m_session.playAlong->difficulty().level(), false, this);
+        m_gradeBar->setObjectName(QStringLiteral("gradeBar"));
+    }
+    if (scoringFactory())
+    {
+        m_scoring = scoringFactory()(m_session, this);
+    }
+    m_opacity = new QGraphicsOpacityEffect(this);
+    m_opacity->setOpacity(1.0);
+    setGraphicsEffect(m_opacity);
+    // Opaque at rest: the fade runs from 1 (dismissed) to 0 (completed).
+    connect(m_fade.get(), &ClockAnimation::valueChanged, this,
+            [this] { m_opacity->setOpacity(1.0 - m_fade->value()); });
+    connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongScoreOverlay::sessionChanged);
+    connect(m_session.playback, &StateModel::changed, this, &PlayAlongScoreOverlay::transportChanged);
+    transportChanged();
+    place();
+}
+
+PlayAlongScoreOverlay::~PlayAlongScoreOverlay() = default;
+
+double PlayAlongScoreOverlay::opacity() const
+{
+    return m_opacity->opacity();
+}
+
+double PlayAlongScoreOverlay::gradeProgress() const
+{
+    const PlayAlongModel* playAlong = m_session.playAlong;
+    return playAlong->mode() == PlayAlongMode::tutorial ? playAlong->getTutorialGrade()
+                                                        : playAlong->getGrade() / kPassGrade;
+}
+
+void PlayAlongScoreOverlay::sessionChanged()
+{
+    if (m_gradeBar)
+    {
+        m_gradeBar->setProgress(gradeProgress());
+    }
+}
+
+void PlayAlongScoreOverlay::transportChanged()
+{
+    const bool finished = m_session.playback->isFinished();
+    if (finished && m_fade->status() != ClockAnimation::Status::forward &&
+        m_fade->status() != ClockAnimation::Status::completed)
+    {
+        m_fade->forward();
+    }
+    else if (!finished && m_fade->value() > 0.0)
+    {
+        m_fade->setValue(0.0);
+        m_opacity->setOpacity(1.0);
+    }
+}
+
+QSize PlayAlongScoreOverlay::sizeHint() const
+{
+    int height = 0;
+    if (m_gradeBar)
+    {
+        height += m_gradeBar->height();
+    }
+    if (m_scoring)
+    {
+        height += m_scoring->sizeHint().height();
+    }
+    return {widthFor(m_session.playAlong->mode()), height};
+}
+
+void PlayAlongScoreOverlay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void PlayAlongScoreOverlay::place()
+{
+    int y = 0;
+    if (m_gradeBar)
+    {
+        m_gradeBar->setBarWidth(width() - 2 * TopScrubberWidget::kOverhang);
+        m_gradeBar->move(0, y);
+        y += m_gradeBar->height();
+    }
+    if (m_scoring)
+    {
+        m_scoring->setGeometry(0, y, width(), std::max(0, height() - y));
+    }
+}
+
+} // namespace kadenzo

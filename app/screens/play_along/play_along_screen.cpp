@@ -116,8 +116,10 @@ PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Depe
     m_scope = new ModelScope(this, d.models ? *d.models : emptyRegistry);
     // The scope takes the models over; they go with it, after the views.
     ModelRegistry& scoped = m_scope->models();
-    scoped.provide<PlaybackModel>([m = m_ownedSession->playback.release()] { return std::unique_ptr<PlaybackModel>(m); });
-    scoped.provide<DurationModel>([m = m_ownedSession->duration.release()] { return std::unique_ptr<DurationModel>(m); });
+    scoped.provide<PlaybackModel>([m = m_ownedSession->playback.release()]
+                                  { return std::unique_ptr<PlaybackModel>(m); });
+    scoped.provide<DurationModel>([m = m_ownedSession->duration.release()]
+                                  { return std::unique_ptr<DurationModel>(m); });
     scoped.provide<PlayAlongModel>([m = m_ownedSession->playAlong.release()]
                                    { return std::unique_ptr<PlayAlongModel>(m); });
     scoped.get<PlaybackModel>();
@@ -132,7 +134,8 @@ PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Depe
     connect(m_slide.get(), &ClockAnimation::statusChanged, this,
             [this](ClockAnimation::Status status)
             {
-                if (status == ClockAnimation::Status::completed || status == ClockAnimation::Status::dismissed)
+                if (status == ClockAnimation::Status::completed ||
+                    status == ClockAnimation::Status::dismissed)
                 {
                     m_sidebarMoving = false;
                     m_session.playback->setSidebarLocked(false);
@@ -140,7 +143,8 @@ PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Depe
                 }
             });
     // 2. The end of a performance.
-    m_endListener = connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongScreen::endOfPerformance);
+    m_endListener =
+        connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongScreen::endOfPerformance);
     // 3. The notes model.
     m_notes = d.models ? d.models->get<NotesModel>() : nullptr;
     // 4. The transport: the pane's collapse and expansion.
@@ -180,7 +184,8 @@ void PlayAlongScreen::build()
 {
     Dependencies& d = m_dependencies;
     CourseModel* courses = d.models ? d.models->get<CourseModel>() : nullptr;
-    m_sheetMusic = courses && courses->sheetMusicEnabled() && m_session.playAlong->mode() != PlayAlongMode::tutorial;
+    m_sheetMusic =
+        courses && courses->sheetMusicEnabled() && m_session.playAlong->mode() != PlayAlongMode::tutorial;
 
     auto* first = new HighwayLeftWidget(m_session);
     m_leftPane = new Navigator(first, this);
@@ -413,7 +418,8 @@ void PlayAlongScreen::tutorialStart()
     }
     const int restarts = playAlong->restartCounter();
     QPointer<PlayAlongScreen> self(this);
-    auto unchanged = [self, restarts] { return self && self->m_session.playAlong->restartCounter() == restarts; };
+    auto unchanged = [self, restarts]
+    { return self && self->m_session.playAlong->restartCounter() == restarts; };
     switch (playAlong->difficulty().level())
     {
     case ChapterLevel::basic:
@@ -431,7 +437,8 @@ void PlayAlongScreen::tutorialStart()
             {
                 return;
             }
-            self->m_pending.append(self->m_clock.singleShot(std::chrono::milliseconds(kTutorialPauseMs), start));
+            self->m_pending.append(
+                self->m_clock.singleShot(std::chrono::milliseconds(kTutorialPauseMs), start));
         };
         auto progress = [self, unchanged, afterProgress]
         {
@@ -489,7 +496,8 @@ void PlayAlongScreen::playAlongChanged()
         playAlong->clearRestartFlag();
         tutorialStart();
     }
-    if (!isShown() || playAlong->course().isTutorial != 1 || playAlong->difficulty().level() != ChapterLevel::basic)
+    if (!isShown() || playAlong->course().isTutorial != 1 ||
+        playAlong->difficulty().level() != ChapterLevel::basic)
     {
         return;
     }
@@ -601,8 +609,8 @@ void PlayAlongScreen::endOfPerformance()
             auto hits = std::make_shared<QList<NoteHit>>(run.validNoteHits());
             auto kept = std::make_shared<NoteHighwaySummary>(result);
             return courses
-                ->calculateAchievements(notes, hits.get(), kept.get(), result.difficulty.level(), result.chapter,
-                                        models->get<SensorsModel>())
+                ->calculateAchievements(notes, hits.get(), kept.get(), result.difficulty.level(),
+                                        result.chapter, models->get<SensorsModel>())
                 .then(qApp, [hits, kept] {});
         };
     }
@@ -619,7 +627,8 @@ void PlayAlongScreen::endOfPerformance()
                       return;
                   }
                   fetch(chapterId, level)
-                      .then(qApp, [finish](const QList<ChapterProgressResponse>& progress) { finish(progress); })
+                      .then(qApp,
+                            [finish](const QList<ChapterProgressResponse>& progress) { finish(progress); })
                       .onFailed(qApp, [finish] { finish(std::nullopt); });
               })
         .onFailed(qApp, [finish] { finish(std::nullopt); });

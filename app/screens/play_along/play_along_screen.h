@@ -55,8 +55,8 @@ public:
 
     struct Dependencies
     {
-        ModelRegistry* models = nullptr;     // the app's when unset
-        Preferences* preferences = nullptr;  // none: no first-run step
+        ModelRegistry* models = nullptr;        // the app's when unset
+        Preferences* preferences = nullptr;     // none: no first-run step
         KadenzoInteropSender* sender = nullptr; // the app's when unset
         // Detaches the session's models from the bridge (the shared bridge's
         // resetSongModels when unset).
@@ -67,7 +67,8 @@ public:
         // Posts the finished run's achievements (the courses model's when unset).
         std::function<QFuture<void>(PlayAlongModel& playAlong, const NoteHighwaySummary& summary)> postResult;
         // The chapter level's earlier attempts (the activity service's when unset).
-        std::function<QFuture<QList<ChapterProgressResponse>>(std::int64_t chapterId, int level)> fetchProgress;
+        std::function<QFuture<QList<ChapterProgressResponse>>(std::int64_t chapterId, int level)>
+            fetchProgress;
         // Puts the summary in place of the screen (PlayAlongSummaryScreen::replace when unset).
         std::function<void(QWidget* screen, NoteHighwaySummary summary,
                            std::optional<QList<ChapterProgressResponse>> progress)>

@@ -130,11 +130,15 @@ protected:
     {
         HighwayBottomWidget::Services services;
         services.models = appModels();
-        services.sensorDialog = [this](const HighwayBottomWidget::SensorDialogActions& actions) -> QWidget*
+        if (!sharedSensorDialog)
         {
-            ++sensorDialogs;
-            return new FakeSensorDialog(actions);
-        };
+            services.sensorDialog =
+                [this](const HighwayBottomWidget::SensorDialogActions& actions) -> QWidget*
+            {
+                ++sensorDialogs;
+                return new FakeSensorDialog(actions);
+            };
+        }
         services.showConnectionScreen = [this](QWidget* key, bool fromOnboarding)
         {
             connectionKeys.push_back(key);
@@ -226,6 +230,8 @@ protected:
     Navigator* pane = nullptr;
     HighwayBottomWidget* bar = nullptr;
     int sensorDialogs = 0;
+    // The app's own sensor-disconnected dialog instead of the stand-in.
+    bool sharedSensorDialog = false;
     std::vector<QWidget*> connectionKeys;
     std::vector<bool> connectionFromOnboarding;
     std::optional<Completer<bool>> connectionFlow;

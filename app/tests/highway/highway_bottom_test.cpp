@@ -1,6 +1,7 @@
 #include "bottom_bar_fixture.h"
 
 #include "widgets/dialogs/pause_dialog.h"
+#include "widgets/dialogs/sensor_disconnected_dialog.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/play_along/settings/playback_controls.h"
@@ -239,6 +240,26 @@ TEST_F(HighwayBottomTest, QuitAwaitsTheAchievementsThenEndsTheSongAndClosesTheSc
     EXPECT_EQ(root->routeCount(), 1); // the dialog, then the session screen
 }
 
+TEST_F(HighwayBottomTest, TheSharedSensorDialogResumesAfterItsDelay)
+{
+    sharedSensorDialog = true;
+    load(PlayAlongMode::practice);
+    devices(1);
+    show();
+    startPlaying();
+    devices(0);
+    auto* dialog = qobject_cast<SensorDisconnectedDialog*>(bar->openDialog());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(topOfRoot(), dialog);
+    QTest::mouseClick(dialog->resumeButton(), Qt::LeftButton, {}, dialog->resumeButton()->boxRect().center());
+    EXPECT_EQ(playback->state(), PlaybackType::paused);
+    clock.advance(SensorDisconnectedDialog::kActionDelayMs);
+    settle();
+    EXPECT_EQ(playback->state(), PlaybackType::countdown);
+    EXPECT_FALSE(bar->isDialogOpen());
+    EXPECT_EQ(root->routeCount(), 2);
+}
+
 TEST_F(HighwayBottomTest, PauseDialogByKind)
 {
     struct Case
@@ -394,7 +415,6 @@ TEST_F(HighwayBottomTest, PausedPracticeShowsTheControlsUnderTheKit)
     EXPECT_EQ(bar->sizeHint().height(), closedHeight + PlaybackControls::kOpenHeight - 1);
     EXPECT_EQ(bar->controls()->geometry().bottom() + 1 + 24, bar->height());
     EXPECT_EQ(bar->drumKit()->parentWidget()->size(), QSize(319, 199));
-    saveScreenshot(*bar, QStringLiteral("highway_bottom_paused_practice"));
 }
 
 } // namespace

@@ -74,7 +74,9 @@ TEST_F(TempoEndToEnd, EightyPercentPlaysTheSongAtEightyPercentOfRealTime)
         elapsed.start();
         const QMetaObject::Connection listener =
             QObject::connect(duration.get(), &StateModel::changed, duration.get(),
-                             [&]() { reports.push_back({elapsed.nsecsElapsed() / 1e9, duration->position()}); });
+                             [&]() {
+                                 reports.push_back({elapsed.nsecsElapsed() / 1e9, duration->position()});
+                             });
         QTest::qWait(ms);
         QObject::disconnect(listener);
         EXPECT_GE(reports.size(), 8u) << "the library reports every 200 ms";

@@ -82,11 +82,12 @@ protected:
         Difficulty difficulty;
         difficulty.difficulty = apiName(options.level);
         auto created = std::make_unique<PlayAlongModel>(false, nullptr, chapter, options.course, difficulty,
-                                                          false, options.mode, &bridge.sender(), &clock);
+                                                        false, options.mode, &bridge.sender(), &clock);
         bridge.setSongModels(created.get(), nullptr, nullptr);
         model = std::move(created);
-        postSong({{0, 2.5, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}, {2, 3.5, 0.1, 38, 100}, {3, 4.0, 0.1, 36, 100}},
-                 {{0.0, 4, 4}}, {{0.0, 120.0}});
+        postSong(
+            {{0, 2.5, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}, {2, 3.5, 0.1, 38, 100}, {3, 4.0, 0.1, 36, 100}},
+            {{0.0, 4, 4}}, {{0.0, 120.0}});
         if (options.guided)
         {
             ChapterLoop loop;
@@ -96,7 +97,8 @@ protected:
         session = std::make_shared<PlayAlongSession>();
         session->playAlong = std::move(model);
         session->duration = std::make_unique<DurationModel>(options.mode, &bridge.sender(), &clock);
-        session->playback = std::make_unique<PlaybackModel>(options.mode, &preferences, &bridge.sender(), &clock);
+        session->playback =
+            std::make_unique<PlaybackModel>(options.mode, &preferences, &bridge.sender(), &clock);
         session->duration->timeUpdated({0.0, 30.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
         bridge.setSongModels(session->playAlong.get(), session->duration.get(), session->playback.get());
         playAlong = session->playAlong.get();
@@ -136,7 +138,8 @@ protected:
             }
             return QtFuture::makeReadyFuture(QList<ChapterProgressResponse>{ChapterProgressResponse{}});
         };
-        d.showSummary = [this](QWidget*, NoteHighwaySummary, std::optional<QList<ChapterProgressResponse>> progress)
+        d.showSummary =
+            [this](QWidget*, NoteHighwaySummary, std::optional<QList<ChapterProgressResponse>> progress)
         { calls << (progress ? QStringLiteral("summary with progress") : QStringLiteral("summary")); };
         d.createView = [this](const SessionModels& s, bool sheetMusic, QWidget* parent)
         {
@@ -201,7 +204,7 @@ protected:
 TEST(PlayAlongBackgroundTransformerTest, StretchesTheUnitCircleFromTheBottomLeftOverTheArea)
 {
     const QTransform t = PlayAlongBackgroundTransformer::transform(QRectF(0, 0, 900, 600));
-    EXPECT_EQ(t.map(QPointF(0, 0)), QPointF(0, 600));  // the centre
+    EXPECT_EQ(t.map(QPointF(0, 0)), QPointF(0, 600));   // the centre
     EXPECT_EQ(t.map(QPointF(1, 0)), QPointF(900, 600)); // radius 1 across: the full width
     EXPECT_EQ(t.map(QPointF(0, -1)), QPointF(0, 0));    // and up: the full height
 }
@@ -398,10 +401,15 @@ TEST_F(PlayAlongScreenTest, TheEndOfAPerformanceActsOnceAndOpensTheSummary)
         QStringList expected;
     };
     const Row rows[] = {
-        {"guest on a paid course", 0, false,
+        {"guest on a paid course",
+         0,
+         false,
          {QStringLiteral("post"), QStringLiteral("fetch 7 0"), QStringLiteral("summary with progress")}},
         {"guest on a free course", 1, false, {QStringLiteral("summary")}},
-        {"failed fetch", 0, true, {QStringLiteral("post"), QStringLiteral("fetch 7 0"), QStringLiteral("summary")}},
+        {"failed fetch",
+         0,
+         true,
+         {QStringLiteral("post"), QStringLiteral("fetch 7 0"), QStringLiteral("summary")}},
     };
     for (const Row& row : rows)
     {
@@ -451,7 +459,8 @@ TEST_F(PlayAlongScreenTest, MenuCommandsActOnTheSessionExceptInTheTutorialCourse
         note.timestamp = 2.5;
         playAlong->addPerfectHit(note, nullptr);
         MenuHandler handler;
-        handler.handleClick(QStringLiteral("restart"), playAlong, playback, models.get<VolumeModel>(), duration);
+        handler.handleClick(QStringLiteral("restart"), playAlong, playback, models.get<VolumeModel>(),
+                            duration);
         EXPECT_EQ(countingIn(), row.acts);
         EXPECT_EQ(duration->position() == 0.0, row.acts);
         EXPECT_EQ(playAlong->sessionHits().isEmpty(), row.acts);

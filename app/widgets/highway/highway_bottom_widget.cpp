@@ -12,6 +12,7 @@
 #include "utils/model_scope.h"
 #include "utils/navigation/connection_screen_presenter.h"
 #include "widgets/dialogs/dialog_card.h"
+#include "widgets/dialogs/sensor_disconnected_dialog.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/settings/playback_controls.h"
@@ -30,12 +31,6 @@ namespace
 
 constexpr int kControlsGap = 8;
 constexpr int kBottomGap = 24;
-
-std::function<QWidget*(const HighwayBottomWidget::SensorDialogActions&)>& defaultSensorDialog()
-{
-    static std::function<QWidget*(const HighwayBottomWidget::SensorDialogActions&)> factory;
-    return factory;
-}
 
 std::function<QWidget*(const SessionModels&, QWidget*)>& defaultScrubber()
 {
@@ -62,7 +57,15 @@ HighwayBottomWidget::HighwayBottomWidget(const SessionModels& session, Services 
     m_services.models.fillIn(parent ? parent : this);
     if (!m_services.sensorDialog)
     {
-        m_services.sensorDialog = defaultSensorDialog();
+        m_services.sensorDialog = [clock = m_services.models.clock](const SensorDialogActions& actions)
+        {
+            auto* dialog = new SensorDisconnectedDialog({actions.resume, actions.quit, actions.settings});
+            if (clock)
+            {
+                dialog->setClock(clock);
+            }
+            return dialog;
+        };
     }
     if (!m_services.scrubber)
     {
@@ -100,11 +103,6 @@ HighwayBottomWidget::~HighwayBottomWidget()
     {
         m_session.playback->clearDialogCloser();
     }
-}
-
-void HighwayBottomWidget::setDefaultSensorDialog(std::function<QWidget*(const SensorDialogActions&)> factory)
-{
-    defaultSensorDialog() = std::move(factory);
 }
 
 void HighwayBottomWidget::setDefaultScrubber(std::function<QWidget*(const SessionModels&, QWidget*)> factory)

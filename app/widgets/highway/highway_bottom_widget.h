@@ -53,7 +53,8 @@ public:
     {
         // The app models left null are looked up around the bar's parent.
         SessionAppModels models;
-        // The sensor-disconnected dialog with the bar's actions.
+        // The sensor-disconnected dialog with the bar's actions (the
+        // shared one when empty).
         std::function<QWidget*(const SensorDialogActions& actions)> sensorDialog;
         // The device connection flow on the navigator `key`; completes
         // when it has closed.
@@ -66,8 +67,8 @@ public:
     HighwayBottomWidget(const SessionModels& session, Services services, QWidget* parent = nullptr);
     ~HighwayBottomWidget() override;
 
-    // What the bar uses where a Services entry is left empty.
-    static void setDefaultSensorDialog(std::function<QWidget*(const SensorDialogActions&)> factory);
+    // The song scrubber of the bars whose Services leave it empty (none:
+    // the bar keeps no room for it).
     static void setDefaultScrubber(std::function<QWidget*(const SessionModels&, QWidget*)> factory);
 
     // The pad a General MIDI note lights in the tutorial; none for the

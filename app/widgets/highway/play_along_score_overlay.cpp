@@ -40,7 +40,8 @@ PlayAlongScoreOverlay::PlayAlongScoreOverlay(const SessionModels& session, Clock
     const PlayAlongMode mode = m_session.playAlong->mode();
     if (mode != PlayAlongMode::practice)
     {
-        m_gradeBar = new TopScrubberWidget(gradeProgress(), m_session.playAlong->difficulty().level(), false, this);
+        m_gradeBar =
+            new TopScrubberWidget(gradeProgress(), m_session.playAlong->difficulty().level(), false, this);
         m_gradeBar->setObjectName(QStringLiteral("gradeBar"));
     }
     if (scoringFactory())

@@ -195,10 +195,15 @@ void PlaybackControls::applyHeight()
     {
         return;
     }
-    setFixedHeight(height);
     // The row keeps its full height and is cut by the box.
-    m_row->setGeometry(0, 0, width(), kOpenHeight);
+    setFixedHeight(height);
     emit heightChanged();
+}
+
+void PlaybackControls::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_row->setGeometry(0, 0, width(), kOpenHeight);
 }
 
 void PlaybackControls::showSheet(QWidget* content)

@@ -55,6 +55,9 @@ signals:
     // The box's height changed (a frame of its animation).
     void heightChanged();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void refresh();
     void applyHeight();

@@ -3,7 +3,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
 
 add_library(kadenzo_app_module MODULE ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(kadenzo_app_module PRIVATE
-    kadenzo_app_launch kadenzo_app_shell kadenzo_app_summary kadenzo_app_practice kadenzo_app_play_along_views kadenzo_app_audio_settings kadenzo_app_drum_kit_screens kadenzo_app_shared_widgets kadenzo_app_widgets kadenzo_app_bridge kadenzo_app_play_along kadenzo_app_core glintel
+    kadenzo_app_launch kadenzo_app_highway kadenzo_app_shell kadenzo_app_summary kadenzo_app_practice kadenzo_app_play_along_views kadenzo_app_audio_settings kadenzo_app_drum_kit_screens kadenzo_app_shared_widgets kadenzo_app_widgets kadenzo_app_bridge kadenzo_app_play_along kadenzo_app_core glintel
     Qt6::Core Qt6::Gui Qt6::Widgets kadenzo_warnings)
 add_dependencies(kadenzo_app_module kadenzo_app_assets)
 target_include_directories(kadenzo_app_module PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

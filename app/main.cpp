@@ -15,6 +15,7 @@
 #include "widgets/highway/scoring_widget.h"
 #include "widgets/kadenzo_notification.h"
 #include "widgets/kadenzo_toast.h"
+#include "widgets/play_along/settings/metronome_settings_widget.h"
 #include "widgets/scaled_canvas.h"
 
 #include "glintel/app_entry.h"
@@ -94,6 +95,9 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     // The first tab.
     appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*
     { return new DrumKitGridScreen(models, &start->preferences(), systemClock(), parent); };
+    // The tempo sheet of the Playback menu.
+    appHooks().MetronomeSettingsWidget = [](PlayAlongModel* playAlong) -> QWidget*
+    { return MetronomeSettingsWidget::sheet(playAlong); };
     // The launch steps, the tutorial popovers and the connection button.
     installLaunchHooks();
     ScaledCanvas* canvas = start->canvas();

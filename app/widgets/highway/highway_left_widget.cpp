@@ -108,7 +108,8 @@ void HighwayLeftWidget::resizeEvent(QResizeEvent* event)
 
 bool HighwayLeftWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_body && event->type() == QEvent::Resize)
+    // The bottom bar asks for a new height as its controls open and close.
+    if (watched == m_body && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
     {
         layoutBody();
     }

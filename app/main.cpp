@@ -11,10 +11,12 @@
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
 #include "utils/navigation/launch_hooks.h"
+#include "widgets/highway/highway_bottom_widget.h"
 #include "widgets/highway/play_along_score_overlay.h"
 #include "widgets/highway/scoring_widget.h"
 #include "widgets/kadenzo_notification.h"
 #include "widgets/kadenzo_toast.h"
+#include "widgets/play_along/scrubber/song_scrubber_widget.h"
 #include "widgets/play_along/settings/metronome_settings_widget.h"
 #include "widgets/scaled_canvas.h"
 
@@ -73,6 +75,9 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
             std::make_exception_ptr(std::runtime_error("no activity endpoints")));
     };
     PlayAlongScreen::setDependencies(std::move(playAlong));
+    // The song scrubber above the session's controls.
+    HighwayBottomWidget::setDefaultScrubber([](const SessionModels& session, QWidget* parent) -> QWidget*
+                                            { return new SongScrubberWidget(session, parent); });
     // The live score panel inside the screen's score overlay.
     PlayAlongScoreOverlay::setScoringFactory([](const SessionModels& session, QWidget* parent) -> QWidget*
                                              { return new ScoringWidget(session, parent); });

@@ -43,8 +43,8 @@ protected:
     void start(PlayAlongMode mode)
     {
         createModel();
-        session = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false, mode,
-                                                   nullptr, &clock);
+        session = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
+                                                   mode, nullptr, &clock);
         session->startSendingMidi();
         session->addMidiData(0, 1.0, 0.1, 36, 100);
         session->addMidiData(1, 1.0, 0.1, 42, 100);
@@ -57,7 +57,8 @@ protected:
         new ModelScope(holder, kitRegistry);
         HighwayBottomWidget::Services services;
         services.models.clock = &clock;
-        bar = new HighwayBottomWidget({session.get(), duration.get(), playback.get()}, std::move(services), holder);
+        bar = new HighwayBottomWidget({session.get(), duration.get(), playback.get()}, std::move(services),
+                                      holder);
     }
 
     void save(const QString& name)
@@ -104,8 +105,8 @@ TEST_F(HighwayBottomKitTest, PausedPracticeShowsTheKitOverTheControls)
 TEST_F(HighwayBottomKitTest, TutorialLightsTheNextPadsOnTheKit)
 {
     start(PlayAlongMode::tutorial);
-    EXPECT_EQ(bar->litPads(),
-              (std::vector<ColoredDrumKitItemType>{ColoredDrumKitItemType::kick, ColoredDrumKitItemType::closedHiHat}));
+    EXPECT_EQ(bar->litPads(), (std::vector<ColoredDrumKitItemType>{ColoredDrumKitItemType::kick,
+                                                                   ColoredDrumKitItemType::closedHiHat}));
     save(QStringLiteral("highway_bottom_tutorial"));
 }
 

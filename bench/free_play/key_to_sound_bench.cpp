@@ -6,6 +6,11 @@
 // library's playNote(50); each is timed on the JACK clock to the first
 // non-zero sample of the library's output.
 //
+// A hit can only be timed from silence, and the Standard kit's high tom
+// rings for about 1.2 s, so each hit waits for the previous one to die away
+// and a run of 200 presses takes about eight minutes; progress goes to
+// stderr.
+//
 //   kadenzo_key_to_sound_bench [presses]
 // Needs a running JACK server (the test runner's: dummy driver, 128 frames).
 #include "glintel_window.h"
@@ -71,15 +76,23 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+// Longer than any of the kit's notes rings.
+constexpr int kLongestRingMs = 4000;
+
 // Waits with the UI running until the output is silent, then a random part
-// of a period so that hits start at different places in the block.
-void waitForSilence(const JackOutputProbe& probe)
+// of a period so that hits start at different places in the block. False
+// when the output did not fall silent: a hit then cannot be timed.
+bool waitForSilence(const JackOutputProbe& probe)
 {
-    spinUntil([&probe] { return probe.silentNow(); }, 1000);
+    if (!spinUntil([&probe] { return probe.silentNow(); }, kLongestRingMs))
+    {
+        return false;
+    }
     QElapsedTimer clock;
     clock.start();
     const qint64 phase = std::rand() % 3000;
     spinUntil([&] { return clock.nsecsElapsed() / 1000 >= phase; }, 10);
+    return true;
 }
 
 void pressFive(QWindow* window)
@@ -173,13 +186,24 @@ int main(int argc, char** argv)
     std::vector<double> direct; // microseconds
     int missedKeys = 0;
     int missedDirect = 0;
+    int neverSilent = 0;
+    QElapsedTimer run;
+    run.start();
     for (int i = 0; i < presses; ++i)
     {
+        if (i > 0 && i % 20 == 0)
+        {
+            std::fprintf(stderr, "%d of %d presses, %lld s\n", i, presses, run.elapsed() / 1000);
+        }
         for (const bool viaKey : {true, false})
         {
             QElapsedTimer spacing;
             spacing.start();
-            waitForSilence(probe);
+            if (!waitForSilence(probe))
+            {
+                ++neverSilent;
+                continue;
+            }
             probe.arm();
             const jack_time_t start = JackOutputProbe::now();
             if (viaKey)
@@ -216,6 +240,10 @@ int main(int argc, char** argv)
     kadenzo::bench::printLatencies(keys, probe.getSampleRate());
     std::printf("Direct playNote(50) of the same run, %zu calls (%d not heard):\n", direct.size(),
                 missedDirect);
+    if (neverSilent > 0)
+    {
+        std::printf("%d hits not timed: the output did not fall silent before them\n", neverSilent);
+    }
     kadenzo::bench::printLatencies(direct, probe.getSampleRate());
     std::sort(keys.begin(), keys.end());
     std::sort(direct.begin(), direct.end());

@@ -1,6 +1,7 @@
 #include "models/database/user.h"
 
 #include "models/classes/iso_date_time.h"
+#include "models/classes/json_field_reader.h"
 
 #include <stdexcept>
 
@@ -11,55 +12,6 @@ namespace
 {
 
 using Json = nlohmann::ordered_json;
-
-const Json* present(const Json& json, const char* key)
-{
-    const auto it = json.find(key);
-    return it == json.end() || it->is_null() ? nullptr : &*it;
-}
-
-std::optional<std::int64_t> storedInteger(const Json& json, const char* key)
-{
-    const Json* value = present(json, key);
-    if (value == nullptr)
-    {
-        return std::nullopt;
-    }
-    if (!value->is_number_integer())
-    {
-        throw std::invalid_argument(std::string("user: not an integer: ") + key);
-    }
-    return value->get<std::int64_t>();
-}
-
-std::optional<QString> storedText(const Json& json, const char* key)
-{
-    const Json* value = present(json, key);
-    if (value == nullptr)
-    {
-        return std::nullopt;
-    }
-    if (!value->is_string())
-    {
-        throw std::invalid_argument(std::string("user: not a text: ") + key);
-    }
-    return QString::fromStdString(value->get<std::string>());
-}
-
-std::optional<QDateTime> storedDateTime(const Json& json, const char* key)
-{
-    const auto value = storedText(json, key);
-    if (!value)
-    {
-        return std::nullopt;
-    }
-    const auto parsed = parseIsoDateTime(*value);
-    if (!parsed)
-    {
-        throw std::invalid_argument(std::string("user: not a date-time: ") + key);
-    }
-    return parsed;
-}
 
 Json toJson(const std::optional<std::int64_t>& value)
 {
@@ -107,24 +59,25 @@ User User::fromJson(const nlohmann::ordered_json& json)
     {
         throw std::invalid_argument("user: not an object");
     }
+    const JsonFieldReader<Json> fields(json, "user");
     User user;
-    user.id = storedInteger(json, "id");
-    user.username = storedText(json, "username");
-    user.name = storedText(json, "name");
-    user.email = storedText(json, "email");
-    user.verified = storedInteger(json, "verified");
-    user.timeCreated = storedDateTime(json, "time_created");
-    user.dateOfBirth = storedDateTime(json, "date_of_birth");
-    user.profileThumbnailUrl = storedText(json, "profile_thumbnail_url");
-    user.profilePictureUrl = storedText(json, "profile_picture_url");
-    user.selectedDrumKitId = storedInteger(json, "selected_drum_kit_id");
-    user.hasPrivateProfile = storedInteger(json, "has_private_profile");
-    user.countryCode = storedText(json, "country_code");
-    user.regionCode = storedText(json, "region_code");
-    user.city = storedText(json, "city");
-    user.newFollowerNotification = storedInteger(json, "new_follower_notification");
-    user.followRequestNotification = storedInteger(json, "follow_request_notification");
-    user.acceptedFollowRequestNotification = storedInteger(json, "accepted_follow_request_notification");
+    user.id = fields.integer("id");
+    user.username = fields.text("username");
+    user.name = fields.text("name");
+    user.email = fields.text("email");
+    user.verified = fields.integer("verified");
+    user.timeCreated = fields.dateTime("time_created");
+    user.dateOfBirth = fields.dateTime("date_of_birth");
+    user.profileThumbnailUrl = fields.text("profile_thumbnail_url");
+    user.profilePictureUrl = fields.text("profile_picture_url");
+    user.selectedDrumKitId = fields.integer("selected_drum_kit_id");
+    user.hasPrivateProfile = fields.integer("has_private_profile");
+    user.countryCode = fields.text("country_code");
+    user.regionCode = fields.text("region_code");
+    user.city = fields.text("city");
+    user.newFollowerNotification = fields.integer("new_follower_notification");
+    user.followRequestNotification = fields.integer("follow_request_notification");
+    user.acceptedFollowRequestNotification = fields.integer("accepted_follow_request_notification");
     return user;
 }
 

@@ -59,6 +59,33 @@ TEST(UserTransformTest, BooleansBecomeOneOrZeroAndMissingSwitchesZero)
         EXPECT_THROW(UserResponse::fromJson(bad), std::invalid_argument) << bad.dump();
 }
 
+// The stored row reads its fields with the same rules as the answer: null
+// is none, another kind is refused.
+TEST(UserRowTest, AStoredRowReadsBackAndAFieldOfAnotherKindIsRefused)
+{
+    User stored;
+    stored.id = 4;
+    stored.username = QStringLiteral("ana");
+    stored.verified = 1;
+    stored.timeCreated = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    stored.city = QStringLiteral("Linz");
+    const User back = User::fromJson(stored.toJson());
+    EXPECT_EQ(back.id, 4);
+    EXPECT_EQ(back.username, QStringLiteral("ana"));
+    EXPECT_EQ(back.verified, 1);
+    EXPECT_EQ(back.timeCreated, stored.timeCreated);
+    EXPECT_EQ(back.city, QStringLiteral("Linz"));
+    EXPECT_FALSE(back.email);
+    EXPECT_FALSE(back.dateOfBirth);
+
+    using Row = nlohmann::ordered_json;
+    for (const Row& bad : {Row{{"id", "4"}}, Row{{"username", 5}}, Row{{"verified", true}},
+                           Row{{"time_created", "yesterday"}}, Row::array()})
+    {
+        EXPECT_THROW(User::fromJson(bad), std::invalid_argument) << bad.dump();
+    }
+}
+
 TEST_F(UserTest, TheServersKitBecomesTheLocalKitAndTheTableKeepsOneRow)
 {
     const User first = await(users().handleUserResponse(&m_userModel, &m_drumKitModel, &m_notesModel,

@@ -3,15 +3,21 @@
 #include "manual_frame_ticker.h"
 #include "play_along_fixture.h"
 
+#include "models/classes/guided_practice_options.h"
 #include "models/database/user.h"
 #include "models/enums/volume_type.h"
 #include "models/state/course_model.h"
 #include "models/state/duration_model.h"
+#include "models/state/guided_practice_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
+#include "services/analytics/activity_tracking_handler.h"
+#include "services/analytics/analytics_controller.h"
+
+#include <QPromise>
 
 #include <QVariantAnimation>
 
@@ -29,11 +35,42 @@ struct Heard
     double atMs;
 };
 
+// Ends tracking with a future the test finishes; notes the time of the call.
+class HeldEndTracking : public ActivityTrackingHandler
+{
+public:
+    explicit HeldEndTracking(std::function<void()> called) : m_called(std::move(called)) {}
+
+    QFuture<QList<TrackingSessionResponse>> endActivityTracking(QList<NoteHit>* hits, SensorsModel*,
+                                                                CourseModel*, std::optional<ChapterLevel>,
+                                                                const std::optional<Chapter>&) override
+    {
+        givenHits = hits ? hits->size() : -1;
+        promise = std::make_shared<QPromise<QList<TrackingSessionResponse>>>();
+        promise->start();
+        m_called();
+        return promise->future();
+    }
+
+    void finish()
+    {
+        promise->addResult(QList<TrackingSessionResponse>{});
+        promise->finish();
+    }
+
+    qsizetype givenHits = -1;
+    std::shared_ptr<QPromise<QList<TrackingSessionResponse>>> promise;
+
+private:
+    std::function<void()> m_called;
+};
+
 // A loaded session driven by the driver on a manual clock and frame ticker
 // (a frame every 16 ms); the native calls land in the fake library.
 class PlayAlongDriverTest : public PlayAlongFixture
 {
 protected:
+    PlayAlongDriverTest() { tracking = static_cast<HeldEndTracking*>(notes.trackingHandler()); }
     ~PlayAlongDriverTest() override { driver.reset(); }
 
     void load(PlayAlongMode mode, const std::vector<SongNote>& notes,
@@ -73,11 +110,14 @@ protected:
         context.sheetMusic = sheetMusic;
         context.isShown = [this]() { return viewShown; };
         context.refresh = [this]() { ++refreshes; };
-        context.closeScreen = [this]() { events.append(QStringLiteral("close")); };
+        context.closeScreen = [this]() { note(QStringLiteral("close")); };
         context.showCreateAccount = [this](std::function<void()> closed)
         {
-            events.append(QStringLiteral("createAccount"));
-            user.setUser(verifiedUser());
+            note(QStringLiteral("createAccount"));
+            if (signsUpOnAccountScreen)
+            {
+                user.setUser(verifiedUser());
+            }
             closed();
         };
         driver = std::make_unique<PlayAlongDriver>(context);
@@ -106,6 +146,13 @@ protected:
         }
     }
 
+    // Notes an event of the session's end with the time it came.
+    void note(const QString& event)
+    {
+        events.append(event);
+        timeline.push_back({event, ticker.nowMs()});
+    }
+
     std::vector<Heard> heardOf(const std::string& name) const
     {
         std::vector<Heard> result;
@@ -122,7 +169,8 @@ protected:
     std::unique_ptr<DurationModel> duration;
     std::unique_ptr<PlaybackModel> playback;
     std::unique_ptr<VolumeModel> volume;
-    NotesModel notes;
+    HeldEndTracking* tracking = nullptr;
+    NotesModel notes{std::make_unique<HeldEndTracking>([this]() { note(QStringLiteral("tracking")); })};
     SensorsModel sensors;
     CourseModel course;
     UserModel user;
@@ -130,8 +178,10 @@ protected:
     std::unique_ptr<PlayAlongDriver> driver;
     bool sheetMusic = false;
     bool viewShown = true;
+    bool signsUpOnAccountScreen = true;
     int refreshes = 0;
     QStringList events;
+    std::vector<std::pair<QString, double>> timeline;
     std::vector<Heard> heard;
 
 private:
@@ -302,6 +352,167 @@ TEST_F(PlayAlongDriverTest, BasicTutorialStopsAtAMissAndPromptsAfterHalfASecond)
     run(20);
     EXPECT_TRUE(model->isTutorialBubbleVisible());
     EXPECT_EQ(model->tutorialBubbleType(), TutorialBubbleType::hitNow);
+}
+
+struct TutorialEndCase
+{
+    const char* name;
+    bool verified;
+    bool signsUp; // on the account screen a guest is shown
+    // Each event with its time after the first one ("ob_tutorial_finished",
+    // which comes 300 ms after the last note was answered).
+    std::vector<std::pair<QString, double>> expected;
+};
+
+class TutorialEnd : public PlayAlongDriverTest, public testing::WithParamInterface<TutorialEndCase>
+{
+};
+
+// The tracking is ended 200 ms after it was asked to end.
+TEST_P(TutorialEnd, EndsInOrderWithItsWaits)
+{
+    const TutorialEndCase& c = GetParam();
+    if (c.verified)
+    {
+        user.setUser(verifiedUser());
+    }
+    signsUpOnAccountScreen = c.signsUp;
+    QList<AnalyticsParameters> finishedEvents;
+    AnalyticsController::setEventObserver(
+        [this, &finishedEvents](const QString& name, const AnalyticsParameters& parameters)
+        {
+            if (name == QStringLiteral("ob_tutorial_finished"))
+            {
+                finishedEvents.append(parameters);
+                note(name);
+            }
+        });
+    QObject::connect(&course, &StateModel::changed,
+                     [this]()
+                     {
+                         if (course.hasSongEnded() && !events.contains(QStringLiteral("songEnded")))
+                         {
+                             note(QStringLiteral("songEnded"));
+                         }
+                     });
+    Difficulty basic;
+    basic.difficulty = QStringLiteral("Basic");
+    load(PlayAlongMode::tutorial, {{0, 1.0, 0.1, 38, 100}}, {{0.0, 4, 4}}, 30.0, basic);
+    createDriver();
+    run(2000);
+    while (playback->state() != PlaybackType::paused && ticker.nowMs() < 5000)
+    {
+        run(1);
+    }
+    ASSERT_EQ(playback->state(), PlaybackType::paused) << "the tutorial waits at its note";
+    const double answered = ticker.nowMs();
+    notes.handleNoteOn(QStringLiteral("kit"), 9, 38, 100.0, 1.0);
+    ASSERT_EQ(model->getTutorialGrade(), 1.25);
+    std::optional<double> trackingAsked;
+    for (int ms = 0; ms < 6000 && !events.contains(QStringLiteral("close")); ++ms)
+    {
+        run(1);
+        if (!trackingAsked && events.contains(QStringLiteral("tracking")))
+        {
+            trackingAsked = ticker.nowMs();
+        }
+        if (trackingAsked && ticker.nowMs() == *trackingAsked + 200)
+        {
+            tracking->finish();
+        }
+    }
+    ASSERT_FALSE(timeline.empty());
+    ASSERT_EQ(timeline.front().first, QStringLiteral("ob_tutorial_finished"));
+    const double first = timeline.front().second;
+    EXPECT_GE(first - answered, 300.0);
+    EXPECT_LE(first - answered, 300.0 + 17.0) << "300 ms after the answer, at its frame";
+    std::vector<std::pair<QString, double>> seen;
+    for (const auto& [event, at] : timeline)
+    {
+        seen.emplace_back(event, at - first);
+    }
+    EXPECT_EQ(seen, c.expected);
+    ASSERT_EQ(finishedEvents.size(), 1);
+    const AnalyticsParameters& parameters = finishedEvents.front();
+    ASSERT_EQ(parameters.size(), 2);
+    EXPECT_EQ(parameters[0].second.toInt(), int(first / 1000.0)) << "seconds since the session began";
+    EXPECT_EQ(parameters[1].second.toInt(), 1) << "stops";
+    if (events.contains(QStringLiteral("tracking")))
+    {
+        EXPECT_EQ(tracking->givenHits, 1) << "the run's hits go to the tracking";
+    }
+    // Reset before the close: the song paused, the clock at the start.
+    EXPECT_EQ(playback->state(), PlaybackType::paused);
+    EXPECT_EQ(duration->position(), 0.0);
+    EXPECT_FALSE(heardOf("pauseSong").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayAlongDriverTest, TutorialEnd,
+                         testing::Values(TutorialEndCase{"VerifiedUser",
+                                                         true,
+                                                         false,
+                                                         {{QStringLiteral("ob_tutorial_finished"), 0.0},
+                                                          {QStringLiteral("tracking"), 1000.0},
+                                                          {QStringLiteral("songEnded"), 4200.0},
+                                                          {QStringLiteral("close"), 4200.0}}},
+                                         TutorialEndCase{"GuestWhoSignsUp",
+                                                         false,
+                                                         true,
+                                                         {{QStringLiteral("ob_tutorial_finished"), 0.0},
+                                                          {QStringLiteral("createAccount"), 1000.0},
+                                                          {QStringLiteral("tracking"), 1000.0},
+                                                          {QStringLiteral("songEnded"), 4200.0},
+                                                          {QStringLiteral("close"), 4200.0}}},
+                                         TutorialEndCase{"GuestWhoStaysAGuest",
+                                                         false,
+                                                         false,
+                                                         {{QStringLiteral("ob_tutorial_finished"), 0.0},
+                                                          {QStringLiteral("createAccount"), 1000.0},
+                                                          {QStringLiteral("songEnded"), 1000.0},
+                                                          {QStringLiteral("close"), 1000.0}}}),
+                         [](const testing::TestParamInfo<TutorialEndCase>& info)
+                         { return std::string(info.param.name); });
+
+TEST_F(PlayAlongDriverTest, GuidedWaitOnAChordResumesOnlyAfterBothDrums)
+{
+    GuidedPracticeOptions waiting;
+    waiting.adaptiveTempo = false;
+    waiting.autoPause = true;
+    waiting.chapterTempo = 120.0;
+    waiting.tempoPercentage = 1.0;
+    load(PlayAlongMode::practice, {{0, 1.0, 0.1, 36, 100}, {1, 1.0, 0.1, 38, 100}, {2, 3.0, 0.1, 38, 100}},
+         {{0.0, 4, 4}});
+    model->setGuidedPracticeModel(GuidedPracticeModel::createModel({ChapterLoop{101, 11, 5, 1, false, {}}},
+                                                                   false, waiting, 1, 0, &clock));
+    ASSERT_TRUE(model->guidedPracticeModel()->waitMode());
+    // The loop is the song's first 8 s.
+    duration->timeUpdated({0.0, 30.0, 0.0, 8.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
+    createDriver();
+    run(2000);
+    // The library reports the song's place every 200 ms.
+    while (playback->state() != PlaybackType::paused && ticker.nowMs() < 5000)
+    {
+        run(1);
+        if (int(ticker.nowMs()) % 200 == 0)
+        {
+            duration->timeUpdated({driver->shownTime(), 30.0, 0.0, 8.0}, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr);
+        }
+    }
+    ASSERT_EQ(playback->state(), PlaybackType::paused) << "the wait stops at the chord";
+    EXPECT_NEAR(duration->position(), 1.0, 1e-9);
+    const std::size_t songStarts = heardOf("playSong").size();
+
+    notes.handleNoteOn(QStringLiteral("kit"), 9, 36, 100.0, 1.0);
+    run(100);
+    EXPECT_EQ(playback->state(), PlaybackType::paused) << "one drum of the chord answered";
+    EXPECT_EQ(heardOf("playSong").size(), songStarts);
+
+    notes.handleNoteOn(QStringLiteral("kit"), 9, 38, 100.0, 1.0);
+    EXPECT_EQ(playback->state(), PlaybackType::playing) << "both drums answered";
+    run(1);
+    // The transport's own and the resume's one more.
+    EXPECT_EQ(heardOf("playSong").size(), songStarts + 2);
 }
 
 TEST_F(PlayAlongDriverTest, ANoteWhilePausedInPerformanceIsIgnored)

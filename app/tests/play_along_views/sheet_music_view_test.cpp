@@ -285,5 +285,30 @@ TEST_F(SheetMusicViewTest, TheCountInBoxAndNoMetersWithoutADevice)
     saveScreenshot(grabOn(*narrow, QColor(0xEF, 0xEF, 0xEF)), QStringLiteral("sheet_music_view_narrow"));
 }
 
+TEST_F(SheetMusicViewTest, TheDarkAppearanceLetsTheBackgroundThroughTheCard)
+{
+    song();
+    const auto widget = view();
+    widget->setFrame(0.1, std::nullopt, true);
+    // A point of the card's top margin, above the page's first staff.
+    const QRectF card = widget->cardRect();
+    const QPoint probe((card.topLeft() + QPointF(card.width() / 2.0, 3.0)).toPoint() * 2);
+    for (const bool dark : {false, true})
+    {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        widget->setDarkAppearance(dark);
+        const QImage image = grabOn(*widget, Qt::black);
+        const QColor seen = image.pixelColor(probe);
+        // White, or white at 0.9 over black.
+        EXPECT_NEAR(seen.red(), dark ? 230 : 255, 1);
+        EXPECT_EQ(seen.red(), seen.blue());
+        if (dark)
+        {
+            saveScreenshot(grabOn(*widget, QColor(0x46, 0x46, 0x46)),
+                           QStringLiteral("sheet_music_view_dark"));
+        }
+    }
+}
+
 } // namespace
 } // namespace kadenzo::test

@@ -96,6 +96,15 @@ bool SheetMusicWidget::playing() const
     return m_session.playback && m_session.playback->isPlaying();
 }
 
+void SheetMusicWidget::setDarkAppearance(bool dark)
+{
+    if (m_darkAppearance != dark)
+    {
+        m_darkAppearance = dark;
+        update();
+    }
+}
+
 QRectF SheetMusicWidget::cardRect() const
 {
     const double available = width() - kMarginLeft - kMarginRight;
@@ -273,7 +282,7 @@ void SheetMusicWidget::paintEvent(QPaintEvent*)
         blur.addRoundedRect(card.translated(0.0, 5.0).adjusted(-i, -i, i, i), 8.0 + i, 8.0 + i);
         painter.fillPath(blur, QColor(0, 0, 0, int(0.16 * 255 / 6.0)));
     }
-    painter.fillPath(shape, Qt::white);
+    painter.fillPath(shape, m_darkAppearance ? QColor::fromRgbF(1.0, 1.0, 1.0, 0.9) : QColor(Qt::white));
 
     painter.save();
     painter.setClipPath(shape);

@@ -59,6 +59,12 @@ public:
     const std::vector<DynamicConsistencyMeterWidget*>& meters() const { return m_meters; }
     TabularFiguresLabel* countInLabel() const { return m_countIn; }
 
+    // The dark appearance draws the card white at 0.9 alpha, so the
+    // highway's background shows faintly through; read once when the
+    // session's view is built (the light appearance until set).
+    void setDarkAppearance(bool dark);
+    bool darkAppearance() const { return m_darkAppearance; }
+
     // The drag of the page by the pointer, in widget pixels.
     void dragStart(double y);
     void dragUpdate(double y);
@@ -83,6 +89,7 @@ private:
     double m_time = 0.0;
     std::optional<int> m_countInBeat;
     bool m_running = false;
+    bool m_darkAppearance = false;
 
     int m_displayedRow = 0;
     std::optional<int> m_lastBarsPerRow;

@@ -111,7 +111,8 @@ TEST_F(LaunchSurveyTest, TheSurveyOpensAfterTheShellsFirstFrameAndItsAnswersReac
 {
     storeSignedInUser();
     ASSERT_FALSE(HasFatalFailure());
-    window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")), server.Url());
+    window =
+        std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")), QList<QUrl>{server.Url()});
     ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));
 
     ASSERT_TRUE(WaitFor([this] { return survey() != nullptr; }, 20000)) << "no survey at launch";
@@ -120,10 +121,9 @@ TEST_F(LaunchSurveyTest, TheSurveyOpensAfterTheShellsFirstFrameAndItsAnswersReac
     EXPECT_TRUE(shell->isVisible()) << "the survey opens over the shown tab shell";
     EXPECT_EQ(findInApp(window.get(), QStringLiteral("OnboardingScreen")), nullptr);
     // Shown once: the next launch offers it no more.
-    EXPECT_EQ(QSettings(preferencesPath(), QSettings::IniFormat)
-                  .value(QStringLiteral("survey_shown"))
-                  .toString(),
-              QStringLiteral("true"));
+    EXPECT_EQ(
+        QSettings(preferencesPath(), QSettings::IniFormat).value(QStringLiteral("survey_shown")).toString(),
+        QStringLiteral("true"));
     QTest::qWait(500);
     saveScreenshot(window.get(), QStringLiteral("host_launch_survey.png"));
 

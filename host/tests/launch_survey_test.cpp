@@ -90,7 +90,7 @@ protected:
     void pressMainButton()
     {
         QPointer<QWidget> page = surveyChild("surveyPage");
-        QWidget* button = surveyChild("surveyMainButton");
+        QWidget* button = surveyChild("primaryButton");
         ASSERT_NE(page, nullptr);
         ASSERT_NE(button, nullptr);
         clickAt(button, button->rect().center());
@@ -178,7 +178,7 @@ TEST_F(LaunchSurveyTest, TheSurveyOpensAfterTheShellsFirstFrameAndItsAnswersReac
         }))
         << "no thanks page";
     saveScreenshot(window.get(), QStringLiteral("host_launch_survey_thanks.png"));
-    QWidget* done = surveyChild("surveyMainButton");
+    QWidget* done = surveyChild("primaryButton");
     ASSERT_NE(done, nullptr);
     clickAt(done, done->rect().center());
     ASSERT_TRUE(WaitFor([this] { return survey() == nullptr; })) << "Done left the survey open";

@@ -6,7 +6,8 @@
 namespace kadenzo
 {
 
-TapGesture::TapGesture(QWidget* widget, std::function<void()> onTap) : m_widget(widget), m_onTap(std::move(onTap))
+TapGesture::TapGesture(QWidget* widget, std::function<void()> onTap)
+    : m_widget(widget), m_onTap(std::move(onTap))
 {
 }
 

@@ -309,13 +309,53 @@ void AppStart::continueAfterDatabase()
         fail(QString::fromUtf8(failure.what()));
         return;
     }
-    // 9: the state models; the drum kit's data is awaited first.
+    // 9: the state models; the stored user, then the drum kit's data, are awaited first.
+    if (!m_environment.factories.userModel)
+    {
+        createUserModel();
+        return;
+    }
+    continueWithDrumKitModel();
+}
+
+void AppStart::continueWithDrumKitModel()
+{
     if (!m_environment.factories.drumKitModel)
     {
         createDrumKitModel();
         return;
     }
     continueWithModels();
+}
+
+void AppStart::createUserModel()
+{
+    QPointer<AppStart> self(this);
+    whenFinished(
+        m_backend->users().getUserFromDatabase(),
+        [self](std::optional<User> row)
+        {
+            if (!self)
+            {
+                return;
+            }
+            // The signed-in user of an earlier run (none for a guest); nobody listens yet.
+            auto stored = std::make_shared<std::optional<User>>(std::move(row));
+            self->m_environment.factories.userModel = [stored]
+            {
+                auto model = std::make_unique<UserModel>();
+                model->user() = std::move(*stored);
+                return model;
+            };
+            self->continueWithDrumKitModel();
+        },
+        [self](std::exception_ptr error)
+        {
+            if (self)
+            {
+                self->fail(error, QStringLiteral("the stored user could not be read"));
+            }
+        });
 }
 
 void AppStart::createDrumKitModel()
@@ -363,21 +403,9 @@ void AppStart::createDrumKitModel()
         },
         [self](std::exception_ptr error)
         {
-            if (!self)
+            if (self)
             {
-                return;
-            }
-            try
-            {
-                std::rethrow_exception(error);
-            }
-            catch (const std::exception& failure)
-            {
-                self->fail(QString::fromUtf8(failure.what()));
-            }
-            catch (...)
-            {
-                self->fail(QStringLiteral("the drum kits could not be read"));
+                self->fail(error, QStringLiteral("the drum kits could not be read"));
             }
         });
 }
@@ -416,6 +444,22 @@ void AppStart::fail(const QString& reason)
     qWarning().noquote() << "The app could not start:" << reason;
     m_canvas->setRoot(new StartErrorPage());
     emit failed(reason);
+}
+
+void AppStart::fail(std::exception_ptr error, const QString& fallback)
+{
+    try
+    {
+        std::rethrow_exception(error);
+    }
+    catch (const std::exception& failure)
+    {
+        fail(QString::fromUtf8(failure.what()));
+    }
+    catch (...)
+    {
+        fail(fallback);
+    }
 }
 
 void AppStart::installMenuActions()

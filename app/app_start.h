@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -92,8 +93,11 @@ signals:
 private:
     void continueAfterDatabase();
     void continueWithModels();
+    void continueWithDrumKitModel();
+    void createUserModel();
     void createDrumKitModel();
     void fail(const QString& reason);
+    void fail(std::exception_ptr error, const QString& fallback);
     void installMenuActions();
     void installBackendHooks();
     // The volume sheet and the audio set-up banner, once the models exist.

@@ -19,7 +19,6 @@ add_library(kadenzo_app_launch STATIC
     utils/navigation/connection_screen_presenter.cpp
     utils/navigation/launch_hooks.cpp
     widgets/connection/connection_button_widget.cpp
-    widgets/survey/survey_bottom_block.cpp
     widgets/survey/survey_checkbox_option.cpp
     widgets/survey/survey_progress_widget.cpp
     widgets/survey/survey_radio_option.cpp

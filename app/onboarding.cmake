@@ -21,7 +21,6 @@ target_sources(kadenzo_app_shell PRIVATE
     screens/onboarding/how_to_finger_drum_screen.cpp
     screens/onboarding/how_to_play_screen.cpp
     screens/onboarding/intro_screen.cpp
-    screens/onboarding/onboarding_bottom_widget.cpp
     screens/onboarding/onboarding_flow.cpp
     screens/onboarding/onboarding_page.cpp
     screens/onboarding/onboarding_picture.cpp
@@ -57,7 +56,6 @@ target_sources(kadenzo_app_shell PRIVATE
     screens/onboarding/how_to_finger_drum_screen.h
     screens/onboarding/how_to_play_screen.h
     screens/onboarding/intro_screen.h
-    screens/onboarding/onboarding_bottom_widget.h
     screens/onboarding/onboarding_page.h
     screens/onboarding/onboarding_picture.h
     screens/onboarding/onboarding_screen.h

@@ -35,11 +35,13 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/kadenzo_toast.cpp
     widgets/link_text.cpp
     widgets/marquee_widget.cpp
+    widgets/onboarding_bottom_widget.cpp
     widgets/overlay_clock.cpp
     widgets/page_scaffold.cpp
     widgets/pressable_text.cpp
     widgets/refresh_indicator_state.cpp
     widgets/segment_thumb_state.cpp
+    widgets/tap_gesture.cpp
     widgets/text_field_rules.cpp
     widgets/top_bar_style.cpp
     widgets/transient_entry.cpp

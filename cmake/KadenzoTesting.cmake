@@ -56,7 +56,8 @@ function(kadenzo_add_gtest target)
         # Never the real backend: a closed port on loopback. Tests that talk
         # to a server start their own and point the client at it.
         KADENZO_API_BASE_URL=http://127.0.0.1:9
-        KADENZO_DOWNLOAD_BASE_URL=http://127.0.0.1:9)
+        KADENZO_DOWNLOAD_BASE_URL=http://127.0.0.1:9
+        KADENZO_STAGING_API_BASE_URL=http://127.0.0.1:9)
     set(labels)
     set(lock)
     if(ARG_USES_JACK)

@@ -4,7 +4,6 @@
 #include "widgets/styled_label.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace kadenzo
@@ -18,7 +17,7 @@ constexpr int kArrowBox = 24;
 ProfileWidget::ProfileWidget(const QString& title, QWidget* trailing, bool showArrow,
                              std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), m_title(new StyledLabel(Theme::TextStyle::bodyLarge, this)), m_trailing(trailing),
-      m_showArrow(showArrow), m_onTap(std::move(onTap))
+      m_showArrow(showArrow), m_tap(this, std::move(onTap))
 {
     setObjectName(QStringLiteral("profileWidget"));
     setFixedHeight(kHeight);
@@ -40,7 +39,7 @@ ProfileWidget::ProfileWidget(const QString& title, QWidget* trailing, bool showA
 void ProfileWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_down)
+    if (m_tap.isDown())
     {
         painter.fillRect(rect(), QColor(0, 0, 0, 14));
     }
@@ -59,23 +58,12 @@ void ProfileWidget::paintEvent(QPaintEvent*)
 
 void ProfileWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-    {
-        m_down = true;
-        update();
-    }
+    m_tap.press(*event);
 }
 
 void ProfileWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool wasDown = m_down;
-    m_down = false;
-    update();
-    if (wasDown && rect().contains(event->position().toPoint()) && m_onTap)
-    {
-        const std::function<void()> tap = m_onTap;
-        tap();
-    }
+    m_tap.release(*event);
 }
 
 } // namespace kadenzo

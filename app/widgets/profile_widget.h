@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/tap_gesture.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -35,8 +37,7 @@ private:
     StyledLabel* m_title;
     QWidget* m_trailing;
     bool m_showArrow;
-    std::function<void()> m_onTap;
-    bool m_down = false;
+    TapGesture m_tap;
 };
 
 } // namespace kadenzo

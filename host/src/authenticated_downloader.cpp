@@ -51,7 +51,7 @@ public:
         request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         const bool headerSafe = !m_token.contains(QLatin1Char('\r')) &&
                                 !m_token.contains(QLatin1Char('\n')) && !m_token.contains(QChar(0));
-        if (headerSafe && IsSameOrigin(url, m_owner->m_apiBase))
+        if (headerSafe && m_owner->IsApiOrigin(url))
         {
             request.setRawHeader("Authentication", m_token.toUtf8());
         }
@@ -149,8 +149,8 @@ private:
     bool m_answered = false;
 };
 
-AuthenticatedDownloader::AuthenticatedDownloader(const QUrl& apiBase, QObject* parent)
-    : QObject(parent), m_apiBase(apiBase)
+AuthenticatedDownloader::AuthenticatedDownloader(const QList<QUrl>& apiBases, QObject* parent)
+    : QObject(parent), m_apiBases(apiBases)
 {
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
@@ -166,6 +166,18 @@ bool AuthenticatedDownloader::IsFetchable(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty() &&
            (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"));
+}
+
+bool AuthenticatedDownloader::IsApiOrigin(const QUrl& url) const
+{
+    for (const QUrl& base : m_apiBases)
+    {
+        if (IsSameOrigin(url, base))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool AuthenticatedDownloader::IsSameOrigin(const QUrl& a, const QUrl& b)

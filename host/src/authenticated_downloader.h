@@ -1,7 +1,8 @@
 // Downloads one file for the app module with its access token.
 //
 // The token goes out in the header "Authentication" only to the configured
-// API origin (scheme, host and port all equal). Only http and https
+// API origins, the backend's production and staging addresses (scheme, host
+// and port all equal). Only http and https
 // addresses are fetched. Redirects are followed by hand, at most
 // kMaxRedirects of them, each hop judged on its own origin, so the token
 // never reaches another origin. A transfer that stays silent for the
@@ -10,6 +11,7 @@
 #ifndef KADENZO_AUTHENTICATED_DOWNLOADER_H
 #define KADENZO_AUTHENTICATED_DOWNLOADER_H
 
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
@@ -29,10 +31,9 @@ public:
 
     using Completion = std::function<void(const std::optional<QByteArray>& body)>;
 
-    explicit AuthenticatedDownloader(const QUrl& apiBase, QObject* parent = nullptr);
+    explicit AuthenticatedDownloader(const QList<QUrl>& apiBases, QObject* parent = nullptr);
 
-    const QUrl& ApiBase() const { return m_apiBase; }
-    void SetApiBase(const QUrl& apiBase) { m_apiBase = apiBase; }
+    const QList<QUrl>& ApiBases() const { return m_apiBases; }
     void SetInactivityTimeout(int milliseconds) { m_inactivityTimeoutMs = milliseconds; }
     void SetMaxBodyBytes(qint64 bytes) { m_maxBodyBytes = bytes; }
 
@@ -41,12 +42,14 @@ public:
 
     static bool IsFetchable(const QUrl& url);
     static bool IsSameOrigin(const QUrl& a, const QUrl& b);
+    // True when `url` has the origin of one of the API base addresses.
+    bool IsApiOrigin(const QUrl& url) const;
 
 private:
     class Job;
 
     QNetworkAccessManager m_network;
-    QUrl m_apiBase;
+    QList<QUrl> m_apiBases;
     int m_inactivityTimeoutMs = kDefaultInactivityTimeoutMs;
     qint64 m_maxBodyBytes = kDefaultMaxBodyBytes;
 };

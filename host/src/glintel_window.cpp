@@ -23,8 +23,8 @@ GlintelWindow* g_mainWindow = nullptr;
 
 } // namespace
 
-GlintelWindow::GlintelWindow(const glintel::Project& project, const QUrl& apiBase)
-    : m_project(project), m_apiBase(apiBase), m_deepLinks(new DeepLinkHandover(this))
+GlintelWindow::GlintelWindow(const glintel::Project& project, const QList<QUrl>& apiBases)
+    : m_project(project), m_apiBases(apiBases), m_deepLinks(new DeepLinkHandover(this))
 {
 }
 
@@ -73,7 +73,7 @@ bool GlintelWindow::OnCreate()
     RegisterPlugins(m_viewController->engine(), m_deepLinks);
     if (!m_channel)
     {
-        m_channel = new HostChannel(this, m_apiBase);
+        m_channel = new HostChannel(this, m_apiBases);
     }
     m_channel->Register();
     SetChildContent(m_viewController->view()->nativeWindow());

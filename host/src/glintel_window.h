@@ -9,6 +9,7 @@
 
 #include "glintel/project.h"
 
+#include <QList>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -30,7 +31,8 @@ class GlintelWindow : public Win32Window
 {
     Q_OBJECT
 public:
-    explicit GlintelWindow(const glintel::Project& project, const QUrl& apiBase = QUrl());
+    // `apiBases`: the backend's addresses whose origins get the downloads' access token.
+    explicit GlintelWindow(const glintel::Project& project, const QList<QUrl>& apiBases = {});
     ~GlintelWindow() override;
 
     // The main window once OnCreate has created its view; never cleared.
@@ -71,7 +73,7 @@ protected:
 
 private:
     glintel::Project m_project;
-    QUrl m_apiBase;
+    QList<QUrl> m_apiBases;
     std::unique_ptr<glintel::ViewController> m_viewController;
     HostMenu* m_menu = nullptr;
     HostChannel* m_channel = nullptr;

@@ -12,8 +12,8 @@
 namespace kadenzo::host
 {
 
-HostChannel::HostChannel(GlintelWindow* window, const QUrl& apiBase)
-    : QObject(window), m_window(window), m_downloader(apiBase, this)
+HostChannel::HostChannel(GlintelWindow* window, const QList<QUrl>& apiBases)
+    : QObject(window), m_window(window), m_downloader(apiBases, this)
 {
 }
 

@@ -22,7 +22,8 @@ class HostChannel : public QObject
 public:
     static constexpr const char* kName = "com.kadenzo";
 
-    HostChannel(GlintelWindow* window, const QUrl& apiBase);
+    // `apiBases`: the origins that the downloads' access token belongs to.
+    HostChannel(GlintelWindow* window, const QList<QUrl>& apiBases);
 
     AuthenticatedDownloader* Downloader() { return &m_downloader; }
 

@@ -19,6 +19,12 @@ QUrl ConfiguredApiBase()
     return QUrl(setting.isEmpty() ? QStringLiteral(KADENZO_API_BASE_URL) : setting);
 }
 
+QUrl ConfiguredStagingApiBase()
+{
+    const QString setting = qEnvironmentVariable("KADENZO_STAGING_API_BASE_URL");
+    return QUrl(setting.isEmpty() ? QStringLiteral(KADENZO_STAGING_API_BASE_URL) : setting);
+}
+
 bool StartMainWindow(GlintelWindow& window, UpdateChecker& updates)
 {
     window.SetUpdateChecker(&updates);
@@ -50,7 +56,8 @@ int RunKadenzo(int argc, char** argv)
     glintel::Project project(QStringLiteral("data"));
     project.setEntryArguments(arguments);
     UpdateChecker updates(UpdateChecker::ConfiguredFeedUrl(), QStringLiteral(KADENZO_DISPLAY_VERSION));
-    GlintelWindow window(project, ConfiguredApiBase());
+    // Song downloads carry the token to either backend the app module talks to.
+    GlintelWindow window(project, {ConfiguredApiBase(), ConfiguredStagingApiBase()});
     if (!StartMainWindow(window, updates))
     {
         return 1;

@@ -18,6 +18,10 @@ extern const char* const kWindowTitle;
 // The backend's base address: the build setting, or KADENZO_API_BASE_URL in
 // the environment.
 QUrl ConfiguredApiBase();
+// The staging backend's base address, which the app module's developer
+// tools switch to: the build setting, or KADENZO_STAGING_API_BASE_URL in the
+// environment.
+QUrl ConfiguredStagingApiBase();
 
 // Opens the main window; only when it and its view exist is it set to quit
 // on close and the update checker initialised.

@@ -34,7 +34,9 @@ protected:
         m_api.Route("/to-same", {301, "", "/ok", false});
         m_api.Route("/to-file", {302, "", "file:///etc/passwd", false});
         m_api.Route("/loop", {302, "", "/loop", false});
-        CreateWindow(m_api.Url());
+        m_staging.Route("/ok", {200, "staging bytes", {}, false});
+        // The production and the staging backend.
+        CreateWindow({m_api.Url(), m_staging.Url()});
     }
 
     QVariant Download(const QUrl& url)
@@ -46,6 +48,7 @@ protected:
     }
 
     TestHttpServer m_api;
+    TestHttpServer m_staging;
     TestHttpServer m_other;
 };
 
@@ -65,14 +68,29 @@ TEST_F(DownloadTest, AnswersTheBodyOrNull)
     EXPECT_FALSE(Download(QUrl(QStringLiteral("not a url"))).isValid());
 }
 
-TEST_F(DownloadTest, TokenOnlyForTheConfiguredOrigin)
+TEST_F(DownloadTest, TokenOnlyForTheConfiguredOrigins)
 {
-    Download(m_api.Url(QStringLiteral("/ok")));
-    Download(m_other.Url(QStringLiteral("/ok")));
-    ASSERT_EQ(m_api.RequestsFor("/ok").size(), 1);
-    EXPECT_EQ(m_api.RequestsFor("/ok")[0].headers.value("authentication"), QByteArray("secret-token"));
-    ASSERT_EQ(m_other.RequestsFor("/ok").size(), 1);
-    EXPECT_FALSE(m_other.RequestsFor("/ok")[0].headers.contains("authentication"));
+    const struct
+    {
+        const char* name;
+        TestHttpServer* server;
+        bool token;
+    } cases[] = {{"production", &m_api, true}, {"staging", &m_staging, true}, {"other", &m_other, false}};
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(Download(entry.server->Url(QStringLiteral("/ok"))).isValid());
+        ASSERT_EQ(entry.server->RequestsFor("/ok").size(), 1);
+        const auto& headers = entry.server->RequestsFor("/ok")[0].headers;
+        if (entry.token)
+        {
+            EXPECT_EQ(headers.value("authentication"), QByteArray("secret-token"));
+        }
+        else
+        {
+            EXPECT_FALSE(headers.contains("authentication"));
+        }
+    }
 }
 
 TEST_F(DownloadTest, RedirectToAnotherOriginCarriesNoToken)
@@ -118,7 +136,7 @@ TEST(AuthenticatedDownloader, SizeCapFailsTheDownload)
 {
     TestHttpServer server;
     server.Route("/big", {200, QByteArray(100000, 'x'), {}, false});
-    AuthenticatedDownloader downloader(server.Url());
+    AuthenticatedDownloader downloader({server.Url()});
     downloader.SetMaxBodyBytes(1000);
     bool done = false;
     std::optional<QByteArray> result = QByteArray("unset");

@@ -24,9 +24,9 @@ void HostFixture::TearDown()
     Settle();
 }
 
-void HostFixture::CreateWindow(const QUrl& apiBase)
+void HostFixture::CreateWindow(const QList<QUrl>& apiBases)
 {
-    m_window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("host-test-data")), apiBase);
+    m_window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("host-test-data")), apiBases);
     m_window->SetUpdateChecker(m_updates.get());
     m_window->SetKeyboardLayoutProvider([this]() { return m_layout; });
     ASSERT_TRUE(m_window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));

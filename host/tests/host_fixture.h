@@ -28,7 +28,7 @@ protected:
     void TearDown() override;
 
     // Creates the window; the app side records host calls from the start.
-    void CreateWindow(const QUrl& apiBase = QUrl(QStringLiteral("https://api.example.test")));
+    void CreateWindow(const QList<QUrl>& apiBases = {QUrl(QStringLiteral("https://api.example.test"))});
     // An app-to-host call, waited for.
     ChannelOutcome CallHost(const QString& method, const QVariant& arguments = QVariant());
     // The host-to-app calls received so far with this method name.

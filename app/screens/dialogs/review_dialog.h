@@ -15,7 +15,7 @@ class QVBoxLayout;
 namespace kadenzo
 {
 
-class SurveyBottomBlock;
+class OnboardingBottomWidget;
 class TimerSet;
 class TopBarIconButton;
 
@@ -53,7 +53,7 @@ public:
 
     ReviewScreenState page() const { return m_page; }
     std::optional<ReviewResponse> response() const { return m_response; }
-    SurveyBottomBlock* bottomBlock() const { return m_bottom; }
+    OnboardingBottomWidget* bottomBlock() const { return m_bottom; }
     QPlainTextEdit* issueField() const { return m_issue; }
     QPlainTextEdit* improvementsField() const { return m_improvements; }
     void chooseResponse(ReviewResponse response);
@@ -80,7 +80,7 @@ private:
     bool m_openingStore = false;
     QWidget* m_backBar;
     QScrollArea* m_scroll;
-    SurveyBottomBlock* m_bottom;
+    OnboardingBottomWidget* m_bottom;
     // The two fields live as long as the dialog, so their texts survive a
     // step back.
     QPlainTextEdit* m_issue;

@@ -13,9 +13,9 @@
 #include "widgets/kadenzo_text_field.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/onboarding_bottom_widget.h"
 #include "widgets/page_scaffold.h"
 #include "widgets/styled_label.h"
-#include "widgets/survey/survey_bottom_block.h"
 #include "widgets/survey/survey_checkbox_option.h"
 #include "widgets/survey/survey_progress_widget.h"
 #include "widgets/survey/survey_radio_option.h"
@@ -102,7 +102,9 @@ SurveyDialog::SurveyDialog(SurveyType type, QWidget* parent)
 
     auto* bottomRow = new QHBoxLayout();
     bottomRow->setContentsMargins(kSidePadding, 8, kSidePadding, 0);
-    m_bottom = new SurveyBottomBlock(this);
+    OnboardingBottomOptions bottom;
+    bottom.textMargin = 4;
+    m_bottom = new OnboardingBottomWidget(bottom, this);
     bottomRow->addWidget(m_bottom);
     column->addLayout(bottomRow);
     rebuild();

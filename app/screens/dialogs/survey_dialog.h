@@ -14,7 +14,7 @@ namespace kadenzo
 {
 
 class KadenzoTextField;
-class SurveyBottomBlock;
+class OnboardingBottomWidget;
 class SurveyProgressWidget;
 class TimerSet;
 class TopBarIconButton;
@@ -35,7 +35,7 @@ public:
     static bool show(QWidget* context, SurveyType type);
 
     const SurveyFlow& flow() const { return m_flow; }
-    SurveyBottomBlock* bottomBlock() const { return m_bottom; }
+    OnboardingBottomWidget* bottomBlock() const { return m_bottom; }
     SurveyProgressWidget* progress() const { return m_progress; }
     // The Other field of a many-choice question, null elsewhere.
     KadenzoTextField* otherField() const { return m_otherField; }
@@ -62,7 +62,7 @@ private:
     QWidget* m_backBar;
     SurveyProgressWidget* m_progress;
     QScrollArea* m_scroll;
-    SurveyBottomBlock* m_bottom;
+    OnboardingBottomWidget* m_bottom;
     KadenzoTextField* m_otherField = nullptr;
     bool m_offeringSupport = false;
 };

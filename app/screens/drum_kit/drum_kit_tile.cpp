@@ -26,7 +26,7 @@ constexpr int kPadColumns = 4;
 const QColor DrumKitTile::kEmptyPad(0xD6, 0xD6, 0xD6);
 
 DrumKitTile::DrumKitTile(std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), m_onTap(std::move(onTap))
+    : QWidget(parent), m_tap(this, std::move(onTap))
 {
     setObjectName(QStringLiteral("drumKitTile"));
     setCursor(Qt::PointingHandCursor);
@@ -81,7 +81,7 @@ void DrumKitTile::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF card = cardRect();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_down ? Theme::card.darker(104) : QColor(Qt::white));
+    painter.setBrush(m_tap.isDown() ? Theme::card.darker(104) : QColor(Qt::white));
     painter.drawRoundedRect(card, kCardRadius, kCardRadius);
 
     painter.save();
@@ -147,23 +147,12 @@ void DrumKitTile::paintImage(QPainter& painter) const
 
 void DrumKitTile::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-    {
-        m_down = true;
-        update();
-    }
+    m_tap.press(*event);
 }
 
 void DrumKitTile::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool wasDown = m_down;
-    m_down = false;
-    update();
-    if (wasDown && rect().contains(event->position().toPoint()) && m_onTap)
-    {
-        const std::function<void()> tap = m_onTap;
-        tap();
-    }
+    m_tap.release(*event);
 }
 
 } // namespace kadenzo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/classes/finger_drumming_layout.h"
+#include "widgets/tap_gesture.h"
 
 #include <QVector>
 #include <QWidget>
@@ -53,9 +54,8 @@ private:
     void paintPads(QPainter& painter) const;
     void paintImage(QPainter& painter) const;
 
-    std::function<void()> m_onTap;
+    TapGesture m_tap;
     DrumKitTileData m_data;
-    bool m_down = false;
 };
 
 } // namespace kadenzo

@@ -5,7 +5,6 @@
 #include "models/state/sensors_model.h"
 #include "screens/onboarding/connect_device_widget.h"
 #include "screens/onboarding/device_selection_widget.h"
-#include "screens/onboarding/onboarding_bottom_widget.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_page.h"
 #include "screens/onboarding/onboarding_picture.h"
@@ -15,6 +14,7 @@
 #include "services/clock/clock.h"
 #include "services/storage/preferences.h"
 #include "utils/localization_extension.h"
+#include "widgets/onboarding_bottom_widget.h"
 #include "widgets/page_scaffold.h"
 #include "widgets/styled_label.h"
 

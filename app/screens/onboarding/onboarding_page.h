@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/onboarding/onboarding_bottom_widget.h"
 #include "screens/onboarding/onboarding_sheet_widget.h"
 #include "widgets/navigation/back_request_handler.h"
+#include "widgets/onboarding_bottom_widget.h"
 
 #include <QPointer>
 #include <QWidget>

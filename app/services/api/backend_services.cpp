@@ -46,7 +46,8 @@ QUrl BackendServices::configuredApiBase(Environment environment)
 {
     if (environment == Environment::staging)
     {
-        return QUrl(QStringLiteral(KADENZO_STAGING_API_BASE_URL));
+        const QString setting = qEnvironmentVariable("KADENZO_STAGING_API_BASE_URL");
+        return QUrl(setting.isEmpty() ? QStringLiteral(KADENZO_STAGING_API_BASE_URL) : setting);
     }
     const QString setting = qEnvironmentVariable("KADENZO_API_BASE_URL");
     return QUrl(setting.isEmpty() ? QStringLiteral(KADENZO_API_BASE_URL) : setting);

@@ -40,8 +40,8 @@ public:
                     LibraryDatabaseService& libraries, Seams seams);
 
     // The production base address: KADENZO_API_BASE_URL from the environment
-    // (as the host reads it), else the build setting. Staging: the build's
-    // staging setting.
+    // (as the host reads it), else the build setting. Staging, alike:
+    // KADENZO_STAGING_API_BASE_URL, else the build's staging setting.
     static QUrl configuredApiBase(Environment environment);
     // KADENZO_API_ENVIRONMENT=staging selects staging, anything else production.
     static Environment configuredEnvironment();

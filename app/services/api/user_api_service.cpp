@@ -132,7 +132,7 @@ QFuture<User> UserApiService::storeUser(QFuture<ApiResponse> call, UserModels mo
 QFuture<User> UserApiService::getUser(UserModels models)
 {
     Completer<User> completer;
-    QTimer::singleShot(m_userReadDelayMs,
+    QTimer::singleShot(m_userReadDelayMs, &m_timerContext,
                        [this, completer, models]()
                        {
                            ApiRequest request;

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
+#include <QObject>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -97,6 +98,8 @@ private:
     CourseCall m_getCourses;
     CourseCall m_getTooltips;
     int m_userReadDelayMs = 1000;
+    // The delayed user read's timer goes with the service.
+    QObject m_timerContext;
 };
 
 } // namespace kadenzo

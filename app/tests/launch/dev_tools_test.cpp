@@ -1,6 +1,7 @@
 // The staff's page (staff builds): the first-run flags as shown on a fresh
-// profile, the environment switch with and without a signed-in user, and
-// the positioning algorithm.
+// profile, the environment switch with and without a signed-in user (the
+// two backends are loopback servers of the test), and the positioning
+// algorithm.
 #include "shell_fixture.h"
 
 #include "kadenzo_app.h"
@@ -10,6 +11,7 @@
 #include "screens/main_layout.h"
 #include "screens/placeholder_screen.h"
 #include "services/api/api_client.h"
+#include "services/api/http_client.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop.h"
 #include "services/shell/dialog_services.h"
@@ -18,6 +20,8 @@
 #include "widgets/navigation/navigator.h"
 #include "widgets/scaled_canvas.h"
 #include "widgets/survey/survey_radio_option.h"
+
+#include "test_http_server.h"
 
 #include <QTest>
 
@@ -29,8 +33,31 @@ namespace
 class DevToolsTest : public ShellFixture
 {
 protected:
+    DevToolsTest()
+    {
+        for (const auto& [variable, server] : {std::pair{"KADENZO_API_BASE_URL", &production},
+                                               std::pair{"KADENZO_STAGING_API_BASE_URL", &staging}})
+        {
+            m_previous.append({variable, qgetenv(variable)});
+            qputenv(variable, server->Url().toString().toUtf8());
+        }
+    }
+    ~DevToolsTest() override
+    {
+        for (const auto& [variable, value] : m_previous)
+        {
+            qputenv(variable, value);
+        }
+    }
+
     void SetUp() override
     {
+        TestHttpServer::Response answer;
+        answer.body = "true";
+        for (TestHttpServer* server : {&production, &staging})
+        {
+            server->Route("/ping", answer);
+        }
         start();
         dialogServices().clock = &clock;
         dialogServices().logoutUser = [this]
@@ -53,6 +80,29 @@ protected:
         return placeholder ? placeholder->className() : QString();
     }
 
+    // Sends GET /ping on the client; true once it is answered.
+    static bool ping(HttpClient& client)
+    {
+        bool answered = false;
+        ApiRequest request;
+        request.path = QStringLiteral("/ping");
+        client.request(
+            request, [&answered](ApiResponse) { answered = true; }, [](std::exception_ptr) {});
+        return waitFor([&answered] { return answered; });
+    }
+    // Both clients' next requests: which servers they reached.
+    std::pair<int, int> pingBoth()
+    {
+        production.ClearRequests();
+        staging.ClearRequests();
+        EXPECT_TRUE(ping(ApiClient::shared().plain()));
+        EXPECT_TRUE(ping(ApiClient::shared().authenticated()));
+        return {int(production.RequestsFor("/ping").size()), int(staging.RequestsFor("/ping").size())};
+    }
+
+    TestHttpServer production;
+    TestHttpServer staging;
+    QList<std::pair<const char*, QByteArray>> m_previous;
     ManualClock clock;
     Completer<void> logoutResult;
     int logouts = 0;
@@ -68,10 +118,12 @@ TEST_F(DevToolsTest, FreshProfileShowsBothFirstRunFlagsOn)
 
 TEST_F(DevToolsTest, StagingWhileSignedOutOpensSignUpLater)
 {
+    EXPECT_EQ(pingBoth(), std::make_pair(2, 0));
     page->chooseEnvironment(1);
     QTest::qWait(20);
     EXPECT_EQ(logouts, 0);
     EXPECT_EQ(ApiClient::shared().environment(), Environment::staging);
+    EXPECT_EQ(pingBoth(), std::make_pair(0, 2)) << "both clients go to the staging server";
     clock.advance(DevToolsScreen::kSignUpDelayMs - 1);
     EXPECT_TRUE(top().isEmpty());
     clock.advance(1);
@@ -102,6 +154,7 @@ TEST_F(DevToolsTest, VerifiedUserIsSignedOutFirstAndAFailureChangesNothing)
     logoutResult.fail(std::make_exception_ptr(std::runtime_error("offline")));
     QTest::qWait(50);
     EXPECT_EQ(ApiClient::shared().environment(), Environment::production);
+    EXPECT_EQ(pingBoth(), std::make_pair(2, 0)) << "both clients stay on the production server";
     clock.advance(1000);
     EXPECT_TRUE(top().isEmpty());
 }

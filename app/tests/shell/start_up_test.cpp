@@ -148,6 +148,63 @@ TEST_F(StartUpTest, NoKitsWhileTheGuideWasDoneShowsTheGuideAgain)
     EXPECT_EQ(app->app()->home()->objectName(), QStringLiteral("OnboardingScreen"));
 }
 
+TEST_F(StartUpTest, TheStoredUserIsTheUserModelsAtTheNextStart)
+{
+    struct Case
+    {
+        const char* name;
+        const char* row; // the users row stored before the start, if any
+        bool signedIn;
+        bool started;
+    };
+    const Case cases[] = {
+        {"guest", nullptr, false, true},
+        {"verified user",
+         "INSERT INTO users (id, name, email, verified) VALUES (4, 'Ann', 'ann@example.org', 1)", true, true},
+        {"unreadable row", "INSERT INTO users (id, name, verified) VALUES (4, 'Ann', 'yes')", false, false},
+    };
+    for (const Case& entry : cases)
+    {
+        SCOPED_TRACE(entry.name);
+        start();
+        const QString path = app->database().filePath();
+        app->shutdown();
+        delete app->canvas();
+        app.reset();
+        {
+            SqlConnection connection;
+            connection.open(path.toStdString());
+            connection.execute("DELETE FROM users");
+            if (entry.row)
+            {
+                connection.execute(entry.row);
+            }
+        }
+        start();
+        if (!entry.started)
+        {
+            EXPECT_EQ(app->app(), nullptr);
+            ASSERT_NE(app->canvas()->root(), nullptr);
+            EXPECT_EQ(app->canvas()->root()->objectName(), QStringLiteral("startErrorPage"));
+        }
+        else
+        {
+            ASSERT_NE(app->app(), nullptr);
+            const UserModel* user = app->models().get<UserModel>();
+            ASSERT_NE(user, nullptr);
+            ASSERT_EQ(user->user().has_value(), entry.signedIn);
+            if (entry.signedIn)
+            {
+                EXPECT_EQ(user->user()->email, QStringLiteral("ann@example.org"));
+                EXPECT_TRUE(user->hasVerifiedUser());
+            }
+        }
+        app->shutdown();
+        delete app->canvas();
+        app.reset();
+    }
+}
+
 TEST_F(StartUpTest, AFailingFactoryShowsTheErrorPageAndKeepsRunning)
 {
     StartupModelFactories factories;

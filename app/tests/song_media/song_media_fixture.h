@@ -90,7 +90,7 @@ protected:
     }
 
     TestHttpServer server;
-    host::AuthenticatedDownloader downloader{server.Url()};
+    host::AuthenticatedDownloader downloader{QList<QUrl>{server.Url()}};
     QTemporaryDir root;
     QString token;
 };

@@ -1,0 +1,194 @@
+// The launch steps in the running program: the program's window with the
+// real app module (data/app.so) and native library, against a loopback
+// server, on a profile that an earlier run of a verified, English-speaking
+// user left behind. The experience survey opens over the tab shell once its
+// first frame is out, and the answers reach the server. Saves pictures of
+// the survey and of the connection button.
+#include "glintel_window.h"
+
+#include "running_app.h"
+#include "test_http_server.h"
+#include "wait_for.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kadenzo::host;
+using namespace kadenzo::host::test;
+
+namespace
+{
+
+TestHttpServer::Response json(const QByteArray& body)
+{
+    TestHttpServer::Response response;
+    response.body = body;
+    response.headers.insert("Content-Type", "application/json");
+    return response;
+}
+
+class LaunchSurveyTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
+        {
+            const QString path = folder.filePath(QString::fromLatin1(variable));
+            QDir().mkpath(path);
+            qputenv(variable, path.toUtf8());
+        }
+        qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
+        server.Route("/users/self",
+                     json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
+                          R"("verified":true,"hasPrivateProfile":false,)"
+                          R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
+        server.Route("/courses", json("[]"));
+        server.Route("/tooltips", json("[]"));
+        server.Route("/electronic-drum-kits", json("[]"));
+        server.Route("/users/self/finish-survey", json("true"));
+    }
+    void TearDown() override { window.reset(); }
+
+    // The profile as the app will look for it: its database folder and
+    // preferences file in this process's standard locations.
+    void storeSignedInUser()
+    {
+        QProcess store;
+        store.start(QStringLiteral(KADENZO_STORE_USER_PATH),
+                    {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), preferencesPath()});
+        ASSERT_TRUE(store.waitForFinished(30000));
+        ASSERT_EQ(store.exitCode(), 0) << store.readAllStandardError().toStdString();
+    }
+    static QString preferencesPath()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+               QStringLiteral("/preferences.ini");
+    }
+
+    QWidget* survey() const { return visiblePage(window.get(), QStringLiteral("SurveyDialog")); }
+    QWidget* surveyChild(const char* name) const
+    {
+        QWidget* dialog = survey();
+        return dialog ? dialog->findChild<QWidget*>(QLatin1String(name)) : nullptr;
+    }
+    // Presses the survey's main button and waits for the next page.
+    void pressMainButton()
+    {
+        QPointer<QWidget> page = surveyChild("surveyPage");
+        QWidget* button = surveyChild("primaryButton");
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(button, nullptr);
+        clickAt(button, button->rect().center());
+        ASSERT_TRUE(WaitFor([&page] { return page.isNull(); })) << "the survey stayed on its page";
+    }
+    void saveScreenshot(QWidget* widget, const QString& name)
+    {
+        QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
+        EXPECT_TRUE(widget->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/") + name));
+    }
+
+    QTemporaryDir folder;
+    TestHttpServer server;
+    std::unique_ptr<GlintelWindow> window;
+};
+
+TEST_F(LaunchSurveyTest, TheSurveyOpensAfterTheShellsFirstFrameAndItsAnswersReachTheServer)
+{
+    storeSignedInUser();
+    ASSERT_FALSE(HasFatalFailure());
+    window =
+        std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")), QList<QUrl>{server.Url()});
+    ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));
+
+    ASSERT_TRUE(WaitFor([this] { return survey() != nullptr; }, 20000)) << "no survey at launch";
+    QWidget* shell = findInApp(window.get(), QStringLiteral("TabBarWidget"));
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(shell->isVisible()) << "the survey opens over the shown tab shell";
+    EXPECT_EQ(findInApp(window.get(), QStringLiteral("OnboardingScreen")), nullptr);
+    // Shown once: the next launch offers it no more.
+    EXPECT_EQ(
+        QSettings(preferencesPath(), QSettings::IniFormat).value(QStringLiteral("survey_shown")).toString(),
+        QStringLiteral("true"));
+    QTest::qWait(500);
+    saveScreenshot(window.get(), QStringLiteral("host_launch_survey.png"));
+
+    // The intro, then each question's first answer.
+    pressMainButton();
+    ASSERT_FALSE(HasFatalFailure());
+    QStringList questions;
+    for (int question = 0; question < 3; ++question)
+    {
+        QWidget* page = surveyChild("surveyPage");
+        ASSERT_NE(page, nullptr);
+        const QList<QWidget*> options =
+            page->findChildren<QWidget*>(QStringLiteral("SurveyRadioOption"), Qt::FindDirectChildrenOnly);
+        ASSERT_FALSE(options.isEmpty()) << "question " << question;
+        clickAt(options.first(), options.first()->rect().center());
+        if (question == 0)
+        {
+            saveScreenshot(window.get(), QStringLiteral("host_launch_survey_question.png"));
+        }
+        pressMainButton();
+        ASSERT_FALSE(HasFatalFailure()) << "question " << question;
+    }
+    auto* feedback = survey()->findChild<QPlainTextEdit*>(QStringLiteral("surveyFeedbackField"));
+    ASSERT_NE(feedback, nullptr);
+    feedback->setPlainText(QStringLiteral("More songs, please."));
+    pressMainButton();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(WaitFor([this] { return !server.RequestsFor("/users/self/finish-survey").isEmpty(); }))
+        << "the answers never reached the server";
+    const TestHttpServer::Request sent = server.RequestsFor("/users/self/finish-survey").first();
+    EXPECT_EQ(sent.method, QByteArray("POST"));
+    const QJsonObject body = QJsonDocument::fromJson(sent.body).object();
+    EXPECT_EQ(body.value(QStringLiteral("feedback")).toString(), QStringLiteral("More songs, please."));
+    const QJsonArray answered = body.value(QStringLiteral("questions")).toArray();
+    ASSERT_EQ(answered.size(), 3) << sent.body.toStdString();
+    const QStringList firstAnswers = {QStringLiteral("Yes, the connection was successful"),
+                                      QStringLiteral("Very satisfied"), QStringLiteral("Very easy")};
+    for (int i = 0; i < answered.size(); ++i)
+    {
+        const QJsonObject entry = answered.at(i).toObject();
+        EXPECT_FALSE(entry.value(QStringLiteral("question")).toString().isEmpty());
+        EXPECT_EQ(entry.value(QStringLiteral("answers")).toArray(), QJsonArray{firstAnswers.at(i)});
+    }
+
+    // The server said yes: the thanks page, and Done closes the survey.
+    ASSERT_TRUE(WaitFor(
+        [this]
+        {
+            auto* emoji = qobject_cast<QLabel*>(surveyChild("surveyEmoji"));
+            return emoji && emoji->text() == QStringLiteral("🎉");
+        }))
+        << "no thanks page";
+    saveScreenshot(window.get(), QStringLiteral("host_launch_survey_thanks.png"));
+    QWidget* done = surveyChild("primaryButton");
+    ASSERT_NE(done, nullptr);
+    clickAt(done, done->rect().center());
+    ASSERT_TRUE(WaitFor([this] { return survey() == nullptr; })) << "Done left the survey open";
+
+    // The connection button at the right of free play, as the user sees it next.
+    QWidget* connection = findInApp(window.get(), QStringLiteral("ConnectionButtonWidget"));
+    ASSERT_NE(connection, nullptr);
+    EXPECT_TRUE(connection->isVisible());
+    QTest::qWait(300);
+    saveScreenshot(connection, QStringLiteral("host_launch_connection_button.png"));
+}
+
+} // namespace

@@ -81,7 +81,7 @@ TEST_F(DownloadTest, TokenOnlyForTheConfiguredOrigins)
         SCOPED_TRACE(entry.name);
         EXPECT_TRUE(Download(entry.server->Url(QStringLiteral("/ok"))).isValid());
         ASSERT_EQ(entry.server->RequestsFor("/ok").size(), 1);
-        const auto& headers = entry.server->RequestsFor("/ok")[0].headers;
+        const auto headers = entry.server->RequestsFor("/ok")[0].headers;
         if (entry.token)
         {
             EXPECT_EQ(headers.value("authentication"), QByteArray("secret-token"));

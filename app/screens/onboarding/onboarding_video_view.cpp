@@ -26,7 +26,12 @@ OnboardingVideoView::OnboardingVideoView(Fit fit, QWidget* parent)
 
 OnboardingVideoView::~OnboardingVideoView()
 {
+    // The player may still hand the sink a last frame while it goes; by then
+    // this view is only a QWidget, so nothing may reach it any more.
+    disconnect(m_sink, nullptr, this, nullptr);
     m_player->stop();
+    delete m_player;
+    m_player = nullptr;
 }
 
 QUrl OnboardingVideoView::resolve(const QString& address)

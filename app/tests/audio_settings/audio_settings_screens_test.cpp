@@ -201,10 +201,14 @@ TEST_F(AudioSettingsScreensTest, AKitShowsTheSetUpsAndADrumModuleSetUpLeadsThrou
     // The card flies to its place on the new page, which shows it once there.
     EXPECT_NE(left()->overlay()->findChild<QWidget*>(QStringLiteral("heroFlight")), nullptr);
     EXPECT_NE(second->card()->graphicsEffect(), nullptr);
-    QTest::qWait(400);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(left()->overlay()->findChild<QWidget*>(QStringLiteral("heroFlight")), nullptr);
-    EXPECT_EQ(second->card()->graphicsEffect(), nullptr);
+    // The flight runs on Qt's own timer: wait for its end, not for a fixed time.
+    const auto landed = [&]
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return left()->overlay()->findChild<QWidget*>(QStringLiteral("heroFlight")) == nullptr &&
+               second->card()->graphicsEffect() == nullptr;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(landed, 10000));
     EXPECT_EQ(second->findChild<StyledLabel*>(QStringLiteral("pageTitle"))->text(),
               QStringLiteral("Option 3"));
     const QString connection = second->findChild<StyledLabel*>(QStringLiteral("connectionText"))->text();

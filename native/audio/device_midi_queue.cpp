@@ -1,7 +1,5 @@
 #include "audio/device_midi_queue.h"
 
-#include <cmath>
-
 namespace kadenzo
 {
 namespace

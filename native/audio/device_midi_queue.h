@@ -3,7 +3,6 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
-#include <atomic>
 
 namespace kadenzo
 {

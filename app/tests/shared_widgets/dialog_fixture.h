@@ -19,8 +19,16 @@ protected:
 
     // The top route's content, of type T.
     template <typename T> T* top() const { return qobject_cast<T*>(navigator.currentPage()); }
-    // Lets the fade-in finish and lays the route out.
-    void settle() { QTest::qWait(200); }
+    // Lets the top route's fade or slide finish and lays it out. A slow
+    // machine may run an animation past its nominal length, so this waits
+    // for the animation's end rather than for a fixed time.
+    void settle()
+    {
+        QTest::qWait(200);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return topRouteAtRest(); }, 5000)) << "the top route never came to rest";
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     void screenshot(const QString& name)
     {
         settle();
@@ -28,6 +36,18 @@ protected:
     }
 
     Navigator navigator;
+
+private:
+    // True once the top route's frame carries no fade effect and has slid home.
+    bool topRouteAtRest() const
+    {
+        QWidget* frame = navigator.currentPage();
+        while (frame != nullptr && frame->parentWidget() != &navigator)
+        {
+            frame = frame->parentWidget();
+        }
+        return frame == nullptr || (frame->graphicsEffect() == nullptr && frame->pos() == QPoint(0, 0));
+    }
 };
 
 } // namespace kadenzo::test

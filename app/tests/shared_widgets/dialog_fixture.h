@@ -25,7 +25,8 @@ protected:
     void settle()
     {
         QTest::qWait(200);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return topRouteAtRest(); }, 5000)) << "the top route never came to rest";
+        EXPECT_TRUE(QTest::qWaitFor([this] { return topRouteAtRest(); }, 5000))
+            << "the top route never came to rest";
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }

@@ -148,7 +148,8 @@ TEST_F(TutorialEndToEnd, TheSongStopsAtItsFirstNoteWithTheBubbleAndTheSticksOnIt
     session->playAlong = std::make_unique<PlayAlongModel>(false, nullptr, chapter, course, difficulty, false,
                                                           PlayAlongMode::tutorial, &bridge.sender());
     session->duration = std::make_unique<DurationModel>(PlayAlongMode::tutorial, &bridge.sender());
-    session->playback = std::make_unique<PlaybackModel>(PlayAlongMode::tutorial, &preferences, &bridge.sender());
+    session->playback =
+        std::make_unique<PlaybackModel>(PlayAlongMode::tutorial, &preferences, &bridge.sender());
     PlayAlongModel* playAlong = session->playAlong.get();
     DurationModel* duration = session->duration.get();
     PlaybackModel* playback = session->playback.get();

@@ -22,6 +22,9 @@
 # Every test runs with QT_QPA_PLATFORM=offscreen, ALSA sees no devices and
 # the backend's address is a closed loopback port.
 # A test that skips (GTEST_SKIP) fails: a missing peer is a failure.
+#
+# The app module's tests declare executable and registration in one call,
+# kadenzo_add_app_test() (KadenzoAppTest.cmake).
 include_guard(GLOBAL)
 include(GoogleTest)
 

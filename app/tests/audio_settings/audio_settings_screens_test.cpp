@@ -184,9 +184,9 @@ TEST_F(AudioSettingsScreensTest, AKitShowsTheSetUpsAndADrumModuleSetUpLeadsThrou
         EXPECT_EQ(card->isRecommended(), index == 0) << index;
     }
     // The whole column, cards included, for a person to look at.
-    QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH));
+    QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
     EXPECT_TRUE(screen->scrollArea()->widget()->grab().save(
-        QString::fromUtf8(KADENZO_SCREENSHOTS_PATH) + QStringLiteral("/audio_settings_screen_ekit.png")));
+        QString::fromUtf8(KADENZO_SCREENSHOT_DIR) + QStringLiteral("/audio_settings_screen_ekit.png")));
 
     // A drum-module set-up: chosen at once, and its first page opens.
     AudioSettingImage* usb = screen->setupCard(EKitPreference::usbAudio);

@@ -45,7 +45,7 @@ TEST_F(VolumeEndToEnd, TheDrumsMutedOnTheVolumePageSilenceAFingerDrummingKey)
     JackCapture capture;
     ASSERT_TRUE(capture.isOpen()) << missingJackServerMessage();
     appContext().setLocale(QLocale(QLocale::English));
-    appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSETS_PATH);
+    appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
     ModelRegistry models;
     models.provide<DrumKitModel>(
         [this]
@@ -82,9 +82,9 @@ TEST_F(VolumeEndToEnd, TheDrumsMutedOnTheVolumePageSilenceAFingerDrummingKey)
     QTest::mouseClick(drumsMute, Qt::LeftButton);
     ASSERT_TRUE(volume.isMuted(VolumeType::drums));
     EXPECT_FALSE(keyIsHeard(capture)) << "a key sounded with the drums muted";
-    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
     EXPECT_TRUE(
-        screen.grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/volume_settings_drums_muted.png")));
+        screen.grab().save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/volume_settings_drums_muted.png")));
 
     QTest::mouseClick(drumsMute, Qt::LeftButton);
     ASSERT_FALSE(volume.isMuted(VolumeType::drums));

@@ -281,15 +281,15 @@ TEST_F(ConnectionButtonTest, CollapsesAndReportsALoss)
     EXPECT_EQ(widget->title(), QStringLiteral("Device disconnected"));
     EXPECT_EQ(widget->secondLine(), sensors().getConnectedString());
     QTest::qWait(400);
-    QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH));
-    widget->grab().save(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH "/connection_button_loss.png"));
+    QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
+    widget->grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR "/connection_button_loss.png"));
     clock.advance(9999);
     EXPECT_FALSE(widget->isCollapsed());
     clock.advance(1);
     EXPECT_TRUE(widget->isCollapsed());
     EXPECT_FALSE(widget->lossTime().has_value());
     QTest::qWait(400);
-    widget->grab().save(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH "/connection_button_collapsed.png"));
+    widget->grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR "/connection_button_collapsed.png"));
 }
 
 TEST_F(ConnectionButtonTest, StartsWithDevicesAndShrinksAfterOneSecond)

@@ -137,7 +137,7 @@ TEST_F(KitExplanationTest, TheKickPlaysItsSampleASecondLaterWithTheMetronomeMute
     const FakeCall* sent = lastCall("sendMusicFiles");
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->values[1].integer, 0); // no vocals
-    QFile kick(QString::fromUtf8(KADENZO_TEST_ASSETS_PATH) + QStringLiteral("/assets/samples/kick.mp3"));
+    QFile kick(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) + QStringLiteral("/assets/samples/kick.mp3"));
     ASSERT_TRUE(kick.open(QIODevice::ReadOnly));
     EXPECT_EQ(sent->values[2].bytes, kick.readAll().toStdString());
     EXPECT_EQ(sent->values[4].integer, 1);
@@ -257,7 +257,7 @@ TEST_F(KitExplanationTest, EveryBundledSampleIsLongerThanAThousandBytes)
 {
     for (const DrumKitExplanationItemType type : DrumKitExplanationItems::all())
     {
-        const QString path = QString::fromUtf8(KADENZO_TEST_ASSETS_PATH) + QLatin1Char('/') +
+        const QString path = QString::fromUtf8(KADENZO_TEST_ASSET_DIR) + QLatin1Char('/') +
                              DrumKitExplanationItems::spec(type).sample;
         EXPECT_GT(QFileInfo(path).size(), 1000) << path.toStdString();
     }

@@ -58,7 +58,7 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     AppStartEnvironment environment;
     environment.messenger = &appMessenger;
     environment.nativePorts = &ports;
-    environment.assetsPath = QString::fromUtf8(KADENZO_TEST_ASSETS_PATH);
+    environment.assetsPath = QString::fromUtf8(KADENZO_TEST_ASSET_DIR);
     environment.executable = folder.filePath(QStringLiteral("Kadenzo"));
     environment.programVersion = QStringLiteral("1.8.3+390");
     environment.databaseFolder = folder.filePath(QStringLiteral("databases"));
@@ -98,8 +98,8 @@ bool ShellFixture::waitFor(const std::function<bool()>& condition)
 
 void ShellFixture::screenshot(const QString& name) const
 {
-    QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH));
-    app->canvas()->grab().save(QString::fromUtf8(KADENZO_SCREENSHOTS_PATH) + QLatin1Char('/') + name +
+    QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
+    app->canvas()->grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) + QLatin1Char('/') + name +
                                QStringLiteral(".png"));
 }
 

@@ -185,7 +185,7 @@ TEST_F(TechniqueScreensTest, TheBundledClipPlaysInALoop)
 
 TEST_F(TechniqueScreensTest, TheHowToVideoStreamsFromTheDownloadLocation)
 {
-    QFile clip(QString::fromUtf8(KADENZO_TEST_ASSETS_PATH) + kBashingClip);
+    QFile clip(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) + kBashingClip);
     ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
     TestHttpServer server;
     TestHttpServer::Response response;

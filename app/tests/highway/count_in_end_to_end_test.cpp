@@ -17,9 +17,9 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
-#include "services/clock/clock.h"
 #include "screens/play_along/play_along_driver.h"
 #include "screens/play_along/play_along_widget.h"
+#include "services/clock/clock.h"
 #include "utils/frame_ticker.h"
 #include "utils/painters/highway_transform.h"
 #include "utils/painters/note_highway_painter.h"
@@ -67,7 +67,8 @@ public:
     explicit TimedOperationLog(const QElapsedTimer& steady) : m_steady(steady)
     {
         s_current = this;
-        QLoggingCategory::setFilterRules(QStringLiteral("kadenzo.interop.info=true\nkadenzo.interop.debug=true"));
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("kadenzo.interop.info=true\nkadenzo.interop.debug=true"));
         m_previous = qInstallMessageHandler(&TimedOperationLog::handler);
     }
     ~TimedOperationLog()
@@ -211,8 +212,8 @@ TEST_F(CountInEndToEnd, SixEightCountsInTwoDottedQuartersThenPlaysAndShowsTheHig
     services.preferences = &preferences;
     services.sender = &bridge.sender();
     services.ticker = std::move(ticker);
-    view = std::make_unique<PlayAlongWidget>(SessionModels{model.get(), duration.get(), playback.get()}, false,
-                                             std::move(services));
+    view = std::make_unique<PlayAlongWidget>(SessionModels{model.get(), duration.get(), playback.get()},
+                                             false, std::move(services));
     showAt(*view, QSize(1100, 760));
 
     struct Sent
@@ -269,7 +270,8 @@ TEST_F(CountInEndToEnd, SixEightCountsInTwoDottedQuartersThenPlaysAndShowsTheHig
         EXPECT_GE(apart, kBeatMs - kReadings);
         EXPECT_LT(before - heard[i - 1].ms, kBeatMs + kReadings)
             << "a frame at " << before - heard[i - 1].ms << " ms was already due";
-        EXPECT_LE(apart, kBeatMs + (frame - before) + kReadings) << "frames " << frame - before << " ms apart";
+        EXPECT_LE(apart, kBeatMs + (frame - before) + kReadings)
+            << "frames " << frame - before << " ms apart";
         EXPECT_LT(frame - before, kStall) << "the count-in stalled";
     }
 

@@ -17,7 +17,6 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
-#include "screens/play_along/play_along_driver.h"
 #include "screens/play_along/play_along_widget.h"
 #include "services/clock/clock.h"
 #include "utils/frame_ticker.h"
@@ -148,6 +147,7 @@ protected:
 
     QElapsedTimer steady;
     std::vector<double> frames;
+    std::optional<double> countInStart;
     std::unique_ptr<DurationModel> duration;
     std::unique_ptr<PlaybackModel> playback;
     std::unique_ptr<VolumeModel> volume;
@@ -191,9 +191,8 @@ TEST_F(CountInEndToEnd, SixEightCountsInTwoDottedQuartersThenPlaysAndShowsTheHig
     // The session view on the app's frame ticker and clock; each frame, and
     // the count-in's start, is noted before the driver sees it.
     const TimedOperationLog operations(steady);
-    std::optional<double> countInStart;
     QObject::connect(playback.get(), &StateModel::changed, playback.get(),
-                     [&]()
+                     [this]()
                      {
                          if (!countInStart && playback->state() == PlaybackType::countdown)
                          {

@@ -5,11 +5,13 @@
 #include "services/native_library.h"
 
 #include <QPromise>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 namespace kadenzo
 {
@@ -30,6 +32,27 @@ bool fitsLength(const QByteArray& bytes)
 QVariantMap enabledArgument(bool enabled)
 {
     return QVariantMap{{QStringLiteral("enabled"), enabled}};
+}
+
+// One debug line per operation handed to the library: its export name and
+// its numbers; texts and buffers show as "..." (they may carry a user's data).
+template <typename... Args> void logNativeCall(InteropSenderItem item, Args... args)
+{
+    QStringList shown;
+    [[maybe_unused]] auto show = [&shown](auto value)
+    {
+        if constexpr (std::is_arithmetic_v<decltype(value)>)
+        {
+            shown.append(QString::number(value));
+        }
+        else
+        {
+            shown.append(QStringLiteral("..."));
+        }
+    };
+    (show(args), ...);
+    qCDebug(lcInterop).noquote().nospace()
+        << exportName(item) << '(' << shown.join(QStringLiteral(", ")) << ')';
 }
 } // namespace
 
@@ -113,6 +136,10 @@ template <typename... Args> void KadenzoInteropSender::callNative(InteropSenderI
 {
     if (void* symbol = function(item))
     {
+        if (lcInterop().isDebugEnabled())
+        {
+            logNativeCall(item, args...);
+        }
         reinterpret_cast<void (*)(Args...)>(symbol)(args...);
     }
 }

@@ -57,7 +57,21 @@ PlayAlongDriver::PlayAlongDriver(Context context, QObject* parent)
     }
     playAlong->createBarTimestamps(duration->duration());
     m_barsHaveDuration = duration->duration() > 0.0;
-    m_firstFrame = m_clock.singleShot(std::chrono::milliseconds(0), [this]() { firstFrameStart(); });
+    // On the clock's first turn, so that steps the screen scheduled before
+    // the view come first; then once the view's first frame is drawn, so
+    // that its cost does not fall between the count-in's clicks.
+    m_firstFrame = m_clock.singleShot(std::chrono::milliseconds(0),
+                                      [this]()
+                                      {
+                                          if (m_ctx.afterFirstFrame)
+                                          {
+                                              m_ctx.afterFirstFrame([this]() { firstFrameStart(); });
+                                          }
+                                          else
+                                          {
+                                              firstFrameStart();
+                                          }
+                                      });
 }
 
 PlayAlongDriver::~PlayAlongDriver()

@@ -66,6 +66,9 @@ public:
         // 0 tempo, 1 volume, 2 loop: the practice tutorial's popovers.
         std::function<void(int which, std::function<void()> closed)> showPracticeTutorialDialog;
         std::function<void(bool shown)> setCongratsShown;
+        // Runs `start` once the view has drawn its first frame (at once when
+        // it has). None: the first-frame start runs on the clock's first turn.
+        std::function<void(std::function<void()> start)> afterFirstFrame;
     };
 
     explicit PlayAlongDriver(Context context, QObject* parent = nullptr);

@@ -22,6 +22,8 @@
 
 #include <QResizeEvent>
 
+#include <utility>
+
 namespace kadenzo
 {
 
@@ -94,6 +96,17 @@ PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, 
         }
     };
     context.setCongratsShown = [this](bool shown) { setCongratsShown(shown); };
+    context.afterFirstFrame = [this](std::function<void()> start)
+    {
+        if (m_firstFrameDrawn)
+        {
+            start();
+        }
+        else
+        {
+            m_afterFirstFrame = std::move(start);
+        }
+    };
     m_driver = std::make_unique<PlayAlongDriver>(std::move(context));
     if (s.course)
     {
@@ -159,6 +172,26 @@ void PlayAlongWidget::placeChildren()
         m_congrats->setGeometry(rect());
         m_congrats->raise();
     }
+}
+
+void PlayAlongWidget::paintEvent(QPaintEvent*)
+{
+    if (m_firstFrameDrawn)
+    {
+        return;
+    }
+    m_firstFrameDrawn = true;
+    // After the whole frame, the children's paint included.
+    QMetaObject::invokeMethod(
+        this,
+        [this]()
+        {
+            if (std::function<void()> start = std::exchange(m_afterFirstFrame, nullptr))
+            {
+                start();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void PlayAlongWidget::resizeEvent(QResizeEvent* event)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace kadenzo
@@ -67,6 +68,7 @@ signals:
     void closeRequested();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -82,6 +84,9 @@ private:
     NoteHighwayDrumIcons* m_icons = nullptr;
     SheetMusicWidget* m_sheet = nullptr;
     QPointer<CongratsOverlay> m_congrats;
+    // The driver's first-frame start, held until the first frame is drawn.
+    bool m_firstFrameDrawn = false;
+    std::function<void()> m_afterFirstFrame;
     std::unique_ptr<PlayAlongDriver> m_driver;
 };
 

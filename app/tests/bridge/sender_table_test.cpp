@@ -156,6 +156,31 @@ INSTANTIATE_TEST_SUITE_P(Sender, SenderTableTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& info)
                          { return info.param ? std::string("queued") : std::string("ready"); });
 
+class SenderLogTest : public BridgeFixture
+{
+};
+
+// Off by default; turned on, a debug line per operation with its numbers,
+// never the texts or buffers it carries.
+TEST_F(SenderLogTest, DebugLinesNameEachOperationWithItsNumbersOnly)
+{
+    KadenzoInterop& bridge = startReady();
+    bridge.sender().playNote(76);
+    EXPECT_FALSE(logs.lines().contains(QStringLiteral("playNote(76)")))
+        << logs.lines().join('\n').toStdString();
+
+    const LogCapture debug("kadenzo.interop", true);
+    bridge.sender().playNote(75);
+    bridge.sender().setVolume(2, 0.5);
+    bridge.sender().setupDrumKitWithDevice(QStringLiteral("[{\"pad\":1}]"), QStringLiteral("uuid-7"));
+    bridge.sender().sendMidiFile(kMidi);
+    bridge.sender().playSong();
+    EXPECT_EQ(debug.lines(),
+              QStringList({QStringLiteral("playNote(75)"), QStringLiteral("setVolume(2, 0.5)"),
+                           QStringLiteral("setupDrumKitWithDevice(..., ...)"),
+                           QStringLiteral("sendMidiFile(..., 10)"), QStringLiteral("playSong()")}));
+}
+
 TEST(SenderBinding, BindsAllFortyThreeOperationsByExportName)
 {
     EXPECT_EQ(kInteropSenderItemCount, 43);

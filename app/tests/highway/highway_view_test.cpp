@@ -72,6 +72,13 @@ protected:
 
     void show(QSize size = QSize(1100, 760))
     {
+        create();
+        showAt(*view, size);
+    }
+
+    // The view, not yet shown.
+    void create()
+    {
         PlayAlongWidget::Services services;
         services.notes = &notes;
         services.sensors = &sensors;
@@ -85,7 +92,6 @@ protected:
         ticker = manual.get();
         services.ticker = std::move(manual);
         view = std::make_unique<PlayAlongWidget>(session(), false, std::move(services));
-        showAt(*view, size);
     }
 
     // The view position of a song time on a lane at the shown time.
@@ -158,6 +164,24 @@ TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)
     ticker->advance(700);
     saveScreenshot(*view, QStringLiteral("play_along_highway_count_in"));
     EXPECT_EQ(duration->countInBeat(), 1);
+}
+
+// The first frame may take long (its caches are made); drawn between the
+// first click and the second it would delay the second.
+TEST_F(HighwayViewTest, CountInStartsOnlyOnceTheViewHasDrawnItsFirstFrame)
+{
+    load(PlayAlongMode::performance, {{0, 2.5, 0.1, 38, 100}});
+    create();
+    ticker->advance(100);
+    EXPECT_FALSE(duration->countInBeat().has_value());
+    EXPECT_TRUE(nativeCalls("playNote").empty());
+
+    showAt(*view, QSize(1100, 760));
+    ASSERT_TRUE(QTest::qWaitFor([this]() { return playback->state() == PlaybackType::countdown; }));
+    ticker->advance(20);
+    const std::vector<FakeCall> clicks = nativeCalls("playNote");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks.front().values.front().integer, 76);
 }
 
 TEST_F(HighwayViewTest, ViewFollowsTheModeAndTheSheetMusicSwitch)

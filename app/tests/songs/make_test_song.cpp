@@ -1,5 +1,6 @@
 // Writes the test songs' files at build time:
 //   make_test_song midi <file>               the 4-bar groove below
+//   make_test_song midi-6-8 <file>           the 4-bar 6/8 groove below
 //   make_test_song wav <file> <seconds> <hz> a soft mono sine, 44.1 kHz, 16 bit
 // The build encodes the WAV files to MP3 with lame.
 //
@@ -7,6 +8,10 @@
 // every eighth, kick (36) on beats 1 and 3, snare (38) on 2 and 4; a verse
 // (marker 4, its loop 5) over bars 1-2 and a chorus (marker 10, its loop 11)
 // over bars 3-4, all markers with velocity 1.
+//
+// The 6/8 groove: 120 bpm (a quarter) in 6/8, so a bar of 1.5 s; closed
+// hi-hat on every eighth, kick on the first and snare on the fourth eighth;
+// no markers.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -80,6 +85,22 @@ void addNote(std::vector<Event>& events, int tick, int length, int note, int vel
     events.push_back({tick + length, 0, {0x89, std::uint8_t(note), 0}});
 }
 
+// A format-1 file of `tracks`, played together.
+Bytes midiFile(const std::vector<std::vector<Event>>& tracks)
+{
+    Bytes file{'M', 'T', 'h', 'd'};
+    appendBigEndian(file, 6, 4);
+    appendBigEndian(file, 1, 2);
+    appendBigEndian(file, std::uint32_t(tracks.size()), 2);
+    appendBigEndian(file, kTicksPerQuarter, 2);
+    for (const std::vector<Event>& track : tracks)
+    {
+        const Bytes chunk = trackChunk(track);
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    }
+    return file;
+}
+
 Bytes grooveFile()
 {
     std::vector<Event> conductor{
@@ -106,17 +127,29 @@ Bytes grooveFile()
     addNote(markers, half, half, 10, 1);
     addNote(markers, half, half, 11, 1);
 
-    Bytes file{'M', 'T', 'h', 'd'};
-    appendBigEndian(file, 6, 4);
-    appendBigEndian(file, 1, 2); // one track per kind, played together
-    appendBigEndian(file, 3, 2);
-    appendBigEndian(file, kTicksPerQuarter, 2);
-    for (auto* track : {&conductor, &drums, &markers})
+    return midiFile({conductor, drums, markers});
+}
+
+Bytes sixEightFile()
+{
+    constexpr int kTicksPerEighth = kTicksPerQuarter / 2;
+    constexpr int kTicksPerSixEightBar = 6 * kTicksPerEighth;
+    std::vector<Event> conductor{
+        {0, 0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}},       // 120 bpm
+        {0, 0, {0xFF, 0x58, 0x04, 0x06, 0x03, 0x24, 0x08}}, // 6/8
+    };
+    std::vector<Event> drums;
+    for (int bar = 0; bar < kBars; ++bar)
     {
-        const Bytes chunk = trackChunk(*track);
-        file.insert(file.end(), chunk.begin(), chunk.end());
+        const int start = bar * kTicksPerSixEightBar;
+        for (int eighth = 0; eighth < 6; ++eighth)
+        {
+            addNote(drums, start + eighth * kTicksPerEighth, 120, 42, 70);
+        }
+        addNote(drums, start, 240, 36, 100);
+        addNote(drums, start + 3 * kTicksPerEighth, 120, 38, 90);
     }
-    return file;
+    return midiFile({conductor, drums});
 }
 
 Bytes sineWave(double seconds, double hz)
@@ -163,10 +196,14 @@ int main(int argc, char** argv)
     {
         return write(argv[2], grooveFile()) ? 0 : 1;
     }
+    if (kind == "midi-6-8" && argc == 3)
+    {
+        return write(argv[2], sixEightFile()) ? 0 : 1;
+    }
     if (kind == "wav" && argc == 5)
     {
         return write(argv[2], sineWave(std::atof(argv[3]), std::atof(argv[4]))) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: make_test_song midi <file> | wav <file> <seconds> <hz>\n");
+    std::fprintf(stderr, "usage: make_test_song midi|midi-6-8 <file> | wav <file> <seconds> <hz>\n");
     return 2;
 }

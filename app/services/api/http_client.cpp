@@ -208,7 +208,13 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
         {
             reply->deleteLater();
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!status.isValid())
+            // A transfer cut after the headers came (a stall past the timeout,
+            // a body over its limit, a dropped connection) still carries the
+            // status it began with; its body is partial, so it is a failure.
+            const QNetworkReply::NetworkError error = reply->error();
+            const bool transportFailed =
+                error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+            if (!status.isValid() || transportFailed)
             {
                 const QByteArray description = networkErrorName(reply->error());
                 qCDebug(apiLog).noquote() << "failed" << logPath(request.path) << description;

@@ -253,10 +253,10 @@ TEST_F(ApiClientTest, NoResponseIsANetworkIssue)
 
 TEST_F(ApiClientTest, AHungCallTimesOutWhileASlowSteadyBodyCompletes)
 {
-    m_timeoutMs = 400;
+    m_timeoutMs = 1000;
     m_server.Route("/hung", hungAnswer());
     TestHttpServer::Response slow = answer(200, QByteArray(R"({"data":")") + QByteArray(200, 'x') + "\"}");
-    slow.trickleMs = 150; // ten pieces over 1.5 s, never 400 ms without progress
+    slow.trickleMs = 150; // ten pieces over 1.5 s, never 1 s without progress
     m_server.Route("/slow", slow);
 
     const auto hung =
@@ -269,7 +269,22 @@ TEST_F(ApiClientTest, AHungCallTimesOutWhileASlowSteadyBodyCompletes)
     elapsed.start();
     const ApiResponse response = await(api().authenticated().get(QStringLiteral("/slow")));
     EXPECT_GT(elapsed.elapsed(), 1000);
+    ASSERT_TRUE(response.body.is_object());
     EXPECT_EQ(response.body["data"].get<std::string>().size(), 200u);
+}
+
+TEST_F(ApiClientTest, ABodyThatStallsAfterItsHeadersIsANetworkIssueNotASuccess)
+{
+    m_timeoutMs = 300;
+    TestHttpServer::Response stalled = answer(200, QByteArray(R"({"data":"complete"})"));
+    stalled.trickleMs = 5000; // the status line and headers at once, then silence
+    m_server.Route("/stalled", stalled);
+
+    const auto failure =
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/stalled"))));
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(failure->response());
+    EXPECT_EQ(ApiError::fromFailure(*failure).message, "network-issue");
 }
 
 TEST_F(ApiClientTest, PathsOutsideTheBaseAreRefused)

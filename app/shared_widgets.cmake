@@ -46,6 +46,7 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/text_field_rules.cpp
     widgets/top_bar_style.cpp
     widgets/transient_entry.cpp
+    widgets/tutorial_card.cpp
     widgets/tutorial_dialog.cpp
     widgets/volantix_filter_chip.cpp
 )

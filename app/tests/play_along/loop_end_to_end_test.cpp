@@ -6,6 +6,7 @@
 
 #include "models/state/duration_model.h"
 #include "models/state/playback_model.h"
+#include "support/test_songs.h"
 
 #include <QFile>
 #include <QTest>
@@ -14,12 +15,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-QByteArray testSongFile(const char* name)
-{
-    QFile file(QStringLiteral(KADENZO_TEST_SONGS_DIR "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class LoopCountingModel : public PlayAlongModel
 {

@@ -70,7 +70,8 @@ Navigator* navigatorFor(QWidget* context)
     return navigator;
 }
 
-Layer::Layer(QWidget* card, QSize area, const QString& name, Place place) : m_card(card), m_place(std::move(place))
+Layer::Layer(QWidget* card, QSize area, const QString& name, Place place)
+    : m_card(card), m_place(std::move(place))
 {
     setObjectName(name);
     setAttribute(Qt::WA_TranslucentBackground);

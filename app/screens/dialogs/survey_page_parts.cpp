@@ -16,7 +16,8 @@ namespace
 constexpr int kBackBarHeight = 48;
 } // namespace
 
-QWidget* backBar(QWidget* parent, const QString& backName, std::function<void()> onBack, TopBarIconButton** back)
+QWidget* backBar(QWidget* parent, const QString& backName, std::function<void()> onBack,
+                 TopBarIconButton** back)
 {
     auto* bar = new QWidget(parent);
     bar->setFixedHeight(kBackBarHeight);

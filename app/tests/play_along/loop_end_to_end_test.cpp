@@ -2,6 +2,7 @@
 // every wrap in the library's own 200 ms reports. Runs on the test runner's
 // JACK dummy server.
 #include "jack_server.h"
+#include "loop_counting_model.h"
 #include "play_along_fixture.h"
 
 #include "models/state/duration_model.h"
@@ -15,14 +16,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-class LoopCountingModel : public PlayAlongModel
-{
-public:
-    using PlayAlongModel::PlayAlongModel;
-    void onLoopComplete() override { ++loops; }
-    int loops = 0;
-};
 
 class LoopEndToEnd : public PlayAlongFixture
 {

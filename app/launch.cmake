@@ -15,6 +15,7 @@ add_library(kadenzo_app_launch STATIC
     screens/dialogs/connection_issues_dialog.cpp
     screens/dialogs/review_dialog.cpp
     screens/dialogs/survey_dialog.cpp
+    screens/dialogs/survey_page_parts.cpp
     utils/navigation/app_launch_dialogs.cpp
     utils/navigation/connection_screen_presenter.cpp
     utils/navigation/launch_hooks.cpp

@@ -16,6 +16,7 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/box_shadow.cpp
     widgets/checkbox_text.cpp
     widgets/dialogs/delete_confirmation_dialog.cpp
+    widgets/dialogs/delayed_dialog_action.cpp
     widgets/dialogs/dialog_card.cpp
     widgets/dialogs/dialog_parts.cpp
     widgets/dialogs/dialog_text_scroll_area.cpp
@@ -45,6 +46,7 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/text_field_rules.cpp
     widgets/top_bar_style.cpp
     widgets/transient_entry.cpp
+    widgets/tutorial_card.cpp
     widgets/tutorial_dialog.cpp
     widgets/volantix_filter_chip.cpp
 )

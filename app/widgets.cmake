@@ -18,6 +18,7 @@ add_library(kadenzo_app_widgets STATIC
     widgets/audio_setting_image.cpp
     widgets/audio_setting_option.cpp
     widgets/audio_settings_title.cpp
+    widgets/flat_text_button.cpp
     widgets/image_button.cpp
     widgets/kadenzo_picker.cpp
     widgets/kadenzo_slider.cpp

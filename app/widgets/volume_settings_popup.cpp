@@ -1,5 +1,6 @@
 #include "widgets/volume_settings_popup.h"
 
+#include "widgets/flat_text_button.h"
 #include "widgets/widget_colors.h"
 
 #include <QHBoxLayout>
@@ -39,25 +40,13 @@ VolumeSettingsPopup::VolumeSettingsPopup(VolumeModel& model, VolumeSettingsWidge
     titlePalette.setColor(QPalette::WindowText, widget_colors::stripText);
     title->setPalette(titlePalette);
 
-    m_close = new QPushButton(text("closeTitle"), titleBar);
+    m_close =
+        createFlatTextButton(text("closeTitle"), widget_colors::sliderTrack, std::move(onClose), titleBar);
     m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setFlat(true);
-    m_close->setCursor(Qt::PointingHandCursor);
     QFont actionFont = m_close->font();
     actionFont.setPixelSize(kActionPixelSize);
     actionFont.setWeight(QFont::Medium);
     m_close->setFont(actionFont);
-    QPalette actionPalette = m_close->palette();
-    actionPalette.setColor(QPalette::ButtonText, widget_colors::sliderTrack);
-    m_close->setPalette(actionPalette);
-    connect(m_close, &QPushButton::clicked, this,
-            [onClose = std::move(onClose)]
-            {
-                if (onClose)
-                {
-                    onClose();
-                }
-            });
     bar->addWidget(title);
     bar->addStretch(1);
     bar->addWidget(m_close);

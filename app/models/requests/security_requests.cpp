@@ -48,11 +48,8 @@ nlohmann::ordered_json VerifyCodeRequest::toJson() const
 
 nlohmann::ordered_json DeleteAccountRequest::toJson() const
 {
-    nlohmann::ordered_json json;
-    json["vid"] = utf8(vid);
-    json["code"] = utf8(code);
-    json["timeZone"] = utf8(timeZone);
-    json["platform"] = kAccountPlatform;
+    // The code check of the sign-in, with the reason.
+    nlohmann::ordered_json json = VerifyCodeRequest{vid, code, timeZone}.toJson();
     json["reason"] = utf8(reason);
     json["explanation"] = utf8(explanation);
     return json;

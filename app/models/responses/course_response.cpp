@@ -49,11 +49,7 @@ ChapterResponse ChapterResponse::read(const JsonReader& reader)
     chapter.basicStudentUnlocked = reader.optionalBool("basicStudentUnlocked");
     chapter.moderateStudentUnlocked = reader.optionalBool("moderateStudentUnlocked");
     chapter.challengingStudentUnlocked = reader.optionalBool("challengingStudentUnlocked");
-    const JsonReader parts = reader.at("parts");
-    if (!parts.isNull())
-    {
-        chapter.parts = parts.list(&ChapterPartResponse::read);
-    }
+    chapter.parts = reader.optionalList("parts", &ChapterPartResponse::read);
     return chapter;
 }
 
@@ -71,11 +67,7 @@ CourseResponse CourseResponse::read(const JsonReader& reader)
     course.earnedDrumKeys = reader.requireInt("earnedDrumKeys");
     course.news = reader.optionalText("news");
     course.tutorial = reader.optionalBool("tutorial");
-    const JsonReader chapters = reader.at("chapters");
-    if (!chapters.isNull())
-    {
-        course.chapters = chapters.list(&ChapterResponse::read);
-    }
+    course.chapters = reader.optionalList("chapters", &ChapterResponse::read);
     return course;
 }
 

@@ -14,11 +14,7 @@ TrackingItemResponse TrackingItemResponse::read(const JsonReader& reader)
     item.timingAccuracy = reader.requireNumber("timingAccuracy");
     item.dynamicConsistencyHands = reader.requireNumber("dynamicConsistencyHands");
     item.dynamicConsistencyFeet = reader.requireNumber("dynamicConsistencyFeet");
-    const JsonReader achievements = reader.at("achievements");
-    if (!achievements.isNull())
-    {
-        item.achievements = achievements.list(&ActivityApiService::readReward);
-    }
+    item.achievements = reader.optionalList("achievements", &ActivityApiService::readReward);
     item.totalNotes = reader.requireInt("totalNotes");
     item.totalNotesHands = reader.requireInt("totalNotesHands");
     item.totalNotesFeet = reader.requireInt("totalNotesFeet");

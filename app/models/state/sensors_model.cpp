@@ -118,6 +118,19 @@ bool presetMatches(const DeviceName& preset, const QString& id)
     return false;
 }
 
+// The electronic drum kits among `devices`, in their order.
+QList<Sensor> electronicKitSensors(const QList<Sensor>& devices)
+{
+    QList<Sensor> kits;
+    for (const Sensor& sensor : devices)
+    {
+        if (isElectronicDrumKitDevice(sensor))
+        {
+            kits.append(sensor);
+        }
+    }
+    return kits;
+}
 } // namespace
 
 SensorsModel::SensorsModel(AudioModel* audio, DeviceServices services)
@@ -258,14 +271,7 @@ QFuture<void> SensorsModel::deviceUpdated(const QVariantList& arguments, DrumKit
     {
         return finishReport(devices, models, false);
     }
-    QList<Sensor> kits;
-    for (const Sensor& sensor : std::as_const(devices))
-    {
-        if (isElectronicDrumKitDevice(sensor))
-        {
-            kits.append(sensor);
-        }
-    }
+    const QList<Sensor> kits = electronicKitSensors(devices);
     Completer<void> completer;
     QPointer<SensorsModel> self(this);
     auto proceed = [self, devices, models, completer]
@@ -299,15 +305,7 @@ QFuture<void> SensorsModel::finishReport(QList<Sensor> devices, std::shared_ptr<
 
     if (countChanged)
     {
-        QList<Sensor> kits;
-        for (const Sensor& sensor : std::as_const(devices))
-        {
-            if (isElectronicDrumKitDevice(sensor))
-            {
-                kits.append(sensor);
-            }
-        }
-        selectFirstKits(kits, models);
+        selectFirstKits(electronicKitSensors(devices), models);
         std::weak_ptr<SensorContext> weak = m_context;
         m_context->delayed.after(std::chrono::milliseconds(kRawLinkDelayMs),
                                  [weak, models]
@@ -646,14 +644,7 @@ QFuture<void> SensorsModel::insertAssignments(const AssignmentDatabaseService::L
                 completer.complete();
                 return;
             }
-            QList<Sensor> kits;
-            for (const Sensor& sensor : self->items())
-            {
-                if (isElectronicDrumKitDevice(sensor))
-                {
-                    kits.append(sensor);
-                }
-            }
+            const QList<Sensor> kits = electronicKitSensors(self->items());
             forward(self->assignElectronicDrumKits(kits, nullptr, nullptr, nullptr, nullptr, eKit),
                     completer);
         },
@@ -680,14 +671,7 @@ QFuture<void> SensorsModel::removeAssignments(ElectronicDrumKitModel* electronic
                 completer.complete();
                 return;
             }
-            QList<Sensor> kits;
-            for (const Sensor& sensor : self->items())
-            {
-                if (isElectronicDrumKitDevice(sensor))
-                {
-                    kits.append(sensor);
-                }
-            }
+            const QList<Sensor> kits = electronicKitSensors(self->items());
             auto finish = [self, completer](std::exception_ptr = nullptr)
             {
                 if (self)

@@ -1,5 +1,6 @@
 #include "screens/dialogs/review_dialog.h"
 
+#include "screens/dialogs/survey_page_parts.h"
 #include "services/analytics/retention_analytics.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
@@ -32,7 +33,7 @@ namespace kadenzo
 
 namespace
 {
-constexpr int kSidePadding = 24;
+constexpr int kSidePadding = SurveyPageParts::kSidePadding;
 const QColor kStarGreen{1, 135, 95};
 
 StyledLabel* label(const QString& text, Theme::TextStyle style, QWidget* parent,
@@ -136,30 +137,12 @@ ReviewDialog::ReviewDialog(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_backBar = new QWidget(this);
-    m_backBar->setFixedHeight(48);
-    auto* barRow = new QHBoxLayout(m_backBar);
-    barRow->setContentsMargins(0, 0, 0, 0);
-    auto* back = new TopBarIconButton(
-        TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, m_backBar);
-    back->setObjectName(QStringLiteral("reviewBackButton"));
-    barRow->addWidget(back, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    barRow->addStretch(1);
+    m_backBar =
+        SurveyPageParts::backBar(this, QStringLiteral("reviewBackButton"), [this] { handleBackRequest(); });
     column->addWidget(m_backBar);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("reviewContent"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = SurveyPageParts::pageArea(this, QStringLiteral("reviewContent"));
     column->addWidget(m_scroll, 1);
-    auto* bottomRow = new QHBoxLayout();
-    bottomRow->setContentsMargins(kSidePadding, 8, kSidePadding, 0);
-    OnboardingBottomOptions bottom;
-    bottom.textMargin = 4;
-    m_bottom = new OnboardingBottomWidget(bottom, this);
-    bottomRow->addWidget(m_bottom);
-    column->addLayout(bottomRow);
+    m_bottom = SurveyPageParts::addBottom(column, this);
     rebuild();
 }
 
@@ -484,13 +467,7 @@ void ReviewDialog::send()
 
 void ReviewDialog::close()
 {
-    if (Navigator* navigator = Navigator::of(this))
-    {
-        if (navigator->currentPage() && navigator->currentPage()->isAncestorOf(this))
-        {
-            navigator->pop();
-        }
-    }
+    SurveyPageParts::closePageOf(this);
 }
 
 } // namespace kadenzo

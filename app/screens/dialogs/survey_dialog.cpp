@@ -1,6 +1,7 @@
 #include "screens/dialogs/survey_dialog.h"
 
 #include "screens/dialogs/connection_issues_dialog.h"
+#include "screens/dialogs/survey_page_parts.h"
 #include "services/analytics/retention_analytics.h"
 #include "services/async_helpers.h"
 #include "services/clock/timer_set.h"
@@ -33,7 +34,7 @@ namespace kadenzo
 
 namespace
 {
-constexpr int kSidePadding = 24;
+constexpr int kSidePadding = SurveyPageParts::kSidePadding;
 
 StyledLabel* label(const QString& text, Theme::TextStyle style, QWidget* parent,
                    const QColor& color = Theme::darkText, Qt::Alignment alignment = Qt::AlignLeft)
@@ -74,15 +75,8 @@ SurveyDialog::SurveyDialog(SurveyType type, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_backBar = new QWidget(this);
-    m_backBar->setFixedHeight(48);
-    auto* barRow = new QHBoxLayout(m_backBar);
-    barRow->setContentsMargins(0, 0, 0, 0);
-    m_back = new TopBarIconButton(
-        TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, m_backBar);
-    m_back->setObjectName(QStringLiteral("surveyBackButton"));
-    barRow->addWidget(m_back, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    barRow->addStretch(1);
+    m_backBar = SurveyPageParts::backBar(
+        this, QStringLiteral("surveyBackButton"), [this] { handleBackRequest(); }, &m_back);
     column->addWidget(m_backBar);
 
     auto* progressRow = new QHBoxLayout();
@@ -91,22 +85,11 @@ SurveyDialog::SurveyDialog(SurveyType type, QWidget* parent)
     progressRow->addWidget(m_progress);
     column->addLayout(progressRow);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("surveyContent"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = SurveyPageParts::pageArea(this, QStringLiteral("surveyContent"));
     m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
-    auto* bottomRow = new QHBoxLayout();
-    bottomRow->setContentsMargins(kSidePadding, 8, kSidePadding, 0);
-    OnboardingBottomOptions bottom;
-    bottom.textMargin = 4;
-    m_bottom = new OnboardingBottomWidget(bottom, this);
-    bottomRow->addWidget(m_bottom);
-    column->addLayout(bottomRow);
+    m_bottom = SurveyPageParts::addBottom(column, this);
     rebuild();
 }
 
@@ -383,13 +366,7 @@ void SurveyDialog::send()
 
 void SurveyDialog::close()
 {
-    if (Navigator* navigator = Navigator::of(this))
-    {
-        if (navigator->currentPage() && navigator->currentPage()->isAncestorOf(this))
-        {
-            navigator->pop();
-        }
-    }
+    SurveyPageParts::closePageOf(this);
 }
 
 } // namespace kadenzo

@@ -6,6 +6,7 @@
 #include "widgets/kadenzo_button.h"
 #include "widgets/styled_label.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace kadenzo
@@ -58,6 +59,21 @@ bool DrumKitSettingsDialog::show(QWidget* context, std::function<void()> applyTo
     return KadenzoDialog::show(target,
                                new DrumKitSettingsDialog(std::move(applyToAll), std::move(onlyThisKit)), {},
                                std::move(closed));
+}
+
+bool DrumKitSettingsDialog::showOnLeaving(QWidget* page, std::function<void()> applyToAll,
+                                          std::function<void()> onlyThisKit)
+{
+    QPointer<QWidget> self(page);
+    return show(page, std::move(applyToAll), std::move(onlyThisKit),
+                [self]
+                {
+                    Navigator* navigator = self ? Navigator::of(self) : nullptr;
+                    if (navigator && navigator->currentPage() == self)
+                    {
+                        navigator->pop();
+                    }
+                });
 }
 
 } // namespace kadenzo

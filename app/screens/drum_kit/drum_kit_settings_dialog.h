@@ -24,6 +24,11 @@ public:
     // navigator of `context`); `closed` runs when it has gone, whichever way.
     static bool show(QWidget* context, std::function<void()> applyToAll, std::function<void()> onlyThisKit,
                      Navigator::Closed closed);
+    // The same for a settings page the user leaves: once the dialog has
+    // gone, whichever way, `page` is popped if it is still the top page of
+    // its navigator.
+    static bool showOnLeaving(QWidget* page, std::function<void()> applyToAll,
+                              std::function<void()> onlyThisKit);
 
     KadenzoButton* applyToAllButton() const { return m_applyToAll; }
     KadenzoButton* onlyThisKitButton() const { return m_onlyThisKit; }

@@ -122,16 +122,7 @@ bool HandednessScreen::handleBackRequest()
             AccountAnalytics::handednessChanged(drumKit->leftHanded(), false);
         }
     };
-    QPointer<HandednessScreen> self(this);
-    DrumKitSettingsDialog::show(this, applyToAll, onlyThisKit,
-                                [self]
-                                {
-                                    Navigator* navigator = self ? Navigator::of(self) : nullptr;
-                                    if (navigator && navigator->currentPage() == self)
-                                    {
-                                        navigator->pop();
-                                    }
-                                });
+    DrumKitSettingsDialog::showOnLeaving(this, applyToAll, onlyThisKit);
     return true;
 }
 

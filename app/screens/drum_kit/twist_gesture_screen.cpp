@@ -139,16 +139,7 @@ bool TwistGestureScreen::handleBackRequest()
         }
     };
     auto onlyThisKit = [report] { report(false); };
-    QPointer<TwistGestureScreen> self(this);
-    DrumKitSettingsDialog::show(this, applyToAll, onlyThisKit,
-                                [self]
-                                {
-                                    Navigator* navigator = self ? Navigator::of(self) : nullptr;
-                                    if (navigator && navigator->currentPage() == self)
-                                    {
-                                        navigator->pop();
-                                    }
-                                });
+    DrumKitSettingsDialog::showOnLeaving(this, applyToAll, onlyThisKit);
     return true;
 }
 

@@ -116,6 +116,17 @@ AudioSettingsScreen::AudioSettingsScreen(AudioModel& audio, VolumeModel& volume,
     refresh();
 }
 
+AudioSettingImage* AudioSettingsScreen::createSetupPicture(EKitPreference preference,
+                                                           const QString& badgeText, QWidget* parent)
+{
+    const QString key = ekitPreferenceKey(preference);
+    auto* picture =
+        new AudioSettingImage(key, loadAssetImage(AudioSettingImage::picturePath(key), imageRatio(parent)),
+                              {}, false, false, badgeText, parent);
+    picture->setObjectName(key);
+    return picture;
+}
+
 KadenzoPicker* AudioSettingsScreen::createDevicePicker(AudioModel& audio, QWidget* parent)
 {
     auto* picker = new KadenzoPicker(

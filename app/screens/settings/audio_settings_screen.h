@@ -44,6 +44,10 @@ public:
     // The output device picker over `audio`, kept up to date with it; the
     // drum-module set-up pages show the same one.
     static KadenzoPicker* createDevicePicker(AudioModel& audio, QWidget* parent);
+    // The picture of a chosen set-up at the top of its drum-module pages:
+    // not tappable, not framed, named after the set-up's key.
+    static AudioSettingImage* createSetupPicture(EKitPreference preference, const QString& badgeText,
+                                                 QWidget* parent);
     // The section's explanation pointing up at its info image (`infoImage`
     // in the window's coordinates).
     static void showInfo(QWidget* context, AudioSettingsItem item, const QRect& infoImage);

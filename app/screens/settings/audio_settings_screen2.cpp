@@ -24,11 +24,7 @@ AudioSettingsScreen2::AudioSettingsScreen2(EKitPreference preference, AudioModel
 {
     setObjectName(QStringLiteral("AudioSettingsScreen2"));
     const AppLocalizations& texts = localizations(parent);
-    const QString key = ekitPreferenceKey(preference);
-    m_card = new AudioSettingImage(
-        key, loadAssetImage(AudioSettingImage::picturePath(key), std::max(2.0, devicePixelRatioF())), {},
-        false, false, texts.recommendedTitle(), this);
-    m_card->setObjectName(key);
+    m_card = AudioSettingsScreen::createSetupPicture(preference, texts.recommendedTitle(), this);
     column()->addWidget(m_card);
     column()->addSpacing(8);
     column()->addWidget(heading(texts.audioOutputDeviceTitle(), this));

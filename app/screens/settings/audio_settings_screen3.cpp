@@ -1,5 +1,6 @@
 #include "screens/settings/audio_settings_screen3.h"
 
+#include "screens/settings/audio_settings_screen.h"
 #include "screens/settings/audio_settings_texts.h"
 #include "utils/localization_extension.h"
 #include "utils/widget_resources.h"
@@ -19,11 +20,7 @@ AudioSettingsScreen3::AudioSettingsScreen3(EKitPreference preference, VolumeMode
 {
     setObjectName(QStringLiteral("AudioSettingsScreen3"));
     const AppLocalizations& texts = localizations(parent);
-    const QString key = ekitPreferenceKey(preference);
-    m_card = new AudioSettingImage(
-        key, loadAssetImage(AudioSettingImage::picturePath(key), std::max(2.0, devicePixelRatioF())), {},
-        false, false, texts.recommendedTitle(), this);
-    m_card->setObjectName(key);
+    m_card = AudioSettingsScreen::createSetupPicture(preference, texts.recommendedTitle(), this);
     column()->addWidget(m_card);
     column()->addSpacing(8);
     column()->addWidget(heading(texts.volumeSettingsTitle(), this));

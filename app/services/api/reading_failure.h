@@ -76,6 +76,13 @@ public:
         return result;
     }
     template <typename Read> auto requireList(const char* key, Read read) const { return at(key).list(read); }
+    // The same for a key that may be missing or null (then nullopt).
+    template <typename Read> auto optionalList(const char* key, Read read) const
+    {
+        const JsonReader value = at(key);
+        using List = decltype(value.list(read));
+        return value.isNull() ? std::optional<List>() : std::optional<List>(value.list(read));
+    }
 
     [[noreturn]] void fail() const;
 

@@ -5,6 +5,7 @@
 #include "models/state/course_model.h"
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
+#include "support/course_answers.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -43,32 +44,8 @@ protected:
     // Stores chapter 17 of course 3 with a basic part 7 holding `loops`.
     void storeChapter(const nlohmann::json& loops)
     {
-        const nlohmann::json chapter = {
-            {"id", 17},
-            {"level", 1},
-            {"title", "Chapter"},
-            {"description", "A song"},
-            {"bpms", "96"},
-            {"bpm", 96},
-            {"songTitle", "Song"},
-            {"timeSignatures", {"4/4"}},
-            {"artist", "Band"},
-            {"hasVocals", true},
-            {"hasInstrumentals", true},
-            {"hasAlbumArt", false},
-            {"earnedBasicTensionRods", 0},
-            {"earnedModerateTensionRods", 0},
-            {"drumHead", false},
-            {"parts", {{{"id", 7}, {"difficulty", "Basic"}, {"unlocked", true}, {"loops", loops}}}}};
-        const nlohmann::json course = {{"id", 3},
-                                       {"level", 1},
-                                       {"title", "Course"},
-                                       {"description", ""},
-                                       {"chapterCount", 1},
-                                       {"earnedTensionRods", 0},
-                                       {"earnedDrumHeads", 0},
-                                       {"earnedDrumKeys", 0},
-                                       {"chapters", nullptr}};
+        const nlohmann::json chapter = chapterAnswer(loops);
+        const nlohmann::json course = courseAnswer();
         m_server.Route("/courses/3", answer(200, json(course)));
         await(m_service.getCourse(3));
         m_server.Route("/courses/3/chapters/17", answer(200, json(chapter)));

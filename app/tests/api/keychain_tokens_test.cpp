@@ -1,9 +1,8 @@
 #include "api/api_fixture.h"
+#include "api/keychain_test_support.h"
 #include "services/storage/keychain_credential_store.h"
 
 #include <QCoreApplication>
-#include <QDirIterator>
-#include <QFile>
 
 namespace kadenzo::test
 {
@@ -13,32 +12,8 @@ namespace
 class KeychainTokensTest : public ApiFixture
 {
 protected:
-    KeychainTokensTest()
-    {
-        // Everything the app writes to its XDG folders lands in the test's folder.
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-            qputenv(name, m_dir.filePath(QString::fromLatin1(name)).toUtf8());
-    }
-    ~KeychainTokensTest() override
-    {
-        bool done = false;
-        m_keychain.remove(CredentialStore::kTokenEntry, [&done](bool) { done = true; });
-        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 20000));
-    }
-
-    std::optional<QString> readKeychain(KeychainCredentialStore& store)
-    {
-        bool done = false;
-        std::optional<QString> value;
-        store.read(CredentialStore::kTokenEntry,
-                   [&](std::optional<QString> read)
-                   {
-                       value = read;
-                       done = true;
-                   });
-        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 20000));
-        return value;
-    }
+    KeychainTokensTest() { moveXdgFoldersInto(m_dir); }
+    ~KeychainTokensTest() override { removeTokenEntry(m_keychain); }
 
     QString m_service = QStringLiteral("KadenzoApiTest-%1").arg(QCoreApplication::applicationPid());
     KeychainCredentialStore m_keychain{m_service};
@@ -68,25 +43,14 @@ TEST_F(KeychainTokensTest, RenewedTokensLiveInTheSecretServiceOnly)
     EXPECT_EQ(await(api().authenticated().get(QStringLiteral("/users/self"))).status, 200);
 
     KeychainCredentialStore later(m_service);
-    const auto stored = readKeychain(later);
+    const auto stored = readTokenEntry(later);
     ASSERT_TRUE(stored);
     EXPECT_EQ(Tokens::fromJsonText(*stored)->accessToken, QStringLiteral("access-secret-2"));
     EXPECT_FALSE(later.isSessionOnly());
 
     m_handler.reset(); // the database file is complete on disk
     m_preferences.setInt(QStringLiteral("selectedDrumKit"), 1);
-    QDirIterator files(m_dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    int checked = 0;
-    while (files.hasNext())
-    {
-        QFile file(files.next());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray content = file.readAll();
-        for (const char* secret : {"access-secret-1", "access-secret-2", "refresh-secret-1"})
-            EXPECT_FALSE(content.contains(secret)) << file.fileName().toStdString() << " holds " << secret;
-        ++checked;
-    }
-    EXPECT_GT(checked, 0);
+    expectNoFileHolds(m_dir.path(), {"access-secret-1", "access-secret-2", "refresh-secret-1"});
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "services/database/sql_connection.h"
+#include "support/loopback_api.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -112,15 +113,8 @@ void DeviceFixture::provideModels()
     closed.listen(QHostAddress::LocalHost, 0);
     offlineUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
     closed.close();
-    ApiConfiguration configuration;
-    configuration.credentials = &credentials;
-    configuration.productionBaseUrl = server.Url();
+    ApiConfiguration configuration = loopbackApiConfiguration(server.Url(), &credentials);
     configuration.stagingBaseUrl = offlineUrl;
-    configuration.version = QStringLiteral("1.8.3");
-    configuration.build = QStringLiteral("381");
-    configuration.language = [] { return std::optional<QString>(QStringLiteral("en")); };
-    configuration.timeZone = [] { return QtFuture::makeReadyFuture(QStringLiteral("Europe/Vienna")); };
-    configuration.signOut = []() -> std::optional<QFuture<void>> { return std::nullopt; };
     configuration.now = [this] { return clock.now(); };
     api = std::make_unique<ApiClient>(configuration);
     drumKitApi = std::make_unique<DrumKitApiService>(*api, *assignments, *failedRequests);

@@ -1,6 +1,7 @@
 #include "drum_kit_screens_fixture.h"
 
 #include "models/responses/tokens.h"
+#include "support/loopback_api.h"
 #include "support/wait.h"
 #include "utils/app_context.h"
 
@@ -19,15 +20,7 @@ DrumKitScreensFixture::DrumKitScreensFixture()
     appContext().sender = [this]() { return &interop->sender(); };
     assignments = std::make_unique<AssignmentDatabaseService>(database);
     failedRequests = std::make_unique<SyncDatabaseService>(database);
-    ApiConfiguration configuration;
-    configuration.credentials = &credentials;
-    configuration.productionBaseUrl = server.Url();
-    configuration.stagingBaseUrl = server.Url();
-    configuration.version = QStringLiteral("1.8.3");
-    configuration.build = QStringLiteral("381");
-    configuration.language = [] { return std::optional<QString>(QStringLiteral("en")); };
-    configuration.timeZone = [] { return QtFuture::makeReadyFuture(QStringLiteral("Europe/Vienna")); };
-    configuration.signOut = []() -> std::optional<QFuture<void>> { return std::nullopt; };
+    ApiConfiguration configuration = loopbackApiConfiguration(server.Url(), &credentials);
     configuration.now = [this] { return clock.now(); };
     api = std::make_unique<ApiClient>(configuration);
     drumKitApi = std::make_unique<DrumKitApiService>(*api, *assignments, *failedRequests);

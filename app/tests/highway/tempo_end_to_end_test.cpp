@@ -4,6 +4,7 @@
 #include "bottom_bar_fixture.h"
 #include "jack_server.h"
 
+#include "support/test_songs.h"
 #include "widgets/image_button.h"
 #include "widgets/play_along/settings/metronome_settings_widget.h"
 #include "widgets/play_along/settings/playback_controls.h"
@@ -18,12 +19,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-QByteArray testSongFile(const char* name)
-{
-    QFile file(QStringLiteral(KADENZO_TEST_SONGS_DIR "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class TempoEndToEnd : public BottomBarFixture
 {

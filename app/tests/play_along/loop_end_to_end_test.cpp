@@ -2,10 +2,12 @@
 // every wrap in the library's own 200 ms reports. Runs on the test runner's
 // JACK dummy server.
 #include "jack_server.h"
+#include "loop_counting_model.h"
 #include "play_along_fixture.h"
 
 #include "models/state/duration_model.h"
 #include "models/state/playback_model.h"
+#include "support/test_songs.h"
 
 #include <QFile>
 #include <QTest>
@@ -14,20 +16,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-QByteArray testSongFile(const char* name)
-{
-    QFile file(QStringLiteral(KADENZO_TEST_SONGS_DIR "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-class LoopCountingModel : public PlayAlongModel
-{
-public:
-    using PlayAlongModel::PlayAlongModel;
-    void onLoopComplete() override { ++loops; }
-    int loops = 0;
-};
 
 class LoopEndToEnd : public PlayAlongFixture
 {

@@ -1,4 +1,5 @@
 // The transport and the song clock against the fake library and the host.
+#include "loop_counting_model.h"
 #include "play_along_fixture.h"
 
 #include "models/state/duration_model.h"
@@ -11,15 +12,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-// Counts the loop wraps the song clock reports.
-class LoopCountingModel : public PlayAlongModel
-{
-public:
-    using PlayAlongModel::PlayAlongModel;
-    void onLoopComplete() override { ++loops; }
-    int loops = 0;
-};
 
 class TransportTest : public PlayAlongFixture
 {

@@ -24,6 +24,8 @@
 #include "services/api/activity_api_service.h"
 #include "services/api/api_client.h"
 #include "services/storage/memory_credential_store.h"
+#include "support/loopback_api.h"
+#include "support/test_songs.h"
 #include "utils/navigation/play_along_presenter.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/navigation/navigator.h"
@@ -37,12 +39,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-QByteArray testSongFile(const char* name)
-{
-    QFile file(QStringLiteral(KADENZO_TEST_SONGS_DIR "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class PlayAlongScreenEndToEnd : public BridgeFixture
 {
@@ -64,16 +60,7 @@ TEST_F(PlayAlongScreenEndToEnd, APerfectPerformancePostsOnceAndEndsInTheSummary)
         R"([{"score":0.42,"timingAccuracy":0.38,"dynamicConsistency":0.55,"timestamp":1709640000}])";
     server.Route("/tracking/chapter/progress/17/1", attempts);
     MemoryCredentialStore credentials;
-    ApiConfiguration configuration;
-    configuration.credentials = &credentials;
-    configuration.productionBaseUrl = server.Url();
-    configuration.stagingBaseUrl = server.Url();
-    configuration.version = QStringLiteral("3.0");
-    configuration.build = QStringLiteral("1");
-    configuration.language = [] { return std::optional<QString>(QStringLiteral("en")); };
-    configuration.timeZone = [] { return QtFuture::makeReadyFuture(QStringLiteral("Europe/Vienna")); };
-    configuration.signOut = []() -> std::optional<QFuture<void>> { return std::nullopt; };
-    ApiClient api(configuration);
+    ApiClient api(loopbackApiConfiguration(server.Url(), &credentials));
     ActivityApiService activity(api);
 
     ActivityTrackingHandler::Dependencies tracking;

@@ -36,6 +36,8 @@
 #include "widgets/tabular_figures_label.h"
 #include "widgets/tutorial_dialog.h"
 
+#include "support/course_answers.h"
+#include "support/loopback_api.h"
 #include "test_http_server.h"
 
 #include <QFile>
@@ -81,15 +83,8 @@ protected:
         QFuture<void> ready = handler.setupDatabase();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ready.isFinished(); }, 20000));
 
-        ApiConfiguration configuration;
-        configuration.credentials = &credentials;
-        configuration.productionBaseUrl = server.Url();
-        configuration.stagingBaseUrl = server.Url();
-        configuration.version = QStringLiteral("1.8.3");
-        configuration.build = QStringLiteral("381");
+        ApiConfiguration configuration = loopbackApiConfiguration(server.Url(), &credentials);
         configuration.language = [] { return std::optional<QString>(); };
-        configuration.timeZone = [] { return QtFuture::makeReadyFuture(QStringLiteral("Europe/Vienna")); };
-        configuration.signOut = []() -> std::optional<QFuture<void>> { return std::nullopt; };
         configuration.now = [] { return QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC); };
         api = std::make_unique<ApiClient>(configuration);
         const QDateTime now(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
@@ -140,32 +135,8 @@ protected:
                               {"completed", loop.completed},
                               {"skillTagIds", loop.tags}});
         }
-        const nlohmann::json chapter = {
-            {"id", 17},
-            {"level", 1},
-            {"title", "Chapter"},
-            {"description", "A song"},
-            {"bpms", "96"},
-            {"bpm", 96},
-            {"songTitle", "Back Beat Boogie"},
-            {"timeSignatures", {"4/4"}},
-            {"artist", "The Rim Shots"},
-            {"hasVocals", true},
-            {"hasInstrumentals", true},
-            {"hasAlbumArt", false},
-            {"earnedBasicTensionRods", 0},
-            {"earnedModerateTensionRods", 0},
-            {"drumHead", false},
-            {"parts", {{{"id", 7}, {"difficulty", "Basic"}, {"unlocked", true}, {"loops", stored}}}}};
-        const nlohmann::json course = {{"id", 3},
-                                       {"level", 1},
-                                       {"title", "Course"},
-                                       {"description", ""},
-                                       {"chapterCount", 1},
-                                       {"earnedTensionRods", 0},
-                                       {"earnedDrumHeads", 0},
-                                       {"earnedDrumKeys", 0},
-                                       {"chapters", nullptr}};
+        const nlohmann::json chapter = chapterAnswer(stored, "Back Beat Boogie", "The Rim Shots");
+        const nlohmann::json course = courseAnswer();
         server.Route("/courses/3", answerWith(200, json(course)));
         QFuture<void> first = coursesApi->getCourse(3);
         EXPECT_TRUE(QTest::qWaitFor([&] { return first.isFinished(); }, 20000));

@@ -25,17 +25,6 @@ namespace kadenzo::test
 namespace
 {
 
-Midi marker(std::int64_t index, double timestamp, double duration, std::int64_t note)
-{
-    Midi midi;
-    midi.index = index;
-    midi.timestamp = timestamp;
-    midi.duration = duration;
-    midi.note = note;
-    midi.velocity = 1;
-    return midi;
-}
-
 // Verse (passed), chorus (failed), verse (passed), chorus (failed), bridge
 // (passed) and a passed transition; a groove and a fill scored between
 // them.

@@ -1,8 +1,9 @@
 #pragma once
 
 // Reading back what a track or thumb drawing painted: a picture on white
-// and the broad tone of a pixel.
+// and the broad tone of a pixel; and the section markers drawn.
 
+#include "models/classes/midi.h"
 #include "utils/images/slider_track_shape.h"
 
 #include <QImage>
@@ -67,6 +68,18 @@ inline QImage picture(const QSize& size, const std::function<void(QPainter&)>& d
     draw(painter);
     painter.end();
     return image;
+}
+
+// A section marker of a song, its kind in `note`.
+inline Midi marker(std::int64_t index, double timestamp, double duration, std::int64_t note)
+{
+    Midi midi;
+    midi.index = index;
+    midi.timestamp = timestamp;
+    midi.duration = duration;
+    midi.note = note;
+    midi.velocity = 1;
+    return midi;
 }
 
 } // namespace kadenzo::test

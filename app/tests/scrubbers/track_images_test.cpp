@@ -18,17 +18,6 @@ namespace kadenzo::test
 namespace
 {
 
-Midi marker(std::int64_t index, double timestamp, double duration, std::int64_t note)
-{
-    Midi midi;
-    midi.index = index;
-    midi.timestamp = timestamp;
-    midi.duration = duration;
-    midi.note = note;
-    midi.velocity = 1;
-    return midi;
-}
-
 // Verse, chorus, verse, chorus, bridge: 10 s each.
 QList<Midi> songSections()
 {

@@ -15,7 +15,6 @@
 #include "screens/onboarding/headphones_screen.h"
 #include "screens/onboarding/onboarding_screen.h"
 #include "services/analytics/analytics_controller.h"
-#include "services/analytics/analytics_value_text.h"
 #include "services/app_hooks.h"
 #include "services/storage/preferences.h"
 #include "widgets/kadenzo_button.h"
@@ -37,20 +36,7 @@ class OnboardingScreensTest : public ShellFixture
 protected:
     void SetUp() override
     {
-        AnalyticsController::setEventObserver(
-            [this](const QString& name, const AnalyticsParameters& parameters)
-            {
-                if (!name.startsWith(QLatin1String("ob_")))
-                {
-                    return;
-                }
-                QStringList values;
-                for (const auto& [key, value] : parameters)
-                {
-                    values << key + QLatin1Char('=') + analyticsValueText(value);
-                }
-                events << (values.isEmpty() ? name : name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
-            });
+        recordUsageEvents(QStringLiteral("ob_"), events);
         appHooks().showConnectionScreen = [this](QWidget*, bool fromOnboarding)
         { connectionScreens << fromOnboarding; };
     }

@@ -1,6 +1,8 @@
 #include "shell_fixture.h"
 
 #include "models/state/onboarding_model.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/analytics/analytics_value_text.h"
 #include "services/app_hooks.h"
 #include "services/storage/memory_credential_store.h"
 #include "widgets/scaled_canvas.h"
@@ -101,6 +103,24 @@ void ShellFixture::screenshot(const QString& name) const
     QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
     app->canvas()->grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) + QLatin1Char('/') + name +
                                QStringLiteral(".png"));
+}
+
+void ShellFixture::recordUsageEvents(const QString& prefix, QStringList& events)
+{
+    AnalyticsController::setEventObserver(
+        [prefix, &events](const QString& name, const AnalyticsParameters& parameters)
+        {
+            if (!name.startsWith(prefix))
+            {
+                return;
+            }
+            QStringList values;
+            for (const auto& [key, value] : parameters)
+            {
+                values << key + QLatin1Char('=') + analyticsValueText(value);
+            }
+            events << (values.isEmpty() ? name : name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
+        });
 }
 
 } // namespace kadenzo::test

@@ -8,6 +8,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ protected:
     static bool waitFor(const std::function<bool()>& condition);
     // Saves what the canvas shows under build/screenshots/<name>.png.
     void screenshot(const QString& name) const;
+    // Records the usage events whose names start with `prefix` into
+    // `events`, as "name key=value,…", until the observer is reset.
+    static void recordUsageEvents(const QString& prefix, QStringList& events);
 
     QTemporaryDir folder;
     glintel::NativePorts ports;

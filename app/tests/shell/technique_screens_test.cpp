@@ -14,7 +14,6 @@
 #include "screens/onboarding/onboarding_help_button.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "services/analytics/analytics_controller.h"
-#include "services/analytics/analytics_value_text.h"
 #include "services/downloads/download_settings.h"
 #include "support/manual_clock.h"
 #include "test_http_server.h"
@@ -42,20 +41,7 @@ protected:
 
     void SetUp() override
     {
-        AnalyticsController::setEventObserver(
-            [this](const QString& name, const AnalyticsParameters& parameters)
-            {
-                if (!name.startsWith(QLatin1String("ob_")))
-                {
-                    return;
-                }
-                QStringList values;
-                for (const auto& [key, value] : parameters)
-                {
-                    values << key + QLatin1Char('=') + analyticsValueText(value);
-                }
-                events << (values.isEmpty() ? name : name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
-            });
+        recordUsageEvents(QStringLiteral("ob_"), events);
         StartupModelFactories factories;
         factories.onboardingModel = [this]
         { return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock); };

@@ -19,6 +19,7 @@
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/async_helpers.h"
+#include "support/test_songs.h"
 #include "utils/images/image_loader.h"
 #include "utils/navigation/play_along_presenter.h"
 
@@ -26,12 +27,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-QByteArray testSong(const char* name)
-{
-    QFile file(QStringLiteral(KADENZO_TEST_SONGS_DIR "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Records the kit the loader selects.
 class KitRecordingModel : public DrumKitModel
@@ -87,9 +82,9 @@ protected:
                          });
         AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters&)
                                               { usageEvents.append(name); });
-        server.Route("/courses/20/chapters/7/basic/midi", answer(testSong("midi.mid")));
-        server.Route("/courses/20/chapters/7/instrumentals", answer(testSong("instruments.mp3")));
-        server.Route("/courses/20/chapters/7/vocals", answer(testSong("vocals.mp3")));
+        server.Route("/courses/20/chapters/7/basic/midi", answer(testSongFile("midi.mid")));
+        server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
+        server.Route("/courses/20/chapters/7/vocals", answer(testSongFile("vocals.mp3")));
         chapter.id = 7;
         chapter.courseId = 20;
         chapter.level = 3;
@@ -213,12 +208,12 @@ TEST_F(PlayAlongPresenterTest, APerformanceLoadsStepByStep)
     }
     ASSERT_EQ(buffers.size(), 2u);
     EXPECT_TRUE(buffers[0].empty());
-    EXPECT_TRUE(buffers[1] == testSong("instruments.mp3").toStdString());
+    EXPECT_TRUE(buffers[1] == testSongFile("instruments.mp3").toStdString());
     bool midiHanded = false;
     const auto midi = calls("sendMidiFile");
     for (const FakeValue& value : midi.at(0).values)
     {
-        midiHanded = midiHanded || value.bytes == testSong("midi.mid").toStdString();
+        midiHanded = midiHanded || value.bytes == testSongFile("midi.mid").toStdString();
     }
     EXPECT_TRUE(midiHanded);
     std::size_t musicAt = 0;
@@ -263,7 +258,7 @@ TEST_F(PlayAlongPresenterTest, VocalsMakeThreeDownloads)
     const auto music = calls("sendMusicFiles");
     for (const FakeValue& value : music.at(0).values)
     {
-        vocalsHanded = vocalsHanded || value.bytes == testSong("vocals.mp3").toStdString();
+        vocalsHanded = vocalsHanded || value.bytes == testSongFile("vocals.mp3").toStdString();
     }
     EXPECT_TRUE(vocalsHanded);
 }
@@ -282,9 +277,9 @@ TEST_F(PlayAlongPresenterTest, KitByCourseAndUser)
     {
         chapter.courseId = c.courseId;
         server.Route(QStringLiteral("/courses/%1/chapters/7/basic/midi").arg(c.courseId).toUtf8(),
-                     answer(testSong("midi.mid")));
+                     answer(testSongFile("midi.mid")));
         server.Route(QStringLiteral("/courses/%1/chapters/7/instrumentals").arg(c.courseId).toUtf8(),
-                     answer(testSong("instruments.mp3")));
+                     answer(testSongFile("instruments.mp3")));
         if (c.verified)
         {
             signIn(*c.verified);
@@ -345,7 +340,7 @@ TEST_F(PlayAlongPresenterTest, FailuresResetShowTheToastAndSendNothing)
          [this]
          {
              fetchFails = false;
-             server.Route("/courses/20/chapters/7/instrumentals", answer(testSong("instruments.mp3")));
+             server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
              ImageLoader::setAssetsRoot(root.path() + "/no-assets");
          },
          true},
@@ -408,7 +403,7 @@ TEST_F(PlayAlongPresenterTest, ACallingViewThatHasGoneGetsNoToastAndTheFirstKit)
     EXPECT_EQ(selectedKits(), std::vector<int>{0});
 
     // A hidden view gets no images either.
-    server.Route("/courses/20/chapters/7/instrumentals", answer(testSong("instruments.mp3")));
+    server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
     difficultyRows = {difficulty, difficulty};
     midiSent = calls("sendMidiFile").size();
     future = PlayAlongPresenter::loadSession({&view, [] { return false; }, 1.0}, PlayAlongMode::performance,

@@ -16,6 +16,7 @@
 #include "models/state/sensors_model.h"
 #include "models/state/song_loading_model.h"
 #include "models/state/user_model.h"
+#include "support/test_songs.h"
 #include "utils/images/image_loader.h"
 #include "utils/navigation/play_along_presenter.h"
 
@@ -23,12 +24,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-QByteArray testSong(const char* name)
-{
-    QFile file(QStringLiteral(KADENZO_TEST_SONGS_DIR "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class SongMediaEndToEnd : public SongMediaFixture
 {
@@ -58,8 +53,8 @@ protected:
              { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty)); },
              {},
              &clock});
-        server.Route("/courses/20/chapters/7/basic/midi", answer(testSong("midi.mid")));
-        server.Route("/courses/20/chapters/7/instrumentals", answer(testSong("instruments.mp3")));
+        server.Route("/courses/20/chapters/7/basic/midi", answer(testSongFile("midi.mid")));
+        server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
     }
     ~SongMediaEndToEnd() override
     {

@@ -13,6 +13,7 @@
 #include "services/api/api_client.h"
 #include "services/storage/memory_credential_store.h"
 #include "summary_test_support.h"
+#include "support/loopback_api.h"
 #include "support/manual_clock.h"
 #include "test_http_server.h"
 #include "widgets/navigation/navigator.h"
@@ -78,16 +79,7 @@ TEST_F(SummaryEndToEnd, APerformanceEndsInTheSummaryWithTheAttemptsTheServerAnsw
         R"({"score":0.74,"timingAccuracy":0.71,"dynamicConsistency":0.69,"timestamp":1709812800}])";
     server.Route("/tracking/chapter/progress/17/1", attempts);
     MemoryCredentialStore credentials;
-    ApiConfiguration configuration;
-    configuration.credentials = &credentials;
-    configuration.productionBaseUrl = server.Url();
-    configuration.stagingBaseUrl = server.Url();
-    configuration.version = QStringLiteral("3.0");
-    configuration.build = QStringLiteral("1");
-    configuration.language = [] { return std::optional<QString>(QStringLiteral("en")); };
-    configuration.timeZone = [] { return QtFuture::makeReadyFuture(QStringLiteral("Europe/Vienna")); };
-    configuration.signOut = []() -> std::optional<QFuture<void>> { return std::nullopt; };
-    ApiClient api(configuration);
+    ApiClient api(loopbackApiConfiguration(server.Url(), &credentials));
     ActivityApiService activity(api);
     QFuture<QList<ChapterProgressResponse>> fetching = activity.fetchChapterProgress(chapter.id, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fetching.isFinished(); }, 15000));

@@ -2,7 +2,6 @@
 
 #include "models/state/volume_model.h"
 #include "services/analytics/courses_analytics.h"
-#include "services/clock/clock.h"
 #include "utils/app_context.h"
 #include "utils/localization_extension.h"
 #include "utils/model_scope.h"
@@ -13,8 +12,6 @@
 #include "widgets/volume_settings_widget.h"
 
 #include <QVBoxLayout>
-
-#include <chrono>
 
 namespace kadenzo
 {
@@ -79,7 +76,7 @@ void PauseDialog::setVolumeViewFactory(VolumeViewFactory value)
 
 void PauseDialog::setClock(Clock* clock)
 {
-    m_clock = clock;
+    m_action.setClock(clock);
 }
 
 void PauseDialog::setAnalyticsController(AnalyticsController* controller)
@@ -139,7 +136,7 @@ void PauseDialog::build()
         {
             m_resume =
                 addButton(column, texts.resumeTitle(), int(KadenzoButtonStyle::primary), "resumeButton");
-            m_resume->setOnPressed([this] { run(Action::resume); });
+            m_resume->setOnPressed([this] { m_action.run(m_body, m_callbacks.onResume); });
             m_volume = addButton(column, texts.volumeSettingsTitle(), int(KadenzoButtonStyle::secondary),
                                  "volumeButton");
             m_volume->setOnPressed([this] { setVolumeMode(true); });
@@ -149,14 +146,27 @@ void PauseDialog::build()
             : m_type == PauseDialogType::gettingStarted ? KadenzoButtonStyle::primary
                                                         : KadenzoButtonStyle::secondary;
         m_restart = addButton(column, texts.restartButton(), int(restart), "restartButton");
-        m_restart->setOnPressed([this] { run(Action::restart); });
+        m_restart->setOnPressed([this] { m_action.run(m_body, m_callbacks.onRestart); });
         const KadenzoButtonStyle exit = m_type == PauseDialogType::guidedPractice
                                             ? KadenzoButtonStyle::secondaryGreen
                                             : KadenzoButtonStyle::secondary;
         m_exit = addButton(column, texts.exitTitle(), int(exit), "exitButton");
-        m_exit->setOnPressed([this] { run(Action::exit); });
+        m_exit->setOnPressed(
+            [this]
+            {
+                m_action.run(m_body,
+                             [this]
+                             {
+                                 CoursesAnalytics::noteHighwayCancelled(
+                                     m_analytics ? *m_analytics : AnalyticsController::instance());
+                                 if (m_callbacks.onExit)
+                                 {
+                                     m_callbacks.onExit();
+                                 }
+                             });
+            });
     }
-    m_body->setAttribute(Qt::WA_TransparentForMouseEvents, m_busy);
+    m_body->setAttribute(Qt::WA_TransparentForMouseEvents, m_action.isBusy());
     m_body->show();
     updateGeometry();
     if (parentWidget())
@@ -169,55 +179,12 @@ void PauseDialog::build()
 
 void PauseDialog::setVolumeMode(bool on)
 {
-    if (m_busy || m_volumeMode == on)
+    if (m_action.isBusy() || m_volumeMode == on)
     {
         return;
     }
     m_volumeMode = on;
     build();
-}
-
-void PauseDialog::run(Action action)
-{
-    if (m_busy)
-    {
-        return;
-    }
-    // Busy for good: the opener closes the dialog.
-    m_busy = true;
-    m_body->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    Clock& clock = m_clock ? *m_clock : systemClock();
-    m_pending = clock.singleShot(std::chrono::milliseconds(kActionDelayMs),
-                                 [this, action]
-                                 {
-                                     if (!KadenzoDialog::isShown(this))
-                                     {
-                                         return;
-                                     }
-                                     switch (action)
-                                     {
-                                     case Action::resume:
-                                         if (m_callbacks.onResume)
-                                         {
-                                             m_callbacks.onResume();
-                                         }
-                                         break;
-                                     case Action::restart:
-                                         if (m_callbacks.onRestart)
-                                         {
-                                             m_callbacks.onRestart();
-                                         }
-                                         break;
-                                     case Action::exit:
-                                         CoursesAnalytics::noteHighwayCancelled(
-                                             m_analytics ? *m_analytics : AnalyticsController::instance());
-                                         if (m_callbacks.onExit)
-                                         {
-                                             m_callbacks.onExit();
-                                         }
-                                         break;
-                                     }
-                                 });
 }
 
 } // namespace kadenzo

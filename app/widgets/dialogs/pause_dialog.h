@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/state/volume_model.h"
+#include "widgets/dialogs/delayed_dialog_action.h"
 #include "widgets/dialogs/dialog_card.h"
 
 #include <QPointer>
@@ -15,7 +16,6 @@ namespace kadenzo
 
 class AnalyticsController;
 class Clock;
-class ClockTimer;
 class KadenzoButton;
 class StyledLabel;
 
@@ -62,7 +62,7 @@ public:
     void setAnalyticsController(AnalyticsController* controller);
 
     PauseDialogType type() const { return m_type; }
-    bool isBusy() const { return m_busy; }
+    bool isBusy() const { return m_action.isBusy(); }
     bool isVolumeMode() const { return m_volumeMode; }
     VolumeModel* volumeModel() const { return m_volumeModel; }
     // The buttons of the current view (null when not shown in it).
@@ -74,30 +74,20 @@ public:
     QWidget* volumeView() const { return m_volumeView; }
     StyledLabel* titleLabel() const { return m_title; }
 
-    static constexpr int kActionDelayMs = 100;
+    static constexpr int kActionDelayMs = DelayedDialogAction::kDelayMs;
 
 private:
-    enum class Action
-    {
-        resume,
-        restart,
-        exit,
-    };
-
     void build();
-    void run(Action action);
     void setVolumeMode(bool on);
     KadenzoButton* addButton(QVBoxLayout* column, const QString& title, int style, const char* name);
 
     Callbacks m_callbacks;
     PauseDialogType m_type;
-    bool m_busy = false;
     bool m_volumeMode = false;
     QPointer<VolumeModel> m_volumeModel;
     QMetaObject::Connection m_volumeModelListener;
-    Clock* m_clock = nullptr;
     AnalyticsController* m_analytics = nullptr;
-    std::unique_ptr<ClockTimer> m_pending;
+    DelayedDialogAction m_action{this};
     QWidget* m_body = nullptr;
     StyledLabel* m_title = nullptr;
     KadenzoButton* m_resume = nullptr;

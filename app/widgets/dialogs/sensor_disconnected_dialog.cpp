@@ -2,7 +2,6 @@
 
 #include "models/state/playback_model.h"
 #include "services/analytics/courses_analytics.h"
-#include "services/clock/clock.h"
 #include "utils/app_context.h"
 #include "utils/localization_extension.h"
 #include "utils/model_scope.h"
@@ -11,8 +10,6 @@
 #include "widgets/styled_label.h"
 
 #include <QVBoxLayout>
-
-#include <chrono>
 
 namespace kadenzo
 {
@@ -39,10 +36,20 @@ SensorDisconnectedDialog::SensorDisconnectedDialog(Callbacks callbacks, QWidget*
     m_title->setTextStyle(Theme::TextStyle::headlineMedium);
     column->addWidget(m_title);
     column->addWidget(DialogParts::text(texts.deviceDisconnectedDescription(), body));
-    m_settings =
-        addButton(texts.settingsTitle(), KadenzoButtonStyle::primary, "settingsButton", Action::settings);
-    m_resume = addButton(texts.resumeTitle(), KadenzoButtonStyle::secondary, "resumeButton", Action::resume);
-    m_quit = addButton(texts.quitTitle(), KadenzoButtonStyle::secondary, "quitButton", Action::quit);
+    m_settings = addButton(texts.settingsTitle(), KadenzoButtonStyle::primary, "settingsButton",
+                           m_callbacks.onSettings);
+    m_resume =
+        addButton(texts.resumeTitle(), KadenzoButtonStyle::secondary, "resumeButton", m_callbacks.onResume);
+    m_quit = addButton(texts.quitTitle(), KadenzoButtonStyle::secondary, "quitButton",
+                       [this]
+                       {
+                           CoursesAnalytics::noteHighwayCancelled(
+                               m_analytics ? *m_analytics : AnalyticsController::instance());
+                           if (m_callbacks.onQuit)
+                           {
+                               m_callbacks.onQuit();
+                           }
+                       });
 }
 
 SensorDisconnectedDialog::~SensorDisconnectedDialog()
@@ -64,7 +71,7 @@ SensorDisconnectedDialog* SensorDisconnectedDialog::show(QWidget* context, Callb
 
 void SensorDisconnectedDialog::setClock(Clock* clock)
 {
-    m_clock = clock;
+    m_action.setClock(clock);
 }
 
 void SensorDisconnectedDialog::setAnalyticsController(AnalyticsController* controller)
@@ -73,57 +80,14 @@ void SensorDisconnectedDialog::setAnalyticsController(AnalyticsController* contr
 }
 
 KadenzoButton* SensorDisconnectedDialog::addButton(const QString& title, KadenzoButtonStyle style,
-                                                   const char* name, Action action)
+                                                   const char* name, std::function<void()> action)
 {
     auto* button = new KadenzoButton(style, KadenzoButtonSize::regular, title, content());
     button->setObjectName(QString::fromLatin1(name));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setOnPressed([this, action] { run(action); });
+    button->setOnPressed([this, action = std::move(action)] { m_action.run(content(), action); });
     content()->layout()->addWidget(button);
     return button;
-}
-
-void SensorDisconnectedDialog::run(Action action)
-{
-    if (m_inputBlocked)
-    {
-        return;
-    }
-    // Blocked for good: the actions close the dialog.
-    m_inputBlocked = true;
-    content()->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    Clock& clock = m_clock ? *m_clock : systemClock();
-    m_pending = clock.singleShot(std::chrono::milliseconds(kActionDelayMs),
-                                 [this, action]
-                                 {
-                                     if (!KadenzoDialog::isShown(this))
-                                     {
-                                         return;
-                                     }
-                                     switch (action)
-                                     {
-                                     case Action::settings:
-                                         if (m_callbacks.onSettings)
-                                         {
-                                             m_callbacks.onSettings();
-                                         }
-                                         break;
-                                     case Action::resume:
-                                         if (m_callbacks.onResume)
-                                         {
-                                             m_callbacks.onResume();
-                                         }
-                                         break;
-                                     case Action::quit:
-                                         CoursesAnalytics::noteHighwayCancelled(
-                                             m_analytics ? *m_analytics : AnalyticsController::instance());
-                                         if (m_callbacks.onQuit)
-                                         {
-                                             m_callbacks.onQuit();
-                                         }
-                                         break;
-                                     }
-                                 });
 }
 
 } // namespace kadenzo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/state/playback_model.h"
+#include "widgets/dialogs/delayed_dialog_action.h"
 #include "widgets/dialogs/dialog_card.h"
 #include "widgets/kadenzo_button_style.h"
 
@@ -14,7 +15,6 @@ namespace kadenzo
 
 class AnalyticsController;
 class Clock;
-class ClockTimer;
 class KadenzoButton;
 class StyledLabel;
 
@@ -46,7 +46,7 @@ public:
     // Where quit reports (the app's reporter by default).
     void setAnalyticsController(AnalyticsController* controller);
 
-    bool isInputBlocked() const { return m_inputBlocked; }
+    bool isInputBlocked() const { return m_action.isBusy(); }
     // The transport it follows (null when no play-along screen was shown).
     PlaybackModel* playbackModel() const { return m_playbackModel; }
     StyledLabel* titleLabel() const { return m_title; }
@@ -54,26 +54,17 @@ public:
     KadenzoButton* resumeButton() const { return m_resume; }
     KadenzoButton* quitButton() const { return m_quit; }
 
-    static constexpr int kActionDelayMs = 100;
+    static constexpr int kActionDelayMs = DelayedDialogAction::kDelayMs;
 
 private:
-    enum class Action
-    {
-        settings,
-        resume,
-        quit,
-    };
-
-    KadenzoButton* addButton(const QString& title, KadenzoButtonStyle style, const char* name, Action action);
-    void run(Action action);
+    KadenzoButton* addButton(const QString& title, KadenzoButtonStyle style, const char* name,
+                             std::function<void()> action);
 
     Callbacks m_callbacks;
     QPointer<PlaybackModel> m_playbackModel;
     QMetaObject::Connection m_playbackModelListener;
-    bool m_inputBlocked = false;
-    Clock* m_clock = nullptr;
     AnalyticsController* m_analytics = nullptr;
-    std::unique_ptr<ClockTimer> m_pending;
+    DelayedDialogAction m_action{this};
     StyledLabel* m_title = nullptr;
     KadenzoButton* m_settings = nullptr;
     KadenzoButton* m_resume = nullptr;

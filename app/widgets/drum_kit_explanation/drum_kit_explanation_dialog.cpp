@@ -9,6 +9,7 @@
 #include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/styled_label.h"
+#include "widgets/tutorial_card.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -23,45 +24,6 @@ namespace
 {
 constexpr int kPadding = 32;
 constexpr int kBandHeight = 8;
-constexpr double kCornerRadius = 20.0;
-
-// The dialog's route: the dialog at the bottom centre; a press beside it
-// closes it.
-class ExplanationLayer : public QWidget
-{
-public:
-    ExplanationLayer(DrumKitExplanationDialog* dialog, QSize area) : m_dialog(dialog)
-    {
-        setObjectName(QStringLiteral("drumKitExplanationLayer"));
-        setAttribute(Qt::WA_TranslucentBackground);
-        dialog->setParent(this);
-        setMinimumSize(area);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        const int width = std::min(DrumKitExplanationDialog::kWidth, this->width());
-        const int height = m_dialog->heightForWidth(width) > 0 ? m_dialog->heightForWidth(width)
-                                                               : m_dialog->sizeHint().height();
-        m_dialog->setGeometry((this->width() - width) / 2, this->height() - height, width, height);
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (!m_dialog->geometry().contains(event->position().toPoint()))
-        {
-            if (Navigator* navigator = Navigator::of(this))
-            {
-                navigator->pop();
-            }
-        }
-    }
-
-private:
-    DrumKitExplanationDialog* m_dialog;
-};
 } // namespace
 
 DrumKitExplanationDialog::DrumKitExplanationDialog(DrumKitExplanationItemType pieceType, QWidget* parent)
@@ -73,26 +35,11 @@ DrumKitExplanationDialog::DrumKitExplanationDialog(DrumKitExplanationItemType pi
     column->setContentsMargins(kMargin + kPadding, kMargin + kPadding, kMargin + kPadding,
                                kPadding + kBandHeight + kBottomMargin);
     column->setSpacing(0);
-    auto* titleRow = new QHBoxLayout();
-    titleRow->setSpacing(16);
-    auto* title = new StyledLabel(Theme::TextStyle::titleMedium, this);
-    title->setObjectName(QStringLiteral("explanationTitle"));
-    title->setText(DrumKitExplanationItemContent::fullName(pieceType));
-    title->setColor(Theme::darkText);
-    m_done = new KadenzoButton(KadenzoButtonStyle::tutorial, KadenzoButtonSize::thin,
-                               localizations(this).doneTitle(), this);
-    m_done->setObjectName(QStringLiteral("explanationDoneButton"));
-    m_done->setOnPressed(
-        [this]
-        {
-            if (Navigator* navigator = Navigator::of(this))
-            {
-                navigator->pop();
-            }
-        });
-    titleRow->addWidget(title, 1, Qt::AlignVCenter);
-    titleRow->addWidget(m_done, 0, Qt::AlignVCenter);
-    column->addLayout(titleRow);
+    TutorialCard::Header header =
+        TutorialCard::header(this, DrumKitExplanationItemContent::fullName(pieceType),
+                             QStringLiteral("explanationTitle"), QStringLiteral("explanationDoneButton"));
+    m_done = header.done;
+    column->addLayout(header.row);
     column->addSpacing(24);
     auto* description = new StyledLabel(Theme::TextStyle::bodyLarge, this);
     description->setObjectName(QStringLiteral("explanationDescription"));
@@ -106,11 +53,7 @@ DrumKitExplanationDialog::DrumKitExplanationDialog(DrumKitExplanationItemType pi
 bool DrumKitExplanationDialog::show(QWidget* context, DrumKitExplanationItemType pieceType,
                                     std::function<void()> closed)
 {
-    auto* navigator = qobject_cast<Navigator*>(context);
-    if (!navigator && context)
-    {
-        navigator = Navigator::of(context);
-    }
+    Navigator* navigator = TutorialCard::navigatorFor(context);
     if (!navigator)
     {
         return false;
@@ -119,15 +62,25 @@ bool DrumKitExplanationDialog::show(QWidget* context, DrumKitExplanationItemType
     QPointer<SampleModel> samples(dialog->m_samples);
     DialogOptions options;
     options.barrierDismissible = false; // the layer decides
-    navigator->showDialog(new ExplanationLayer(dialog, navigator->size()), options,
-                          [samples, closed = std::move(closed)]
-                          {
-                              DrumKitSamplePlayer::stopQuietly(samples);
-                              if (closed)
-                              {
-                                  closed();
-                              }
-                          });
+    // Bottom-centred, as wide as it may be.
+    auto place = [](const QWidget& card, QSize layer)
+    {
+        const int width = std::min(kWidth, layer.width());
+        const int height =
+            card.heightForWidth(width) > 0 ? card.heightForWidth(width) : card.sizeHint().height();
+        return QRect((layer.width() - width) / 2, layer.height() - height, width, height);
+    };
+    navigator->showDialog(
+        new TutorialCard::Layer(dialog, navigator->size(), QStringLiteral("drumKitExplanationLayer"), place),
+        options,
+        [samples, closed = std::move(closed)]
+        {
+            DrumKitSamplePlayer::stopQuietly(samples);
+            if (closed)
+            {
+                closed();
+            }
+        });
     return true;
 }
 
@@ -140,19 +93,10 @@ void DrumKitExplanationDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card(kMargin, kMargin, width() - 2 * kMargin,
-                      height() - kMargin - kBottomMargin - kBandHeight);
-    painter.fillRect(QRectF(card.left(), card.bottom(), card.width(), kBandHeight), QColor(0xFF, 0x7F, 0x00));
-    QPainterPath shape;
-    shape.moveTo(card.left(), card.bottom());
-    shape.lineTo(card.left(), card.top() + kCornerRadius);
-    shape.arcTo(QRectF(card.left(), card.top(), 2 * kCornerRadius, 2 * kCornerRadius), 180, -90);
-    shape.lineTo(card.right() - kCornerRadius, card.top());
-    shape.arcTo(QRectF(card.right() - 2 * kCornerRadius, card.top(), 2 * kCornerRadius, 2 * kCornerRadius),
-                90, -90);
-    shape.lineTo(card.right(), card.bottom());
-    shape.closeSubpath();
-    painter.fillPath(shape, Qt::white);
+    TutorialCard::paint(
+        painter,
+        QRectF(kMargin, kMargin, width() - 2 * kMargin, height() - kMargin - kBottomMargin - kBandHeight),
+        kBandHeight);
 }
 
 } // namespace kadenzo

@@ -16,6 +16,7 @@
 #include "widgets/sample_progress_track.h"
 #include "widgets/styled_label.h"
 #include "widgets/tabular_figures_label.h"
+#include "widgets/tutorial_card.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -34,7 +35,6 @@ constexpr int kWidth = 375;
 constexpr int kMargin = 16;
 constexpr int kPadding = 32;
 constexpr int kBandHeight = 8;
-constexpr double kCornerRadius = 20.0;
 
 KadenzoInteropSender* nativeSender()
 {
@@ -51,42 +51,6 @@ TimerSet& playbackTimers()
     }
     return *timers;
 }
-
-// The card's route: the card at the bottom of the left column; a press
-// beside it closes it.
-class TooltipLayer : public QWidget
-{
-public:
-    TooltipLayer(TooltipPlayerDialog* card, QSize area) : m_card(card)
-    {
-        setObjectName(QStringLiteral("tooltipPlayerPopover"));
-        setAttribute(Qt::WA_TranslucentBackground);
-        card->setParent(this);
-        setMinimumSize(area);
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        const QSize size(kWidth, m_card->sizeHint().height());
-        m_card->setGeometry(0, height() - size.height(), size.width(), size.height());
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        event->accept();
-        if (!m_card->geometry().contains(event->position().toPoint()))
-        {
-            if (Navigator* navigator = Navigator::of(this))
-            {
-                navigator->pop();
-            }
-        }
-    }
-
-private:
-    TooltipPlayerDialog* m_card;
-};
 } // namespace
 
 TooltipPlayerDialog::TooltipPlayerDialog(Tooltip tooltip, QWidget* parent)
@@ -97,26 +61,10 @@ TooltipPlayerDialog::TooltipPlayerDialog(Tooltip tooltip, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin + kPadding, kPadding, kMargin + kPadding, kPadding + kBandHeight);
     column->setSpacing(24);
-    auto* titleRow = new QHBoxLayout();
-    titleRow->setSpacing(16);
-    auto* title = new StyledLabel(Theme::TextStyle::titleMedium, this);
-    title->setObjectName(QStringLiteral("tooltipText"));
-    title->setText(m_tooltip.text);
-    title->setColor(Theme::darkText);
-    m_done = new KadenzoButton(KadenzoButtonStyle::tutorial, KadenzoButtonSize::thin,
-                               localizations(this).doneTitle(), this);
-    m_done->setObjectName(QStringLiteral("tooltipDoneButton"));
-    m_done->setOnPressed(
-        [this]
-        {
-            if (Navigator* navigator = Navigator::of(this))
-            {
-                navigator->pop();
-            }
-        });
-    titleRow->addWidget(title, 1, Qt::AlignVCenter);
-    titleRow->addWidget(m_done, 0, Qt::AlignVCenter);
-    column->addLayout(titleRow);
+    TutorialCard::Header header = TutorialCard::header(this, m_tooltip.text, QStringLiteral("tooltipText"),
+                                                       QStringLiteral("tooltipDoneButton"));
+    m_done = header.done;
+    column->addLayout(header.row);
 
     auto* player = new QHBoxLayout();
     player->setSpacing(12);
@@ -143,18 +91,19 @@ TooltipPlayerDialog::TooltipPlayerDialog(Tooltip tooltip, QWidget* parent)
 
 bool TooltipPlayerDialog::show(QWidget* context, Tooltip tooltip, std::function<void()> closed)
 {
-    auto* navigator = qobject_cast<Navigator*>(context);
-    if (!navigator && context)
-    {
-        navigator = Navigator::of(context);
-    }
+    Navigator* navigator = TutorialCard::navigatorFor(context);
     if (!navigator)
     {
         return false;
     }
     DialogOptions options;
     options.barrierDismissible = false; // the layer decides
-    navigator->showDialog(new TooltipLayer(new TooltipPlayerDialog(std::move(tooltip)), navigator->size()),
+    // At the bottom of the left column.
+    auto place = [](const QWidget& card, QSize layer)
+    { return QRect(0, layer.height() - card.sizeHint().height(), kWidth, card.sizeHint().height()); };
+    navigator->showDialog(new TutorialCard::Layer(new TooltipPlayerDialog(std::move(tooltip)),
+                                                  navigator->size(), QStringLiteral("tooltipPlayerPopover"),
+                                                  place),
                           options, std::move(closed));
     return true;
 }
@@ -252,18 +201,8 @@ void TooltipPlayerDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card(kMargin, 0, width() - 2 * kMargin, height() - kBandHeight);
-    painter.fillRect(QRectF(card.left(), card.bottom(), card.width(), kBandHeight), Theme::tutorial);
-    QPainterPath shape;
-    shape.moveTo(card.left(), card.bottom());
-    shape.lineTo(card.left(), card.top() + kCornerRadius);
-    shape.arcTo(QRectF(card.left(), card.top(), 2 * kCornerRadius, 2 * kCornerRadius), 180, -90);
-    shape.lineTo(card.right() - kCornerRadius, card.top());
-    shape.arcTo(QRectF(card.right() - 2 * kCornerRadius, card.top(), 2 * kCornerRadius, 2 * kCornerRadius),
-                90, -90);
-    shape.lineTo(card.right(), card.bottom());
-    shape.closeSubpath();
-    painter.fillPath(shape, Qt::white);
+    TutorialCard::paint(painter, QRectF(kMargin, 0, width() - 2 * kMargin, height() - kBandHeight),
+                        kBandHeight);
 }
 
 } // namespace kadenzo

@@ -6,6 +6,7 @@
 #include "utils/percent_format.h"
 #include "utils/theme.h"
 #include "widgets/asset_image.h"
+#include "widgets/flat_text_button.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/styled_label.h"
 #include "widgets/tabular_figures_label.h"
@@ -135,22 +136,9 @@ MetronomeSettingsWidget::MetronomeSettingsWidget(PlayAlongModel* playAlong, std:
     title->setColor(Theme::darkText);
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title->setText(texts.tempo());
-    m_close = new QPushButton(texts.closeTitle(), titleBar);
+    m_close = createFlatTextButton(texts.closeTitle(), Theme::accentBlue, std::move(onClose), titleBar);
     m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setFlat(true);
-    m_close->setCursor(Qt::PointingHandCursor);
     m_close->setFont(Theme::font(Theme::TextStyle::labelLarge));
-    QPalette palette = m_close->palette();
-    palette.setColor(QPalette::ButtonText, Theme::accentBlue);
-    m_close->setPalette(palette);
-    connect(m_close, &QPushButton::clicked, this,
-            [onClose = std::move(onClose)]
-            {
-                if (onClose)
-                {
-                    onClose();
-                }
-            });
     bar->addWidget(title);
     bar->addStretch(1);
     bar->addWidget(m_close);

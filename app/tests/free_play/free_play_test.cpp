@@ -202,9 +202,18 @@ TEST_F(FreePlayTest, EveryStandReachesUpToThePieceItCarries)
                       item.imageFile);
     };
     int stands = 0;
+    QString previousLibrary;
+    const auto libraryOf = [this]
+    {
+        const std::vector<DrumKitItem> items = model().drumKitItems();
+        return items.empty() ? QString() : items.front().imageFile.section(QLatin1Char('/'), 1, 1);
+    };
     for (int position = 0; position < 5; ++position)
     {
         selectKit(position);
+        // Every seeded kit has a library of its own.
+        ASSERT_TRUE(waitFor([&] { return !libraryOf().isEmpty() && libraryOf() != previousLibrary; }));
+        previousLibrary = libraryOf();
         const std::vector<DrumKitItem> items = model().drumKitItems();
         for (const auto& [standName, pieceName] : carried)
         {
@@ -232,6 +241,9 @@ TEST_F(FreePlayTest, EveryStandReachesUpToThePieceItCarries)
         }
     }
     EXPECT_EQ(stands, 21);
+    // The last switch's re-reads finish before the database closes.
+    QTest::qWait(100);
+    settle();
 }
 
 TEST_F(FreePlayTest, OfMetalsTwoKicksASensorLightsOnlyItsHoveredFootPad)

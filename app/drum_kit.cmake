@@ -24,7 +24,8 @@ target_link_libraries(kadenzo_app_wake_lock
 
 # The kit piece pictures and the pad icons, drawn at build time.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui)
-add_executable(kadenzo_draw_drum_assets tools/draw_drum_assets.cpp services/database/seed_data_kits.cpp)
+add_executable(kadenzo_draw_drum_assets tools/draw_drum_assets.cpp tools/kit_stand_layout.cpp
+    services/database/seed_data_kits.cpp services/database/seed_data_pads.cpp)
 target_include_directories(kadenzo_draw_drum_assets PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(kadenzo_draw_drum_assets PRIVATE Qt6::Gui kadenzo_warnings)
 set(KADENZO_DRUM_ASSETS_STAMP ${CMAKE_CURRENT_BINARY_DIR}/drum_assets.stamp)

@@ -2,6 +2,7 @@
 // of finger drumming, at 1x and 3x, into the assets folder given as the
 // only argument. Run at build time; QtGui only (offscreen).
 #include "services/database/seed_data.h"
+#include "tools/kit_stand_layout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <QRadialGradient>
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -147,21 +150,66 @@ void kick(QPainter& p, QRectF box, const QColor& shell)
     p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
 }
 
-void stand(QPainter& p, QRectF box)
+// A chrome tube from `from` to `to`, lit along its length.
+void tube(QPainter& p, QPointF from, QPointF to, double width)
 {
-    const double x = box.center().x();
-    QLinearGradient chrome(QPointF(x - 2, 0), QPointF(x + 2, 0));
+    const QPointF along = to - from;
+    const double length = std::hypot(along.x(), along.y());
+    if (length <= 0.0)
+        return;
+    const QPointF across(-along.y() / length * width / 2, along.x() / length * width / 2);
+    QLinearGradient chrome(from - across, from + across);
     chrome.setColorAt(0, kChromeDark);
     chrome.setColorAt(0.5, Qt::white);
     chrome.setColorAt(1, kChromeDark);
+    p.setPen(QPen(QBrush(chrome), width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(from, to);
+}
+
+// A tripod stand whose upright meets its piece at `shape.top`.
+void stand(QPainter& p, const kadenzo::tools::StandShape& shape, bool pedal)
+{
+    const double footY = shape.floorY - 18;
+    const double x = shape.baseX;
+    if (shape.boom)
+    {
+        const double joint =
+            std::clamp(shape.top.y() + 0.6 * (shape.top.x() - x), shape.top.y() + 10, footY - 20);
+        tube(p, QPointF(x, footY), QPointF(x, joint), 3);
+        tube(p, QPointF(x, joint), shape.top, 2.4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kChromeDark);
+        p.drawEllipse(QPointF(x, joint), 2.6, 2.6);
+    }
+    else
+    {
+        tube(p, QPointF(x, footY), shape.top, 3);
+    }
+    // The clamp where the legs meet the upright, and the legs.
     p.setPen(Qt::NoPen);
-    p.setBrush(chrome);
-    p.drawRect(QRectF(x - 1.5, box.top(), 3, box.height() * 0.8));
+    p.setBrush(kChromeDark);
+    p.drawRoundedRect(QRectF(x - 2.5, footY - 4, 5, 7), 1.5, 1.5);
     p.setPen(QPen(kChromeDark, 2, Qt::SolidLine, Qt::RoundCap));
-    const QPointF foot(x, box.top() + box.height() * 0.78);
-    p.drawLine(foot, QPointF(box.left() + 1, box.bottom() - 1));
-    p.drawLine(foot, QPointF(box.right() - 1, box.bottom() - 1));
-    p.drawLine(foot, QPointF(x, box.bottom() - 1));
+    p.drawLine(QPointF(x, footY), QPointF(x - shape.legSpread, shape.floorY));
+    p.drawLine(QPointF(x, footY), QPointF(x + shape.legSpread, shape.floorY));
+    p.drawLine(QPointF(x, footY), QPointF(x + shape.legSpread * 0.15, shape.floorY - 3));
+    if (pedal)
+    {
+        p.setPen(QPen(QColor(0x3A, 0x3D, 0x44), 1));
+        p.setBrush(QColor(0x50, 0x54, 0x5C));
+        p.drawRoundedRect(QRectF(x - 5, shape.floorY - 6, 10, 7), 2, 2);
+    }
+}
+
+// The stands of the kits that give no piece to hold: a plain upright.
+void plainStand(QPainter& p, QRectF box)
+{
+    kadenzo::tools::StandShape shape;
+    shape.top = QPointF(box.center().x(), box.top());
+    shape.baseX = box.center().x();
+    shape.floorY = box.bottom() - 1;
+    shape.legSpread = box.width() / 2 - 1;
+    stand(p, shape, false);
 }
 
 void holder(QPainter& p, QRectF box)
@@ -200,7 +248,7 @@ Piece pieceFor(const QString& kit, const QString& name)
 {
     const QColor shell = shellColor(kit);
     if (name.contains(QLatin1String("Stand"), Qt::CaseInsensitive))
-        return {{22, 96}, [](QPainter& p) { stand(p, QRectF(0, 0, 22, 96)); }};
+        return {{22, 96}, [](QPainter& p) { plainStand(p, QRectF(0, 0, 22, 96)); }};
     if (name == QLatin1String("TomHolder"))
         return {{36, 36}, [](QPainter& p) { holder(p, QRectF(0, 0, 36, 36)); }};
     if (name == QLatin1String("Metronome"))
@@ -226,6 +274,36 @@ Piece pieceFor(const QString& kit, const QString& name)
                 }};
     // Crash cymbals and anything else a kit names.
     return {{90, 36}, [](QPainter& p) { cymbal(p, QRectF(0, 0, 90, 36), false); }};
+}
+
+// A piece as its kit places it: a stand reaching from its piece to the
+// floor, a carried piece with the top of its stand's tube under it.
+Piece fittedPiece(const kadenzo::tools::KitStandLayout& layout, const QString& kit, const QString& name)
+{
+    if (name.contains(QLatin1String("Stand"), Qt::CaseInsensitive))
+    {
+        if (const auto shape = layout.stand(kit, name))
+        {
+            const bool pedal = name.startsWith(QLatin1String("HiHat"), Qt::CaseInsensitive);
+            return {shape->size, [shape = *shape, pedal](QPainter& p) { stand(p, shape, pedal); }};
+        }
+        return pieceFor(kit, name);
+    }
+    Piece piece = pieceFor(kit, name);
+    const double length = layout.tubeLength(kit, name);
+    if (length > 0.0)
+    {
+        const QSizeF base = piece.size;
+        const Draw drawBase = piece.draw;
+        piece.size = QSizeF(base.width(), base.height() + length);
+        piece.draw = [base, length, drawBase](QPainter& p)
+        {
+            const double x = base.width() / 2;
+            tube(p, QPointF(x, base.height() * 0.6), QPointF(x, base.height() + length), 3);
+            drawBase(p);
+        };
+    }
+    return piece;
 }
 
 bool save(const QString& path, QSizeF size, int scale, const Draw& draw)
@@ -315,6 +393,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]) + QStringLiteral("/assets/");
+    const kadenzo::tools::KitStandLayout layout([](const QString& kit, const QString& name)
+                                                { return pieceFor(kit, name).size; });
     QSet<QString> done;
     for (const auto& part : kadenzo::seed::parts())
     {
@@ -325,7 +405,7 @@ int main(int argc, char** argv)
         }
         done.insert(file);
         const QStringList folders = file.split(QLatin1Char('/'));
-        const Piece piece = pieceFor(folders.value(1), folders.value(2));
+        const Piece piece = fittedPiece(layout, folders.value(1), folders.value(2));
         const QString base = out + file;
         const QString high = out + file.chopped(int(qstrlen("image.png"))) + QStringLiteral("3.0x/image.png");
         if (!save(base, piece.size, 1, piece.draw) || !save(high, piece.size, 3, piece.draw))

@@ -6,6 +6,7 @@
 #include "widgets/styled_label.h"
 
 #include <QDebug>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace kadenzo
@@ -29,11 +30,16 @@ GuideStepScreen::GuideStepScreen(const QString& className, const QString& title,
     layout->setContentsMargins(0, 0, 0, 0);
     auto* scaffold = new PageScaffold(content, options);
     layout->addWidget(scaffold);
+    // The back control leads the top bar, as the bar's own would, so the
+    // title starts right of it.
     auto* back = new TopBarIconButton(
-        TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, this);
+        TopBarIconButton::Icon::back, [this] { handleBackRequest(); }, scaffold->topBar());
     back->setObjectName(QStringLiteral("backButton"));
-    back->setGeometry(4, 4, 48, 48);
-    back->raise();
+    back->setFixedSize(back->sizeHint());
+    if (auto* bar = qobject_cast<QHBoxLayout*>(scaffold->topBar()->layout()))
+    {
+        bar->insertWidget(0, back);
+    }
 }
 
 void GuideStepScreen::addAction(const QString& name, const QString& title, std::function<void()> action)

@@ -26,7 +26,9 @@ HowToFingerDrumScreen::HowToFingerDrumScreen(ModelRegistry& models, QWidget* par
     kit->setObjectName(QStringLiteral("liveKit"));
     column->addWidget(kit, 0, Qt::AlignHCenter | Qt::AlignTop);
     column->addStretch(1);
+    // Over the card above the body only: the body's buttons stay pressable.
     content.overlay = kitLayer;
+    content.overlayAboveBody = true;
     content.title = texts.howToFingerDrumTitle();
     content.text = texts.howToFingerDrumBody();
     content.backArrow = true;

@@ -19,7 +19,10 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kadenzo::test
 {
@@ -166,6 +169,82 @@ INSTANTIATE_TEST_SUITE_P(Notes, LightTest,
                                          LightCase{"noVelocity", 38, std::nullopt, 38, 0.28125},
                                          LightCase{"loudest", 38, 127.0, 38, 0.35}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+// In each column, the first and the last row with an opaque pixel of a
+// piece's base picture placed at `topLeft`, in kit units; none when clear.
+std::optional<std::pair<double, double>> opaqueSpan(const QImage& image, QPointF topLeft, double x)
+{
+    const int column = int(x - topLeft.x());
+    std::optional<std::pair<double, double>> span;
+    for (int row = 0; column >= 0 && column < image.width() && row < image.height(); ++row)
+    {
+        if (qAlpha(image.pixel(column, row)) != 0)
+        {
+            const double y = topLeft.y() + row;
+            span = span ? std::make_pair(span->first, y) : std::make_pair(y, y);
+        }
+    }
+    return span;
+}
+
+TEST_F(FreePlayTest, EveryStandReachesUpToThePieceItCarries)
+{
+    createModel();
+    const std::pair<const char*, const char*> carried[] = {
+        {"Snare Stand Placeholder", "Snare"},     {"Ride Stand Placeholder", "Ride"},
+        {"HiHat Stand Placeholder", "HiHat"},     {"Crash 1 Stand Placeholder", "Crash 1"},
+        {"Crash 2 Stand Placeholder", "Crash 2"}, {"China Stand Placeholder", "China"},
+    };
+    const auto topLeftOf = [](const DrumKitItem& item)
+    { return QPointF(38.0 + 375.0 * item.screenX, 19.5 + 250.0 * item.screenY); };
+    const auto imageOf = [](const DrumKitItem& item) {
+        return QImage(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) + QStringLiteral("/assets/") +
+                      item.imageFile);
+    };
+    int stands = 0;
+    QString previousLibrary;
+    const auto libraryOf = [this]
+    {
+        const std::vector<DrumKitItem> items = model().drumKitItems();
+        return items.empty() ? QString() : items.front().imageFile.section(QLatin1Char('/'), 1, 1);
+    };
+    for (int position = 0; position < 5; ++position)
+    {
+        selectKit(position);
+        // Every seeded kit has a library of its own.
+        ASSERT_TRUE(waitFor([&] { return !libraryOf().isEmpty() && libraryOf() != previousLibrary; }));
+        previousLibrary = libraryOf();
+        const std::vector<DrumKitItem> items = model().drumKitItems();
+        for (const auto& [standName, pieceName] : carried)
+        {
+            const auto stand =
+                std::find_if(items.begin(), items.end(),
+                             [&](const DrumKitItem& item) { return item.name == QLatin1String(standName); });
+            const auto piece =
+                std::find_if(items.begin(), items.end(),
+                             [&](const DrumKitItem& item) { return item.name == QLatin1String(pieceName); });
+            if (stand == items.end() || piece == items.end())
+            {
+                continue;
+            }
+            ++stands;
+            const QImage pieceImage = imageOf(*piece);
+            const QImage standImage = imageOf(*stand);
+            ASSERT_FALSE(pieceImage.isNull() || standImage.isNull()) << standName;
+            // The upright stands under the middle of its piece and starts
+            // no lower than the piece (or its tube) ends there.
+            const double middle = topLeftOf(*piece).x() + pieceImage.width() / 2.0;
+            const auto pieceSpan = opaqueSpan(pieceImage, topLeftOf(*piece), middle);
+            const auto standSpan = opaqueSpan(standImage, topLeftOf(*stand), middle);
+            ASSERT_TRUE(pieceSpan && standSpan) << position << " " << standName;
+            EXPECT_LE(standSpan->first, pieceSpan->second + 1.0) << position << " " << standName;
+        }
+    }
+    EXPECT_EQ(stands, 21);
+    // The last switch's re-reads finish before the database closes.
+    QTest::qWait(100);
+    settle();
+}
 
 TEST_F(FreePlayTest, OfMetalsTwoKicksASensorLightsOnlyItsHoveredFootPad)
 {

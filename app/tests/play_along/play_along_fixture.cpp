@@ -19,6 +19,7 @@ PlayAlongFixture::PlayAlongFixture()
         {"hitMissed", "Missed"},
         {"hitPerfect", "Perfect"},
         {"performanceModeTitle", "Performance Mode"},
+        {"freePracticeModeName", "Free Practice"},
         {"tutorialMode", "Tutorial"},
     };
     setTextLookup([](const QString& key) { return english.value(key, QStringLiteral("?") + key); });

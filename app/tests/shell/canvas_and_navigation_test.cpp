@@ -12,6 +12,7 @@
 #include "utils/canvas_scale.h"
 #include "utils/localization_extension.h"
 #include "utils/media_query_extension.h"
+#include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/inner_shadow.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/scaled_canvas.h"
@@ -102,6 +103,26 @@ TEST_F(CanvasTest, AtRatioOnePointOneAClickOnTheDrawnCoursesTabSelectsIt)
     QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, inView);
     EXPECT_TRUE(waitFor([this] { return app->models().get<TabBarModel>()->selectedIndex() == 1; }));
     screenshot(QStringLiteral("canvas_courses_at_1_1"));
+}
+
+TEST_F(CanvasTest, TheFreePlayKitIsDrawnWhereItLiesInTheScaledCanvas)
+{
+    start(QSize(1000, 700));
+    ScaledCanvas* canvas = app->canvas();
+    auto* kit = app->app()->findChild<DrumKitWidget*>();
+    ASSERT_NE(kit, nullptr);
+    ASSERT_TRUE(waitFor([kit] { return kit->decoded() && kit->isVisible() && kit->opacity() == 1.0; }));
+    QTest::qWait(20);
+    // The snare's middle, as the kit draws it on its own and as the canvas shows it.
+    const QPoint inKit = kit->pieceRect(38).center().toPoint();
+    const QColor expected = kit->grab().toImage().pixelColor(inKit);
+    ASSERT_NE(expected, QColor(Qt::white));
+    const QPoint inView = canvas->mapFromScene(QPointF(kit->mapTo(app->app(), inKit)));
+    const QColor shown = canvas->grab().toImage().pixelColor(inView);
+    EXPECT_NEAR(shown.red(), expected.red(), 40);
+    EXPECT_NEAR(shown.green(), expected.green(), 40);
+    EXPECT_NEAR(shown.blue(), expected.blue(), 40);
+    screenshot(QStringLiteral("canvas_free_play_kit"));
 }
 
 TEST_F(CanvasTest, ALanguageChangeKeepsAPushedPageAndRelabels)

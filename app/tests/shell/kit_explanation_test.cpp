@@ -18,8 +18,10 @@
 #include "widgets/kadenzo_button.h"
 #include "widgets/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/page_scaffold.h"
 #include "widgets/sample_progress_track.h"
 #include "widgets/scaled_canvas.h"
+#include "widgets/styled_label.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +122,16 @@ TEST_F(KitExplanationTest, LabelsStandAboveOrBelowTheKitByPiece)
         EXPECT_EQ(labelMiddle < marker->iconCentre().y(), above) << int(marker->pieceType());
         EXPECT_EQ(marker->color(), spec.color);
     }
+    // The page's back control and its title share the top bar side by side.
+    QWidget* page = navigator()->currentPage();
+    auto* back = page->findChild<TopBarIconButton*>(QStringLiteral("backButton"));
+    auto* title = page->findChild<StyledLabel*>(QStringLiteral("topBarTitle"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(title, nullptr);
+    const QRect backArea(back->mapTo(page, QPoint()), back->size());
+    const QRect titleArea(title->mapTo(page, QPoint()), title->size());
+    EXPECT_LE(backArea.right(), titleArea.left());
+    EXPECT_EQ(backArea.top() + backArea.height() / 2, titleArea.top() + titleArea.height() / 2);
     screenshot(QStringLiteral("onboarding_kit_markers"));
 }
 

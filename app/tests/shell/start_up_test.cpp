@@ -39,12 +39,26 @@ bool pressOnTop(KadenzoApp* root, const QString& name)
     {
         return false;
     }
+    // A press reaches only what is not covered there (an overlay, a mask).
+    const auto reachable = [page, target](QPoint point)
+    {
+        QWidget* hit = page->childAt(target->mapTo(page, point));
+        return hit == target || target->isAncestorOf(hit);
+    };
     if (auto* button = qobject_cast<KadenzoButton*>(target))
     {
         const QPoint centre = button->boxRect().center();
+        if (!reachable(centre))
+        {
+            return false;
+        }
         QTest::mousePress(button, Qt::LeftButton, {}, centre);
         QTest::mouseRelease(button, Qt::LeftButton, {}, centre);
         return true;
+    }
+    if (!reachable(target->rect().center()))
+    {
+        return false;
     }
     QTest::mousePress(target, Qt::LeftButton, {}, target->rect().center());
     QTest::mouseRelease(target, Qt::LeftButton, {}, target->rect().center());

@@ -5,7 +5,6 @@
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/drum_kit/finger_drum_pad_desktop.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -61,11 +60,11 @@ DrumKitLoadingWidget::DrumKitLoadingWidget(ModelRegistry& models, double scale,
     {
         kitLayout->addSpacing(24);
     }
-    m_fade = new QGraphicsOpacityEffect(m_kitArea);
-    // The effect starts at 0.7; a kit that is in when the view is made shows in full.
-    m_fade->setOpacity(m_targetOpacity);
-    m_kitArea->setGraphicsEffect(m_fade);
-    m_fadeAnimation = new QPropertyAnimation(m_fade, "opacity", this);
+    // The kit paints its own fade: a graphics effect on a widget away from
+    // the canvas's top-left corner draws it displaced in the scaled canvas.
+    // A kit that is in when the view is made shows in full.
+    m_kit->setOpacity(m_targetOpacity);
+    m_fadeAnimation = new QPropertyAnimation(this, "kitOpacity", this);
     m_fadeAnimation->setDuration(300);
     m_pads = new FingerDrumPadDesktop(models, this);
     layout->addWidget(m_kitArea);
@@ -75,6 +74,16 @@ DrumKitLoadingWidget::DrumKitLoadingWidget(ModelRegistry& models, double scale,
         connect(m_drumKit, &StateModel::changed, this, &DrumKitLoadingWidget::refresh);
     }
     refresh();
+}
+
+double DrumKitLoadingWidget::kitOpacity() const
+{
+    return m_kit->opacity();
+}
+
+void DrumKitLoadingWidget::setKitOpacity(double opacity)
+{
+    m_kit->setOpacity(opacity);
 }
 
 bool DrumKitLoadingWidget::loading() const
@@ -105,7 +114,7 @@ void DrumKitLoadingWidget::refresh()
     {
         m_targetOpacity = target;
         m_fadeAnimation->stop();
-        m_fadeAnimation->setStartValue(m_fade->opacity());
+        m_fadeAnimation->setStartValue(m_kit->opacity());
         m_fadeAnimation->setEndValue(target);
         m_fadeAnimation->start();
     }

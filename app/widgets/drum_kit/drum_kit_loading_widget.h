@@ -5,7 +5,6 @@
 
 #include <optional>
 
-class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class QStackedLayout;
 
@@ -30,6 +29,8 @@ class DrumKitLoadingWidget : public QWidget
     // The loading state the view shows: whether a kit is loading, and how far.
     Q_PROPERTY(bool loading READ loading)
     Q_PROPERTY(double progress READ progress)
+    // The kit's fade.
+    Q_PROPERTY(double kitOpacity READ kitOpacity WRITE setKitOpacity)
 public:
     // `windowWidth`: the canvas width the kit's fixed horizontal offset is
     // taken from (the kit's own window when unset).
@@ -39,6 +40,8 @@ public:
     DrumKitWidget* kit() const { return m_kit; }
     bool loading() const;
     double progress() const;
+    double kitOpacity() const;
+    void setKitOpacity(double opacity);
     FingerDrumPadDesktop* pads() const { return m_pads; }
 
 protected:
@@ -51,7 +54,6 @@ private:
     DrumKitWidget* m_kit = nullptr;
     QWidget* m_kitArea = nullptr;
     FingerDrumPadDesktop* m_pads = nullptr;
-    QGraphicsOpacityEffect* m_fade = nullptr;
     QPropertyAnimation* m_fadeAnimation = nullptr;
     double m_targetOpacity = 1.0;
 };

@@ -351,9 +351,44 @@ void DrumKitWidget::paintPiece(QPainter& painter, const Piece& piece, QSizeF siz
     }
 }
 
+void DrumKitWidget::setOpacity(double opacity)
+{
+    if (opacity != m_opacity)
+    {
+        m_opacity = opacity;
+        update();
+    }
+}
+
 void DrumKitWidget::paintEvent(QPaintEvent*)
 {
+    if (m_opacity <= 0.0)
+    {
+        return;
+    }
+    if (m_opacity >= 1.0)
+    {
+        QPainter painter(this);
+        paintKit(painter);
+        return;
+    }
+    // Faded as one picture, so overlapping pieces do not show through
+    // each other.
+    const qreal ratio = devicePixelRatioF();
+    QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        paintKit(layerPainter);
+    }
     QPainter painter(this);
+    painter.setOpacity(m_opacity);
+    painter.drawImage(QPointF(0.0, 0.0), layer);
+}
+
+void DrumKitWidget::paintKit(QPainter& painter)
+{
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(rect());
     painter.translate(-scrollOffset(), 0.0);

@@ -74,6 +74,9 @@ public:
     double scrollOffset() const;
     // The kinds to tint; the stick animations follow them.
     void setColoredItemTypes(std::vector<ColoredDrumKitItemType> types);
+    // The whole kit's opacity (the loading fade); 1 draws it as it is.
+    void setOpacity(double opacity);
+    double opacity() const { return m_opacity; }
     const std::vector<StickAnimationWidget*>& stickAnimations() const { return m_stickAnimations; }
     // The hero tag of a piece of this view.
     QString heroTag(const DrumKitItem& item) const;
@@ -119,6 +122,7 @@ private:
     void layStickAnimations();
     void fixScrollOffset(double windowWidth);
     void paintPiece(QPainter& painter, const Piece& piece, QSizeF size) const;
+    void paintKit(QPainter& painter);
     void decode();
     void noteChanged();
     void hoverChanged();
@@ -138,6 +142,7 @@ private:
     QPointer<HoverModel> m_hover;
     QPointer<SensorsModel> m_sensors;
     double m_scale;
+    double m_opacity = 1.0;
     Options m_options;
     std::vector<Piece> m_pieces;
     std::vector<StickAnimationWidget*> m_stickAnimations;

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kadenzo
 {
 namespace
@@ -21,32 +25,94 @@ inline quint32 mixPixels(quint32 x, quint32 a, quint32 y, quint32 b)
     return u | t;
 }
 
+// One pixel: canvas rows `top` and `bottom` at 16.16 position `u`.
+inline quint32 samplePixel(const quint32* top, const quint32* bottom, int lastColumn, quint32 disty, qint64 u)
+{
+    const qint64 whole = u >> 16;
+    const quint32 distx = quint32((u >> 8) & 0xFF);
+    int x1 = int(whole);
+    int x2 = x1 + 1;
+    if (whole < 0)
+    {
+        x1 = x2 = 0;
+    }
+    else if (whole >= lastColumn)
+    {
+        x1 = x2 = lastColumn;
+    }
+    const quint32 idistx = 256 - distx;
+    const quint32 upper = mixPixels(top[x1], idistx, top[x2], distx);
+    const quint32 lower = mixPixels(bottom[x1], idistx, bottom[x2], distx);
+    return mixPixels(upper, 256 - disty, lower, disty);
+}
+
+#if defined(__SSE2__)
+// Two pixels of `a` and `b` (as 16-bit channels) mixed as a * (256 - w) +
+// b * w, w per channel, shifted back to 8 bits.
+inline __m128i mixChannels(__m128i a, __m128i b, __m128i weight, __m128i inverse)
+{
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, inverse), _mm_mullo_epi16(b, weight)), 8);
+}
+#endif
+
 // One view row: the canvas rows `top` and `bottom` mixed by `disty` (of
 // 256), sampled from 16.16 position `u` in steps of `du` over [begin, end);
-// transparent elsewhere in the row of `width` pixels.
+// transparent elsewhere in the row of `width` pixels. Columns whose both
+// neighbours lie inside the row go four at a time (SSE2), as the scalar
+// mix does it: across first, then down.
 void warpRow(quint32* out, int width, int begin, int end, const quint32* top, const quint32* bottom,
              int lastColumn, quint32 disty, qint64 u, qint64 du)
 {
     std::fill(out, out + begin, 0u);
-    const quint32 idisty = 256 - disty;
-    for (int x = begin; x < end; ++x, u += du)
+    int x = begin;
+    // Leading columns left of the canvas' first pixel centre.
+    for (; x < end && u < 0; ++x, u += du)
     {
-        const qint64 whole = u >> 16;
-        const quint32 distx = quint32((u >> 8) & 0xFF);
-        int x1 = int(whole);
-        int x2 = x1 + 1;
-        if (whole < 0)
-        {
-            x1 = x2 = 0;
-        }
-        else if (whole >= lastColumn)
-        {
-            x1 = x2 = lastColumn;
-        }
-        const quint32 idistx = 256 - distx;
-        const quint32 upper = mixPixels(top[x1], idistx, top[x2], distx);
-        const quint32 lower = mixPixels(bottom[x1], idistx, bottom[x2], distx);
-        out[x] = mixPixels(upper, idisty, lower, disty);
+        out[x] = samplePixel(top, bottom, lastColumn, disty, u);
+    }
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v256 = _mm_set1_epi16(256);
+    const __m128i vDisty = _mm_set1_epi16(short(disty));
+    const __m128i vIdisty = _mm_set1_epi16(short(256 - disty));
+    const qint64 limit = qint64(lastColumn) << 16;
+    for (; x + 3 < end && u + 3 * du < limit; x += 4, u += 4 * du)
+    {
+        const int i0 = int(u >> 16);
+        const int i1 = int((u + du) >> 16);
+        const int i2 = int((u + 2 * du) >> 16);
+        const int i3 = int((u + 3 * du) >> 16);
+        const __m128i tl = _mm_setr_epi32(int(top[i0]), int(top[i1]), int(top[i2]), int(top[i3]));
+        const __m128i tr =
+            _mm_setr_epi32(int(top[i0 + 1]), int(top[i1 + 1]), int(top[i2 + 1]), int(top[i3 + 1]));
+        const __m128i bl = _mm_setr_epi32(int(bottom[i0]), int(bottom[i1]), int(bottom[i2]), int(bottom[i3]));
+        const __m128i br = _mm_setr_epi32(int(bottom[i0 + 1]), int(bottom[i1 + 1]), int(bottom[i2 + 1]),
+                                          int(bottom[i3 + 1]));
+        // distx per pixel, spread over its four channels.
+        const short d0 = short((u >> 8) & 0xFF);
+        const short d1 = short(((u + du) >> 8) & 0xFF);
+        const short d2 = short(((u + 2 * du) >> 8) & 0xFF);
+        const short d3 = short(((u + 3 * du) >> 8) & 0xFF);
+        const __m128i distLow = _mm_setr_epi16(d0, d0, d0, d0, d1, d1, d1, d1);
+        const __m128i distHigh = _mm_setr_epi16(d2, d2, d2, d2, d3, d3, d3, d3);
+        const __m128i idistLow = _mm_sub_epi16(v256, distLow);
+        const __m128i idistHigh = _mm_sub_epi16(v256, distHigh);
+        const __m128i upperLow =
+            mixChannels(_mm_unpacklo_epi8(tl, zero), _mm_unpacklo_epi8(tr, zero), distLow, idistLow);
+        const __m128i upperHigh =
+            mixChannels(_mm_unpackhi_epi8(tl, zero), _mm_unpackhi_epi8(tr, zero), distHigh, idistHigh);
+        const __m128i lowerLow =
+            mixChannels(_mm_unpacklo_epi8(bl, zero), _mm_unpacklo_epi8(br, zero), distLow, idistLow);
+        const __m128i lowerHigh =
+            mixChannels(_mm_unpackhi_epi8(bl, zero), _mm_unpackhi_epi8(br, zero), distHigh, idistHigh);
+        const __m128i low = mixChannels(upperLow, lowerLow, vDisty, vIdisty);
+        const __m128i high = mixChannels(upperHigh, lowerHigh, vDisty, vIdisty);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; x < end; ++x, u += du)
+    {
+        out[x] = samplePixel(top, bottom, lastColumn, disty, u);
     }
     std::fill(out + std::max(begin, end), out + width, 0u);
 }
@@ -76,7 +142,8 @@ void HighwayWarp::draw(QPainter& painter, const QImage& image, const QRectF& sou
     {
         return;
     }
-    const QRect box = full.map(QPolygonF(source)).boundingRect().intersected(device.mapRect(clip)).toAlignedRect();
+    const QRect box =
+        full.map(QPolygonF(source)).boundingRect().intersected(device.mapRect(clip)).toAlignedRect();
     if (box.isEmpty())
     {
         return;
@@ -106,10 +173,8 @@ void HighwayWarp::draw(QPainter& painter, const QImage& image, const QRectF& sou
             continue;
         }
         // The columns whose centres fall inside the source.
-        const int begin =
-            std::clamp(int(std::ceil((source.left() - first.x()) / step)), 0, box.width());
-        const int end =
-            std::clamp(int(std::ceil((source.right() - first.x()) / step)), begin, box.width());
+        const int begin = std::clamp(int(std::ceil((source.left() - first.x()) / step)), 0, box.width());
+        const int end = std::clamp(int(std::ceil((source.right() - first.x()) / step)), begin, box.width());
         const double v = (first.y() - source.top()) * toPixelY - 0.5;
         const double vFloor = std::floor(v);
         int y1 = int(vFloor);

@@ -21,10 +21,10 @@ TEST(GaussianBlurredRectTest, MatchesTheFullBlurOfAFilledBox)
         double sigma;
     };
     const Case cases[] = {
-        {QSize(90, 140), QRect(24, 24, 42, 92), 0x40000000u, 7.3},  // the field's shadow, small
-        {QSize(60, 50), QRect(0, 5, 30, 45), 0x80402010u, 4.0},      // touching the edges
-        {QSize(40, 40), QRect(18, 18, 3, 2), 0xFFFF0000u, 2.5},      // narrower than the kernel
-        {QSize(30, 20), QRect(5, 5, 10, 10), 0x40000000u, 0.0},      // no blur
+        {QSize(90, 140), QRect(24, 24, 42, 92), 0x40000000u, 7.3}, // the field's shadow, small
+        {QSize(60, 50), QRect(0, 5, 30, 45), 0x80402010u, 4.0},    // touching the edges
+        {QSize(40, 40), QRect(18, 18, 3, 2), 0xFFFF0000u, 2.5},    // narrower than the kernel
+        {QSize(30, 20), QRect(5, 5, 10, 10), 0x40000000u, 0.0},    // no blur
     };
     for (const Case& c : cases)
     {

@@ -10,6 +10,7 @@ add_library(kadenzo_app_highway STATIC
     screens/play_along/song_length_animation.cpp
     utils/frame_ticker.cpp
     utils/painters/highway_transform.cpp
+    utils/painters/highway_warp.cpp
     utils/painters/note_highway_index.cpp
     utils/painters/note_highway_painter.cpp
     widgets/highway/congrats_overlay.cpp

@@ -1,5 +1,6 @@
 #include "utils/gaussian_blur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -57,6 +58,99 @@ QImage pass(const QImage& source, const std::vector<float>& weights, bool horizo
     return target;
 }
 } // namespace
+
+namespace
+{
+// One pass over a single line of 8-bit values, as pass() does it for one
+// channel, clamping at the ends.
+std::vector<int> blurLine(const std::vector<int>& line, const std::vector<float>& weights)
+{
+    const int radius = int(weights.size() / 2);
+    const int length = int(line.size());
+    std::vector<int> out(line.size());
+    for (int i = 0; i < length; ++i)
+    {
+        float sum = 0;
+        for (int k = -radius; k <= radius; ++k)
+        {
+            sum +=
+                weights[std::size_t(k + radius)] * float(line[std::size_t(std::clamp(i + k, 0, length - 1))]);
+        }
+        out[std::size_t(i)] = int(sum + 0.5f);
+    }
+    return out;
+}
+} // namespace
+
+QImage gaussianBlurredRect(QSize size, const QRect& rect, QRgb premultiplied, double sigma)
+{
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    const QRect inside = rect.intersected(result.rect());
+    if (result.isNull() || inside.isEmpty())
+    {
+        return result;
+    }
+    if (!(sigma > 0))
+    {
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+        {
+            auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+            std::fill(out + inside.left(), out + inside.right() + 1, premultiplied);
+        }
+        return result;
+    }
+    const std::vector<float> weights = kernel(sigma);
+    // The horizontal pass: every row inside the rect comes out the same,
+    // every other row transparent.
+    const int channels[4] = {qAlpha(premultiplied), qRed(premultiplied), qGreen(premultiplied),
+                             qBlue(premultiplied)};
+    std::vector<int> across[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        std::vector<int> line(std::size_t(size.width()), 0);
+        std::fill(line.begin() + inside.left(), line.begin() + inside.right() + 1, channels[c]);
+        across[c] = blurLine(line, weights);
+    }
+    // The vertical pass: a column holding value v inside the rect's rows
+    // comes out the same wherever it stands; one column per value met.
+    std::vector<std::vector<int>> down(256);
+    const auto column = [&](int value) -> const std::vector<int>&
+    {
+        std::vector<int>& found = down[std::size_t(value)];
+        if (found.empty())
+        {
+            std::vector<int> line(std::size_t(size.height()), 0);
+            std::fill(line.begin() + inside.top(), line.begin() + inside.bottom() + 1, value);
+            found = blurLine(line, weights);
+        }
+        return found;
+    };
+    struct Columns
+    {
+        const int* a;
+        const int* r;
+        const int* g;
+        const int* b;
+    };
+    std::vector<Columns> columns(std::size_t(size.width()));
+    for (int x = 0; x < size.width(); ++x)
+    {
+        const auto i = std::size_t(x);
+        columns[i] = {column(across[0][i]).data(), column(across[1][i]).data(), column(across[2][i]).data(),
+                      column(across[3][i]).data()};
+    }
+    for (int y = 0; y < size.height(); ++y)
+    {
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+        {
+            const Columns& c = columns[std::size_t(x)];
+            out[x] = qRgba(c.r[y], c.g[y], c.b[y], c.a[y]);
+        }
+    }
+    return result;
+}
 
 QImage gaussianBlur(const QImage& image, double sigma)
 {

@@ -21,7 +21,10 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -108,61 +111,196 @@ NoteHighwayWidget& widget()
     return *w;
 }
 
-void BM_PainterStepsIntoCanvas(benchmark::State& state)
+// The painter's steps into a canvas of the view's size, one frame a call.
+class PainterFrame
 {
-    Session& s = session();
-    NoteHighwayWidget& view = widget();
-    const HighwayStage stage = HighwayStage::forSize(QSizeF(kView));
-    const double aspect = double(kView.width()) / kView.height();
-    const double top = HighwayTransform::behindEyeY(aspect) + 8.0;
-    const QRectF canvasRect(stage.logicalWidth / 2 - 177.5 - 32.0, top, 355.0 + 64.0, 1502.0 - top);
-    QImage canvas((canvasRect.size() * stage.scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    NoteHighwayScratch scratch;
-    NoteHighwayIndex index(s.playAlong->songEvents());
-    double time = kSongLength / 2;
-    const auto frame = [&]()
+public:
+    PainterFrame() : m_stage(HighwayStage::forSize(QSizeF(kView))), m_index(session().playAlong->songEvents())
     {
+        const double aspect = double(kView.width()) / kView.height();
+        const double top = HighwayTransform::behindEyeY(aspect) + 8.0;
+        m_rect = QRectF(m_stage.logicalWidth / 2 - 177.5 - 32.0, top, 355.0 + 64.0, 1502.0 - top);
+        m_canvas = QImage((m_rect.size() * m_stage.scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    const QImage& draw(double time)
+    {
+        NoteHighwayWidget& view = widget();
         view.setFrame(time, false);
         NoteHighwayPainterInputs inputs = view.painterInputs();
-        inputs.index = &index;
-        canvas.fill(Qt::transparent);
-        QPainter painter(&canvas);
-        painter.scale(stage.scale, stage.scale);
-        painter.translate(-canvasRect.left(), -canvasRect.top());
-        NoteHighwayPainter(std::move(inputs), &scratch).paint(painter, QSizeF(stage.logicalWidth, 1200.0));
+        inputs.index = &m_index;
+        m_canvas.fill(Qt::transparent);
+        QPainter painter(&m_canvas);
+        painter.scale(m_stage.scale, m_stage.scale);
+        painter.translate(-m_rect.left(), -m_rect.top());
+        NoteHighwayPainter(std::move(inputs), &m_scratch)
+            .paint(painter, QSizeF(m_stage.logicalWidth, 1200.0));
         painter.end();
-        benchmark::DoNotOptimize(canvas.constBits());
-        time += 1.0 / 60.0;
-    };
-    frame(); // the field's shadow is blurred once
+        return m_canvas;
+    }
+
+private:
+    HighwayStage m_stage;
+    QRectF m_rect;
+    QImage m_canvas;
+    NoteHighwayScratch m_scratch;
+    NoteHighwayIndex m_index;
+};
+
+// The whole frame: the canvas warped and drawn at the shell canvas's scale.
+class WholeFrame
+{
+public:
+    static constexpr double kCanvasScale = 1.5;
+
+    WholeFrame() : m_window((QSizeF(kView) * kCanvasScale).toSize(), QImage::Format_ARGB32_Premultiplied) {}
+
+    const QImage& draw(double time)
+    {
+        NoteHighwayWidget& view = widget();
+        view.setFrame(time, false);
+        m_window.fill(QColor(0xEF, 0xEF, 0xEF));
+        QPainter painter(&m_window);
+        painter.scale(kCanvasScale, kCanvasScale);
+        view.renderFrame(painter, QSizeF(kView), kCanvasScale);
+        painter.end();
+        return m_window;
+    }
+
+private:
+    QImage m_window;
+};
+
+// Frames step by 1/60 s from the middle of the song.
+double frameTime(int frame)
+{
+    return kSongLength / 2 + frame / 60.0;
+}
+
+void BM_PainterStepsIntoCanvas(benchmark::State& state)
+{
+    PainterFrame frames;
+    int frame = 0;
+    frames.draw(frameTime(frame++)); // the field's shadow is blurred once
     for (auto _ : state)
     {
-        frame();
+        benchmark::DoNotOptimize(frames.draw(frameTime(frame++)).constBits());
     }
-    state.counters["streak"] = s.playAlong->currentStreak();
+    state.counters["streak"] = session().playAlong->currentStreak();
 }
 BENCHMARK(BM_PainterStepsIntoCanvas)->Unit(benchmark::kMillisecond);
 
 void BM_WholeFrameWarpedAndScaled(benchmark::State& state)
 {
-    NoteHighwayWidget& view = widget();
-    constexpr double kCanvasScale = 1.5;
-    QImage window((QSizeF(kView) * kCanvasScale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    double time = kSongLength / 2;
-    view.renderFrame(*std::make_unique<QPainter>(&window), QSizeF(kView), kCanvasScale);
+    WholeFrame frames;
+    int frame = 0;
+    frames.draw(frameTime(frame++));
     for (auto _ : state)
     {
-        view.setFrame(time, false);
-        window.fill(QColor(0xEF, 0xEF, 0xEF));
-        QPainter painter(&window);
-        painter.scale(kCanvasScale, kCanvasScale);
-        view.renderFrame(painter, QSizeF(kView), kCanvasScale);
-        painter.end();
-        benchmark::DoNotOptimize(window.constBits());
-        time += 1.0 / 60.0;
+        benchmark::DoNotOptimize(frames.draw(frameTime(frame++)).constBits());
     }
 }
 BENCHMARK(BM_WholeFrameWarpedAndScaled)->Unit(benchmark::kMillisecond);
+
+// The frames counted by an instruction count, after one warm-up frame:
+// valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*countedPainterFrame*' (or countedWholeFrame).
+[[gnu::noinline]] void countedPainterFrame(PainterFrame& frames, double time)
+{
+    benchmark::DoNotOptimize(frames.draw(time).constBits());
+}
+
+[[gnu::noinline]] void countedWholeFrame(WholeFrame& frames, double time)
+{
+    benchmark::DoNotOptimize(frames.draw(time).constBits());
+}
+
+// `kind` "painter" or "whole" runs only that kind. Qt's raster engine
+// hands large spans to its thread pool, where a toggle does not reach:
+// the difference of two whole-run counts of `count` and 0 frames counts
+// every thread.
+void runFrames(int count, const QString& kind)
+{
+    if (kind != QStringLiteral("whole"))
+    {
+        PainterFrame painterFrames;
+        painterFrames.draw(frameTime(0));
+        for (int frame = 1; frame <= count; ++frame)
+        {
+            countedPainterFrame(painterFrames, frameTime(frame));
+        }
+    }
+    if (kind != QStringLiteral("painter"))
+    {
+        WholeFrame wholeFrames;
+        wholeFrames.draw(frameTime(0));
+        for (int frame = 1; frame <= count; ++frame)
+        {
+            countedWholeFrame(wholeFrames, frameTime(frame));
+        }
+    }
+}
+
+// How far `image` strays from `reference`: the largest channel difference
+// and the pixels off by more than 2 and more than 32.
+QString difference(const QImage& image, const QImage& reference)
+{
+    if (image.size() != reference.size())
+    {
+        return QStringLiteral("size differs");
+    }
+    const QImage a = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = reference.convertToFormat(QImage::Format_ARGB32);
+    int largest = 0;
+    int over2 = 0;
+    int over32 = 0;
+    for (int y = 0; y < a.height(); ++y)
+    {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+        {
+            const int d =
+                std::max({std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                          std::abs(qBlue(p[x]) - qBlue(q[x])), std::abs(qAlpha(p[x]) - qAlpha(q[x]))});
+            largest = std::max(largest, d);
+            over2 += d > 2 ? 1 : 0;
+            over32 += d > 32 ? 1 : 0;
+        }
+    }
+    return QStringLiteral("largest %1, over 2: %2, over 32: %3 of %4 pixels")
+        .arg(largest)
+        .arg(over2)
+        .arg(over32)
+        .arg(a.width() * a.height());
+}
+
+// Both kinds of frame at a few times: saved as PNGs, or compared with
+// PNGs saved before a change.
+int saveOrCompareFrames(const QString& directory, bool compare)
+{
+    PainterFrame painterFrames;
+    WholeFrame wholeFrames;
+    for (const int frame : {0, 7, 31, 90})
+    {
+        const QString stem = directory + QStringLiteral("/frame%1").arg(frame);
+        const QImage images[] = {painterFrames.draw(frameTime(frame)), wholeFrames.draw(frameTime(frame))};
+        const QString names[] = {stem + QStringLiteral("-painter.png"), stem + QStringLiteral("-whole.png")};
+        for (int i = 0; i < 2; ++i)
+        {
+            if (compare)
+            {
+                std::printf("%s: %s\n", qPrintable(names[i]),
+                            qPrintable(difference(images[i], QImage(names[i]))));
+            }
+            else if (!images[i].save(names[i]))
+            {
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -173,6 +311,31 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    QString kind;
+    for (const QString& argument : arguments)
+    {
+        if (argument.startsWith(QStringLiteral("--kind=")))
+        {
+            kind = argument.mid(7);
+        }
+    }
+    for (const QString& argument : arguments)
+    {
+        if (argument.startsWith(QStringLiteral("--frames=")))
+        {
+            runFrames(argument.mid(9).toInt(), kind);
+            return 0;
+        }
+        if (argument.startsWith(QStringLiteral("--save-frames=")))
+        {
+            return saveOrCompareFrames(argument.mid(14), false);
+        }
+        if (argument.startsWith(QStringLiteral("--compare-frames=")))
+        {
+            return saveOrCompareFrames(argument.mid(17), true);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -121,6 +121,46 @@ void arcToPoint(QPainterPath& path, QPointF to, double radius)
 constexpr double kShadowMargin = 24.0; // logical pixels around the shadowed box
 constexpr int kShadowAlpha = 64;
 
+// `image`, a box filled with one colour on transparent, blurred by `sigma`:
+// worked out from the box's rows and columns when it is one, which is what
+// makes a new size (a resized window) cheap.
+QImage blurredBox(const QImage& image, double sigma)
+{
+    const int middleRow = image.height() / 2;
+    const int middleColumn = image.width() / 2;
+    const QRgb colour = image.pixel(middleColumn, middleRow);
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < image.width(); ++x)
+    {
+        if (image.pixel(x, middleRow) != 0)
+        {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    }
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+    {
+        if (image.pixel(middleColumn, y) != 0)
+        {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    const QRect box(QPoint(left, top), QPoint(right, bottom));
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb filled = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(middleRow))[middleColumn];
+    const QImage guess =
+        colour == 0 || top < 0 || left < 0 ? QImage() : gaussianBlurredRect(image.size(), box, filled, 0.0);
+    if (guess.isNull() || guess != premultiplied)
+    {
+        return gaussianBlur(image, sigma);
+    }
+    return gaussianBlurredRect(image.size(), box, filled, sigma);
+}
+
 // The field's shadow: a pre-blurred black box at a device pixel scale,
 // kept for the last size and scale asked for.
 const QImage& fieldShadowSprite(QSizeF box, double scale)
@@ -138,7 +178,7 @@ const QImage& fieldShadowSprite(QSizeF box, double scale)
             p.scale(scale, scale);
             p.fillRect(QRectF(QPointF(kShadowMargin, kShadowMargin), box), QColor(0, 0, 0, kShadowAlpha));
         }
-        cached = gaussianBlur(image, 5.0 * scale);
+        cached = blurredBox(image, 5.0 * scale);
         cachedBox = box;
         cachedScale = scale;
     }

@@ -151,14 +151,13 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
 
     // The 1200-high box stands on the target row, as wide as the stage.
     const double boxTop = HighwayStage::targetRowY() - kCanvasHeight;
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(stage.offset);
-    painter.scale(stage.scale, stage.scale);
-    painter.translate(0.0, boxTop);
-    painter.setTransform(HighwayTransform::make(wc, aspect, kCanvasHeight) * painter.transform());
-    painter.drawImage(canvasRect, m_canvas);
-    painter.restore();
+    QTransform stageTransform;
+    stageTransform.translate(stage.offset.x(), stage.offset.y());
+    stageTransform.scale(stage.scale, stage.scale);
+    stageTransform.translate(0.0, boxTop);
+    m_warp.draw(painter, m_canvas, canvasRect,
+                HighwayTransform::make(wc, aspect, kCanvasHeight) * stageTransform,
+                QRectF(QPointF(0.0, 0.0), size));
 }
 
 void NoteHighwayWidget::paintEvent(QPaintEvent*)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/painters/highway_warp.h"
 #include "utils/painters/note_highway_index.h"
 #include "utils/painters/note_highway_painter.h"
 #include "widgets/highway/highway_stage.h"
@@ -57,6 +58,7 @@ private:
     NoteHighwayIndex m_index;
     NoteHighwayScratch m_scratch;
     QImage m_canvas;
+    HighwayWarp m_warp;
 };
 
 } // namespace kadenzo

@@ -1,6 +1,7 @@
 // The guide's screens in the running app: where it starts, the connect
 // page's choices and detection, the headphones page, the closing page.
 #include "shell_fixture.h"
+#include "support/manual_clock.h"
 
 #include "kadenzo_app.h"
 #include "models/provider/model_registry.h"
@@ -97,6 +98,7 @@ protected:
 
     QStringList events;
     QList<bool> connectionScreens;
+    ManualClock clock;
 };
 
 TEST_F(OnboardingScreensTest, AVerifiedUserStartsAtTheConnectPageOthersAtTheIntro)
@@ -218,7 +220,12 @@ TEST_F(OnboardingScreensTest, DeviceDescriptions)
 
 TEST_F(OnboardingScreensTest, OutsideTheGuideNoDeviceAndThePrimaryButtonGoBackToTheFirstRoute)
 {
-    start();
+    // The reported duration counts whole seconds on the onboarding model's
+    // clock, which stands still here however slowly the machine runs.
+    StartupModelFactories factories;
+    factories.onboardingModel = [this]
+    { return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock); };
+    start(QSize(1000, 800), true, factories);
     open(new ConnectDeviceScreen(models()));
     QTest::qWait(50);
     press(QStringLiteral("noDeviceChoice"));

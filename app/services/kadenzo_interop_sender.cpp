@@ -434,34 +434,59 @@ void KadenzoInteropSender::requestAudioSettings()
 
 // Host calls
 
+namespace
+{
+
+// One host call's promise. A call the host drops unanswered (its channel goes
+// away at shutdown) fails with "no-reply": a promise destroyed unfinished
+// would cancel its future, and continuations would read a result that was
+// never there.
+class PendingHostCall
+{
+public:
+    PendingHostCall() { m_promise.start(); }
+    ~PendingHostCall() { fail(QStringLiteral("no-reply"), QStringLiteral("the host dropped the call")); }
+
+    QFuture<QVariant> future() { return m_promise.future(); }
+    void succeed(const QVariant& value)
+    {
+        if (!m_finished)
+        {
+            m_finished = true;
+            m_promise.addResult(value);
+            m_promise.finish();
+        }
+    }
+    void fail(const QString& code, const QString& message)
+    {
+        if (!m_finished)
+        {
+            m_finished = true;
+            m_promise.setException(HostCallError(code, message));
+            m_promise.finish();
+        }
+    }
+
+private:
+    QPromise<QVariant> m_promise;
+    bool m_finished = false;
+};
+
+} // namespace
+
 QFuture<QVariant> KadenzoInteropSender::invokeHost(const QString& method, const QVariant& arguments)
 {
-    auto promise = std::make_shared<QPromise<QVariant>>();
-    QFuture<QVariant> future = promise->future();
-    promise->start();
+    auto call = std::make_shared<PendingHostCall>();
+    QFuture<QVariant> future = call->future();
     if (!m_hasMessenger)
     {
-        promise->setException(HostCallError(QStringLiteral("no-host"), QStringLiteral("no host messenger")));
-        promise->finish();
+        call->fail(QStringLiteral("no-host"), QStringLiteral("no host messenger"));
         return future;
     }
     auto result = std::make_unique<glintel::MethodResultFunctions>(
-        [promise](const QVariant& value)
-        {
-            promise->addResult(value);
-            promise->finish();
-        },
-        [promise](const QString& code, const QString& message, const QVariant&)
-        {
-            promise->setException(HostCallError(code, message));
-            promise->finish();
-        },
-        [promise]()
-        {
-            promise->setException(
-                HostCallError(QStringLiteral("notImplemented"), QStringLiteral("notImplemented")));
-            promise->finish();
-        });
+        [call](const QVariant& value) { call->succeed(value); },
+        [call](const QString& code, const QString& message, const QVariant&) { call->fail(code, message); },
+        [call]() { call->fail(QStringLiteral("notImplemented"), QStringLiteral("notImplemented")); });
     m_channel.invokeMethod(method, arguments, std::move(result));
     return future;
 }

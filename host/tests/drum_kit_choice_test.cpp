@@ -12,7 +12,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
-#include <QGraphicsOpacityEffect>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -84,19 +84,12 @@ TEST_F(DrumKitChoiceTest, TheDrumPadsOfTheChosenMetalKitPlayItsCrash)
     ASSERT_TRUE(WaitFor(
         [this] { return findInApp(window.get(), QStringLiteral("drumKitLoadingWidget")) != nullptr; }));
     // The fade of the kit while a kit loads (1.0 once it is in).
-    QGraphicsOpacityEffect* fade = nullptr;
-    for (QWidget* child : findInApp(window.get(), QStringLiteral("drumKitLoadingWidget"))
-                              ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    {
-        if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(child->graphicsEffect()))
-        {
-            fade = effect;
-        }
-    }
-    ASSERT_NE(fade, nullptr);
+    QPointer<QWidget> loading = findInApp(window.get(), QStringLiteral("drumKitLoadingWidget"));
+    ASSERT_TRUE(loading->property("kitOpacity").isValid());
+    const auto fadeOf = [loading] { return loading ? loading->property("kitOpacity").toDouble() : -1.0; };
     // The kit of the start is in before anything is chosen.
-    ASSERT_TRUE(WaitFor([fade] { return fade->opacity() == 1.0; }, 20000))
-        << "the kit of the start is still loading (opacity " << fade->opacity() << ")";
+    ASSERT_TRUE(WaitFor([fadeOf] { return fadeOf() == 1.0; }, 20000))
+        << "the kit of the start is still loading (opacity " << fadeOf() << ")";
 
     clickAt(segments, QPoint(segments->width() * 3 / 4, segments->height() / 2));
     ASSERT_TRUE(WaitFor([this] { return window->IsFingerDrumming(); }));
@@ -107,8 +100,8 @@ TEST_F(DrumKitChoiceTest, TheDrumPadsOfTheChosenMetalKitPlayItsCrash)
     EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/host_drum_kit_grid_pads.png")));
 
     clickAt(tiles.at(3), tiles.at(3)->rect().center());
-    ASSERT_TRUE(WaitFor([fade] { return fade->opacity() < 1.0; }));
-    ASSERT_TRUE(WaitFor([fade] { return fade->opacity() == 1.0; }, 20000)) << "Metal did not finish loading";
+    ASSERT_TRUE(WaitFor([fadeOf] { return fadeOf() < 1.0; }));
+    ASSERT_TRUE(WaitFor([fadeOf] { return fadeOf() == 1.0; }, 20000)) << "Metal did not finish loading";
     auto* title = findInApp(window.get(), QStringLiteral("kitNameTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Metal Kit"));

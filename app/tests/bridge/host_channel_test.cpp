@@ -4,6 +4,9 @@
 
 #include "services/host_call_error.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace kadenzo::test
 {
 namespace
@@ -174,6 +177,28 @@ TEST_F(HostChannelTest, TheTimeZoneIsTheHostsTextAndAnythingElseFails)
     auto missing = interop->sender().getTimeZone();
     ASSERT_TRUE(waitFor([&]() { return missing.isFinished(); }));
     EXPECT_THROW(missing.result(), HostCallError);
+}
+
+TEST_F(HostChannelTest, ACallWhoseMessageIsDroppedFailsWithNoReply)
+{
+    // As at shutdown, when the application discards the messages still
+    // queued: the call's reply handler goes without ever being answered.
+    // Dropping the call's delivery makes the host end answer that nobody
+    // took it; dropping that answer too leaves the call unanswered.
+    auto zone = interop->sender().getTimeZone();
+    QCoreApplication::removePostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::removePostedEvents(nullptr, QEvent::MetaCall);
+    ASSERT_TRUE(waitFor([&]() { return zone.isFinished(); }));
+    QString code;
+    try
+    {
+        zone.result();
+    }
+    catch (const HostCallError& error)
+    {
+        code = error.code();
+    }
+    EXPECT_EQ(code, QStringLiteral("no-reply"));
 }
 
 TEST_F(HostChannelTest, AGuestDownloadSendsAnEmptyHeaderAndGetsTheBody)

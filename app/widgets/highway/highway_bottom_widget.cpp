@@ -340,26 +340,7 @@ void HighwayBottomWidget::showSensorDialog()
                 }
             });
     };
-    actions.quit = [this]
-    {
-        QPointer<HighwayBottomWidget> self(this);
-        whenFinished(
-            calculateAchievements(),
-            [self]
-            {
-                if (self)
-                {
-                    self->finishExit(true);
-                }
-            },
-            [self](std::exception_ptr)
-            {
-                if (self)
-                {
-                    self->finishExit(true);
-                }
-            });
-    };
+    actions.quit = [this] { finishExitAfterAchievements(); };
     QWidget* dialog = m_services.sensorDialog ? m_services.sensorDialog(actions) : nullptr;
     if (!dialog)
     {
@@ -518,23 +499,7 @@ void HighwayBottomWidget::showPauseDialog(PauseDialogType kind)
             finishExit(false);
             return;
         }
-        QPointer<HighwayBottomWidget> self(this);
-        whenFinished(
-            calculateAchievements(),
-            [self]
-            {
-                if (self)
-                {
-                    self->finishExit(true);
-                }
-            },
-            [self](std::exception_ptr)
-            {
-                if (self)
-                {
-                    self->finishExit(true);
-                }
-            });
+        finishExitAfterAchievements();
     };
     auto* dialog = new PauseDialog(std::move(callbacks), kind);
     if (m_services.models.clock)
@@ -576,6 +541,20 @@ void HighwayBottomWidget::resetSession()
     {
         m_session.playback->reset();
     }
+}
+
+void HighwayBottomWidget::finishExitAfterAchievements()
+{
+    // The session ends whether or not the achievements could be computed.
+    QPointer<HighwayBottomWidget> self(this);
+    const auto exit = [self]
+    {
+        if (self)
+        {
+            self->finishExit(true);
+        }
+    };
+    whenFinished(calculateAchievements(), exit, [exit](std::exception_ptr) { exit(); });
 }
 
 void HighwayBottomWidget::finishExit(bool songEnded)

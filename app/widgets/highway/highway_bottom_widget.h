@@ -115,6 +115,8 @@ private:
     void playFromPosition();
     void resetSession();
     void finishExit(bool songEnded);
+    // Computes the run's achievements, then finishes the exit with the song ended.
+    void finishExitAfterAchievements();
     QFuture<void> calculateAchievements();
 
     SessionModels m_session;

@@ -13,6 +13,7 @@
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "screens/play_along/play_along_driver.h"
+#include "support/stick_set.h"
 #include "utils/painters/highway_transform.h"
 #include "utils/painters/note_highway_painter.h"
 #include "widgets/highway/congrats_overlay.h"
@@ -30,10 +31,7 @@
 #include "widgets/sheet_music/sheet_music_widget.h"
 #include "widgets/styled_label.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -225,22 +223,7 @@ TEST_F(HighwayViewTest, NoMetersWithoutAnInputDevice)
 TEST_F(HighwayViewTest, WithADeviceEachIconHasAnUprightMeterThatFollowsItsLane)
 {
     load(PlayAlongMode::performance, {{0, 2.5, 0.1, 38, 100}});
-    const nlohmann::ordered_json json = {{"0",
-                                          {{"name", "Volantix"},
-                                           {"uuid", "u-0"},
-                                           {"identifier", "port"},
-                                           {"battery", 80},
-                                           {"placement", false},
-                                           {"firmware", "1.2"},
-                                           {"hardware", "B"}}}};
-    QFuture<void> done = sensors.deviceUpdated({QString::fromStdString(json.dump())}, nullptr, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr, nullptr);
-    QElapsedTimer waited;
-    waited.start();
-    while (!done.isFinished() && waited.elapsed() < 5000)
-    {
-        QCoreApplication::processEvents();
-    }
+    connectOneStickSet(sensors);
     ASSERT_TRUE(sensors.volantixSensors().has_value());
     show();
     const QList<DynamicConsistencyMeterWidget*> meters = view->drumIcons()->meters();

@@ -10,15 +10,13 @@
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "support/manual_clock.h"
+#include "support/stick_set.h"
 #include "widgets/highway/dynamic_consistency_meter_widget.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <map>
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -305,23 +303,7 @@ protected:
     {
         models().provide<SensorsModel>([] { return std::make_unique<SensorsModel>(); });
         models().setRootUiExists(true);
-        nlohmann::ordered_json json = {{"0",
-                                        {{"name", "Volantix"},
-                                         {"uuid", "u-0"},
-                                         {"identifier", "port"},
-                                         {"battery", 80},
-                                         {"placement", false},
-                                         {"firmware", "1.2"},
-                                         {"hardware", "B"}}}};
-        QFuture<void> done =
-            models().get<SensorsModel>()->deviceUpdated({QString::fromStdString(json.dump())}, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        QElapsedTimer waited;
-        waited.start();
-        while (!done.isFinished() && waited.elapsed() < 5000)
-        {
-            QCoreApplication::processEvents();
-        }
+        connectOneStickSet(*models().get<SensorsModel>());
         model.createBarTimestamps(6.0);
         model.calculateSheetMusic();
     }

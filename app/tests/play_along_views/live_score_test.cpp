@@ -12,6 +12,7 @@
 #include "models/state/sensors_model.h"
 #include "services/localization/text_lookup.h"
 #include "support/manual_clock.h"
+#include "support/stick_set.h"
 #include "utils/app_context.h"
 #include "widgets/dialogs/reset_progress_dialog.h"
 #include "widgets/highway/congrats_overlay.h"
@@ -24,10 +25,7 @@
 #include "app_localizations.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -150,25 +148,7 @@ protected:
 class ConnectedSensors
 {
 public:
-    ConnectedSensors()
-    {
-        nlohmann::ordered_json json = {{"0",
-                                        {{"name", "Volantix"},
-                                         {"uuid", "u-0"},
-                                         {"identifier", "port"},
-                                         {"battery", 80},
-                                         {"placement", false},
-                                         {"firmware", "1.2"},
-                                         {"hardware", "B"}}}};
-        QFuture<void> done = sensors.deviceUpdated({QString::fromStdString(json.dump())}, nullptr, nullptr,
-                                                   nullptr, nullptr, nullptr, nullptr, nullptr);
-        QElapsedTimer waited;
-        waited.start();
-        while (!done.isFinished() && waited.elapsed() < 5000)
-        {
-            QCoreApplication::processEvents();
-        }
-    }
+    ConnectedSensors() { connectOneStickSet(sensors); }
     SensorsModel sensors;
 };
 

@@ -450,26 +450,25 @@ public:
     QFuture<QVariant> future() { return m_promise.future(); }
     void succeed(const QVariant& value)
     {
-        if (!m_finished)
+        if (!isAnswered())
         {
-            m_finished = true;
             m_promise.addResult(value);
             m_promise.finish();
         }
     }
     void fail(const QString& code, const QString& message)
     {
-        if (!m_finished)
+        if (!isAnswered())
         {
-            m_finished = true;
             m_promise.setException(HostCallError(code, message));
             m_promise.finish();
         }
     }
 
 private:
+    bool isAnswered() { return m_promise.future().isFinished(); }
+
     QPromise<QVariant> m_promise;
-    bool m_finished = false;
 };
 
 } // namespace

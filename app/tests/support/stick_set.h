@@ -22,8 +22,8 @@ inline void connectOneStickSet(SensorsModel& sensors)
                                            {"placement", false},
                                            {"firmware", "1.2"},
                                            {"hardware", "B"}}}};
-    QFuture<void> done = sensors.deviceUpdated({QString::fromStdString(json.dump())}, nullptr, nullptr, nullptr,
-                                               nullptr, nullptr, nullptr, nullptr);
+    QFuture<void> done = sensors.deviceUpdated({QString::fromStdString(json.dump())}, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr, nullptr, nullptr);
     (void)QTest::qWaitFor([&done] { return done.isFinished(); }, 5000);
 }
 

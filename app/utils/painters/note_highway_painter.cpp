@@ -369,23 +369,6 @@ void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)
         f.s0 = m_in.selectedSection->timestamp;
         f.s1 = m_in.selectedSection->timestamp + m_in.selectedSection->duration;
     }
-    if (m_in.hits)
-    {
-        for (const NoteHit& hit : *m_in.hits)
-        {
-            if (isRunning(hit))
-            {
-                if (hit.position >= 0 && hit.position < 8)
-                {
-                    f.laneHit[hit.position] = &hit;
-                }
-            }
-            else if (hit.midi && isCompleted(hit) && !f.completedByTime.contains(hit.midi->timestamp))
-            {
-                f.completedByTime.insert(hit.midi->timestamp, &hit);
-            }
-        }
-    }
     std::optional<NoteHighwayIndex> ownIndex;
     const QList<Midi> noEvents;
     const QList<Midi>& events = m_in.songEvents ? *m_in.songEvents : noEvents;
@@ -407,6 +390,31 @@ void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)
     {
         const double bpm = m_in.songBpmAt ? m_in.songBpmAt(m_in.songPosition) : 120.0;
         f.visible = f.index->window(m_in.songPosition - 1.0, m_in.songPosition + 6.0 * 60.0 / bpm);
+    }
+
+    // Only notes in the window are drawn: their times bound the hits that
+    // can grey one.
+    const auto& times = f.index->playableTimes();
+    const bool anyVisible = f.visible.first < f.visible.second;
+    const double firstTime = anyVisible ? times[f.visible.first] : 0.0;
+    const double lastTime = anyVisible ? times[f.visible.second - 1] : -1.0;
+    if (m_in.hits)
+    {
+        for (const NoteHit& hit : *m_in.hits)
+        {
+            if (isRunning(hit))
+            {
+                if (hit.position >= 0 && hit.position < 8)
+                {
+                    f.laneHit[hit.position] = &hit;
+                }
+            }
+            else if (hit.midi && hit.midi->timestamp >= firstTime && hit.midi->timestamp <= lastTime &&
+                     isCompleted(hit) && !f.completedByTime.contains(hit.midi->timestamp))
+            {
+                f.completedByTime.insert(hit.midi->timestamp, &hit);
+            }
+        }
     }
 
     canvas.save();

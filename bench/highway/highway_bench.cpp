@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -129,6 +130,8 @@ public:
         view.setFrame(time, false);
         NoteHighwayPainterInputs inputs = view.painterInputs();
         inputs.index = &m_index;
+        inputs.songPosition = time; // the song plays on: its notes pass through the window
+
         m_canvas.fill(Qt::transparent);
         QPainter painter(&m_canvas);
         painter.scale(m_stage.scale, m_stage.scale);
@@ -177,14 +180,23 @@ double frameTime(int frame)
     return kSongLength / 2 + frame / 60.0;
 }
 
+// The painter's frames step by 1/60 s with up to 4 ms of a real frame
+// clock's jitter (the same each run), so what the painter keeps between
+// frames meets no pattern repeating with the song's sixteenths.
+double painterFrameTime(int frame)
+{
+    const std::uint32_t hashed = std::uint32_t(frame) * 2654435761U;
+    return frameTime(frame) + double(hashed >> 20) / 4096.0 * 0.004;
+}
+
 void BM_PainterStepsIntoCanvas(benchmark::State& state)
 {
     PainterFrame frames;
     int frame = 0;
-    frames.draw(frameTime(frame++)); // the field's shadow is blurred once
+    frames.draw(painterFrameTime(frame++)); // the field's shadow is blurred once
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(frames.draw(frameTime(frame++)).constBits());
+        benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
     }
     state.counters["streak"] = session().playAlong->currentStreak();
 }
@@ -215,19 +227,23 @@ BENCHMARK(BM_WholeFrameWarpedAndScaled)->Unit(benchmark::kMillisecond);
     benchmark::DoNotOptimize(frames.draw(time).constBits());
 }
 
-// `kind` "painter" or "whole" runs only that kind. Qt's raster engine
+// `kind` "painter" or "whole" runs only that kind; the painter's frames
+// come after `warmUp` frames uncounted. Qt's raster engine
 // hands large spans to its thread pool, where a toggle does not reach:
 // the difference of two whole-run counts of `count` and 0 frames counts
 // every thread.
-void runFrames(int count, const QString& kind)
+void runFrames(int count, const QString& kind, int warmUp)
 {
     if (kind != QStringLiteral("whole"))
     {
         PainterFrame painterFrames;
-        painterFrames.draw(frameTime(0));
-        for (int frame = 1; frame <= count; ++frame)
+        for (int frame = 0; frame <= warmUp; ++frame)
         {
-            countedPainterFrame(painterFrames, frameTime(frame));
+            painterFrames.draw(painterFrameTime(frame));
+        }
+        for (int frame = warmUp + 1; frame <= warmUp + count; ++frame)
+        {
+            countedPainterFrame(painterFrames, painterFrameTime(frame));
         }
     }
     if (kind != QStringLiteral("painter"))
@@ -313,18 +329,23 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     QString kind;
+    int warmUp = 0;
     for (const QString& argument : arguments)
     {
         if (argument.startsWith(QStringLiteral("--kind=")))
         {
             kind = argument.mid(7);
         }
+        if (argument.startsWith(QStringLiteral("--warm-up=")))
+        {
+            warmUp = argument.mid(10).toInt();
+        }
     }
     for (const QString& argument : arguments)
     {
         if (argument.startsWith(QStringLiteral("--frames=")))
         {
-            runFrames(argument.mid(9).toInt(), kind);
+            runFrames(argument.mid(9).toInt(), kind, warmUp);
             return 0;
         }
         if (argument.startsWith(QStringLiteral("--save-frames=")))

@@ -11,6 +11,7 @@ add_library(kadenzo_app_highway STATIC
     utils/frame_ticker.cpp
     utils/painters/highway_transform.cpp
     utils/painters/highway_warp.cpp
+    utils/painters/note_gem_sprites.cpp
     utils/painters/note_highway_index.cpp
     utils/painters/note_highway_painter.cpp
     widgets/highway/congrats_overlay.cpp

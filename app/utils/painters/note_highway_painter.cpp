@@ -2,6 +2,7 @@
 
 #include "models/classes/drum_notes.h"
 #include "utils/gaussian_blur.h"
+#include "utils/painters/note_gem_sprites.h"
 #include "utils/painters/note_highway_index.h"
 #include "utils/percent_format.h"
 
@@ -980,33 +981,31 @@ void NoteHighwayPainter::drawNotes(QPainter& canvas, Frame& f) const
             const int alpha = noteAlpha(noteY, f.h, note.velocity);
             const NoteHit* judged = greyJudged ? f.completedByTime.value(note.timestamp, nullptr) : nullptr;
             const std::int64_t lane = DrumNotes::laneOf(note.note);
-            drawNote(canvas, note, f.x0 + kLaneWidth * lane + kLaneWidth / 2, noteY, alpha,
-                     lanePosition(lane), judged, f.h);
+            drawNote(canvas, note, f.x0 + kLaneWidth * lane + kLaneWidth / 2, noteY, alpha, lane, judged,
+                     f.h);
         }
     }
 }
 
 void NoteHighwayPainter::drawNote(QPainter& canvas, const Midi& note, double centreX, double noteY, int alpha,
-                                  double lanePos, const NoteHit* judged, double height) const
+                                  std::int64_t lane, const NoteHit* judged, double height) const
 {
     const double r = noteY / height;
-    canvas.save();
-    canvas.translate(centreX, noteY + 0.5 - r);
-    canvas.scale(0.95, r + 0.7);
-    const QPainterPath path = createNotePath(kGemWidth, kGemHeight, r, lanePos);
-    canvas.setPen(Qt::NoPen);
-    if (note.velocity >= 80 && !judged)
+    // Fading out at the far end a gem's alpha changes every pixel: kept in
+    // steps of 8 there, its images are shared (within 4 levels).
+    if (alpha != 255 && alpha != 127)
     {
-        // An elevation-1 shadow: a soft copy just beyond the gem.
-        canvas.setBrush(QColor(0, 0, 0, alpha / 5));
-        canvas.drawPath(path.translated(0.0, 1.2));
-        canvas.setBrush(QColor(0, 0, 0, alpha / 10));
-        canvas.drawPath(path.translated(0.0, 2.0));
+        alpha = std::min(255, alpha / 8 * 8 + 4);
     }
-    canvas.setBrush(
-        createNotePaint(note, std::nullopt, alpha, QSizeF(kGemWidth, kGemHeight), judged, std::nullopt));
-    canvas.drawPath(path);
-    canvas.restore();
+    const QBrush paint =
+        createNotePaint(note, std::nullopt, alpha, QSizeF(kGemWidth, kGemHeight), judged, std::nullopt);
+    const QGradientStops stops = paint.gradient()->stops();
+    NoteGemSprites::Look look;
+    look.inner = stops.constFirst().second.rgba();
+    look.outer = stops.constLast().second.rgba();
+    look.shadowAlpha = note.velocity >= 80 && !judged ? alpha : 0;
+    look.lane = int(lane);
+    NoteGemSprites::draw(canvas, QPointF(centreX, noteY + 0.5 - r), r, look);
 }
 
 void NoteHighwayPainter::drawChordLines(QPainter& canvas, const Frame& f) const

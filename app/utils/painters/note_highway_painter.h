@@ -125,7 +125,7 @@ private:
                          double pedalTime, double shift) const;
     void drawTargets(QPainter& canvas, const Frame& f) const;
     void drawNotes(QPainter& canvas, Frame& f) const;
-    void drawNote(QPainter& canvas, const Midi& note, double centreX, double y, int alpha, double lanePos,
+    void drawNote(QPainter& canvas, const Midi& note, double centreX, double y, int alpha, std::int64_t lane,
                   const NoteHit* judged, double height) const;
     void drawChordLines(QPainter& canvas, const Frame& f) const;
     double y(const Frame& f, double time) const;

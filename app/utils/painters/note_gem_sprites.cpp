@@ -1,0 +1,161 @@
+#include "utils/painters/note_gem_sprites.h"
+
+#include "utils/painters/note_highway_painter.h"
+
+#include <QCache>
+#include <QHashFunctions>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <cmath>
+#include <cstring>
+
+namespace kadenzo
+{
+namespace
+{
+
+constexpr double kHeightStep = 0.5; // device pixels of gem height per image
+constexpr int kRowPhases = 4;        // vertical places per device pixel
+constexpr int kColumnPhases = 8;     // horizontal places per device pixel
+constexpr qsizetype kCacheBytes = 32 * 1024 * 1024;
+
+struct GemSpriteKey
+{
+    QRgb inner;
+    QRgb outer;
+    int shadowAlpha;
+    int lane;
+    int heightStep;
+    int columnPhase;
+    int rowPhase;
+    float scaleX;
+    float scaleY;
+
+    bool operator==(const GemSpriteKey& other) const
+    {
+        return inner == other.inner && outer == other.outer && shadowAlpha == other.shadowAlpha &&
+               lane == other.lane && heightStep == other.heightStep && columnPhase == other.columnPhase &&
+               rowPhase == other.rowPhase && scaleX == other.scaleX && scaleY == other.scaleY;
+    }
+};
+
+size_t qHash(const GemSpriteKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.inner, key.outer, key.shadowAlpha, key.lane, key.heightStep, key.columnPhase,
+                      key.rowPhase, key.scaleX, key.scaleY);
+}
+
+// A gem image and where the gem's origin lies in it, in whole pixels left
+// of and above the quantised place.
+struct GemSprite
+{
+    QImage image;
+    QPoint origin;
+};
+
+QCache<GemSpriteKey, GemSprite>& gemSpriteCache()
+{
+    static QCache<GemSpriteKey, GemSprite> cache(kCacheBytes);
+    return cache;
+}
+
+// `value` in steps of 1 / `phases`: the whole part and the step within it.
+std::pair<int, int> quantised(double value, int phases)
+{
+    const long long steps = std::llround(value * phases);
+    const long long whole = steps >= 0 ? steps / phases : -((-steps + phases - 1) / phases);
+    return {int(whole), int(steps - whole * phases)};
+}
+
+} // namespace
+
+void NoteGemSprites::paintGem(QPainter& painter, double depth, const Look& look)
+{
+    constexpr double w = NoteHighwayPainter::kGemWidth;
+    constexpr double h = NoteHighwayPainter::kGemHeight;
+    painter.scale(0.95, depth + 0.7);
+    const QPainterPath path =
+        NoteHighwayPainter::createNotePath(w, h, depth, NoteHighwayPainter::lanePosition(look.lane));
+    painter.setPen(Qt::NoPen);
+    if (look.shadowAlpha > 0)
+    {
+        // An elevation-1 shadow: a soft copy just beyond the gem.
+        painter.setBrush(QColor(0, 0, 0, look.shadowAlpha / 5));
+        painter.drawPath(path.translated(0.0, 1.2));
+        painter.setBrush(QColor(0, 0, 0, look.shadowAlpha / 10));
+        painter.drawPath(path.translated(0.0, 2.0));
+    }
+    QRadialGradient gradient(QPointF(-0.1 * w, 0.25 * h), std::min(w, h) / 2.0);
+    gradient.setColorAt(0.0, QColor::fromRgba(look.inner));
+    gradient.setColorAt(1.0, QColor::fromRgba(look.outer));
+    gradient.setSpread(QGradient::PadSpread);
+    painter.setBrush(gradient);
+    painter.drawPath(path);
+}
+
+void NoteGemSprites::draw(QPainter& canvas, QPointF anchor, double depth, const Look& look)
+{
+    const QTransform device = canvas.transform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    {
+        canvas.save();
+        canvas.translate(anchor);
+        paintGem(canvas, depth, look);
+        canvas.restore();
+        return;
+    }
+    const double sx = device.m11();
+    const double sy = device.m22();
+    constexpr double h = NoteHighwayPainter::kGemHeight;
+    const int heightStep = int(std::lround(h * (depth + 0.7) * sy / kHeightStep));
+    const QPointF place = device.map(anchor);
+    const auto [column, columnPhase] = quantised(place.x(), kColumnPhases);
+    const auto [row, rowPhase] = quantised(place.y(), kRowPhases);
+    const GemSpriteKey key{look.inner, look.outer, look.shadowAlpha, look.lane, heightStep,
+                           columnPhase, rowPhase,  float(sx),        float(sy)};
+    QCache<GemSpriteKey, GemSprite>& cache = gemSpriteCache();
+    GemSprite* sprite = cache.object(key);
+    if (!sprite)
+    {
+        const double stepDepth = heightStep * kHeightStep / (h * sy) - 0.7;
+        constexpr double w = NoteHighwayPainter::kGemWidth;
+        // The gem with its shadow, 2 below it.
+        const QRectF local = NoteHighwayPainter::createNotePath(w, h, stepDepth, NoteHighwayPainter::lanePosition(look.lane))
+                                 .controlPointRect()
+                                 .adjusted(0.0, 0.0, 0.0, 2.0);
+        const QRectF pixels = QTransform::fromScale(sx * 0.95, sy * (stepDepth + 0.7)).mapRect(local);
+        const QPoint origin(int(std::ceil(-pixels.left())) + 2, int(std::ceil(-pixels.top())) + 2);
+        const QSize size(origin.x() + int(std::ceil(pixels.right())) + 3,
+                         origin.y() + int(std::ceil(pixels.bottom())) + 3);
+        auto made = std::make_unique<GemSprite>();
+        made->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        made->image.fill(Qt::transparent);
+        made->origin = origin;
+        {
+            QPainter p(&made->image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(origin.x() + double(columnPhase) / kColumnPhases,
+                        origin.y() + double(rowPhase) / kRowPhases);
+            p.scale(sx, sy);
+            paintGem(p, stepDepth, look);
+        }
+        const qsizetype cost = made->image.sizeInBytes();
+        sprite = made.get();
+        if (!cache.insert(key, made.release(), cost))
+        {
+            canvas.save();
+            canvas.translate(anchor);
+            paintGem(canvas, depth, look);
+            canvas.restore();
+            return;
+        }
+    }
+    canvas.setWorldTransform(QTransform());
+    canvas.drawImage(QPoint(column - sprite->origin.x(), row - sprite->origin.y()), sprite->image);
+    canvas.setWorldTransform(device);
+}
+
+} // namespace kadenzo

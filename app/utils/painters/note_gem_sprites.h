@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointF>
+#include <QRgb>
+
+class QPainter;
+
+namespace kadenzo
+{
+
+// The note highway's gems drawn from small pre-rendered device-pixel
+// images. A gem's shape changes slowly with its depth and its place moves
+// by fractions of a pixel: one image serves half a pixel of gem height and
+// a quarter pixel of vertical place (an eighth across), so a frame mostly
+// copies what earlier frames drew (a gem's edge lands within an eighth of
+// a pixel of where a direct drawing puts it). The images are kept, least
+// recently used dropped first, up to 32 MB. Through any transform beyond a
+// plain scale the gem is drawn directly. UI thread.
+class NoteGemSprites
+{
+public:
+    // What a gem looks like apart from its depth.
+    struct Look
+    {
+        QRgb inner = 0;      // the gradient's centre
+        QRgb outer = 0;      // the gradient's rim
+        int shadowAlpha = 0; // the gem's alpha when it casts a shadow, else 0
+        int lane = 0;
+    };
+
+    // Draws a gem around the local origin, for depth `depth` (canvas y over
+    // height): scales by the depth, casts the shadow and fills the gradient.
+    static void paintGem(QPainter& painter, double depth, const Look& look);
+
+    // Draws a gem whose local origin is at canvas `anchor`.
+    static void draw(QPainter& canvas, QPointF anchor, double depth, const Look& look);
+};
+
+} // namespace kadenzo

@@ -18,8 +18,8 @@ namespace
 {
 
 constexpr double kHeightStep = 0.5; // device pixels of gem height per image
-constexpr int kRowPhases = 4;        // vertical places per device pixel
-constexpr int kColumnPhases = 8;     // horizontal places per device pixel
+constexpr int kRowPhases = 4;       // vertical places per device pixel
+constexpr int kColumnPhases = 8;    // horizontal places per device pixel
 constexpr qsizetype kCacheBytes = 32 * 1024 * 1024;
 
 struct GemSpriteKey
@@ -114,8 +114,8 @@ void NoteGemSprites::draw(QPainter& canvas, QPointF anchor, double depth, const 
     const QPointF place = device.map(anchor);
     const auto [column, columnPhase] = quantised(place.x(), kColumnPhases);
     const auto [row, rowPhase] = quantised(place.y(), kRowPhases);
-    const GemSpriteKey key{look.inner, look.outer, look.shadowAlpha, look.lane, heightStep,
-                           columnPhase, rowPhase,  float(sx),        float(sy)};
+    const GemSpriteKey key{look.inner,  look.outer, look.shadowAlpha, look.lane, heightStep,
+                           columnPhase, rowPhase,   float(sx),        float(sy)};
     QCache<GemSpriteKey, GemSprite>& cache = gemSpriteCache();
     GemSprite* sprite = cache.object(key);
     if (!sprite)
@@ -123,9 +123,10 @@ void NoteGemSprites::draw(QPainter& canvas, QPointF anchor, double depth, const 
         const double stepDepth = heightStep * kHeightStep / (h * sy) - 0.7;
         constexpr double w = NoteHighwayPainter::kGemWidth;
         // The gem with its shadow, 2 below it.
-        const QRectF local = NoteHighwayPainter::createNotePath(w, h, stepDepth, NoteHighwayPainter::lanePosition(look.lane))
-                                 .controlPointRect()
-                                 .adjusted(0.0, 0.0, 0.0, 2.0);
+        const QRectF local =
+            NoteHighwayPainter::createNotePath(w, h, stepDepth, NoteHighwayPainter::lanePosition(look.lane))
+                .controlPointRect()
+                .adjusted(0.0, 0.0, 0.0, 2.0);
         const QRectF pixels = QTransform::fromScale(sx * 0.95, sy * (stepDepth + 0.7)).mapRect(local);
         const QPoint origin(int(std::ceil(-pixels.left())) + 2, int(std::ceil(-pixels.top())) + 2);
         const QSize size(origin.x() + int(std::ceil(pixels.right())) + 3,

@@ -867,41 +867,132 @@ void NoteHighwayPainter::drawClampedLine(QPainter& canvas, const QColor& colour,
     canvas.drawLine(QPointF(x, yStart), QPointF(x, yEnd));
 }
 
+namespace
+{
+
+// The row of target ovals (with their glow), drawn once per place and
+// scale into a device-pixel image on the same pixel grid as the canvas and
+// then copied.
+struct TargetRowSprites
+{
+    QTransform device;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    bool glow = false;
+    QPoint origin;
+    QImage ovals;
+};
+
+QRectF targetOval(double x0, double y0, int lane)
+{
+    const double w = NoteHighwayPainter::kGemWidth;
+    const double h = NoteHighwayPainter::kGemHeight;
+    const double xk = x0 + NoteHighwayPainter::kLaneWidth * lane + NoteHighwayPainter::kLaneWidth / 2;
+    return QRectF(xk - (w - 0.3) / 2, y0 + 1 - (h - 3) / 2, w - 0.3, h - 3);
+}
+
+void drawTargetOvals(QPainter& p, double x0, double y0, bool glow)
+{
+    for (int k = 0; k < 8; ++k)
+    {
+        const QRectF oval = targetOval(x0, y0, k);
+        if (glow)
+        {
+            p.setBrush(Qt::NoBrush);
+            for (int i = 0; i < 20; ++i)
+            {
+                const double grow = i / 7.0;
+                p.setPen(QPen(withAlpha(kGlow, 255 - (i * 255) / 20), 0.0));
+                p.drawEllipse(oval.adjusted(-grow, -grow, grow, grow));
+            }
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(kGlow));
+            p.drawEllipse(oval);
+            p.setBrush(withAlpha(kTarget, 200));
+            p.drawEllipse(oval);
+        }
+        else
+        {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(kTarget));
+            p.drawEllipse(oval);
+        }
+    }
+}
+
+void drawTargetRims(QPainter& p, double x0, double y0)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor::fromRgba(kLaneLine), 2.0));
+    for (int k = 0; k < 8; ++k)
+    {
+        p.drawEllipse(targetOval(x0, y0, k).adjusted(-0.9, -0.9, 0.9, 0.9));
+    }
+}
+
+const TargetRowSprites& targetRowSprites(const QTransform& device, double x0, double y0, bool glow)
+{
+    static TargetRowSprites cached;
+    if (!cached.ovals.isNull() && cached.device == device && cached.x0 == x0 && cached.y0 == y0 &&
+        cached.glow == glow)
+    {
+        return cached;
+    }
+    cached.device = device;
+    cached.x0 = x0;
+    cached.y0 = y0;
+    cached.glow = glow;
+    const QRectF row = targetOval(x0, y0, 0).united(targetOval(x0, y0, 7)).adjusted(-6.0, -6.0, 6.0, 6.0);
+    const QRectF pixels = device.mapRect(row);
+    cached.origin = QPoint(int(std::floor(pixels.left())), int(std::floor(pixels.top())));
+    const QSize size(int(std::ceil(pixels.right())) - cached.origin.x() + 1,
+                     int(std::ceil(pixels.bottom())) - cached.origin.y() + 1);
+    const auto render = [&](QImage& image, const std::function<void(QPainter&)>& draw)
+    {
+        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-cached.origin);
+        p.setTransform(device, true);
+        draw(p);
+    };
+    render(cached.ovals, [&](QPainter& p) { drawTargetOvals(p, x0, y0, glow); });
+    return cached;
+}
+
+} // namespace
+
 void NoteHighwayPainter::drawTargets(QPainter& canvas, const Frame& f) const
 {
     const double w = kGemWidth;
     const double h = kGemHeight;
+    const QTransform device = canvas.transform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0)
+    {
+        const TargetRowSprites& sprites = targetRowSprites(device, f.x0, f.y0, m_in.showTargetGlow);
+        canvas.save();
+        canvas.resetTransform();
+        canvas.drawImage(sprites.origin, sprites.ovals);
+        canvas.restore();
+    }
+    else
+    {
+        drawTargetOvals(canvas, f.x0, f.y0, m_in.showTargetGlow);
+    }
+    if (!m_in.showTargetGlow)
+    {
+        // Drawn directly: an overlay of a whole image costs more than the
+        // rims' few pixels.
+        canvas.save();
+        canvas.setCompositionMode(QPainter::CompositionMode_Overlay);
+        drawTargetRims(canvas, f.x0, f.y0);
+        canvas.restore();
+    }
+    // The hit effects stay within their lanes: drawn after every target.
     for (int k = 0; k < 8; ++k)
     {
         const double xk = f.x0 + kLaneWidth * k + kLaneWidth / 2;
-        const QRectF oval(xk - (w - 0.3) / 2, f.y0 + 1 - (h - 3) / 2, w - 0.3, h - 3);
-        if (m_in.showTargetGlow)
-        {
-            canvas.setBrush(Qt::NoBrush);
-            for (int i = 0; i < 20; ++i)
-            {
-                const double grow = i / 7.0;
-                canvas.setPen(QPen(withAlpha(kGlow, 255 - (i * 255) / 20), 0.0));
-                canvas.drawEllipse(oval.adjusted(-grow, -grow, grow, grow));
-            }
-            canvas.setPen(Qt::NoPen);
-            canvas.setBrush(QColor::fromRgba(kGlow));
-            canvas.drawEllipse(oval);
-            canvas.setBrush(withAlpha(kTarget, 200));
-            canvas.drawEllipse(oval);
-        }
-        else
-        {
-            canvas.setPen(Qt::NoPen);
-            canvas.setBrush(QColor::fromRgba(kTarget));
-            canvas.drawEllipse(oval);
-            canvas.save();
-            canvas.setCompositionMode(QPainter::CompositionMode_Overlay);
-            canvas.setBrush(Qt::NoBrush);
-            canvas.setPen(QPen(QColor::fromRgba(kLaneLine), 2.0));
-            canvas.drawEllipse(oval.adjusted(-0.9, -0.9, 0.9, 0.9));
-            canvas.restore();
-        }
         const NoteHit* hit = f.laneHit[k];
         if (!hit)
         {

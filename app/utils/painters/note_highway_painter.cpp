@@ -870,9 +870,10 @@ void NoteHighwayPainter::drawClampedLine(QPainter& canvas, const QColor& colour,
 namespace
 {
 
-// The row of target ovals (with their glow), drawn once per place and
-// scale into a device-pixel image on the same pixel grid as the canvas and
-// then copied.
+// The row of targets, drawn once per place and scale into device-pixel
+// images on the same pixel grid as the canvas and then copied: the ovals
+// (with their glow) over the canvas, and their rims apart, laid on with an
+// overlay.
 struct TargetRowSprites
 {
     QTransform device;
@@ -881,6 +882,8 @@ struct TargetRowSprites
     bool glow = false;
     QPoint origin;
     QImage ovals;
+    QImage rims;
+    QList<QRect> rimBoxes; // each lane's rim, in image pixels
 };
 
 QRectF targetOval(double x0, double y0, int lane)
@@ -958,6 +961,16 @@ const TargetRowSprites& targetRowSprites(const QTransform& device, double x0, do
         draw(p);
     };
     render(cached.ovals, [&](QPainter& p) { drawTargetOvals(p, x0, y0, glow); });
+    render(cached.rims, [&](QPainter& p) { drawTargetRims(p, x0, y0); });
+    cached.rimBoxes.clear();
+    for (int k = 0; k < 8; ++k)
+    {
+        const QRectF rim = device.mapRect(targetOval(x0, y0, k).adjusted(-2.0, -2.0, 2.0, 2.0));
+        cached.rimBoxes.append(QRect(QPoint(int(std::floor(rim.left())), int(std::floor(rim.top()))),
+                                     QPoint(int(std::ceil(rim.right())), int(std::ceil(rim.bottom()))))
+                                   .translated(-cached.origin)
+                                   .intersected(cached.rims.rect()));
+    }
     return cached;
 }
 
@@ -974,20 +987,27 @@ void NoteHighwayPainter::drawTargets(QPainter& canvas, const Frame& f) const
         canvas.save();
         canvas.resetTransform();
         canvas.drawImage(sprites.origin, sprites.ovals);
+        if (!m_in.showTargetGlow)
+        {
+            // The rims laid on with an overlay, each over its own box only.
+            canvas.setCompositionMode(QPainter::CompositionMode_Overlay);
+            for (const QRect& box : sprites.rimBoxes)
+            {
+                canvas.drawImage(sprites.origin + box.topLeft(), sprites.rims, box);
+            }
+        }
         canvas.restore();
     }
     else
     {
         drawTargetOvals(canvas, f.x0, f.y0, m_in.showTargetGlow);
-    }
-    if (!m_in.showTargetGlow)
-    {
-        // Drawn directly: an overlay of a whole image costs more than the
-        // rims' few pixels.
-        canvas.save();
-        canvas.setCompositionMode(QPainter::CompositionMode_Overlay);
-        drawTargetRims(canvas, f.x0, f.y0);
-        canvas.restore();
+        if (!m_in.showTargetGlow)
+        {
+            canvas.save();
+            canvas.setCompositionMode(QPainter::CompositionMode_Overlay);
+            drawTargetRims(canvas, f.x0, f.y0);
+            canvas.restore();
+        }
     }
     // The hit effects stay within their lanes: drawn after every target.
     for (int k = 0; k < 8; ++k)

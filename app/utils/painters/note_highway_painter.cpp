@@ -186,6 +186,43 @@ const QImage& fieldShadowSprite(QSizeF box, double scale)
     return cached;
 }
 
+// The part of a shadow sprite that is not clear, found from its middle row
+// and column (a blurred box reaches equally far along every row).
+QRect shadowReach(const QImage& sprite)
+{
+    static qint64 cachedKey = -1;
+    static QRect cached;
+    if (sprite.cacheKey() == cachedKey)
+    {
+        return cached;
+    }
+    const int middleRow = sprite.height() / 2;
+    const int middleColumn = sprite.width() / 2;
+    int left = sprite.width();
+    int right = -1;
+    for (int x = 0; x < sprite.width(); ++x)
+    {
+        if (qAlpha(sprite.pixel(x, middleRow)) != 0)
+        {
+            left = std::min(left, x);
+            right = x;
+        }
+    }
+    int top = sprite.height();
+    int bottom = -1;
+    for (int y = 0; y < sprite.height(); ++y)
+    {
+        if (qAlpha(sprite.pixel(middleColumn, y)) != 0)
+        {
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    cachedKey = sprite.cacheKey();
+    cached = right < 0 || bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return cached;
+}
+
 } // namespace
 
 struct NoteHighwayPainter::Frame
@@ -450,10 +487,47 @@ void NoteHighwayPainter::drawFieldShadow(QPainter& canvas, const Frame& f) const
     const double edge = 2 * kShadowMargin * scale; // blurred border, in pixels
     const double w = sprite.width();
     const double h = sprite.height();
+    // Only what shows is copied: the blur's reach (beyond it the image is
+    // clear), and in front of the target row only what lies outside the
+    // near background's fully covered columns.
+    const QRect reach =
+        device
+            .mapRect(QRectF(f.x0 - kShadowMargin, 4.0 - kShadowMargin, kFieldWidth + 2 * kShadowMargin,
+                            box.height() + 2 * kShadowMargin))
+            .toAlignedRect()
+            .intersected(shadowReach(sprite).translated(origin.toPoint()).adjusted(-2, -2, 2, 2));
+    const QRectF near = device.mapRect(QRectF(f.x0, -f.h, kFieldWidth, f.y0 + f.h));
+    const int nearLeft = int(std::ceil(near.left())) + 1;
+    const int nearRight = int(std::floor(near.right())) - 1;
+    const int nearBottom = int(std::floor(near.bottom())) - 1;
+    const bool upright = device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0;
+    const QRect besideNearLeft =
+        upright ? QRect(QPoint(reach.left(), reach.top()), QPoint(nearLeft - 1, nearBottom)) : QRect();
+    const QRect besideNearRight =
+        upright ? QRect(QPoint(nearRight + 1, reach.top()), QPoint(reach.right(), nearBottom)) : QRect();
+    const QRect beyondNear =
+        upright ? QRect(QPoint(reach.left(), nearBottom + 1), reach.bottomRight()) : QRect();
     canvas.save();
     canvas.resetTransform();
     const auto part = [&](const QRectF& source)
-    { canvas.drawImage(origin + source.topLeft(), sprite, source); };
+    {
+        const QRectF target(origin + source.topLeft(), source.size());
+        if (!upright)
+        {
+            canvas.drawImage(target.topLeft(), sprite, source);
+            return;
+        }
+        for (const QRect& shows : {besideNearLeft, besideNearRight, beyondNear})
+        {
+            if (shows.isValid() && target.intersects(QRectF(shows)))
+            {
+                canvas.save();
+                canvas.setClipRect(shows, Qt::IntersectClip);
+                canvas.drawImage(target.topLeft(), sprite, source);
+                canvas.restore();
+            }
+        }
+    };
     part(QRectF(0, 0, w, edge));                      // far end
     part(QRectF(0, h - edge, w, edge));               // near end
     part(QRectF(0, edge, edge, h - 2 * edge));        // left

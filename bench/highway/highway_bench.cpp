@@ -131,6 +131,7 @@ public:
         NoteHighwayPainterInputs inputs = view.painterInputs();
         inputs.index = &m_index;
         inputs.songPosition = time; // the song plays on: its notes pass through the window
+        inputs.canvasClear = true;
 
         m_canvas.fill(Qt::transparent);
         QPainter painter(&m_canvas);

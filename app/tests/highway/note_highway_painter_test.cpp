@@ -295,5 +295,42 @@ TEST_F(NoteHighwayPainterTest, TargetsGlowInWaitMode)
     EXPECT_LT(std::abs(plain.red() - plain.green()), 10);
 }
 
+TEST_F(NoteHighwayPainterTest, BandsWrittenOnAClearCanvasMatchBlendedOnes)
+{
+    // At the view's scale the bands' edges fall between pixels.
+    events = {note(0, 10.5, 38), note(1, 11.0, 42)};
+    bars = {8.0, 10.0, 12.0};
+    NoteHighwayPainterInputs in = inputs();
+    in.displayTime = 10.13;
+    in.songPosition = 10.13;
+    const auto clearRender = [](NoteHighwayPainterInputs frame)
+    {
+        QImage image(int(kWidth * 1.4615), int(kHeight * 1.25 * 1.4615) + 1,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.scale(1.4615, 1.4615);
+        NoteHighwayPainter(std::move(frame)).paint(painter, QSizeF(kWidth, kHeight));
+        painter.end();
+        return image;
+    };
+    const QImage blended = clearRender(in);
+    in.canvasClear = true;
+    const QImage written = clearRender(in);
+    int largest = 0;
+    for (int y = 0; y < blended.height(); ++y)
+    {
+        const auto* a = reinterpret_cast<const QRgb*>(blended.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(written.constScanLine(y));
+        for (int x = 0; x < blended.width(); ++x)
+        {
+            largest =
+                std::max({largest, std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                          std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+        }
+    }
+    EXPECT_LE(largest, 1);
+}
+
 } // namespace
 } // namespace kadenzo::test

@@ -557,6 +557,46 @@ void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
     const QColor tintedOdd = overTint(kBandOdd);
     const QColor tintedEven = overTint(kBandEven);
     bool tinted = false; // the bands drawn straight lie over the tint
+    // On a clear canvas nothing lies under the middle of the bands short of
+    // the shadow's far edge: their whole pixels are written, and only their
+    // edges blended.
+    const QTransform device = canvas.transform();
+    const bool writeMiddle =
+        m_in.canvasClear && device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0;
+    const double clearBelow =
+        std::floor(device.map(QPointF(0.0, 4.0 + (f.h - 50 + f.y0) - kShadowMargin)).y()) - 1.0;
+    const auto fillMiddle = [&](QPainter& p, const QRectF& rect, const QColor& colour)
+    {
+        const QRectF d = device.mapRect(rect);
+        const double top = std::ceil(d.top());
+        const double bottom = std::min(std::floor(d.bottom()), std::max(top, clearBelow));
+        const double left = std::ceil(d.left());
+        const double right = std::floor(d.right());
+        if (&p != &canvas || !writeMiddle || !(top < bottom) || !(left < right))
+        {
+            p.fillRect(rect, colour);
+            return;
+        }
+        p.save();
+        p.resetTransform();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), colour);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const auto edge = [&](double x1, double y1, double x2, double y2)
+        {
+            if (x1 < x2 && y1 < y2)
+            {
+                p.fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), colour);
+            }
+        };
+        edge(d.left(), d.top(), d.right(), top);
+        edge(d.left(), bottom, d.right(), d.bottom());
+        edge(d.left(), top, left, bottom);
+        edge(right, top, d.right(), bottom);
+        p.restore();
+    };
     const auto drawBandsAndBars = [&](QPainter& p)
     {
         for (const Band& band : beatBands(f.scroll, f.b, std::max(1, m_in.beatUnit), f.h))
@@ -570,7 +610,7 @@ void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
             // The blurred edges of the shadow lie under the outer strips.
             const double inner = kShadowMargin;
             p.fillRect(QRectF(f.x0, band.top, inner, band.bottom - band.top), plain);
-            p.fillRect(QRectF(f.x0 + inner, band.top, kFieldWidth - 2 * inner, band.bottom - band.top),
+            fillMiddle(p, QRectF(f.x0 + inner, band.top, kFieldWidth - 2 * inner, band.bottom - band.top),
                        band.odd ? tintedOdd : tintedEven);
             p.fillRect(QRectF(f.x0 + kFieldWidth - inner, band.top, inner, band.bottom - band.top), plain);
         }
@@ -594,7 +634,6 @@ void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
     tinted = false;
     canvas.restore();
 
-    const QTransform device = canvas.transform();
     const double scale = std::sqrt(std::fabs(device.determinant()));
     const QRectF strip(f.x0 - 2, fadeTop, kFieldWidth + 4, f.y0 + f.h + 2 - fadeTop);
     const QSize size = (strip.size() * scale).toSize() + QSize(1, 1);

@@ -51,6 +51,9 @@ struct NoteHighwayPainterInputs
     QString locale = QStringLiteral("en");
     // Look-ups built once per song; built for this frame when absent.
     const NoteHighwayIndex* index = nullptr;
+    // The canvas is clear (transparent) where the field is drawn: the bands'
+    // whole pixels are written rather than blended.
+    bool canvasClear = false;
 };
 
 // Reused between frames by one view: the offscreen layer of the beat bands.

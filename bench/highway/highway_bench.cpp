@@ -319,6 +319,11 @@ int main(int argc, char** argv)
         {
             kind = argument.mid(7);
         }
+        // The warp without its AVX2 rows, for comparison.
+        if (argument == QStringLiteral("--sse2-only"))
+        {
+            HighwayWarp::setAvx2Allowed(false);
+        }
     }
     for (const QString& argument : arguments)
     {

@@ -110,10 +110,10 @@ TEST(HighwayWarp, MatchesQtsProjectiveSamplingOnEveryTarget)
         QImage::Format format;
         double opacity; // below 1: drawn through the warp's own image
     };
-    for (const Case& c : {Case{"premultiplied", QImage::Format_ARGB32_Premultiplied, 1.0},
-                          Case{"opaque", QImage::Format_RGB32, 1.0},
-                          Case{"straight alpha", QImage::Format_ARGB32, 1.0},
-                          Case{"faded", QImage::Format_ARGB32_Premultiplied, 0.5}})
+    for (const Case& c :
+         {Case{"premultiplied", QImage::Format_ARGB32_Premultiplied, 1.0},
+          Case{"opaque", QImage::Format_RGB32, 1.0}, Case{"straight alpha", QImage::Format_ARGB32, 1.0},
+          Case{"faded", QImage::Format_ARGB32_Premultiplied, 0.5}})
     {
         SCOPED_TRACE(c.name);
         QImage reference = background(c.format);
@@ -163,13 +163,13 @@ TEST(HighwayWarp, LeavesPixelsOutsideThePaintersClipAlone)
 {
     const QRect clip(60, 470, 200, 100);
     const QImage whole = drawnByWarp(background(QImage::Format_ARGB32_Premultiplied));
-    const QImage clipped = drawnByWarp(background(QImage::Format_ARGB32_Premultiplied),
-                                       [&](QPainter& painter)
-                                       {
-                                           // The clip in the painter's (half-height) coordinates.
-                                           painter.setClipRect(QRectF(clip.x(), clip.y() * 2.0, clip.width(),
-                                                                      clip.height() * 2.0));
-                                       });
+    const QImage clipped = drawnByWarp(
+        background(QImage::Format_ARGB32_Premultiplied),
+        [&](QPainter& painter)
+        {
+            // The clip in the painter's (half-height) coordinates.
+            painter.setClipRect(QRectF(clip.x(), clip.y() * 2.0, clip.width(), clip.height() * 2.0));
+        });
     const QRgb untouched = background(QImage::Format_ARGB32_Premultiplied).pixel(0, 0);
     for (const QPoint& p : {QPoint(187, 500), QPoint(130, 480), QPoint(270, 560), QPoint(100, 590)})
     {

@@ -162,6 +162,9 @@ public:
     const QImage& draw(double time)
     {
         NoteHighwayWidget& view = widget();
+        // The song plays on, as in the painter's frames.
+        session().duration->timeUpdated({time, kSongLength, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
         view.setFrame(time, false);
         m_window.fill(QColor(0xEF, 0xEF, 0xEF));
         QPainter painter(&m_window);
@@ -207,10 +210,10 @@ void BM_WholeFrameWarpedAndScaled(benchmark::State& state)
 {
     WholeFrame frames;
     int frame = 0;
-    frames.draw(frameTime(frame++));
+    frames.draw(painterFrameTime(frame++));
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(frames.draw(frameTime(frame++)).constBits());
+        benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
     }
 }
 BENCHMARK(BM_WholeFrameWarpedAndScaled)->Unit(benchmark::kMillisecond);
@@ -250,10 +253,13 @@ void runFrames(int count, const QString& kind, int warmUp)
     if (kind != QStringLiteral("painter"))
     {
         WholeFrame wholeFrames;
-        wholeFrames.draw(frameTime(0));
-        for (int frame = 1; frame <= count; ++frame)
+        for (int frame = 0; frame <= warmUp; ++frame)
         {
-            countedWholeFrame(wholeFrames, frameTime(frame));
+            wholeFrames.draw(painterFrameTime(frame));
+        }
+        for (int frame = warmUp + 1; frame <= warmUp + count; ++frame)
+        {
+            countedWholeFrame(wholeFrames, painterFrameTime(frame));
         }
     }
 }
@@ -340,6 +346,11 @@ int main(int argc, char** argv)
         if (argument.startsWith(QStringLiteral("--warm-up=")))
         {
             warmUp = argument.mid(10).toInt();
+        }
+        // The warp without its AVX2 rows, for comparison.
+        if (argument == QStringLiteral("--sse2-only"))
+        {
+            HighwayWarp::setAvx2Allowed(false);
         }
     }
     for (const QString& argument : arguments)

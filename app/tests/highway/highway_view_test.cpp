@@ -32,6 +32,7 @@
 #include "widgets/styled_label.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,29 @@ TEST_F(HighwayViewTest, HighwayShowsTheTargetRowAndGemsOfTheirDrumColour)
     const QColor oval = image.pixelColor(target.toPoint() + QPoint(0, -1));
     EXPECT_GT(oval.red(), 225);
     EXPECT_LT(std::abs(oval.red() - oval.blue()), 12);
+}
+
+TEST_F(HighwayViewTest, HighwayCanvasFollowsThePaintersScaleNotThePixelRatio)
+{
+    // Drawn through a shrinking shell canvas, the frame is the same
+    // whatever pixel ratio the widget reports: its canvas is painted at
+    // the scale it is shown at.
+    load(PlayAlongMode::performance, {{0, 0.5, 0.1, 38, 100}, {1, 1.0, 0.1, 36, 100}});
+    show();
+    auto* highway = view->findChild<NoteHighwayWidget*>();
+    ASSERT_NE(highway, nullptr);
+    const auto frameAt = [&](double pixelRatio)
+    {
+        QImage image((QSizeF(highway->size()) * 0.8).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(0.8, 0.8);
+        highway->renderFrame(painter, QSizeF(highway->size()), pixelRatio);
+        return image;
+    };
+    const QImage shown = frameAt(0.8);
+    EXPECT_EQ(frameAt(2.0), shown);
+    EXPECT_EQ(frameAt(1.0), shown);
 }
 
 TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)

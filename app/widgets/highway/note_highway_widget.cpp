@@ -134,7 +134,14 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
     {
         m_index = NoteHighwayIndex(m_session.playAlong->songEvents());
     }
-    const double pixelScale = stage.scale * devicePixelRatio;
+    // Painted at the device's own scale: the shell canvas's scaling (part
+    // of the painter's transform, not of the pixel ratio) folded in, so the
+    // canvas is neither painted finer than it is shown nor enlarged twice.
+    const QTransform device = painter.deviceTransform();
+    const double deviceScale = device.type() <= QTransform::TxScale
+                                   ? std::max(std::abs(device.m11()), std::abs(device.m22()))
+                                   : devicePixelRatio;
+    const double pixelScale = stage.scale * (deviceScale > 0.0 ? deviceScale : devicePixelRatio);
     const QSize pixels(int(std::ceil(canvasRect.width() * pixelScale)),
                        int(std::ceil(canvasRect.height() * pixelScale)));
     if (m_canvas.size() != pixels)
@@ -146,7 +153,9 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
         QPainter canvas(&m_canvas);
         canvas.scale(pixelScale, pixelScale);
         canvas.translate(-canvasRect.left(), -canvasRect.top());
-        NoteHighwayPainter(painterInputs(), &m_scratch).paint(canvas, QSizeF(wc, kCanvasHeight));
+        NoteHighwayPainterInputs inputs = painterInputs();
+        inputs.canvasClear = true; // just filled transparent above
+        NoteHighwayPainter(inputs, &m_scratch).paint(canvas, QSizeF(wc, kCanvasHeight));
     }
 
     // The 1200-high box stands on the target row, as wide as the stage.

@@ -40,7 +40,9 @@ public:
 
     // The painter inputs of the current frame.
     NoteHighwayPainterInputs painterInputs() const;
-    // Draws the frame as the widget shows it into `painter` over `size`.
+    // Draws the frame as the widget shows it into `painter` over `size`,
+    // its canvas at the painter's device scale (`devicePixelRatio` when
+    // the painter rotates or shears).
     void renderFrame(QPainter& painter, QSizeF size, double devicePixelRatio);
 
     static constexpr double kCanvasHeight = 1200.0;

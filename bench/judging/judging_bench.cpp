@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <memory>
 
 namespace
@@ -146,12 +144,3 @@ BENCHMARK(missScanOneFrame)->Arg(300)->Arg(3000)->Arg(30000);
 BENCHMARK(secondsToBeats)->Arg(300)->Arg(3000)->Arg(30000);
 BENCHMARK(tempoAtPosition)->Arg(300)->Arg(3000)->Arg(30000);
 BENCHMARK(sectionLookUp)->Arg(300)->Arg(3000)->Arg(30000);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -149,12 +149,3 @@ void handleNoteOnWithDelivery(benchmark::State& state)
 }
 BENCHMARK(handleNoteOnWithDelivery)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

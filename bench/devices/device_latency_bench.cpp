@@ -12,11 +12,10 @@
 // Needs a running JACK server (the test runner's: dummy driver, 128 frames).
 #include "devices/midi_device_handler.h"
 #include "devices/virtual_midi_port_system.h"
-#include "drum_sound/standard_kit.h"
 #include "interface/interface_state.h"
 #include "sim/kit_simulator.h"
 #include "support/event_recorder.h"
-#include "support/jack_output_probe.h"
+#include "support/library_output.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +26,6 @@
 using namespace kadenzo;
 using namespace std::chrono_literals;
 
-extern "C" int64_t InitializeLumoApi(const LumoApi*);
-extern "C" void SetLumoApiMessagePort(int64_t);
-extern "C" void loadInstruments(const char*);
 extern "C" void connectToWindowsBluetoothSensor(const char*, const char*);
 
 namespace
@@ -64,35 +60,13 @@ int main(int argc, char** argv)
     const int hits = argc > 1 ? std::atoi(argv[1]) : 200;
 
     bench::JackOutputProbe probe("kadenzo_device_latency_probe");
-    if (!probe.isOpen())
-    {
-        std::fprintf(stderr, "no JACK server\n");
-        return 1;
-    }
-
     auto ports = std::make_shared<VirtualMidiPortSystem>();
     MidiDeviceHandler::getInstance().setPortSystem(ports);
     test::KitSimulator kit(*ports, "Kit", "kit-1");
-
-    const auto before = probe.libraryPorts();
-    InitializeLumoApi(test::EventRecorder::instance().api());
-    SetLumoApiMessagePort(1);
-    if (!test::EventRecorder::instance().waitForName("setupComplete"))
+    if (!bench::startLibraryHeardBy(probe) || !bench::loadStandardKit())
         return 1;
-    if (!probe.connectToNewPort(before))
-    {
-        std::fprintf(stderr, "cannot find or connect the library's output port\n");
-        return 1;
-    }
-
-    const auto list = test::instrumentList(SampleLibrary::standard);
-    loadInstruments(list.c_str());
     connectToWindowsBluetoothSensor("Kit", "kit-1");
-    if (!test::EventRecorder::instance().waitFor(
-            [](const test::RecordedEvent& e)
-            { return e.name == "handleDrumkitLoaded" && !e.values.empty() && e.values[0].asDouble == 1.0; },
-            10s) ||
-        !test::EventRecorder::instance().waitForName("handleAvailableMidiDevicesUpdated"))
+    if (!test::EventRecorder::instance().waitForName("handleAvailableMidiDevicesUpdated"))
         return 1;
     std::this_thread::sleep_for(700ms); // the kit's unanswered hello has timed out
 

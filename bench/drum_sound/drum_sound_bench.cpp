@@ -25,12 +25,6 @@ namespace
 constexpr double rate = 44100.0;
 constexpr int blockSize = 256;
 
-// The Standard kit as the app sends it.
-std::string standardList()
-{
-    return test::instrumentList(SampleLibrary::standard);
-}
-
 class LoadTimer : public SampleLoader::Listener
 {
 public:
@@ -174,7 +168,7 @@ int main(int argc, char** argv)
     synth.initialise();
 
     // Library load: loadInstruments of the Standard kit to progress 1.0.
-    const auto list = juce::String(standardList());
+    const auto list = juce::String(test::instrumentList(SampleLibrary::standard));
     std::vector<double> loads;
     for (int run = 0; run < 5; ++run)
     {

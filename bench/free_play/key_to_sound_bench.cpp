@@ -132,7 +132,6 @@ int main(int argc, char** argv)
     JackOutputProbe probe("kadenzo_key_probe");
     if (!probe.isOpen())
     {
-        std::fprintf(stderr, "no JACK server\n");
         return 1;
     }
     const auto before = probe.libraryPorts();
@@ -165,7 +164,6 @@ int main(int argc, char** argv)
     }
     if (!probe.connectToNewPort(before))
     {
-        std::fprintf(stderr, "cannot find or connect the library's output port\n");
         return 1;
     }
     // The library the app module opened: the same handle, its playNote export.

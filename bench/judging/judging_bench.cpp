@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 #include <memory>
 
 namespace
@@ -106,37 +104,32 @@ void missScanOneFrame(benchmark::State& state)
     }
 }
 
-void secondsToBeats(benchmark::State& state)
+// One look-up per frame at 60 Hz through the song, wrapping at its end.
+template <typename LookUp> void lookUpEveryFrame(benchmark::State& state, LookUp lookUp)
 {
     const auto song = makeSong(int(state.range(0)));
     double t = 0.0;
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(song->model->secondsToBeats(t));
+        benchmark::DoNotOptimize(lookUp(*song->model, t));
         t = t + 0.016 < song->length ? t + 0.016 : 0.0;
     }
+}
+
+void secondsToBeats(benchmark::State& state)
+{
+    lookUpEveryFrame(state, [](PlayAlongModel& model, double t) { return model.secondsToBeats(t); });
 }
 
 void tempoAtPosition(benchmark::State& state)
 {
-    const auto song = makeSong(int(state.range(0)));
-    double t = 0.0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(song->model->getUserSelectedBpm(t));
-        t = t + 0.016 < song->length ? t + 0.016 : 0.0;
-    }
+    lookUpEveryFrame(state, [](PlayAlongModel& model, double t) { return model.getUserSelectedBpm(t); });
 }
 
 void sectionLookUp(benchmark::State& state)
 {
-    const auto song = makeSong(int(state.range(0)));
-    double t = 0.0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(song->model->getBigScrubberPosition(t, 800.0));
-        t = t + 0.016 < song->length ? t + 0.016 : 0.0;
-    }
+    lookUpEveryFrame(state,
+                     [](PlayAlongModel& model, double t) { return model.getBigScrubberPosition(t, 800.0); });
 }
 
 } // namespace
@@ -146,12 +139,3 @@ BENCHMARK(missScanOneFrame)->Arg(300)->Arg(3000)->Arg(30000);
 BENCHMARK(secondsToBeats)->Arg(300)->Arg(3000)->Arg(30000);
 BENCHMARK(tempoAtPosition)->Arg(300)->Arg(3000)->Arg(30000);
 BENCHMARK(sectionLookUp)->Arg(300)->Arg(3000)->Arg(30000);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,7 @@
 // Usage: kadenzo_idle_bench [seconds, default 30]
 // Without an audio server: JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=none
 // ALSA_CONFIG_PATH=tools/alsa-no-devices.conf
-#include "support/event_recorder.h"
+#include "support/library_rig.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,9 +18,6 @@
 #include <unistd.h>
 
 using namespace kadenzo::test;
-
-extern "C" int64_t InitializeLumoApi(const LumoApi*);
-extern "C" void SetLumoApiMessagePort(int64_t);
 
 namespace
 {
@@ -85,9 +82,7 @@ std::map<int, ThreadFigures> sample()
 int main(int argc, char** argv)
 {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
-    InitializeLumoApi(EventRecorder::instance().api());
-    SetLumoApiMessagePort(1);
-    if (!EventRecorder::instance().waitForName("setupComplete"))
+    if (!startLibrary(1))
     {
         std::fprintf(stderr, "the library did not start\n");
         return 1;

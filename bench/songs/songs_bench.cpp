@@ -11,7 +11,7 @@
 #include "interface/interface_state.h"
 #include "interface/user_action_handler.h"
 #include "songs/song_fixtures.h"
-#include "support/event_recorder.h"
+#include "support/library_rig.h"
 #if KADENZO_COUNT_ALLOCATIONS
 #include "support/allocation_counter.h"
 #endif
@@ -29,21 +29,11 @@ using namespace kadenzo::test;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-extern "C" int64_t InitializeLumoApi(const LumoApi*);
-extern "C" void SetLumoApiMessagePort(int64_t);
-
 namespace
 {
-void run(std::function<void(UserActionHandler&)> work)
+void run(const std::function<void(UserActionHandler&)>& work)
 {
-    juce::WaitableEvent done;
-    postOperation(
-        [&](UserActionHandler& c)
-        {
-            work(c);
-            done.signal();
-        });
-    done.wait(30000);
+    runOnMessageThread(work, 30000);
 }
 
 double seconds(Clock::time_point t)
@@ -162,9 +152,7 @@ public:
 int main(int argc, char** argv)
 {
     const double playSeconds = argc > 1 ? std::atof(argv[1]) : 300.0;
-    InitializeLumoApi(EventRecorder::instance().api());
-    SetLumoApiMessagePort(3);
-    if (!EventRecorder::instance().waitForName("setupComplete"))
+    if (!startLibrary(3))
         return 1;
     auto& controller = *interfaceState().controller.load();
 

@@ -14,7 +14,10 @@ JackOutputProbe::JackOutputProbe(const char* clientName)
     jack_status_t status;
     client = jack_client_open(clientName, JackNoStartServer, &status);
     if (client == nullptr)
+    {
+        std::fprintf(stderr, "no JACK server\n");
         return;
+    }
     input = jack_port_register(client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     rate = jack_get_sample_rate(client);
     period = jack_get_buffer_size(client);
@@ -67,7 +70,12 @@ bool JackOutputProbe::connectToNewPort(const std::set<std::string>& before)
         for (const auto& p : libraryPorts())
             if (before.count(p) == 0)
                 port = p;
-    return !port.empty() && jack_connect(client, port.c_str(), jack_port_name(input)) == 0;
+    if (port.empty() || jack_connect(client, port.c_str(), jack_port_name(input)) != 0)
+    {
+        std::fprintf(stderr, "cannot find or connect the library's output port\n");
+        return false;
+    }
+    return true;
 }
 
 void JackOutputProbe::waitForSilence() const

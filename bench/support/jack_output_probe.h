@@ -20,6 +20,7 @@ namespace kadenzo::bench
 class JackOutputProbe
 {
 public:
+    // Says on stderr when there is no server to open the client on.
     explicit JackOutputProbe(const char* clientName);
     ~JackOutputProbe();
 
@@ -30,7 +31,8 @@ public:
     // The library's output ports (its JACK client is named after JUCE).
     std::set<std::string> libraryPorts() const;
     // Connects to the library output port that is not among `before`,
-    // waiting up to two seconds for it to appear.
+    // waiting up to two seconds for it to appear; says on stderr when it
+    // cannot.
     bool connectToNewPort(const std::set<std::string>& before);
 
     // Waits for a silent block, then for a random phase of the period, so

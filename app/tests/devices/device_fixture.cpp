@@ -1,4 +1,5 @@
 #include "device_fixture.h"
+#include "fake_call_text.h"
 
 #include "models/responses/tokens.h"
 #include "models/state/assignment_model.h"
@@ -18,8 +19,6 @@
 
 #include <QTcpServer>
 #include <QTest>
-
-#include <sstream>
 
 namespace kadenzo::test
 {
@@ -173,44 +172,7 @@ DeviceServices DeviceFixture::services()
 
 std::vector<std::string> DeviceFixture::takeCalls(const std::vector<std::string>& names)
 {
-    std::vector<std::string> result;
-    const auto& calls = fake.calls();
-    for (std::size_t i = m_seenCalls; i < calls.size(); ++i)
-    {
-        const FakeCall& call = calls[i];
-        if (!names.empty() && std::find(names.begin(), names.end(), call.name) == names.end())
-        {
-            continue;
-        }
-        std::ostringstream text;
-        text << call.name << "(";
-        for (std::size_t v = 0; v < call.values.size(); ++v)
-        {
-            const FakeValue& value = call.values[v];
-            text << (v > 0 ? ", " : "");
-            switch (value.kind)
-            {
-            case FakeValue::Kind::real:
-                text << value.real;
-                break;
-            case FakeValue::Kind::text:
-                text << value.bytes;
-                break;
-            case FakeValue::Kind::bytes:
-                text << "<" << value.bytes.size() << " bytes>";
-                break;
-            case FakeValue::Kind::boolean:
-                text << (value.integer ? "true" : "false");
-                break;
-            default:
-                text << value.integer;
-            }
-        }
-        text << ")";
-        result.push_back(text.str());
-    }
-    m_seenCalls = calls.size();
-    return result;
+    return takeFakeCallTexts(fake.calls(), m_seenCalls, names);
 }
 
 void DeviceFixture::signIn()

@@ -81,6 +81,18 @@ protected:
             return posts.back().future();
         };
     }
+    // Records the posts, opens the brief survey and answers its three
+    // questions; the feedback page is shown.
+    SurveyDialog* openAnsweredBrief()
+    {
+        recordPosts();
+        SurveyDialog* dialog = open(SurveyType::brief);
+        press(main(dialog));
+        answerRadio(dialog, QStringLiteral("I haven't tried to connect yet"));
+        answerRadio(dialog, QStringLiteral("Satisfied"));
+        answerRadio(dialog, QStringLiteral("Easy"));
+        return dialog;
+    }
 };
 
 TEST_F(SurveyDialogTest, BriefHasFiveSegmentsAndFullEight)
@@ -161,12 +173,7 @@ TEST_F(SurveyDialogTest, AnswersGoOutOnceAndTheOutcomeShows)
     };
     for (const auto& c : cases)
     {
-        recordPosts();
-        SurveyDialog* dialog = open(SurveyType::brief);
-        press(main(dialog));
-        answerRadio(dialog, QStringLiteral("I haven't tried to connect yet"));
-        answerRadio(dialog, QStringLiteral("Satisfied"));
-        answerRadio(dialog, QStringLiteral("Easy"));
+        SurveyDialog* dialog = openAnsweredBrief();
         auto* feedback = find<QPlainTextEdit>("surveyFeedbackField");
         ASSERT_NE(feedback, nullptr);
         QTest::keyClicks(feedback, QStringLiteral("Great"));
@@ -199,12 +206,7 @@ TEST_F(SurveyDialogTest, AnswersGoOutOnceAndTheOutcomeShows)
 
 TEST_F(SurveyDialogTest, LateTrueAfterTheWaitStillFinishes)
 {
-    recordPosts();
-    SurveyDialog* dialog = open(SurveyType::brief);
-    press(main(dialog));
-    answerRadio(dialog, QStringLiteral("I haven't tried to connect yet"));
-    answerRadio(dialog, QStringLiteral("Satisfied"));
-    answerRadio(dialog, QStringLiteral("Easy"));
+    SurveyDialog* dialog = openAnsweredBrief();
     press(main(dialog));
     clock.advance(SurveyDialog::kWaitMs);
     EXPECT_EQ(dialog->flow().page(), SurveyScreenState::failed);

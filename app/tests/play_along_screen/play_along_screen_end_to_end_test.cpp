@@ -7,6 +7,7 @@
 #include "jack_server.h"
 #include "shared_widgets_test_support.h"
 #include "test_http_server.h"
+#include "test_song_session.h"
 
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
@@ -25,12 +26,10 @@
 #include "services/api/api_client.h"
 #include "services/storage/memory_credential_store.h"
 #include "support/loopback_api.h"
-#include "support/test_songs.h"
 #include "utils/navigation/play_along_presenter.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/navigation/navigator.h"
 
-#include <QFile>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -92,23 +91,11 @@ TEST_F(PlayAlongScreenEndToEnd, APerfectPerformancePostsOnceAndEndsInTheSummary)
     Difficulty difficulty;
     difficulty.id = 71;
     difficulty.difficulty = QStringLiteral("Moderate");
-    auto session = std::make_shared<PlayAlongSession>();
-    session->playAlong = std::make_unique<PlayAlongModel>(true, nullptr, chapter, course, difficulty, false,
-                                                          PlayAlongMode::performance, &bridge.sender());
-    session->duration = std::make_unique<DurationModel>(PlayAlongMode::performance, &bridge.sender());
-    session->playback =
-        std::make_unique<PlaybackModel>(PlayAlongMode::performance, &preferences, &bridge.sender());
+    std::shared_ptr<PlayAlongSession> session =
+        PlayAlongSession::create(PlayAlongMode::performance, bridge.sender(), &preferences, nullptr, chapter,
+                                 course, difficulty, true);
     PlayAlongModel* playAlong = session->playAlong.get();
-    bridge.setSongModels(playAlong, session->duration.get(), session->playback.get());
-    const QByteArray midi = testSongFile("midi.mid");
-    const QByteArray instruments = testSongFile("instruments.mp3");
-    ASSERT_FALSE(midi.isEmpty());
-    ASSERT_FALSE(instruments.isEmpty());
-    bridge.sender().sendMusicFiles(QByteArray(), instruments, false);
-    bridge.sender().sendMidiFile(midi);
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return playAlong->allNotesReceived(); }, 15000)) << "no sentAllMidi";
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return session->duration->duration() > 7.9; }, 15000))
-        << "track not loaded";
+    ASSERT_TRUE(handTestSong(bridge, *session));
     bridge.sender().startPerformanceMode();
     registry.get<NotesModel>()->trackingHandler()->startSongActivityTracking(
         TrackingPlayMode::performance, difficulty.id, playAlong->playableNoteCount());

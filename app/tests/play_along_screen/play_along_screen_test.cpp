@@ -69,6 +69,16 @@ protected:
         bool guided = false;
     };
 
+    // A session of the tutorial course.
+    static Load tutorialCourse()
+    {
+        Load options;
+        options.mode = PlayAlongMode::tutorial;
+        options.course.id = 1;
+        options.course.isTutorial = 1;
+        return options;
+    }
+
     void load(const Load& options)
     {
         KadenzoInterop& bridge = interop ? *interop : startReady();
@@ -81,10 +91,12 @@ protected:
         chapter.timeSignatures = QStringLiteral("4/4");
         Difficulty difficulty;
         difficulty.difficulty = apiName(options.level);
-        auto created = std::make_unique<PlayAlongModel>(false, nullptr, chapter, options.course, difficulty,
-                                                        false, options.mode, &bridge.sender(), &clock);
-        bridge.setSongModels(created.get(), nullptr, nullptr);
-        model = std::move(created);
+        session = PlayAlongSession::create(options.mode, bridge.sender(), &preferences, &clock, chapter,
+                                           options.course, difficulty);
+        playAlong = session->playAlong.get();
+        duration = session->duration.get();
+        playback = session->playback.get();
+        bridge.setSongModels(playAlong, nullptr, nullptr);
         postSong(
             {{0, 2.5, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}, {2, 3.5, 0.1, 38, 100}, {3, 4.0, 0.1, 36, 100}},
             {{0.0, 4, 4}}, {{0.0, 120.0}});
@@ -92,18 +104,11 @@ protected:
         {
             ChapterLoop loop;
             loop.note = 10;
-            model->setGuidedPracticeModel(GuidedPracticeModel::createModel({loop}, false, {}, 1, 0, &clock));
+            playAlong->setGuidedPracticeModel(
+                GuidedPracticeModel::createModel({loop}, false, {}, 1, 0, &clock));
         }
-        session = std::make_shared<PlayAlongSession>();
-        session->playAlong = std::move(model);
-        session->duration = std::make_unique<DurationModel>(options.mode, &bridge.sender(), &clock);
-        session->playback =
-            std::make_unique<PlaybackModel>(options.mode, &preferences, &bridge.sender(), &clock);
-        session->duration->timeUpdated({0.0, 30.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
-        bridge.setSongModels(session->playAlong.get(), session->duration.get(), session->playback.get());
-        playAlong = session->playAlong.get();
-        duration = session->duration.get();
-        playback = session->playback.get();
+        duration->timeUpdated({0.0, 30.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
+        bridge.setSongModels(playAlong, duration, playback);
     }
 
     PlayAlongScreen::Dependencies dependencies()
@@ -337,20 +342,9 @@ TEST_F(PlayAlongScreenTest, AStaleTutorialFlagDoesNotHoldUpAPerformance)
     EXPECT_TRUE(hostCalls(QStringLiteral("startPracticeMode")).isEmpty());
 }
 
-Course tutorialCourse()
-{
-    Course course;
-    course.id = 1;
-    course.isTutorial = 1;
-    return course;
-}
-
 TEST_F(PlayAlongScreenTest, ARestartCancelsTheTutorialsPendingPopoversAndStartsThemAgain)
 {
-    Load options;
-    options.mode = PlayAlongMode::tutorial;
-    options.course = tutorialCourse();
-    load(options);
+    load(tutorialCourse());
     show();
     advance(1);
     ASSERT_EQ(popovers, QList<Popover>({Popover::realtimeFeedback}));
@@ -366,10 +360,7 @@ TEST_F(PlayAlongScreenTest, ARestartCancelsTheTutorialsPendingPopoversAndStartsT
 
 TEST_F(PlayAlongScreenTest, ATutorialGradeCrossingEveryMarkShowsOnePopoverPerChange)
 {
-    Load options;
-    options.mode = PlayAlongMode::tutorial;
-    options.course = tutorialCourse();
-    load(options);
+    load(tutorialCourse());
     show();
     advance(1);
     popovers.clear();
@@ -441,10 +432,7 @@ TEST_F(PlayAlongScreenTest, MenuCommandsActOnTheSessionExceptInTheTutorialCourse
     };
     Load practice;
     practice.mode = PlayAlongMode::practice;
-    Load tutorial;
-    tutorial.mode = PlayAlongMode::tutorial;
-    tutorial.course = tutorialCourse();
-    const Row rows[] = {{"free practice", practice, true}, {"tutorial course", tutorial, false}};
+    const Row rows[] = {{"free practice", practice, true}, {"tutorial course", tutorialCourse(), false}};
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);

@@ -9,6 +9,7 @@
 #include "jack_server.h"
 #include "shared_widgets_test_support.h"
 #include "support/wait.h"
+#include "test_song_session.h"
 
 #include "models/enums/play_along/tutorial_bubble_type.h"
 #include "models/provider/model_registry.h"
@@ -36,7 +37,6 @@
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/highway_tutorial_bubble_widget.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QPointer>
 
@@ -51,12 +51,6 @@ namespace
 
 using Effect = StickAnimationWidget::Effect;
 using Pad = ColoredDrumKitItemType;
-
-QByteArray testSongFile(const char* name)
-{
-    QFile file(QStringLiteral(KADENZO_TEST_SONGS_DIR "/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class TutorialEndToEnd : public BridgeFixture
 {
@@ -144,24 +138,12 @@ TEST_F(TutorialEndToEnd, TheSongStopsAtItsFirstNoteWithTheBubbleAndTheSticksOnIt
     Difficulty difficulty;
     difficulty.id = 31;
     difficulty.difficulty = QStringLiteral("Basic");
-    auto session = std::make_shared<PlayAlongSession>();
-    session->playAlong = std::make_unique<PlayAlongModel>(false, nullptr, chapter, course, difficulty, false,
-                                                          PlayAlongMode::tutorial, &bridge.sender());
-    session->duration = std::make_unique<DurationModel>(PlayAlongMode::tutorial, &bridge.sender());
-    session->playback =
-        std::make_unique<PlaybackModel>(PlayAlongMode::tutorial, &preferences, &bridge.sender());
+    std::shared_ptr<PlayAlongSession> session = PlayAlongSession::create(
+        PlayAlongMode::tutorial, bridge.sender(), &preferences, nullptr, chapter, course, difficulty);
     PlayAlongModel* playAlong = session->playAlong.get();
     DurationModel* duration = session->duration.get();
     PlaybackModel* playback = session->playback.get();
-    bridge.setSongModels(playAlong, duration, playback);
-    const QByteArray midi = testSongFile("midi.mid");
-    const QByteArray instruments = testSongFile("instruments.mp3");
-    ASSERT_FALSE(midi.isEmpty());
-    ASSERT_FALSE(instruments.isEmpty());
-    bridge.sender().sendMusicFiles(QByteArray(), instruments, false);
-    bridge.sender().sendMidiFile(midi);
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return playAlong->allNotesReceived(); }, 15000)) << "no sentAllMidi";
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return duration->duration() > 7.9; }, 15000)) << "track not loaded";
+    ASSERT_TRUE(handTestSong(bridge, *session));
     bridge.sender().startPracticeMode();
 
     // The tutorial's first popover stays open (the learner reads it) while

@@ -40,12 +40,8 @@ TEST_F(PracticeEndToEnd, GuidedStartPlaysTheFirstLoopAtSevenTenthsOfTheTempo)
     Difficulty difficulty;
     difficulty.id = 5;
     difficulty.difficulty = QStringLiteral("Basic");
-    auto session = std::make_shared<PlayAlongSession>();
-    session->playAlong = std::make_unique<PlayAlongModel>(false, nullptr, chapter, course, difficulty, false,
-                                                          PlayAlongMode::practice, &library.sender(), &clock);
-    session->duration = std::make_unique<DurationModel>(PlayAlongMode::practice, &library.sender(), &clock);
-    session->playback =
-        std::make_unique<PlaybackModel>(PlayAlongMode::practice, nullptr, &library.sender(), &clock);
+    std::shared_ptr<PlayAlongSession> session = PlayAlongSession::create(
+        PlayAlongMode::practice, library.sender(), nullptr, &clock, chapter, course, difficulty);
     library.setSongModels(session->playAlong.get(), session->duration.get(), session->playback.get());
     QFile instruments(QStringLiteral(KADENZO_TEST_SONGS_DIR "/instruments.mp3"));
     ASSERT_TRUE(instruments.open(QIODevice::ReadOnly));

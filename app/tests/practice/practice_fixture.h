@@ -179,10 +179,9 @@ protected:
         difficulty.id = 5;
         difficulty.difficulty = QStringLiteral("Basic");
         difficulty.chapterId = 17;
-        auto session = std::make_shared<PlayAlongSession>();
-        session->playAlong =
-            std::make_unique<PlayAlongModel>(false, nullptr, chapter, course, difficulty, false,
-                                             PlayAlongMode::practice, &interop->sender(), &clock);
+        std::shared_ptr<PlayAlongSession> session = PlayAlongSession::create(
+            PlayAlongMode::practice, interop->sender(), &preferences, &clock, chapter, course, difficulty);
+        // The practice screen reads the song through its session model alone.
         interop->setSongModels(session->playAlong.get(), nullptr, nullptr);
         postSong({{0, 0.0, 4.0, 10, 10},
                   {1, 4.0, 4.0, 10, 20},

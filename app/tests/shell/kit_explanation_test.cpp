@@ -46,14 +46,10 @@ protected:
     }
     void TearDown() override { resetDialogServices(); }
 
-    ModelRegistry& models() { return app->models(); }
-    Navigator* navigator() { return app->app()->navigator(); }
     SampleModel& samples() { return *models().get<SampleModel>(); }
     void openWalkThrough()
     {
-        PushOptions options;
-        options.animated = false;
-        KadenzoNavigator::push(navigator(), OnboardingRoutes::drumKitExplanation(models(), false), options);
+        open(OnboardingRoutes::drumKitExplanation(models(), false));
         QTest::qWait(20);
         markers = navigator()->currentPage()->findChild<DrumKitMarkersView*>();
         ASSERT_NE(markers, nullptr);

@@ -47,18 +47,6 @@ protected:
         resetAppHooks();
     }
 
-    ModelRegistry& models() { return app->models(); }
-    Navigator* navigator() { return app->app()->navigator(); }
-    QString top()
-    {
-        return navigator()->currentPage() ? navigator()->currentPage()->objectName() : QString();
-    }
-    void open(QWidget* page)
-    {
-        PushOptions options;
-        options.animated = false;
-        KadenzoNavigator::push(navigator(), page, options);
-    }
     // Reports `names` as the connected devices.
     void devices(const QStringList& names)
     {

@@ -36,8 +36,6 @@ class PlayDrumScreenTest : public ShellFixture
 protected:
     void SetUp() override { start(QSize(1000, 860)); }
 
-    ModelRegistry& models() { return app->models(); }
-    Navigator* navigator() { return app->app()->navigator(); }
     AssignmentModel* assignment() { return models().get<AssignmentModel>(); }
     PositionModel* positions() { return models().get<PositionModel>(); }
 

@@ -1,10 +1,14 @@
 #include "shell_fixture.h"
 
+#include "kadenzo_app.h"
+#include "models/provider/model_registry.h"
 #include "models/state/onboarding_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/analytics_value_text.h"
 #include "services/app_hooks.h"
 #include "services/storage/memory_credential_store.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/scaled_canvas.h"
 
 #include "glintel/method_channel.h"
@@ -121,6 +125,29 @@ void ShellFixture::recordUsageEvents(const QString& prefix, QStringList& events)
             }
             events << (values.isEmpty() ? name : name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
         });
+}
+
+ModelRegistry& ShellFixture::models() const
+{
+    return app->models();
+}
+
+Navigator* ShellFixture::navigator() const
+{
+    return app->app()->navigator();
+}
+
+QString ShellFixture::top() const
+{
+    QWidget* page = navigator()->currentPage();
+    return page ? page->objectName() : QString();
+}
+
+void ShellFixture::open(QWidget* page) const
+{
+    PushOptions options;
+    options.animated = false;
+    KadenzoNavigator::push(navigator(), page, options);
 }
 
 } // namespace kadenzo::test

@@ -17,6 +17,14 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
+namespace kadenzo
+{
+class ModelRegistry;
+class Navigator;
+} // namespace kadenzo
+
 namespace kadenzo::test
 {
 
@@ -40,6 +48,14 @@ protected:
     // Records the usage events whose names start with `prefix` into
     // `events`, as "name key=value,…", until the observer is reset.
     static void recordUsageEvents(const QString& prefix, QStringList& events);
+
+    // The started app's models and navigator.
+    ModelRegistry& models() const;
+    Navigator* navigator() const;
+    // The object name of the page on top (empty when there is none).
+    QString top() const;
+    // Pushes `page` without animation.
+    void open(QWidget* page) const;
 
     QTemporaryDir folder;
     glintel::NativePorts ports;

@@ -22,13 +22,39 @@
 #include <QTest>
 
 #include <stdexcept>
+#include <vector>
 
 namespace kadenzo::test
 {
 namespace
 {
 
-using StartUpTest = ShellFixture;
+class StartUpTest : public ShellFixture
+{
+protected:
+    // Stops the started app as the program does when it quits.
+    void stop()
+    {
+        app->shutdown();
+        delete app->canvas();
+        app.reset();
+    }
+
+    // Starts the app once, so that its database is made and seeded, stops
+    // it, and runs `statements` on the database it leaves.
+    void startThenEditDatabase(const std::vector<const char*>& statements)
+    {
+        start();
+        const QString path = app->database().filePath();
+        stop();
+        SqlConnection connection;
+        connection.open(path.toStdString());
+        for (const char* statement : statements)
+        {
+            connection.execute(statement);
+        }
+    }
+};
 
 // Presses the widget named `name` on the page now on top of the root navigator.
 bool pressOnTop(KadenzoApp* root, const QString& name)
@@ -144,16 +170,7 @@ TEST_F(StartUpTest, AGuestWalksTheGuideWithoutADeviceToTheShell)
 
 TEST_F(StartUpTest, NoKitsWhileTheGuideWasDoneShowsTheGuideAgain)
 {
-    start();
-    const QString path = app->database().filePath();
-    app->shutdown();
-    delete app->canvas();
-    app.reset();
-    {
-        SqlConnection connection;
-        connection.open(path.toStdString());
-        connection.execute("DELETE FROM drum_kits");
-    }
+    startThenEditDatabase({"DELETE FROM drum_kits"});
     Preferences(folder.filePath(QStringLiteral("config/prefs.ini")))
         .setBool(QStringLiteral("tried_onboarding"), true);
     // No kits: the database is seeded again and the preferences cleared.
@@ -180,20 +197,12 @@ TEST_F(StartUpTest, TheStoredUserIsTheUserModelsAtTheNextStart)
     for (const Case& entry : cases)
     {
         SCOPED_TRACE(entry.name);
-        start();
-        const QString path = app->database().filePath();
-        app->shutdown();
-        delete app->canvas();
-        app.reset();
+        std::vector<const char*> statements{"DELETE FROM users"};
+        if (entry.row)
         {
-            SqlConnection connection;
-            connection.open(path.toStdString());
-            connection.execute("DELETE FROM users");
-            if (entry.row)
-            {
-                connection.execute(entry.row);
-            }
+            statements.push_back(entry.row);
         }
+        startThenEditDatabase(statements);
         start();
         if (!entry.started)
         {
@@ -213,9 +222,7 @@ TEST_F(StartUpTest, TheStoredUserIsTheUserModelsAtTheNextStart)
                 EXPECT_TRUE(user->hasVerifiedUser());
             }
         }
-        app->shutdown();
-        delete app->canvas();
-        app.reset();
+        stop();
     }
 }
 

@@ -49,18 +49,6 @@ protected:
     }
     void TearDown() override { AnalyticsController::setEventObserver({}); }
 
-    ModelRegistry& models() { return app->models(); }
-    Navigator* navigator() { return app->app()->navigator(); }
-    QString top()
-    {
-        return navigator()->currentPage() ? navigator()->currentPage()->objectName() : QString();
-    }
-    void open(QWidget* page)
-    {
-        PushOptions options;
-        options.animated = false;
-        KadenzoNavigator::push(navigator(), page, options);
-    }
     bool moveTo(const char* page)
     {
         return waitFor([&] { return top() == QLatin1String(page); });

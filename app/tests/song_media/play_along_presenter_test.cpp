@@ -48,21 +48,14 @@ protected:
     PlayAlongPresenterTest()
     {
         ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_ASSETS_DIR));
-        models.provide<SongLoadingModel>([this] { return std::make_unique<SongLoadingModel>(&clock); });
+        provideLoadingModels(models);
         models.provide<NotesModel>(
             [this]
             {
                 return std::make_unique<NotesModel>(std::make_unique<ActivityTrackingHandler>(
                     ActivityTrackingHandler::Dependencies{nullptr, {}, {}, {}, {}, &clock}));
             });
-        models.provide<SensorsModel>([] { return std::make_unique<SensorsModel>(); });
         models.provide<DrumKitModel>([] { return std::make_unique<KitRecordingModel>(); });
-        models.provide<UserModel>([] { return std::make_unique<UserModel>(); });
-        models.provide<PositionModel>([] { return std::make_unique<PositionModel>(); });
-        models.provide<CourseModel>([] { return std::make_unique<CourseModel>(); });
-        models.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
-        models.provide<AudioModel>(
-            [this] { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
         PlayAlongPresenter::setDependencies(
             {&models, &preferences, interop.get(),
              [this](std::int64_t course, std::int64_t chapter)

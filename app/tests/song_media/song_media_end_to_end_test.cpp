@@ -31,16 +31,9 @@ protected:
     SongMediaEndToEnd() : SongMediaFixture(QString::fromUtf8(KADENZO_LIBRARY_PATH))
     {
         ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_ASSETS_DIR));
-        models.provide<SongLoadingModel>([this] { return std::make_unique<SongLoadingModel>(&clock); });
+        provideLoadingModels(models);
         models.provide<NotesModel>([] { return std::make_unique<NotesModel>(); });
-        models.provide<SensorsModel>([] { return std::make_unique<SensorsModel>(); });
         models.provide<DrumKitModel>([] { return std::make_unique<DrumKitModel>(); });
-        models.provide<UserModel>([] { return std::make_unique<UserModel>(); });
-        models.provide<PositionModel>([] { return std::make_unique<PositionModel>(); });
-        models.provide<CourseModel>([] { return std::make_unique<CourseModel>(); });
-        models.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
-        models.provide<AudioModel>(
-            [this] { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
         Difficulty difficulty;
         difficulty.id = 301;
         difficulty.difficulty = QStringLiteral("Basic");

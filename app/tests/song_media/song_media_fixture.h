@@ -5,6 +5,14 @@
 #include "test_http_server.h"
 
 #include "authenticated_downloader.h"
+#include "models/provider/model_registry.h"
+#include "models/state/animated_image_model.h"
+#include "models/state/audio_model.h"
+#include "models/state/course_model.h"
+#include "models/state/position_model.h"
+#include "models/state/sensors_model.h"
+#include "models/state/song_loading_model.h"
+#include "models/state/user_model.h"
 #include "services/api/services/song_api_service.h"
 
 #include <QDir>
@@ -48,6 +56,20 @@ protected:
                                          {}});
     }
     ~SongMediaFixture() override { SongApiService::setDependencies({}); }
+
+    // Provides in `models` what loading a session reaches, apart from the
+    // notes and drum-kit models, which each test provides its own way.
+    void provideLoadingModels(ModelRegistry& models)
+    {
+        models.provide<SongLoadingModel>([this] { return std::make_unique<SongLoadingModel>(&clock); });
+        models.provide<SensorsModel>([] { return std::make_unique<SensorsModel>(); });
+        models.provide<UserModel>([] { return std::make_unique<UserModel>(); });
+        models.provide<PositionModel>([] { return std::make_unique<PositionModel>(); });
+        models.provide<CourseModel>([] { return std::make_unique<CourseModel>(); });
+        models.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
+        models.provide<AudioModel>(
+            [this] { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
+    }
 
     // The bytes of a small but real MP3 and MIDI file.
     static QByteArray mp3(char tag = 'a') { return QByteArray("ID3\x04\x00\x00\x00\x00\x00\x00", 10) + tag; }

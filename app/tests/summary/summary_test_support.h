@@ -1,6 +1,9 @@
 #pragma once
 
-// Results, attempts and screenshots of the summary tests.
+// Results and attempts of the summary tests; screenshots as the shared
+// widgets' tests take them.
+
+#include "shared_widgets/shared_widgets_test_support.h"
 
 #include "models/classes/note_highway_summary.h"
 #include "models/responses/tracking_response.h"
@@ -105,25 +108,6 @@ inline QList<ChapterProgressResponse> attempts(int count)
                             0.5 + 0.15 * std::sin(i), 1709640000 + i * 86400));
     }
     return list;
-}
-
-// Saves the widget at 2x under build/screenshots for a person to look at.
-inline void saveScreenshot(QWidget& widget, const QString& name, QColor background = QColor(0xEF, 0xEF, 0xEF))
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
-    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2.0);
-    image.fill(background);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
-}
-
-inline void showAt(QWidget& widget, QSize size)
-{
-    widget.resize(size);
-    widget.show();
-    QTest::qWait(0);
 }
 
 // Lets an animation reach its end at once.

@@ -31,6 +31,20 @@ namespace kadenzo
 PlayAlongSession::PlayAlongSession() = default;
 PlayAlongSession::~PlayAlongSession() = default;
 
+std::shared_ptr<PlayAlongSession> PlayAlongSession::create(PlayAlongMode mode, KadenzoInteropSender& sender,
+                                                           Preferences* preferences, Clock* clock,
+                                                           const Chapter& chapter, const Course& course,
+                                                           const Difficulty& difficulty, bool showPerfectHits,
+                                                           AudioModel* audio, bool jazzLettering)
+{
+    auto session = std::make_shared<PlayAlongSession>();
+    session->playAlong = std::make_unique<PlayAlongModel>(showPerfectHits, audio, chapter, course, difficulty,
+                                                          jazzLettering, mode, &sender, clock);
+    session->duration = std::make_unique<DurationModel>(mode, &sender, clock);
+    session->playback = std::make_unique<PlaybackModel>(mode, preferences, &sender, clock);
+    return session;
+}
+
 namespace
 {
 
@@ -182,13 +196,9 @@ private:
     {
         KadenzoInterop& interop = m_interop;
         KadenzoInteropSender& sender = interop.sender();
-        m_session = std::make_shared<PlayAlongSession>();
-        m_session->playAlong = std::make_unique<PlayAlongModel>(
-            m_courses && m_courses->showPerfectHits(), m_audio, m_chapter, m_course, m_difficulty,
-            isJazzCourse(m_chapter.courseId), m_mode, &sender, m_deps.clock);
-        m_session->duration = std::make_unique<DurationModel>(m_mode, &sender, m_deps.clock);
-        m_session->playback =
-            std::make_unique<PlaybackModel>(m_mode, m_deps.preferences, &sender, m_deps.clock);
+        m_session = PlayAlongSession::create(
+            m_mode, sender, m_deps.preferences, m_deps.clock, m_chapter, m_course, m_difficulty,
+            m_courses && m_courses->showPerfectHits(), m_audio, isJazzCourse(m_chapter.courseId));
         if (m_caller.isShown())
         {
             const ImageContext context{m_caller.devicePixelRatio, m_caller.view};

@@ -18,9 +18,11 @@
 namespace kadenzo
 {
 
+class AudioModel;
 class Clock;
 class DurationModel;
 class KadenzoInterop;
+class KadenzoInteropSender;
 class ModelRegistry;
 class PlayAlongModel;
 class PlaybackModel;
@@ -36,6 +38,14 @@ struct PlayAlongSession
 
     PlayAlongSession();
     ~PlayAlongSession();
+
+    // The three models of a session in `mode`, reaching the library through
+    // `sender`; none is attached to the bridge yet. `preferences` and
+    // `clock` may be none (not kept; the system clock).
+    static std::shared_ptr<PlayAlongSession>
+    create(PlayAlongMode mode, KadenzoInteropSender& sender, Preferences* preferences, Clock* clock,
+           const Chapter& chapter, const Course& course, const Difficulty& difficulty,
+           bool showPerfectHits = false, AudioModel* audio = nullptr, bool jazzLettering = false);
 };
 
 // Loads one play-along session: the chapter stored, the kit switched, the

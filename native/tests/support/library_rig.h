@@ -32,16 +32,23 @@ inline bool runOnMessageThread(const std::function<void(UserActionHandler&)>& wo
     return done->wait(timeoutMs);
 }
 
+// Starts the controller on the event recorder, posting to `port`, and waits
+// for its "setupComplete".
+inline bool startLibrary(int64_t port)
+{
+    if (InitializeLumoApi(EventRecorder::instance().api()) != 0)
+        return false;
+    SetLumoApiMessagePort(port);
+    return EventRecorder::instance().waitForName("setupComplete").has_value();
+}
+
 // Starts the controller on `port` and then, on the message thread, gives the
 // device handler the virtual ports. The controller comes first: the device
 // handler starts a JUCE timer when it is created, and timers started before
 // the library's message thread exists never fire.
 inline bool startLibraryWithVirtualPorts(int64_t port, std::shared_ptr<VirtualMidiPortSystem> ports)
 {
-    if (InitializeLumoApi(EventRecorder::instance().api()) != 0)
-        return false;
-    SetLumoApiMessagePort(port);
-    if (!EventRecorder::instance().waitForName("setupComplete"))
+    if (!startLibrary(port))
         return false;
     return runOnMessageThread([ports](UserActionHandler&)
                               { MidiDeviceHandler::getInstance().setPortSystem(ports); });

@@ -27,9 +27,7 @@ QRect unclippedPart(const QWidget* widget)
 }
 } // namespace
 
-CanvasOpacityEffect::CanvasOpacityEffect(QWidget* widget) : QGraphicsEffect(widget), m_widget(widget)
-{
-}
+CanvasOpacityEffect::CanvasOpacityEffect(QWidget* widget) : QGraphicsEffect(widget), m_widget(widget) {}
 
 void CanvasOpacityEffect::setOpacity(double opacity)
 {
@@ -76,11 +74,12 @@ void CanvasOpacityEffect::draw(QPainter* painter)
         widget->render(&layerPainter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     painter->save();
+    painter->setWorldTransform(QTransform());
     if (scaled)
     {
-        painter->setClipRect(unclippedPart(widget), Qt::IntersectClip);
+        // Rounded as Qt rounds the widget's place when it draws it itself.
+        painter->setClipRect(world.mapRect(unclippedPart(widget)), Qt::IntersectClip);
     }
-    painter->setWorldTransform(QTransform());
     painter->setOpacity(m_opacity);
     painter->drawImage(pixels.topLeft(), layer);
     painter->restore();

@@ -56,18 +56,20 @@ void CanvasOpacityEffect::draw(QPainter* painter)
         // the device's clip after the effect has drawn.)
         painter->paintEngine()->setSystemClip(QRegion());
     }
-    // The picture at the device's own resolution, so text and edges stay as
-    // sharp as when the widget draws itself.
-    const QRectF drawn = world.mapRect(QRectF(widget->rect()));
-    const QRect pixels = drawn.toAlignedRect();
+    // The picture at the device's own resolution, on whole device pixels, so
+    // text and edges stay as sharp as when the widget draws itself.
     const qreal pixelRatio = painter->device()->devicePixelRatio();
-    QImage layer(pixels.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    const QRect devicePixels = (world * QTransform::fromScale(pixelRatio, pixelRatio))
+                                   .mapRect(QRectF(widget->rect()))
+                                   .toAlignedRect();
+    const QPointF origin = QPointF(devicePixels.topLeft()) / pixelRatio;
+    QImage layer(devicePixels.size(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(pixelRatio);
     layer.fill(Qt::transparent);
     {
         QPainter layerPainter(&layer);
         layerPainter.setRenderHints(painter->renderHints());
-        layerPainter.setWorldTransform(world * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+        layerPainter.setWorldTransform(world * QTransform::fromTranslate(-origin.x(), -origin.y()));
         // A clipped painter gives the widgets drawn on it a clip of their
         // own, which effects inside this widget can correct as above.
         layerPainter.setClipRect(widget->rect());
@@ -81,7 +83,7 @@ void CanvasOpacityEffect::draw(QPainter* painter)
         painter->setClipRect(world.mapRect(unclippedPart(widget)), Qt::IntersectClip);
     }
     painter->setOpacity(m_opacity);
-    painter->drawImage(pixels.topLeft(), layer);
+    painter->drawImage(origin, layer);
     painter->restore();
 }
 

@@ -94,18 +94,22 @@ TEST_F(CanvasFadeTest, FadingSharedWidgetsAreDrawnWhereTheyLieAtEveryCanvasScale
         {"button_bottom_row",
          [](FadeScene& scene)
          {
-             scene.button->setBottomRow(coloredLabel(QStringLiteral("12 songs"), QStringLiteral("color: #c62828")));
+             scene.button->setBottomRow(
+                 coloredLabel(QStringLiteral("12 songs"), QStringLiteral("color: #c62828")));
              QTest::mousePress(scene.button, Qt::LeftButton, {}, scene.button->boxRect().center());
              return scene.button->bottomRow();
          }},
         {"toast_coming_in",
          [](FadeScene& scene)
-         { return halfwayIn(KadenzoToast::showToast(scene.navigator, QStringLiteral("The song could not be loaded."))); }},
+         {
+             return halfwayIn(
+                 KadenzoToast::showToast(scene.navigator, QStringLiteral("The song could not be loaded.")));
+         }},
         {"toast_pressed",
          [](FadeScene& scene) -> QWidget*
          {
-             KadenzoToastWidget* toast =
-                 KadenzoToast::showToastWithDescription(scene.navigator, QStringLiteral("Invitation sent"), [] {});
+             KadenzoToastWidget* toast = KadenzoToast::showToastWithDescription(
+                 scene.navigator, QStringLiteral("Invitation sent"), [] {});
              toast->animation()->setCurrentTime(TransientEntry::kAnimationMs);
              QTest::mousePress(toast, Qt::LeftButton, {}, toast->boxRect().center());
              for (QWidget* child : toast->findChildren<QWidget*>())
@@ -127,7 +131,8 @@ TEST_F(CanvasFadeTest, FadingSharedWidgetsAreDrawnWhereTheyLieAtEveryCanvasScale
          [](FadeScene& scene) -> QWidget*
          {
              auto* page = new QWidget;
-             coloredLabel(QStringLiteral("Next page"), QStringLiteral("color: white; background: #2e7d32"), page)
+             coloredLabel(QStringLiteral("Next page"), QStringLiteral("color: white; background: #2e7d32"),
+                          page)
                  ->setGeometry(260, 180, 320, 140);
              PushOptions options;
              options.crossDissolve = true;
@@ -173,9 +178,10 @@ TEST_F(CanvasFadeTest, FadingSharedWidgetsAreDrawnWhereTheyLieAtEveryCanvasScale
             QTest::qWait(0);
             QWidget* subject = fadeCase.start(scene);
             ASSERT_NE(subject, nullptr);
-            const FadeProbe probe = probeFade(
-                canvas, subject, scale.pixelRatio,
-                QStringLiteral("canvas_fade_%1_at_%2").arg(QLatin1String(fadeCase.name), QLatin1String(scale.name)));
+            const FadeProbe probe =
+                probeFade(canvas, subject, scale.pixelRatio,
+                          QStringLiteral("canvas_fade_%1_at_%2")
+                              .arg(QLatin1String(fadeCase.name), QLatin1String(scale.name)));
             EXPECT_GT(probe.opacity, 0.0);
             EXPECT_LT(probe.opacity, 1.0);
             EXPECT_TRUE(drawnInPlace(probe));

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QVariant>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,7 +60,8 @@ struct FadeProbe
 // effect off (at rest) and at opacity 0 (the widget gone), and compares the
 // faded picture, pixel by pixel, with rest and background mixed at the
 // effect's opacity. Saves the faded picture as `screenshot`.png.
-inline FadeProbe probeFade(ScaledCanvas& canvas, QWidget* subject, double pixelRatio, const QString& screenshot)
+inline FadeProbe probeFade(ScaledCanvas& canvas, QWidget* subject, double pixelRatio,
+                           const QString& screenshot)
 {
     FadeProbe probe;
     QGraphicsEffect* effect = subject->graphicsEffect();
@@ -121,9 +124,9 @@ inline testing::AssertionResult drawnInPlace(const FadeProbe& probe)
     const int allowed = std::max(12, probe.covered / 100);
     if (probe.covered < 40 || probe.wrong > allowed || probe.stray > allowed)
     {
-        return testing::AssertionFailure() << "opacity " << probe.opacity << ": " << probe.covered
-                                           << " pixels covered, " << probe.wrong << " of them wrong, "
-                                           << probe.stray << " stray";
+        return testing::AssertionFailure()
+               << "opacity " << probe.opacity << ": " << probe.covered << " pixels covered, " << probe.wrong
+               << " of them wrong, " << probe.stray << " stray";
     }
     return testing::AssertionSuccess();
 }

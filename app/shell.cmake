@@ -55,6 +55,7 @@ add_library(kadenzo_app_shell STATIC
     utils/policy_url_launcher.cpp
     utils/theme.cpp
     utils/widget_resources.cpp
+    widgets/canvas_opacity_effect.cpp
     widgets/focus_reporter.cpp
     widgets/inner_shadow.cpp
     widgets/lifecycle_observer.cpp
@@ -73,6 +74,7 @@ add_library(kadenzo_app_shell STATIC
     screens/tab_bar/bottom_navigation_bar.h
     screens/tab_bar/tab_bar_widget.h
     utils/model_scope.h
+    widgets/canvas_opacity_effect.h
     widgets/focus_reporter.h
     widgets/inner_shadow.h
     widgets/lifecycle_observer.h

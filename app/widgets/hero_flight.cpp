@@ -1,10 +1,10 @@
 #include "widgets/hero_flight.h"
 
+#include "widgets/canvas_opacity_effect.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/overlay_layer.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -56,7 +56,7 @@ void flyHero(Navigator* navigator, QWidget* source, QWidget* target, int duratio
     }
     const QRect from(source->mapTo(navigator, QPoint()), source->size());
     auto* picture = new HeroPicture(source->grab());
-    auto* hidden = new QGraphicsOpacityEffect(target);
+    auto* hidden = new CanvasOpacityEffect(target);
     hidden->setOpacity(0.0);
     target->setGraphicsEffect(hidden);
     picture->setGeometry(from);

@@ -1,10 +1,10 @@
 #include "widgets/kadenzo_button.h"
 
 #include "utils/theme.h"
+#include "widgets/canvas_opacity_effect.h"
 #include "widgets/inner_shadow.h"
 #include "widgets/kadenzo_progress_indicator.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,7 +31,7 @@ void setDimmed(QWidget* widget, bool dimmed)
         widget->setGraphicsEffect(nullptr);
         return;
     }
-    auto* effect = new QGraphicsOpacityEffect(widget);
+    auto* effect = new CanvasOpacityEffect(widget);
     effect->setOpacity(kPressedOpacity);
     widget->setGraphicsEffect(effect);
 }

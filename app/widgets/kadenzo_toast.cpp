@@ -3,10 +3,10 @@
 #include "utils/theme.h"
 #include "widgets/asset_image.h"
 #include "widgets/asset_image_view.h"
+#include "widgets/canvas_opacity_effect.h"
 #include "widgets/image_button.h"
 #include "widgets/styled_label.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -117,7 +117,7 @@ void KadenzoToastWidget::setDown(bool down)
     m_down = down;
     if (down)
     {
-        auto* dim = new QGraphicsOpacityEffect(m_content);
+        auto* dim = new CanvasOpacityEffect(m_content);
         dim->setOpacity(0.4);
         m_content->setGraphicsEffect(dim);
     }

@@ -1,12 +1,12 @@
 #include "widgets/transient_entry.h"
 
 #include "services/clock/clock.h"
+#include "widgets/canvas_opacity_effect.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/overlay_layer.h"
 #include "widgets/overlay_clock.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -31,7 +31,7 @@ const std::vector<BoxShadow> kShadow{{QColor(0, 0, 0, 40), {0, 15}, 15}};
 
 TransientEntry::TransientEntry(QMargins boxMargins, QWidget* parent)
     : QWidget(parent), m_boxMargins(boxMargins), m_animation(new QVariantAnimation(this)),
-      m_opacity(new QGraphicsOpacityEffect(this))
+      m_opacity(new CanvasOpacityEffect(this))
 {
     m_opacity->setOpacity(0);
     setGraphicsEffect(m_opacity);

@@ -7,12 +7,12 @@
 
 #include <memory>
 
-class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
 namespace kadenzo
 {
 
+class CanvasOpacityEffect;
 class ClockTimer;
 class OverlayLayer;
 
@@ -61,7 +61,7 @@ private:
 
     QMargins m_boxMargins;
     QVariantAnimation* m_animation;
-    QGraphicsOpacityEffect* m_opacity;
+    CanvasOpacityEffect* m_opacity;
     std::unique_ptr<ClockTimer> m_lifetime;
     bool m_dismissing = false;
     bool m_gone = false;

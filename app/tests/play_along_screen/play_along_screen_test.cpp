@@ -7,6 +7,7 @@
 #include "manual_frame_ticker.h"
 #include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
+#include "support/canvas_fade_probe.h"
 
 #include "models/handlers/menu_handler.h"
 #include "models/state/course_model.h"
@@ -27,8 +28,10 @@
 #include "widgets/highway/highway_left_widget.h"
 #include "widgets/highway/highway_sidebar_widget.h"
 #include "widgets/highway/play_along_score_overlay.h"
+#include "widgets/highway/scoring_widget.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
+#include "widgets/scaled_canvas.h"
 
 #include <QLabel>
 #include <QPromise>
@@ -290,6 +293,45 @@ TEST_F(PlayAlongScreenTest, TheScoreOverlayIsNarrowerInPracticeAndFadesOnceFinis
         }
         navigator.reset();
     }
+}
+
+TEST_F(PlayAlongScreenTest, TheFinishedScoreOverlayFadesInPlaceInTheScaledCanvas)
+{
+    // The live score as the app makes it, so the column shows more than the
+    // faint grade bar.
+    PlayAlongScoreOverlay::setScoringFactory([](const SessionModels& session, QWidget* parent) -> QWidget*
+                                             { return new ScoringWidget(session, parent); });
+    for (const CanvasScaleCase& scale : kCanvasScaleCases)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.name);
+        Load options;
+        options.mode = PlayAlongMode::performance;
+        load(options);
+        ScaledCanvas canvas;
+        auto* root = new Navigator(new QLabel(QStringLiteral("Course page")));
+        canvas.setRoot(root);
+        canvas.resize(scale.window);
+        canvas.show();
+        screen = new PlayAlongScreen(session, dependencies());
+        session.reset();
+        PushOptions push;
+        push.animated = false;
+        push.showModal = true;
+        root->push(screen, push);
+        QTest::qWait(0);
+        advance(1);
+        PlayAlongScoreOverlay* overlay = screen->scoreOverlay();
+        playback->timeUpdated({30.0, 30.0, 0.0, 0.0}); // the end of the song
+        ASSERT_TRUE(playback->isFinished());
+        advance(150);
+        const FadeProbe probe =
+            probeFade(canvas, overlay, scale.pixelRatio,
+                      QStringLiteral("play_along_score_overlay_fading_at_%1").arg(QLatin1String(scale.name)));
+        EXPECT_GT(probe.opacity, 0.0);
+        EXPECT_LT(probe.opacity, 1.0);
+        EXPECT_TRUE(drawnInPlace(probe));
+    }
+    PlayAlongScoreOverlay::setScoringFactory({});
 }
 
 TEST_F(PlayAlongScreenTest, PracticeWithTheTutorialFlagWaitsForThePausePopover)

@@ -11,6 +11,7 @@
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "services/localization/text_lookup.h"
+#include "support/canvas_fade_probe.h"
 #include "support/manual_clock.h"
 #include "support/stick_set.h"
 #include "utils/app_context.h"
@@ -20,6 +21,7 @@
 #include "widgets/highway/scoring_widget.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/scaled_canvas.h"
 #include "widgets/tabular_figures_label.h"
 
 #include "app_localizations.h"
@@ -396,6 +398,38 @@ TEST_F(LiveScoreTest, TheButtonFadesAsTheTransportChanges)
     EXPECT_FALSE(widget->isResetEnabled());
     clock.advance(300);
     EXPECT_EQ(widget->resetOpacity(), 0.0);
+}
+
+TEST_F(LiveScoreTest, TheResetButtonFadesInPlaceInTheScaledCanvas)
+{
+    for (const CanvasScaleCase& scale : kCanvasScaleCases)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.name);
+        session(PlayAlongMode::practice);
+        ScaledCanvas canvas;
+        auto* root = new QWidget;
+        root->setAutoFillBackground(true);
+        QPalette palette = root->palette();
+        palette.setColor(QPalette::Window, QColor::fromRgba(0xFFEFEFEF));
+        root->setPalette(palette);
+        auto* widget =
+            new ScoringWidget(SessionModels{model.get(), duration.get(), playback.get()}, root, &clock);
+        widget->setGeometry(QRect(QPoint(180, 240), widget->sizeHint().expandedTo(QSize(640, 0))));
+        canvas.setRoot(root);
+        canvas.resize(scale.window);
+        canvas.show();
+        QTest::qWait(0);
+        playback->pausePressed();
+        clock.advance(150);
+        QWidget* holder = widget->resetButton()->parentWidget();
+        ASSERT_NE(holder->graphicsEffect(), nullptr);
+        const FadeProbe probe =
+            probeFade(canvas, holder, scale.pixelRatio,
+                      QStringLiteral("score_panel_reset_fading_at_%1").arg(QLatin1String(scale.name)));
+        EXPECT_GT(probe.opacity, 0.0);
+        EXPECT_LT(probe.opacity, 1.0);
+        EXPECT_TRUE(drawnInPlace(probe));
+    }
 }
 
 TEST_F(LiveScoreTest, APictureOfTheScorePanel)

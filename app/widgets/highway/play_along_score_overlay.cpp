@@ -2,10 +2,9 @@
 
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
+#include "widgets/canvas_opacity_effect.h"
 #include "widgets/play_along/clock_animation.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
-
-#include <QGraphicsOpacityEffect>
 
 #include <chrono>
 
@@ -67,10 +66,10 @@ void PlayAlongScoreOverlay::setOpacity(double opacity)
         setGraphicsEffect(nullptr);
         return;
     }
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    auto* effect = qobject_cast<CanvasOpacityEffect*>(graphicsEffect());
     if (!effect)
     {
-        effect = new QGraphicsOpacityEffect(this);
+        effect = new CanvasOpacityEffect(this);
         setGraphicsEffect(effect);
     }
     effect->setOpacity(opacity);

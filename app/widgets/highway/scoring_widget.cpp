@@ -10,12 +10,11 @@
 #include "utils/app_context.h"
 #include "utils/model_scope.h"
 #include "utils/percent_format.h"
+#include "widgets/canvas_opacity_effect.h"
 #include "widgets/dialogs/reset_progress_dialog.h"
 #include "widgets/highway/score_item_widget.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/play_along/clock_animation.h"
-
-#include <QGraphicsOpacityEffect>
 
 namespace kadenzo
 {
@@ -125,10 +124,10 @@ void ScoringWidget::showResetOpacity()
         m_resetHolder->setGraphicsEffect(nullptr);
         return;
     }
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(m_resetHolder->graphicsEffect());
+    auto* effect = qobject_cast<CanvasOpacityEffect*>(m_resetHolder->graphicsEffect());
     if (!effect)
     {
-        effect = new QGraphicsOpacityEffect(m_resetHolder);
+        effect = new CanvasOpacityEffect(m_resetHolder);
         m_resetHolder->setGraphicsEffect(effect);
     }
     effect->setOpacity(opacity);

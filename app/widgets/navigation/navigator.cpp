@@ -1,10 +1,10 @@
 #include "widgets/navigation/navigator.h"
 
+#include "widgets/canvas_opacity_effect.h"
 #include "widgets/navigation/back_request_handler.h"
 #include "widgets/navigation/dialog_route.h"
 #include "widgets/navigation/overlay_layer.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 
 namespace kadenzo
@@ -127,7 +127,7 @@ void Navigator::addRoute(Route route, const PageTransition& transition)
     }
     else if (transition.kind == TransitionKind::fade)
     {
-        auto* effect = new QGraphicsOpacityEffect(frame);
+        auto* effect = new CanvasOpacityEffect(frame);
         frame->setGraphicsEffect(effect);
         auto* fade = new QPropertyAnimation(effect, "opacity", effect);
         fade->setDuration(transition.durationMs);

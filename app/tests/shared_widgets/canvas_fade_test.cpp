@@ -1,0 +1,193 @@
+// Shared widgets that fade (a pressed button's content, toasts and banners
+// coming in, a pressed toast, a route fading in) inside the scaled canvas, at
+// canvas scales other than 1: mid-fade each is drawn where it is at rest.
+#include "shared_widgets_test_support.h"
+#include "support/canvas_fade_probe.h"
+#include "support/manual_clock.h"
+#include "widgets/kadenzo_button.h"
+#include "widgets/kadenzo_notification.h"
+#include "widgets/kadenzo_toast.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/overlay_clock.h"
+#include "widgets/scaled_canvas.h"
+
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QVariantAnimation>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+QLabel* coloredLabel(const QString& text, const QString& colors, QWidget* parent = nullptr)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("QLabel { %1; font-size: 22px; font-weight: bold; }").arg(colors));
+    return label;
+}
+
+// A white page with a button away from the canvas's top-left corner.
+struct FadeScene
+{
+    QWidget* page = new QWidget;
+    KadenzoButton* button = nullptr;
+    Navigator* navigator = nullptr;
+};
+
+// The first widget under `root` (itself included) that carries an effect.
+QWidget* withEffect(QWidget* root)
+{
+    if (root->graphicsEffect())
+    {
+        return root;
+    }
+    for (QWidget* child : root->findChildren<QWidget*>())
+    {
+        if (child->graphicsEffect())
+        {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// Holds a transient entry halfway through coming in.
+QWidget* halfwayIn(TransientEntry* entry)
+{
+    entry->animation()->pause();
+    entry->animation()->setCurrentTime(TransientEntry::kAnimationMs / 2);
+    return entry;
+}
+
+struct FadeCase
+{
+    const char* name;
+    // Starts the fade and holds it halfway; returns the widget with the effect.
+    std::function<QWidget*(FadeScene&)> start;
+};
+
+class CanvasFadeTest : public testing::Test
+{
+protected:
+    CanvasFadeTest() { setOverlayClock(&clock); }
+    ~CanvasFadeTest() override { setOverlayClock(nullptr); }
+
+    ManualClock clock;
+};
+
+TEST_F(CanvasFadeTest, FadingSharedWidgetsAreDrawnWhereTheyLieAtEveryCanvasScale)
+{
+    const FadeCase cases[] = {
+        {"button_icon",
+         [](FadeScene& scene)
+         {
+             scene.button->setChild(coloredLabel(QStringLiteral("Play"), QStringLiteral("color: #1d6fe0")));
+             QTest::mousePress(scene.button, Qt::LeftButton, {}, scene.button->boxRect().center());
+             return scene.button->child();
+         }},
+        {"button_bottom_row",
+         [](FadeScene& scene)
+         {
+             scene.button->setBottomRow(
+                 coloredLabel(QStringLiteral("12 songs"), QStringLiteral("color: #c62828")));
+             QTest::mousePress(scene.button, Qt::LeftButton, {}, scene.button->boxRect().center());
+             return scene.button->bottomRow();
+         }},
+        {"toast_coming_in",
+         [](FadeScene& scene)
+         {
+             return halfwayIn(
+                 KadenzoToast::showToast(scene.navigator, QStringLiteral("The song could not be loaded.")));
+         }},
+        {"toast_pressed",
+         [](FadeScene& scene) -> QWidget*
+         {
+             KadenzoToastWidget* toast = KadenzoToast::showToastWithDescription(
+                 scene.navigator, QStringLiteral("Invitation sent"), [] {});
+             toast->animation()->setCurrentTime(TransientEntry::kAnimationMs);
+             QTest::mousePress(toast, Qt::LeftButton, {}, toast->boxRect().center());
+             for (QWidget* child : toast->findChildren<QWidget*>())
+             {
+                 if (child->graphicsEffect())
+                 {
+                     return child;
+                 }
+             }
+             return nullptr;
+         }},
+        {"banner_coming_in",
+         [](FadeScene& scene)
+         {
+             return halfwayIn(KadenzoNotification::show(scene.navigator, QStringLiteral("New assignment"),
+                                                        QStringLiteral("Your teacher sent you a song."), {}));
+         }},
+        {"route_fading_in",
+         [](FadeScene& scene) -> QWidget*
+         {
+             auto* page = new QWidget;
+             coloredLabel(QStringLiteral("Next page"), QStringLiteral("color: white; background: #2e7d32"),
+                          page)
+                 ->setGeometry(260, 180, 320, 140);
+             PushOptions options;
+             options.crossDissolve = true;
+             scene.navigator->push(page, options);
+             QWidget* frame = page;
+             while (frame->parentWidget() != scene.navigator)
+             {
+                 frame = frame->parentWidget();
+             }
+             QWidget* faded = withEffect(frame);
+             if (!faded)
+             {
+                 return nullptr;
+             }
+             auto* fade = faded->graphicsEffect()->findChild<QPropertyAnimation*>();
+             if (!fade)
+             {
+                 return nullptr;
+             }
+             fade->pause();
+             fade->setCurrentTime(fade->duration() / 2);
+             return faded;
+         }},
+    };
+    for (const FadeCase& fadeCase : cases)
+    {
+        for (const CanvasScaleCase& scale : kCanvasScaleCases)
+        {
+            SCOPED_TRACE(testing::Message() << fadeCase.name << " at scale " << scale.name);
+            FadeScene scene;
+            scene.page->setAutoFillBackground(true);
+            QPalette palette = scene.page->palette();
+            palette.setColor(QPalette::Window, Qt::white);
+            scene.page->setPalette(palette);
+            scene.button = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
+                                             QStringLiteral("Start"), scene.page);
+            scene.button->setGeometry(340, 260, 260, 90);
+            ScaledCanvas canvas;
+            scene.navigator = new Navigator(scene.page);
+            canvas.setRoot(scene.navigator);
+            canvas.resize(scale.window);
+            canvas.show();
+            QTest::qWait(0);
+            QWidget* subject = fadeCase.start(scene);
+            ASSERT_NE(subject, nullptr);
+            const FadeProbe probe =
+                probeFade(canvas, subject, scale.pixelRatio,
+                          QStringLiteral("canvas_fade_%1_at_%2")
+                              .arg(QLatin1String(fadeCase.name), QLatin1String(scale.name)));
+            EXPECT_GT(probe.opacity, 0.0);
+            EXPECT_LT(probe.opacity, 1.0);
+            EXPECT_TRUE(drawnInPlace(probe));
+        }
+    }
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -15,8 +15,14 @@
 #       [TEST_SONGS]    KADENZO_TEST_SONGS_DIR: the songs made at build time
 #                       (kadenzo_test_songs)
 #       [AUTOMOC]       the test's own sources declare QObjects
-#       [ISOLATED] [USES_JACK] [USES_KEYRING]
+#       [PARTS <name> <file>... [<name> <file>...]]
+#       [ISOLATED] [USES_JACK] [USES_KEYRING] [NO_UNITY]
 #       [TIMEOUT <seconds> REASON "<why>"] [ENVIRONMENT <VAR=value>...])
+#
+# PARTS puts several test programs of the same set-up (flags, libraries,
+# main) into one program, linked once: each <name> stays one ctest test,
+# running the suites of the files listed after it (added to the sources).
+# The last part also runs any test no other part names, so none is lost.
 #
 # The last line goes to kadenzo_add_gtest() as it stands (see
 # KadenzoTesting.cmake). Fixtures come as libraries, not as sources:
@@ -31,14 +37,23 @@ include(${CMAKE_CURRENT_LIST_DIR}/KadenzoTesting.cmake)
 
 function(kadenzo_add_app_test target)
     cmake_parse_arguments(PARSE_ARGV 1 ARG
-        "ASSETS;SCREENSHOTS;REAL_LIBRARY;TEST_SONGS;AUTOMOC;ISOLATED;USES_JACK;USES_KEYRING"
+        "ASSETS;SCREENSHOTS;REAL_LIBRARY;TEST_SONGS;AUTOMOC;ISOLATED;USES_JACK;USES_KEYRING;NO_UNITY"
         "TIMEOUT;REASON"
-        "SOURCES;LIBRARIES;INCLUDE_DIRS;DEFINITIONS;DEPENDS;ENVIRONMENT")
+        "SOURCES;LIBRARIES;INCLUDE_DIRS;DEFINITIONS;DEPENDS;ENVIRONMENT;PARTS")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kadenzo_add_app_test(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
-    if(NOT ARG_SOURCES)
+    if(NOT ARG_SOURCES AND NOT ARG_PARTS)
         message(FATAL_ERROR "kadenzo_add_app_test(${target}): no SOURCES")
+    endif()
+    set(parts)
+    if(ARG_PARTS)
+        _kadenzo_app_test_parts(${target} parts "${ARG_PARTS}")
+        foreach(item IN LISTS ARG_PARTS)
+            if(item MATCHES "\\.cpp$")
+                list(APPEND ARG_SOURCES ${item})
+            endif()
+        endforeach()
     endif()
 
     set(definitions ${ARG_DEFINITIONS})
@@ -75,7 +90,7 @@ function(kadenzo_add_app_test target)
     endif()
 
     set(registration)
-    foreach(flag ISOLATED USES_JACK USES_KEYRING)
+    foreach(flag ISOLATED USES_JACK USES_KEYRING NO_UNITY)
         if(ARG_${flag})
             list(APPEND registration ${flag})
         endif()
@@ -86,5 +101,68 @@ function(kadenzo_add_app_test target)
     if(ARG_ENVIRONMENT)
         list(APPEND registration ENVIRONMENT ${ARG_ENVIRONMENT})
     endif()
+    if(parts)
+        list(APPEND registration PARTS ${parts})
+    endif()
     kadenzo_add_gtest(${target} ${registration})
+endfunction()
+
+# The gtest filter of each part: the suites its files declare. Editing one
+# of the files configures again, so that a new suite is never left out.
+function(_kadenzo_app_test_parts target out spec)
+    set(names)
+    set(current)
+    foreach(item IN LISTS spec)
+        if(item MATCHES "\\.cpp$")
+            if(NOT current)
+                message(FATAL_ERROR "kadenzo_add_app_test(${target}): PARTS must start with a name")
+            endif()
+            set(path ${item})
+            if(NOT IS_ABSOLUTE "${path}")
+                set(path ${CMAKE_CURRENT_SOURCE_DIR}/${item})
+            endif()
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+            file(STRINGS ${path} lines
+                REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\([ \t]*[A-Za-z0-9_]+")
+            foreach(line IN LISTS lines)
+                string(REGEX MATCH "(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\([ \t]*([A-Za-z0-9_]+)" _ "${line}")
+                set(suite ${CMAKE_MATCH_2})
+                if(CMAKE_MATCH_1 STREQUAL "TEST_P")
+                    set(pattern "${suite}.*" "*/${suite}.*")
+                elseif(CMAKE_MATCH_1 STREQUAL "TYPED_TEST")
+                    set(pattern "${suite}/*")
+                elseif(CMAKE_MATCH_1 STREQUAL "TYPED_TEST_P")
+                    set(pattern "${suite}/*" "*/${suite}/*")
+                else()
+                    set(pattern "${suite}.*")
+                endif()
+                if(DEFINED _suite_${suite} AND NOT _suite_${suite} STREQUAL current)
+                    message(FATAL_ERROR "kadenzo_add_app_test(${target}): suite ${suite} is in parts ${_suite_${suite}} and ${current}")
+                endif()
+                set(_suite_${suite} ${current})
+                list(APPEND _patterns_${current} ${pattern})
+            endforeach()
+        else()
+            set(current ${item})
+            list(APPEND names ${item})
+            set(_patterns_${current})
+        endif()
+    endforeach()
+    set(result)
+    list(GET names -1 last)
+    set(others)
+    foreach(name IN LISTS names)
+        list(REMOVE_DUPLICATES _patterns_${name})
+        if(NOT _patterns_${name})
+            message(FATAL_ERROR "kadenzo_add_app_test(${target}): part ${name} declares no tests")
+        endif()
+        if(NOT name STREQUAL last)
+            list(APPEND others ${_patterns_${name}})
+            string(REPLACE ";" ":" filter "${_patterns_${name}}")
+            list(APPEND result ${name} "${filter}")
+        endif()
+    endforeach()
+    string(REPLACE ";" ":" filter "${others}")
+    list(APPEND result ${last} "-${filter}")
+    set(${out} ${result} PARENT_SCOPE)
 endfunction()

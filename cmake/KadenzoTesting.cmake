@@ -4,7 +4,7 @@
 #
 #   add_executable(my_tests a_test.cpp b_test.cpp)
 #   target_link_libraries(my_tests PRIVATE <support library> GTest::gtest_main kadenzo_warnings)
-#   kadenzo_add_gtest(my_tests [ISOLATED] [USES_JACK] [USES_KEYRING]
+#   kadenzo_add_gtest(my_tests [ISOLATED] [USES_JACK] [USES_KEYRING] [NO_UNITY]
 #                     [TIMEOUT <seconds> REASON "<why>"] [ENVIRONMENT VAR=value...])
 #
 # - By default the executable is one ctest test: all its tests in one process.
@@ -18,6 +18,14 @@
 # - USES_KEYRING: the test needs the Secret Service of the runner's private
 #   D-Bus session and fails when there is none.
 # - TIMEOUT: raises the 120 s limit; say why in REASON.
+# - PARTS <name> <gtest filter> ...: instead of one ctest test named after
+#   the program, one per name, each running the tests its filter selects
+#   (kadenzo_add_app_test() builds these from its PARTS).
+# - NO_UNITY: compile the sources one by one. By default a test program's
+#   sources are compiled in batches of eight, one unit per batch
+#   (KADENZO_UNITY_TESTS): the units spend their time on the headers and
+#   templates the files share, so a batch costs little more than one file.
+#   File-local names must then be unique across the program's sources.
 #
 # Every test runs with QT_QPA_PLATFORM=offscreen, ALSA sees no devices and
 # the backend's address is a closed loopback port.
@@ -29,6 +37,7 @@ include_guard(GLOBAL)
 include(GoogleTest)
 
 set(KADENZO_TEST_TIMEOUT 120)
+option(KADENZO_UNITY_TESTS "Compile each test program's sources in batches of eight" ON)
 
 # A JACK server name of this build tree's own, so that neither a desktop's
 # audio graph nor another tree's test run is ever used.
@@ -40,15 +49,27 @@ file(WRITE ${CMAKE_BINARY_DIR}/kadenzo-test-env.sh
     "# Written by CMake; read by tools/run-tests.sh.\nKADENZO_TEST_JACK_SERVER='${KADENZO_TEST_JACK_SERVER}'\n")
 
 function(kadenzo_add_gtest target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "ISOLATED;USES_JACK;USES_KEYRING" "TIMEOUT;REASON" "ENVIRONMENT")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "ISOLATED;USES_JACK;USES_KEYRING;NO_UNITY" "TIMEOUT;REASON" "ENVIRONMENT;PARTS")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kadenzo_add_gtest(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
     if(ARG_TIMEOUT AND NOT ARG_REASON)
         message(FATAL_ERROR "kadenzo_add_gtest(${target}): TIMEOUT ${ARG_TIMEOUT} needs a REASON")
     endif()
+    if(ARG_PARTS AND ARG_ISOLATED)
+        message(FATAL_ERROR "kadenzo_add_gtest(${target}): PARTS of an ISOLATED program")
+    endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT ${KADENZO_TEST_TIMEOUT})
+    endif()
+    if(KADENZO_UNITY_TESTS AND NOT ARG_NO_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        # GCC warns when a type of a file's anonymous namespace (a test
+        # fixture) is the base of a test class and the file is included, as
+        # a batch includes its files: meant for headers, not for these.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 
     set(env
@@ -95,6 +116,17 @@ function(kadenzo_add_gtest target)
             "        FAIL_REGULAR_EXPRESSION [==[${skipped}]==] SKIP_REGULAR_EXPRESSION [==[^kadenzo: tests never skip$]==])\n"
             "endif()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    elseif(ARG_PARTS)
+        # One program, several ctest tests: each runs the program's tests
+        # that its filter selects. A filter that selects nothing fails.
+        set(parts ${ARG_PARTS})
+        while(parts)
+            list(POP_FRONT parts name filter)
+            add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
+            set_tests_properties(${name} PROPERTIES
+                ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock}
+                FAIL_REGULAR_EXPRESSION "${skipped};\\] 0 tests from 0 test suites ran")
+        endwhile()
     else()
         add_test(NAME ${target} COMMAND ${target})
         set_tests_properties(${target} PROPERTIES

@@ -8,10 +8,10 @@ namespace glintel
 {
 class Engine;
 }
-class DeepLinkHandover;
 
 namespace kadenzo::host
 {
+class DeepLinkHandover;
 
 // The plug-in names in registration order.
 QStringList PluginNames();

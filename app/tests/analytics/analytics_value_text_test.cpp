@@ -10,14 +10,14 @@ namespace kadenzo::test
 namespace
 {
 
-struct ValueCase
+struct ValueTextCase
 {
     const char* label;
     QVariant value;
     QString text;
 };
 
-class AnalyticsValueTextTest : public testing::TestWithParam<ValueCase>
+class AnalyticsValueTextTest : public testing::TestWithParam<ValueTextCase>
 {
 };
 
@@ -28,19 +28,22 @@ TEST_P(AnalyticsValueTextTest, WritesTheValueAsTheServiceExpects)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, AnalyticsValueTextTest,
-    testing::Values(
-        ValueCase{"text", QStringLiteral("Rock Kit"), QStringLiteral("Rock Kit")},
-        ValueCase{"emptyText", QString(""), QString()}, ValueCase{"true", true, QStringLiteral("Yes")},
-        ValueCase{"false", false, QStringLiteral("No")}, ValueCase{"half", 0.5, QStringLiteral("0.5")},
-        ValueCase{"wholeReal", 1.0, QStringLiteral("1.0")}, ValueCase{"zeroReal", 0.0, QStringLiteral("0.0")},
-        ValueCase{"velocityAboveOne", 127.0 / 126.0, QStringLiteral("1.007936507936508")},
-        ValueCase{"negativeReal", -2.25, QStringLiteral("-2.25")},
-        ValueCase{"integer", 42, QStringLiteral("42")},
-        ValueCase{"wideInteger", qint64(5000000000), QStringLiteral("5000000000")},
-        ValueCase{"none", QVariant(), QString()},
-        ValueCase{"enumerationAsSuch", QVariant::fromValue(TooltipLocation::courses), QString()},
-        ValueCase{"list", QVariantList{1, 2}, QString()}),
-    [](const testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.label); });
+    testing::Values(ValueTextCase{"text", QStringLiteral("Rock Kit"), QStringLiteral("Rock Kit")},
+                    ValueTextCase{"emptyText", QString(""), QString()},
+                    ValueTextCase{"true", true, QStringLiteral("Yes")},
+                    ValueTextCase{"false", false, QStringLiteral("No")},
+                    ValueTextCase{"half", 0.5, QStringLiteral("0.5")},
+                    ValueTextCase{"wholeReal", 1.0, QStringLiteral("1.0")},
+                    ValueTextCase{"zeroReal", 0.0, QStringLiteral("0.0")},
+                    ValueTextCase{"velocityAboveOne", 127.0 / 126.0, QStringLiteral("1.007936507936508")},
+                    ValueTextCase{"negativeReal", -2.25, QStringLiteral("-2.25")},
+                    ValueTextCase{"integer", 42, QStringLiteral("42")},
+                    ValueTextCase{"wideInteger", qint64(5000000000), QStringLiteral("5000000000")},
+                    ValueTextCase{"none", QVariant(), QString()},
+                    ValueTextCase{"enumerationAsSuch", QVariant::fromValue(TooltipLocation::courses),
+                                  QString()},
+                    ValueTextCase{"list", QVariantList{1, 2}, QString()}),
+    [](const testing::TestParamInfo<ValueTextCase>& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace kadenzo::test

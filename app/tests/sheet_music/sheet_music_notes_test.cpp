@@ -20,8 +20,8 @@ namespace kadenzo::test
 namespace
 {
 
-const QList<TimeSignature> k44{TimeSignature{0.0, 4, 4}};
-const QList<Tempo> k120{Tempo{0.0, 120.0}};
+const QList<TimeSignature> kNotes44{TimeSignature{0.0, 4, 4}};
+const QList<Tempo> kNotes120{Tempo{0.0, 120.0}};
 
 double xOf(double position)
 {
@@ -97,7 +97,7 @@ protected:
     std::unique_ptr<RecordingCanvas> draw(const ItemList& list, int bars = 1, int barsPerRow = 1,
                                           std::vector<SongNote> markers = {})
     {
-        song(markers, k44, k120, 2.0 * bars);
+        song(markers, kNotes44, kNotes120, 2.0 * bars);
         notation = std::make_unique<HandmadeNotation>(list.items);
         SheetMusicPainterInputs in = inputs(barsPerRow);
         in.notation = notation.get();
@@ -709,7 +709,7 @@ TEST_F(SheetMusicNotesTest, APageWithEveryMarkForAPersonToLookAt)
         list.note(5, k * 0.25, 0.25, 43, 110 - 10 * k).note(5, k * 0.25, 0.25, 44, 90);
     }
     list.rest(6, 0.0, 1.0);
-    song({}, k44, k120, 14.0);
+    song({}, kNotes44, kNotes120, 14.0);
     HandmadeNotation page(list.items);
     SheetMusicPainterInputs in = inputs(2);
     in.notation = &page;

@@ -39,10 +39,10 @@ struct Click
     int note;
 };
 
-class Rig : public Metronome::MetronomeListener
+class MetronomeRig : public Metronome::MetronomeListener
 {
 public:
-    Rig() : metronome(std::unique_ptr<Metronome::Timer>(timer = new FakeTimer()))
+    MetronomeRig() : metronome(std::unique_ptr<Metronome::Timer>(timer = new FakeTimer()))
     {
         metronome.addListener(this);
     }
@@ -194,7 +194,7 @@ TEST(Metronome, PeriodsScaleWithSpeed)
     const std::vector<std::pair<double, int>> cases{{1.0, 55}, {2.0, 27}, {0.0, 55}, {-1.0, 55}};
     for (const auto& [speed, period] : cases)
     {
-        Rig rig;
+        MetronomeRig rig;
         rig.metronome.setSpeed(speed);
         rig.metronome.setSongLength(4.0);
         rig.metronome.buildClicks();
@@ -207,7 +207,7 @@ TEST(Metronome, ClicksLandOnTheBeatsOfTheSongClock)
 {
     for (const double speed : {1.0, 2.0})
     {
-        Rig rig;
+        MetronomeRig rig;
         rig.play(10.0, speed);
         rig.run(10.0 / speed);
         ASSERT_EQ(rig.clicks.size(), 20u) << speed;
@@ -226,7 +226,7 @@ TEST(Metronome, ClicksLandOnTheBeatsOfTheSongClock)
 
 TEST(Metronome, LoopWrapRearmsTheFirstClickOfTheSection)
 {
-    Rig rig;
+    MetronomeRig rig;
     rig.metronome.setTempoMap({{0.0, 120.0}}, {{0.0, 4, 4}});
     rig.metronome.setSection(10.0, 4.0);
     rig.metronome.setPosition(10.0);
@@ -257,7 +257,7 @@ TEST(Metronome, LoopWrapRearmsTheFirstClickOfTheSection)
 
 TEST(Metronome, PauseKeepsClicksAndPlayResumesFromThePosition)
 {
-    Rig rig;
+    MetronomeRig rig;
     rig.play(10.0);
     rig.run(1.2);
     rig.metronome.stop();

@@ -18,7 +18,7 @@ using Plan = TrackReadAhead::Plan;
 
 namespace
 {
-constexpr int block = 128;
+constexpr int readAheadBlock = 128;
 constexpr double rate = 44100.0;
 
 // Sample i of the track is (i + 1) / 2^20 on both channels (exact in a float
@@ -61,16 +61,16 @@ struct Track
         auto owned = std::make_unique<RampReader>(length);
         reader = owned.get();
         player = std::make_unique<KadenzoAudioPlayer>(std::move(owned), 2, rate);
-        player->prepareToPlay(block, rate);
+        player->prepareToPlay(readAheadBlock, rate);
         reader->watched = std::this_thread::get_id();
     }
 
     // One block as the audio thread renders it; its left channel.
     std::vector<float> renderBlock()
     {
-        juce::AudioBuffer<float> out(2, block);
+        juce::AudioBuffer<float> out(2, readAheadBlock);
         player->getNextAudioBlock(juce::AudioSourceChannelInfo(out));
-        return {out.getReadPointer(0), out.getReadPointer(0) + block};
+        return {out.getReadPointer(0), out.getReadPointer(0) + readAheadBlock};
     }
 
     // Renders until a block holds `first`, then on until `count` samples from
@@ -144,8 +144,8 @@ TEST(TrackReadAhead, SeekFourMinutesIntoAFiveMinuteTrackDecodesNothingOnTheAudio
     track.player->setPlaying(true);
     track.player->setRatioFromSpeed(1.0);
     ASSERT_TRUE(track.player->waitUntilBuffered(10000));
-    const auto start = track.renderFrom(RampReader::valueAt(0), 20 * block);
-    ASSERT_GE(start.size(), 20u * block);
+    const auto start = track.renderFrom(RampReader::valueAt(0), 20 * readAheadBlock);
+    ASSERT_GE(start.size(), 20u * readAheadBlock);
     Track::expectTrackFrom(start, 0);
 
     // The seek is rendered at once: silence until the read-ahead has the new
@@ -153,8 +153,8 @@ TEST(TrackReadAhead, SeekFourMinutesIntoAFiveMinuteTrackDecodesNothingOnTheAudio
     const auto target = (juce::int64)(240 * rate);
     track.player->setNextReadPosition(target);
     EXPECT_EQ(track.player->getNextReadPosition(), target);
-    const auto after = track.renderFrom(RampReader::valueAt(target), 400 * block);
-    ASSERT_GE(after.size(), 400u * block);
+    const auto after = track.renderFrom(RampReader::valueAt(target), 400 * readAheadBlock);
+    ASSERT_GE(after.size(), 400u * readAheadBlock);
     Track::expectTrackFrom(after, target);
     EXPECT_EQ(track.reader->readsOnWatchedThread.load(), 0);
 }
@@ -167,15 +167,15 @@ TEST(TrackReadAhead, ClearingASectionGoesOnFromWhereTheAudioIs)
     track.player->setRatioFromSpeed(1.0);
     ASSERT_TRUE(track.player->waitUntilBuffered(10000));
     const auto start = (juce::int64)(2.0 * rate);
-    ASSERT_GE(track.renderFrom(RampReader::valueAt(start), 10 * block).size(), 10u * block);
+    ASSERT_GE(track.renderFrom(RampReader::valueAt(start), 10 * readAheadBlock).size(), 10u * readAheadBlock);
 
     const auto before = track.player->getNextReadPosition();
     track.player->clearSection();
     ASSERT_TRUE(track.player->waitUntilBuffered(10000));
     EXPECT_EQ(track.player->getNextReadPosition(), before);
     // The track goes on from `before`, past the old section's end.
-    const auto after = track.renderFrom(RampReader::valueAt(before), 200 * block);
-    ASSERT_GE(after.size(), 200u * block);
+    const auto after = track.renderFrom(RampReader::valueAt(before), 200 * readAheadBlock);
+    ASSERT_GE(after.size(), 200u * readAheadBlock);
     Track::expectTrackFrom(after, before);
     EXPECT_GT(track.player->getNextReadPosition(), (juce::int64)(2.5 * rate));
 }

@@ -42,11 +42,13 @@ template <typename T> QString outcome(QFuture<T> future)
     auto failed = [seen](std::exception_ptr error) { *seen = describe(error); };
     if constexpr (std::is_void_v<T>)
     {
-        whenFinished(future, [seen]() { *seen = QStringLiteral("done"); }, failed);
+        whenFinished(
+            future, [seen]() { *seen = QStringLiteral("done"); }, failed);
     }
     else
     {
-        whenFinished(future, [seen](int value) { *seen = QStringLiteral("done %1").arg(value); }, failed);
+        whenFinished(
+            future, [seen](int value) { *seen = QStringLiteral("done %1").arg(value); }, failed);
     }
     if (!QTest::qWaitFor([seen] { return seen->has_value(); }, 5000))
     {
@@ -104,8 +106,8 @@ TEST(AsyncHelpers, EveryWaiterSeesTheOutcomeOfTheOperation)
          [] { return droppedUnfinished().then([](QFuture<int> parent) { return parent.result(); }); },
          "unfinished", "unfinished"},
         {"a failure handler after a dropped operation",
-         [] { return droppedUnfinished().onFailed([](const UnfinishedOperation&) { return -1; }); }, "done -1",
-         "done"},
+         [] { return droppedUnfinished().onFailed([](const UnfinishedOperation&) { return -1; }); },
+         "done -1", "done"},
         {"forwarded from a dropped operation",
          []
          {

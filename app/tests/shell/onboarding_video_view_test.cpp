@@ -51,9 +51,10 @@ protected:
                 ++withheld;
                 return false;
             });
-        view->open(QUrl::fromLocalFile(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
-                                       QStringLiteral("/assets/images/onboarding/onboarding-bashing-desktop.mp4"))
-                       .toString());
+        view->open(
+            QUrl::fromLocalFile(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
+                                QStringLiteral("/assets/images/onboarding/onboarding-bashing-desktop.mp4"))
+                .toString());
     }
     bool playing() const { return view->player()->playbackState() == QMediaPlayer::PlayingState; }
 

@@ -18,9 +18,22 @@ namespace kadenzo
 // not a QObject. Callbacks run on the thread that called `whenFinished`
 // (through a QFutureWatcher living there).
 
+// The failure of an operation that ended without an outcome: every copy of
+// its Completer went before it completed or failed, or its future was
+// cancelled.
+class UnfinishedOperation : public std::runtime_error
+{
+public:
+    UnfinishedOperation() : std::runtime_error("the operation ended without an outcome") {}
+};
+
+// The settable end of a QFuture; copies share one promise. When the last
+// copy goes while the operation is still open, it fails with
+// UnfinishedOperation: a promise dropped unfinished would only be cancelled,
+// and a cancelled future has no result for a continuation to read.
 template <typename T> struct Completer
 {
-    std::shared_ptr<QPromise<T>> promise = std::make_shared<QPromise<T>>();
+    std::shared_ptr<QPromise<T>> promise{new QPromise<T>(), &release};
 
     Completer() { promise->start(); }
     QFuture<T> future() const { return promise->future(); }
@@ -35,6 +48,18 @@ template <typename T> struct Completer
         promise->setException(error);
         promise->finish();
     }
+
+private:
+    // The last copy is gone.
+    static void release(QPromise<T>* open)
+    {
+        if (!open->future().isFinished())
+        {
+            open->setException(std::make_exception_ptr(UnfinishedOperation()));
+            open->finish();
+        }
+        delete open;
+    }
 };
 
 template <typename T> QFuture<T> failedFuture(std::exception_ptr error)
@@ -45,7 +70,8 @@ template <typename T> QFuture<T> failedFuture(std::exception_ptr error)
 }
 
 // Calls `done` with the result (no argument for void) or `failed` with the
-// error, once the future is finished.
+// error, once the future is finished. A cancelled future, or one that ended
+// without a result, fails with UnfinishedOperation.
 template <typename T, typename Done>
 void whenFinished(QFuture<T> future, Done done, std::function<void(std::exception_ptr)> failed)
 {
@@ -59,6 +85,10 @@ void whenFinished(QFuture<T> future, Done done, std::function<void(std::exceptio
                              try
                              {
                                  future.waitForFinished();
+                                 if (future.isCanceled())
+                                 {
+                                     throw UnfinishedOperation();
+                                 }
                              }
                              catch (...)
                              {
@@ -75,9 +105,9 @@ void whenFinished(QFuture<T> future, Done done, std::function<void(std::exceptio
                                  // Rethrows a stored failure; a future whose
                                  // promise went away unfulfilled has no result.
                                  future.waitForFinished();
-                                 if (future.resultCount() == 0)
+                                 if (future.isCanceled() || future.resultCount() == 0)
                                  {
-                                     throw std::runtime_error("the operation ended without a result");
+                                     throw UnfinishedOperation();
                                  }
                                  result.emplace(future.result());
                              }

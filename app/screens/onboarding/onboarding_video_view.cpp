@@ -1,8 +1,10 @@
 #include "screens/onboarding/onboarding_video_view.h"
 
+#include "services/clock/clock.h"
 #include "utils/app_context.h"
 #include "utils/theme.h"
 
+#include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,8 +16,19 @@
 namespace kadenzo
 {
 
+namespace
+{
+Q_LOGGING_CATEGORY(onboardingVideoLog, "kadenzo.video")
+} // namespace
+
 OnboardingVideoView::OnboardingVideoView(Fit fit, QWidget* parent)
-    : QWidget(parent), m_fit(fit), m_player(new QMediaPlayer(this)), m_sink(new QVideoSink(this))
+    : OnboardingVideoView(fit, systemClock(), parent)
+{
+}
+
+OnboardingVideoView::OnboardingVideoView(Fit fit, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_fit(fit), m_player(new QMediaPlayer(this)), m_sink(new QVideoSink(this)),
+      m_frameWatch(clock)
 {
     setObjectName(QStringLiteral("OnboardingVideoView"));
     setAttribute(Qt::WA_Hover);
@@ -29,6 +42,7 @@ OnboardingVideoView::~OnboardingVideoView()
     // The player may still hand the sink a last frame while it goes; by then
     // this view is only a QWidget, so nothing may reach it any more.
     disconnect(m_sink, nullptr, this, nullptr);
+    m_frameWatch.clear();
     m_player->stop();
     delete m_player;
     m_player = nullptr;
@@ -59,9 +73,38 @@ void OnboardingVideoView::open(const QString& address)
                        {
                            m_player->setSource(url);
                            m_player->setLoops(QMediaPlayer::Infinite);
-                           m_player->play();
+                           m_restarts = 0;
+                           play();
                            update();
                        });
+}
+
+void OnboardingVideoView::play()
+{
+    m_framesAtStart = m_frames;
+    m_player->play();
+    const bool local = m_player->source().isLocalFile();
+    m_frameWatch.clear();
+    m_frameWatch.start(local ? kLocalFrameWait : kStreamFrameWait, [this] { checkFrameArrived(); });
+}
+
+void OnboardingVideoView::checkFrameArrived()
+{
+    // Paused by the learner, ended in an error, or showing: nothing to mend.
+    if (m_player->playbackState() != QMediaPlayer::PlayingState || m_frames > m_framesAtStart)
+    {
+        return;
+    }
+    if (m_restarts >= kMaxRestarts)
+    {
+        qCWarning(onboardingVideoLog)
+            << "the video" << m_player->source().toString() << "shows no picture after" << m_restarts
+            << "restarts; it is left as it is";
+        return;
+    }
+    ++m_restarts;
+    m_player->stop();
+    play();
 }
 
 bool OnboardingVideoView::paused() const
@@ -73,7 +116,15 @@ void OnboardingVideoView::togglePause()
 {
     if (paused())
     {
-        m_player->play();
+        if (m_frames == 0 && m_restarts < kMaxRestarts)
+        {
+            // Paused before a picture came: wait for one again.
+            play();
+        }
+        else
+        {
+            m_player->play();
+        }
     }
     else
     {
@@ -84,6 +135,10 @@ void OnboardingVideoView::togglePause()
 
 void OnboardingVideoView::takeFrame(const QVideoFrame& frame)
 {
+    if (m_frameFilter && !m_frameFilter(frame))
+    {
+        return;
+    }
     const QImage image = frame.toImage();
     if (image.isNull())
     {

@@ -1,0 +1,134 @@
+// The guide's video view against a media back end that plays but delivers no
+// picture: the view's frame filter holds the bundled clip's frames back for
+// the starts a test chooses, and the wait for a first frame runs on a manual
+// clock.
+#include "screens/onboarding/onboarding_video_view.h"
+#include "support/log_capture.h"
+#include "support/manual_clock.h"
+
+#include <QDir>
+#include <QMediaPlayer>
+#include <QTest>
+#include <QVideoFrame>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+constexpr int kWaitMs = 15000;
+constexpr int kNever = INT_MAX;
+
+class OnboardingVideoViewTest : public ::testing::Test
+{
+protected:
+    OnboardingVideoViewTest() { renew(); }
+
+    // A fresh view on the manual clock.
+    void renew()
+    {
+        view = std::make_unique<OnboardingVideoView>(OnboardingVideoView::Fit::contain, clock);
+        view->resize(480, 270);
+        withheld = 0;
+    }
+    // Opens the bundled clip; its frames reach the view from the start with
+    // `restarts` restarts before it on (0: from the first start).
+    void open(int showFromRestarts)
+    {
+        OnboardingVideoView* shown = view.get();
+        view->setFrameFilter(
+            [this, shown, showFromRestarts](const QVideoFrame&)
+            {
+                if (shown->restarts() >= showFromRestarts)
+                {
+                    return true;
+                }
+                ++withheld;
+                return false;
+            });
+        view->open(
+            QUrl::fromLocalFile(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
+                                QStringLiteral("/assets/images/onboarding/onboarding-bashing-desktop.mp4"))
+                .toString());
+    }
+    bool playing() const { return view->player()->playbackState() == QMediaPlayer::PlayingState; }
+
+    ManualClock clock;
+    std::unique_ptr<OnboardingVideoView> view;
+    int withheld = 0;
+};
+
+TEST_F(OnboardingVideoViewTest, AStartThatShowsNoPictureIsRestartedAndTheClipThenShows)
+{
+    open(1);
+    // The back end plays and delivers, yet nothing reaches the view.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return withheld > 3; }, kWaitMs));
+    EXPECT_TRUE(playing());
+    EXPECT_EQ(view->framesShown(), 0);
+    clock.advance(OnboardingVideoView::kLocalFrameWait - std::chrono::milliseconds(1));
+    EXPECT_EQ(view->restarts(), 0);
+    clock.advance(1);
+    EXPECT_EQ(view->restarts(), 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->framesShown() > 3; }, kWaitMs));
+    EXPECT_TRUE(playing());
+    // The restarted clip shows: no further restart.
+    clock.advance(OnboardingVideoView::kLocalFrameWait * 3);
+    EXPECT_EQ(view->restarts(), 1);
+    const QImage shown = view->grab().toImage();
+    EXPECT_GT(qGray(shown.pixel(shown.width() / 2, shown.height() / 4)), 128);
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
+    shown.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/onboarding_video_restarted.png"));
+}
+
+TEST_F(OnboardingVideoViewTest, AShowingOrPausedClipIsLeftAsItIs)
+{
+    struct Case
+    {
+        const char* name;
+        int showFromRestarts;
+        bool pause;
+    };
+    const Case cases[] = {
+        {"frames from the first start", 0, false},
+        {"paused before a picture came", kNever, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        renew();
+        open(c.showFromRestarts);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return view->framesShown() + withheld > 0; }, kWaitMs));
+        if (c.pause)
+        {
+            view->togglePause();
+            ASSERT_TRUE(view->paused());
+        }
+        clock.advance(OnboardingVideoView::kLocalFrameWait * 3);
+        EXPECT_EQ(view->restarts(), 0);
+        EXPECT_EQ(playing(), !c.pause);
+    }
+}
+
+TEST_F(OnboardingVideoViewTest, RestartsEndAtTheLimitWithOneWarning)
+{
+    LogCapture log("kadenzo.video");
+    open(kNever);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return withheld > 0; }, kWaitMs));
+    for (int wait = 0; wait < OnboardingVideoView::kMaxRestarts + 3; ++wait)
+    {
+        ASSERT_TRUE(playing());
+        clock.advance(OnboardingVideoView::kLocalFrameWait);
+    }
+    EXPECT_EQ(view->restarts(), OnboardingVideoView::kMaxRestarts);
+    EXPECT_EQ(view->framesShown(), 0);
+    EXPECT_EQ(log.warnings().size(), 1) << log.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -325,7 +325,9 @@ void MidiDeviceHandler::handleAsyncUpdate()
         }
         if (entry == nullptr)
             continue;
-        callBackwards(listeners, [&](Listener& l) { l.handleIncomingMidiMessage(entry, message); });
+        // A lambda cannot capture a structured binding in C++17.
+        const auto& entryMessage = message;
+        callBackwards(listeners, [&](Listener& l) { l.handleIncomingMidiMessage(entry, entryMessage); });
     }
 }
 

@@ -32,7 +32,6 @@ constexpr int kHeight = 360;
 constexpr int kFrameHeight = 388;
 constexpr int kFramesPerSecond = 25;
 const QColor kOrange(0xFF, 0x7F, 0x00);
-const QColor kDark(0x2B, 0x2B, 0x2B);
 const QColor kGreen(0x66, 0xB3, 0x2E);
 const QColor kRed(0xE5, 0x39, 0x35);
 

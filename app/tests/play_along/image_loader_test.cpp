@@ -153,8 +153,10 @@ TEST_F(ImageLoaderTest, TransportLoadsTheScrubberThumbOncePerDensity)
     {
         transport.setupImage({ratio, &m_view});
         EXPECT_EQ(transport.thumbScale(), scale) << ratio;
+        const int expectedWidth = width; // a lambda cannot capture a structured binding in C++17
         ASSERT_TRUE(QTest::qWaitFor(
-            [&]() { return transport.thumbImage() && transport.thumbImage()->width() == width; }, 5000))
+            [&]() { return transport.thumbImage() && transport.thumbImage()->width() == expectedWidth; },
+            5000))
             << ratio;
     }
     EXPECT_EQ(notified, 3);

@@ -240,8 +240,13 @@ QFuture<QList<TrackingSessionResponse>> ActivityTrackingHandler::endWithoutHits(
     Completer<QList<TrackingSessionResponse>> completer;
     whenFinished(
         post(freePlay->toRequest(nowSeconds()), nullptr),
-        [this, copy, completer](const QList<TrackingSessionResponse>&)
+        [this, alive = std::weak_ptr<char>(m_alive), copy, completer](const QList<TrackingSessionResponse>&)
         {
+            if (alive.expired())
+            {
+                completer.fail(std::make_exception_ptr(UnfinishedOperation()));
+                return;
+            }
             removeSessions(copy);
             completer.complete(QList<TrackingSessionResponse>());
         },
@@ -328,8 +333,13 @@ void ActivityTrackingHandler::prepareSong(const std::shared_ptr<EndRun>& run,
     session->totalNotesHands = hands;
     session->totalNotesFeet = feet;
 
-    auto finish = [this, run, session]()
+    auto finish = [this, alive = std::weak_ptr<char>(m_alive), run, session]()
     {
+        if (alive.expired())
+        {
+            run->completer.fail(std::make_exception_ptr(UnfinishedOperation()));
+            return;
+        }
         session->pendingRequest = session->toRequest(nowSeconds());
         ++run->index;
         prepare(run);
@@ -346,8 +356,13 @@ void ActivityTrackingHandler::prepareSong(const std::shared_ptr<EndRun>& run,
     const ChapterLevel level = *run->level;
     whenFinished(
         m_dependencies.fetchChapter(chapter.courseId, chapter.id),
-        [this, session, chapter, level, finish, fail]()
+        [this, alive = std::weak_ptr<char>(m_alive), session, chapter, level, finish, fail]()
         {
+            if (alive.expired())
+            {
+                fail(std::make_exception_ptr(UnfinishedOperation()));
+                return;
+            }
             whenFinished(
                 m_dependencies.chapterDifficulty(chapter.id, level),
                 [session, finish](const std::optional<Difficulty>& difficulty)
@@ -378,9 +393,15 @@ void ActivityTrackingHandler::postNext(const std::shared_ptr<EndRun>& run)
         session->posting = true;
         whenFinished(
             post(*session->pendingRequest, run->sensors),
-            [this, run, session](const QList<TrackingSessionResponse>& rewards)
+            [this, alive = std::weak_ptr<char>(m_alive), run,
+             session](const QList<TrackingSessionResponse>& rewards)
             {
                 session->posting = false;
+                if (alive.expired())
+                {
+                    run->completer.fail(std::make_exception_ptr(UnfinishedOperation()));
+                    return;
+                }
                 run->results.append(rewards);
                 session->pendingRequest.reset();
                 m_sessions.removeAll(session);

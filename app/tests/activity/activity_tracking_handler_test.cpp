@@ -173,6 +173,30 @@ TEST_F(ActivityTrackingHandlerTest, EndWithHitsPostsOnlyTheSongAndReopensFreePla
     EXPECT_TRUE(tracker().sessions()[0]->data.isEmpty());
 }
 
+// The app quitting while a post is out: the answer comes after the
+// tracker has gone and fails the end instead of touching the tracker
+// (the sanitized run reports a use after free otherwise).
+TEST_F(ActivityTrackingHandlerTest, AnAnswerAfterTheTrackerHasGoneFailsTheEnd)
+{
+    for (const bool song : {false, true})
+    {
+        SCOPED_TRACE(song ? "song" : "free play");
+        tracker().startFreePlayTracking();
+        if (song)
+        {
+            tracker().startSongActivityTracking(TrackingPlayMode::performance, 5, 10);
+        }
+        play(38);
+        QList<NoteHit> hits{hit(38, TimingAccuracy::perfect, 0.5)};
+        const auto ended = song ? endWith(hits) : tracker().endActivityTracking(nullptr, nullptr, &m_courses);
+        dropTracker();
+
+        const std::exception_ptr failure = awaitFailure(ended);
+        EXPECT_THROW(std::rethrow_exception(failure), UnfinishedOperation);
+        EXPECT_EQ(posts().size(), song ? 2 : 1);
+    }
+}
+
 TEST_F(ActivityTrackingHandlerTest, UnknownChapterPartIsLookedUpAfterFetchingTheChapter)
 {
     Chapter chapter;

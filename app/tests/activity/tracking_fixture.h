@@ -45,6 +45,8 @@ protected:
 
     ActivityApiService& activityApi();
     ActivityTrackingHandler& tracker();
+    // Destroys the tracker, as the app does when it quits.
+    void dropTracker() { m_tracker.reset(); }
 
     // The session posts the server received, decoded.
     QList<nlohmann::ordered_json> posts() const;

@@ -14,6 +14,7 @@ add_library(kadenzo_app_highway STATIC
     utils/painters/note_gem_sprites.cpp
     utils/painters/note_highway_index.cpp
     utils/painters/note_highway_painter.cpp
+    utils/painters/raster_runs.cpp
     widgets/highway/congrats_overlay.cpp
     widgets/highway/cover_art_image.cpp
     widgets/highway/dynamic_consistency_meter_widget.cpp

@@ -4,6 +4,7 @@
 #include "utils/gaussian_blur.h"
 #include "utils/painters/note_gem_sprites.h"
 #include "utils/painters/note_highway_index.h"
+#include "utils/painters/raster_runs.h"
 #include "utils/percent_format.h"
 
 #include <QHash>
@@ -458,7 +459,8 @@ void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
     drawFieldShadow(canvas, f);
-    canvas.fillRect(QRectF(f.x0, -f.h, kFieldWidth, f.y0 + f.h), QColor::fromRgba(kNearBackground));
+    RasterRuns::fillRect(canvas, QRectF(f.x0, -f.h, kFieldWidth, f.y0 + f.h),
+                         QColor::fromRgba(kNearBackground));
     drawLayer(canvas, f);
     drawLanes(canvas, f);
     drawStreak(canvas, f);
@@ -514,7 +516,7 @@ void NoteHighwayPainter::drawFieldShadow(QPainter& canvas, const Frame& f) const
         const QRectF target(origin + source.topLeft(), source.size());
         if (!upright)
         {
-            canvas.drawImage(target.topLeft(), sprite, source);
+            RasterRuns::drawImage(canvas, target.topLeft(), sprite, source);
             return;
         }
         for (const QRect& shows : {besideNearLeft, besideNearRight, beyondNear})
@@ -523,7 +525,7 @@ void NoteHighwayPainter::drawFieldShadow(QPainter& canvas, const Frame& f) const
             {
                 canvas.save();
                 canvas.setClipRect(shows, Qt::IntersectClip);
-                canvas.drawImage(target.topLeft(), sprite, source);
+                RasterRuns::drawImage(canvas, target.topLeft(), sprite, source);
                 canvas.restore();
             }
         }
@@ -574,7 +576,7 @@ void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
         const double right = std::floor(d.right());
         if (&p != &canvas || !writeMiddle || !(top < bottom) || !(left < right))
         {
-            p.fillRect(rect, colour);
+            RasterRuns::fillRect(p, rect, colour);
             return;
         }
         p.save();
@@ -588,7 +590,7 @@ void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
         {
             if (x1 < x2 && y1 < y2)
             {
-                p.fillRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)), colour);
+                RasterRuns::fillRect(p, QRectF(QPointF(x1, y1), QPointF(x2, y2)), colour);
             }
         };
         edge(d.left(), d.top(), d.right(), top);
@@ -604,15 +606,16 @@ void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
             const QColor plain = QColor::fromRgba(band.odd ? kBandOdd : kBandEven);
             if (!tinted)
             {
-                p.fillRect(QRectF(f.x0, band.top, kFieldWidth, band.bottom - band.top), plain);
+                RasterRuns::fillRect(p, QRectF(f.x0, band.top, kFieldWidth, band.bottom - band.top), plain);
                 continue;
             }
             // The blurred edges of the shadow lie under the outer strips.
             const double inner = kShadowMargin;
-            p.fillRect(QRectF(f.x0, band.top, inner, band.bottom - band.top), plain);
+            RasterRuns::fillRect(p, QRectF(f.x0, band.top, inner, band.bottom - band.top), plain);
             fillMiddle(p, QRectF(f.x0 + inner, band.top, kFieldWidth - 2 * inner, band.bottom - band.top),
                        band.odd ? tintedOdd : tintedEven);
-            p.fillRect(QRectF(f.x0 + kFieldWidth - inner, band.top, inner, band.bottom - band.top), plain);
+            RasterRuns::fillRect(
+                p, QRectF(f.x0 + kFieldWidth - inner, band.top, inner, band.bottom - band.top), plain);
         }
         if (m_in.barStartTimes)
         {
@@ -654,12 +657,12 @@ void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
         fade.setColorAt(0.0, QColor(0, 0, 0, 0));
         fade.setColorAt(1.0, QColor(0, 0, 0, 255));
         layer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        layer.fillRect(strip, fade);
+        RasterRuns::fillRect(layer, strip, fade);
     }
     canvas.save();
     const QPointF origin = device.map(strip.topLeft());
     canvas.resetTransform();
-    canvas.drawImage(origin, scratch.layer);
+    RasterRuns::drawImage(canvas, origin, scratch.layer);
     canvas.restore();
 }
 
@@ -673,7 +676,7 @@ void drawLaneLine(QPainter& canvas, double x, double y0, double height, double t
     const QTransform device = canvas.transform();
     if (device.type() > QTransform::TxScale)
     {
-        canvas.fillRect(QRectF(x - 1.0, y0, 2.0, height), brush);
+        RasterRuns::fillRect(canvas, QRectF(x - 1.0, y0, 2.0, height), brush);
         return;
     }
     const QRectF line(x - 1.0, y0, 2.0, height);
@@ -708,7 +711,7 @@ void drawLaneLine(QPainter& canvas, double x, double y0, double height, double t
     }
     canvas.save();
     canvas.resetTransform();
-    canvas.drawImage(origin, *found);
+    RasterRuns::drawImage(canvas, origin, *found);
     canvas.restore();
 }
 
@@ -738,8 +741,9 @@ void NoteHighwayPainter::drawLanes(QPainter& canvas, const Frame& f) const
         {
             c = 0.1;
         }
-        canvas.setPen(QPen(judgementColour(*hit), 1.5));
-        canvas.drawLine(QPointF(x, f.y0), QPointF(x, f.y0 + f.h * c * (1.0 - progress(*hit))));
+        // A 1.5-wide line with square caps, filled as the rectangle it covers.
+        const double length = f.h * c * (1.0 - progress(*hit));
+        RasterRuns::fillRect(canvas, QRectF(x - 0.75, f.y0 - 0.75, 1.5, length + 1.5), judgementColour(*hit));
     }
 }
 

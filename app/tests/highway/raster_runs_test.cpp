@@ -62,7 +62,8 @@ TEST(RasterRunsTest, ATallFillInRunsMatchesOneFill)
     const FillCase cases[] = {
         {"translucent, fractional edges, scaled", 1.37, QRectF(10.3, 4.6, 60.45, 270.2),
          QBrush(QColor(20, 180, 90, 150))},
-        {"opaque, fractional edges, unscaled", 1.0, QRectF(3.5, 0.25, 1.5, 401.6), QBrush(QColor(200, 40, 40))},
+        {"opaque, fractional edges, unscaled", 1.0, QRectF(3.5, 0.25, 1.5, 401.6),
+         QBrush(QColor(200, 40, 40))},
         {"gradient, scaled down", 0.71, QRectF(20.2, 30.7, 200.0, 500.0), fade(30.7, 530.7)},
         {"gradient, scaled up", 1.5, QRectF(5.0, 2.3, 100.0, 260.0), fade(100.0, 200.0)},
         {"short: one call", 1.25, QRectF(8.0, 8.0, 40.0, 20.0), QBrush(QColor(0, 0, 255, 99))},

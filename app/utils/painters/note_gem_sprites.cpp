@@ -17,9 +17,25 @@ namespace kadenzo
 namespace
 {
 
-constexpr double kHeightStep = 0.5; // device pixels of gem height per image
-constexpr int kRowPhases = 4;       // vertical places per device pixel
-constexpr int kColumnPhases = 8;    // horizontal places per device pixel
+// How finely images are kept: gem height per image and places per device
+// pixel. On a dense screen (two device pixels a unit or more) half the
+// steps give the same precision in units, and a quarter of the images.
+struct GemSpriteSteps
+{
+    double height;    // device pixels of gem height per image
+    int rowPhases;    // vertical places per device pixel
+    int columnPhases; // horizontal places per device pixel
+};
+
+GemSpriteSteps gemSpriteSteps(double sx, double sy)
+{
+    if (sx >= 2.0 && sy >= 2.0)
+    {
+        return {1.0, 2, 4};
+    }
+    return {0.5, 4, 8};
+}
+
 constexpr qsizetype kCacheBytes = 32 * 1024 * 1024;
 
 struct GemSpriteKey
@@ -110,17 +126,18 @@ void NoteGemSprites::draw(QPainter& canvas, QPointF anchor, double depth, const 
     const double sx = device.m11();
     const double sy = device.m22();
     constexpr double h = NoteHighwayPainter::kGemHeight;
-    const int heightStep = int(std::lround(h * (depth + 0.7) * sy / kHeightStep));
+    const GemSpriteSteps steps = gemSpriteSteps(sx, sy);
+    const int heightStep = int(std::lround(h * (depth + 0.7) * sy / steps.height));
     const QPointF place = device.map(anchor);
-    const auto [column, columnPhase] = quantised(place.x(), kColumnPhases);
-    const auto [row, rowPhase] = quantised(place.y(), kRowPhases);
+    const auto [column, columnPhase] = quantised(place.x(), steps.columnPhases);
+    const auto [row, rowPhase] = quantised(place.y(), steps.rowPhases);
     const GemSpriteKey key{look.inner,  look.outer, look.shadowAlpha, look.lane, heightStep,
                            columnPhase, rowPhase,   float(sx),        float(sy)};
     QCache<GemSpriteKey, GemSprite>& cache = gemSpriteCache();
     GemSprite* sprite = cache.object(key);
     if (!sprite)
     {
-        const double stepDepth = heightStep * kHeightStep / (h * sy) - 0.7;
+        const double stepDepth = heightStep * steps.height / (h * sy) - 0.7;
         constexpr double w = NoteHighwayPainter::kGemWidth;
         // The gem with its shadow, 2 below it.
         const QRectF local =
@@ -138,8 +155,8 @@ void NoteGemSprites::draw(QPainter& canvas, QPointF anchor, double depth, const 
         {
             QPainter p(&made->image);
             p.setRenderHint(QPainter::Antialiasing);
-            p.translate(origin.x() + double(columnPhase) / kColumnPhases,
-                        origin.y() + double(rowPhase) / kRowPhases);
+            p.translate(origin.x() + double(columnPhase) / steps.columnPhases,
+                        origin.y() + double(rowPhase) / steps.rowPhases);
             p.scale(sx, sy);
             paintGem(p, stepDepth, look);
         }

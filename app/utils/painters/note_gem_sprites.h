@@ -13,9 +13,11 @@ namespace kadenzo
 // by fractions of a pixel: one image serves half a pixel of gem height and
 // a quarter pixel of vertical place (an eighth across), so a frame mostly
 // copies what earlier frames drew (a gem's edge lands within an eighth of
-// a pixel of where a direct drawing puts it). The images are kept, least
-// recently used dropped first, up to 32 MB. Through any transform beyond a
-// plain scale the gem is drawn directly. UI thread.
+// a pixel of where a direct drawing puts it). On a dense screen, two
+// device pixels a unit or more, the steps are twice as coarse: the same
+// precision in units, from a quarter of the images. The images are kept,
+// least recently used dropped first, up to 32 MB. Through any transform
+// beyond a plain scale the gem is drawn directly. UI thread.
 class NoteGemSprites
 {
 public:

@@ -67,8 +67,9 @@ TEST(NoteGemSpritesTest, AKeptImageLandsWhereTheGemIsDrawn)
             {
                 for (const NoteGemSprites::Look& l : {look, faded})
                 {
-                    SCOPED_TRACE(testing::Message() << "scale " << scale << ", depth " << depth << ", at "
-                                                    << anchor.x() << "," << anchor.y() << ", lane " << l.lane);
+                    SCOPED_TRACE(testing::Message()
+                                 << "scale " << scale << ", depth " << depth << ", at " << anchor.x() << ","
+                                 << anchor.y() << ", lane " << l.lane);
                     const QImage direct = drawnAt(scale,
                                                   [&](QPainter& p)
                                                   {

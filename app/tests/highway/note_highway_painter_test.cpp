@@ -332,5 +332,35 @@ TEST_F(NoteHighwayPainterTest, BandsWrittenOnAClearCanvasMatchBlendedOnes)
     EXPECT_LE(largest, 1);
 }
 
+TEST_F(NoteHighwayPainterTest, TheFarEndFadesOutOverTheLastQuarterOfTheTail)
+{
+    // The tail is 192 high: the fade runs over the last 48 units before the
+    // far end at 1500, on a clear canvas, between two lane lines.
+    NoteHighwayPainterInputs in = inputs();
+    in.displayTime = 10.0;
+    in.songPosition = 10.0;
+    QImage image(int(kWidth), int(kHeight * 1.25) + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        NoteHighwayPainter(std::move(in)).paint(painter, QSizeF(kWidth, kHeight));
+    }
+    const double x = kX0 + NoteHighwayPainter::kLaneWidth * 3;
+    const int beforeFade = qAlpha(image.pixel(int(x), 1440));
+    ASSERT_GT(beforeFade, 100);
+    int previous = 256;
+    for (const int row : {1452, 1464, 1476, 1488, 1499})
+    {
+        SCOPED_TRACE(row);
+        const int alpha = qAlpha(image.pixel(int(x), row));
+        EXPECT_LT(alpha, previous);
+        previous = alpha;
+    }
+    EXPECT_GE(qAlpha(image.pixel(int(x), 1452)), beforeFade * 0.85);
+    EXPECT_NEAR(qAlpha(image.pixel(int(x), 1476)), beforeFade * 0.5, beforeFade * 0.12);
+    EXPECT_LE(previous, 8);
+    EXPECT_EQ(qAlpha(image.pixel(int(x), 1501)), 0);
+}
+
 } // namespace
 } // namespace kadenzo::test

@@ -653,16 +653,26 @@ void NoteHighwayPainter::drawLayer(QPainter& canvas, const Frame& f)
         layer.scale(scale, scale);
         layer.translate(-strip.topLeft());
         drawBandsAndBars(layer);
-        QLinearGradient fade(0.0, fadeTop, 0.0, f.y0 + f.h);
-        fade.setColorAt(0.0, QColor(0, 0, 0, 0));
-        fade.setColorAt(1.0, QColor(0, 0, 0, 255));
-        layer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        RasterRuns::fillRect(layer, strip, fade);
     }
+    // The layer fades out linearly from the fade's top to the far end: each
+    // row is laid on the canvas at the opacity the fade leaves it, taken at
+    // the row's centre.
     canvas.save();
     const QPointF origin = device.map(strip.topLeft());
     canvas.resetTransform();
-    RasterRuns::drawImage(canvas, origin, scratch.layer);
+    const double fadeRows = (f.y0 + f.h - fadeTop) * scale;
+    const double opacity = canvas.opacity();
+    for (int row = 0; row < scratch.layer.height(); ++row)
+    {
+        const double kept = 1.0 - std::clamp((row + 0.5) / fadeRows, 0.0, 1.0);
+        if (kept <= 0.0)
+        {
+            break;
+        }
+        canvas.setOpacity(opacity * kept);
+        canvas.drawImage(QPointF(origin.x(), origin.y() + row), scratch.layer,
+                         QRectF(0.0, row, scratch.layer.width(), 1.0));
+    }
     canvas.restore();
 }
 

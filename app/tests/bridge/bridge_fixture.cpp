@@ -42,6 +42,20 @@ KadenzoInterop& BridgeFixture::startReady()
     return *interop;
 }
 
+testing::AssertionResult BridgeFixture::startRealLibrary(const char* libraryPath)
+{
+    KadenzoInterop& bridge = start(QString::fromUtf8(libraryPath));
+    if (!bridge.isLibraryUsable())
+    {
+        return testing::AssertionFailure() << "the native library " << libraryPath << " is not usable";
+    }
+    if (!QTest::qWaitFor([&bridge]() { return bridge.sender().isReady(); }, 15000))
+    {
+        return testing::AssertionFailure() << "no setupComplete";
+    }
+    return testing::AssertionSuccess();
+}
+
 void BridgeFixture::post(const QVariantList& event)
 {
     EXPECT_TRUE(fake.post(event));
@@ -51,6 +65,12 @@ void BridgeFixture::post(const QVariantList& event)
 bool BridgeFixture::waitFor(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, 2000);
+}
+
+QStringList BridgeFixture::hostMethods()
+{
+    settle();
+    return host.methods();
 }
 
 void BridgeFixture::settle()

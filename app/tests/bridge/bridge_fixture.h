@@ -34,12 +34,19 @@ protected:
     KadenzoInterop& start(const QString& libraryPath = QString::fromUtf8(KADENZO_BRIDGE_FAKE_PATH));
     // Creates the bridge and lets the fake report "setupComplete".
     KadenzoInterop& startReady();
+    // Creates the bridge on the real native library at `libraryPath` (an
+    // end-to-end test's KADENZO_LIBRARY_PATH) and waits, at most 15 s, for
+    // its "setupComplete". On success the bridge is `*interop`.
+    testing::AssertionResult startRealLibrary(const char* libraryPath);
     // Posts one event from the fake and lets it arrive.
     void post(const QVariantList& event);
     // Runs the event loop until `condition` holds (at most 2 s).
     static bool waitFor(const std::function<bool()>& condition);
     // Lets everything already posted to the UI thread run.
     static void settle();
+    // Lets everything posted run, then names the app's calls to the host,
+    // in order.
+    QStringList hostMethods();
 
     LogCapture logs;
     QStringList log;

@@ -155,13 +155,9 @@ TEST_F(HostChannelTest, ModeAndPlaybackCallsGoOutAtOnceWhateverTheLibrary)
     sender.resumedSong();
     ASSERT_TRUE(waitFor([this]() { return host.calls().size() == 6; }));
 
-    QStringList methods;
-    for (const HostEnd::Call& call : host.calls())
-    {
-        methods.append(call.method);
-    }
-    EXPECT_EQ(methods, (QStringList{"toggleFingerDrumming", "startPracticeMode", "startPerformanceMode",
-                                    "stopPlayingSong", "pausedSong", "resumedSong"}));
+    EXPECT_EQ(host.methods(),
+              (QStringList{"toggleFingerDrumming", "startPracticeMode", "startPerformanceMode",
+                           "stopPlayingSong", "pausedSong", "resumedSong"}));
     EXPECT_EQ(host.calls().first().arguments, QVariant(QVariantMap{{"enabled", true}}));
 }
 

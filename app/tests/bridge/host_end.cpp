@@ -32,6 +32,16 @@ HostEnd::HostEnd(glintel::BinaryMessenger* appMessenger)
         });
 }
 
+QStringList HostEnd::methods() const
+{
+    QStringList result;
+    for (const Call& call : m_calls)
+    {
+        result.append(call.method);
+    }
+    return result;
+}
+
 void HostEnd::answer(const QString& method, std::function<void(glintel::MethodResult&)> answer)
 {
     m_answers.insert(method, std::move(answer));

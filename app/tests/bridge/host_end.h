@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -43,6 +44,8 @@ public:
     explicit HostEnd(glintel::BinaryMessenger* appMessenger);
 
     const QVector<Call>& calls() const { return m_calls; }
+    // The methods of `calls()`, in order.
+    QStringList methods() const;
     void clearCalls() { m_calls.clear(); }
     // How the host answers `method` (by default: success without a value).
     void answer(const QString& method, std::function<void(glintel::MethodResult&)> answer);

@@ -166,9 +166,8 @@ TEST_F(CountInEndToEnd, SixEightCountsInTwoDottedQuartersThenPlaysAndShowsTheHig
     ASSERT_FALSE(midi.isEmpty());
     ASSERT_FALSE(instruments.isEmpty());
 
-    KadenzoInterop& bridge = start(QString::fromUtf8(KADENZO_LIBRARY_PATH));
-    ASSERT_TRUE(bridge.isLibraryUsable());
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return bridge.sender().isReady(); }, 15000)) << "no setupComplete";
+    ASSERT_TRUE(startRealLibrary(KADENZO_LIBRARY_PATH));
+    KadenzoInterop& bridge = *interop;
     Chapter chapter;
     chapter.id = 7;
     chapter.songTitle = QStringLiteral("Six Eight Shuffle");

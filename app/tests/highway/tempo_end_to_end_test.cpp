@@ -40,9 +40,8 @@ TEST_F(TempoEndToEnd, EightyPercentPlaysTheSongAtEightyPercentOfRealTime)
     ASSERT_FALSE(midi.isEmpty());
     ASSERT_FALSE(instruments.isEmpty());
 
-    KadenzoInterop& bridge = start(QString::fromUtf8(KADENZO_LIBRARY_PATH));
-    ASSERT_TRUE(bridge.isLibraryUsable());
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return bridge.sender().isReady(); }, 15000)) << "no setupComplete";
+    ASSERT_TRUE(startRealLibrary(KADENZO_LIBRARY_PATH));
+    KadenzoInterop& bridge = *interop;
     model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
                                              PlayAlongMode::practice, &bridge.sender(), &clock);
     duration = std::make_unique<DurationModel>(PlayAlongMode::practice, &bridge.sender(), &clock);

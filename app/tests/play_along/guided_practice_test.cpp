@@ -248,17 +248,6 @@ protected:
         return result;
     }
 
-    QStringList hostMethods()
-    {
-        settle();
-        QStringList methods;
-        for (const HostEnd::Call& call : host.calls())
-        {
-            methods.append(call.method);
-        }
-        return methods;
-    }
-
     std::unique_ptr<DurationModel> duration;
     std::unique_ptr<PlaybackModel> playback;
     GuidedPracticeModel* guided = nullptr;

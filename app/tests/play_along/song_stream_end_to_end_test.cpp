@@ -28,9 +28,8 @@ TEST_F(SongStreamEndToEnd, AMidiFileReachesTheSessionModelCompleteAndInTimeOrder
     const std::vector<FileNote>& markers = song.markers;
     const QByteArray file = song.file();
 
-    KadenzoInterop& bridge = start(QString::fromUtf8(KADENZO_LIBRARY_PATH));
-    ASSERT_TRUE(bridge.isLibraryUsable());
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return bridge.sender().isReady(); }, 15000)) << "no setupComplete";
+    ASSERT_TRUE(startRealLibrary(KADENZO_LIBRARY_PATH));
+    KadenzoInterop& bridge = *interop;
     model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
                                              PlayAlongMode::performance, &bridge.sender(), &clock);
     bridge.setSongModels(model.get(), nullptr, nullptr);

@@ -24,17 +24,6 @@ protected:
         QObject::connect(playback.get(), &StateModel::changed, [this]() { ++playbackNotifications; });
     }
 
-    QStringList hostMethods()
-    {
-        settle();
-        QStringList methods;
-        for (const HostEnd::Call& call : host.calls())
-        {
-            methods.append(call.method);
-        }
-        return methods;
-    }
-
     void report(DurationModel& clockModel, PlayAlongModel* session, std::vector<double> values)
     {
         clockModel.timeUpdated(QVector<double>(values.begin(), values.end()), nullptr, session,

@@ -46,9 +46,8 @@ class PlayAlongScreenEndToEnd : public BridgeFixture
 TEST_F(PlayAlongScreenEndToEnd, APerfectPerformancePostsOnceAndEndsInTheSummary)
 {
     ASSERT_TRUE(jackServerIsRunning()) << missingJackServerMessage();
-    KadenzoInterop& bridge = start(QString::fromUtf8(KADENZO_LIBRARY_PATH));
-    ASSERT_TRUE(bridge.isLibraryUsable());
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return bridge.sender().isReady(); }, 15000)) << "no setupComplete";
+    ASSERT_TRUE(startRealLibrary(KADENZO_LIBRARY_PATH));
+    KadenzoInterop& bridge = *interop;
 
     TestHttpServer server;
     TestHttpServer::Response posted;

@@ -107,9 +107,8 @@ protected:
 TEST_F(TutorialEndToEnd, TheSongStopsAtItsFirstNoteWithTheBubbleAndTheSticksOnItsPads)
 {
     ASSERT_TRUE(jackServerIsRunning()) << missingJackServerMessage();
-    KadenzoInterop& bridge = start(QString::fromUtf8(KADENZO_LIBRARY_PATH));
-    ASSERT_TRUE(bridge.isLibraryUsable());
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return bridge.sender().isReady(); }, 15000)) << "no setupComplete";
+    ASSERT_TRUE(startRealLibrary(KADENZO_LIBRARY_PATH));
+    KadenzoInterop& bridge = *interop;
 
     models.setRootUiExists(true);
     models.provide<NotesModel>([] { return std::make_unique<NotesModel>(); });

@@ -23,9 +23,8 @@ using PracticeEndToEnd = PracticeFixture;
 TEST_F(PracticeEndToEnd, GuidedStartPlaysTheFirstLoopAtSevenTenthsOfTheTempo)
 {
     ASSERT_TRUE(jackServerIsRunning()) << missingJackServerMessage();
-    KadenzoInterop& library = start(QString::fromUtf8(KADENZO_LIBRARY_PATH));
-    ASSERT_TRUE(library.isLibraryUsable());
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return library.sender().isReady(); }, 15000)) << "no setupComplete";
+    ASSERT_TRUE(startRealLibrary(KADENZO_LIBRARY_PATH));
+    KadenzoInterop& library = *interop;
     bridge();
 
     // The test song's markers: note 4 from 0 to 4 s, note 10 from 4 s.

@@ -42,9 +42,8 @@ struct Written
 TEST_F(SheetMusicEndToEnd, TheTestSongBecomesTheNotationWorkedOutByHand)
 {
     ASSERT_TRUE(kadenzo::test::jackServerIsRunning()) << kadenzo::test::missingJackServerMessage();
-    KadenzoInterop& bridge = start(QString::fromUtf8(KADENZO_LIBRARY_PATH));
-    ASSERT_TRUE(bridge.isLibraryUsable());
-    ASSERT_TRUE(QTest::qWaitFor([&]() { return bridge.sender().isReady(); }, 15000)) << "no setupComplete";
+    ASSERT_TRUE(startRealLibrary(KADENZO_LIBRARY_PATH));
+    KadenzoInterop& bridge = *interop;
     model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
                                              PlayAlongMode::performance, &bridge.sender(), &clock);
     bridge.setSongModels(model.get(), nullptr, nullptr);

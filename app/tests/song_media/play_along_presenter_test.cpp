@@ -139,17 +139,11 @@ protected:
         return result;
     }
 
+    // The app's calls to the host but the song's downloads.
     QStringList hostMethods()
     {
-        settle();
-        QStringList methods;
-        for (const HostEnd::Call& call : host.calls())
-        {
-            if (call.method != QLatin1String("downloadBinaryFileOnPlatform"))
-            {
-                methods.append(call.method);
-            }
-        }
+        QStringList methods = BridgeFixture::hostMethods();
+        methods.removeAll(QStringLiteral("downloadBinaryFileOnPlatform"));
         return methods;
     }
 

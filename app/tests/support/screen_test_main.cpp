@@ -1,3 +1,7 @@
+// The main of the tests that show the app's screens offscreen: a widget
+// application on the app's drawn assets and fonts, in US English. The test
+// program is registered with ASSETS (KADENZO_TEST_ASSET_DIR).
+
 #include "utils/app_context.h"
 #include "utils/app_fonts.h"
 

@@ -13,7 +13,6 @@ add_library(kadenzo_app_shared_widgets STATIC
     utils/painters/progress_clipper.cpp
     widgets/asset_image.cpp
     widgets/asset_image_view.cpp
-    widgets/box_shadow.cpp
     widgets/checkbox_text.cpp
     widgets/dialogs/delete_confirmation_dialog.cpp
     widgets/dialogs/delayed_dialog_action.cpp

@@ -48,14 +48,12 @@ add_library(kadenzo_app_shell STATIC
     utils/app_context.cpp
     utils/app_fonts.cpp
     utils/draggable_scroll_behavior.cpp
-    utils/gaussian_blur.cpp
     utils/feedback_helper.cpp
     utils/localization_extension.cpp
     utils/model_scope.cpp
     utils/policy_url_launcher.cpp
     utils/theme.cpp
     utils/widget_resources.cpp
-    widgets/canvas_opacity_effect.cpp
     widgets/focus_reporter.cpp
     widgets/inner_shadow.cpp
     widgets/lifecycle_observer.cpp
@@ -74,7 +72,6 @@ add_library(kadenzo_app_shell STATIC
     screens/tab_bar/bottom_navigation_bar.h
     screens/tab_bar/tab_bar_widget.h
     utils/model_scope.h
-    widgets/canvas_opacity_effect.h
     widgets/focus_reporter.h
     widgets/inner_shadow.h
     widgets/lifecycle_observer.h

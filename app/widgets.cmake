@@ -18,6 +18,10 @@ add_library(kadenzo_app_widgets STATIC
     widgets/audio_setting_image.cpp
     widgets/audio_setting_option.cpp
     widgets/audio_settings_title.cpp
+    widgets/box_shadow.cpp
+    widgets/canvas_drop_shadow_effect.cpp
+    widgets/canvas_effect_layer.cpp
+    widgets/canvas_opacity_effect.cpp
     widgets/flat_text_button.cpp
     widgets/image_button.cpp
     widgets/kadenzo_picker.cpp
@@ -28,6 +32,8 @@ add_library(kadenzo_app_widgets STATIC
     widgets/volume_row_widget.cpp
     widgets/volume_settings_popup.cpp
     widgets/volume_settings_widget.cpp
+    # Shadows and graphics effects drawn right inside the scaled canvas.
+    utils/gaussian_blur.cpp
     # The slider, scrubber and sample track and thumb drawings.
     utils/images/sample_track_image.cpp
     utils/images/scrubber_thumb_image.cpp

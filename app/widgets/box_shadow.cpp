@@ -48,15 +48,21 @@ QString keyOf(const QSizeF& size, double radius, const std::vector<BoxShadow>& s
     return key;
 }
 
-CachedShadow render(const QSizeF& size, double radius, const std::vector<BoxShadow>& shadows, double ratio)
+// Room for the largest offset and three sigmas of the largest blur.
+double reachOf(const std::vector<BoxShadow>& shadows)
 {
-    // Room for the largest offset and three sigmas of the largest blur.
     double reach = 1;
     for (const BoxShadow& shadow : shadows)
     {
         reach = std::max(reach, std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())) +
                                     3 * blurSigma(shadow.blurRadius) + 1);
     }
+    return reach;
+}
+
+CachedShadow render(const QSizeF& size, double radius, const std::vector<BoxShadow>& shadows, double ratio)
+{
+    const double reach = reachOf(shadows);
     const QSize pixels = ((size + QSizeF(2 * reach, 2 * reach)) * ratio).toSize();
     QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
@@ -97,6 +103,20 @@ int shadowMargin(const std::vector<BoxShadow>& shadows)
                                       shadow.blurRadius);
     }
     return int(std::ceil(margin));
+}
+
+int shadowReach(const std::vector<BoxShadow>& shadows)
+{
+    return shadows.empty() ? 0 : int(std::ceil(reachOf(shadows)));
+}
+
+void BoxShadowPainter::paint(QPainter& painter, const QRectF& box, double radius,
+                             const std::vector<BoxShadow>& shadows)
+{
+    const QTransform& world = painter.worldTransform();
+    const double scale = std::sqrt(std::abs(world.m11() * world.m22() - world.m12() * world.m21()));
+    const double pixelRatio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    paint(painter, box, radius, shadows, scale > 0 ? scale * pixelRatio : pixelRatio);
 }
 
 void BoxShadowPainter::paint(QPainter& painter, const QRectF& box, double radius,

@@ -33,14 +33,25 @@ double blurSigma(double blurRadius);
 // the margin a widget keeps free around its box so the shadows are not cut.
 int shadowMargin(const std::vector<BoxShadow>& shadows);
 
+// How far the painted shadows reach past the box on any side, to their last
+// visible pixel (offset plus three sigmas of the blur).
+int shadowReach(const std::vector<BoxShadow>& shadows);
+
 // Paints box shadows from blurred pixmaps, blurring each (box size, corner
-// radius, shadow set, pixel ratio) once. UI thread.
+// radius, shadow set, pixel ratio) once. Offsets and blur are in the box's
+// units, so the shadow scales with everything the painter draws. UI thread.
 class BoxShadowPainter
 {
 public:
-    // Paints `shadows` of a rounded box at `box` (radius `radius`) below it.
+    // Paints `shadows` of a rounded box at `box` (radius `radius`) below it,
+    // blurred at `devicePixelRatio` device pixels per unit.
     static void paint(QPainter& painter, const QRectF& box, double radius,
                       const std::vector<BoxShadow>& shadows, double devicePixelRatio);
+    // The same, blurred at the painter's own resolution (its scale times
+    // its device's pixel ratio), so a scaled painter draws it pixel for
+    // pixel.
+    static void paint(QPainter& painter, const QRectF& box, double radius,
+                      const std::vector<BoxShadow>& shadows);
     // How many blurred pixmaps were made since the start (tests, benchmark).
     static int blurCount();
     static void clearCache();

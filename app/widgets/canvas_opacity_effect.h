@@ -17,7 +17,12 @@ namespace kadenzo
 // painter's own scale and clips to the widget's place as drawn.
 //
 // Made for one widget (`widget` is its parent and the widget to set it on
-// with QWidget::setGraphicsEffect). At opacity 0 it draws nothing. UI thread.
+// with QWidget::setGraphicsEffect). At opacity 0 it draws nothing.
+//
+// Over masks: the masks of the widget's ancestors do not cut what it draws,
+// at any scale; only their rectangles do. For a widget in a layer whose
+// mask only lets clicks through around it (an overlay entry's shadow lies
+// outside the part that takes clicks). UI thread.
 class CanvasOpacityEffect : public QGraphicsEffect
 {
     Q_OBJECT
@@ -28,12 +33,16 @@ public:
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity);
 
+    bool drawsOverMasks() const { return m_overMasks; }
+    void setDrawsOverMasks(bool overMasks);
+
 protected:
     void draw(QPainter* painter) override;
 
 private:
     QPointer<QWidget> m_widget;
     double m_opacity = 1.0;
+    bool m_overMasks = false;
 };
 
 } // namespace kadenzo

@@ -1,9 +1,9 @@
 #include "widgets/kadenzo_picker.h"
 
+#include "widgets/canvas_drop_shadow_effect.h"
 #include "widgets/widget_colors.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -107,11 +107,8 @@ void KadenzoPicker::setOpen(bool open)
             item->setSelected(true);
         }
     }
-    auto* shadow = new QGraphicsDropShadowEffect(m_menu);
-    shadow->setBlurRadius(18);
-    shadow->setOffset(0, 4);
-    shadow->setColor(widget_colors::stripDarkShadow);
-    m_menu->setGraphicsEffect(shadow);
+    m_menu->setGraphicsEffect(
+        new CanvasDropShadowEffect(m_menu, {BoxShadow{widget_colors::stripDarkShadow, {0, 4}, 18}}, kRadius));
     connect(m_menu, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item)
             {

@@ -34,6 +34,9 @@ TransientEntry::TransientEntry(QMargins boxMargins, QWidget* parent)
       m_opacity(new CanvasOpacityEffect(this))
 {
     m_opacity->setOpacity(0);
+    // The overlay's mask routes clicks to the card only; the shadow around
+    // it still shows.
+    m_opacity->setDrawsOverMasks(true);
     setGraphicsEffect(m_opacity);
     m_animation->setDuration(kAnimationMs);
     m_animation->setStartValue(0.0);
@@ -149,7 +152,7 @@ void TransientEntry::paintCard(QPainter& painter, const QColor& color, double to
 {
     const QRectF box(boxRect());
     painter.setRenderHint(QPainter::Antialiasing);
-    BoxShadowPainter::paint(painter, box, std::max(topRadius, bottomRadius), kShadow, devicePixelRatioF());
+    BoxShadowPainter::paint(painter, box, std::max(topRadius, bottomRadius), kShadow);
     QPainterPath path;
     path.moveTo(box.left(), box.top() + topRadius);
     path.arcTo(QRectF(box.left(), box.top(), 2 * topRadius, 2 * topRadius), 180, -90);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+
+class QPainter;
+class QWidget;
+
+namespace kadenzo
+{
+
+// What the app's graphics effects share to draw right inside the scaled
+// canvas. Qt hands an effect a painter that may scale (the canvas draws its
+// content at 1 / ratio) after clipping the device to the widget's unscaled
+// place, and its own pictures of the widget are taken unscaled; these draw
+// the widget at the painter's own scale instead. UI thread.
+namespace canvas_effect
+{
+
+// The part of `rect` (in `widget`'s coordinates) that the rectangles of the
+// widget's ancestors leave visible.
+QRect visiblePart(const QWidget* widget, const QRect& rect);
+
+// Drops the device clip Qt set for the effect, and clips `painter` to
+// `area` (in the widget's coordinates) as drawn instead, rounded as Qt
+// rounds a widget's place when it draws it itself. (Qt clears the device's
+// clip after the effect has drawn.)
+void clipAsDrawn(QPainter* painter, const QRect& area);
+
+// Whether the painter scales what it draws (a canvas ratio other than 1).
+bool scales(const QPainter* painter);
+
+// `widget` with its children drawn on an image at the device's own
+// resolution, on whole device pixels, so text and edges stay as sharp as
+// when the widget draws itself; `origin` is where the image's top left lies
+// in device-independent pixels of the painter's device.
+struct Layer
+{
+    QImage image;
+    QPointF origin;
+};
+Layer renderLayer(QPainter* painter, QWidget* widget);
+
+// Draws `layer` where it was taken, at `opacity`.
+void drawLayer(QPainter* painter, const Layer& layer, double opacity);
+
+} // namespace canvas_effect
+} // namespace kadenzo

@@ -15,9 +15,10 @@
 # is declared. A target sets KADENZO_NO_PCH to keep out.
 include_guard(GLOBAL)
 
-# Clang loads a precompiled header of these headers in a fraction of the time
-# it takes to parse them; GCC's precompiled headers are far larger and slower
-# to load, and did not pay.
+# On by default with Clang, whose headers are small and load fast: a cold
+# sanitized build of kadenzo_app_core takes 28% less CPU time with them. GCC
+# gains 20% on that library, but writes a header of 150-180 MB for each kind
+# of target; turn it on there with -DKADENZO_PCH=ON.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(_kadenzo_pch_default ON)
 else()

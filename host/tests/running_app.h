@@ -79,8 +79,11 @@ inline bool walkTheGuideAsAGuest(QWidget* window, const std::function<bool(std::
         {"IntroScreen", "continueWithoutButton"},   {"ConnectDeviceScreen", "noDeviceChoice"},
         {"HeadphonesScreen", "primaryButton"},      {"FingerDrummingScreen", "primaryButton"},
         {"HowToFingerDrumScreen", "primaryButton"}, {"ExploreCoursesScreen", "textButton"}};
-    for (const auto& [page, button] : steps)
+    for (const auto& step : steps)
     {
+        // Named copies: a lambda cannot capture a structured binding.
+        const char* const page = step.first;
+        const char* const button = step.second;
         const bool pressed = waitFor(
             [&]
             {

@@ -43,6 +43,8 @@ nlohmann::json chapter(std::int64_t id, std::optional<nlohmann::json> parts = st
     return result;
 }
 
+// `chapters` is a JSON array built with json::array(): braces around a single
+// json value copy it with one compiler and wrap it in an array with another.
 nlohmann::json course(std::int64_t id, std::int64_t level, nlohmann::json chapters = nullptr)
 {
     return {{"id", id},
@@ -83,7 +85,8 @@ protected:
 
 TEST_F(CoursesTest, CoursesAreStoredAndHandedOverByLevel)
 {
-    m_server.Route("/courses", answer(200, body({course(1, 2, {chapter(11)}), course(2, 1)})));
+    m_server.Route("/courses",
+                   answer(200, body({course(1, 2, nlohmann::json::array({chapter(11)})), course(2, 1)})));
     await(m_service.getCourses(&m_courses));
 
     ASSERT_EQ(m_courses.courses().size(), 2);
@@ -132,8 +135,9 @@ TEST_F(CoursesTest, MalformedAnswersAreReadingFailuresAndStoreNothing)
     nlohmann::json withoutBpms = chapter(11);
     withoutBpms.erase("bpms");
     const std::vector<std::pair<nlohmann::json, QString>> cases = {
-        {{course(1, 1, {numericSignature}), course(2, 2)}, "[0].chapters[0].timeSignatures[1]"},
-        {{course(1, 1, {withoutBpms}), course(2, 2)}, "[0].chapters[0].bpms"},
+        {{course(1, 1, nlohmann::json::array({numericSignature})), course(2, 2)},
+         "[0].chapters[0].timeSignatures[1]"},
+        {{course(1, 1, nlohmann::json::array({withoutBpms})), course(2, 2)}, "[0].chapters[0].bpms"},
     };
     for (const auto& [answerBody, path] : cases)
     {
@@ -185,7 +189,7 @@ TEST_F(CoursesTest, CourseWithoutPartsKeepsStoredLoopsAndAChapterStoredAgainDrop
 
     // The course again, its chapter without parts: loops, completion and
     // level rows stay.
-    m_server.Route("/courses/3", answer(200, body(course(3, 1, {chapter(17)}))));
+    m_server.Route("/courses/3", answer(200, body(course(3, 1, nlohmann::json::array({chapter(17)})))));
     await(m_service.getCourse(3));
     EXPECT_EQ(await(m_database.getChapterPartByDifficulty(17, "Basic")).size(), 1u);
     EXPECT_EQ(await(m_database.getTagsForPart(7)).size(), 3u);
@@ -232,7 +236,7 @@ TEST_F(CoursesTest, ClearingLoopsResetsEveryLoopOfTheirParts)
 
 TEST_F(CoursesTest, ProfileAchievements)
 {
-    const QByteArray answerBody = body({course(3, 2, {chapter(17)}), course(1, 1)});
+    const QByteArray answerBody = body({course(3, 2, nlohmann::json::array({chapter(17)})), course(1, 1)});
     m_server.Route("/courses/all/u%2F1", answer(200, answerBody));
     const auto other = await(m_service.getAllCourseChapters(QStringLiteral("u/1")));
     EXPECT_EQ(count("courses"), 0);

@@ -215,14 +215,16 @@ TEST_F(FreePlayTest, EveryStandReachesUpToThePieceItCarries)
         ASSERT_TRUE(waitFor([&] { return !libraryOf().isEmpty() && libraryOf() != previousLibrary; }));
         previousLibrary = libraryOf();
         const std::vector<DrumKitItem> items = model().drumKitItems();
+        // By name: a lambda cannot capture the structured bindings below.
+        const auto named = [&items](const char* name)
+        {
+            return std::find_if(items.begin(), items.end(),
+                                [name](const DrumKitItem& item) { return item.name == QLatin1String(name); });
+        };
         for (const auto& [standName, pieceName] : carried)
         {
-            const auto stand =
-                std::find_if(items.begin(), items.end(),
-                             [&](const DrumKitItem& item) { return item.name == QLatin1String(standName); });
-            const auto piece =
-                std::find_if(items.begin(), items.end(),
-                             [&](const DrumKitItem& item) { return item.name == QLatin1String(pieceName); });
+            const auto stand = named(standName);
+            const auto piece = named(pieceName);
             if (stand == items.end() || piece == items.end())
             {
                 continue;

@@ -1,0 +1,175 @@
+# Precompiled headers for the Qt-based code (glintel, host, app, their tests
+# and tools): the Qt, GoogleTest and JSON headers that most of our units
+# include, parsed once per kind of target instead of once per unit.
+#
+# A precompiled header only fits units compiled with the same options and
+# the same value of every macro it saw. So each kind of target (which of Qt
+# Gui, Widgets, Network and Test and of GoogleTest it uses) gets one header,
+# built by a small object library of its own with exactly those usage
+# requirements, and every target of that kind reuses it.
+# Macros that differ per target (Qt Test's QT_TESTCASE_BUILDDIR, our path
+# definitions) stay out of the shared header; the compiler accepts macros the
+# header did not see.
+#
+# kadenzo_precompile_headers(<folder>...) is called once, after every target
+# is declared. A target sets KADENZO_NO_PCH to keep out.
+include_guard(GLOBAL)
+
+# On by default with Clang, whose headers are small and load fast: a cold
+# sanitized build of kadenzo_app_core takes 28% less CPU time with them. GCC
+# gains 20% on that library, but writes a header of 150-180 MB for each kind
+# of target; turn it on there with -DKADENZO_PCH=ON.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(_kadenzo_pch_default ON)
+else()
+    set(_kadenzo_pch_default OFF)
+endif()
+option(KADENZO_PCH "Precompile the common Qt, GoogleTest and JSON headers" ${_kadenzo_pch_default})
+
+if(KADENZO_PCH AND CCACHE_PROGRAM)
+    # ccache serves units built with a precompiled header only with this
+    # sloppiness (and a header built without timestamps, below).
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+endif()
+
+set(KADENZO_PCH_CORE
+    <algorithm> <functional> <memory> <optional> <vector>
+    <QByteArray> <QCoreApplication> <QDateTime> <QDebug> <QDir> <QFile> <QFuture>
+    <QHash> <QList> <QLocale> <QLoggingCategory> <QObject> <QPointer> <QString>
+    <QStringList> <QTemporaryDir> <QTimer> <QUrl> <QVariant> <QVariantAnimation>
+    <nlohmann/json.hpp>)
+set(KADENZO_PCH_GUI <QColor> <QFont> <QImage> <QMouseEvent> <QPainter> <QPainterPath>)
+set(KADENZO_PCH_WIDGETS <QApplication> <QHBoxLayout> <QLabel> <QScrollArea> <QVBoxLayout> <QWidget>)
+set(KADENZO_PCH_TEST <QTest>)
+set(KADENZO_PCH_GTEST <gtest/gtest.h>)
+
+# The targets whose usage requirements reach <target>'s compilation: what it
+# links, and what those pass on (not their private link dependencies).
+function(_kadenzo_compile_closure target out)
+    set(seen)
+    get_target_property(queue ${target} LINK_LIBRARIES)
+    if(NOT queue)
+        set(queue)
+    endif()
+    while(queue)
+        list(POP_FRONT queue item)
+        if(item MATCHES "^\\$<" OR NOT TARGET ${item})
+            continue()
+        endif()
+        get_target_property(aliased ${item} ALIASED_TARGET)
+        if(aliased)
+            set(item ${aliased})
+        endif()
+        if(item IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${item})
+        get_target_property(next ${item} INTERFACE_LINK_LIBRARIES)
+        if(next)
+            list(APPEND queue ${next})
+        endif()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(_kadenzo_pch_real_name imported out)
+    set(name "")
+    if(TARGET ${imported})
+        get_target_property(aliased ${imported} ALIASED_TARGET)
+        if(aliased)
+            set(name ${aliased})
+        else()
+            set(name ${imported})
+        endif()
+    endif()
+    set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+function(_kadenzo_pch_targets folder out)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subfolders)
+        _kadenzo_pch_targets(${sub} more)
+        list(APPEND targets ${more})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(kadenzo_precompile_headers)
+    if(NOT KADENZO_PCH)
+        return()
+    endif()
+    # The imported targets that the folders found for themselves, visible
+    # here too.
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Test)
+    find_package(nlohmann_json 3 REQUIRED)
+    # Usage requirements that decide a header's contents, by name.
+    set(parts Gui Widgets Network Test GTest)
+    set(Gui_target Qt6::Gui)
+    set(Widgets_target Qt6::Widgets)
+    set(Network_target Qt6::Network)
+    set(Test_target Qt6::Test)
+    set(GTest_target GTest::gtest)
+    _kadenzo_pch_real_name(Qt6::Core core_target)
+    foreach(part IN LISTS parts)
+        _kadenzo_pch_real_name(${${part}_target} ${part}_real)
+    endforeach()
+
+    set(targets)
+    foreach(folder IN LISTS ARGN)
+        _kadenzo_pch_targets(${CMAKE_SOURCE_DIR}/${folder} found)
+        list(APPEND targets ${found})
+    endforeach()
+
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(opt_out ${target} KADENZO_NO_PCH)
+        if(opt_out OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+            continue()
+        endif()
+        _kadenzo_compile_closure(${target} closure)
+        if(NOT core_target IN_LIST closure)
+            continue()
+        endif()
+        # Libraries and programs alike compile position-independent code
+        # (Qt's usage requirements ask for -fPIC), so they share.
+        set(key "")
+        set(links Qt6::Core nlohmann_json::nlohmann_json)
+        set(headers ${KADENZO_PCH_CORE})
+        foreach(part IN LISTS parts)
+            # Qt Network changes only what Qt Test declares.
+            if(part STREQUAL "Network" AND NOT Test_real IN_LIST closure)
+                continue()
+            endif()
+            if(${part}_real AND ${part}_real IN_LIST closure)
+                string(APPEND key "_${part}")
+                string(TOUPPER ${part} upper)
+                list(APPEND headers ${KADENZO_PCH_${upper}})
+                list(APPEND links ${${part}_target})
+            endif()
+        endforeach()
+        string(TOLOWER "kadenzo_pch${key}" owner)
+        if(NOT TARGET ${owner})
+            set(source ${CMAKE_BINARY_DIR}/pch/${owner}.cpp)
+            file(WRITE ${source} "// The object that builds the ${owner} precompiled header.\n")
+            add_library(${owner} OBJECT ${source})
+            # Qt Test's own target would define QT_TESTCASE_BUILDDIR with
+            # this folder; the programs that reuse the header define their
+            # own.
+            list(REMOVE_ITEM links Qt6::Test)
+            target_link_libraries(${owner} PRIVATE ${links} kadenzo_warnings)
+            if(Test_real IN_LIST closure)
+                target_include_directories(${owner} SYSTEM PRIVATE
+                    $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+                target_compile_definitions(${owner} PRIVATE QT_TESTLIB_LIB)
+            endif()
+            if(CCACHE_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+                # Without the sources' times in it, ccache can reuse a header.
+                target_compile_options(${owner} PRIVATE -Xclang -fno-pch-timestamp)
+            endif()
+            target_precompile_headers(${owner} PRIVATE ${headers})
+        endif()
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    endforeach()
+endfunction()

@@ -327,8 +327,6 @@ TEST_F(PlayAlongScreenTest, TheFinishedScoreOverlayFadesInPlaceInTheScaledCanvas
         const FadeProbe probe =
             probeFade(canvas, overlay, scale.pixelRatio,
                       QStringLiteral("play_along_score_overlay_fading_at_%1").arg(QLatin1String(scale.name)));
-        EXPECT_GT(probe.opacity, 0.0);
-        EXPECT_LT(probe.opacity, 1.0);
         EXPECT_TRUE(drawnInPlace(probe));
     }
     PlayAlongScoreOverlay::setScoringFactory({});

@@ -182,8 +182,6 @@ TEST_F(CanvasFadeTest, FadingSharedWidgetsAreDrawnWhereTheyLieAtEveryCanvasScale
                 probeFade(canvas, subject, scale.pixelRatio,
                           QStringLiteral("canvas_fade_%1_at_%2")
                               .arg(QLatin1String(fadeCase.name), QLatin1String(scale.name)));
-            EXPECT_GT(probe.opacity, 0.0);
-            EXPECT_LT(probe.opacity, 1.0);
             EXPECT_TRUE(drawnInPlace(probe));
         }
     }

@@ -117,10 +117,15 @@ inline FadeProbe probeFade(ScaledCanvas& canvas, QWidget* subject, double pixelR
     return probe;
 }
 
-// The probe's verdict: the widget shows somewhere, and mid-fade it is drawn
-// where it is at rest (antialiased edges may differ a little).
+// The probe's verdict: it was taken mid-fade, the widget shows somewhere,
+// and it is drawn where it is at rest (antialiased edges may differ a
+// little).
 inline testing::AssertionResult drawnInPlace(const FadeProbe& probe)
 {
+    if (!(probe.opacity > 0.0 && probe.opacity < 1.0))
+    {
+        return testing::AssertionFailure() << "not mid-fade: opacity " << probe.opacity;
+    }
     const int allowed = std::max(12, probe.covered / 100);
     if (probe.covered < 40 || probe.wrong > allowed || probe.stray > allowed)
     {

@@ -197,28 +197,26 @@ QRect shadowReach(const QImage& sprite)
     {
         return cached;
     }
-    const int middleRow = sprite.height() / 2;
-    const int middleColumn = sprite.width() / 2;
-    int left = sprite.width();
-    int right = -1;
-    for (int x = 0; x < sprite.width(); ++x)
+    // The first and last of `count` pixels that are not clear; last < 0
+    // when all are.
+    const auto notClear = [](int count, const auto& pixelAt)
     {
-        if (qAlpha(sprite.pixel(x, middleRow)) != 0)
+        int first = count;
+        int last = -1;
+        for (int i = 0; i < count; ++i)
         {
-            left = std::min(left, x);
-            right = x;
+            if (qAlpha(pixelAt(i)) != 0)
+            {
+                first = std::min(first, i);
+                last = i;
+            }
         }
-    }
-    int top = sprite.height();
-    int bottom = -1;
-    for (int y = 0; y < sprite.height(); ++y)
-    {
-        if (qAlpha(sprite.pixel(middleColumn, y)) != 0)
-        {
-            top = std::min(top, y);
-            bottom = y;
-        }
-    }
+        return std::pair{first, last};
+    };
+    const auto [left, right] =
+        notClear(sprite.width(), [&](int x) { return sprite.pixel(x, sprite.height() / 2); });
+    const auto [top, bottom] =
+        notClear(sprite.height(), [&](int y) { return sprite.pixel(sprite.width() / 2, y); });
     cachedKey = sprite.cacheKey();
     cached = right < 0 || bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     return cached;

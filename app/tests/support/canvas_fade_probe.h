@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kadenzo::test
 {
@@ -86,13 +87,24 @@ inline FadeProbe probeFade(ScaledCanvas& canvas, QWidget* subject, double pixelR
     constexpr int kShows = 40;
     constexpr int kTolerance = 24;
     const double a = probe.opacity;
+    const auto rowBytes = size_t(faded.width()) * sizeof(QRgb);
     for (int y = 0; y < faded.height(); ++y)
     {
         const auto* f = reinterpret_cast<const QRgb*>(faded.constScanLine(y));
         const auto* r = reinterpret_cast<const QRgb*>(rest.constScanLine(y));
         const auto* g = reinterpret_cast<const QRgb*>(gone.constScanLine(y));
+        // A pixel the three pictures agree on is neither covered nor stray;
+        // most rows lie away from the widget.
+        if (std::memcmp(f, r, rowBytes) == 0 && std::memcmp(f, g, rowBytes) == 0)
+        {
+            continue;
+        }
         for (int x = 0; x < faded.width(); ++x)
         {
+            if (f[x] == r[x] && f[x] == g[x])
+            {
+                continue;
+            }
             int restDifference = 0;
             int error = 0;
             for (int shift : {16, 8, 0})

@@ -173,3 +173,78 @@ function(kadenzo_precompile_headers)
         target_precompile_headers(${target} REUSE_FROM ${owner})
     endforeach()
 endfunction()
+
+# The native library's units spend most of their time on the JUCE module
+# headers (six sevenths of a cold sanitized compile is the front end). The
+# engine and every C++ target of the native folder that sees JUCE's headers
+# reuse one precompiled header of the five modules; the tests' has
+# GoogleTest too. Called at the end of native/CMakeLists.txt, so that the
+# headers are built with that folder's options.
+function(kadenzo_precompile_juce_headers)
+    if(NOT KADENZO_PCH)
+        return()
+    endif()
+    set(juce_headers
+        <juce_core/juce_core.h> <juce_events/juce_events.h> <juce_audio_basics/juce_audio_basics.h>
+        <juce_audio_formats/juce_audio_formats.h> <juce_audio_devices/juce_audio_devices.h>)
+    _kadenzo_pch_real_name(GTest::gtest gtest_real)
+    _kadenzo_pch_targets(${CMAKE_CURRENT_SOURCE_DIR} targets)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(opt_out ${target} KADENZO_NO_PCH)
+        if(opt_out OR target STREQUAL "kadenzo_juce"
+           OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+            continue()
+        endif()
+        # C units (the library's entry) have no header to share.
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.c$")
+        if(sources)
+            continue()
+        endif()
+        _kadenzo_compile_closure(${target} closure)
+        if(NOT kadenzo_juce IN_LIST closure)
+            continue()
+        endif()
+        set(owner kadenzo_pch_juce)
+        set(headers ${juce_headers})
+        set(links kadenzo_juce)
+        if(gtest_real AND gtest_real IN_LIST closure)
+            set(owner kadenzo_pch_juce_gtest)
+            list(APPEND headers <gtest/gtest.h>)
+            list(APPEND links GTest::gtest)
+        endif()
+        # The engine's symbols are hidden, and a header must be built so too.
+        get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+        get_target_property(inlines_hidden ${target} VISIBILITY_INLINES_HIDDEN)
+        if(visibility)
+            string(APPEND owner "_${visibility}")
+        endif()
+        if(inlines_hidden)
+            string(APPEND owner "_inlines_hidden")
+        endif()
+        if(NOT TARGET ${owner})
+            set(source ${CMAKE_BINARY_DIR}/pch/${owner}.cpp)
+            file(WRITE ${source} "// The object that builds the ${owner} precompiled header.\n")
+            add_library(${owner} OBJECT ${source})
+            target_link_libraries(${owner} PRIVATE ${links} kadenzo_warnings)
+            if(visibility)
+                set_target_properties(${owner} PROPERTIES CXX_VISIBILITY_PRESET ${visibility})
+            endif()
+            if(inlines_hidden)
+                set_target_properties(${owner} PROPERTIES VISIBILITY_INLINES_HIDDEN ON)
+            endif()
+            if(CCACHE_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+                target_compile_options(${owner} PRIVATE -Xclang -fno-pch-timestamp)
+            endif()
+            target_precompile_headers(${owner} PRIVATE ${headers})
+        endif()
+        # One header serves libraries and programs: programs compile
+        # position-independent code as the libraries do (and as Qt's usage
+        # requirements make the Qt-based programs do).
+        if(type STREQUAL "EXECUTABLE")
+            target_compile_options(${target} PRIVATE -fPIC)
+        endif()
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    endforeach()
+endfunction()

@@ -152,7 +152,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < kFrames; ++i)
         {
             const QString path = QStringLiteral("%1/%2-%3.png").arg(work, QLatin1String(effect.file)).arg(i);
-            if (!frame(effect, i).save(path, "PNG"))
+            // Frames for the encoder only: stored, not compressed.
+            if (!frame(effect, i).save(path, "PNG", 100))
             {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;

@@ -172,7 +172,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < kFrames; ++i)
         {
             const QString path = QStringLiteral("%1/tension-rod-%2-%3.png").arg(work).arg(rod + 1).arg(i);
-            if (!frame(rod, i).save(path, "PNG"))
+            // Frames for the encoder only: stored, not compressed.
+            if (!frame(rod, i).save(path, "PNG", 100))
             {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
                 return 1;

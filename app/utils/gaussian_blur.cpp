@@ -27,32 +27,59 @@ std::vector<float> kernel(double sigma)
     return weights;
 }
 
-// One pass along rows (horizontal) or columns, clamping at the edges.
+// One pass along rows (horizontal) or columns, clamping at the edges. Each
+// line is copied out with `radius` copies of its end pixels on either side,
+// so the taps read it without a bounds check; the sums add the taps in the
+// same order as a clamped read would.
 QImage pass(const QImage& source, const std::vector<float>& weights, bool horizontal)
 {
     QImage target(source.size(), QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(source.devicePixelRatio());
     const int radius = int(weights.size() / 2);
-    const int width = source.width();
-    const int height = source.height();
-    for (int y = 0; y < height; ++y)
+    const int taps = int(weights.size());
+    const float* weight = weights.data();
+    const int length = horizontal ? source.width() : source.height();
+    const int lines = horizontal ? source.height() : source.width();
+    const auto sourceStride = std::size_t(source.bytesPerLine()) / sizeof(QRgb);
+    const auto targetStride = std::size_t(target.bytesPerLine()) / sizeof(QRgb);
+    const auto* in = reinterpret_cast<const QRgb*>(source.constBits());
+    auto* out = reinterpret_cast<QRgb*>(target.bits());
+    // Along the line, one step is one pixel (rows) or one row (columns).
+    const std::size_t sourceStep = horizontal ? 1 : sourceStride;
+    const std::size_t targetStep = horizontal ? 1 : targetStride;
+    std::vector<QRgb> padded(std::size_t(length + 2 * radius));
+    for (int line = 0; line < lines; ++line)
     {
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
-        for (int x = 0; x < width; ++x)
+        const QRgb* from = in + (horizontal ? std::size_t(line) * sourceStride : std::size_t(line));
+        QRgb* to = out + (horizontal ? std::size_t(line) * targetStride : std::size_t(line));
+        QRgb* row = padded.data();
+        for (int i = 0; i < radius; ++i)
         {
+            row[i] = from[0];
+        }
+        for (int i = 0; i < length; ++i)
+        {
+            row[radius + i] = from[std::size_t(i) * sourceStep];
+        }
+        for (int i = 0; i < radius; ++i)
+        {
+            row[radius + length + i] = from[std::size_t(length - 1) * sourceStep];
+        }
+        for (int i = 0; i < length; ++i)
+        {
+            const QRgb* window = row + i;
             float a = 0, r = 0, g = 0, b = 0;
-            for (int k = -radius; k <= radius; ++k)
+            for (int k = 0; k < taps; ++k)
             {
-                const int sx = horizontal ? std::clamp(x + k, 0, width - 1) : x;
-                const int sy = horizontal ? y : std::clamp(y + k, 0, height - 1);
-                const QRgb pixel = reinterpret_cast<const QRgb*>(source.constScanLine(sy))[sx];
-                const float w = weights[std::size_t(k + radius)];
-                a += w * float(qAlpha(pixel));
-                r += w * float(qRed(pixel));
-                g += w * float(qGreen(pixel));
-                b += w * float(qBlue(pixel));
+                const QRgb pixel = window[k];
+                const float w = weight[k];
+                a += w * float(pixel >> 24);
+                r += w * float((pixel >> 16) & 0xff);
+                g += w * float((pixel >> 8) & 0xff);
+                b += w * float(pixel & 0xff);
             }
-            out[x] = qRgba(int(r + 0.5f), int(g + 0.5f), int(b + 0.5f), int(a + 0.5f));
+            to[std::size_t(i) * targetStep] =
+                qRgba(int(r + 0.5f), int(g + 0.5f), int(b + 0.5f), int(a + 0.5f));
         }
     }
     return target;

@@ -307,7 +307,8 @@ bool encodeClip(const QString& ffmpeg, const QString& work, const QString& name,
         draw(painter, double(frame) / kFramesPerSecond);
         painter.end();
         // Frames for the encoder only: stored, not compressed (quality 100).
-        if (!image.save(frames + QStringLiteral("/frame-%1.png").arg(frame, 3, 10, QLatin1Char('0')), "PNG", 100))
+        if (!image.save(frames + QStringLiteral("/frame-%1.png").arg(frame, 3, 10, QLatin1Char('0')), "PNG",
+                        100))
         {
             return false;
         }

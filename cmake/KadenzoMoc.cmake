@@ -12,16 +12,7 @@
 # declared: each AUTOMOC target under the folders runs moc through a small
 # wrapper that leaves those folders out.
 include_guard(GLOBAL)
-
-function(_kadenzo_moc_targets folder out)
-    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-    foreach(sub IN LISTS subfolders)
-        _kadenzo_moc_targets(${sub} more)
-        list(APPEND targets ${more})
-    endforeach()
-    set(${out} ${targets} PARENT_SCOPE)
-endfunction()
+include(KadenzoPrecompiledHeaders) # kadenzo_targets_under()
 
 function(kadenzo_moc_own_headers)
     if(NOT TARGET Qt6::moc)
@@ -51,7 +42,7 @@ exec '${moc}' \"\$@\"
     file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
          WORLD_READ WORLD_EXECUTE)
     foreach(folder IN LISTS ARGN)
-        _kadenzo_moc_targets(${folder} targets)
+        kadenzo_targets_under(${folder} targets)
         foreach(target IN LISTS targets)
             get_target_property(automoc ${target} AUTOMOC)
             if(automoc)

@@ -97,6 +97,18 @@ function(kadenzo_targets_under folder out)
     set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# Whether <target> may reuse a precompiled header: a target that compiles
+# C++ units of its own and has not opted out (KADENZO_NO_PCH).
+function(_kadenzo_pch_may_reuse target out)
+    get_target_property(type ${target} TYPE)
+    get_target_property(opt_out ${target} KADENZO_NO_PCH)
+    if(opt_out OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        set(${out} FALSE PARENT_SCOPE)
+    else()
+        set(${out} TRUE PARENT_SCOPE)
+    endif()
+endfunction()
+
 # Declares <owner>, the object library that builds a precompiled header of
 # <headers> with the usage requirements of <links>.
 function(_kadenzo_pch_owner owner)
@@ -140,9 +152,8 @@ function(kadenzo_precompile_headers)
     endforeach()
 
     foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        get_target_property(opt_out ${target} KADENZO_NO_PCH)
-        if(opt_out OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        _kadenzo_pch_may_reuse(${target} may_reuse)
+        if(NOT may_reuse)
             continue()
         endif()
         _kadenzo_compile_closure(${target} closure)
@@ -199,10 +210,8 @@ function(kadenzo_precompile_juce_headers)
     _kadenzo_pch_real_name(GTest::gtest gtest_real)
     kadenzo_targets_under(${CMAKE_CURRENT_SOURCE_DIR} targets)
     foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        get_target_property(opt_out ${target} KADENZO_NO_PCH)
-        if(opt_out OR target STREQUAL "kadenzo_juce"
-           OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        _kadenzo_pch_may_reuse(${target} may_reuse)
+        if(NOT may_reuse OR target STREQUAL "kadenzo_juce")
             continue()
         endif()
         # C units (the library's entry) have no header to share.
@@ -244,6 +253,7 @@ function(kadenzo_precompile_juce_headers)
         # One header serves libraries and programs: programs compile
         # position-independent code as the libraries do (and as Qt's usage
         # requirements make the Qt-based programs do).
+        get_target_property(type ${target} TYPE)
         if(type STREQUAL "EXECUTABLE")
             target_compile_options(${target} PRIVATE -fPIC)
         endif()

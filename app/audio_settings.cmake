@@ -1,6 +1,7 @@
 # The audio and volume settings pages (their info buttons open the shared
 # tutorial popover; QtWidgets).
 add_library(kadenzo_app_audio_settings STATIC
+    screens/settings/audio_output_banner.cpp
     screens/settings/audio_settings_screen.cpp
     screens/settings/audio_settings_screen2.cpp
     screens/settings/audio_settings_screen3.cpp

@@ -6,11 +6,13 @@
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "screens/play_along/play_along_screen.h"
+#include "screens/settings/audio_output_banner.h"
 #include "services/api/activity_api_service.h"
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
 #include "utils/navigation/launch_hooks.h"
+#include "widgets/dialogs/address_dialog.h"
 #include "widgets/highway/highway_bottom_widget.h"
 #include "widgets/highway/play_along_score_overlay.h"
 #include "widgets/highway/scoring_widget.h"
@@ -56,6 +58,9 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     { KadenzoNotification::show(context, title, message, nullptr); };
     appHooks().showToast = [](QWidget* context, const QString& text)
     { KadenzoToast::showToast(context, text); };
+    // A page of ours that no browser opened, shown so it can be copied.
+    appHooks().showUnopenedAddress = [](QWidget* context, const QUrl& address)
+    { AddressDialog::show(context, address); };
     // The session summary reaches the app's models and preferences.
     PlayAlongSummaryScreen::Dependencies summary;
     summary.models = &start->models();
@@ -96,6 +101,8 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
                          practice.activity = start->activityApi();
                          practice.courses = start->coursesDatabase();
                          PracticeScreen::setDependencies(std::move(practice));
+                         // Says so while the library has no audio output.
+                         new AudioOutputBanner(start->models(), start);
                      });
     // The first tab.
     appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*

@@ -1,5 +1,5 @@
-# The shared elements every screen is built from: buttons, spinner, page
-# frame, fields, switch, segmented control, toasts and banners, painters
+# The shared elements every screen is built from: buttons, spinner,
+# fields, switch, segmented control, toasts and banners, painters
 # and the generic dialogs (QtWidgets, on the shell's theme and navigators).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Widgets)
 add_library(kadenzo_app_shared_widgets STATIC
@@ -14,6 +14,7 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/asset_image.cpp
     widgets/asset_image_view.cpp
     widgets/checkbox_text.cpp
+    widgets/dialogs/address_dialog.cpp
     widgets/dialogs/delete_confirmation_dialog.cpp
     widgets/dialogs/delayed_dialog_action.cpp
     widgets/dialogs/dialog_card.cpp
@@ -37,13 +38,10 @@ add_library(kadenzo_app_shared_widgets STATIC
     widgets/marquee_widget.cpp
     widgets/onboarding_bottom_widget.cpp
     widgets/overlay_clock.cpp
-    widgets/page_scaffold.cpp
-    widgets/pressable_text.cpp
     widgets/refresh_indicator_state.cpp
     widgets/segment_thumb_state.cpp
     widgets/tap_gesture.cpp
     widgets/text_field_rules.cpp
-    widgets/top_bar_style.cpp
     widgets/transient_entry.cpp
     widgets/tutorial_card.cpp
     widgets/tutorial_dialog.cpp

@@ -1,6 +1,7 @@
 # The app shell. kadenzo_app_shell_core: start-up steps, shell models and
 # services on QtCore/QtNetwork (tested headless). kadenzo_app_shell: the
-# scaled canvas, navigators, theme, tab shell and start-up on QtWidgets.
+# scaled canvas, navigators, the page frame with its top bar, theme, tab
+# shell and start-up on QtWidgets.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Gui Widgets Test)
 
 set(KADENZO_WEBSITE_URL "https://www.kadenzo.com" CACHE STRING "Base address of the maker's website")
@@ -62,8 +63,11 @@ add_library(kadenzo_app_shell STATIC
     widgets/navigation/navigator.cpp
     widgets/navigation/overlay_layer.cpp
     widgets/navigation/push_options.cpp
+    widgets/page_scaffold.cpp
+    widgets/pressable_text.cpp
     widgets/scaled_canvas.cpp
     widgets/styled_label.cpp
+    widgets/top_bar_style.cpp
     app_start.h
     kadenzo_app.h
     screens/main_layout.h
@@ -78,6 +82,8 @@ add_library(kadenzo_app_shell STATIC
     widgets/navigation/dialog_route.h
     widgets/navigation/navigator.h
     widgets/navigation/overlay_layer.h
+    widgets/page_scaffold.h
+    widgets/pressable_text.h
     widgets/scaled_canvas.h
     widgets/styled_label.h
 )

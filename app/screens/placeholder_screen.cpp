@@ -1,9 +1,9 @@
 #include "screens/placeholder_screen.h"
 
 #include "utils/theme.h"
+#include "widgets/page_scaffold.h"
 
 #include <QDebug>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,14 +14,21 @@ PlaceholderScreen::PlaceholderScreen(const QString& className, QWidget* parent) 
 {
     setObjectName(className);
     qInfo().noquote() << QStringLiteral("%1 is not built yet; an empty page stands in").arg(className);
+    m_body = new QWidget();
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(20, 20, 20, 36);
+    column->addStretch();
+    PageScaffoldOptions options;
+    options.backgroundColor = Theme::pageBackground;
+    m_scaffold = new PageScaffold(m_body, options);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 36);
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
 }
 
 void PlaceholderScreen::addAction(const QString& title, std::function<void()> action)
 {
-    auto* button = new QPushButton(title, this);
+    auto* button = new QPushButton(title, m_body);
     button->setObjectName(QStringLiteral("placeholderAction"));
     button->setFont(Theme::font(Theme::TextStyle::titleMedium));
     button->setMinimumHeight(48);
@@ -31,12 +38,7 @@ void PlaceholderScreen::addAction(const QString& title, std::function<void()> ac
                        "24px; padding: 0 24px; }")
             .arg(Theme::accentBlue.name()));
     connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
-    static_cast<QVBoxLayout*>(layout())->addWidget(button);
-}
-
-void PlaceholderScreen::paintEvent(QPaintEvent*)
-{
-    QPainter(this).fillRect(rect(), Theme::pageBackground);
+    static_cast<QVBoxLayout*>(m_body->layout())->addWidget(button);
 }
 
 } // namespace kadenzo

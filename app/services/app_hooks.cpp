@@ -93,6 +93,7 @@ AppHooks standIns()
     hooks.KadenzoNotification = [](QWidget*, const QString&, const QString&)
     { missing("KadenzoNotification"); };
     hooks.showToast = [](QWidget*, const QString&) { missing("showToast"); };
+    hooks.showUnopenedAddress = [](QWidget*, const QUrl&) { missing("showUnopenedAddress"); };
     hooks.initializeVideoPlayer = [] { missing("initializeVideoPlayer"); };
     hooks.TutorialDialogs = [](QWidget*, const QString&, double, std::function<void()> closed)
     {

@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 
@@ -64,6 +65,9 @@ struct AppHooks
     std::function<void(QWidget* context, const QString& title, const QString& message)> KadenzoNotification;
     // Shared UI: a toast with `text` in the overlay nearest to `context`.
     std::function<void(QWidget* context, const QString& text)> showToast;
+    // Shared UI: the address of a page of ours that no browser opened, in a
+    // dialog on the navigator of `context` that can copy it.
+    std::function<void(QWidget* context, const QUrl& address)> showUnopenedAddress;
     // Device connection: the connection screen on the navigator that holds
     // `context`; `fromOnboarding` when the first-run guide asks for it.
     std::function<void(QWidget* context, bool fromOnboarding)> showConnectionScreen;

@@ -84,6 +84,7 @@ const QHash<QString, KadenzoInteropReceiver::Action>& KadenzoInteropReceiver::ac
         {QStringLiteral("setupComplete"), &R::setupComplete},
         {QStringLiteral("sendBufferSizes"), &R::bufferSizes},
         {QStringLiteral("sendAudioOutputDevices"), &R::audioOutputDevices},
+        {QStringLiteral("audioOutputUnavailable"), &R::audioOutputUnavailable},
     };
     return table;
 }
@@ -419,6 +420,14 @@ void KadenzoInteropReceiver::audioOutputDevices(const NativeEventArguments& argu
     if (auto* audio = m_models.find<AudioModel>())
     {
         audio->updateAudioDevices(splitReportList(arguments.text(0)));
+    }
+}
+
+void KadenzoInteropReceiver::audioOutputUnavailable(const NativeEventArguments&)
+{
+    if (auto* audio = m_models.find<AudioModel>())
+    {
+        audio->outputUnavailable();
     }
 }
 

@@ -91,6 +91,7 @@ private:
     void setupComplete(const NativeEventArguments& arguments);
     void bufferSizes(const NativeEventArguments& arguments);
     void audioOutputDevices(const NativeEventArguments& arguments);
+    void audioOutputUnavailable(const NativeEventArguments& arguments);
 
     // Host calls; each answers `result`.
     void menuInvoked(const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result);

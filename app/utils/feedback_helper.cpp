@@ -1,11 +1,15 @@
 #include "utils/feedback_helper.h"
 
 #include "services/analytics/free_play_analytics.h"
+#include "services/app_hooks.h"
 #include "utils/app_context.h"
 #include "utils/app_locale.h"
 #include "utils/localization_utils.h"
+#include "widgets/navigation/navigator.h"
 
+#include <QDebug>
 #include <QDesktopServices>
+#include <QUrl>
 
 namespace kadenzo::FeedbackHelper
 {
@@ -20,21 +24,35 @@ QString languageCode()
 }
 } // namespace
 
+bool openOrShowAddress(const QUrl& address)
+{
+    if (QDesktopServices::openUrl(address))
+    {
+        return true;
+    }
+    qWarning().noquote() << "no browser opened" << address.toString();
+    if (appContext().applicationKey)
+    {
+        appHooks().showUnopenedAddress(appContext().applicationKey, address);
+    }
+    return false;
+}
+
 void sendGenericSupportEmail()
 {
     FreePlayAnalytics::supportEmailTapped();
-    QDesktopServices::openUrl(LocalizationUtils::contactPage(languageCode()));
+    openOrShowAddress(LocalizationUtils::contactPage(languageCode()));
 }
 
 void openWebsite()
 {
     FreePlayAnalytics::feedbackTapped();
-    QDesktopServices::openUrl(LocalizationUtils::accountLoginPage());
+    openOrShowAddress(LocalizationUtils::accountLoginPage());
 }
 
 void openSetupPage()
 {
-    QDesktopServices::openUrl(LocalizationUtils::connectDrumsPage(languageCode()));
+    openOrShowAddress(LocalizationUtils::connectDrumsPage(languageCode()));
 }
 
 } // namespace kadenzo::FeedbackHelper

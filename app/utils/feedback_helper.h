@@ -1,10 +1,13 @@
 #pragma once
 
+class QUrl;
+
 namespace kadenzo
 {
 
 // Opens the maker's pages in the user's browser, in the app's language.
-// Whether the browser managed to open them is not checked. UI thread.
+// When no browser opens one, the address is shown in a dialog over the
+// window so that it can be copied. UI thread.
 namespace FeedbackHelper
 {
 // Logs "supportEmailTapped", then opens the contact page.
@@ -13,6 +16,8 @@ void sendGenericSupportEmail();
 void openWebsite();
 // The page on connecting drums; logs nothing.
 void openSetupPage();
+// Opens `address` in the browser, else shows it; true when a browser took it.
+bool openOrShowAddress(const QUrl& address);
 } // namespace FeedbackHelper
 
 } // namespace kadenzo

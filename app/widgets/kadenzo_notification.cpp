@@ -3,6 +3,7 @@
 #include "utils/theme.h"
 #include "widgets/asset_image.h"
 #include "widgets/image_button.h"
+#include "widgets/kadenzo_button.h"
 #include "widgets/kadenzo_toast.h"
 #include "widgets/styled_label.h"
 
@@ -32,6 +33,7 @@ KadenzoNotification::KadenzoNotification(const QString& title, const QString& me
     row->setContentsMargins(kInset + 16, kInset + 16, kInset + 16, kShadowRoom + 16);
     row->setSpacing(16);
     auto* column = new QVBoxLayout;
+    m_column = column;
     column->setSpacing(0);
     auto* heading = new StyledLabel(Theme::TextStyle::titleMedium, this);
     heading->setObjectName(QStringLiteral("notificationTitle"));
@@ -61,6 +63,28 @@ KadenzoNotification* KadenzoNotification::show(QWidget* context, const QString& 
 {
     auto* banner = new KadenzoNotification(title, message, std::move(onTap));
     return insert(context, banner) ? banner : nullptr;
+}
+
+KadenzoButton* KadenzoNotification::setAction(const QString& title, std::function<void()> action)
+{
+    delete m_action;
+    m_action = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small, title, this);
+    m_action->setObjectName(QStringLiteral("notificationAction"));
+    m_action->setOnPressed(
+        [this, action = std::move(action)]
+        {
+            // A copy: the banner may go before the action ends.
+            const std::function<void()> run = action;
+            dismiss();
+            if (run)
+            {
+                run();
+            }
+        });
+    m_column->addSpacing(12);
+    m_column->addWidget(m_action, 0, Qt::AlignLeft);
+    place();
+    return m_action;
 }
 
 QRect KadenzoNotification::geometryFor(int overlayWidth) const

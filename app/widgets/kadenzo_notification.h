@@ -4,6 +4,8 @@
 
 #include <QPointF>
 
+class QVBoxLayout;
+
 #include <deque>
 #include <functional>
 
@@ -11,6 +13,7 @@ namespace kadenzo
 {
 
 class ImageButton;
+class KadenzoButton;
 class StyledLabel;
 
 // A notification banner: a floating card 8 pixels from the overlay's edges
@@ -30,6 +33,10 @@ public:
                                      std::function<void()> onTap);
 
     ImageButton* closeControl() const { return m_close; }
+    // A button under the message that dismisses the banner and runs
+    // `action`; null until set.
+    KadenzoButton* setAction(const QString& title, std::function<void()> action);
+    KadenzoButton* actionButton() const { return m_action; }
     // The vertical speed of a drag's last 100 ms (pixels per second) from
     // samples of (time in ms, y); 0 with fewer than two samples.
     static double flingVelocity(const std::deque<QPointF>& samples);
@@ -49,6 +56,8 @@ private:
 
     std::function<void()> m_onTap;
     ImageButton* m_close;
+    QVBoxLayout* m_column;
+    KadenzoButton* m_action = nullptr;
     std::deque<QPointF> m_samples; // (timestamp ms, global y)
     QPointF m_pressAt;
     bool m_pressed = false;

@@ -133,6 +133,11 @@ void TransientEntry::dismiss()
     m_animation->start();
 }
 
+void TransientEntry::keepUntilDismissed()
+{
+    m_lifetime.reset();
+}
+
 void TransientEntry::finishDismissal()
 {
     hide();

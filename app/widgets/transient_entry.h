@@ -29,6 +29,8 @@ public:
 
     // Runs the exit animation; then the entry goes. Once only.
     void dismiss();
+    // No 10 s limit: the entry stays until it is dismissed.
+    void keepUntilDismissed();
     bool isDismissing() const { return m_dismissing; }
     // The card (box) inside the widget; the rest is the shadow's margin.
     QRect boxRect() const;

@@ -8,23 +8,6 @@
 namespace kadenzo::host
 {
 
-namespace
-{
-
-// Disabled items keep the colours of enabled ones.
-void DrawDisabledUngreyed(QWidget* menu)
-{
-    QPalette palette = menu->palette();
-    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText,
-                                     QPalette::Light, QPalette::HighlightedText, QPalette::Highlight})
-    {
-        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
-    }
-    menu->setPalette(palette);
-}
-
-} // namespace
-
 HostMenu::HostMenu(QMainWindow* window) : QObject(window)
 {
     m_bar = window->menuBar();
@@ -33,8 +16,6 @@ HostMenu::HostMenu(QMainWindow* window) : QObject(window)
     m_help = new QMenu(QStringLiteral("&Help"), m_bar);
     m_playback->setObjectName(QStringLiteral("playbackMenu"));
     m_help->setObjectName(QStringLiteral("helpMenu"));
-    DrawDisabledUngreyed(m_playback);
-    DrawDisabledUngreyed(m_help);
 
     AddItem(m_playback, kPause, QStringLiteral("&Pause\tSpace"), false);
     AddItem(m_playback, kRestart, QStringLiteral("&Restart\tAlt+R"), false);

@@ -3,8 +3,7 @@
 // Items are Qt actions known by their command ids. The accelerators are a
 // table of their own, applied to key presses of the main window by the
 // window; an item's label is only text and never decides its shortcut.
-// "Disabled" items are not drawn greyed: the menus draw disabled text in the
-// normal colours.
+// An item that cannot act now is disabled and drawn so.
 #ifndef KADENZO_HOST_MENU_H
 #define KADENZO_HOST_MENU_H
 

@@ -4,6 +4,7 @@
 #include "wait_for.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QTest>
 #include <QWindow>
@@ -84,12 +85,22 @@ TEST_F(MenuTest, ItemsIdsTextsAndStatesAtCreation)
     EXPECT_EQ(menu->Action(301)->text(), QStringLiteral("&Your Account\tAlt+A"));
     EXPECT_EQ(menu->Action(303)->text(), QStringLiteral("&Check for Updates..."));
     EXPECT_TRUE(menu->Action(303)->isEnabled());
-    // Disabled items are drawn in the colours of enabled ones.
-    const QPalette palette = menu->PlaybackMenu()->palette();
-    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Text),
-              palette.color(QPalette::Active, QPalette::Text));
-    EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::WindowText),
-              palette.color(QPalette::Active, QPalette::WindowText));
+    // Items that cannot act are drawn greyed, unlike the Help menu's.
+    for (const QMenu* shown : {menu->PlaybackMenu(), menu->HelpMenu()})
+    {
+        const QPalette palette = shown->palette();
+        EXPECT_NE(palette.color(QPalette::Disabled, QPalette::Text),
+                  palette.color(QPalette::Active, QPalette::Text));
+        EXPECT_NE(palette.color(QPalette::Disabled, QPalette::WindowText),
+                  palette.color(QPalette::Active, QPalette::WindowText));
+    }
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
+    for (QMenu* shown : {menu->PlaybackMenu(), menu->HelpMenu()})
+    {
+        shown->adjustSize();
+        EXPECT_TRUE(shown->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/host_menu_") +
+                                       shown->objectName() + QStringLiteral(".png")));
+    }
 }
 
 TEST_F(MenuTest, PlaybackStateByKeyMatrix)

@@ -25,7 +25,13 @@ void UserActionHandler::postAudioSettings()
         return;
     auto* device = deviceManager->getCurrentAudioDevice();
     if (device == nullptr)
+    {
+        // Closed on purpose in the background; otherwise nothing could be
+        // opened and every sound is lost until a device opens.
+        if (!inBackground)
+            EventMessage("audioOutputUnavailable").post();
         return;
+    }
     const auto setup = deviceManager->getAudioDeviceSetup();
     const auto texts = audioSettingsTexts(setup.outputDeviceName, outputsByType(*deviceManager),
                                           setup.bufferSize, device->getAvailableBufferSizes());

@@ -75,6 +75,9 @@ public:
     void startFota(SharedBytes image, int firmwareType, int version);
 
     // Audio device, recording and application state
+    // Posts "sendAudioOutputDevices" and "sendBufferSizes", or, while no
+    // output device is open (outside the background), "audioOutputUnavailable";
+    // every change of the device manager posts the same.
     void requestAudioSettings();
     void selectAudioSetup(int bufferSize, const juce::String& outputDeviceName);
     void prepareRecording();

@@ -56,6 +56,7 @@ void AudioModel::updateAudioDevices(const QStringList& devices)
     {
         return;
     }
+    setHasOutput(true);
     const QString& inUse = devices.first();
     m_reportedDevice = inUse.isEmpty() ? std::nullopt : std::optional<QString>(inUse);
     m_audioDevice = m_reportedDevice;
@@ -99,6 +100,25 @@ void AudioModel::updateAudioDevices(const QStringList& devices)
 
     m_audioDevices = offered;
     notifyListeners();
+}
+
+void AudioModel::outputUnavailable()
+{
+    if (setHasOutput(false))
+    {
+        notifyListeners();
+    }
+}
+
+bool AudioModel::setHasOutput(bool hasOutput)
+{
+    if (m_hasOutput == hasOutput)
+    {
+        return false;
+    }
+    m_hasOutput = hasOutput;
+    emit outputAvailabilityChanged(hasOutput);
+    return true;
 }
 
 void AudioModel::applyStoredDevice(const QString& name)

@@ -55,9 +55,14 @@ public:
     // Latency compensation of play-along judging, 0..100 ms.
     int latencyDelay() const { return m_latencyDelay; }
 
-    // Library reports: the value in use first, then the offered ones.
+    // Library reports: the value in use first, then the offered ones. A
+    // device report means that an output is open.
     virtual void updateAudioDevices(const QStringList& devices);
     virtual void updateBufferSizes(const QVector<int>& sizes);
+    // The library could open no output device: nothing sounds until one opens.
+    void outputUnavailable();
+    // False from a report of no output until the next device report.
+    bool hasOutput() const { return m_hasOutput; }
 
     // The user's choices.
     void selectAudioOutputDevice(const QString& name);
@@ -87,10 +92,14 @@ signals:
     // The kit's audio set-up changed the sound: the shell shows the
     // "Audio Settings Changed" banner where it can.
     void audioSettingsChangedBanner();
+    // The library lost or found its output (`hasOutput` changed).
+    void outputAvailabilityChanged(bool hasOutput);
 
 private:
     std::unique_ptr<ClockTimer> m_settingsRequest; // the settings request, 1 s after creation
     void readPreferences();
+    // Emits the change; true when there was one.
+    bool setHasOutput(bool hasOutput);
     // Applies a stored device the library does not use, at most once per
     // name: one that is listed but cannot be opened comes back as a fall-back
     // report and must not be tried again and again.
@@ -115,6 +124,7 @@ private:
     std::optional<QString> m_reportedDevice;
     bool m_sizesReported = false;
     QSet<QString> m_triedDevices; // chosen or applied in this run
+    bool m_hasOutput = true;      // until the library says otherwise
 };
 
 } // namespace kadenzo

@@ -56,6 +56,24 @@ TEST_F(AudioModelTest, AnEmptyReportChangesNothingAndNotifiesNobody)
     EXPECT_EQ(takeAudioCalls(), Calls{});
 }
 
+TEST_F(AudioModelTest, NoOutputLastsUntilTheNextDeviceReport)
+{
+    QSignalSpy availability(audio.get(), &AudioModel::outputAvailabilityChanged);
+    QSignalSpy changed(audio.get(), &StateModel::changed);
+    EXPECT_TRUE(audio->hasOutput());
+    audio->outputUnavailable();
+    audio->outputUnavailable(); // reported again: no second change
+    EXPECT_FALSE(audio->hasOutput());
+    audio->updateBufferSizes({256, 128, 256}); // not a device report
+    EXPECT_FALSE(audio->hasOutput());
+    audio->updateAudioDevices({"A", "A"});
+    EXPECT_TRUE(audio->hasOutput());
+    ASSERT_EQ(availability.count(), 2);
+    EXPECT_EQ(availability.at(0).at(0), QVariant(false));
+    EXPECT_EQ(availability.at(1).at(0), QVariant(true));
+    EXPECT_EQ(changed.count(), 3); // no output, the sizes, the devices
+}
+
 TEST_F(AudioModelTest, DevicesAreOfferedOnceAtTheirFirstPlaceWithoutEmptyItems)
 {
     QSignalSpy changed(audio.get(), &StateModel::changed);

@@ -10,20 +10,24 @@
 #include "models/state/sensors_model.h"
 #include "models/state/volume_model.h"
 #include "screens/main_layout.h"
+#include "screens/settings/audio_output_banner.h"
 #include "screens/settings/audio_settings_screen.h"
 #include "screens/settings/audio_settings_screen2.h"
 #include "screens/settings/audio_settings_screen3.h"
 #include "screens/settings/volume_settings_screen.h"
 #include "services/app_hooks.h"
 #include "services/kadenzo_interop.h"
+#include "support/manual_clock.h"
 #include "utils/app_context.h"
 #include "widgets/audio_setting_image.h"
 #include "widgets/audio_settings_title.h"
 #include "widgets/kadenzo_button.h"
+#include "widgets/kadenzo_notification.h"
 #include "widgets/kadenzo_picker.h"
 #include "widgets/kadenzo_slider.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/overlay_layer.h"
+#include "widgets/overlay_clock.h"
 #include "widgets/scaled_canvas.h"
 #include "widgets/styled_label.h"
 #include "widgets/tabular_figures_label.h"
@@ -305,6 +309,44 @@ TEST_F(AudioSettingsScreensTest, AnInfoButtonExplainsItsSectionPointingUpAtTheIm
     settle();
     EXPECT_EQ(root->routeCount(), routes);
     EXPECT_EQ(left()->currentPage(), screen);
+}
+
+TEST_F(AudioSettingsScreensTest, NoAudioOutputIsSaidUntilADeviceOpensAndLeadsToTheSettings)
+{
+    ManualClock overlayTime;
+    setOverlayClock(&overlayTime);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { setOverlayClock(nullptr); });
+    AudioOutputBanner watcher(app->models());
+    Navigator* root = appContext().applicationKey;
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(fake.post({QStringLiteral("audioOutputUnavailable")}));
+    ASSERT_TRUE(waitFor([&] { return watcher.banner() != nullptr; }));
+    KadenzoNotification* banner = watcher.banner();
+    EXPECT_EQ(banner->parentWidget(), root->overlay());
+    EXPECT_EQ(banner->findChild<StyledLabel*>(QStringLiteral("notificationTitle"))->text(),
+              QStringLiteral("No Sound Output"));
+    ASSERT_NE(banner->actionButton(), nullptr);
+    EXPECT_EQ(banner->actionButton()->title(), QStringLiteral("Audio Settings"));
+    // It outlasts the shared banners' 10 s.
+    QTest::qWait(TransientEntry::kAnimationMs + 50);
+    screenshot(QStringLiteral("audio_output_banner"));
+    overlayTime.advance(TransientEntry::kLifetimeMs);
+    EXPECT_FALSE(banner->isDismissing());
+
+    const int routes = left()->routeCount();
+    KadenzoButton* action = banner->actionButton();
+    QTest::mouseClick(action, Qt::LeftButton, {}, action->boxRect().center());
+    settle();
+    EXPECT_EQ(left()->routeCount(), routes + 1);
+    EXPECT_NE(qobject_cast<AudioSettingsScreen*>(left()->currentPage()), nullptr);
+    ASSERT_TRUE(waitFor([&] { return watcher.banner() == nullptr; }));
+
+    // Said again while still silent; gone once a device opens.
+    ASSERT_TRUE(fake.post({QStringLiteral("audioOutputUnavailable")}));
+    ASSERT_TRUE(waitFor([&] { return watcher.banner() != nullptr; }));
+    ASSERT_TRUE(fake.post({QStringLiteral("sendAudioOutputDevices"), QStringLiteral("Speakers,Speakers")}));
+    ASSERT_TRUE(waitFor([&] { return watcher.banner() == nullptr; }));
+    EXPECT_TRUE(audio().hasOutput());
 }
 
 TEST_F(AudioSettingsScreensTest, TheVolumePageMutesAndUnmutesTheLibrarysChannels)

@@ -136,7 +136,7 @@ protected:
                 [this](const HighwayBottomWidget::SensorDialogActions& actions) -> QWidget*
             {
                 ++sensorDialogs;
-                return new FakeSensorDialog(actions);
+                return sensorDialogMissing ? nullptr : new FakeSensorDialog(actions);
             };
         }
         services.showConnectionScreen = [this](QWidget* key, bool fromOnboarding)
@@ -229,7 +229,9 @@ protected:
     Navigator* root = nullptr;
     Navigator* pane = nullptr;
     HighwayBottomWidget* bar = nullptr;
-    int sensorDialogs = 0;
+    int sensorDialogs = 0; // asked for
+    // The stand-in factory makes no dialog.
+    bool sensorDialogMissing = false;
     // The app's own sensor-disconnected dialog instead of the stand-in.
     bool sharedSensorDialog = false;
     std::vector<QWidget*> connectionKeys;

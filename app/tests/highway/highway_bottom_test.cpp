@@ -153,6 +153,50 @@ TEST_F(HighwayBottomTest, ALostDeviceOpensOneDialogAndPausesOnce)
     EXPECT_EQ(playback->state(), PlaybackType::countdown);
 }
 
+TEST_F(HighwayBottomTest, ALostDeviceWithoutADialogToShowLeavesNoneOpen)
+{
+    struct Case
+    {
+        const char* name;
+        bool dialogMissing; // else there is no navigator to show it on
+    };
+    for (const Case c : {Case{"no dialog", true}, Case{"no navigator", false}})
+    {
+        SCOPED_TRACE(c.name);
+        delete root;
+        root = nullptr;
+        sensorDialogs = 0;
+        sensorDialogMissing = c.dialogMissing;
+        load(PlayAlongMode::performance);
+        devices(2);
+        show();
+        std::unique_ptr<HighwayBottomWidget> detached;
+        if (!c.dialogMissing)
+        {
+            bar->setParent(nullptr);
+            detached.reset(bar);
+            appContext().applicationKey = nullptr;
+        }
+        startPlaying();
+        devices(1);
+        EXPECT_EQ(sensorDialogs, 1);
+        EXPECT_FALSE(bar->isDialogOpen());
+        EXPECT_EQ(playback->state(), PlaybackType::paused);
+
+        devices(0); // the next loss asks again
+        EXPECT_EQ(sensorDialogs, 2);
+        EXPECT_FALSE(bar->isDialogOpen());
+        if (c.dialogMissing)
+        {
+            // And the pause dialog still opens.
+            startPlaying();
+            playback->togglePressed(duration.get(), model.get());
+            ASSERT_NE(pauseDialog(), nullptr);
+            EXPECT_EQ(topOfRoot(), pauseDialog());
+        }
+    }
+}
+
 TEST_F(HighwayBottomTest, ALostDeviceInTheTutorialNeitherPausesNorResumes)
 {
     for (const char* action : {"resume", "settings"})

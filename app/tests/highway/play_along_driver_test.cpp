@@ -567,6 +567,28 @@ TEST_F(PlayAlongDriverTest, ANoteIsJudgedAtItsOwnTimeBetweenFrames)
     EXPECT_NEAR(model->sessionHits().first().timestamp + model->latencyDelay() - frameShown, 0.015, 0.0011);
 }
 
+TEST_F(PlayAlongDriverTest, ADeviceChangeDoesNotJudgeTheCurrentNoteAgain)
+{
+    load(PlayAlongMode::performance, {{0, 3.0, 0.1, 38, 100}, {1, 3.5, 0.1, 38, 100}}, {{0.0, 4, 4}});
+    createDriver();
+    run(2000 + 3000);
+    ASSERT_EQ(playback->state(), PlaybackType::playing);
+    notes.handleNoteOn(QStringLiteral("kit"), 9, 38, 100.0, 3.0);
+    ASSERT_EQ(model->sessionHits().size(), 1);
+    // The notes model notifies for each device list with the played note
+    // still current: a second set connecting, then the sticks leaving.
+    for (const QStringList& devices :
+         {QStringList{QStringLiteral("kit"), QStringLiteral("VX2")}, QStringList{QStringLiteral("kit")}})
+    {
+        notes.updateDevices(devices);
+        ASSERT_NE(notes.currentNote(), nullptr);
+        EXPECT_EQ(model->sessionHits().size(), 1) << devices.join(QLatin1Char(',')).toStdString();
+    }
+    run(500);
+    notes.handleNoteOn(QStringLiteral("kit"), 9, 38, 100.0, 3.5);
+    EXPECT_EQ(model->sessionHits().size(), 2);
+}
+
 TEST_F(PlayAlongDriverTest, SummaryIsBuiltOncePerFinishedRun)
 {
     load(PlayAlongMode::performance, {{0, 1.0, 0.1, 38, 100}, {1, 2.0, 0.1, 38, 100}}, {{0.0, 4, 4}}, 4.0);

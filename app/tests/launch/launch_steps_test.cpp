@@ -5,6 +5,7 @@
 #include "shell_fixture.h"
 
 #include "kadenzo_app.h"
+#include "models/handlers/menu_handler.h"
 #include "models/provider/model_registry.h"
 #include "models/state/firmware_model.h"
 #include "models/state/hover_model.h"
@@ -26,18 +27,26 @@
 #include "services/shell/dialog_services.h"
 #include "services/storage/preferences.h"
 #include "support/manual_clock.h"
+#include "url_recorder.h"
 #include "utils/app_context.h"
+#include "utils/localization_utils.h"
 #include "utils/navigation/app_launch_dialogs.h"
 #include "utils/navigation/connection_screen_presenter.h"
 #include "utils/navigation/launch_hooks.h"
 #include "widgets/connection/connection_button_widget.h"
+#include "widgets/dialogs/address_dialog.h"
 #include "widgets/dialogs/error_dialog.h"
 #include "widgets/kadenzo_button.h"
 #include "widgets/kadenzo_toast.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page_scaffold.h"
 #include "widgets/scaled_canvas.h"
 #include "widgets/tooltip/tooltip_player_dialog.h"
 
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -105,6 +114,16 @@ protected:
             placeholder = direct;
         }
         return placeholder ? placeholder->className() : QString();
+    }
+    // Presses the back arrow of the stand-in on top of `navigator`.
+    void pressBack(Navigator* navigator)
+    {
+        QWidget* page = navigator->currentPage();
+        ASSERT_NE(page, nullptr);
+        auto* back = page->findChild<TopBarIconButton*>(QStringLiteral("topBarBack"));
+        ASSERT_NE(back, nullptr) << "no back arrow on " << topScreen(navigator).toStdString();
+        ASSERT_TRUE(back->isVisible());
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
     }
     int calls(const std::string& name) const
     {
@@ -203,7 +222,9 @@ TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
     EXPECT_FALSE(second.result());
     EXPECT_FALSE(nowhere.result());
 
-    left()->pop();
+    // The stand-in's back arrow leads back.
+    screenshot(QStringLiteral("launch_connection_stand_in"));
+    pressBack(left());
     ASSERT_TRUE(waitFor([&] { return result.isFinished(); }));
     EXPECT_TRUE(result.result());
     EXPECT_EQ(calls("stopBluetoothDiscovery"), stopsBefore + 1);
@@ -212,7 +233,7 @@ TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
     QFuture<bool> onboarding = ConnectionScreenPresenter().showConnectionScreen(root(), false, true);
     QTest::qWait(50);
     EXPECT_EQ(topScreen(root()), QStringLiteral("BluetoothConnectionScreen"));
-    root()->pop();
+    pressBack(root());
     ASSERT_TRUE(waitFor([&] { return onboarding.isFinished(); }));
 }
 
@@ -243,6 +264,57 @@ TEST_F(LaunchStepsTest, DetectedKitOneScreenAtATime)
     QTest::qWait(50);
     EXPECT_EQ(root()->routeCount(), routes + 1);
     root()->pop();
+}
+
+TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
+{
+    startApp();
+    // As the app module installs it.
+    appHooks().showUnopenedAddress = [](QWidget* context, const QUrl& address)
+    { AddressDialog::show(context, address); };
+    qint64 now = 0;
+    MenuHandler::shared().setClock([&now] { return now; });
+    struct Case
+    {
+        const char* command;
+        QUrl page;
+    };
+    const Case cases[] = {
+        {"send email", LocalizationUtils::contactPage(QStringLiteral("en"))},
+        {"open account", LocalizationUtils::accountLoginPage()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        now += 1000; // past the repeat guard
+        const int routes = root()->routeCount();
+        // The offscreen platform opens no browser.
+        MenuHandler::shared().handleClick(QString::fromLatin1(c.command), nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(waitFor([&] { return root()->findChild<AddressDialog*>() != nullptr; }));
+        auto* dialog = root()->findChild<AddressDialog*>();
+        EXPECT_EQ(root()->routeCount(), routes + 1);
+        EXPECT_EQ(dialog->addressField()->text(), c.page.toString());
+        QTest::mouseClick(dialog->copyButton(), Qt::LeftButton, {}, dialog->copyButton()->boxRect().center());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), c.page.toString());
+        EXPECT_EQ(dialog->copyButton()->title(), QStringLiteral("Address Copied"));
+        if (c.page == cases[0].page)
+        {
+            QTest::qWait(350);
+            screenshot(QStringLiteral("help_address_dialog"));
+        }
+        QTest::mouseClick(dialog->closeButton(), Qt::LeftButton, {},
+                          dialog->closeButton()->boxRect().center());
+        ASSERT_TRUE(waitFor([&] { return root()->findChild<AddressDialog*>() == nullptr; }));
+    }
+
+    // A browser that takes the page: nothing else is shown.
+    UrlRecorder browser;
+    now += 1000;
+    MenuHandler::shared().handleClick(QStringLiteral("open account"), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(browser.urls, QList<QUrl>{LocalizationUtils::accountLoginPage()});
+    QTest::qWait(50);
+    EXPECT_EQ(root()->findChild<AddressDialog*>(), nullptr);
+    MenuHandler::shared().setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
 }
 
 class ConnectionButtonTest : public LaunchStepsTest

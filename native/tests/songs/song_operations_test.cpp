@@ -240,6 +240,30 @@ TEST_F(SongOperations, AudioSettingsListTheCurrentDeviceTwice)
     EXPECT_TRUE(juce::String(sizes[0].values[0].asString).startsWith(juce::String(setup.bufferSize) + ","));
 }
 
+TEST_F(SongOperations, NoOpenOutputIsReportedUntilADeviceOpens)
+{
+    ASSERT_TRUE(hasAudio());
+    run([](UserActionHandler& c) { c.getDeviceManager()->closeAudioDevice(); });
+    run([](UserActionHandler& c) { c.requestAudioSettings(); });
+    EXPECT_EQ(named("audioOutputUnavailable").size(), 1u);
+    EXPECT_TRUE(named("sendAudioOutputDevices").empty());
+
+    // The device manager's change broadcast reports the device that opens.
+    run([](UserActionHandler& c) { c.getDeviceManager()->restartLastAudioDevice(); });
+    ASSERT_TRUE(hasAudio());
+    ASSERT_TRUE(EventRecorder::instance().waitForName("sendAudioOutputDevices"));
+    EXPECT_EQ(named("audioOutputUnavailable").size(), 1u);
+
+    // Closed for the background on purpose: nothing to report.
+    EventRecorder::instance().clear();
+    run([](UserActionHandler& c) { c.applicationMoveToBackground(); });
+    run([](UserActionHandler& c) { c.requestAudioSettings(); });
+    run([](UserActionHandler& c) { c.applicationMoveToForeground(); });
+    ASSERT_TRUE(hasAudio());
+    ASSERT_TRUE(EventRecorder::instance().waitForName("sendAudioOutputDevices"));
+    EXPECT_TRUE(named("audioOutputUnavailable").empty());
+}
+
 TEST_F(SongOperations, BackgroundKeepsTheDeviceWhileAKitIsConnected)
 {
     ASSERT_TRUE(hasAudio());

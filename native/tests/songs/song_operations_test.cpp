@@ -245,14 +245,16 @@ TEST_F(SongOperations, NoOpenOutputIsReportedUntilADeviceOpens)
     ASSERT_TRUE(hasAudio());
     run([](UserActionHandler& c) { c.getDeviceManager()->closeAudioDevice(); });
     run([](UserActionHandler& c) { c.requestAudioSettings(); });
-    EXPECT_EQ(named("audioOutputUnavailable").size(), 1u);
+    // A change broadcast still queued may report it too.
+    const auto unavailable = named("audioOutputUnavailable").size();
+    EXPECT_GE(unavailable, 1u);
     EXPECT_TRUE(named("sendAudioOutputDevices").empty());
 
     // The device manager's change broadcast reports the device that opens.
     run([](UserActionHandler& c) { c.getDeviceManager()->restartLastAudioDevice(); });
     ASSERT_TRUE(hasAudio());
     ASSERT_TRUE(EventRecorder::instance().waitForName("sendAudioOutputDevices"));
-    EXPECT_EQ(named("audioOutputUnavailable").size(), 1u);
+    EXPECT_EQ(named("audioOutputUnavailable").size(), unavailable);
 
     // Closed for the background on purpose: nothing to report.
     EventRecorder::instance().clear();

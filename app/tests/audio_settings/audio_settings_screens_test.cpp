@@ -341,7 +341,9 @@ TEST_F(AudioSettingsScreensTest, NoAudioOutputIsSaidUntilADeviceOpensAndLeadsToT
     EXPECT_NE(qobject_cast<AudioSettingsScreen*>(left()->currentPage()), nullptr);
     ASSERT_TRUE(waitFor([&] { return watcher.banner() == nullptr; }));
 
-    // Said again while still silent; gone once a device opens.
+    // A device opens, then none again: said again, and gone once one opens.
+    ASSERT_TRUE(fake.post({QStringLiteral("sendAudioOutputDevices"), QStringLiteral("Speakers,Speakers")}));
+    ASSERT_TRUE(waitFor([&] { return audio().hasOutput(); }));
     ASSERT_TRUE(fake.post({QStringLiteral("audioOutputUnavailable")}));
     ASSERT_TRUE(waitFor([&] { return watcher.banner() != nullptr; }));
     ASSERT_TRUE(fake.post({QStringLiteral("sendAudioOutputDevices"), QStringLiteral("Speakers,Speakers")}));

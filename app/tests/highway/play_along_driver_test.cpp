@@ -580,11 +580,12 @@ TEST_F(PlayAlongDriverTest, ADeviceChangeDoesNotJudgeTheCurrentNoteAgain)
     for (const QStringList& devices :
          {QStringList{QStringLiteral("kit"), QStringLiteral("VX2")}, QStringList{QStringLiteral("kit")}})
     {
+        run(40); // a later frame: the same frame's guard does not hide it
         notes.updateDevices(devices);
         ASSERT_NE(notes.currentNote(), nullptr);
         EXPECT_EQ(model->sessionHits().size(), 1) << devices.join(QLatin1Char(',')).toStdString();
     }
-    run(500);
+    run(420);
     notes.handleNoteOn(QStringLiteral("kit"), 9, 38, 100.0, 3.5);
     EXPECT_EQ(model->sessionHits().size(), 2);
 }

@@ -5,6 +5,7 @@
 
 #include "models/classes/note.h"
 #include "screens/free_play/free_play_screen.h"
+#include "support/wait.h"
 #include "utils/app_context.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/drum_kit_widget.h"

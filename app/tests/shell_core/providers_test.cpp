@@ -120,7 +120,7 @@ TEST_F(ProvidersTest, LanguageModelRestoresAStoredChoiceAndNotifiesOnceEvenForAn
         }
         LanguageModel model(preferences);
         QSignalSpy changed(&model, &StateModel::changed);
-        ASSERT_TRUE(flushEvents()); // the restore the model posted on creation
+        ASSERT_TRUE(test::flushEvents()); // the restore the model posted on creation
         EXPECT_EQ(changed.count(), c.notifications) << (c.stored ? c.stored : "none");
         EXPECT_EQ(model.languageCode(), c.expected ? std::optional<QString>(QString::fromLatin1(c.expected))
                                                    : std::optional<QString>());

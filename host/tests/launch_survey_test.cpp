@@ -124,7 +124,7 @@ TEST_F(LaunchSurveyTest, TheSurveyOpensAfterTheShellsFirstFrameAndItsAnswersReac
     EXPECT_EQ(
         QSettings(preferencesPath(), QSettings::IniFormat).value(QStringLiteral("survey_shown")).toString(),
         QStringLiteral("true"));
-    QTest::qWait(500);
+    EXPECT_TRUE(WaitForAnimations(*appRoot(window.get()))); // the survey's fade
     saveScreenshot(window.get(), QStringLiteral("host_launch_survey.png"));
 
     // The intro, then each question's first answer.
@@ -187,7 +187,7 @@ TEST_F(LaunchSurveyTest, TheSurveyOpensAfterTheShellsFirstFrameAndItsAnswersReac
     QWidget* connection = findInApp(window.get(), QStringLiteral("ConnectionButtonWidget"));
     ASSERT_NE(connection, nullptr);
     EXPECT_TRUE(connection->isVisible());
-    QTest::qWait(300);
+    EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
     saveScreenshot(connection, QStringLiteral("host_launch_connection_button.png"));
 }
 

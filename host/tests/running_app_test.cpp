@@ -82,7 +82,7 @@ TEST_F(RunningAppTest, GuideShellSecondStartAndContactUs)
     {
         if (page == QLatin1String("IntroScreen") || page == QLatin1String("ConnectDeviceScreen"))
         {
-            QTest::qWait(400);
+            EXPECT_TRUE(WaitForAnimations(*appRoot(window.get()))) << page.toStdString();
             if (page == QLatin1String("IntroScreen"))
             {
                 // The intro's clip plays: its picture is no longer black.
@@ -118,7 +118,7 @@ TEST_F(RunningAppTest, GuideShellSecondStartAndContactUs)
     EXPECT_TRUE(receiver.urls.first().path().endsWith(QStringLiteral("/pages/contact")))
         << receiver.urls.first().toString().toStdString();
 
-    QTest::qWait(50);
+    EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
     QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
     EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/host_running_app.png")));
 }

@@ -84,11 +84,9 @@ protected:
         return screen;
     }
 
-    static void settle()
-    {
-        QTest::qWait(20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    // Delivers what the last step posted (a rebuild, a layout) and lets the
+    // closed routes go.
+    static void settle() { EXPECT_TRUE(flushEvents()); }
 
     // The values of the calls named `name` the library got since `first`.
     std::vector<std::vector<FakeValue>> callsTo(const std::string& name, std::size_t first = 0) const
@@ -220,7 +218,6 @@ TEST_F(AudioSettingsScreensTest, AKitShowsTheSetUpsAndADrumModuleSetUpLeadsThrou
         connection.startsWith(QStringLiteral("If your drum module supports sending and receiving audio "
                                              "and MIDI over USB")));
     EXPECT_TRUE(connection.contains(QStringLiteral("\n\nRefer to your drum module's user manual")));
-    QTest::qWait(400); // the page's transition
     screenshot(QStringLiteral("audio_settings_screen2"));
 
     QTest::mouseClick(second->nextButton(), Qt::LeftButton);
@@ -235,7 +232,6 @@ TEST_F(AudioSettingsScreensTest, AKitShowsTheSetUpsAndADrumModuleSetUpLeadsThrou
     EXPECT_TRUE(volume().isMuted(VolumeType::drums));
     EXPECT_EQ(callsTo("setVolume", before),
               (std::vector<std::vector<FakeValue>>{{integerValue(3), realValue(0.0)}}));
-    QTest::qWait(400); // the page's transition
     screenshot(QStringLiteral("audio_settings_screen3"));
 
     QTest::mouseClick(third->doneButton(), Qt::LeftButton);
@@ -285,7 +281,6 @@ TEST_F(AudioSettingsScreensTest, AnInfoButtonExplainsItsSectionPointingUpAtTheIm
     EXPECT_EQ(box.y(), image.y() - 24);
     EXPECT_EQ(dialog->width(), 375);
     EXPECT_DOUBLE_EQ(box.x() + dialog->arrowRect().left(), image.x() - 5.0);
-    QTest::qWait(300); // the popover's fade
     screenshot(QStringLiteral("audio_settings_info"));
 
     QTest::mouseClick(dialog->button(), Qt::LeftButton);
@@ -399,7 +394,6 @@ TEST_F(AudioSettingsScreensTest, TheMenusVolumeSheetIsTheVolumePanelAndClosesIts
     EXPECT_EQ(left()->routeCount(), 2);
     EXPECT_EQ(sheet->findChild<QWidget*>(QStringLiteral("volumeTitle"))->property("text").toString(),
               QStringLiteral("Volume"));
-    QTest::qWait(300);
     screenshot(QStringLiteral("volume_settings_sheet"));
     QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
     settle();

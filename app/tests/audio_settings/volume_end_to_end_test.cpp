@@ -28,14 +28,14 @@ class VolumeEndToEnd : public BridgeFixture
 {
 protected:
     // Waits for 0.2 s of silence, presses the key and tells whether the
-    // snare came within 0.4 s.
+    // snare came within 0.4 s of output.
     bool keyIsHeard(JackCapture& capture)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return quietFor(capture, 0.2, kSilence); }, 3000))
             << "the output does not fall silent";
         const std::size_t pressedAt = capture.periods();
         host.invoke(QStringLiteral("keyboardWindows"), QVariantMap{{"value", "q"}});
-        QTest::qWait(500);
+        EXPECT_TRUE(waitForPeriods(capture, pressedAt + periodsIn(capture, 0.4)));
         return heardWithin(capture, pressedAt, 0.4, kSilence);
     }
 };

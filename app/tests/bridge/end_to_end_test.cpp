@@ -67,13 +67,15 @@ TEST_F(BridgeEndToEnd, QueuedKitAndPadHitAreReplayedAndTheSnareIsHeard)
         << "the output does not fall silent";
     const std::size_t hitAt = capture.periods();
     bridge.sender().playNote(38);
-    QTest::qWait(700);
 
+    // The onset within 0.2 s of output, then the attack and decay after it.
     const double period = capture.periodSeconds();
+    const std::size_t fiftyMs = std::size_t(0.05 / period) + 1;
+    ASSERT_TRUE(waitForPeriods(capture, hitAt + periodsIn(capture, 0.2)));
     const auto onset = onsetAfter(capture, hitAt, 0.01f);
     ASSERT_TRUE(onset.has_value()) << "no sound after playNote(38)";
     EXPECT_LT(double(*onset - hitAt) * period, 0.2);
-    const std::size_t fiftyMs = std::size_t(0.05 / period) + 1;
+    ASSERT_TRUE(waitForPeriods(capture, *onset + 7 * fiftyMs));
     const float attack = peakOver(capture, *onset, fiftyMs);
     EXPECT_GT(attack, 0.05f);
     EXPECT_LT(peakOver(capture, *onset + 6 * fiftyMs, fiftyMs), attack * 0.5f) << "no snare decay";

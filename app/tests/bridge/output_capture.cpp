@@ -1,18 +1,22 @@
 #include "output_capture.h"
 
+#include <QtCore/qtestsupport_core.h>
+
 #include <algorithm>
 #include <cmath>
 
 namespace kadenzo::test
 {
 
-namespace
-{
 std::size_t periodsIn(const OutputCapture& capture, double seconds)
 {
     return std::size_t(std::ceil(seconds / capture.periodSeconds()));
 }
-} // namespace
+
+bool waitForPeriods(const OutputCapture& capture, std::size_t end, int timeoutMs)
+{
+    return QTest::qWaitFor([&capture, end] { return capture.periods() >= end; }, timeoutMs);
+}
 
 float peakOver(const OutputCapture& capture, std::size_t first, std::size_t count)
 {

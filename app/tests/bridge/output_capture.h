@@ -23,6 +23,12 @@ public:
     virtual float periodPeak(std::size_t index) const = 0;
 };
 
+// The periods that `seconds` of output take.
+std::size_t periodsIn(const OutputCapture& capture, double seconds);
+// Runs the event loop until the capture holds every period before `end`: a
+// wait on the audio server's own frame clock, however slowly the test runs.
+// False when they did not come within `timeoutMs` of wall time.
+bool waitForPeriods(const OutputCapture& capture, std::size_t end, int timeoutMs = 5000);
 // The loudest period of [first, first + count), within what was captured.
 float peakOver(const OutputCapture& capture, std::size_t first, std::size_t count);
 // The first period from `first` on whose peak exceeds `level`.

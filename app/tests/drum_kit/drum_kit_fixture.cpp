@@ -84,6 +84,15 @@ void DrumKitFixture::finish(QFuture<void> future)
     settle();
 }
 
+void DrumKitFixture::drainDatabase()
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        await(database.database().submit<void>([](SqlConnection&) {}));
+        EXPECT_TRUE(flushEvents());
+    }
+}
+
 std::vector<std::string> DrumKitFixture::textsOf(const std::string& name, std::size_t first) const
 {
     std::vector<std::string> texts;

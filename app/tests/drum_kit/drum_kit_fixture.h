@@ -75,6 +75,10 @@ protected:
     void selectKit(int position);
     // Runs the event loop until the database and the chained steps are done.
     void finish(QFuture<void> future);
+    // Runs the event loop until the SQL worker has run every job submitted
+    // so far (it runs them in order: a job submitted now ends after them) and
+    // their continuations have run; then once more for the jobs those chained.
+    void drainDatabase();
     // The texts of the calls of `name` on the fake from `first` on.
     std::vector<std::string> textsOf(const std::string& name, std::size_t first = 0) const;
     std::vector<SeenEvent> eventsNamed(const QString& name) const;

@@ -1,6 +1,8 @@
 #include "drum_kit_screens_fixture.h"
 
 #include "models/responses/tokens.h"
+#include "services/api/api_client.h"
+#include "services/api/http_client.h"
 #include "support/loopback_api.h"
 #include "support/wait.h"
 #include "utils/app_context.h"
@@ -104,6 +106,21 @@ void DrumKitScreensFixture::click(QWidget* widget, std::optional<QPoint> at)
 int DrumKitScreensFixture::changedCount() const
 {
     return preferences.getInt(QStringLiteral("drumKitChangedCount")).value_or(0);
+}
+
+bool DrumKitScreensFixture::requestsSettled()
+{
+    if (!flushEvents())
+    {
+        return false;
+    }
+    auto answered = std::make_shared<bool>(false);
+    ApiRequest request;
+    request.path = QString::fromLatin1(kSyncPath);
+    api->plain().request(
+        request, [answered](ApiResponse) { *answered = true; },
+        [answered](std::exception_ptr) { *answered = true; });
+    return waitFor([answered] { return *answered; }) && flushEvents();
 }
 
 QStringList DrumKitScreensFixture::puts() const

@@ -46,6 +46,11 @@ protected:
     }
     // The kit PUTs the server saw, as "path body".
     QStringList puts() const;
+    // The sync point before "nothing more was sent": what the last step
+    // posted has run, and a GET of kSyncPath sent after it has been
+    // answered, so a request started before it has reached the server.
+    bool requestsSettled();
+    static constexpr const char* kSyncPath = "/sync-point";
 
     TestHttpServer server;
     std::unique_ptr<AssignmentDatabaseService> assignments;

@@ -182,8 +182,8 @@ TEST_F(SettingsScreensTest, OnlyThisDrumKitReportsAndSendsNothingMore)
     navigator->handleBack();
     ASSERT_NE(dialog(), nullptr);
     click(dialog()->onlyThisKitButton());
-    settle();
-    QTest::qWait(50);
+    ASSERT_TRUE(waitFor([this] { return puts().size() == 1; }));
+    ASSERT_TRUE(requestsSettled());
     EXPECT_EQ(puts().size(), 1);
     EXPECT_EQ(leftHandedFlags(), (std::vector<std::int64_t>{1, 0, 0, 0, 0}));
     const auto events = eventsNamed(QStringLiteral("handedness_changed"));
@@ -200,8 +200,7 @@ TEST_F(SettingsScreensTest, AFailedPutAsksNothingButTheKitKeepsTheChange)
     HandednessScreen& page = open<HandednessScreen>();
     chooseHandedness(page, 0);
     ASSERT_TRUE(waitFor([this] { return puts().size() == 1; }));
-    settle();
-    QTest::qWait(50);
+    ASSERT_TRUE(requestsSettled()); // the failure has come back and been handled
     EXPECT_FALSE(page.changed());
     EXPECT_TRUE(model().leftHanded());
 
@@ -219,8 +218,9 @@ TEST_F(SettingsScreensTest, AGuestIsAskedTooAndApplyToAllStaysOnThisComputer)
     ASSERT_NE(dialog(), nullptr);
     click(dialog()->applyToAllButton());
     ASSERT_TRUE(waitFor([this] { return leftHandedFlags() == std::vector<std::int64_t>{1, 1, 1, 1, 1}; }));
-    QTest::qWait(50);
-    EXPECT_TRUE(server.Requests().isEmpty());
+    ASSERT_TRUE(requestsSettled());
+    ASSERT_EQ(server.Requests().size(), 1) << "only the sync point reached the server";
+    EXPECT_EQ(server.Requests()[0].path, QByteArray(kSyncPath));
     EXPECT_EQ(eventsNamed(QStringLiteral("handedness_changed")).size(), 1u);
 }
 

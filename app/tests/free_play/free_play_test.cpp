@@ -5,6 +5,7 @@
 
 #include "models/classes/note.h"
 #include "screens/free_play/free_play_screen.h"
+#include "support/wait.h"
 #include "utils/app_context.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
@@ -244,8 +245,7 @@ TEST_F(FreePlayTest, EveryStandReachesUpToThePieceItCarries)
     }
     EXPECT_EQ(stands, 21);
     // The last switch's re-reads finish before the database closes.
-    QTest::qWait(100);
-    settle();
+    drainDatabase();
 }
 
 TEST_F(FreePlayTest, OfMetalsTwoKicksASensorLightsOnlyItsHoveredFootPad)
@@ -394,7 +394,8 @@ TEST_F(FreePlayTest, WithFingerDrummingOnThePadsPlayAndFlash)
     EXPECT_EQ(fake.calls().back().values.front().integer, 38);
     // Up in 100 ms, then held while the pad is down.
     EXPECT_TRUE(QTest::qWaitFor([pads]() { return pads->flash(9) == 1.0; }, 2000)) << pads->flash(9);
-    QTest::qWait(50);
+    // The tick that lit it fully also decided that it stays lit while held.
+    ASSERT_TRUE(flushEvents());
     EXPECT_DOUBLE_EQ(pads->flash(9), 1.0);
     save(screen, QStringLiteral("free_play_finger_drumming"));
     QTest::mouseRelease(pads, Qt::LeftButton, Qt::NoModifier, pads->padRect(9).center().toPoint());
@@ -522,7 +523,11 @@ TEST_F(FreePlayTest, KitPiecesFlyAsScaleHeroesBetweenTwoPages)
     ASSERT_EQ(flying.size(), flights);
     EXPECT_DOUBLE_EQ(flying.first()->sourceScale(), 1.0);
     EXPECT_DOUBLE_EQ(flying.first()->targetScale(), 750.0 / 455.0);
-    QTest::qWait(150);
+    // Halfway, for the picture; the flights' own animation moves on after it.
+    for (HeroTransition* hero : flying)
+    {
+        hero->setValue(0.5);
+    }
     save(navigator, QStringLiteral("drum_kit_hero_flight"));
     // In flight the pieces leave empty boxes behind; once landed they show.
     const QPoint kickCentre = (large->pieceRect(36).center() * large->scale()).toPoint();

@@ -67,7 +67,19 @@ protected:
         holder->resize(bar->size());
         holder->show();
         settle();
-        QTest::qWait(20); // the kit decodes its pictures a turn after it is built
+        // The kit decodes its pictures a turn after it is built.
+        EXPECT_TRUE(waitFor(
+            [this]
+            {
+                for (const DrumKitWidget* kit : holder->findChildren<DrumKitWidget*>())
+                {
+                    if (!kit->decoded())
+                    {
+                        return false;
+                    }
+                }
+                return true;
+            }));
         QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
         QImage image(holder->size() * 2, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(2.0);

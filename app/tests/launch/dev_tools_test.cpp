@@ -69,7 +69,7 @@ protected:
         ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
         page = new DevToolsScreen(app->models());
         left()->push(page, PushOptions{false});
-        QTest::qWait(50);
+        EXPECT_TRUE(flushEvents());
     }
     void TearDown() override { ApiClient::shared().setEnvironment(Environment::production); }
 
@@ -119,25 +119,24 @@ TEST_F(DevToolsTest, FreshProfileShowsBothFirstRunFlagsOn)
 TEST_F(DevToolsTest, StagingWhileSignedOutOpensSignUpLater)
 {
     EXPECT_EQ(pingBoth(), std::make_pair(2, 0));
-    page->chooseEnvironment(1);
-    QTest::qWait(20);
+    page->chooseEnvironment(1); // signed out: switched at once
     EXPECT_EQ(logouts, 0);
     EXPECT_EQ(ApiClient::shared().environment(), Environment::staging);
     EXPECT_EQ(pingBoth(), std::make_pair(0, 2)) << "both clients go to the staging server";
     clock.advance(DevToolsScreen::kSignUpDelayMs - 1);
     EXPECT_TRUE(top().isEmpty());
     clock.advance(1);
-    QTest::qWait(20);
-    EXPECT_EQ(top(), QStringLiteral("SignUpModalScreen"));
+    EXPECT_TRUE(waitFor([this] { return top() == QLatin1String("SignUpModalScreen"); }))
+        << top().toStdString();
 }
 
 TEST_F(DevToolsTest, ClosedPageOpensNothing)
 {
     page->chooseEnvironment(1);
     left()->pop();
-    QTest::qWait(400);
+    ASSERT_TRUE(flushEvents()); // the closed page is gone
+    // A sign-up page would be pushed inside advance(), on the dialog clock.
     clock.advance(DevToolsScreen::kSignUpDelayMs);
-    QTest::qWait(20);
     EXPECT_EQ(left()->routeCount(), 1);
 }
 
@@ -148,11 +147,10 @@ TEST_F(DevToolsTest, VerifiedUserIsSignedOutFirstAndAFailureChangesNothing)
     user.verified = 1;
     app->models().get<UserModel>()->setUser(user);
     page->chooseEnvironment(1);
-    QTest::qWait(20);
     EXPECT_EQ(logouts, 1);
     EXPECT_EQ(ApiClient::shared().environment(), Environment::production);
     logoutResult.fail(std::make_exception_ptr(std::runtime_error("offline")));
-    QTest::qWait(50);
+    ASSERT_TRUE(flushEvents()); // the failure's continuation has run
     EXPECT_EQ(ApiClient::shared().environment(), Environment::production);
     EXPECT_EQ(pingBoth(), std::make_pair(2, 0)) << "both clients stay on the production server";
     clock.advance(1000);
@@ -180,7 +178,7 @@ TEST_F(DevToolsTest, AlgorithmRowsSendTheirValue)
                 return false;
             }));
         EXPECT_EQ(app->models().get<UserModel>()->algorithmSystem(), value);
-        QTest::qWait(20);
+        ASSERT_TRUE(flushEvents()); // the page's rebuild, before its next row is looked up
     }
 }
 

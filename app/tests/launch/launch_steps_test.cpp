@@ -170,8 +170,8 @@ TEST_F(LaunchStepsTest, LaunchTable)
                                                         ? QLocale(QLocale::German)
                                                         : QLocale(QLocale::English, QLocale::UnitedStates));
 
+        // The steps decide at once: the survey is up, or it is not and never will be.
         appHooks().presentAppLaunchDialogs(root());
-        QTest::qWait(50);
         auto* survey = root()->findChild<SurveyDialog*>();
         if (drop == Drop::none)
         {
@@ -179,10 +179,10 @@ TEST_F(LaunchStepsTest, LaunchTable)
             EXPECT_EQ(survey->flow().type(), SurveyType::brief);
             EXPECT_EQ(preferences.getBool(QStringLiteral("survey_shown")), true);
             EXPECT_EQ(preferences.getBool(QStringLiteral("show_app_update")), true);
-            QTest::qWait(200);
+            EXPECT_TRUE(settleAnimations(*root()));
             screenshot(QStringLiteral("launch_survey"));
             root()->pop();
-            QTest::qWait(50);
+            ASSERT_TRUE(waitFor([this] { return root()->findChild<SurveyDialog*>() == nullptr; }));
         }
         else
         {
@@ -197,7 +197,6 @@ TEST_F(LaunchStepsTest, FirstTimeUserGetsTheConnectGuide)
     app.reset();
     startApp(true);
     QFuture<bool> result = ConnectionScreenPresenter().startConnectionFlow(root(), false);
-    QTest::qWait(50);
     EXPECT_NE(qobject_cast<ConnectDeviceScreen*>(root()->currentPage()), nullptr);
     EXPECT_FALSE(result.isFinished());
     root()->pop();
@@ -210,7 +209,6 @@ TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
     startApp();
     const int before = calls("startBluetoothDiscovery");
     QFuture<bool> result = ConnectionScreenPresenter().startConnectionFlow(root(), false);
-    QTest::qWait(50);
     EXPECT_EQ(topScreen(left()), QStringLiteral("BluetoothConnectionScreen"));
     EXPECT_EQ(calls("startBluetoothDiscovery"), before + 1);
     const int stopsBefore = calls("stopBluetoothDiscovery");
@@ -231,7 +229,6 @@ TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
 
     // From the guide: on the given navigator.
     QFuture<bool> onboarding = ConnectionScreenPresenter().showConnectionScreen(root(), false, true);
-    QTest::qWait(50);
     EXPECT_EQ(topScreen(root()), QStringLiteral("BluetoothConnectionScreen"));
     pressBack(root());
     ASSERT_TRUE(waitFor([&] { return onboarding.isFinished(); }));
@@ -242,7 +239,6 @@ TEST_F(LaunchStepsTest, ConnectedDeviceOpensTheList)
     startApp();
     setDevices({QStringLiteral("TD-17")});
     QFuture<bool> result = ConnectionScreenPresenter().startConnectionFlow(root(), false);
-    QTest::qWait(50);
     EXPECT_EQ(topScreen(left()), QStringLiteral("DeviceListScreen"));
     left()->pop();
     ASSERT_TRUE(waitFor([&] { return result.isFinished(); }));
@@ -252,16 +248,14 @@ TEST_F(LaunchStepsTest, DetectedKitOneScreenAtATime)
 {
     startApp();
     const int routes = root()->routeCount();
+    // Each request pushes or refuses before it returns.
     appHooks().presentDeviceDetected();
     appHooks().presentDeviceDetected();
-    QTest::qWait(50);
     EXPECT_EQ(root()->routeCount(), routes + 1);
     EXPECT_EQ(topScreen(root()), QStringLiteral("ElectronicKitConnectedScreen"));
     root()->pop();
-    QTest::qWait(50);
     EXPECT_FALSE(DeviceDetectedPresenter::isShown());
     appHooks().presentDeviceDetected();
-    QTest::qWait(50);
     EXPECT_EQ(root()->routeCount(), routes + 1);
     root()->pop();
 }
@@ -352,7 +346,7 @@ TEST_F(ConnectionButtonTest, CollapsesAndReportsALoss)
     EXPECT_FALSE(widget->isCollapsed());
     EXPECT_EQ(widget->title(), QStringLiteral("Device disconnected"));
     EXPECT_EQ(widget->secondLine(), sensors().getConnectedString());
-    QTest::qWait(400);
+    EXPECT_TRUE(settleAnimations(*widget));
     QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
     widget->grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR "/connection_button_loss.png"));
     clock.advance(9999);
@@ -360,7 +354,7 @@ TEST_F(ConnectionButtonTest, CollapsesAndReportsALoss)
     clock.advance(1);
     EXPECT_TRUE(widget->isCollapsed());
     EXPECT_FALSE(widget->lossTime().has_value());
-    QTest::qWait(400);
+    EXPECT_TRUE(settleAnimations(*widget));
     widget->grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR "/connection_button_collapsed.png"));
 }
 
@@ -409,22 +403,17 @@ TEST_F(ConnectionButtonTest, DeniedPermissionShowsTheError)
     auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
     widget->show();
     models().get<PermissionModel>()->isPermissionGranted(false);
-    QTest::qWait(50);
-    auto* error = root()->findChild<ErrorDialog*>();
-    if (!error)
-    {
-        error = left()->findChild<ErrorDialog*>();
-    }
-    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(
+        waitFor([this] { return root()->findChild<ErrorDialog*>() || left()->findChild<ErrorDialog*>(); }))
+        << "no error dialog";
 }
 
 TEST_F(ConnectionButtonTest, FreePlayShowsTheButton)
 {
     startApp();
-    QTest::qWait(300);
     ConnectionButtonWidget* shown = button();
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(waitFor([shown] { return shown->isVisible(); }));
     screenshot(QStringLiteral("free_play_connection_button"));
 }
 
@@ -442,9 +431,9 @@ protected:
         };
         ASSERT_TRUE(TooltipPlayerDialog::show(left(), Tooltip{12, QStringLiteral("Paradiddle"), {}},
                                               [this] { closed = true; }));
-        QTest::qWait(200);
         dialog = left()->findChild<TooltipPlayerDialog*>();
         ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(settleAnimations(*left())); // the popup's fade, before it is pressed
     }
     void press()
     {
@@ -478,14 +467,18 @@ TEST_F(TooltipPlayerTest, ShortAudioIsRefusedWithTheToast)
     ASSERT_EQ(fetched, QList<int>{12});
     EXPECT_TRUE(samples().loadingId().has_value());
     fetches.back().complete(QByteArray(1000, 'x'));
-    ASSERT_TRUE(waitFor([&] { return !samples().loadingId().has_value(); }));
-    QTest::qWait(50);
-    bool toast = false;
-    for (KadenzoToastWidget* widget : app->app()->findChildren<KadenzoToastWidget*>())
+    const auto toastShown = [this]
     {
-        toast = toast || widget->title() == QStringLiteral("Could not download the sample, please try again");
-    }
-    EXPECT_TRUE(toast);
+        for (KadenzoToastWidget* widget : app->app()->findChildren<KadenzoToastWidget*>())
+        {
+            if (widget->title() == QStringLiteral("Could not download the sample, please try again"))
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(waitFor(toastShown));
 }
 
 TEST_F(TooltipPlayerTest, PlaysOneSecondAfterHandingOverAndStopsOnPress)
@@ -497,8 +490,8 @@ TEST_F(TooltipPlayerTest, PlaysOneSecondAfterHandingOverAndStopsOnPress)
     fetches.back().complete(QByteArray(1001, 'x'));
     ASSERT_TRUE(waitFor([&] { return callsFrom(first).size() >= 2; }));
     EXPECT_EQ(callsFrom(first), (std::vector<std::string>{"sendMusicFiles", "setVolume"}));
+    // The start runs on the dialog clock, inside advance(), and calls the library directly.
     clock.advance(999);
-    QTest::qWait(20);
     EXPECT_EQ(callsFrom(first).size(), 2u);
     clock.advance(1);
     ASSERT_TRUE(waitFor([&] { return samples().playingId().has_value(); }));
@@ -517,7 +510,7 @@ TEST_F(TooltipPlayerTest, ClosingLeavesPlaybackRunning)
     press();
     const std::size_t first = fake.calls().size();
     fetches.back().complete(QByteArray(4000, 'x'));
-    QTest::qWait(20);
+    ASSERT_TRUE(waitFor([&] { return callsFrom(first).size() >= 2; })); // handed over, start timer set
     QTest::mouseClick(dialog->doneButton(), Qt::LeftButton, {}, dialog->doneButton()->boxRect().center());
     ASSERT_TRUE(waitFor([&] { return closed; }));
     clock.advance(1000);

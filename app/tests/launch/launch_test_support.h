@@ -5,6 +5,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/shell/dialog_services.h"
 #include "support/manual_clock.h"
+#include "support/wait.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QCoreApplication>
@@ -42,7 +43,8 @@ protected:
             });
         navigator.resize(800, 760);
         navigator.show();
-        QTest::qWait(0);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+        EXPECT_TRUE(flushEvents());
     }
     ~LaunchDialogFixture() override
     {
@@ -63,7 +65,8 @@ protected:
     {
         return name ? navigator.findChild<T*>(QString::fromLatin1(name)) : navigator.findChild<T*>();
     }
-    void settle() { QTest::qWait(200); }
+    // Lets the routes' fades and slides end and the closed ones go.
+    void settle() { EXPECT_TRUE(settleAnimations(navigator)); }
     void screenshot(const QString& name)
     {
         settle();

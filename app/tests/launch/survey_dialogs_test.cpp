@@ -187,7 +187,8 @@ TEST_F(SurveyDialogTest, AnswersGoOutOnceAndTheOutcomeShows)
         if (c.answer)
         {
             posts.back().complete(*c.answer);
-            QTest::qWait(20);
+            ASSERT_TRUE(
+                QTest::qWaitFor([dialog] { return dialog->flow().page() != SurveyScreenState::sending; }));
         }
         clock.advance(c.waitMs + 1);
         EXPECT_EQ(dialog->flow().page(), c.page);
@@ -211,8 +212,7 @@ TEST_F(SurveyDialogTest, LateTrueAfterTheWaitStillFinishes)
     clock.advance(SurveyDialog::kWaitMs);
     EXPECT_EQ(dialog->flow().page(), SurveyScreenState::failed);
     posts.back().complete(true);
-    QTest::qWait(20);
-    EXPECT_EQ(dialog->flow().page(), SurveyScreenState::finished);
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->flow().page() == SurveyScreenState::finished; }));
     screenshot(QStringLiteral("survey_finished"));
 }
 
@@ -315,8 +315,8 @@ TEST_F(ReviewDialogTest, PositiveReviewStaysWithoutAStore)
     tap(option<SurveyRadioOption>(*dialog, QStringLiteral("I'm Loving It 👍")));
     press(main(dialog));
     screenshot(QStringLiteral("review_positive"));
-    press(main(dialog)); // the stand-in store fails
-    QTest::qWait(20);
+    press(main(dialog));        // the stand-in store fails
+    ASSERT_TRUE(flushEvents()); // its failure, already posted, has been delivered
     EXPECT_EQ(find<ReviewDialog>(), dialog);
     EXPECT_EQ(dialog->page(), ReviewScreenState::review);
     EXPECT_FALSE(eventNames().contains(QStringLiteral("survey_experience_finished")));
@@ -398,8 +398,7 @@ TEST_F(ReviewDialogTest, FeedbackOutcome)
         {
             clock.advance(ReviewDialog::kWaitMs);
         }
-        QTest::qWait(20);
-        EXPECT_EQ(dialog->page(), c.page);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->page() == c.page; })) << int(dialog->page());
         screenshot(c.page == ReviewScreenState::finished ? QStringLiteral("review_finished")
                                                          : QStringLiteral("review_failed"));
         clock.advance(1500);

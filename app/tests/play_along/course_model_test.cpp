@@ -113,7 +113,7 @@ TEST_F(CourseModelTest, AchievementsWaitForTheEndOfTrackingWithTheRunsHits)
     EXPECT_EQ(notes.handler.givenCourses, &courses);
     EXPECT_EQ(notes.handler.givenLevel, ChapterLevel::moderate);
     EXPECT_EQ(notes.handler.givenChapter->id, 12);
-    QTest::qWait(20);
+    ASSERT_TRUE(flushEvents()); // all that the start handed over has run
     EXPECT_FALSE(done.isFinished());
 
     notes.handler.promise->addResult(QList<TrackingSessionResponse>{});

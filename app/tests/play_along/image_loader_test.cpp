@@ -121,7 +121,7 @@ TEST_F(ImageLoaderTest, SessionLoadsTheFourCountInImagesInOrderAndTheTempoIcon)
     model->setupImages({1.0, &m_view});
     model->setupImages({1.0, &m_view}); // a second set-up adds nothing twice
     ASSERT_TRUE(QTest::qWaitFor([&]() { return model->tempoChangeIcon().has_value(); }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(poolSettled()); // the second set-up's chain too
     ASSERT_TRUE(model->countInImages().has_value());
     ASSERT_EQ(model->countInImages()->size(), 4);
     for (int i = 0; i < 4; ++i)
@@ -161,7 +161,7 @@ TEST_F(ImageLoaderTest, TransportLoadsTheScrubberThumbOncePerDensity)
     }
     EXPECT_EQ(notified, 3);
     transport.setupImage({3.0, &m_view}); // the same density: not loaded again
-    QTest::qWait(50);
+    ASSERT_TRUE(poolSettled());
     EXPECT_EQ(notified, 3);
 
     // A missing thumb leaves the image as it was and is tried again later.
@@ -189,7 +189,7 @@ TEST_F(ImageLoaderTest, AViewThatHasGoneGetsNoImages)
     model->setupImages({1.0, view.get()});
     view.reset();
     release.release(held);
-    QTest::qWait(200);
+    ASSERT_TRUE(poolSettled());
     ASSERT_TRUE(model->countInImages().has_value());
     EXPECT_TRUE(model->countInImages()->isEmpty());
     EXPECT_FALSE(model->tempoChangeIcon().has_value());

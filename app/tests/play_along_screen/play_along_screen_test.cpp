@@ -173,7 +173,7 @@ protected:
         options.animated = false;
         options.showModal = true;
         navigator->push(screen, options);
-        QTest::qWait(0);
+        EXPECT_TRUE(flushEvents());
         return screen;
     }
 
@@ -318,7 +318,7 @@ TEST_F(PlayAlongScreenTest, TheFinishedScoreOverlayFadesInPlaceInTheScaledCanvas
         push.animated = false;
         push.showModal = true;
         root->push(screen, push);
-        QTest::qWait(0);
+        ASSERT_TRUE(flushEvents());
         advance(1);
         PlayAlongScoreOverlay* overlay = screen->scoreOverlay();
         playback->timeUpdated({30.0, 30.0, 0.0, 0.0}); // the end of the song

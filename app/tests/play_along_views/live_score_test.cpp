@@ -14,6 +14,7 @@
 #include "support/canvas_fade_probe.h"
 #include "support/manual_clock.h"
 #include "support/stick_set.h"
+#include "support/wait.h"
 #include "utils/app_context.h"
 #include "widgets/dialogs/reset_progress_dialog.h"
 #include "widgets/highway/congrats_overlay.h"
@@ -418,7 +419,8 @@ TEST_F(LiveScoreTest, TheResetButtonFadesInPlaceInTheScaledCanvas)
         canvas.setRoot(root);
         canvas.resize(scale.window);
         canvas.show();
-        QTest::qWait(0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        ASSERT_TRUE(flushEvents());
         playback->pausePressed();
         clock.advance(150);
         QWidget* holder = widget->resetButton()->parentWidget();

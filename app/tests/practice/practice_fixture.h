@@ -109,7 +109,7 @@ protected:
         {
             navigator.pop();
         }
-        QTest::qWait(10);
+        EXPECT_TRUE(flushEvents()); // the closed screens go while the context still holds
         appContext().applicationKey = nullptr;
         appContext().models = nullptr;
         sessions.clear();
@@ -238,7 +238,7 @@ protected:
     static void settleLoops(PracticeScreen* screen)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return screen->loops().has_value(); }, 20000));
-        QTest::qWait(20);
+        EXPECT_TRUE(flushEvents()); // the rebuild the loops asked for
     }
 
     static bool waitIdle(PracticeScreen* screen)
@@ -257,12 +257,12 @@ protected:
     {
         ASSERT_GT(navigator.routeCount(), 2);
         navigator.pop();
-        QTest::qWait(20);
+        EXPECT_TRUE(flushEvents()); // the session screen goes and the practice screen hears of it
     }
 
     void screenshot(PracticeScreen* screen, const QString& name)
     {
-        QTest::qWait(20);
+        EXPECT_TRUE(settleAnimations(navigator));
         saveScreenshot(navigator, name);
         Q_UNUSED(screen);
     }

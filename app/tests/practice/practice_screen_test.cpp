@@ -3,6 +3,8 @@
 // loopback server; every test saves what the screen shows.
 #include "practice_fixture.h"
 
+#include "support/log_capture.h"
+
 #include <gtest/gtest.h>
 
 namespace kadenzo::test
@@ -44,7 +46,7 @@ TEST_F(PracticeScreenTest, MainButtonFollowsTheCompletedLoops)
         EXPECT_EQ(screen->guidedPath()->loops()[2].id, 70);
         screenshot(screen, QStringLiteral("practice_guided_") + QString::fromLatin1(c.name));
         navigator.pop();
-        QTest::qWait(10);
+        ASSERT_TRUE(flushEvents()); // the closed screen goes before the next opens
     }
 }
 
@@ -162,7 +164,7 @@ TEST_F(PracticeScreenTest, SecondStartLoadsAFreshSessionAndAFailedLoadFreesTheCo
     pendingLoads[1]->addResult(std::shared_ptr<PlayAlongSession>());
     pendingLoads[1]->finish();
     EXPECT_TRUE(waitIdle(screen));
-    QTest::qWait(20);
+    ASSERT_TRUE(flushEvents()); // a push would have been posted by now
     EXPECT_EQ(pushed.size(), 2);
     EXPECT_FALSE(screen->mainButton()->isLoading());
     EXPECT_TRUE(screen->modeControl()->segmentsEnabled());
@@ -180,7 +182,7 @@ TEST_F(PracticeScreenTest, EmptyLoopListOpensNoTrackingAndPushesNothing)
     volume->updateVolume(VolumeType::drumsPlayback, 0.3);
     screen->startSong(std::nullopt, PracticeMode::guidedPractice);
     EXPECT_TRUE(waitIdle(screen));
-    QTest::qWait(20);
+    ASSERT_TRUE(flushEvents()); // a push would have been posted by now
     EXPECT_TRUE(pushed.isEmpty());
     EXPECT_TRUE(registry.get<NotesModel>()->trackingHandler()->sessions().isEmpty());
     // Without a run the vocal and guide settings are back at once.
@@ -198,17 +200,18 @@ TEST_F(PracticeScreenTest, SliderStepStoresTheTempoAndTheLabelShowsItsBpm)
     QTest::mouseClick(slider, Qt::LeftButton, {}, slider->thumbCentre(2.0 / 3.0).toPoint());
     EXPECT_DOUBLE_EQ(screen->options().tempoPercentage, 0.9);
     EXPECT_DOUBLE_EQ(preferences.getDouble(QStringLiteral("tempoPercentage")).value_or(0), 0.9);
-    QTest::qWait(20);
     // 96 × 0.9 = 86.4: "86 BPM" padded with figure spaces to 7.
+    const QString expected = QString(QChar(0x2007)) + QStringLiteral("86 BPM");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return screen->optionCard()->tempoCard()->tempoLabel()->text() == expected; }));
     const QString shown = screen->optionCard()->tempoCard()->tempoLabel()->text();
-    EXPECT_EQ(shown, QString(QChar(0x2007)) + QStringLiteral("86 BPM"));
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(shown.size(), 7);
     screenshot(screen, QStringLiteral("practice_guided_fixed_tempo"));
 
     // Adaptive tempo on: "Auto" in grey, the slider inert.
     QTest::mouseClick(screen->optionCard()->adaptiveTempoSwitch(), Qt::LeftButton);
-    QTest::qWait(20);
-    EXPECT_TRUE(screen->options().adaptiveTempo);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->options().adaptiveTempo; }));
     EXPECT_EQ(preferences.getBool(QStringLiteral("adaptiveTempo")), std::optional<bool>(true));
     TabularFiguresLabel* label = screen->optionCard()->tempoCard()->tempoLabel();
     EXPECT_EQ(label->text(), QStringLiteral("Auto"));
@@ -223,8 +226,7 @@ TEST_F(PracticeScreenTest, ChoosingAKindShowsItAndStoresIt)
     PracticeScreen* screen = open();
     KadenzoSegmentedControl* control = screen->modeControl();
     QTest::mouseClick(control, Qt::LeftButton, {}, control->segmentRect(1).center().toPoint());
-    QTest::qWait(20);
-    EXPECT_EQ(screen->selectedMode(), PracticeMode::freePractice);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen->selectedMode() == PracticeMode::freePractice; }));
     EXPECT_EQ(preferences.getInt(QStringLiteral("practiceMode")), std::optional<int>(1));
     EXPECT_FALSE(screen->optionCard());
     EXPECT_FALSE(screen->guidedPath());
@@ -246,12 +248,16 @@ TEST_F(PracticeScreenTest, ResetDeletesTheSessionLevelsProgressThenClearsAndRelo
                                        status == 200 ? QByteArray() : QByteArray("{\"message\":\"x\"}"));
                  });
 
-    // A failed DELETE keeps the local flags.
+    // A failed DELETE keeps the local flags: the screen only says so.
+    LogCapture log("kadenzo.practice");
     press(screen->resetButton());
     ASSERT_EQ(resetConfirmations.size(), 1);
     resetConfirmations[0]();
     ASSERT_TRUE(QTest::qWaitFor([&] { return deletes.size() == 1; }, 20000));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return log.warnings().contains(QStringLiteral("The server kept the guided path's progress")); },
+        20000))
+        << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(deletes[0].method, QByteArray("DELETE"));
     settleLoops(screen);
     EXPECT_EQ(screen->mainButton()->title(), QStringLiteral("Continue"));
@@ -306,7 +312,7 @@ TEST_F(PracticeScreenTest, SaveProgressIsOfferedToGuestsAndUnverifiedUsersAfterE
         closeSession();
         EXPECT_EQ(saveOffers, c.offers);
         navigator.pop();
-        QTest::qWait(10);
+        ASSERT_TRUE(flushEvents()); // the closed screen goes before the next opens
     }
 }
 
@@ -336,11 +342,10 @@ TEST_F(PracticeScreenTest, InfoTooltipOpensBelowOrAboveByTheIconsHalfOfTheWindow
     PracticeScreen* screen = open();
     QWidget* info = screen->optionCard()->autoPauseInfo();
     QTest::mouseClick(info, Qt::LeftButton);
-    QTest::qWait(50);
     auto* tooltip = navigator.findChild<TutorialDialog*>(QStringLiteral("practiceOptionTooltip"));
     ASSERT_TRUE(tooltip);
+    EXPECT_TRUE(settleAnimations(navigator)); // the popover's fade and layout
     EXPECT_EQ(tooltip->width(), 375);
-    QTest::qWait(400); // the popover's fade
     screenshot(screen, QStringLiteral("practice_guided_tooltip"));
 }
 

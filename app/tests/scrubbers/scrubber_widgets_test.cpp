@@ -114,7 +114,7 @@ protected:
     void settle(int milliseconds = 400)
     {
         clock.advance(milliseconds);
-        QTest::qWait(0);
+        EXPECT_TRUE(flushEvents()); // what the clock's steps posted
     }
 
     std::unique_ptr<DurationModel> duration;

@@ -74,7 +74,7 @@ TEST(SummaryScrubbers, TheStripColoursItemsAndTransitionsByTheirOwnMarkers)
     strip.setSelected(summary.transitions[0]);
     EXPECT_EQ(transition->targetLeft(), 146);
     clock.advance(300);
-    QTest::qWait(0);
+    ASSERT_TRUE(flushEvents()); // what the clock's steps posted
     clock.advance(20);
     EXPECT_EQ(transition->x(), 146);
     EXPECT_EQ(transition->border(), QColor(0x91, 0x71, 0x00));

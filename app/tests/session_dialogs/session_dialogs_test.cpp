@@ -306,13 +306,13 @@ TEST_F(SensorDisconnectedDialogTest, FollowsTheShownScreensTransportUntilItGoes)
     EXPECT_EQ(dialog->playbackModel(), model);
     PaintCounter paints;
     dialog->installEventFilter(&paints);
-    QTest::qWait(50);
+    settle(); // the fade is over and its last frame painted
     paints.count = 0;
-    QTest::qWait(50);
+    // Whatever asked for a repaint so far has been delivered by now.
+    ASSERT_TRUE(flushEvents());
     EXPECT_EQ(paints.count, 0);
     model->notifyListeners();
-    QTest::qWait(50);
-    EXPECT_GE(paints.count, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&paints] { return paints.count >= 1; }));
     navigator.pop();
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

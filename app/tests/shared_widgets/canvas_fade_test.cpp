@@ -175,7 +175,8 @@ TEST_F(CanvasFadeTest, FadingSharedWidgetsAreDrawnWhereTheyLieAtEveryCanvasScale
             canvas.setRoot(scene.navigator);
             canvas.resize(scale.window);
             canvas.show();
-            QTest::qWait(0);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+            ASSERT_TRUE(flushEvents());
             QWidget* subject = fadeCase.start(scene);
             ASSERT_NE(subject, nullptr);
             const FadeProbe probe =

@@ -37,7 +37,8 @@ struct ShadowScene
         canvas.setRoot(navigator);
         canvas.resize(window);
         canvas.show();
-        QTest::qWait(0);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        EXPECT_TRUE(flushEvents());
     }
 
     ScaledCanvas canvas;

@@ -24,11 +24,10 @@ protected:
     // for the animation's end rather than for a fixed time.
     void settle()
     {
-        QTest::qWait(200);
+        EXPECT_TRUE(settleAnimations(navigator)) << "an animation never ended";
         EXPECT_TRUE(QTest::qWaitFor([this] { return topRouteAtRest(); }, 5000))
             << "the top route never came to rest";
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(flushEvents());
     }
     void screenshot(const QString& name)
     {

@@ -23,7 +23,7 @@ TEST(MarqueeWidget, AShortTextNeverMoves)
     MarqueeWidget marquee(new QLabel(QStringLiteral("Basics")));
     marquee.setClock(&clock);
     showAt(marquee, QSize(300, 30));
-    QTest::qWait(0);
+    EXPECT_TRUE(flushEvents()); // what the first layout posted
     for (int i = 0; i < 4; ++i)
     {
         clock.advance(MarqueeWidget::kPauseMs);
@@ -40,7 +40,7 @@ TEST(MarqueeWidget, ALongTextScrollsToItsEndAndBackAndMayBeRemovedMidway)
     QPointer<MarqueeWidget> watch(marquee);
     marquee->setClock(&clock);
     showAt(*marquee, QSize(160, 30));
-    QTest::qWait(0);
+    EXPECT_TRUE(flushEvents()); // what the first layout posted
     ASSERT_GT(marquee->maximumOffset(), 0);
     EXPECT_EQ(marquee->offset(), 50);
     clock.advance(MarqueeWidget::kPauseMs);

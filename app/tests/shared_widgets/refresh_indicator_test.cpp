@@ -72,9 +72,7 @@ TEST_F(RefreshIndicatorTest, APullOf134ArmsAndRefreshesAndThen120Cancels)
     EXPECT_TRUE(state.spinning());
     EXPECT_EQ(refreshes, 1);
     promise->finish();
-    QTest::qWait(0);
-    QTest::qWait(0);
-    EXPECT_EQ(state.mode(), Mode::done);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return state.mode() == Mode::done; }));
     EXPECT_EQ(requests.back().animation, Animation::scale);
     EXPECT_EQ(requests.back().ms, 200);
     state.animationFinished(Animation::scale);
@@ -82,8 +80,7 @@ TEST_F(RefreshIndicatorTest, APullOf134ArmsAndRefreshesAndThen120Cancels)
 
     pull(120);
     EXPECT_EQ(state.mode(), Mode::drag); // dismissal waits one turn of the event loop
-    QTest::qWait(0);
-    EXPECT_EQ(state.mode(), Mode::canceled);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return state.mode() == Mode::canceled; }));
     EXPECT_EQ(requests.back().to, 0.0);
     state.animationFinished(Animation::position);
     EXPECT_EQ(state.mode(), std::nullopt);
@@ -96,8 +93,7 @@ TEST_F(RefreshIndicatorTest, ScrollingAwayCancelsThePull)
     state.overscroll(-150);
     EXPECT_EQ(state.mode(), Mode::armed);
     state.scrollUpdate(10, true, true);
-    QTest::qWait(0);
-    EXPECT_EQ(state.mode(), Mode::canceled);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return state.mode() == Mode::canceled; }));
     EXPECT_EQ(refreshes, 0);
 }
 
@@ -116,9 +112,7 @@ TEST_F(RefreshIndicatorTest, AFailingRefreshStillEndsTheSpinner)
     ASSERT_EQ(state.mode(), Mode::refresh);
     promise->setException(std::make_exception_ptr(std::runtime_error("offline")));
     promise->finish();
-    QTest::qWait(0);
-    QTest::qWait(0);
-    EXPECT_EQ(state.mode(), Mode::done);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return state.mode() == Mode::done; }));
 }
 
 } // namespace

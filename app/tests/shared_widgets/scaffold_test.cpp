@@ -133,8 +133,7 @@ TEST(PageScaffold, CloseIconCallsItsActionOrPopsThePage)
     settings.title = QStringLiteral("Settings");
     auto* third = new PageScaffold(new QWidget, settings);
     navigator.push(third, unanimated());
-    QTest::qWait(0);
-    EXPECT_TRUE(third->leadingControl()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([third] { return third->leadingControl()->isVisible(); }));
     QTest::mouseClick(third->leadingControl(), Qt::LeftButton);
     EXPECT_EQ(navigator.routeCount(), 2);
 }

@@ -2,6 +2,8 @@
 
 // Screenshots and small helpers of the shared-widget tests.
 
+#include "support/wait.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -38,7 +40,8 @@ inline void showAt(QWidget& widget, QSize size)
 {
     widget.resize(size);
     widget.show();
-    QTest::qWait(0);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    EXPECT_TRUE(flushEvents());
 }
 
 template <typename T> T* child(const QWidget& parent, const char* name)

@@ -170,8 +170,7 @@ TEST_F(TextFieldTest, AFocusedFieldInErrorHasABlueFrame)
     EXPECT_EQ(field->frameColor(), Theme::error);
     saveScreenshot(page, QStringLiteral("shared_text_field_error"));
     field->lineEdit()->setFocus();
-    QTest::qWait(0);
-    ASSERT_TRUE(field->lineEdit()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->lineEdit()->hasFocus(); }));
     EXPECT_EQ(field->frameColor(), Theme::accentBlue);
     field->setText(QStringLiteral("sam@example.com"));
     EXPECT_TRUE(form.validate());

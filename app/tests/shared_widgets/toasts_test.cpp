@@ -159,7 +159,7 @@ TEST_F(OverlayTest, AfterABannerLeftAClickAtItsPlaceReachesTheButtonBelow)
     column->addWidget(below, 0, Qt::AlignTop | Qt::AlignHCenter);
     column->addStretch(1);
     navigator.push(page);
-    QTest::qWait(350);
+    ASSERT_TRUE(settleAnimations(navigator)); // the page's slide
     int taps = 0;
     QPointer<KadenzoNotification> banner =
         KadenzoNotification::show(&navigator, QStringLiteral("Battery"),

@@ -112,7 +112,7 @@ TEST_F(CanvasTest, TheFreePlayKitIsDrawnWhereItLiesInTheScaledCanvas)
     auto* kit = app->app()->findChild<DrumKitWidget*>();
     ASSERT_NE(kit, nullptr);
     ASSERT_TRUE(waitFor([kit] { return kit->decoded() && kit->isVisible() && kit->opacity() == 1.0; }));
-    QTest::qWait(20);
+    ASSERT_TRUE(flushEvents()); // the canvas takes up the kit's last repaint
     // The snare's middle, as the kit draws it on its own and as the canvas shows it.
     const QPoint inKit = kit->pieceRect(38).center().toPoint();
     const QColor expected = kit->grab().toImage().pixelColor(inKit);
@@ -137,7 +137,6 @@ TEST_F(CanvasTest, ALanguageChangeKeepsAPushedPageAndRelabels)
     EXPECT_EQ(root->currentPage(), page);
     EXPECT_EQ(localizations(page).youTitle(), QStringLiteral("Du"));
     root->pop();
-    QTest::qWait(20);
     screenshot(QStringLiteral("canvas_german"));
 }
 
@@ -161,7 +160,7 @@ TEST_F(CanvasTest, NavigatorReplacesPopsOnEscapeAndClampsPopups)
     auto* big = new QWidget();
     big->setMinimumSize(600, 900);
     ASSERT_TRUE(KadenzoNavigator::showPopup(app->app()->mainLayout(), big));
-    QTest::qWait(10);
+    EXPECT_TRUE(settleAnimations(*app->app())); // the popup's fade and its layout
     EXPECT_LE(big->width(), 450);
     EXPECT_LE(big->height(), 700);
 }

@@ -4,7 +4,11 @@
 #include "shell_fixture.h"
 
 #include "models/database/chapter.h"
+#include "models/provider/model_registry.h"
 #include "models/responses/tokens.h"
+#include "models/state/notes_model.h"
+#include "services/analytics/activity_tracking.h"
+#include "services/analytics/activity_tracking_handler.h"
 #include "services/app_hooks.h"
 #include "services/kadenzo_interop.h"
 #include "widgets/scaled_canvas.h"
@@ -41,6 +45,30 @@ protected:
     QByteArray m_previousBaseUrl;
 
     QList<TestHttpServer::Request> sessions() const { return server.RequestsFor("/tracking/play-session"); }
+    // The tracker's open sessions: the free-play one with `notes` notes,
+    // and whether any of them is being posted.
+    int freePlayNotes() const
+    {
+        for (const auto& session : models().get<NotesModel>()->trackingHandler()->sessions())
+        {
+            if (session->kind == ActivityTracking::Kind::freePlay)
+            {
+                return int(session->data.size());
+            }
+        }
+        return -1;
+    }
+    bool posting() const
+    {
+        for (const auto& session : models().get<NotesModel>()->trackingHandler()->sessions())
+        {
+            if (session->posting || session->pendingRequest)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
 
     TestHttpServer server;
 };
@@ -58,15 +86,19 @@ TEST_F(FreePlayEndToEndTest, ThreeDeviceNotesGoOutAsOneFreePlaySessionWhenTheApp
         ASSERT_TRUE(
             fake.post({QStringLiteral("handleNoteOn"), QStringLiteral("Drumbox X10"), 10, note, 96.6, 1.25}));
     }
-    // Nothing goes out while the app stays in the foreground.
-    QTest::qWait(50);
+    // Nothing goes out while the app stays in the foreground: the notes are
+    // in the session, and no end of it has begun.
+    ASSERT_TRUE(waitFor([this] { return freePlayNotes() == 3; })) << freePlayNotes();
+    EXPECT_FALSE(posting());
     EXPECT_TRUE(sessions().isEmpty());
 
     QWindow* window = app->canvas()->windowHandle();
     ASSERT_NE(window, nullptr);
     window->showMinimized();
     ASSERT_TRUE(waitFor([this] { return !sessions().isEmpty(); }));
-    QTest::qWait(100);
+    // Answered and settled: a second end would find nothing left to send.
+    ASSERT_TRUE(waitFor([this] { return !posting(); }));
+    ASSERT_TRUE(flushEvents());
 
     const auto posted = sessions();
     ASSERT_EQ(posted.size(), 1);

@@ -9,6 +9,7 @@
 #include "models/state/sample_model.h"
 #include "screens/onboarding/drum_kit_markers_view.h"
 #include "screens/onboarding/onboarding_flow.h"
+#include "services/kadenzo_interop.h"
 #include "services/shell/dialog_services.h"
 #include "support/manual_clock.h"
 #include "utils/app_context.h"
@@ -42,7 +43,7 @@ protected:
         dialogServices().clock = &clock;
         start(QSize(1000, 800));
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-        QTest::qWait(20);
+        ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
     }
     void TearDown() override { resetDialogServices(); }
 
@@ -50,7 +51,7 @@ protected:
     void openWalkThrough()
     {
         open(OnboardingRoutes::drumKitExplanation(models(), false));
-        QTest::qWait(20);
+        ASSERT_TRUE(flushEvents());
         markers = navigator()->currentPage()->findChild<DrumKitMarkersView*>();
         ASSERT_NE(markers, nullptr);
     }
@@ -59,7 +60,8 @@ protected:
         DrumKitExplanationItemWidget* marker = markers->marker(type);
         const QPoint icon = (marker->iconCentre() - marker->pos()).toPoint();
         QTest::mouseClick(marker, Qt::LeftButton, {}, icon);
-        QTest::qWait(200);
+        EXPECT_TRUE(waitFor([this] { return dialog() != nullptr; }));
+        EXPECT_TRUE(settleAnimations(*navigator())); // the dialog's flight and fade
     }
     DrumKitExplanationDialog* dialog() { return navigator()->findChild<DrumKitExplanationDialog*>(); }
     void pressPlay()
@@ -229,7 +231,7 @@ TEST_F(KitExplanationTest, ASampleOfAThousandBytesShowsAToastOnly)
     PushOptions options;
     options.animated = false;
     KadenzoNavigator::push(navigator(), player, options);
-    QTest::qWait(20);
+    ASSERT_TRUE(flushEvents());
     const std::size_t first = fake.calls().size();
     int notified = 0;
     QObject::connect(&samples(), &StateModel::changed, [&notified] { ++notified; });

@@ -145,18 +145,19 @@ TEST_F(OnboardingScreensTest, ASecondGenerationSetArrivingOpensTheHeadphonesPage
     start();
     models().get<OnboardingModel>()->setStartedFromSettings(true);
     open(new ConnectDeviceScreen(models()));
-    QTest::qWait(50);
+    ASSERT_TRUE(flushEvents()); // the page's first look at the devices
     EXPECT_EQ(top(), QStringLiteral("ConnectDeviceScreen"));
     devices({QStringLiteral("VX2:AB12")});
     // More reports while the pages dissolve into each other.
     devices({QStringLiteral("VX2:AB12"), QStringLiteral("VX2:CD34")});
     devices({QStringLiteral("VX2:AB12")});
     ASSERT_TRUE(waitFor([&] { return top() == QLatin1String("HeadphonesScreen"); }));
-    QTest::qWait(50);
+    // Every report was handled before devices() returned; once the dissolve
+    // is over and what it posted is delivered, a second page would be there.
+    ASSERT_TRUE(settleAnimations(*navigator()));
     EXPECT_EQ(navigator()->routeCount(), 2);
     EXPECT_EQ(navigator()->findChildren<HeadphonesScreen*>().size(), 1);
     // On from the headphones to the second-generation calibration.
-    QTest::qWait(350);
     press(QStringLiteral("primaryButton"));
     EXPECT_TRUE(waitFor([&] { return top() == QLatin1String("CalibrateSensorsScreen"); }));
 }
@@ -182,7 +183,6 @@ TEST_F(OnboardingScreensTest, FirstGenerationSensorsOfferMoreSensorsBelowFour)
     press(QStringLiteral("textButton"));
     EXPECT_FALSE(events.contains(QStringLiteral("ob_connected_add_more_tapped")));
     EXPECT_EQ(connectionScreens, (QList<bool>{true, true}));
-    QTest::qWait(350);
     screenshot(QStringLiteral("onboarding_connect_sensors"));
 }
 
@@ -215,14 +215,14 @@ TEST_F(OnboardingScreensTest, OutsideTheGuideNoDeviceAndThePrimaryButtonGoBackTo
     { return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock); };
     start(QSize(1000, 800), true, factories);
     open(new ConnectDeviceScreen(models()));
-    QTest::qWait(50);
+    ASSERT_TRUE(flushEvents());
     press(QStringLiteral("noDeviceChoice"));
     EXPECT_EQ(navigator()->routeCount(), 1);
     EXPECT_TRUE(events.contains(QStringLiteral("ob_connect_button_tapped type=Touch Screen")));
 
     devices({QStringLiteral("VX1 A")});
     open(new ConnectDeviceScreen(models()));
-    QTest::qWait(50);
+    ASSERT_TRUE(flushEvents());
     EXPECT_EQ(navigator()->currentPage()->findChild<KadenzoButton*>(QStringLiteral("primaryButton"))->title(),
               QStringLiteral("Continue"));
     press(QStringLiteral("primaryButton"));
@@ -256,7 +256,7 @@ TEST_F(OnboardingScreensTest, HeadphonesContinueFollowsTheDevices)
     {
         devices(c.devices);
         open(new HeadphonesScreen(models()));
-        QTest::qWait(20);
+        ASSERT_TRUE(flushEvents());
         press(QStringLiteral("primaryButton"));
         EXPECT_TRUE(waitFor([&] { return top() == QLatin1String(c.next); })) << c.next;
         navigator()->popToFirst();
@@ -271,7 +271,6 @@ TEST_F(OnboardingScreensTest, TheClosingPageAsksForTheGettingStartedCourse)
     auto* courses = models().get<CourseModel>();
     courses->setSheetMusicEnabledInMemory(true);
     open(new ExploreCoursesScreen(models(), false));
-    QTest::qWait(20);
     screenshot(QStringLiteral("onboarding_explore_courses"));
     press(QStringLiteral("primaryButton"));
     auto* tabs = models().get<TabBarModel>();

@@ -58,7 +58,7 @@ protected:
         PushOptions options;
         options.animated = false;
         KadenzoNavigator::push(navigator(), screen, options);
-        QTest::qWait(20);
+        EXPECT_TRUE(flushEvents());
         return screen;
     }
     void hit(int note, bool left, int times = 1)
@@ -98,7 +98,11 @@ TEST_F(PlayDrumScreenTest, EightHitsWithEachStickFinishWithConfetti)
               QStringLiteral("You have learned how to play the Snare Drum. Press next to learn the Hi-Hat."));
     EXPECT_TRUE(screen->bottom()->nextButton()->isVisible());
     EXPECT_EQ(screen->bottom()->nextButton()->title(), QStringLiteral("Next"));
-    QTest::qWait(300);
+    // The confetti some 300 ms into its flight, for the picture.
+    for (int frame = 1; frame <= 300 / ConfettiController::kFrameMs; ++frame)
+    {
+        screen->celebration()->step(frame * ConfettiController::kFrameMs);
+    }
     screenshot(QStringLiteral("onboarding_play_drum_finished"));
 }
 
@@ -178,7 +182,7 @@ TEST_F(PlayDrumScreenTest, TheLastPiecesTexts)
         // Only the pieces up to the current one are drawn.
         EXPECT_EQ(screen->canvas()->items().size(), PlayDrumPiece::indexOf(c.step) + 1);
         navigator()->popToFirst();
-        QTest::qWait(20);
+        ASSERT_TRUE(flushEvents());
     }
 }
 
@@ -219,7 +223,7 @@ TEST_F(PlayDrumScreenTest, TheWalkThroughShowsEachPieceThenTheClosingPage)
     PushOptions options;
     options.animated = false;
     KadenzoNavigator::push(navigator(), OnboardingRoutes::drumKitItemExplanation(models()), options);
-    QTest::qWait(20);
+    ASSERT_TRUE(flushEvents());
     const auto shownPiece = [this]
     {
         auto* player = navigator()->currentPage()->findChild<DrumKitSamplePlayer*>();
@@ -234,7 +238,7 @@ TEST_F(PlayDrumScreenTest, TheWalkThroughShowsEachPieceThenTheClosingPage)
         QTest::mouseClick(button, Qt::LeftButton, {}, button->boxRect().center());
         ASSERT_TRUE(waitFor(
             [this] { return navigator()->currentPage()->objectName() == "OnboardingPlayDrumScreen"; }));
-        QTest::qWait(400);
+        ASSERT_TRUE(settleAnimations(*navigator())); // the exercise is in before it moves on
         static_cast<OnboardingPlayDrumScreen*>(navigator()->currentPage())->onNext();
     };
     finishExercise();

@@ -93,7 +93,7 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     app->canvas()->show();
     app->run();
     EXPECT_TRUE(waitFor([&done] { return done; }));
-    QTest::qWait(10);
+    flushEvents(); // what the start posted on its last step
     return *app;
 }
 
@@ -104,6 +104,7 @@ bool ShellFixture::waitFor(const std::function<bool()>& condition)
 
 void ShellFixture::screenshot(const QString& name) const
 {
+    EXPECT_TRUE(settleAnimations(*app->canvas())) << name.toStdString();
     QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
     app->canvas()->grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) + QLatin1Char('/') + name +
                                QStringLiteral(".png"));

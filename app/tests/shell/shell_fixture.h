@@ -5,6 +5,7 @@
 
 #include "glintel/binary_messenger.h"
 #include "glintel/native_ports.h"
+#include "support/wait.h"
 
 #include <QSize>
 #include <QString>
@@ -43,7 +44,8 @@ protected:
                     StartupModelFactories factories = {});
     // Runs the event loop until `condition` holds (at most 5 s).
     static bool waitFor(const std::function<bool()>& condition);
-    // Saves what the canvas shows under build/screenshots/<name>.png.
+    // Saves what the canvas shows under build/screenshots/<name>.png, once
+    // its animations (route transitions, fades) have ended.
     void screenshot(const QString& name) const;
     // Records the usage events whose names start with `prefix` into
     // `events`, as "name key=value,…", until the observer is reset.

@@ -124,7 +124,6 @@ TEST_F(StartUpTest, AGuestWalksTheGuideWithoutADeviceToTheShell)
     EXPECT_EQ(app->preferences().getString(QStringLiteral("version")), QStringLiteral("1.8.3"));
     EXPECT_EQ(app->preferences().getBool(QStringLiteral("sheetMusicEnabled")), false);
     ASSERT_TRUE(waitFor([root] { return topIs(root, QStringLiteral("IntroScreen")); }));
-    QTest::qWait(350);
     screenshot(QStringLiteral("onboarding_intro"));
 
     // Escape on the intro does nothing outside a repeat from the settings.
@@ -149,7 +148,6 @@ TEST_F(StartUpTest, AGuestWalksTheGuideWithoutADeviceToTheShell)
         {
             // Once the cross-dissolve is over.
             ASSERT_TRUE(waitFor([root] { return !root->navigator()->currentPage()->graphicsEffect(); }));
-            QTest::qWait(20);
             screenshot(QStringLiteral("onboarding_connect"));
         }
     }
@@ -164,7 +162,6 @@ TEST_F(StartUpTest, AGuestWalksTheGuideWithoutADeviceToTheShell)
         "ob_how_to_finger_drum_continue_tapped|"
         "ob_finished location=ExploreCoursesScreen,triedTutorial=Yes,duration=d");
     AnalyticsController::setEventObserver({});
-    QTest::qWait(20);
     screenshot(QStringLiteral("start_up_shell"));
 }
 

@@ -147,7 +147,6 @@ TEST_F(TabShellTest, PreferencesWithoutASessionSelectsTheProfileTabAndPushesTheS
     Navigator* left = app->app()->mainLayout()->leftNavigator();
     EXPECT_EQ(left->routeCount(), 2);
     EXPECT_EQ(left->currentPage()->objectName(), QStringLiteral("SettingsScreen"));
-    QTest::qWait(350);
     screenshot(QStringLiteral("tab_shell_settings"));
 }
 

@@ -13,6 +13,7 @@
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
 #include "services/storage/preferences.h"
+#include "support/wait.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -119,8 +120,7 @@ TEST_F(ProvidersTest, LanguageModelRestoresAStoredChoiceAndNotifiesOnceEvenForAn
         }
         LanguageModel model(preferences);
         QSignalSpy changed(&model, &StateModel::changed);
-        QTest::qWait(0);
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(test::flushEvents()); // the restore the model posted on creation
         EXPECT_EQ(changed.count(), c.notifications) << (c.stored ? c.stored : "none");
         EXPECT_EQ(model.languageCode(), c.expected ? std::optional<QString>(QString::fromLatin1(c.expected))
                                                    : std::optional<QString>());

@@ -398,7 +398,7 @@ TEST_F(PlayAlongPresenterTest, ACallingViewThatHasGoneGetsNoToastAndTheFirstKit)
     answerWithStream();
     std::shared_ptr<PlayAlongSession> session = await(future);
     ASSERT_TRUE(session);
-    QTest::qWait(100);
+    ASSERT_TRUE(poolSettled()); // every image load the session started has ended
     EXPECT_FALSE(session->playback->thumbImage());
     EXPECT_FALSE(session->playAlong->countInImages());
 }

@@ -100,7 +100,7 @@ TEST_F(SummaryEndToEnd, APerformanceEndsInTheSummaryWithTheAttemptsTheServerAnsw
     options.replace = true;
     options.animated = false;
     navigator.push(screen, options);
-    QTest::qWait(20);
+    EXPECT_TRUE(flushEvents());
     EXPECT_EQ(navigator.currentPage(), screen);
     auto* rods = dynamic_cast<ChapterTensionRodsWidget*>(screen->reward());
     ASSERT_NE(rods, nullptr);
@@ -117,7 +117,7 @@ TEST_F(SummaryEndToEnd, APerformanceEndsInTheSummaryWithTheAttemptsTheServerAnsw
     {
         finish(*animation);
     }
-    QTest::qWait(20);
+    EXPECT_TRUE(settleAnimations(navigator));
     saveScreenshot(navigator, QStringLiteral("summary_screen_end_to_end"));
 }
 

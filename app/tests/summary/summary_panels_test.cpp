@@ -277,7 +277,7 @@ TEST(ProgressPanel, ThirtyAttemptsOpenAtTheLatest)
     showAt(widget, {400, 260});
     pressHeader(widget.panel());
     finish(*widget.panel()->bodyAnimation());
-    QTest::qWait(0);
+    EXPECT_TRUE(flushEvents()); // the finished body's layout
     const double visible = 400 - 32 - 30;
     EXPECT_NEAR(widget.graph()->width(), visible / 15 * 30 + 3, 1.0);
     QScrollBar* bar = widget.scrollArea()->horizontalScrollBar();
@@ -340,7 +340,7 @@ TEST(SectionPanel, SelectingATransitionShowsThePracticeButton)
     ASSERT_NE(widget.practiceButton(), nullptr);
     EXPECT_EQ(widget.practiceButton()->title(), QStringLiteral("Practice Selection"));
     finish(*widget.panel()->bodyAnimation());
-    QTest::qWait(0);
+    EXPECT_TRUE(flushEvents()); // the finished body's layout
     saveScreenshot(widget, QStringLiteral("summary_section_panel_transition_selected"));
     QTest::mouseClick(widget.practiceButton(), Qt::LeftButton);
     EXPECT_EQ(practised, summary.transitions.first());
@@ -408,7 +408,7 @@ TEST(TensionRods, EarnedRodsBuildUpOneAfterTheOther)
     rods.show();
     clock.advance(500);
     EXPECT_FALSE(running(1));
-    QTest::qWait(0);
+    EXPECT_TRUE(flushEvents());
     saveScreenshot(rods, QStringLiteral("tension_rods_two_earned"));
 }
 

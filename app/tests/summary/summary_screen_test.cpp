@@ -118,7 +118,7 @@ protected:
         PushOptions options;
         options.animated = false;
         navigator.push(screen, options);
-        QTest::qWait(10);
+        EXPECT_TRUE(flushEvents());
         return screen;
     }
 
@@ -133,7 +133,7 @@ protected:
     {
         loads[index].promise->addResult(page);
         loads[index].promise->finish();
-        QTest::qWait(10);
+        EXPECT_TRUE(flushEvents()); // the screen's continuation, queued on the finish
     }
 
     void screenshot(PlayAlongSummaryScreen* screen, const QString& name)
@@ -144,7 +144,7 @@ protected:
         {
             finish(*animation);
         }
-        QTest::qWait(20);
+        EXPECT_TRUE(settleAnimations(navigator));
         saveScreenshot(navigator, name);
     }
 
@@ -192,9 +192,8 @@ TEST_F(SummaryScreenTest, PassedModerateRun)
     screenshot(screen, QStringLiteral("summary_screen_passed"));
 
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return navigator.routeCount() == 1; }));
     EXPECT_TRUE(registry.get<CourseModel>()->hasSongEnded());
-    EXPECT_EQ(navigator.routeCount(), 1);
 }
 
 TEST_F(SummaryScreenTest, FailedChallengingRun)
@@ -212,10 +211,9 @@ TEST_F(SummaryScreenTest, FailedChallengingRun)
     screenshot(screen, QStringLiteral("summary_screen_failed_challenging"));
 
     QTest::mouseClick(screen->secondaryButton(), Qt::LeftButton);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return navigator.routeCount() == 1; }));
     EXPECT_TRUE(registry.get<CourseModel>()->hasSongEnded());
-    EXPECT_EQ(navigator.routeCount(), 1);
-    EXPECT_TRUE(loads.isEmpty());
+    EXPECT_TRUE(loads.isEmpty()); // a load is asked for on the press itself
 }
 
 TEST_F(SummaryScreenTest, PassedChallengingRunTurnsTheDrumHead)
@@ -243,17 +241,15 @@ TEST_F(SummaryScreenTest, GuestOnAFreeCourse)
     auto* account = new QLabel(QStringLiteral("Create account"));
     appHooks().CreateAccountScreen = [account]() -> QWidget* { return account; };
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
-    QTest::qWait(20);
-    EXPECT_EQ(navigator.currentPage(), account);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.currentPage() == account; }));
+    // The post would start in the closed callback, within pop().
     navigator.pop();
-    QTest::qWait(20);
     EXPECT_EQ(navigator.currentPage(), screen);
     EXPECT_EQ(posts, 0);
 
     // Discarding closes it without a post.
     QTest::mouseClick(screen->secondaryButton(), Qt::LeftButton);
-    QTest::qWait(20);
-    EXPECT_EQ(navigator.routeCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return navigator.routeCount() == 1; }));
     EXPECT_EQ(posts, 0);
     EXPECT_TRUE(registry.get<CourseModel>()->hasSongEnded());
 }
@@ -266,12 +262,11 @@ TEST_F(SummaryScreenTest, AGuestWhoSignsUpPostsTheResultAndLeaves)
     auto* account = new QLabel(QStringLiteral("Create account"));
     appHooks().CreateAccountScreen = [account]() -> QWidget* { return account; };
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.currentPage() == account; }));
     signIn(true);
     navigator.pop();
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return navigator.routeCount() == 1; }));
     EXPECT_EQ(posts, 1);
-    EXPECT_EQ(navigator.routeCount(), 1);
 }
 
 TEST_F(SummaryScreenTest, WithoutAnAccountScreenTheSummaryStays)
@@ -280,7 +275,7 @@ TEST_F(SummaryScreenTest, WithoutAnAccountScreenTheSummaryStays)
     summary.course.isFree = 1;
     auto* screen = open(summary);
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
-    QTest::qWait(20);
+    ASSERT_TRUE(flushEvents());
     EXPECT_EQ(navigator.currentPage(), screen);
     EXPECT_EQ(posts, 0);
 }
@@ -300,8 +295,7 @@ TEST_F(SummaryScreenTest, ADoubleRetryLoadsOnceAndThePerformanceReplacesTheSumma
     answer(0, performance);
     EXPECT_EQ(navigator.currentPage(), performance);
     EXPECT_EQ(navigator.routeCount(), 2);
-    QTest::qWait(50);
-    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); })); // the replaced summary goes
 }
 
 TEST_F(SummaryScreenTest, AFailedLoadFreesTheButtons)
@@ -335,7 +329,6 @@ TEST_F(SummaryScreenTest, PracticeSelectionPushesAPracticeSessionOnTop)
     EXPECT_EQ(navigator.currentPage(), practice);
     EXPECT_EQ(navigator.routeCount(), 3);
     navigator.pop();
-    QTest::qWait(20);
     EXPECT_EQ(navigator.currentPage(), screen);
     EXPECT_FALSE(screen->isLoading());
 }
@@ -362,7 +355,7 @@ TEST_F(SummaryScreenTest, TheTutorialRunsOnceAfterTheReveal)
     EXPECT_TRUE(preferences.getBool(QStringLiteral("summary_tutorial_shown")).value_or(false));
 
     navigator.pop();
-    QTest::qWait(20);
+    ASSERT_TRUE(flushEvents()); // the closed summary and its timers are gone
     popovers.clear();
     auto* again = open(result(0.7), attempts(3));
     reveal(again);

@@ -198,7 +198,8 @@ TEST_F(VolumeWidgetsTest, ThePopupFramesThePanelAndCloses)
     VolumeSettingsPopup popup(model, resources(), [&closed] { ++closed; });
     popup.resize(460, popup.sizeHint().height());
     popup.show();
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    ASSERT_TRUE(flushEvents());
     EXPECT_FALSE(popup.panel()->row(VolumeType::drums)->isHighlighted());
     EXPECT_EQ(popup.findChild<QLabel*>(QStringLiteral("volumeTitle"))->text(), QStringLiteral("Volume"));
     saveScreenshot(popup, QStringLiteral("volume_settings_popup"));
@@ -226,7 +227,8 @@ TEST(KadenzoPickerTest, ATapOpensTheListAndChoosingAnItemHandsOverItsText)
         &window);
     picker->setGeometry(20, 20, 380, KadenzoPicker::kFieldHeight);
     window.show();
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(flushEvents());
 
     QTest::mouseClick(picker, Qt::LeftButton);
     ASSERT_TRUE(picker->isOpen());
@@ -282,7 +284,8 @@ TEST(AudioSettingImageTest, TheFiveSetUpCardsShowTheirPicturesSelectionAndBadge)
     }
     page.resize(720, 640);
     page.show();
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ASSERT_TRUE(flushEvents());
     EXPECT_EQ(cards[0]->key(), QStringLiteral("audio-setup-1"));
     EXPECT_EQ(AudioSettingImage::picturePath(cards[4]->key()),
               QStringLiteral("assets/images/info/audio-setup-5-desktop.png"));

@@ -2,6 +2,8 @@
 
 // Pictures and screenshots for the widget tests.
 
+#include "support/wait.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -38,7 +40,8 @@ inline void showAt(QWidget& panel, QSize size = QSize(420, 300))
 {
     panel.resize(size);
     panel.show();
-    QTest::qWait(0);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    EXPECT_TRUE(flushEvents());
 }
 
 } // namespace kadenzo::test

@@ -110,7 +110,12 @@ TEST(NativePorts, ClosedAndUnknownPortsRefusePosts)
         EXPECT_TRUE(post(port, &null));
         ports.closePort(port);
         EXPECT_FALSE(post(port, &null));
-        QTest::qWait(10);
+        // A message to another port, queued after the first: once it has
+        // arrived, the first one has been handled.
+        int later = 0;
+        const Lumo_Port second = ports.openReceivePort([&](const QVariant&) { ++later; });
+        EXPECT_TRUE(post(second, &null));
+        EXPECT_TRUE(WaitFor([&later] { return later == 1; }));
     }
     EXPECT_EQ(delivered, 0) << "a message queued before closing is dropped";
     EXPECT_FALSE(post(port, &null));

@@ -62,8 +62,9 @@ private:
         volatile double sink = 0.0;
         for (unsigned round = unsigned(index); !stop; ++round)
         {
-            // About a millisecond of work, then one operation.
-            const auto until = std::chrono::steady_clock::now() + 1ms;
+            // A few milliseconds of work, then one operation: the message
+            // thread keeps up with them.
+            const auto until = std::chrono::steady_clock::now() + 4ms;
             while (std::chrono::steady_clock::now() < until)
                 for (int k = 0; k < 200; ++k)
                     sink = sink + std::sqrt(double(k + round));
@@ -123,9 +124,10 @@ int main(int argc, char** argv)
     if (latencies.empty())
         return 1;
 
-    std::printf("Hit-to-sound (playNote to first non-zero output sample), %zu hits, JACK %u frames at %.0f Hz, "
-                "%d busy threads:\n",
-                latencies.size(), probe.getPeriod(), probe.getSampleRate(), busy);
+    std::printf(
+        "Hit-to-sound (playNote to first non-zero output sample), %zu hits, JACK %u frames at %.0f Hz, "
+        "%d busy threads:\n",
+        latencies.size(), probe.getPeriod(), probe.getSampleRate(), busy);
     bench::printLatencies(std::move(latencies), probe.getSampleRate());
     std::printf("  xruns  %d\n", xruns);
     std::fflush(stdout);

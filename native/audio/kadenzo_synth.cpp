@@ -224,6 +224,14 @@ void KadenzoSynth::publishPlayState()
     delete pendingState.exchange(next.release());
 }
 
+juce::SynthesiserSound* KadenzoSynth::addSound(const juce::SynthesiserSound::Ptr& sound)
+{
+    const juce::ScopedLock sl(lock);
+    sounds.add(sound);
+    publishPlayState();
+    return sound.get();
+}
+
 void KadenzoSynth::removeAllSounds()
 {
     juce::ReferenceCountedArray<juce::SynthesiserSound> removed;

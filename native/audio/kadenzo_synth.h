@@ -95,6 +95,9 @@ public:
     // the last hi-hat pedal value.
     static int applyHiHatRule(int note, int pedalValue) noexcept;
 
+    // Adds a sound as it is, at whatever rate it was made for (tests,
+    // benchmarks); blocks play it from the next one on.
+    juce::SynthesiserSound* addSound(const juce::SynthesiserSound::Ptr& sound);
     // Removes every sound so that no sample of the previous kit starts.
     void removeAllSounds();
     // Replaces the electronic kit's assignments as a whole.

@@ -22,6 +22,7 @@ JackOutputProbe::JackOutputProbe(const char* clientName)
     rate = jack_get_sample_rate(client);
     period = jack_get_buffer_size(client);
     jack_set_process_callback(client, &JackOutputProbe::process, this);
+    jack_set_xrun_callback(client, &JackOutputProbe::xrun, this);
     jack_activate(client);
 }
 
@@ -46,6 +47,12 @@ int JackOutputProbe::process(jack_nframes_t frames, void* arg)
         probe.armed = false;
         probe.found = true;
     }
+    return 0;
+}
+
+int JackOutputProbe::xrun(void* arg)
+{
+    ++static_cast<JackOutputProbe*>(arg)->xruns;
     return 0;
 }
 

@@ -47,11 +47,14 @@ public:
     // Whether sound came within `timeout`; disarms when it did not.
     bool waitForOnset(std::chrono::milliseconds timeout);
     jack_time_t getOnset() const noexcept { return onset.load(); }
+    // The xruns that the server reported since the probe opened.
+    int getXruns() const noexcept { return xruns.load(); }
 
     static jack_time_t now() { return jack_get_time(); }
 
 private:
     static int process(jack_nframes_t frames, void* arg);
+    static int xrun(void* arg);
 
     jack_client_t* client = nullptr;
     jack_port_t* input = nullptr;
@@ -61,6 +64,7 @@ private:
     std::atomic<bool> found{false};
     std::atomic<bool> lastBlockSilent{false};
     std::atomic<jack_time_t> onset{0};
+    std::atomic<int> xruns{0};
 };
 
 // Prints min, median, p90, p99, max and the p1-p99 spread of latencies given

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "audio/block_queue.h"
 
-#include <array>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 namespace kadenzo
 {
@@ -12,9 +12,7 @@ namespace kadenzo
 // from the moment the block is taken, so that hits keep their spacing and all
 // sound one block after they came.
 //
-// The audio thread never waits for a port: producers serialise among
-// themselves on a spin lock and write into fixed storage, and the block side
-// reads the first-in-first-out queue without a lock.
+// The audio thread never waits for a port (a BlockQueue carries them).
 //
 // Threads: add() from any thread (nothing is allocated); reset() and
 // takeBlock() on the audio thread, or while no audio callback runs.
@@ -45,9 +43,7 @@ private:
         juce::uint8 size;
     };
 
-    std::array<Event, capacity> events;
-    juce::AbstractFifo fifo{capacity};
-    juce::SpinLock producerLock;
+    BlockQueue<Event, capacity> events;
 
     // Audio thread.
     double sampleRate = 44100.0;

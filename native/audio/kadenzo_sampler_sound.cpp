@@ -47,12 +47,7 @@ KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, ju
       velocityMax(velocityMaxToUse)
 {
     const auto* data = getAudioData();
-    lastSampleIndex = data != nullptr ? data->getNumSamples() - 1 : -1;
-}
-
-const juce::AudioBuffer<float>& KadenzoSamplerSound::getPlaybackData() const noexcept
-{
-    return resampled != nullptr ? *resampled : *getAudioData();
+    playbacks[0] = {data, data != nullptr ? data->getNumSamples() - 1 : -1, recordingRate};
 }
 
 std::unique_ptr<juce::AudioBuffer<float>> KadenzoSamplerSound::makePlaybackData(double rate) const
@@ -75,7 +70,9 @@ void KadenzoSamplerSound::swapPlaybackData(std::unique_ptr<juce::AudioBuffer<flo
                                            double rate) noexcept
 {
     std::swap(resampled, data);
-    playbackRate = rate;
-    lastSampleIndex = getPlaybackData().getNumSamples() - 1;
+    const int next = 1 - currentPlayback.load(std::memory_order_relaxed);
+    const auto* now = resampled != nullptr ? resampled.get() : getAudioData();
+    playbacks[std::size_t(next)] = {now, now != nullptr ? now->getNumSamples() - 1 : -1, rate};
+    currentPlayback.store(next, std::memory_order_release);
 }
 } // namespace kadenzo

@@ -3,6 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <memory>
 
 namespace kadenzo
@@ -30,10 +33,21 @@ public:
     const juce::String& getIdentifier() const noexcept { return identifier; }
 
     // What voices play: the recording itself at 44,100 Hz, else its copy
-    // resampled to the playback rate. Read under the synthesiser lock.
-    const juce::AudioBuffer<float>& getPlaybackData() const noexcept;
-    int getLastSampleIndex() const noexcept { return lastSampleIndex; }
-    double getPlaybackRate() const noexcept { return playbackRate; }
+    // resampled to the playback rate, with its last index and rate, read
+    // whole (a block reads it once per voice, without a lock).
+    struct Playback
+    {
+        const juce::AudioBuffer<float>* data = nullptr;
+        int lastSampleIndex = -1;
+        double rate = recordingRate;
+    };
+    const Playback& getPlayback() const noexcept
+    {
+        return playbacks[std::size_t(currentPlayback.load(std::memory_order_acquire))];
+    }
+    const juce::AudioBuffer<float>& getPlaybackData() const noexcept { return *getPlayback().data; }
+    int getLastSampleIndex() const noexcept { return getPlayback().lastSampleIndex; }
+    double getPlaybackRate() const noexcept { return getPlayback().rate; }
 
     // Builds the audio for a playback rate (null for the recording's own
     // rate). Allocates and computes: call it without holding the synthesiser
@@ -41,8 +55,10 @@ public:
     std::unique_ptr<juce::AudioBuffer<float>> makePlaybackData(double rate) const;
 
     // Puts audio made by makePlaybackData in place; the previous copy comes
-    // back in `data` so that it is freed outside the lock. Cheap: call it
-    // under the synthesiser lock.
+    // back in `data`. Cheap and lock-free for the blocks that render meanwhile:
+    // a block that started before the swap may still read the previous copy,
+    // so free it, and swap the same sound again, only once such blocks have
+    // ended (KadenzoSynth waits for them). Writer threads only, one at a time.
     void swapPlaybackData(std::unique_ptr<juce::AudioBuffer<float>>& data, double rate) noexcept;
 
 private:
@@ -50,9 +66,10 @@ private:
     const int note;
     const int velocityMin;
     const int velocityMax;
-    int lastSampleIndex = -1;
-    double playbackRate = recordingRate;
     std::unique_ptr<juce::AudioBuffer<float>> resampled;
+    // The one voices read and the spare that the next swap fills.
+    std::array<Playback, 2> playbacks;
+    std::atomic<int> currentPlayback{0};
 
     JUCE_DECLARE_NON_COPYABLE(KadenzoSamplerSound)
 };

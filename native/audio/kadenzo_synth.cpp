@@ -5,12 +5,12 @@
 #include <pthread.h>
 
 #include <array>
+#include <vector>
 
 namespace kadenzo
 {
 namespace
 {
-constexpr int initialSoundCapacity = 512;
 constexpr int metronomeChannel = 12;
 constexpr int songDrumChannel = 11;
 constexpr int closedHiHat = 42;
@@ -30,10 +30,8 @@ template <typename Fn> void forEachListener(juce::Array<KadenzoSynth::Listener*>
 }
 } // namespace
 
-KadenzoSynth::KadenzoSynth()
+KadenzoSynth::KadenzoSynth() : playing(std::make_unique<PlayState>())
 {
-    sounds.ensureStorageAllocated(initialSoundCapacity);
-    soundCapacity = initialSoundCapacity;
     // Room for a full device queue: the audio thread never grows it.
     blockMessages.ensureSize(16 * DeviceMidiQueue::capacity);
     deviceMidi.reset(KadenzoSamplerSound::recordingRate);
@@ -46,6 +44,9 @@ KadenzoSynth::~KadenzoSynth()
     rateJob.reset();
     MidiDeviceHandler::getInstance().removePortThreadListener(this);
     MidiDeviceHandler::getInstance().removeListener(this);
+    delete pendingState.exchange(nullptr);
+    delete handedBack.exchange(nullptr);
+    playing.reset();
     const juce::ScopedLock sl(lock);
     assignments.clear();
     sounds.clear();
@@ -69,21 +70,21 @@ void KadenzoSynth::initialise()
 
 void KadenzoSynth::setRandomSeed(juce::int64 seed)
 {
-    const juce::ScopedLock sl(lock);
-    random.setSeed(seed);
+    pendingSeed = seed;
+    seedPending = true;
 }
 
 int KadenzoSynth::remapNote(int note)
 {
     const juce::ScopedLock sl(lock);
-    return remapNoteLocked(note);
+    return remapNoteIn(assignments, note, assignmentNote);
 }
 
-int KadenzoSynth::remapNoteLocked(int note) const
+int KadenzoSynth::remapNoteIn(const juce::ReferenceCountedArray<Assignment>& list, int note, int learnNote)
 {
-    if (const int learning = assignmentNote; learning != 0)
-        return learning;
-    for (const auto* assignment : assignments)
+    if (learnNote != 0)
+        return learnNote;
+    for (const auto* assignment : list)
         if (assignment->midiNote == note && assignment->assignmentPartId >= 0 &&
             assignment->assignmentPartId < static_cast<int>(partNotes.size()))
             return partNotes[static_cast<size_t>(assignment->assignmentPartId)];
@@ -117,6 +118,14 @@ float KadenzoSynth::gainForChannel(int channel, bool internal) const noexcept
     return drumGain;
 }
 
+juce::SynthesiserVoice* KadenzoSynth::findFreeVoice(juce::SynthesiserSound* sound, int, int, bool) const
+{
+    for (auto* voice : voices)
+        if (!voice->isVoiceActive() && voice->canPlaySound(sound))
+            return voice;
+    return nullptr;
+}
+
 void KadenzoSynth::chokeOpenHiHats()
 {
     for (auto* v : voices)
@@ -127,8 +136,36 @@ void KadenzoSynth::chokeOpenHiHats()
 
 void KadenzoSynth::noteOn(int channel, int note, float velocity)
 {
-    const juce::ScopedLock sl(lock);
+    const bool internal = channel < 0;
+    queuedHits.add({juce::Time::getMillisecondCounterHiRes(), channel, note, velocity, hiHatPedalValue,
+                    gainForChannel(internal ? -channel : channel, internal)});
+}
 
+void KadenzoSynth::startQueuedHits()
+{
+    if (seedPending.exchange(false))
+        random.setSeed(pendingSeed);
+    // The latest sounds and assignments, once the copy handed back before
+    // has been taken.
+    if (handedBack.load() == nullptr)
+        if (auto* next = pendingState.exchange(nullptr))
+        {
+            auto* previous = playing.release();
+            playing.reset(next);
+            handedBack.store(previous);
+        }
+
+    const double nowMs = juce::Time::getMillisecondCounterHiRes();
+    queuedHits.take(
+        [&](const QueuedHit& hit)
+        {
+            if (hit.timeMs >= nowMs - staleEventMs)
+                startHit(hit.channel, hit.note, hit.velocity, hit.pedalValue, hit.gain);
+        });
+}
+
+void KadenzoSynth::startHit(int channel, int note, float velocity, int pedalValue, float gain)
+{
     const bool internal = channel < 0;
     bool followPedal = true;
     if (internal)
@@ -137,21 +174,22 @@ void KadenzoSynth::noteOn(int channel, int note, float velocity)
     }
     else
     {
-        followPedal = assignmentNote == 0;
-        note = remapNoteLocked(note);
+        const int learnNote = assignmentNote;
+        followPedal = learnNote == 0;
+        note = remapNoteIn(playing->assignments, note, learnNote);
     }
 
     if (note == closedHiHat || note == pedalHiHat)
         chokeOpenHiHats();
 
     if (followPedal)
-        note = applyHiHatRule(note, hiHatPedalValue);
+        note = applyHiHatRule(note, pedalValue);
 
     std::array<juce::SynthesiserSound*, maxCandidates> candidates;
     int count = 0;
     const auto collect = [&](int wanted)
     {
-        for (auto* s : sounds)
+        for (auto* s : playing->sounds)
         {
             auto* sound = static_cast<KadenzoSamplerSound*>(s);
             if (count < maxCandidates && sound->getNote() == wanted &&
@@ -172,39 +210,48 @@ void KadenzoSynth::noteOn(int channel, int note, float velocity)
         return;
 
     voice->setVelocity(velocity);
-    voice->setChannelGain(gainForChannel(channel, internal));
+    voice->setChannelGain(gain);
     startVoice(voice, sound, juce::jlimit(1, 16, channel), note, velocity);
+}
+
+void KadenzoSynth::publishPlayState()
+{
+    auto next = std::make_unique<PlayState>();
+    next->sounds = sounds;
+    next->assignments = assignments;
+    delete handedBack.exchange(nullptr);
+    // A copy that no block took yet is replaced whole.
+    delete pendingState.exchange(next.release());
+}
+
+juce::SynthesiserSound* KadenzoSynth::addSound(const juce::SynthesiserSound::Ptr& sound)
+{
+    const juce::ScopedLock sl(lock);
+    sounds.add(sound);
+    publishPlayState();
+    return sound.get();
 }
 
 void KadenzoSynth::removeAllSounds()
 {
-    for (;;)
+    juce::ReferenceCountedArray<juce::SynthesiserSound> removed;
     {
-        int capacity;
-        {
-            const juce::ScopedLock sl(lock);
-            capacity = soundCapacity;
-        }
-        juce::ReferenceCountedArray<juce::SynthesiserSound> replacement;
-        replacement.ensureStorageAllocated(capacity);
-
         const juce::ScopedLock sl(lock);
-        if (capacity != soundCapacity)
-            continue;
-        sounds.swapWith(replacement);
-        const juce::ScopedUnlock unlocked(lock);
-        {
-            const juce::ScopedLock retired(retiredLock);
-            retiredSounds.addArray(replacement);
-        }
-        replacement.clear();
-        releaseRetiredSounds();
-        return;
+        sounds.swapWith(removed);
+        publishPlayState();
     }
+    {
+        // Voices may still play them: they go when nothing else holds them.
+        const juce::ScopedLock retired(retiredLock);
+        retiredSounds.addArray(removed);
+    }
+    removed.clear();
+    releaseRetiredSounds();
 }
 
 void KadenzoSynth::releaseRetiredSounds()
 {
+    delete handedBack.exchange(nullptr);
     const juce::ScopedLock retired(retiredLock);
     for (int i = retiredSounds.size(); --i >= 0;)
         if (retiredSounds.getObjectPointerUnchecked(i)->getReferenceCount() == 1)
@@ -213,15 +260,15 @@ void KadenzoSynth::releaseRetiredSounds()
 
 void KadenzoSynth::setAssignments(juce::ReferenceCountedArray<Assignment> newAssignments)
 {
-    {
-        const juce::ScopedLock sl(lock);
-        assignments.swapWith(newAssignments);
-    }
-    // The previous list is released here, outside the lock.
+    const juce::ScopedLock sl(lock);
+    assignments.swapWith(newAssignments);
+    publishPlayState();
+    // The previous list is released by the caller's copy.
 }
 
 void KadenzoSynth::prepareSound(KadenzoSamplerSound& sound)
 {
+    // A sound that no block plays yet: the previous copy goes at once.
     const double rate = playbackRate;
     if (sound.getPlaybackRate() != rate)
     {
@@ -239,31 +286,13 @@ void KadenzoSynth::soundLoaded(KadenzoSamplerSound::Ptr sound)
     {
         // A sound that nothing else holds yet is prepared without the lock.
         prepareSound(*sound);
-
-        int capacity;
-        {
-            const juce::ScopedLock sl(lock);
-            if (sound->getPlaybackRate() == playbackRate && sounds.size() < soundCapacity)
-            {
-                sounds.add(sound.get());
-                return;
-            }
-            capacity = soundCapacity;
-        }
-        if (sound->getPlaybackRate() != playbackRate)
-            continue;
-
-        // Full: grow the list outside the lock and swap it in.
-        juce::ReferenceCountedArray<juce::SynthesiserSound> larger;
-        larger.ensureStorageAllocated(capacity * 2);
         const juce::ScopedLock sl(lock);
-        if (capacity != soundCapacity)
-            continue;
-        larger.addArray(sounds);
-        sounds.swapWith(larger);
-        soundCapacity = capacity * 2;
-        const juce::ScopedUnlock unlocked(lock);
-        larger.clear();
+        if (sound->getPlaybackRate() == playbackRate)
+        {
+            sounds.add(sound.get());
+            publishPlayState();
+            return;
+        }
     }
 }
 
@@ -283,26 +312,28 @@ void KadenzoSynth::setPlaybackRate(double rate)
 
 juce::ReferenceCountedArray<juce::SynthesiserSound> KadenzoSynth::copySounds()
 {
-    juce::ReferenceCountedArray<juce::SynthesiserSound> copy;
-    for (;;)
-    {
-        int capacity;
-        {
-            const juce::ScopedLock sl(lock);
-            capacity = soundCapacity;
-        }
-        copy.ensureStorageAllocated(capacity);
+    const juce::ScopedLock sl(lock);
+    return sounds;
+}
 
-        const juce::ScopedLock sl(lock);
-        if (capacity != soundCapacity)
-            continue;
-        copy.addArray(sounds);
-        return copy;
-    }
+void KadenzoSynth::waitForBlockInProgress() const
+{
+    const auto seen = blockCount.load();
+    while ((seen & 1) != 0 && blockCount.load() == seen)
+        juce::Thread::sleep(1);
 }
 
 void KadenzoSynth::resampleSoundsToRate()
 {
+    // Copies that blocks in progress may still read; freed once they ended.
+    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> replaced;
+    const auto freeReplaced = [&]
+    {
+        if (replaced.empty())
+            return;
+        waitForBlockInProgress();
+        replaced.clear();
+    };
     for (;;)
     {
         const double rate = playbackRate;
@@ -320,8 +351,11 @@ void KadenzoSynth::resampleSoundsToRate()
             if (playbackRate != rate)
                 break;
             sound->swapPlaybackData(data, rate);
-            // The previous copy goes with `data`, outside the lock.
+            replaced.push_back(std::move(data));
         }
+        // A sound is swapped again only after the blocks that read its
+        // previous copy have ended.
+        freeReplaced();
         if (juce::Thread::currentThreadShouldExit() || playbackRate == rate)
             return;
     }
@@ -359,6 +393,56 @@ void KadenzoSynth::renderBlock(juce::AudioBuffer<float>& buffer)
     blockMessages.clear();
     deviceMidi.takeBlock(blockMessages, buffer.getNumSamples(), juce::Time::getMillisecondCounterHiRes());
     renderNextBlock(buffer, blockMessages, 0, buffer.getNumSamples());
+}
+
+void KadenzoSynth::renderNextBlock(juce::AudioBuffer<float>& output, const juce::MidiBuffer& messages,
+                                   int startSample, int numSamples)
+{
+    ++blockCount;
+    startQueuedHits();
+
+    const auto play = [this](const juce::MidiMessageMetadata& m)
+    {
+        // Note-ons only (a zero velocity is a note-off): the voices ignore
+        // note-offs, pedals and every other message.
+        if (m.numBytes == 3 && (m.data[0] & 0xf0) == 0x90 && m.data[2] != 0)
+            startHit((m.data[0] & 0x0f) + 1, m.data[1], float(m.data[2]) * (1.0f / 127.0f), hiHatPedalValue,
+                     gainForChannel((m.data[0] & 0x0f) + 1, false));
+    };
+    const auto render = [&](int start, int count)
+    {
+        if (output.getNumChannels() > 0)
+            renderVoices(output, start, count);
+    };
+    // As juce::Synthesiser splits a block: at the messages, in pieces of at
+    // least 32 samples after the first.
+    constexpr int minimumPiece = 32;
+    auto next = messages.findNextSamplePosition(startSample);
+    bool first = true;
+    while (numSamples > 0 && next != messages.cend())
+    {
+        const auto message = *next;
+        const int toMessage = message.samplePosition - startSample;
+        if (toMessage >= numSamples)
+            break;
+        if (toMessage < (first ? 1 : minimumPiece))
+        {
+            play(message);
+            ++next;
+            continue;
+        }
+        first = false;
+        render(startSample, toMessage);
+        play(message);
+        ++next;
+        startSample += toMessage;
+        numSamples -= toMessage;
+    }
+    if (numSamples > 0)
+        render(startSample, numSamples);
+    for (; next != messages.cend(); ++next)
+        play(*next);
+    ++blockCount;
 }
 
 void KadenzoSynth::audioDeviceIOCallbackWithContext(const float* const*, int, float* const* outputChannelData,

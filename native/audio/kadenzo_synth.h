@@ -2,6 +2,7 @@
 
 #include "audio/assignment.h"
 #include "audio/background_job.h"
+#include "audio/block_queue.h"
 #include "audio/device_midi_queue.h"
 #include "audio/kadenzo_sampler_sound.h"
 #include "audio/kadenzo_synthesiser_voice.h"
@@ -28,8 +29,18 @@ class OutputRecorder;
 // -11 song drums, -12 metronome). Only device notes follow the electronic
 // kit's assignments and the learn note; the hi-hat pedal applies to all.
 //
-// Nothing is decoded, allocated or read from disk while the synthesiser lock
-// is held: sound lists are prepared outside and swapped in.
+// The audio thread waits for no other thread. Hits from the library go
+// through a queue that each block empties first, in order, and sound from
+// the block's first sample, with the pedal and gain they had when they came.
+// The sounds and the kit's assignments are changed by the other threads under
+// the synthesiser lock (getSoundLock()), which orders them among themselves
+// only: every change hands a new whole copy to the audio thread, which takes
+// the latest at the start of a block and hands the one it played back to be
+// freed elsewhere. A rate change swaps each sound's audio without a lock and
+// frees the previous copy once the blocks that may read it have ended.
+//
+// Threads: the voices belong to the audio thread (renderBlock), and to the
+// caller of setPlaybackRate or initialise() while no block renders.
 class KadenzoSynth : public juce::AudioIODeviceCallback,
                      public MidiDeviceHandler::Listener,
                      public MidiDeviceHandler::PortThreadListener,
@@ -66,8 +77,13 @@ public:
     // Creates the voices and starts listening to the MIDI devices.
     void initialise();
 
-    // One hit. A negative channel marks an internal hit. Velocity 0..1.
+    // One hit, from any thread: it sounds from the start of the next block.
+    // A negative channel marks an internal hit. Velocity 0..1.
     void noteOn(int channel, int note, float velocity) override;
+    // Starts the hits queued so far with the latest sounds and assignments,
+    // as the next block does first (audio thread; tests that look at the
+    // voices between blocks).
+    void startQueuedHits();
     void noteOff(int, int, float, bool) override {}
     void handleSoftPedal(int, bool) override {}
     void handleProgramChange(int, int) override {}
@@ -79,6 +95,9 @@ public:
     // the last hi-hat pedal value.
     static int applyHiHatRule(int note, int pedalValue) noexcept;
 
+    // Adds a sound as it is, at whatever rate it was made for (tests,
+    // benchmarks); blocks play it from the next one on.
+    juce::SynthesiserSound* addSound(const juce::SynthesiserSound::Ptr& sound);
     // Removes every sound so that no sample of the previous kit starts.
     void removeAllSounds();
     // Replaces the electronic kit's assignments as a whole.
@@ -95,13 +114,14 @@ public:
 
     // Renders at this rate from now on. The loaded sounds are resampled to it
     // on the "soundRate" thread and swapped in one by one; until then each
-    // plays as it was. Returns at once.
+    // plays as it was. Returns at once. Sets the voices' rate: call it while
+    // no block renders (the device's audioDeviceAboutToStart).
     void setPlaybackRate(double rate);
     double getPlaybackRate() const noexcept { return playbackRate; }
     // True once every loaded sound is made for the current rate (tests, benchmarks).
     bool waitUntilSoundsMatchRate(int timeoutMs) const { return rateJob->waitUntilDone(timeoutMs); }
-    // The lock that voices render under and sounds are swapped under (tests
-    // hold it to keep the rate thread from swapping).
+    // The lock that the threads changing sounds and assignments take; blocks
+    // never take it (tests hold it to keep the rate thread from swapping).
     juce::CriticalSection& getSoundLock() noexcept { return lock; }
     void setRandomSeed(juce::int64 seed);
 
@@ -146,27 +166,66 @@ public:
 
     // Renders one block into `buffer` as the audio callback does.
     void renderBlock(juce::AudioBuffer<float>& buffer);
+    // Adds a block with these messages to `output` (audio thread): the
+    // queued hits first, then the messages' note-ons at their places. The
+    // voices take nothing else from MIDI.
+    void renderNextBlock(juce::AudioBuffer<float>& output, const juce::MidiBuffer& messages, int startSample,
+                         int numSamples);
 
 private:
     // Cleared when a device starts; the first block names the driver's thread.
     std::atomic<bool> audioThreadNamed{false};
+    // A hit from the library, as it came.
+    struct QueuedHit
+    {
+        double timeMs;
+        int channel, note;
+        float velocity;
+        int pedalValue;
+        float gain;
+    };
+    // What blocks play from: a whole copy of the sounds and assignments.
+    struct PlayState
+    {
+        juce::ReferenceCountedArray<juce::SynthesiserSound> sounds;
+        juce::ReferenceCountedArray<Assignment> assignments;
+    };
+
     float gainForChannel(int channel, bool internal) const noexcept;
+    // A voice that plays nothing now (audio thread; no voice is stolen).
+    juce::SynthesiserVoice* findFreeVoice(juce::SynthesiserSound* sound, int channel, int note,
+                                          bool steal) const override;
     void chokeOpenHiHats();
-    int remapNoteLocked(int note) const;
-    // Frees removed sounds that no voice plays any more.
+    static int remapNoteIn(const juce::ReferenceCountedArray<Assignment>& list, int note, int learnNote);
+    // Audio thread: one hit with the pedal value and gain it came with.
+    void startHit(int channel, int note, float velocity, int pedalValue, float gain);
+    // Under the lock: hands a copy of the sounds and assignments to the blocks.
+    void publishPlayState();
+    // Frees what blocks handed back and removed sounds that no voice plays any more.
     void releaseRetiredSounds();
+    // Returns once the block rendering now, if any, has ended (never on the audio thread).
+    void waitForBlockInProgress() const;
     // The rate thread's job: every sound in the list, made for the current rate.
     void resampleSoundsToRate();
-    // A copy of the sound list, made without allocating under the lock.
     juce::ReferenceCountedArray<juce::SynthesiserSound> copySounds();
 
     juce::Array<Listener*> listeners;
     OutputRecorder* outputRecorder = nullptr;
     std::atomic<int> assignmentNote{0};
-    juce::ReferenceCountedArray<Assignment> assignments;
+    juce::ReferenceCountedArray<Assignment> assignments; // under the lock, with juce's `sounds`
     DeviceMidiQueue deviceMidi;
+    BlockQueue<QueuedHit, DeviceMidiQueue::capacity> queuedHits;
     juce::MidiBuffer blockMessages;
-    juce::Random random;
+    // The blocks' copy (audio thread), the latest one not taken yet, and the
+    // one a block handed back.
+    std::unique_ptr<PlayState> playing;
+    std::atomic<PlayState*> pendingState{nullptr};
+    std::atomic<PlayState*> handedBack{nullptr};
+    // Odd while a block renders.
+    std::atomic<juce::uint32> blockCount{0};
+    juce::Random random; // audio thread
+    std::atomic<juce::int64> pendingSeed{0};
+    std::atomic<bool> seedPending{false};
     std::atomic<float> drumGain{1.0f};
     std::atomic<float> songDrumGain{0.0f};
     std::atomic<float> metronomeGain{0.0f};
@@ -175,7 +234,6 @@ private:
     void drainMidiEvents();
     std::deque<MidiEventRecord> midiEvents; // message thread only
     std::unique_ptr<juce::AsyncUpdater> midiEventDrain;
-    int soundCapacity = 0; // storage of `sounds`; changed under the lock
     // Sounds of a previous kit that voices may still play: held here so that
     // a voice ending on the audio thread never frees a sound.
     juce::ReferenceCountedArray<juce::SynthesiserSound> retiredSounds;

@@ -70,8 +70,9 @@ void KadenzoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output, 
     leftGain = juce::jmin(1.0f, 2.0f * (1.0f - pan));
     rightGain = juce::jmin(1.0f, 2.0f * pan);
 
-    const auto& data = sound->getPlaybackData();
-    const int lastIndex = sound->getLastSampleIndex();
+    const auto& playback = sound->getPlayback();
+    const auto& data = *playback.data;
+    const int lastIndex = playback.lastSampleIndex;
     const float* inLeft = data.getReadPointer(0);
     const float* inRight = data.getReadPointer(data.getNumChannels() > 1 ? 1 : 0);
     float* outLeft = output.getWritePointer(0, startSample);

@@ -113,16 +113,17 @@ TEST(DrumSoundEndToEnd, KitOperationsReachTheSynthesiser)
     auto* synth = controller.getSynth();
 
     // Pad hits: metronome notes on the metronome channel, the rest on the
-    // pads' channel, both without a note event.
+    // pads' channel, both without a note event. The sounds (silent, a second
+    // long) keep their voices busy while the test looks for them.
     onMessageThread(
         [&]
         {
             synth->removeAllSounds();
             for (int note : {38, 76, 75})
             {
-                juce::AudioBuffer<float> one(2, 1000);
-                one.clear();
-                test::BufferReader reader(one);
+                juce::AudioBuffer<float> silence(2, 44100);
+                silence.clear();
+                test::BufferReader reader(silence);
                 synth->soundLoaded(new KadenzoSamplerSound("t", reader, note, 1, 127));
             }
             return true;
@@ -134,17 +135,25 @@ TEST(DrumSoundEndToEnd, KitOperationsReachTheSynthesiser)
     for (const auto& c : {Case{38, 10}, Case{76, 12}, Case{75, 12}})
     {
         EventRecorder::instance().clear();
-        const auto started = onMessageThread(
+        onMessageThread(
             [&]
             {
-                synth->allNotesOff(0, false);
                 controller.playNote(c.note);
-                for (int i = 0; i < synth->getNumVoices(); ++i)
-                    if (auto* v = synth->getVoice(i); v->isVoiceActive())
-                        return v->getCurrentlyPlayingNote() == c.note && v->isPlayingChannel(c.channel);
-                return false;
+                return true;
             });
-        EXPECT_TRUE(started) << c.note;
+        // The hit starts with the audio thread's next block.
+        const auto playing = [&]
+        {
+            for (int i = 0; i < synth->getNumVoices(); ++i)
+                if (auto* v = synth->getVoice(i);
+                    v->getCurrentlyPlayingNote() == c.note && v->isPlayingChannel(c.channel))
+                    return true;
+            return false;
+        };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!playing() && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        EXPECT_TRUE(playing()) << c.note;
         EXPECT_TRUE(EventRecorder::instance().eventsNamed("handleNoteOn").empty());
     }
 

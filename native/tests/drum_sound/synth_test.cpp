@@ -1,9 +1,13 @@
 // The drum synthesiser's hit rules: kit remapping, learn note, hi-hat pedal,
 // choke, candidates and random pick, voices, gains and the device rate.
 #include "audio/kadenzo_synth.h"
+#include "support/offline_audio_device.h"
 #include "test_sounds.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 using namespace kadenzo;
 using namespace kadenzo::test;
@@ -28,8 +32,10 @@ protected:
         return buffer;
     }
 
+    // The voices as the next block finds them, with the hits queued so far.
     std::vector<KadenzoSynthesiserVoice*> activeVoices()
     {
+        synth.startQueuedHits();
         std::vector<KadenzoSynthesiserVoice*> result;
         for (int i = 0; i < synth.getNumVoices(); ++i)
             if (auto* v = static_cast<KadenzoSynthesiserVoice*>(synth.getVoice(i)); v->isVoiceActive())
@@ -434,6 +440,7 @@ TEST_F(SynthTest, RemovingAllSoundsSilencesNewHitsButLetsVoicesFinish)
         synth.soundLoaded(new TrackedSound(reader, freed));
     }
     synth.noteOn(-10, 38, 1.0f);
+    EXPECT_EQ(activeVoices().size(), 1u);
     synth.removeAllSounds();
     EXPECT_EQ(synth.getNumSounds(), 0);
     synth.noteOn(-10, 38, 1.0f);
@@ -452,6 +459,75 @@ TEST_F(SynthTest, RemovingAllSoundsSilencesNewHitsButLetsVoicesFinish)
     for (int i = 0; i < 600; ++i)
         add(makeConstantSound("tick", 80, 8));
     EXPECT_EQ(synth.getNumSounds(), 601);
+}
+
+TEST_F(SynthTest, BlocksRenderWithTheirQueuedHitsWhileAnotherThreadHoldsTheSoundLock)
+{
+    add(makeConstantSound("snare", 38, 1000));
+    test::OfflineAudioIODevice device(44100.0, 128);
+    ASSERT_TRUE(device.open({}, {}, 44100.0, 128).isEmpty());
+    device.start(&synth);
+
+    // Another thread holds the lock that sounds are loaded and swapped under
+    // until the test lets it go.
+    std::promise<void> held, release;
+    std::thread holder(
+        [&]
+        {
+            const juce::ScopedLock sl(synth.getSoundLock());
+            held.set_value();
+            release.get_future().wait();
+        });
+    held.get_future().wait();
+
+    // The app's hit and the next block, on a thread of their own.
+    juce::AudioBuffer<float> out(2, 0);
+    std::packaged_task<bool()> hitAndBlock(
+        [&]
+        {
+            synth.noteOn(-10, 38, 1.0f);
+            return device.pump(1, &out);
+        });
+    auto done = hitAndBlock.get_future();
+    std::thread audio(std::move(hitAndBlock));
+    const bool finished = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    release.set_value();
+    holder.join();
+    audio.join();
+
+    EXPECT_TRUE(finished) << "the hit or the block waited for the thread that held the lock";
+    ASSERT_TRUE(done.get());
+    ASSERT_EQ(out.getNumSamples(), 128);
+    EXPECT_FLOAT_EQ(out.getSample(0, 0), 0.5f);
+    EXPECT_FLOAT_EQ(out.getSample(1, 127), 0.5f);
+    device.close();
+}
+
+TEST_F(SynthTest, HitsFromTheAppSoundInTheirOrderFromTheStartOfTheNextBlock)
+{
+    add(makeConstantSound("open", 46, 44100, 0.1f));
+    add(makeConstantSound("closed", 42, 44100, 0.2f));
+    add(makeConstantSound("snare", 38, 44100, 0.4f));
+    struct Case
+    {
+        const char* what;
+        std::vector<int> notes;
+        bool openChoked;
+    };
+    const Case cases[] = {{"open then closed: the closed hit chokes the open one", {46, 38, 42}, true},
+                          {"closed then open: the open one rings", {42, 38, 46}, false}};
+    for (const auto& c : cases)
+    {
+        synth.allNotesOff(0, false);
+        render(16);
+        for (const int note : c.notes)
+            synth.noteOn(-10, note, 1.0f);
+        const auto out = render(128);
+        // Every hit starts on the block's first sample.
+        EXPECT_NEAR(out.getSample(0, 0), 0.7f, 1.0e-4f) << c.what;
+        const float openAtEnd = c.openChoked ? 0.1f * std::pow(0.9995f, 128.0f) : 0.1f;
+        EXPECT_NEAR(out.getSample(0, 127), 0.6f + openAtEnd, 1.0e-4f) << c.what;
+    }
 }
 
 TEST(KadenzoSamplerSound, ResampledCopyKeepsPitchAndTiming)

@@ -30,7 +30,9 @@ VolumeSettingsPopup::VolumeSettingsPopup(VolumeModel& model, VolumeSettingsWidge
     titleBar->setFixedHeight(kTitleBarHeight);
     auto* bar = new QHBoxLayout(titleBar);
     bar->setContentsMargins(20, 0, 8, 0);
-    auto* title = new QLabel(text("volumeTitle"), titleBar);
+    auto* title = new QLabel(titleBar);
+    title->setTextFormat(Qt::PlainText);
+    title->setText(text("volumeTitle"));
     title->setObjectName(QStringLiteral("volumeTitle"));
     QFont titleFont = title->font();
     titleFont.setPixelSize(kTitlePixelSize);

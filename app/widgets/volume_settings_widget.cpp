@@ -45,7 +45,9 @@ VolumeSettingsWidget::VolumeSettingsWidget(VolumeModel& model, bool highlightDru
         row->setOnLevelChanged([this, channel](double level) { m_model.updateVolume(channel, level); });
         row->setOnMuteChanged([this, channel](bool muted) { m_model.muteVolume(channel, muted); });
 
-        auto* title = new QLabel(m_resources.text(titleKey(channel)), this);
+        auto* title = new QLabel(this);
+        title->setTextFormat(Qt::PlainText);
+        title->setText(m_resources.text(titleKey(channel)));
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         QFont font = title->font();
         font.setPixelSize(int(kVolumeTitlePixelSize));

@@ -1,8 +1,11 @@
 #include "authenticated_downloader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSaveFile>
 #include <QTimer>
 
 namespace kadenzo::host
@@ -23,16 +26,21 @@ bool IsRedirect(int status)
 
 } // namespace
 
-// One download: its hops, its timer and its body, until it answers.
+// One download: its hops, its timers and its file, until it answers.
 class AuthenticatedDownloader::Job : public QObject
 {
 public:
-    Job(AuthenticatedDownloader* owner, const QString& token, Completion done)
-        : QObject(owner), m_owner(owner), m_token(token), m_done(std::move(done))
+    Job(AuthenticatedDownloader* owner, const QString& token, const QString& destination, Completion done)
+        : QObject(owner), m_owner(owner), m_token(token), m_done(std::move(done)), m_file(destination)
     {
-        m_timer.setSingleShot(true);
-        m_timer.setInterval(owner->m_inactivityTimeoutMs);
-        connect(&m_timer, &QTimer::timeout, this, [this]() { Finish(std::nullopt); });
+        m_silence.setSingleShot(true);
+        m_silence.setInterval(owner->m_inactivityTimeoutMs);
+        connect(&m_silence, &QTimer::timeout, this,
+                [this]() { Finish(QStringLiteral("no data for %1 ms").arg(m_silence.interval())); });
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this,
+                [this]() { Finish(QStringLiteral("not done within %1 ms").arg(m_deadline.interval())); });
+        m_deadline.start(owner->m_totalTimeoutMs);
     }
 
     void Start(const QUrl& url)
@@ -40,10 +48,9 @@ public:
         if (!IsFetchable(url))
         {
             // Answer later, as every download does.
-            QTimer::singleShot(0, this, [this]() { Finish(std::nullopt); });
+            QTimer::singleShot(0, this, [this]() { Finish(QStringLiteral("not an http or https address")); });
             return;
         }
-        m_body.clear();
         QNetworkRequest request(url);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -56,32 +63,72 @@ public:
             request.setRawHeader("Authentication", m_token.toUtf8());
         }
         m_reply = m_owner->m_network.get(request);
+        m_reply->setReadBufferSize(kReadBufferBytes);
         m_url = url;
         connect(m_reply, &QNetworkReply::readyRead, this, &Job::Read);
-        connect(m_reply, &QNetworkReply::downloadProgress, this, [this]() { m_timer.start(); });
+        connect(m_reply, &QNetworkReply::downloadProgress, this, [this]() { m_silence.start(); });
         connect(m_reply, &QNetworkReply::metaDataChanged, this,
                 [this]()
                 {
-                    m_timer.start();
+                    m_silence.start();
                     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
                     if (length.isValid() && length.toLongLong() > m_owner->m_maxBodyBytes)
                     {
-                        Finish(std::nullopt);
+                        Finish(TooLarge());
                     }
                 });
         connect(m_reply, &QNetworkReply::finished, this, &Job::Finished);
-        m_timer.start();
+        m_silence.start();
     }
 
 private:
+    // What the network may hold for us between two reads.
+    static constexpr qint64 kReadBufferBytes = 1024 * 1024;
+
+    bool IsSuccess() const
+    {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        return status >= 200 && status <= 299;
+    }
+
+    QString TooLarge() const
+    {
+        return QStringLiteral("the body is larger than %1 bytes").arg(m_owner->m_maxBodyBytes);
+    }
+
+    // Only a 2xx answer's body reaches the file; any other is read away.
     void Read()
     {
-        m_timer.start();
-        m_body.append(m_reply->readAll());
-        if (m_body.size() > m_owner->m_maxBodyBytes)
+        m_silence.start();
+        const QByteArray chunk = m_reply->readAll();
+        if (!IsSuccess())
         {
-            Finish(std::nullopt);
+            return;
         }
+        if (!OpenFile())
+        {
+            return;
+        }
+        m_written += chunk.size();
+        if (m_written > m_owner->m_maxBodyBytes)
+        {
+            Finish(TooLarge());
+            return;
+        }
+        if (m_file.write(chunk) != chunk.size())
+        {
+            Finish(QStringLiteral("can't write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        }
+    }
+
+    bool OpenFile()
+    {
+        if (!m_file.isOpen() && !m_file.open(QIODevice::WriteOnly))
+        {
+            Finish(QStringLiteral("can't create %1: %2").arg(m_file.fileName(), m_file.errorString()));
+            return false;
+        }
+        return true;
     }
 
     void Finished()
@@ -90,39 +137,61 @@ private:
         {
             return;
         }
-        m_body.append(m_reply->readAll());
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray location = m_reply->rawHeader("Location");
         const QNetworkReply::NetworkError error = m_reply->error();
-        m_reply->deleteLater();
-        m_reply = nullptr;
         if (IsRedirect(status) && !location.isEmpty())
         {
+            m_reply->disconnect(this);
+            m_reply->deleteLater();
+            m_reply = nullptr;
+            const QUrl next = m_url.resolved(QUrl::fromEncoded(location));
             if (++m_redirects > kMaxRedirects)
             {
-                Finish(std::nullopt);
-                return;
+                Finish(QStringLiteral("more than %1 redirects").arg(kMaxRedirects));
             }
-            Start(m_url.resolved(QUrl::fromEncoded(location)));
+            else if (!IsAllowedRedirect(m_url, next))
+            {
+                Finish(QStringLiteral("refused the redirect from https to plain http"));
+            }
+            else
+            {
+                Start(next);
+            }
             return;
         }
-        if (error != QNetworkReply::NoError || status < 200 || status > 299 ||
-            m_body.size() > m_owner->m_maxBodyBytes)
+        if (status != 0 && !IsSuccess())
         {
-            Finish(std::nullopt);
+            Finish(QStringLiteral("the server answered %1").arg(status));
             return;
         }
-        Finish(m_body);
+        if (error != QNetworkReply::NoError)
+        {
+            Finish(m_reply->errorString());
+            return;
+        }
+        Read();
+        if (m_answered || !OpenFile())
+        {
+            return;
+        }
+        if (!m_file.commit())
+        {
+            Finish(QStringLiteral("can't write %1: %2").arg(m_file.fileName(), m_file.errorString()));
+            return;
+        }
+        Finish(QString());
     }
 
-    void Finish(const std::optional<QByteArray>& body)
+    void Finish(const QString& error)
     {
         if (m_answered)
         {
             return;
         }
         m_answered = true;
-        m_timer.stop();
+        m_silence.stop();
+        m_deadline.stop();
         if (m_reply)
         {
             m_reply->disconnect(this);
@@ -130,21 +199,29 @@ private:
             m_reply->deleteLater();
             m_reply = nullptr;
         }
+        if (m_file.isOpen())
+        {
+            // Removes the temporary file; the destination stays as it was.
+            m_file.cancelWriting();
+            m_file.commit();
+        }
         Completion done = std::move(m_done);
         deleteLater();
         if (done)
         {
-            done(body);
+            done(error);
         }
     }
 
     AuthenticatedDownloader* m_owner;
     QString m_token;
     Completion m_done;
-    QTimer m_timer;
+    QSaveFile m_file;
+    QTimer m_silence;
+    QTimer m_deadline;
     QPointer<QNetworkReply> m_reply;
     QUrl m_url;
-    QByteArray m_body;
+    qint64 m_written = 0;
     int m_redirects = 0;
     bool m_answered = false;
 };
@@ -155,10 +232,50 @@ AuthenticatedDownloader::AuthenticatedDownloader(const QList<QUrl>& apiBases, QO
     m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-void AuthenticatedDownloader::Download(const QString& url, const QString& token, Completion done)
+void AuthenticatedDownloader::Download(const QString& url, const QString& token, const QString& destination,
+                                       Completion done)
 {
-    auto* job = new Job(this, token, std::move(done));
+    auto* job = new Job(this, token, destination, std::move(done));
     job->Start(QUrl(url, QUrl::StrictMode));
+}
+
+void AuthenticatedDownloader::DownloadBytes(const QString& url, const QString& token, BytesCompletion done)
+{
+    if (!m_bytesFolder)
+    {
+        m_bytesFolder = std::make_unique<QTemporaryDir>(
+            QDir(QDir::tempPath()).filePath(QStringLiteral("kadenzo-downloads-XXXXXX")));
+    }
+    const QString where = QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toDisplayString();
+    if (!m_bytesFolder->isValid())
+    {
+        qWarning().noquote() << "Download of" << where << "failed: no folder for it";
+        QTimer::singleShot(0, this, [done = std::move(done)]() { done(std::nullopt); });
+        return;
+    }
+    const QString destination = m_bytesFolder->filePath(QStringLiteral("download-%1").arg(++m_bytesCount));
+    Download(url, token, destination,
+             [done = std::move(done), where, destination](const QString& error)
+             {
+                 QFile file(destination);
+                 if (!error.isEmpty() || !file.open(QIODevice::ReadOnly))
+                 {
+                     qWarning().noquote() << "Download of" << where
+                                          << "failed:" << (error.isEmpty() ? file.errorString() : error);
+                     file.remove();
+                     done(std::nullopt);
+                     return;
+                 }
+                 const QByteArray body = file.readAll();
+                 file.remove();
+                 done(body);
+             });
+}
+
+bool AuthenticatedDownloader::IsAllowedRedirect(const QUrl& from, const QUrl& to)
+{
+    return !(from.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 &&
+             to.scheme().compare(QStringLiteral("http"), Qt::CaseInsensitive) == 0);
 }
 
 bool AuthenticatedDownloader::IsFetchable(const QUrl& url)

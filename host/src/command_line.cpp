@@ -25,12 +25,29 @@ std::vector<std::string> GetCommandLineArguments(int argc, const char* const* ar
     return arguments;
 }
 
+bool IsAcceptableDeepLink(const QString& link)
+{
+    if (link.isEmpty() || link.size() > kMaxDeepLinkLength ||
+        !link.startsWith(QStringLiteral("kadenzo:"), Qt::CaseInsensitive))
+    {
+        return false;
+    }
+    for (const QChar c : link)
+    {
+        if (c.category() == QChar::Other_Control)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString FindDeepLink(const std::vector<std::string>& arguments)
 {
     for (const std::string& argument : arguments)
     {
         const QString text = QString::fromStdString(argument);
-        if (text.startsWith(QStringLiteral("kadenzo:"), Qt::CaseInsensitive))
+        if (IsAcceptableDeepLink(text))
         {
             return text;
         }

@@ -5,7 +5,7 @@ namespace kadenzo::host
 
 void DeepLinkHandover::Receive(const QString& link)
 {
-    m_links.append(link);
+    m_latest = link;
     emit linkReceived(link);
 }
 

@@ -1,10 +1,10 @@
 // The deep-link hand-over: links that a second start of the program passed
-// to this instance. The app module takes them from here.
+// to this instance. The app module takes them from here. Main thread.
 #ifndef KADENZO_DEEP_LINK_HANDOVER_H
 #define KADENZO_DEEP_LINK_HANDOVER_H
 
 #include <QObject>
-#include <QStringList>
+#include <QString>
 
 namespace kadenzo::host
 {
@@ -16,13 +16,14 @@ public:
     using QObject::QObject;
 
     void Receive(const QString& link);
-    const QStringList& ReceivedLinks() const { return m_links; }
+    // Only the latest link is kept: each one replaces the one before.
+    const QString& LatestLink() const { return m_latest; }
 
 signals:
     void linkReceived(const QString& link);
 
 private:
-    QStringList m_links;
+    QString m_latest;
 };
 
 } // namespace kadenzo::host

@@ -48,10 +48,10 @@ void HostChannel::HandleHostMethodCall(const glintel::MethodCall& call,
     if (method == QStringLiteral("downloadBinaryFileOnPlatform"))
     {
         std::shared_ptr<glintel::MethodResult> reply(std::move(result));
-        m_downloader.Download(call.argument(QStringLiteral("url")).toString(),
-                              call.argument(QStringLiteral("headers")).toString(),
-                              [reply](const std::optional<QByteArray>& body)
-                              { reply->success(body ? QVariant(*body) : QVariant()); });
+        m_downloader.DownloadBytes(call.argument(QStringLiteral("url")).toString(),
+                                   call.argument(QStringLiteral("headers")).toString(),
+                                   [reply](const std::optional<QByteArray>& body)
+                                   { reply->success(body ? QVariant(*body) : QVariant()); });
         return;
     }
     if (m_window->Menu() && m_window->Menu()->ApplyPlaybackState(method))

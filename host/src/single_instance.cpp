@@ -1,9 +1,10 @@
 #include "single_instance.h"
 
+#include "command_line.h"
+
 #include "glintel/utf8.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
@@ -16,8 +17,6 @@ namespace kadenzo::host
 
 namespace
 {
-
-constexpr int kReadTimeoutMs = 5000;
 
 // Our own folder in the shared temporary folder: created 0700, or taken only
 // when it is a real folder of this user that nobody else may enter. Empty
@@ -42,13 +41,23 @@ QString PrivateTemporaryFolder()
     return QString::fromLocal8Bit(path);
 }
 
+// The runtime folder is taken as it is only when it is a real folder of this
+// user's that nobody else may enter; anyone who could write into it could
+// put a socket of theirs under our name.
+bool IsPrivateFolder(const QString& folder)
+{
+    struct stat info = {};
+    return ::lstat(folder.toLocal8Bit().constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == getuid() && (info.st_mode & 0077) == 0;
+}
+
 } // namespace
 
 QString SingleInstance::ServerPath(const QString& windowClass, const QString& title)
 {
     const QString name = windowClass + QLatin1Char('-') + title;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+    if (!runtime.isEmpty() && IsPrivateFolder(runtime))
     {
         return QDir(runtime).filePath(name);
     }
@@ -71,7 +80,7 @@ bool SingleInstance::HandOver(const QString& serverPath, const QString& link)
     {
         return false;
     }
-    const QByteArray message = (IsAcceptableLink(link) ? link.toUtf8() : QByteArray()) + '\n';
+    const QByteArray message = (IsAcceptableDeepLink(link) ? link.toUtf8() : QByteArray()) + '\n';
     socket.write(message);
     if (!socket.waitForBytesWritten(kConnectTimeoutMs))
     {
@@ -81,23 +90,6 @@ bool SingleInstance::HandOver(const QString& serverPath, const QString& link)
     if (socket.state() != QLocalSocket::UnconnectedState)
     {
         socket.waitForDisconnected(kConnectTimeoutMs);
-    }
-    return true;
-}
-
-bool SingleInstance::IsAcceptableLink(const QString& link)
-{
-    if (link.isEmpty() || link.size() > kMaxLinkLength ||
-        !link.startsWith(QStringLiteral("kadenzo:"), Qt::CaseInsensitive))
-    {
-        return false;
-    }
-    for (const QChar c : link)
-    {
-        if (c.category() == QChar::Other_Control)
-        {
-            return false;
-        }
     }
     return true;
 }
@@ -128,8 +120,21 @@ void SingleInstance::Accept()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection())
     {
+        if (m_connections.size() >= kMaxConnections)
+        {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_connections.insert(socket);
+        connect(socket, &QObject::destroyed, this, [this, socket]() { m_connections.remove(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(kReadTimeoutMs, socket, [socket]() { socket->abort(); });
+        QTimer::singleShot(m_readTimeoutMs, socket,
+                           [socket]()
+                           {
+                               socket->abort();
+                               socket->deleteLater();
+                           });
         auto buffer = std::make_shared<QByteArray>();
         auto handle = [this, socket, buffer]()
         {
@@ -138,18 +143,19 @@ void SingleInstance::Accept()
             if (end < 0)
             {
                 // Up to four bytes of UTF-8 per character, plus the newline.
-                if (buffer->size() > kMaxLinkLength * 4 + 1)
+                if (buffer->size() > kMaxDeepLinkLength * 4 + 1)
                 {
                     socket->abort();
+                    socket->deleteLater();
                 }
                 return;
             }
             const QByteArray line = buffer->left(end);
             const bool wellFormed = glintel::IsWellFormedUtf8(line.constData(), std::size_t(line.size()));
             const QString text = wellFormed ? QString::fromUtf8(line) : QString();
-            socket->disconnect(this);
+            disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
             socket->disconnectFromServer();
-            emit handOverReceived(IsAcceptableLink(text) ? text : QString());
+            emit handOverReceived(IsAcceptableDeepLink(text) ? text : QString());
         };
         connect(socket, &QLocalSocket::readyRead, this, handle);
         if (socket->bytesAvailable() > 0)

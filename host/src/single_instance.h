@@ -6,6 +6,9 @@
 
 #include <QLocalServer>
 #include <QObject>
+#include <QSet>
+
+class QLocalSocket;
 
 namespace kadenzo::host
 {
@@ -14,27 +17,30 @@ class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int kMaxLinkLength = 2048;
     static constexpr int kConnectTimeoutMs = 2000;
+    // A connection that has not sent its whole line by then is dropped.
+    static constexpr int kDefaultReadTimeoutMs = 5000;
+    // Connections being read at once; a further one is closed unread.
+    static constexpr int kMaxConnections = 4;
 
-    // "$XDG_RUNTIME_DIR/<class>-<title>"; without a runtime folder, the same
-    // name in "<temporary folder>/kadenzo-<uid>", a folder only the user may
-    // enter. Empty when that folder belongs to someone else: the program then
-    // runs without single-instance hand-over.
+    // "$XDG_RUNTIME_DIR/<class>-<title>" when that folder is a real folder
+    // of this user's that nobody else may enter; otherwise the same name in
+    // "<temporary folder>/kadenzo-<uid>", a folder only the user may enter.
+    // Empty when that folder belongs to someone else: the program then runs
+    // without single-instance hand-over.
     static QString ServerPath(const QString& windowClass, const QString& title);
 
-    // The running instance, if any, gets `link` (or an empty message, which
-    // only brings it to the front). True when one took the message.
+    // The running instance, if any, gets `link` when it is acceptable
+    // (IsAcceptableDeepLink), else an empty message, which only brings it to
+    // the front. True when one took the message.
     static bool HandOver(const QString& serverPath, const QString& link);
-
-    // Only "kadenzo:" links of at most kMaxLinkLength characters, without
-    // control characters, are passed on.
-    static bool IsAcceptableLink(const QString& link);
 
     explicit SingleInstance(const QString& serverPath, QObject* parent = nullptr);
     // Starts receiving hand-overs; a socket left behind by an ended instance
     // is replaced. Only the user may connect.
     bool Listen();
+    void SetReadTimeout(int milliseconds) { m_readTimeoutMs = milliseconds; }
+    int ConnectionCount() const { return int(m_connections.size()); }
 
 signals:
     // A hand-over arrived: `link` is an acceptable link or empty.
@@ -44,6 +50,9 @@ private:
     void Accept();
 
     QString m_path;
+    int m_readTimeoutMs = kDefaultReadTimeoutMs;
+    // Before the server: its sockets leave this set as the server goes.
+    QSet<QLocalSocket*> m_connections;
     QLocalServer m_server;
 };
 

@@ -17,11 +17,32 @@ TEST(CommandLine, DropsTheProgramPathAndBlanksInvalidUtf8InPlace)
     EXPECT_TRUE(GetCommandLineArguments(1, only).empty());
 }
 
-TEST(CommandLine, FindsTheDeepLink)
+// The start's own link passes the same check as a handed-over one.
+TEST(CommandLine, FindsOnlyAnAcceptableDeepLink)
 {
-    EXPECT_EQ(FindDeepLink({"--verbose", "KADENZO://pages/activity"}),
-              QStringLiteral("KADENZO://pages/activity"));
-    EXPECT_TRUE(FindDeepLink({"https://kadenzo.com"}).isEmpty());
+    const std::string longest = "kadenzo://" + std::string(kMaxDeepLinkLength - 10, 'a');
+    const struct
+    {
+        std::vector<std::string> arguments;
+        QString link;
+    } cases[] = {
+        {{"--verbose", "KADENZO://pages/activity"}, QStringLiteral("KADENZO://pages/activity")},
+        {{"https://kadenzo.com"}, QString()},
+        {{longest}, QString::fromStdString(longest)},
+        {{longest + "a"}, QString()},
+        {{"kadenzo://a\nb"}, QString()},
+        {{"kadenzo://a\x1b[2Jb"}, QString()},
+        {{"kadenzo://a\u0085b"}, QString()},
+        {{"kadenzo://a\x7f", "kadenzo://pages/settings"}, QStringLiteral("kadenzo://pages/settings")},
+        {{""}, QString()},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.arguments.front().substr(0, 40));
+        EXPECT_EQ(FindDeepLink(entry.arguments), entry.link);
+        const QString first = QString::fromStdString(entry.arguments.front());
+        EXPECT_EQ(IsAcceptableDeepLink(first), !entry.link.isEmpty() && first == entry.link);
+    }
 }
 
 TEST(WindowGeometry, ScalesByDpiTruncatingTowardZero)

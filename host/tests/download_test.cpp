@@ -7,6 +7,17 @@
 #include "glintel/method_channel.h"
 #include "glintel/view_controller.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <functional>
+#include <sys/stat.h>
+
 using namespace kadenzo::host;
 
 namespace
@@ -16,6 +27,80 @@ QVariantMap DownloadArguments(const QUrl& url, const QString& token = QStringLit
 {
     return {{QStringLiteral("url"), url.toString()}, {QStringLiteral("headers"), token}};
 }
+
+// A certificate for 127.0.0.1 of the tests' own, valid 2000 to 2126, and
+// its key.
+constexpr char kLoopbackCertificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBXTCCAQKgAwIBAgIBATAKBggqhkjOPQQDAjAUMRIwEAYDVQQDDAkxMjcuMC4w
+LjEwIBcNMDAwMTAxMDAwMDAwWhgPMjEyNjAxMDEwMDAwMDBaMBQxEjAQBgNVBAMM
+CTEyNy4wLjAuMTBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABK7hjHhaWTk2x5Nf
+9J098OM2I9gNRESgdxEj2l55aUdAYZg6/wP/9BUoesf3esf1dYrE49rkYiulxZMW
+x8grvLyjQzBBMA8GA1UdEQQIMAaHBH8AAAEwDwYDVR0TAQH/BAUwAwEB/zAdBgNV
+HQ4EFgQUMEzW6pvOumMLWfxjk/1y2+5M9KswCgYIKoZIzj0EAwIDSQAwRgIhAP2I
+2xCXH0DFEHR0x1vMvIIKDs+2t81rcWnKzmHHOZQgAiEAt+5MbU+INF5sDgphMFmr
+iIm5a5XVRmqGxZbBTuCY0hs=
+-----END CERTIFICATE-----
+)";
+constexpr char kLoopbackKey[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgUR9DTXZ0vVhNbCc4
+JXjdQkGJevMRybDRUSyrB5uRfpuhRANCAASu4Yx4Wlk5NseTX/SdPfDjNiPYDURE
+oHcRI9peeWlHQGGYOv8D//QVKHrH93rH9XWKxOPa5GIrpcWTFsfIK7y8
+-----END PRIVATE KEY-----
+)";
+
+// An https origin on the loopback interface that answers every request with
+// a redirect to `location`. Its certificate is trusted while it lives.
+class TlsRedirectServer
+{
+public:
+    explicit TlsRedirectServer(const QByteArray& location)
+        : m_savedDefault(QSslConfiguration::defaultConfiguration())
+    {
+        const QSslCertificate certificate{QByteArray(kLoopbackCertificate)};
+        QSslConfiguration server = QSslConfiguration::defaultConfiguration();
+        server.setLocalCertificate(certificate);
+        server.setPrivateKey(QSslKey(QByteArray(kLoopbackKey), QSsl::Ec));
+        m_server.setSslConfiguration(server);
+        QObject::connect(
+            &m_server, &QSslServer::pendingConnectionAvailable, &m_server,
+            [this, location]()
+            {
+                while (QTcpSocket* socket = m_server.nextPendingConnection())
+                {
+                    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                    QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                     [this, socket, location]()
+                                     {
+                                         if (!socket->readAll().contains("\r\n\r\n"))
+                                         {
+                                             return;
+                                         }
+                                         ++m_requests;
+                                         socket->write("HTTP/1.1 302 Found\r\nLocation: " + location +
+                                                       "\r\nContent-Length: 0\r\n"
+                                                       "Connection: close\r\n\r\n");
+                                         socket->disconnectFromHost();
+                                     });
+                }
+            });
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QSslConfiguration client = m_savedDefault;
+        client.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(client);
+    }
+    ~TlsRedirectServer() { QSslConfiguration::setDefaultConfiguration(m_savedDefault); }
+
+    QUrl Url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+    int Requests() const { return m_requests; }
+
+private:
+    QSslConfiguration m_savedDefault;
+    QSslServer m_server;
+    int m_requests = 0;
+};
 
 } // namespace
 
@@ -132,22 +217,185 @@ TEST_F(DownloadTest, ConcurrentDownloadsAnswerIndependently)
         << "a silent server times out; the later download answered first";
 }
 
-TEST(AuthenticatedDownloader, SizeCapFailsTheDownload)
+// Downloads straight into a folder of the test's own.
+class DownloaderTest : public ::testing::Test
 {
-    TestHttpServer server;
-    server.Route("/big", {200, QByteArray(100000, 'x'), {}, false});
-    AuthenticatedDownloader downloader({server.Url()});
-    downloader.SetMaxBodyBytes(1000);
-    bool done = false;
-    std::optional<QByteArray> result = QByteArray("unset");
-    downloader.Download(server.Url(QStringLiteral("/big")).toString(), QString(),
-                        [&](const std::optional<QByteArray>& body)
-                        {
-                            done = true;
-                            result = body;
-                        });
-    ASSERT_TRUE(WaitFor([&] { return done; }));
-    EXPECT_FALSE(result.has_value());
+protected:
+    DownloaderTest() : m_downloader({m_server.Url()}) {}
+
+    struct Outcome
+    {
+        bool done = false;
+        QString error;
+    };
+
+    // Starts a download of `path` into "song.mid"; `outcome` fills in when done.
+    void Start(const QByteArray& path, Outcome& outcome)
+    {
+        m_downloader.Download(m_server.Url(QString::fromLatin1(path)).toString(), QString(), Destination(),
+                              [&outcome](const QString& error)
+                              {
+                                  outcome.done = true;
+                                  outcome.error = error;
+                              });
+    }
+
+    QString Destination() const { return m_folder.filePath(QStringLiteral("song.mid")); }
+    // The size of a file in the folder that this process has open for
+    // writing and that has no name there yet (the file being downloaded).
+    qint64 BytesBeingWritten() const
+    {
+        const QDir descriptors(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : descriptors.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        {
+            const QString target = QFileInfo(descriptors.filePath(fd)).symLinkTarget();
+            if (target.startsWith(m_folder.path() + QLatin1Char('/')) && !QFile::exists(target))
+            {
+                struct stat info = {};
+                if (::stat(QFile::encodeName(descriptors.filePath(fd)).constData(), &info) == 0)
+                {
+                    return info.st_size;
+                }
+            }
+        }
+        return 0;
+    }
+    QStringList Files() const { return QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir m_folder;
+    TestHttpServer m_server;
+    AuthenticatedDownloader m_downloader;
+};
+
+// The body goes to a temporary file beside the destination as it arrives and
+// becomes the destination only when it is all in.
+TEST_F(DownloaderTest, StreamsTheBodyToDiskAndRenamesItWhenComplete)
+{
+    const QByteArray body = QByteArray("MThd") + QByteArray(40000, 'x');
+    m_server.Route("/song", {200, body, {}, false, 20, 20});
+    Outcome outcome;
+    Start("/song", outcome);
+    ASSERT_TRUE(WaitFor([&] { return BytesBeingWritten() > 0; }))
+        << "part of the body is on disk before the end";
+    EXPECT_FALSE(QFile::exists(Destination()));
+    EXPECT_FALSE(outcome.done);
+    ASSERT_TRUE(WaitFor([&] { return outcome.done; }));
+    EXPECT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("song.mid")});
+    QFile file(Destination());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), body);
+}
+
+// A failed download leaves an earlier file in place and no temporary file,
+// and says why.
+TEST_F(DownloaderTest, FailureLeavesTheDestinationAsItWas)
+{
+    m_server.Route("/missing", {404, "<html>not found</html>", {}, false});
+    m_server.Route("/big", {200, QByteArray(100000, 'x'), {}, false, 10, 10});
+    m_server.Route("/silent", {200, "", {}, true});
+    m_server.Route("/slow", {200, QByteArray(1000, 'x'), {}, false, 50, 200});
+    const struct
+    {
+        const char* path;
+        std::function<void()> setUp;
+        const char* error;
+    } cases[] = {
+        {"/missing", [] {}, "answered 404"},
+        {"/big", [&] { m_downloader.SetMaxBodyBytes(1000); }, "larger than 1000 bytes"},
+        {"/silent", [&] { m_downloader.SetInactivityTimeout(100); }, "no data for 100 ms"},
+        {"/slow", [&] { m_downloader.SetTotalTimeout(300); }, "not done within 300 ms"},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.path);
+        {
+            QFile earlier(Destination());
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        entry.setUp();
+        Outcome outcome;
+        Start(entry.path, outcome);
+        ASSERT_TRUE(WaitFor([&] { return outcome.done; }, 10000));
+        EXPECT_TRUE(outcome.error.contains(QLatin1String(entry.error))) << outcome.error.toStdString();
+        EXPECT_EQ(Files(), QStringList{QStringLiteral("song.mid")});
+        QFile file(Destination());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("earlier"));
+        m_downloader.SetMaxBodyBytes(AuthenticatedDownloader::kDefaultMaxBodyBytes);
+        m_downloader.SetInactivityTimeout(AuthenticatedDownloader::kDefaultInactivityTimeoutMs);
+        m_downloader.SetTotalTimeout(AuthenticatedDownloader::kDefaultTotalTimeoutMs);
+    }
+}
+
+// An https address that redirects to plain http is refused: the answer
+// could be read and changed on the way.
+TEST_F(DownloaderTest, RefusesARedirectFromHttpsToHttp)
+{
+    if (!QSslSocket::supportsSsl())
+    {
+        GTEST_SKIP() << "no TLS back-end";
+    }
+    m_server.Route("/song", {200, "MThd plain", {}, false});
+    const struct
+    {
+        QByteArray location;
+        bool followed;
+    } cases[] = {
+        {m_server.Url(QStringLiteral("/song")).toEncoded(), false},
+        {"/secure-song", true},
+    };
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.location.toStdString());
+        TlsRedirectServer secure(entry.location);
+        m_server.ClearRequests();
+        bool done = false;
+        QString error;
+        m_downloader.Download(secure.Url(QStringLiteral("/song")).toString(), QString(), Destination(),
+                              [&](const QString& failure)
+                              {
+                                  done = true;
+                                  error = failure;
+                              });
+        ASSERT_TRUE(WaitFor([&] { return done; }, 10000));
+        if (entry.followed)
+        {
+            // Back to the same https origin, up to the redirect limit.
+            EXPECT_EQ(secure.Requests(), AuthenticatedDownloader::kMaxRedirects + 1) << error.toStdString();
+        }
+        else
+        {
+            EXPECT_EQ(secure.Requests(), 1);
+            EXPECT_TRUE(error.contains(QStringLiteral("https to plain http"))) << error.toStdString();
+            EXPECT_TRUE(m_server.Requests().isEmpty()) << "the plain address is not asked";
+        }
+        EXPECT_FALSE(QFile::exists(Destination()));
+    }
+}
+
+TEST(AuthenticatedDownloader, NeverStepsDownFromHttpsToHttp)
+{
+    const struct
+    {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        {"https://api.example.test/a", "http://api.example.test/a", false},
+        {"HTTPS://api.example.test/a", "HTTP://cdn.example.test/a", false},
+        {"https://api.example.test/a", "https://cdn.example.test/a", true},
+        {"http://api.example.test/a", "https://cdn.example.test/a", true},
+        {"http://api.example.test/a", "http://cdn.example.test/a", true},
+    };
+    for (const auto& entry : cases)
+    {
+        EXPECT_EQ(AuthenticatedDownloader::IsAllowedRedirect(QUrl(QString::fromLatin1(entry.from)),
+                                                             QUrl(QString::fromLatin1(entry.to))),
+                  entry.allowed)
+            << entry.from << " -> " << entry.to;
+    }
 }
 
 TEST(AuthenticatedDownloader, SameOriginMeansSchemeHostAndPort)

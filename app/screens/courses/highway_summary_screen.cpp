@@ -75,7 +75,9 @@ QString levelName(const AppLocalizations& texts, ChapterLevel level)
 
 QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // song titles come from the backend
+    label->setText(text);
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter);
     label->setWordWrap(true);

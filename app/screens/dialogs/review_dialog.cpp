@@ -271,7 +271,9 @@ void ReviewDialog::buildPage(QWidget* page, QVBoxLayout* column)
     case ReviewScreenState::failed:
     {
         const bool finished = m_page == ReviewScreenState::finished;
-        auto* emoji = new QLabel(finished ? QStringLiteral("🙏") : QStringLiteral("⚠"), page);
+        auto* emoji = new QLabel(page);
+        emoji->setTextFormat(Qt::PlainText);
+        emoji->setText(finished ? QStringLiteral("🙏") : QStringLiteral("⚠"));
         emoji->setObjectName(QStringLiteral("reviewEmoji"));
         QFont font = Theme::font(Theme::TextStyle::bodyLarge);
         font.setPixelSize(128);

@@ -49,7 +49,9 @@ StyledLabel* label(const QString& text, Theme::TextStyle style, QWidget* parent,
 
 QLabel* emoji(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     QFont font = Theme::font(Theme::TextStyle::bodyLarge);
     font.setPixelSize(128);
     label->setFont(font);

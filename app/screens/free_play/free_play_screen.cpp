@@ -51,6 +51,7 @@ FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keep
     bandLayout->setContentsMargins(92, 0, 0, 0);
     bandLayout->setSpacing(0);
     m_title = new QLabel(band);
+    m_title->setTextFormat(Qt::PlainText); // the kit's name comes from the backend
     m_title->setObjectName(QStringLiteral("kitNameTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFont(Theme::font(Theme::TextStyle::headlineSmall, 2));

@@ -1,6 +1,9 @@
 #include "services/database/sql_connection.h"
 
 #include "services/database/sql_error.h"
+#include "services/storage/owner_only_file.h"
+
+#include <QString>
 
 #include <sqlite3.h>
 
@@ -68,6 +71,17 @@ SqlConnection::~SqlConnection()
 void SqlConnection::open(const std::string& path)
 {
     close();
+    // The file holds the user's profile: owner-only from its creation on.
+    // SQLite gives its journal, WAL and shared-memory files the database
+    // file's mode; those left by a program that ended are tightened too.
+    if (path != ":memory:" && !path.empty() && path.rfind("file:", 0) != 0)
+    {
+        const QString file = QString::fromStdString(path);
+        if (!makeOwnerOnlyFile(file))
+            throw SqlError(SQLITE_CANTOPEN, "cannot make the database file private: " + path);
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            restrictToOwner(file + QLatin1String(suffix));
+    }
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK)

@@ -1,11 +1,24 @@
 #include "services/storage/preferences.h"
 
+#include "services/storage/owner_only_file.h"
+
 #include <QStandardPaths>
 
 namespace kadenzo
 {
 
-Preferences::Preferences(const QString& filePath) : m_settings(filePath, QSettings::IniFormat) {}
+namespace
+{
+// The settings file is written again by replacing it with a new file that
+// takes the old one's mode, so a private file stays private.
+const QString& privateFile(const QString& path)
+{
+    makeOwnerOnlyFile(path);
+    return path;
+}
+} // namespace
+
+Preferences::Preferences(const QString& filePath) : m_settings(privateFile(filePath), QSettings::IniFormat) {}
 
 QString Preferences::defaultFilePath()
 {

@@ -34,6 +34,58 @@ TEST_F(DatabaseSetupTest, FreshStartCreatesSeededSchemaAtVersion26)
     EXPECT_EQ(std::get<std::int64_t>(query("PRAGMA foreign_keys").front().front().second), 1);
 }
 
+QFileDevice::Permissions othersAccess(const QString& path)
+{
+    return QFile::permissions(path) &
+           ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+             QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+// The database holds the user's profile: no one else may read it or its side
+// files, whether created now or by an earlier version.
+TEST_F(DatabaseSetupTest, TheDatabaseAndItsSideFilesAreOwnerOnly)
+{
+    const QString path = m_dir.filePath(QStringLiteral("private.db"));
+    const QFileDevice::Permissions open =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const bool earlier : {false, true})
+    {
+        SCOPED_TRACE(earlier ? "created before" : "new");
+        QFile::remove(path);
+        if (earlier)
+        {
+            for (const char* suffix : {"", "-journal"})
+            {
+                QFile file(path + QLatin1String(suffix));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.close();
+                ASSERT_TRUE(file.setPermissions(open));
+            }
+        }
+        SqlConnection db;
+        db.open(path.toStdString());
+        EXPECT_EQ(othersAccess(path), QFileDevice::Permissions());
+        if (earlier)
+        {
+            EXPECT_EQ(othersAccess(path + QStringLiteral("-journal")), QFileDevice::Permissions());
+        }
+        db.executeScript("PRAGMA journal_mode = DELETE; CREATE TABLE IF NOT EXISTS t (x INTEGER)");
+        db.begin();
+        db.execute("INSERT INTO t VALUES (1)");
+        ASSERT_TRUE(QFile::exists(path + QStringLiteral("-journal")));
+        EXPECT_EQ(othersAccess(path + QStringLiteral("-journal")), QFileDevice::Permissions());
+        db.commit();
+        db.executeScript("PRAGMA journal_mode = WAL; INSERT INTO t VALUES (2)");
+        for (const char* suffix : {"-wal", "-shm"})
+        {
+            SCOPED_TRACE(suffix);
+            ASSERT_TRUE(QFile::exists(path + QLatin1String(suffix)));
+            EXPECT_EQ(othersAccess(path + QLatin1String(suffix)), QFileDevice::Permissions());
+        }
+        db.close();
+    }
+}
+
 TEST_F(DatabaseSetupTest, SeededValuesReadBackWithTheirDeclaredTypes)
 {
     setup();

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTest>
 
@@ -356,6 +357,9 @@ TEST_F(FreePlayTest, TheScreenShowsTheKitTitleAndKeepsTheDisplayAwake)
     screen.show();
     settle();
     EXPECT_EQ(screen.title(), QStringLiteral("Standard Kit"));
+    // Kit names come from the backend: never taken for markup.
+    ASSERT_NE(screen.findChild<QLabel*>(QStringLiteral("kitNameTitle")), nullptr);
+    EXPECT_EQ(screen.findChild<QLabel*>(QStringLiteral("kitNameTitle"))->textFormat(), Qt::PlainText);
     ASSERT_NE(screen.kitView(), nullptr);
     EXPECT_DOUBLE_EQ(screen.kitView()->kit()->scale(), 750.0 / 455.0);
 

@@ -4,6 +4,7 @@
 // saved under build/screenshots/.
 #include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
+#include "support/file_open_watch.h"
 #include "track_image_probe.h"
 
 #include "models/state/duration_model.h"
@@ -22,6 +23,9 @@
 #include "widgets/play_along/scrubber/summary_small_scrubber_widget.h"
 #include "widgets/tabular_figures_label.h"
 
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -77,7 +81,7 @@ protected:
         Chapter chapter;
         chapter.id = 7;
         chapter.bpm = 120.0;
-        chapter.songTitle = QStringLiteral("Back Beat Boogie");
+        chapter.songTitle = songTitle;
         model = std::make_unique<PlayAlongModel>(false, nullptr, chapter, Course{}, Difficulty{}, jazz, mode,
                                                  &bridge.sender(), &clock);
         bridge.setSongModels(model.get(), nullptr, nullptr);
@@ -121,6 +125,7 @@ protected:
     std::unique_ptr<PlaybackModel> playback;
     std::unique_ptr<SongScrubberWidget> scrubber;
     std::size_t firstCall = 0;
+    QString songTitle = QStringLiteral("Back Beat Boogie");
 };
 
 TEST_F(ScrubberWidgetsTest, TappingASectionLoopsItAndTappingItAgainClearsTheLoop)
@@ -355,6 +360,30 @@ TEST_F(ScrubberWidgetsTest, TheTitleStaysOutOfSightUntilTheSongRunsAndSlidesBack
     playback->pausePressed();
     settle();
     EXPECT_DOUBLE_EQ(scrubber->titleSlide(), 0.0);
+}
+
+// A song title from the backend is shown as it is: markup in it is neither
+// drawn nor followed to a file.
+TEST_F(ScrubberWidgetsTest, TheSongTitleIsPlainText)
+{
+    QTemporaryDir folder;
+    QFile image(folder.filePath(QStringLiteral("image.png")));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write("not read");
+    image.close();
+    songTitle = QStringLiteral("<img src=\"%1\"><b>Boogie</b>").arg(image.fileName());
+    FileOpenWatch watch(image.fileName());
+    ASSERT_TRUE(watch.isWatching());
+    load(PlayAlongMode::performance);
+    showScrubber();
+    playback->startPlaying();
+    settle();
+    scrubber->grab();
+    auto* label = scrubber->findChild<QLabel*>(QStringLiteral("songScrubberTitle"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), songTitle);
+    EXPECT_FALSE(watch.opened());
 }
 
 TEST_F(ScrubberWidgetsTest, ASelectedLoopNamesTheTitleAndThePanelHidesIt)

@@ -44,10 +44,10 @@ protected:
             QStringLiteral("downloadBinaryFileOnPlatform"),
             [this](const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result)
             {
-                downloader.Download(call.argument(QStringLiteral("url")).toString(),
-                                    call.argument(QStringLiteral("headers")).toString(),
-                                    [result](const std::optional<QByteArray>& body)
-                                    { result->success(body ? QVariant(*body) : QVariant()); });
+                downloader.DownloadBytes(call.argument(QStringLiteral("url")).toString(),
+                                         call.argument(QStringLiteral("headers")).toString(),
+                                         [result](const std::optional<QByteArray>& body)
+                                         { result->success(body ? QVariant(*body) : QVariant()); });
             });
         SongApiService::setDependencies({&interop->sender(),
                                          [this] { return server.Url(); },

@@ -1,6 +1,7 @@
 #include "services/storage/memory_credential_store.h"
 #include "services/storage/preferences.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,36 @@ TEST(PreferencesTest, TypedValuesPersistInTheirOwnFile)
     preferences.clear();
     EXPECT_FALSE(preferences.contains(QStringLiteral("selectedDrumKit")));
     EXPECT_FALSE(Preferences(file).contains(QStringLiteral("volantix2_kit_A1")));
+}
+
+// Only the owner may read the preferences, whether the file is new or was
+// created open to all by an earlier version; writing them keeps it so.
+TEST(PreferencesTest, TheFileIsOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("config/preferences.ini"));
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others = [&]()
+    {
+        return QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther);
+    };
+    {
+        Preferences preferences(file);
+        EXPECT_EQ(others(), QFileDevice::Permissions());
+        preferences.setString(QStringLiteral("userEmail"), QStringLiteral("ann@example.test"));
+    }
+    EXPECT_EQ(Preferences(file).getString(QStringLiteral("userEmail")), QStringLiteral("ann@example.test"));
+    EXPECT_EQ(others(), QFileDevice::Permissions());
+
+    ASSERT_TRUE(QFile::setPermissions(file, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    {
+        Preferences preferences(file);
+        EXPECT_EQ(others(), QFileDevice::Permissions());
+        preferences.setInt(QStringLiteral("selectedDrumKit"), 2);
+    }
+    EXPECT_EQ(others(), QFileDevice::Permissions());
+    EXPECT_EQ(Preferences(file).getString(QStringLiteral("userEmail")), QStringLiteral("ann@example.test"));
 }
 
 TEST(MemoryCredentialStoreTest, KeepsEntriesUntilRemoved)

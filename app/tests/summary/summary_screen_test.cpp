@@ -10,6 +10,7 @@
 #include "services/app_hooks.h"
 #include "services/storage/preferences.h"
 #include "summary_test_support.h"
+#include "support/file_open_watch.h"
 #include "support/manual_clock.h"
 #include "utils/app_context.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
@@ -194,6 +195,33 @@ TEST_F(SummaryScreenTest, PassedModerateRun)
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([this] { return navigator.routeCount() == 1; }));
     EXPECT_TRUE(registry.get<CourseModel>()->hasSongEnded());
+}
+
+// Titles from the backend are shown as they are: markup in them is neither
+// drawn nor followed to a file.
+TEST_F(SummaryScreenTest, BackendTitlesAreShownAsPlainText)
+{
+    QFile image(folder.filePath(QStringLiteral("image.png")));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write("not read");
+    image.close();
+    const QString markup = QStringLiteral("<img src=\"%1\"><b>Shuffle</b>").arg(image.fileName());
+    FileOpenWatch watch(image.fileName());
+    ASSERT_TRUE(watch.isWatching());
+    NoteHighwaySummary summary = result(0.7);
+    summary.chapter.songTitle = markup;
+    summary.course.title = markup;
+    auto* screen = open(summary, attempts(6));
+    screen->grab();
+    for (const char* name : {"summarySongTitle", "summarySongDescription"})
+    {
+        SCOPED_TRACE(name);
+        auto* label = screen->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(label->text().startsWith(markup)) << label->text().toStdString();
+    }
+    EXPECT_FALSE(watch.opened());
 }
 
 TEST_F(SummaryScreenTest, FailedChallengingRun)

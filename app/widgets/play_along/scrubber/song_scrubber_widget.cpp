@@ -247,7 +247,9 @@ void SongScrubberWidget::setTitle(const QString& title)
         m_marquee->hide();
         m_marquee->deleteLater();
     }
-    auto* label = new QLabel(title);
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText); // the song's title comes from the backend
+    label->setText(title);
     label->setObjectName(QStringLiteral("songScrubberTitle"));
     label->setFont(Theme::font(Theme::TextStyle::labelLarge, -1));
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent").arg(Theme::darkText.name()));

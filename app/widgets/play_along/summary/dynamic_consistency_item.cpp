@@ -43,7 +43,9 @@ private:
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
-    auto* result = new QLabel(text, parent);
+    auto* result = new QLabel(parent);
+    result->setTextFormat(Qt::PlainText);
+    result->setText(text);
     result->setFont(font);
     QPalette palette = result->palette();
     palette.setColor(QPalette::WindowText, color);

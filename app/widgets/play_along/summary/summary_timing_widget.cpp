@@ -110,6 +110,7 @@ SummaryTimingWidget::SummaryTimingWidget(std::optional<SummaryTimingAccuracy> ti
     if (m_toggle)
     {
         auto* total = new QLabel(body);
+        total->setTextFormat(Qt::PlainText);
         total->setObjectName(QStringLiteral("summaryTotalNotes"));
         total->setFont(Theme::font(Theme::TextStyle::bodyMedium));
         total->setContentsMargins(16, 0, 0, 0);

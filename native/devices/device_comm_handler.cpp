@@ -34,9 +34,10 @@ void DeviceCommHandler::addRequest(ConfigRequest::Ptr request)
         ++running;
         // The thread keeps this queue alive until it has ended.
         std::thread(
-            [self = shared_from_this()]
+            [self = shared_from_this()]() mutable
             {
                 self->run();
+                self.reset();
                 --running;
             })
             .detach();

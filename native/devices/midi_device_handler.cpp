@@ -58,13 +58,22 @@ MidiDeviceHandler::MidiDeviceHandler(std::shared_ptr<MidiPortSystem> ports, std:
     : portSystem(std::move(ports)), clock(std::move(c))
 {
     lastTick = clock->nowMs();
-    opener.addJob([] { juce::Thread::setCurrentThreadName("kadenzo-ports"); });
+    opener->addJob([] { juce::Thread::setCurrentThreadName("kadenzo-ports"); });
     supervising = startSupervision;
 }
 
 MidiDeviceHandler::~MidiDeviceHandler()
 {
-    opener.removeAllJobs(true, 2 * int(openGiveUpMs));
+    shutdown();
+}
+
+void MidiDeviceHandler::shutdown()
+{
+    if (opener != nullptr)
+    {
+        opener->removeAllJobs(true, 2 * int(openGiveUpMs));
+        opener.reset();
+    }
     stopTimer();
     cancelPendingUpdate();
     const juce::ScopedLock sl(deviceLock);
@@ -120,7 +129,7 @@ void MidiDeviceHandler::notifyDevicesChanged()
 
 void MidiDeviceHandler::connectDevice(const juce::String& name, const juce::String& identifier)
 {
-    if (name.contains("Session 1"))
+    if (name.contains("Session 1") || opener == nullptr)
         return;
     ++pendingOpens;
     auto ports = portSystem;
@@ -128,7 +137,7 @@ void MidiDeviceHandler::connectDevice(const juce::String& name, const juce::Stri
     juce::WeakReference<MidiDeviceHandler> weakThis(this);
     const auto entryId = MidiDeviceEntry::allocateId();
     auto callback = std::make_shared<EntryInput>(*this, entryId);
-    opener.addJob(
+    opener->addJob(
         [this, weakThis, ports, deviceClock, name, identifier, entryId, callback]
         {
             const double started = deviceClock->nowMs();
@@ -163,6 +172,8 @@ void MidiDeviceHandler::finishConnect(const juce::String& name, const juce::Stri
                                       std::unique_ptr<MidiOutputPort> output,
                                       std::shared_ptr<MidiInputPort::Callback> callback)
 {
+    if (opener == nullptr)
+        return; // shut down meanwhile: the ports close here
     MidiDeviceEntry::Ptr entry;
     {
         const juce::ScopedLock sl(deviceLock);

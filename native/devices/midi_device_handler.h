@@ -94,6 +94,11 @@ public:
     // Connections whose ports are still being opened.
     int pendingConnections() const noexcept { return pendingOpens.load(); }
 
+    // For good: waits for a port being opened, closes every port and ends the
+    // ports' threads and the opener's; later connections are refused.
+    // Message thread.
+    void shutdown();
+
 private:
     class EntryInput;
     // A port's thread: hands the message to the port-thread listeners and
@@ -130,7 +135,8 @@ private:
     std::vector<std::pair<uint64_t, juce::MidiMessage>> mailbox;
 
     std::atomic<int> pendingOpens{0};
-    juce::ThreadPool opener{1};
+    // Null after shutdown().
+    std::unique_ptr<juce::ThreadPool> opener = std::make_unique<juce::ThreadPool>(1);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(MidiDeviceHandler)
 };

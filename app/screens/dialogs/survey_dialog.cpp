@@ -349,7 +349,7 @@ void SurveyDialog::send()
                         }
                     });
     whenFinished(
-        dialogServices().sendSurvey(body),
+        this, dialogServices().sendSurvey(body),
         [self](bool accepted)
         {
             if (self)

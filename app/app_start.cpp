@@ -332,7 +332,7 @@ void AppStart::createUserModel()
 {
     QPointer<AppStart> self(this);
     whenFinished(
-        m_backend->users().getUserFromDatabase(),
+        this, m_backend->users().getUserFromDatabase(),
         [self](std::optional<User> row)
         {
             if (!self)
@@ -392,7 +392,7 @@ void AppStart::createDrumKitModel()
         std::make_shared<std::unique_ptr<DrumKitModel>>(DrumKitModel::create(std::move(services), &ready));
     QPointer<AppStart> self(this);
     whenFinished(
-        ready,
+        this, ready,
         [self, built]
         {
             if (self)

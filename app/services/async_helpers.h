@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QThread>
 
 #include <exception>
 #include <functional>
@@ -14,9 +15,18 @@
 namespace kadenzo
 {
 
-// Small helpers for chaining QFutures on the UI thread from code that is
-// not a QObject. Callbacks run on the thread that called `whenFinished`
-// (through a QFutureWatcher living there).
+// Small helpers for chaining QFutures on the UI thread. Callbacks run on
+// the thread that called `whenFinished` (through a QFutureWatcher living
+// there), which is the thread of their owner.
+//
+// Every chain names an owner: the object its callbacks use. The watcher is
+// the owner's child, so once the owner is gone neither callback runs; they
+// are dropped with the watcher, and so are the Completers they hold (whose
+// operations then fail with UnfinishedOperation). A class that is not a
+// QObject keeps a plain QObject member as the owner of its chains, declared
+// last so that it goes first. A chain whose callbacks hold values only
+// (Completers, shared state, never a raw pointer) may run `unowned`; its
+// watcher lives until the future finishes.
 
 // The failure of an operation that ended without an outcome: every copy of
 // its Completer went before it completed or failed, or its future was
@@ -53,7 +63,8 @@ private:
     // The last copy is gone.
     static void release(QPromise<T>* open)
     {
-        if (!open->future().isFinished())
+        // Running until finished; a future whose result was taken is neither.
+        if (open->future().isRunning())
         {
             open->setException(std::make_exception_ptr(UnfinishedOperation()));
             open->finish();
@@ -69,17 +80,30 @@ template <typename T> QFuture<T> failedFuture(std::exception_ptr error)
     return completer.future();
 }
 
-// Calls `done` with the result (no argument for void) or `failed` with the
-// error, once the future is finished. A cancelled future, or one that ended
-// without a result, fails with UnfinishedOperation.
-template <typename T, typename Done>
-void whenFinished(QFuture<T> future, Done done, std::function<void(std::exception_ptr)> failed)
+// Marks a chain without an owner; see above.
+struct Unowned
 {
-    auto* watcher = new QFutureWatcher<T>();
+};
+inline constexpr Unowned unowned{};
+
+namespace detail
+{
+template <typename T, typename Done>
+void watch(QObject* owner, QFuture<T> future, Done done, std::function<void(std::exception_ptr)> failed)
+{
+    auto* watcher = new QFutureWatcher<T>(owner);
     QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher,
-                     [watcher, future, done = std::move(done), failed = std::move(failed)]() mutable
+                     [watcher, done = std::move(done), failed = std::move(failed), ran = false]() mutable
                      {
+                         if (ran)
+                         {
+                             return;
+                         }
+                         ran = true;
+                         // Off its owner, a callback may end the owner without ending itself.
+                         watcher->setParent(nullptr);
                          watcher->deleteLater();
+                         QFuture<T> future = watcher->future();
                          if constexpr (std::is_void_v<T>)
                          {
                              try
@@ -105,11 +129,11 @@ void whenFinished(QFuture<T> future, Done done, std::function<void(std::exceptio
                                  // Rethrows a stored failure; a future whose
                                  // promise went away unfulfilled has no result.
                                  future.waitForFinished();
-                                 if (future.isCanceled() || future.resultCount() == 0)
+                                 if (future.isCanceled() || future.resultCount() == 0 || !future.isValid())
                                  {
                                      throw UnfinishedOperation();
                                  }
-                                 result.emplace(future.result());
+                                 result.emplace(future.takeResult());
                              }
                              catch (...)
                              {
@@ -119,7 +143,33 @@ void whenFinished(QFuture<T> future, Done done, std::function<void(std::exceptio
                              done(std::move(*result));
                          }
                      });
-    watcher->setFuture(future);
+    watcher->setFuture(std::move(future));
+}
+} // namespace detail
+
+// Calls `done` with the result (no argument for void) or `failed` with the
+// error, once the future is finished, unless `owner` is gone by then (or is
+// null already): then neither is called. A cancelled future, or one that
+// ended without a result, fails with UnfinishedOperation. The result is
+// moved out of the future, so a watched future has no other reader. Call on
+// the owner's thread.
+template <typename T, typename Done>
+void whenFinished(const QObject* owner, QFuture<T> future, Done done,
+                  std::function<void(std::exception_ptr)> failed)
+{
+    if (owner == nullptr)
+    {
+        return;
+    }
+    Q_ASSERT(owner->thread() == QThread::currentThread());
+    detail::watch(const_cast<QObject*>(owner), std::move(future), std::move(done), std::move(failed));
+}
+
+// The same for a chain that holds values only.
+template <typename T, typename Done>
+void whenFinished(Unowned, QFuture<T> future, Done done, std::function<void(std::exception_ptr)> failed)
+{
+    detail::watch(nullptr, std::move(future), std::move(done), std::move(failed));
 }
 
 // Forwards the outcome of `from` to `completer`.
@@ -128,37 +178,47 @@ template <typename T> void forward(QFuture<T> from, Completer<T> completer)
     if constexpr (std::is_void_v<T>)
     {
         whenFinished(
-            from, [completer]() { completer.complete(); },
+            unowned, from, [completer]() { completer.complete(); },
             [completer](std::exception_ptr e) { completer.fail(e); });
     }
     else
     {
         whenFinished(
-            from, [completer](T value) { completer.complete(std::move(value)); },
+            unowned, from, [completer](T value) { completer.complete(std::move(value)); },
             [completer](std::exception_ptr e) { completer.fail(e); });
     }
 }
 
 // Runs each step after the previous one has completed; the first failure
 // ends the run with that failure and the later steps do not run.
+// The steps are called while `owner` lives; once it is gone, the run ends
+// as an UnfinishedOperation.
 using AsyncStep = std::function<QFuture<void>()>;
 
-inline void runInOrder(std::shared_ptr<std::vector<AsyncStep>> steps, std::size_t index,
-                       Completer<void> completer)
+namespace detail
+{
+inline void runFrom(const QObject* owner, std::shared_ptr<std::vector<AsyncStep>> steps, std::size_t index,
+                    Completer<void> completer)
 {
     if (index >= steps->size())
     {
         completer.complete();
         return;
     }
-    whenFinished((*steps)[index](), [steps, index, completer]() { runInOrder(steps, index + 1, completer); },
-                 [completer](std::exception_ptr error) { completer.fail(error); });
+    whenFinished(
+        owner, (*steps)[index](),
+        [owner, steps, index, completer]() { runFrom(owner, steps, index + 1, completer); },
+        [completer](std::exception_ptr error) { completer.fail(error); });
 }
+} // namespace detail
 
-inline QFuture<void> runInOrder(std::vector<AsyncStep> steps)
+inline QFuture<void> runInOrder(const QObject* owner, std::vector<AsyncStep> steps)
 {
     Completer<void> completer;
-    runInOrder(std::make_shared<std::vector<AsyncStep>>(std::move(steps)), 0, completer);
+    if (owner != nullptr)
+    {
+        detail::runFrom(owner, std::make_shared<std::vector<AsyncStep>>(std::move(steps)), 0, completer);
+    }
     return completer.future();
 }
 

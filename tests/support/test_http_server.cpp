@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 TestHttpServer::TestHttpServer()
 {
@@ -74,6 +75,29 @@ void TestHttpServer::Answer(QTcpSocket* socket, const Request& request)
     {
         return;
     }
+    if (response.hold)
+    {
+        response.hold = false;
+        m_held.append({QPointer<QTcpSocket>(socket), response});
+        return;
+    }
+    Send(socket, response);
+}
+
+void TestHttpServer::ReleaseHeld()
+{
+    const auto held = std::exchange(m_held, {});
+    for (const auto& [socket, response] : held)
+    {
+        if (socket)
+        {
+            Send(socket, response);
+        }
+    }
+}
+
+void TestHttpServer::Send(QTcpSocket* socket, const Response& response)
+{
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
     answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     if (!response.location.isEmpty())

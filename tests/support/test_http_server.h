@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
 #include <functional>
@@ -23,6 +25,7 @@ public:
         QByteArray body;
         QByteArray location; // for redirects
         bool hang = false;   // never answer
+        bool hold = false;   // answered (as if without it) once ReleaseHeld is called
         // A slow, steady answer: the body goes out in `trickleParts` pieces,
         // one every `trickleMs` milliseconds (0 sends it at once).
         int trickleMs = 0;
@@ -47,17 +50,21 @@ public:
     const QList<Request>& Requests() const { return m_requests; }
     QList<Request> RequestsFor(const QByteArray& path) const;
     void ClearRequests() { m_requests.clear(); }
+    // Sends the held answers, in the order their requests came.
+    void ReleaseHeld();
 
 signals:
     void requestReceived(const TestHttpServer::Request& request);
 
 private:
     void Answer(class QTcpSocket* socket, const Request& request);
+    void Send(class QTcpSocket* socket, const Response& response);
 
     QTcpServer m_server;
     QHash<QByteArray, Response> m_routes;
     QHash<QByteArray, Handler> m_handlers;
     QList<Request> m_requests;
+    QList<std::pair<QPointer<QTcpSocket>, Response>> m_held;
 };
 
 #endif

@@ -39,7 +39,7 @@ public:
         Completer<void> completer;
         std::weak_ptr<State> weak = m_state;
         whenFinished(
-            m_state->fetch(m_state->page),
+            unowned, m_state->fetch(m_state->page),
             [weak, completer](const QList<T>& items)
             {
                 if (const std::shared_ptr<State> state = weak.lock())

@@ -52,7 +52,7 @@ void Sensor::updateSensorPlacement(SensorPlacement newPlacement)
                                      return;
                                  }
                                  whenFinished(
-                                     context->services.kits->getSelectedDrumKit(),
+                                     unowned, context->services.kits->getSelectedDrumKit(),
                                      [weak, deviceId](QString layout)
                                      {
                                          auto context = weak.lock();

@@ -116,7 +116,7 @@ QFuture<void> AssignmentModel::setupDrumKits(DrumKitModel* drumKit)
     QPointer<DrumKitModel> kit(drumKit);
     Completer<void> completer;
     whenFinished(
-        m_services.assignments->fetchAssignments(kPersonalizePresetName, true),
+        this, m_services.assignments->fetchAssignments(kPersonalizePresetName, true),
         [self, kit, completer](std::vector<Assignment> stored)
         {
             if (!self || !kit || (!stored.empty() && stored.front().originalPresetName))

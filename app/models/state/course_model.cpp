@@ -212,7 +212,7 @@ QFuture<QList<ChapterLoop>> CourseModel::getTagsForChapterPart(std::int64_t chap
                 return;
             }
             whenFinished(
-                sources.database->getTagsForPart(partId),
+                self, sources.database->getTagsForPart(partId),
                 [self, completer, fail](std::vector<SqlRow> rows)
                 {
                     if (!self)
@@ -243,7 +243,7 @@ QFuture<QList<ChapterLoop>> CourseModel::getTagsForChapterPart(std::int64_t chap
             return;
         }
         whenFinished(
-            sources.api->getAllSkillTags(),
+            self, sources.api->getAllSkillTags(),
             [self, readLoops](QList<SkillTagResponse> tags)
             {
                 if (self)
@@ -254,7 +254,8 @@ QFuture<QList<ChapterLoop>> CourseModel::getTagsForChapterPart(std::int64_t chap
             },
             fail);
     };
-    whenFinished(sources.database->getChapterPartByDifficulty(chapterId, difficulty), withCatalogue, fail);
+    whenFinished(this, sources.database->getChapterPartByDifficulty(chapterId, difficulty), withCatalogue,
+                 fail);
     return completer.future();
 }
 

@@ -101,7 +101,7 @@ std::unique_ptr<DrumKitModel> DrumKitModel::create(Services services, QFuture<vo
     QPointer<DrumKitModel> self(model.get());
     Completer<void> done;
     whenFinished(
-        model->readSnapshot(),
+        self, model->readSnapshot(),
         [self, done](Snapshot snapshot)
         {
             if (self)
@@ -131,15 +131,15 @@ QFuture<DrumKitModel::Snapshot> DrumKitModel::readSnapshot()
     Completer<Snapshot> done;
     auto failed = [done](std::exception_ptr error) { done.fail(error); };
     whenFinished(
-        user,
-        [drumKits, done, failed](std::optional<User> row)
+        this, user,
+        [this, drumKits, done, failed](std::optional<User> row)
         {
             whenFinished(
-                drumKits->getDrumKits(),
-                [drumKits, done, failed, row](std::vector<DrumKit> kits)
+                this, drumKits->getDrumKits(),
+                [this, drumKits, done, failed, row](std::vector<DrumKit> kits)
                 {
                     whenFinished(
-                        drumKits->getDrumKitItems(),
+                        this, drumKits->getDrumKitItems(),
                         [done, row, kits](std::vector<DrumKitItem> items) {
                             done.complete(Snapshot{row, kits, std::move(items)});
                         },
@@ -164,7 +164,7 @@ QFuture<void> DrumKitModel::fetchDataFromDatabase()
     QPointer<DrumKitModel> self(this);
     Completer<void> done;
     whenFinished(
-        readSnapshot(),
+        this, readSnapshot(),
         [self, done](Snapshot snapshot)
         {
             if (self)
@@ -320,7 +320,7 @@ void DrumKitModel::continueLoad(std::optional<int> kitPosition, UserModel* user,
     QPointer<NotesModel> notesModel(notes);
     auto failed = [done](std::exception_ptr error) { done.fail(error); };
     whenFinished(
-        stored,
+        this, stored,
         [self, userModel, notesModel, verified, kit, previousName, done, failed]()
         {
             if (!self)
@@ -337,7 +337,7 @@ void DrumKitModel::continueLoad(std::optional<int> kitPosition, UserModel* user,
                 sent = self->m_services.updateUserDrumKitRemotely(userModel, notesModel, kit.backendId);
             }
             whenFinished(
-                sent,
+                self, sent,
                 [done, kit, previousName]()
                 {
                     AccountAnalytics::drumPresetChanged(kit.name, previousName);
@@ -359,7 +359,7 @@ QFuture<void> DrumKitModel::loadIntoLibrary()
     Completer<void> done;
     auto failed = [done](std::exception_ptr error) { done.fail(error); };
     whenFinished(
-        m_services.libraries->getSelectedLibrarySounds(),
+        this, m_services.libraries->getSelectedLibrarySounds(),
         [self, drumKits, done, failed](QString sounds)
         {
             // The app, and the database service with it, may have closed
@@ -374,7 +374,7 @@ QFuture<void> DrumKitModel::loadIntoLibrary()
                 sender->loadInstruments(sounds);
             }
             whenFinished(
-                drumKits->getSelectedDrumKit(),
+                self, drumKits->getSelectedDrumKit(),
                 [self, done](QString layout)
                 {
                     if (KadenzoInteropSender* sender = self ? self->sender() : nullptr)
@@ -440,7 +440,7 @@ QFuture<void> DrumKitModel::applyDrumKitSetting(const std::map<DrumKitSettingTyp
     Completer<void> done;
     auto failed = [done](std::exception_ptr error) { done.fail(error); };
     whenFinished(
-        drumKits->updateDrumKitSetting(settings, ids),
+        this, drumKits->updateDrumKitSetting(settings, ids),
         [self, drumKits, settings, ids, applyToAll, verified, done, failed]()
         {
             if (!self)
@@ -460,7 +460,7 @@ QFuture<void> DrumKitModel::applyDrumKitSetting(const std::map<DrumKitSettingTyp
                 }
             }
             whenFinished(
-                drumKits->getSelectedDrumKit(),
+                self, drumKits->getSelectedDrumKit(),
                 [self, drumKits, settings, applyToAll, verified, done, failed](QString layout)
                 {
                     if (KadenzoInteropSender* sender = self ? self->sender() : nullptr)
@@ -476,7 +476,7 @@ QFuture<void> DrumKitModel::applyDrumKitSetting(const std::map<DrumKitSettingTyp
                     }
                     auto update = self->m_services.updateDrumKit;
                     whenFinished(
-                        drumKits->getSelectedDrumKitBackendId(),
+                        self, drumKits->getSelectedDrumKitBackendId(),
                         [update, settings, applyToAll, done](std::int64_t backendId) {
                             forward(
                                 update(backendId, applyToAll, DrumKitUpdateRequest::fromSettings(settings)),

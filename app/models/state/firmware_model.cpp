@@ -254,7 +254,7 @@ void FirmwareModel::onDeviceInformation(const QVariantList& values)
     FirmwareUpdateRequest request{*relayDevice, rightPedal(), leftPedal(), stickA(), stickB()};
     QPointer<FirmwareModel> self(this);
     whenFinished(
-        m_services.firmwareApi->getFirmwareUpdates(request),
+        this, m_services.firmwareApi->getFirmwareUpdates(request),
         [self, request, recordCount](FirmwareUpdateResponse offer)
         {
             if (!self)
@@ -364,6 +364,7 @@ void FirmwareModel::startDownload(const QByteArray& records, const QString& toke
     QPointer<FirmwareModel> self(this);
     const FirmwareRequest request{token, QString::fromLatin1(records.toBase64())};
     whenFinished(
+        this,
         m_services.firmwareApi->downloadFirmware(request,
                                                  [self](double)
                                                  {

@@ -60,7 +60,7 @@ PositionModel::PositionModel(DeviceServices services) : m_services(std::move(ser
     }
     QPointer<PositionModel> self(this);
     whenFinished(
-        m_services.kits->getSelectedDrumKit(),
+        this, m_services.kits->getSelectedDrumKit(),
         [self](QString layout)
         {
             if (!self)
@@ -184,7 +184,7 @@ void PositionModel::onRotateEvent(int sensor, HoverModel* hover, DrumKitModel* d
     QPointer<HoverModel> hoverModel(hover);
     QPointer<DrumKitModel> kitModel(drumKit);
     whenFinished(
-        m_services.kits->getSelectedDrumKit(),
+        this, m_services.kits->getSelectedDrumKit(),
         [self, index, sensor, p, y, hoverModel, kitModel](QString layout)
         {
             if (!self)

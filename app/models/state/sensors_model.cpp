@@ -283,7 +283,8 @@ QFuture<void> SensorsModel::deviceUpdated(const QVariantList& arguments, DrumKit
         }
         forward(self->finishReport(devices, models, true), completer);
     };
-    whenFinished(assignElectronicDrumKits(kits, drumKit, user, notes, position, electronicDrumKit), proceed,
+    whenFinished(this, assignElectronicDrumKits(kits, drumKit, user, notes, position, electronicDrumKit),
+                 proceed,
                  [proceed](std::exception_ptr)
                  {
                      qCWarning(lcInterop) << "electronic kit matching failed";
@@ -376,7 +377,7 @@ void SensorsModel::sendSelectedKit()
     }
     std::weak_ptr<SensorContext> weak = m_context;
     whenFinished(
-        kits->getSelectedDrumKit(),
+        this, kits->getSelectedDrumKit(),
         [weak](QString layout)
         {
             auto context = weak.lock();
@@ -406,7 +407,7 @@ QFuture<void> SensorsModel::selectFirstKits(QList<Sensor> kits, std::shared_ptr<
         forward(self->selectFirstKits(kits.mid(1), models), completer);
     };
     whenFinished(
-        models->drumKit->loadSelectedDrumKit(0, models->user, models->notes, models->position, false),
+        this, models->drumKit->loadSelectedDrumKit(0, models->user, models->notes, models->position, false),
         [next] { next(); }, next);
     return completer.future();
 }
@@ -440,7 +441,7 @@ QFuture<void> SensorsModel::assignElectronicDrumKits(const QList<Sensor>& kits, 
                 completer);
     };
     whenFinished(
-        assignOne(kits.first(), models), [next] { next(); }, next);
+        this, assignOne(kits.first(), models), [next] { next(); }, next);
     return completer.future();
 }
 
@@ -479,7 +480,7 @@ QFuture<void> SensorsModel::assignOne(const Sensor& kit, std::shared_ptr<ReportM
         }
         AssignmentDatabaseService& store = *self->m_context->services.assignments;
         whenFinished(
-            store.fetchPresetNames(),
+            self, store.fetchPresetNames(),
             [self, models, displayName, id, completer, failed](std::vector<DeviceName> presets)
             {
                 if (!self)
@@ -539,7 +540,7 @@ QFuture<void> SensorsModel::assignOne(const Sensor& kit, std::shared_ptr<ReportM
                 }
                 const DeviceName match = *best;
                 whenFinished(
-                    self->m_context->services.assignments->savePreset(match.deviceName, displayName),
+                    self, self->m_context->services.assignments->savePreset(match.deviceName, displayName),
                     [self, models, match, displayName, showDetected,
                      completer](std::vector<Assignment> copied)
                     {
@@ -560,7 +561,7 @@ QFuture<void> SensorsModel::assignOne(const Sensor& kit, std::shared_ptr<ReportM
     };
 
     whenFinished(
-        store.fetchAssignments(displayName, true),
+        this, store.fetchAssignments(displayName, true),
         [self, models, displayName, applyRows, failed, completer](std::vector<Assignment> presetRows)
         {
             if (!self)
@@ -569,7 +570,7 @@ QFuture<void> SensorsModel::assignOne(const Sensor& kit, std::shared_ptr<ReportM
                 return;
             }
             whenFinished(
-                self->m_context->services.assignments->fetchAssignments(displayName, false),
+                self, self->m_context->services.assignments->fetchAssignments(displayName, false),
                 [self, models, presetRows, applyRows, completer](std::vector<Assignment> ownRows)
                 {
                     if (!self)
@@ -589,6 +590,7 @@ QFuture<void> SensorsModel::assignOne(const Sensor& kit, std::shared_ptr<ReportM
                     auto after = [applyRows, working, userSetup](std::exception_ptr = nullptr)
                     { applyRows(working, userSetup); };
                     whenFinished(
+                        self,
                         models->drumKit->loadSelectedDrumKit(0, models->user, models->notes, models->position,
                                                              false),
                         [after] { after(); }, after);
@@ -636,7 +638,7 @@ QFuture<void> SensorsModel::insertAssignments(const AssignmentDatabaseService::L
     QPointer<ElectronicDrumKitModel> eKit(electronicDrumKit);
     Completer<void> completer;
     whenFinished(
-        m_context->services.assignments->insertAssignments(assignments, devices.first().displayName),
+        this, m_context->services.assignments->insertAssignments(assignments, devices.first().displayName),
         [self, eKit, completer](std::vector<Assignment>)
         {
             if (!self)
@@ -663,7 +665,7 @@ QFuture<void> SensorsModel::removeAssignments(ElectronicDrumKitModel* electronic
     QPointer<ElectronicDrumKitModel> eKit(electronicDrumKit);
     Completer<void> completer;
     whenFinished(
-        m_context->services.assignments->removeAssignments(devices.first().displayName),
+        this, m_context->services.assignments->removeAssignments(devices.first().displayName),
         [self, eKit, completer]
         {
             if (!self)
@@ -683,7 +685,7 @@ QFuture<void> SensorsModel::removeAssignments(ElectronicDrumKitModel* electronic
                 completer.complete();
             };
             whenFinished(
-                self->assignElectronicDrumKits(kits, nullptr, nullptr, nullptr, nullptr, eKit),
+                self, self->assignElectronicDrumKits(kits, nullptr, nullptr, nullptr, nullptr, eKit),
                 [finish] { finish(); }, finish);
         },
         [completer](std::exception_ptr error) { completer.fail(error); });
@@ -700,7 +702,7 @@ QFuture<void> SensorsModel::assignMatch(const DeviceName& deviceName)
     QPointer<SensorsModel> self(this);
     Completer<void> completer;
     whenFinished(
-        m_context->services.assignments->savePreset(deviceName.deviceName, devices.first().displayName),
+        this, m_context->services.assignments->savePreset(deviceName.deviceName, devices.first().displayName),
         [self, completer](std::vector<Assignment> copied)
         {
             if (self)

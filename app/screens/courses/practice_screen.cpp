@@ -391,7 +391,7 @@ void PracticeScreen::continueStart(std::shared_ptr<Volumes> volumes, std::option
     }
     QPointer<PracticeScreen> self(this);
     whenFinished(
-        load(this, m_course, m_chapter, m_difficulty.level()),
+        this, load(this, m_course, m_chapter, m_difficulty.level()),
         [self, volumes, queue, all, picked, mode](std::shared_ptr<PlayAlongSession> session)
         {
             if (!self)
@@ -470,7 +470,7 @@ void PracticeScreen::openTrackingAndPush(std::shared_ptr<Volumes> volumes, QList
         }
         self->pushSession(volumes, loops, all, picked, mode);
     };
-    whenFinished(ended, next,
+    whenFinished(this, ended, next,
                  [next](std::exception_ptr error)
                  {
                      Q_UNUSED(error);
@@ -616,11 +616,11 @@ void PracticeScreen::clearProgress()
     QPointer<PracticeScreen> self(this);
     CoursesDatabaseService* courses = m_dependencies.courses;
     whenFinished(
-        m_dependencies.activity->clearChapterProgress(chapterId, level),
+        this, m_dependencies.activity->clearChapterProgress(chapterId, level),
         [self, courses, shown]
         {
             whenFinished(
-                courses->clearTagProcess(shown),
+                self, courses->clearTagProcess(shown),
                 [self]
                 {
                     if (self && self->isShown())

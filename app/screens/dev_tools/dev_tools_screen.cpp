@@ -232,7 +232,7 @@ void DevToolsScreen::chooseEnvironment(int index)
     {
         QPointer<DevToolsScreen> self(this);
         whenFinished(
-            dialogServices().logoutUser(),
+            this, dialogServices().logoutUser(),
             [self, index]
             {
                 if (self)

@@ -348,7 +348,7 @@ void ReviewDialog::mainPressed()
             m_openingStore = true;
             QPointer<ReviewDialog> self(this);
             whenFinished(
-                dialogServices().openStoreReview(),
+                this, dialogServices().openStoreReview(),
                 [self]
                 {
                     if (self)
@@ -463,7 +463,7 @@ void ReviewDialog::send()
         }
     };
     whenFinished(
-        dialogServices().sendFeedback(body), [settle] { settle(ReviewScreenState::finished); },
+        this, dialogServices().sendFeedback(body), [settle] { settle(ReviewScreenState::finished); },
         [settle](std::exception_ptr) { settle(ReviewScreenState::failed); });
 }
 

@@ -351,7 +351,7 @@ void SurveyDialog::send()
                         }
                     });
     whenFinished(
-        dialogServices().sendSurvey(body),
+        this, dialogServices().sendSurvey(body),
         [self](bool accepted)
         {
             if (self)

@@ -53,7 +53,7 @@ void HandednessWidget::choose(int index)
     m_timers.start(kPauseMs, [this] { setChoiceEnabled(true); });
     QPointer<HandednessWidget> self(this);
     whenFinished(
-        m_drumKit->applyDrumKitSetting({{DrumKitSettingType::handedness, index == 0}}, false),
+        this, m_drumKit->applyDrumKitSetting({{DrumKitSettingType::handedness, index == 0}}, false),
         [self]
         {
             if (self && self->m_changed)

@@ -239,14 +239,9 @@ QFuture<QList<TrackingSessionResponse>> ActivityTrackingHandler::endWithoutHits(
     }
     Completer<QList<TrackingSessionResponse>> completer;
     whenFinished(
-        post(freePlay->toRequest(nowSeconds()), nullptr),
-        [this, alive = std::weak_ptr<char>(m_alive), copy, completer](const QList<TrackingSessionResponse>&)
+        &m_owner, post(freePlay->toRequest(nowSeconds()), nullptr),
+        [this, copy, completer](const QList<TrackingSessionResponse>&)
         {
-            if (alive.expired())
-            {
-                completer.fail(std::make_exception_ptr(UnfinishedOperation()));
-                return;
-            }
             removeSessions(copy);
             completer.complete(QList<TrackingSessionResponse>());
         },
@@ -333,13 +328,8 @@ void ActivityTrackingHandler::prepareSong(const std::shared_ptr<EndRun>& run,
     session->totalNotesHands = hands;
     session->totalNotesFeet = feet;
 
-    auto finish = [this, alive = std::weak_ptr<char>(m_alive), run, session]()
+    auto finish = [this, run, session]()
     {
-        if (alive.expired())
-        {
-            run->completer.fail(std::make_exception_ptr(UnfinishedOperation()));
-            return;
-        }
         session->pendingRequest = session->toRequest(nowSeconds());
         ++run->index;
         prepare(run);
@@ -355,16 +345,11 @@ void ActivityTrackingHandler::prepareSong(const std::shared_ptr<EndRun>& run,
     const Chapter chapter = *run->chapter;
     const ChapterLevel level = *run->level;
     whenFinished(
-        m_dependencies.fetchChapter(chapter.courseId, chapter.id),
-        [this, alive = std::weak_ptr<char>(m_alive), session, chapter, level, finish, fail]()
+        &m_owner, m_dependencies.fetchChapter(chapter.courseId, chapter.id),
+        [this, session, chapter, level, finish, fail]()
         {
-            if (alive.expired())
-            {
-                fail(std::make_exception_ptr(UnfinishedOperation()));
-                return;
-            }
             whenFinished(
-                m_dependencies.chapterDifficulty(chapter.id, level),
+                &m_owner, m_dependencies.chapterDifficulty(chapter.id, level),
                 [session, finish](const std::optional<Difficulty>& difficulty)
                 {
                     if (difficulty)
@@ -392,16 +377,10 @@ void ActivityTrackingHandler::postNext(const std::shared_ptr<EndRun>& run)
         }
         session->posting = true;
         whenFinished(
-            post(*session->pendingRequest, run->sensors),
-            [this, alive = std::weak_ptr<char>(m_alive), run,
-             session](const QList<TrackingSessionResponse>& rewards)
+            &m_owner, post(*session->pendingRequest, run->sensors),
+            [this, run, session](const QList<TrackingSessionResponse>& rewards)
             {
                 session->posting = false;
-                if (alive.expired())
-                {
-                    run->completer.fail(std::make_exception_ptr(UnfinishedOperation()));
-                    return;
-                }
                 run->results.append(rewards);
                 session->pendingRequest.reset();
                 m_sessions.removeAll(session);

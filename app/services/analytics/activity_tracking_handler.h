@@ -12,6 +12,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QObject>
 
 #include <cstdint>
 #include <functional>
@@ -114,10 +115,10 @@ private:
 
     Dependencies m_dependencies;
     QList<std::shared_ptr<ActivityTracking>> m_sessions;
-    // Expires with the handler: an answer that comes after it has gone
-    // (the app quitting while a post is out) fails its end instead of
-    // touching the handler.
-    std::shared_ptr<char> m_alive = std::make_shared<char>();
+    // Owns the handler's pending chains: an answer that comes after it has
+    // gone (the app quitting while a post is out) fails its end instead of
+    // touching the handler. Declared last, so it goes first.
+    QObject m_owner;
 };
 
 } // namespace kadenzo

@@ -56,6 +56,7 @@ QFuture<void> ActivityApiService::clearChapterProgress(std::int64_t chapterId, i
 {
     Completer<void> completer;
     whenFinished(
+        unowned,
         m_client.authenticated().deleteRequest(
             QStringLiteral("/tracking/chapter/progress/%1/%2").arg(chapterId).arg(level)),
         [completer](const ApiResponse&) { completer.complete(); },
@@ -97,7 +98,7 @@ ActivityApiService::sendTrackingSession(const TrackingSessionRequest& request, c
 
     Completer<QList<TrackingSessionResponse>> completer;
     whenFinished(
-        m_client.authenticated().request(std::move(call)),
+        unowned, m_client.authenticated().request(std::move(call)),
         [completer](ApiResponse response)
         {
             try

@@ -17,15 +17,16 @@ enum class FailureMapping
     unmapped,      // the HTTP client's failure as it is
 };
 
-// Reads the answer of `call` with `read(JsonReader)`; a reading failure
-// fails the future as it is. UI thread only.
+// Reads the answer of `call` with `read(JsonReader)`, which holds no
+// pointer (the chain has no owner); a reading failure fails the future as
+// it is. UI thread only.
 template <typename T, typename Read>
 QFuture<T> readAnswer(QFuture<ApiResponse> call, Read read,
                       FailureMapping mapping = FailureMapping::errorResponse)
 {
     Completer<T> completer;
     whenFinished(
-        call,
+        unowned, call,
         [completer, read](ApiResponse response)
         {
             try
@@ -48,7 +49,7 @@ inline QFuture<void> ignoreAnswer(QFuture<ApiResponse> call,
 {
     Completer<void> completer;
     whenFinished(
-        call, [completer](const ApiResponse&) { completer.complete(); },
+        unowned, call, [completer](const ApiResponse&) { completer.complete(); },
         [completer, mapping](std::exception_ptr error)
         { completer.fail(mapping == FailureMapping::errorResponse ? ApiError::map(error) : error); });
     return completer.future();

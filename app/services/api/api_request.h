@@ -38,14 +38,20 @@ struct ApiRequest
     std::optional<QByteArray> rawJsonBody = std::nullopt;
     // Told (received, total) as the answer arrives; total is -1 while unknown.
     std::function<void(qint64 received, qint64 total)> downloadProgress = {};
-    // An answer body longer than this ends the call without a response.
-    std::optional<qint64> maxBodyBytes = std::nullopt;
+    // An answer body longer than this ends the call without a response, as
+    // soon as its declared or received length passes it.
+    qint64 maxBodyBytes = kDefaultMaxBodyBytes;
+
+    static constexpr qint64 kDefaultMaxBodyBytes = 16 * 1024 * 1024;
 };
 
-// A completed call: status, raw and decoded body (null when empty or not
-// JSON) and the request as it was sent.
+// A completed call: status, raw and decoded body (null when empty, not JSON
+// or nested deeper than kMaxAnswerDepth) and the request as it was sent.
 struct ApiResponse
 {
+    // Arrays and objects nested deeper than this are not decoded.
+    static constexpr int kMaxAnswerDepth = 128;
+
     int status = 0;
     QByteArray rawBody;
     nlohmann::json body;

@@ -18,12 +18,13 @@ namespace
 {
 
 // Sends the call, reads its answer with `read` and hands the result to
-// `then`, which completes `completer`. Reading and mapping failures fail it.
+// `then`, which completes `completer`, while `owner` lives. Reading and
+// mapping failures fail it.
 template <typename R, typename T, typename Read, typename Then>
-void handle(QFuture<ApiResponse> call, Completer<T> completer, Read read, Then then)
+void handle(const QObject* owner, QFuture<ApiResponse> call, Completer<T> completer, Read read, Then then)
 {
     whenFinished(
-        call,
+        owner, call,
         [completer, read, then](ApiResponse response)
         {
             std::optional<R> value;
@@ -44,7 +45,7 @@ void handle(QFuture<ApiResponse> call, Completer<T> completer, Read read, Then t
 template <typename T> void forwardDone(QFuture<T> stored, Completer<void> completer)
 {
     whenFinished(
-        stored, [completer](const T&) { completer.complete(); },
+        unowned, stored, [completer](const T&) { completer.complete(); },
         [completer](std::exception_ptr error) { completer.fail(error); });
 }
 
@@ -94,7 +95,7 @@ QFuture<void> CoursesApiService::getCourses(CourseModel* courses)
     Completer<void> completer;
     QPointer<CourseModel> model(courses);
     handle<QList<CourseResponse>>(
-        m_client.authenticated().get(QStringLiteral("/courses")), completer, &readCourses,
+        &m_owner, m_client.authenticated().get(QStringLiteral("/courses")), completer, &readCourses,
         [this, completer, model](QList<CourseResponse> responses)
         {
             if (responses.isEmpty())
@@ -103,7 +104,7 @@ QFuture<void> CoursesApiService::getCourses(CourseModel* courses)
                 return;
             }
             whenFinished(
-                m_database.insertCourses(responses),
+                &m_owner, m_database.insertCourses(responses),
                 [completer, model](QList<Course> stored)
                 {
                     std::stable_sort(stored.begin(), stored.end(),
@@ -122,7 +123,8 @@ QFuture<void> CoursesApiService::getCourses(CourseModel* courses)
 QFuture<void> CoursesApiService::getCourse(std::int64_t courseId)
 {
     Completer<void> completer;
-    handle<CourseResponse>(m_client.authenticated().get(QStringLiteral("/courses/%1").arg(courseId)),
+    handle<CourseResponse>(&m_owner,
+                           m_client.authenticated().get(QStringLiteral("/courses/%1").arg(courseId)),
                            completer, &CourseResponse::read,
                            [this, completer](CourseResponse course)
                            { forwardDone(m_database.insertCourse(course), completer); });
@@ -133,6 +135,7 @@ QFuture<void> CoursesApiService::getChapter(std::int64_t courseId, std::int64_t 
 {
     Completer<void> completer;
     handle<ChapterResponse>(
+        &m_owner,
         m_client.authenticated().get(QStringLiteral("/courses/%1/chapters/%2").arg(courseId).arg(chapterId)),
         completer, &ChapterResponse::read,
         [this, completer, courseId](ChapterResponse chapter)
@@ -145,12 +148,12 @@ QFuture<void> CoursesApiService::getTooltips(CourseModel* courses)
     Completer<void> completer;
     QPointer<CourseModel> model(courses);
     handle<QList<TooltipResponse>>(
-        m_client.authenticated().get(QStringLiteral("/tooltips")), completer,
+        &m_owner, m_client.authenticated().get(QStringLiteral("/tooltips")), completer,
         [](const JsonReader& reader) { return reader.list(&TooltipResponse::read); },
         [this, completer, model](QList<TooltipResponse> tooltips)
         {
             whenFinished(
-                m_database.insertTooltips(tooltips),
+                &m_owner, m_database.insertTooltips(tooltips),
                 [completer, model](QList<Tooltip> stored)
                 {
                     if (model)
@@ -168,7 +171,7 @@ QFuture<QList<SkillTagResponse>> CoursesApiService::getAllSkillTags()
 {
     Completer<QList<SkillTagResponse>> completer;
     handle<QList<SkillTagResponse>>(
-        m_client.plain().get(QStringLiteral("/skill-tags")), completer,
+        &m_owner, m_client.plain().get(QStringLiteral("/skill-tags")), completer,
         [](const JsonReader& reader)
         {
             return reader.list(
@@ -206,7 +209,7 @@ CoursesApiService::getAllCourseChapters(const std::optional<QString>& userId)
                : QStringLiteral("/courses/all");
     const bool own = !userId;
     handle<QList<CourseResponse>>(
-        m_client.authenticated().get(path), completer, &readCourses,
+        &m_owner, m_client.authenticated().get(path), completer, &readCourses,
         [this, completer, own](QList<CourseResponse> responses)
         {
             std::stable_sort(responses.begin(), responses.end(),
@@ -249,11 +252,11 @@ CoursesApiService::getAllCourseChapters(const std::optional<QString>& userId)
             {
                 const CourseResponse course = responses.at(i);
                 whenFinished(
-                    m_database.insertCourse(course),
+                    &m_owner, m_database.insertCourse(course),
                     [this, completer, result, remaining, failed, fail, course, i](const Course&)
                     {
                         whenFinished(
-                            m_database.getChapters(course.id),
+                            &m_owner, m_database.getChapters(course.id),
                             [this, completer, result, remaining, failed, course,
                              i](const QList<Chapter>& chapters)
                             {

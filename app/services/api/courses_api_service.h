@@ -7,6 +7,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -48,6 +49,8 @@ public:
 private:
     ApiClient& m_client;
     CoursesDatabaseService& m_database;
+    // Owns the service's pending chains; declared last, so they go first.
+    QObject m_owner;
 };
 
 } // namespace kadenzo

@@ -10,6 +10,8 @@
 #include "services/database/sync_database_service.h"
 #include "services/storage/credential_store.h"
 
+#include <QPointer>
+
 #include <stdexcept>
 
 namespace kadenzo
@@ -25,14 +27,9 @@ QFuture<void> DrumKitApiService::getElectronicDrumKits()
 {
     Completer<void> completer;
     whenFinished(
-        m_client.plain().get(QStringLiteral("/electronic-drum-kits")),
-        [this, alive = std::weak_ptr<bool>(m_alive), completer](ApiResponse response)
+        &m_owner, m_client.plain().get(QStringLiteral("/electronic-drum-kits")),
+        [this, completer](ApiResponse response)
         {
-            if (alive.expired())
-            {
-                completer.complete();
-                return;
-            }
             std::vector<ElectronicDrumKitResponse> kits;
             try
             {
@@ -58,19 +55,11 @@ QFuture<void> DrumKitApiService::getElectronicDrumKits()
                 return;
             }
             whenFinished(
-                m_assignments.insertElectronicDrumKits(kits),
+                &m_owner, m_assignments.insertElectronicDrumKits(kits),
                 [completer](std::vector<Assignment>) { completer.complete(); },
                 [completer](std::exception_ptr error) { completer.fail(error); });
         },
-        [this, alive = std::weak_ptr<bool>(m_alive), completer](std::exception_ptr error)
-        {
-            if (alive.expired())
-            {
-                completer.fail(error);
-                return;
-            }
-            forward(handleError(error), completer);
-        });
+        [this, completer](std::exception_ptr error) { forward(handleError(error), completer); });
     return completer.future();
 }
 
@@ -78,17 +67,10 @@ QFuture<void> DrumKitApiService::connectDrumKit(const DrumKitConnectRequest& req
 {
     Completer<void> completer;
     whenFinished(
+        &m_owner,
         m_client.authenticated().post(QStringLiteral("/electronic-drum-kits/connect"), request.toJson()),
         [completer](ApiResponse) { completer.complete(); },
-        [this, alive = std::weak_ptr<bool>(m_alive), completer](std::exception_ptr error)
-        {
-            if (alive.expired())
-            {
-                completer.fail(error);
-                return;
-            }
-            forward(handleError(error), completer);
-        });
+        [this, completer](std::exception_ptr error) { forward(handleError(error), completer); });
     return completer.future();
 }
 
@@ -100,17 +82,10 @@ QFuture<void> DrumKitApiService::updateDrumKit(std::int64_t backendId, bool appl
                              .arg(applyToAll ? QStringLiteral("true") : QStringLiteral("false"));
     Completer<void> completer;
     whenFinished(
-        m_client.authenticated().put(path, request.toJson()),
+        &m_owner, m_client.authenticated().put(path, request.toJson()),
         [completer](ApiResponse) { completer.complete(); },
-        [this, alive = std::weak_ptr<bool>(m_alive), completer](std::exception_ptr error)
-        {
-            if (alive.expired())
-            {
-                completer.fail(error);
-                return;
-            }
-            forward(handleError(error, FailedRequestType::updateDrumKit), completer);
-        });
+        [this, completer](std::exception_ptr error)
+        { forward(handleError(error, FailedRequestType::updateDrumKit), completer); });
     return completer.future();
 }
 
@@ -144,16 +119,16 @@ QFuture<void> DrumKitApiService::handleError(std::exception_ptr error,
     const ApiRequest request = *toQueue;
     const FailedRequestType type = *queueAs;
     credentials->read(CredentialStore::kTokenEntry,
-                      [this, alive = std::weak_ptr<bool>(m_alive), completer, mapped, request,
+                      [this, owner = QPointer<QObject>(&m_owner), completer, mapped, request,
                        type](std::optional<QString> stored)
                       {
-                          if (alive.expired() || !stored || !Tokens::fromJsonText(*stored))
+                          if (!owner || !stored || !Tokens::fromJsonText(*stored))
                           {
                               completer.fail(mapped);
                               return;
                           }
                           whenFinished(
-                              m_failedRequests.insertError(request, type),
+                              &m_owner, m_failedRequests.insertError(request, type),
                               [completer, mapped] { completer.fail(mapped); },
                               [completer, mapped](std::exception_ptr)
                               {

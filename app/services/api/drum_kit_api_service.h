@@ -4,6 +4,7 @@
 #include "models/requests/drum_kit_requests.h"
 
 #include <QFuture>
+#include <QObject>
 
 #include <cstdint>
 #include <exception>
@@ -45,8 +46,9 @@ private:
     ApiClient& m_client;
     AssignmentDatabaseService& m_assignments;
     SyncDatabaseService& m_failedRequests;
-    // Expires with the service; answers that arrive later only fail their caller.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Owns the service's pending chains (answers that arrive after the
+    // service only fail their caller); declared last, so they go first.
+    QObject m_owner;
 };
 
 } // namespace kadenzo

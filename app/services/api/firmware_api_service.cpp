@@ -35,8 +35,8 @@ QFuture<QByteArray> FirmwareApiService::downloadFirmware(const FirmwareRequest& 
     };
     Completer<QByteArray> completer;
     whenFinished(
-        m_client.plain().request(call),
-        [completer](ApiResponse response) { completer.complete(response.rawBody); },
+        unowned, m_client.plain().request(call),
+        [completer](ApiResponse response) { completer.complete(std::move(response.rawBody)); },
         [completer](std::exception_ptr error) { completer.fail(ApiError::map(error)); });
     return completer.future();
 }

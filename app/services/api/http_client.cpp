@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QPromise>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -17,8 +18,8 @@ namespace kadenzo
 namespace
 {
 
-// The path alone: a query may hold codes or addresses, so it stays out of the log.
-QString logPath(const QString& path)
+// The path alone, without its query.
+QString pathOnly(const QString& path)
 {
     return path.section(QLatin1Char('?'), 0, 0);
 }
@@ -27,6 +28,67 @@ QByteArray networkErrorName(QNetworkReply::NetworkError error)
 {
     const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
     return name != nullptr ? QByteArray(name) : QByteArray::number(int(error));
+}
+
+// Whether arrays and objects nest deeper than `limit` in a JSON text; a
+// linear scan, so a hostile answer never reaches the recursive parts of
+// the JSON library (copying, printing).
+bool nestedDeeperThan(const QByteArray& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text)
+    {
+        if (inString)
+        {
+            if (escaped)
+            {
+                escaped = false;
+            }
+            else if (c == '\\')
+            {
+                escaped = true;
+            }
+            else if (c == '"')
+            {
+                inString = false;
+            }
+            continue;
+        }
+        if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+            {
+                return true;
+            }
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+    return false;
+}
+
+nlohmann::json decode(const QByteArray& text)
+{
+    if (nestedDeeperThan(text, ApiResponse::kMaxAnswerDepth))
+    {
+        qCDebug(apiLog) << "answer nested too deeply to be read";
+        return nullptr;
+    }
+    nlohmann::json body =
+        nlohmann::json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (body.is_discarded())
+    {
+        return nullptr;
+    }
+    return body;
 }
 
 template <typename Call> QFuture<ApiResponse> toFuture(Call call)
@@ -64,8 +126,8 @@ QUrl HttpClient::resolve(const QString& path) const
     {
         return {};
     }
-    const QString pathOnly = logPath(path);
-    for (const QString& segment : pathOnly.split(QLatin1Char('/')))
+    const QString bare = pathOnly(path);
+    for (const QString& segment : bare.split(QLatin1Char('/')))
     {
         if (segment == QStringLiteral("..") || segment == QStringLiteral(".") ||
             segment.contains(QStringLiteral("%2e"), Qt::CaseInsensitive))
@@ -149,7 +211,7 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
     }
     networkRequest.setRawHeader("Accept", "application/json");
 
-    qCDebug(apiLog).noquote() << "request" << request.method << logPath(request.path);
+    qCDebug(apiLog).noquote() << "request" << request.method << loggedPath(request.path);
     QNetworkReply* reply = nullptr;
     if (request.file)
     {
@@ -184,29 +246,53 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
         reply = m_network.sendCustomRequest(networkRequest, request.method, data);
     }
 
-    if (request.downloadProgress || request.maxBodyBytes)
+    // An answer over its limit is cut off as soon as its declared or
+    // received length passes it; it is never held whole.
+    auto overLimit = std::make_shared<bool>(false);
+    const qint64 limit = request.maxBodyBytes;
+    auto cutIfOver = [reply, overLimit, limit](qint64 length)
     {
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [reply, progress = request.downloadProgress,
-                          limit = request.maxBodyBytes](qint64 received, qint64 total)
+        if (length > limit && !*overLimit)
+        {
+            *overLimit = true;
+            reply->abort();
+        }
+        return *overLimit;
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                     [reply, cutIfOver]()
+                     {
+                         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                         if (length.isValid())
                          {
-                             if (limit && (received > *limit || total > *limit))
-                             {
-                                 qCDebug(apiLog) << "answer body over its limit";
-                                 reply->abort();
-                                 return;
-                             }
-                             if (progress)
-                             {
-                                 progress(received, total);
-                             }
-                         });
-    }
+                             cutIfOver(length.toLongLong());
+                         }
+                     });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [cutIfOver, progress = request.downloadProgress](qint64 received, qint64 total)
+                     {
+                         if (cutIfOver(std::max(received, total)))
+                         {
+                             return;
+                         }
+                         if (progress)
+                         {
+                             progress(received, total);
+                         }
+                     });
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
-        [reply, request, done = std::move(done), failed = std::move(failed)]()
+        [reply, request, overLimit, done = std::move(done), failed = std::move(failed)]()
         {
             reply->deleteLater();
+            if (*overLimit)
+            {
+                const QByteArray description =
+                    "answer over its size limit of " + QByteArray::number(request.maxBodyBytes) + " bytes";
+                qCDebug(apiLog).noquote() << "failed" << loggedPath(request.path) << description;
+                failed(std::make_exception_ptr(HttpFailure(request, std::nullopt, description)));
+                return;
+            }
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             // A transfer cut after the headers came (a stall past the timeout,
             // a body over its limit, a dropped connection) still carries the
@@ -217,7 +303,7 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
             if (!status.isValid() || transportFailed)
             {
                 const QByteArray description = networkErrorName(reply->error());
-                qCDebug(apiLog).noquote() << "failed" << logPath(request.path) << description;
+                qCDebug(apiLog).noquote() << "failed" << loggedPath(request.path) << description;
                 failed(std::make_exception_ptr(HttpFailure(request, std::nullopt, description)));
                 return;
             }
@@ -225,21 +311,15 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
             response.status = status.toInt();
             response.rawBody = reply->readAll();
             response.request = request;
-            response.body =
-                nlohmann::json::parse(response.rawBody.constData(),
-                                      response.rawBody.constData() + response.rawBody.size(), nullptr, false);
-            if (response.body.is_discarded())
-            {
-                response.body = nullptr;
-            }
+            response.body = decode(response.rawBody);
             if (response.status < 200 || response.status > 299)
             {
                 const QByteArray description = "status " + QByteArray::number(response.status);
-                qCDebug(apiLog).noquote() << "failed" << logPath(request.path) << description;
+                qCDebug(apiLog).noquote() << "failed" << loggedPath(request.path) << description;
                 failed(std::make_exception_ptr(HttpFailure(request, std::move(response), description)));
                 return;
             }
-            qCDebug(apiLog).noquote() << "response" << response.status << logPath(request.path);
+            qCDebug(apiLog).noquote() << "response" << response.status << loggedPath(request.path);
             done(std::move(response));
         });
 }

@@ -43,8 +43,8 @@ QFuture<ApiResponse> mappedPost(HttpClient& client, const QString& path,
 {
     Completer<ApiResponse> completer;
     whenFinished(
-        client.post(path, std::move(body)),
-        [completer](ApiResponse response) { completer.complete(response); },
+        unowned, client.post(path, std::move(body)),
+        [completer](ApiResponse response) { completer.complete(std::move(response)); },
         [completer](std::exception_ptr error) { completer.fail(ApiError::map(error)); });
     return completer.future();
 }
@@ -147,7 +147,7 @@ QFuture<void> SecurityApiService::failAfterResetIfSignedIn(const AccountModels& 
                                     fail();
                                     return;
                                 }
-                                whenFinished(resetUserState(models), fail,
+                                whenFinished(&m_owner, resetUserState(models), fail,
                                              [fail](std::exception_ptr) { fail(); });
                             });
     return completer.future();
@@ -169,11 +169,11 @@ QFuture<std::optional<QString>> SecurityApiService::registerUser(const AccountMo
     Completer<std::optional<QString>> completer;
     auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
     whenFinished(
-        mappedPost(m_deps.client.plain(), QStringLiteral("/security/register"), body),
+        &m_owner, mappedPost(m_deps.client.plain(), QStringLiteral("/security/register"), body),
         [this, models, email, name, completer, fail](const ApiResponse& response)
         {
             whenFinished(
-                m_deps.users.insertUser(response.body, name, email),
+                &m_owner, m_deps.users.insertUser(response.body, name, email),
                 [this, models, email, completer, fail](bool verified)
                 {
                     // Not waited for.
@@ -184,6 +184,7 @@ QFuture<std::optional<QString>> SecurityApiService::registerUser(const AccountMo
                         return;
                     }
                     whenFinished(
+                        &m_owner,
                         verifyEmailAccount(VerifyAccountRequest{email}, VerifyAccountType::verifyEmail),
                         [completer](const QString& vid) { completer.complete(std::optional<QString>(vid)); },
                         fail);
@@ -199,11 +200,11 @@ QFuture<void> SecurityApiService::loginUser(const AccountModels& models, const L
     Completer<void> completer;
     auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
     whenFinished(
-        mappedPost(m_deps.client.plain(), QStringLiteral("/security/signin"), request.toJson()),
+        &m_owner, mappedPost(m_deps.client.plain(), QStringLiteral("/security/signin"), request.toJson()),
         [this, models, completer, fail](const ApiResponse& response)
         {
             whenFinished(
-                storeTokens(response.rawBody),
+                &m_owner, storeTokens(response.rawBody),
                 [this, models, completer]() { forward(fetchUserData(models, true), completer); }, fail);
         },
         [this, models, completer](std::exception_ptr error)
@@ -216,7 +217,7 @@ QFuture<void> SecurityApiService::logoutUser(const AccountModels& models)
     Completer<void> completer;
     auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
     whenFinished(
-        mappedPost(m_deps.client.authenticated(), QStringLiteral("/security/signout")),
+        &m_owner, mappedPost(m_deps.client.authenticated(), QStringLiteral("/security/signout")),
         [this, models, completer](const ApiResponse&) { forward(resetUserState(models), completer); }, fail);
     return completer.future();
 }
@@ -244,12 +245,12 @@ QFuture<QString> SecurityApiService::deleteAccount(const AccountModels& models)
     Completer<QString> completer;
     auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
     whenFinished(
-        mappedPost(m_deps.client.authenticated(), stepOnePath(VerifyAccountType::deleteAccount)),
+        &m_owner, mappedPost(m_deps.client.authenticated(), stepOnePath(VerifyAccountType::deleteAccount)),
         [this, models, completer, fail](const ApiResponse& response)
         {
             // Signed out locally at once; step 2 goes on the plain client.
             whenFinished(
-                resetUserState(models),
+                &m_owner, resetUserState(models),
                 [completer, body = response.body]()
                 {
                     try
@@ -287,7 +288,7 @@ QFuture<void> SecurityApiService::verifyCode(const AccountModels& models, const 
     Completer<void> completer;
     auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
     whenFinished(
-        mappedPost(m_deps.client.plain(), stepTwoPath(type), body),
+        &m_owner, mappedPost(m_deps.client.plain(), stepTwoPath(type), body),
         [this, models, type, completer, fail](const ApiResponse& response)
         {
             if (type != VerifyAccountType::verifyEmail)
@@ -296,7 +297,7 @@ QFuture<void> SecurityApiService::verifyCode(const AccountModels& models, const 
                 return;
             }
             whenFinished(
-                storeTokens(response.rawBody),
+                &m_owner, storeTokens(response.rawBody),
                 [this, models, completer]() { forward(fetchUserData(models, false), completer); }, fail);
         },
         [this, models, completer](std::exception_ptr error)
@@ -331,7 +332,7 @@ QFuture<void> SecurityApiService::fetchUserData(const AccountModels& models, boo
             }
             return QtFuture::makeReadyFuture();
         });
-    return runInOrder(std::move(steps));
+    return runInOrder(&m_owner, std::move(steps));
 }
 
 QFuture<void> SecurityApiService::fetchAllDataSignedOut(CourseModel* courses)
@@ -339,7 +340,7 @@ QFuture<void> SecurityApiService::fetchAllDataSignedOut(CourseModel* courses)
     QPointer<CourseModel> courseModel(courses);
     Completer<void> completer;
     whenFinished(
-        m_deps.database.deleteTablesAndSeed(),
+        &m_owner, m_deps.database.deleteTablesAndSeed(),
         [this, courseModel, completer]()
         {
             // Both at once; the first failure in call order wins once both are done.
@@ -365,7 +366,7 @@ QFuture<void> SecurityApiService::fetchAllDataSignedOut(CourseModel* courses)
                                                                                      m_deps.getTooltips};
             for (std::size_t i = 0; i < calls.size(); ++i)
             {
-                whenFinished(calls[i] ? calls[i](courseModel) : QtFuture::makeReadyFuture(), settle,
+                whenFinished(&m_owner, calls[i] ? calls[i](courseModel) : QtFuture::makeReadyFuture(), settle,
                              [settle, failures, i](std::exception_ptr error)
                              {
                                  (*failures)[i] = error;

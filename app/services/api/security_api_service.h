@@ -11,6 +11,7 @@
 #include "models/state/user_model.h"
 
 #include <QFuture>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -116,6 +117,8 @@ private:
                                 std::optional<nlohmann::ordered_json> body);
 
     Dependencies m_deps;
+    // Owns the service's pending chains; declared last, so they go first.
+    QObject m_owner;
 };
 
 } // namespace kadenzo

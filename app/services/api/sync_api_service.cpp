@@ -87,7 +87,7 @@ void SyncApiService::startRun()
                 finish();
                 return;
             }
-            whenFinished(m_database.clearFailedRequests(run->sent), finish,
+            whenFinished(&m_owner, m_database.clearFailedRequests(run->sent), finish,
                          [finish](std::exception_ptr)
                          {
                              qCWarning(apiLog) << "replayed requests could not be removed from the queue";
@@ -124,7 +124,7 @@ void SyncApiService::startRun()
             [sendNext](std::exception_ptr) { (*sendNext)(); });
     };
     whenFinished(
-        m_database.getErrors(),
+        &m_owner, m_database.getErrors(),
         [run, sendNext](std::vector<FailedRequest> rows)
         {
             run->rows = std::move(rows);

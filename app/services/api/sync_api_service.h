@@ -3,6 +3,7 @@
 #include "services/async_helpers.h"
 
 #include <QFuture>
+#include <QObject>
 
 #include <memory>
 
@@ -34,6 +35,8 @@ private:
     Completer<void> m_next; // the follow-up run's completion
     // Expires with the service; a run's steps check it.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Owns the service's pending chains; declared last, so they go first.
+    QObject m_owner;
 };
 
 } // namespace kadenzo

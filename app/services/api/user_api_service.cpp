@@ -31,7 +31,7 @@ std::function<void(std::exception_ptr)> failThrough(UserApiService* service, Com
     return [service, completer, queueAs](std::exception_ptr error)
     {
         whenFinished(
-            service->handleError(error, queueAs), [completer]() { completer.complete(); },
+            unowned, service->handleError(error, queueAs), [completer]() { completer.complete(); },
             [completer](std::exception_ptr mapped) { completer.fail(mapped); });
     };
 }
@@ -104,7 +104,7 @@ QFuture<void> UserApiService::handleError(std::exception_ptr error, std::optiona
                 return;
             }
             whenFinished(
-                m_failedRequests.insertError(request, type),
+                &m_owner, m_failedRequests.insertError(request, type),
                 [completer, mapped]() { completer.fail(mapped); },
                 [completer, mapped](std::exception_ptr)
                 {
@@ -122,7 +122,7 @@ QFuture<User> UserApiService::storeUser(QFuture<ApiResponse> call, UserModels mo
     QPointer<DrumKitModel> drumKit(models.drumKit);
     QPointer<NotesModel> notes(models.notes);
     whenFinished(
-        call,
+        &m_owner, call,
         [this, completer, user, drumKit, notes](ApiResponse response)
         { forward(m_users.handleUserResponse(user, drumKit, notes, response.body), completer); },
         failThrough(this, completer));
@@ -132,7 +132,7 @@ QFuture<User> UserApiService::storeUser(QFuture<ApiResponse> call, UserModels mo
 QFuture<User> UserApiService::getUser(UserModels models)
 {
     Completer<User> completer;
-    QTimer::singleShot(m_userReadDelayMs, &m_timerContext,
+    QTimer::singleShot(m_userReadDelayMs, &m_owner,
                        [this, completer, models]()
                        {
                            ApiRequest request;
@@ -155,6 +155,7 @@ QFuture<void> UserApiService::updateUserDrumKit(UserModels models, DrumKitUserUp
     QPointer<DrumKitModel> drumKit(models.drumKit);
     QPointer<NotesModel> notes(models.notes);
     whenFinished(
+        &m_owner,
         m_client.authenticated().put(QStringLiteral("/users/self/drumkit"),
                                      nlohmann::ordered_json{{"id", request.id}}),
         [this, completer, user, drumKit, notes](ApiResponse response)
@@ -165,7 +166,7 @@ QFuture<void> UserApiService::updateUserDrumKit(UserModels models, DrumKitUserUp
                 return;
             }
             whenFinished(
-                m_users.handleUserResponse(user, drumKit, notes, response.body),
+                &m_owner, m_users.handleUserResponse(user, drumKit, notes, response.body),
                 [completer](User) { completer.complete(); },
                 [completer](std::exception_ptr error) { completer.fail(error); });
         },
@@ -181,7 +182,7 @@ QFuture<void> UserApiService::uploadPhoto(UserModels models, const QByteArray& j
     request.file = MultipartFile{"picture", QStringLiteral("picture.jpg"), "image/jpeg", jpeg};
     Completer<void> completer;
     whenFinished(
-        storeUser(m_client.authenticated().request(request), models),
+        &m_owner, storeUser(m_client.authenticated().request(request), models),
         [completer](User) { completer.complete(); },
         [completer](std::exception_ptr error) { completer.fail(error); });
     return completer.future();
@@ -191,6 +192,7 @@ QFuture<void> UserApiService::removePhoto(UserModels models)
 {
     Completer<void> completer;
     whenFinished(
+        &m_owner,
         storeUser(m_client.authenticated().deleteRequest(QStringLiteral("/users/self/profile")), models),
         [completer](User) { completer.complete(); },
         [completer](std::exception_ptr error) { completer.fail(error); });
@@ -201,7 +203,7 @@ QFuture<void> UserApiService::sendFeedback(const nlohmann::ordered_json& feedbac
 {
     Completer<void> completer;
     whenFinished(
-        m_client.authenticated().post(QStringLiteral("/users/self/send-feedback"), feedback),
+        &m_owner, m_client.authenticated().post(QStringLiteral("/users/self/send-feedback"), feedback),
         [completer](ApiResponse) { completer.complete(); },
         [completer](std::exception_ptr error) { completer.fail(error); });
     return completer.future();
@@ -211,7 +213,7 @@ QFuture<bool> UserApiService::sendSurvey(const nlohmann::ordered_json& survey)
 {
     Completer<bool> completer;
     whenFinished(
-        m_client.authenticated().post(QStringLiteral("/users/self/finish-survey"), survey),
+        &m_owner, m_client.authenticated().post(QStringLiteral("/users/self/finish-survey"), survey),
         [completer](ApiResponse response)
         {
             if (!response.body.is_boolean())
@@ -230,7 +232,7 @@ QFuture<void> UserApiService::fetchAllData(UserModels models, CourseModel* cours
 {
     Completer<void> completer;
     whenFinished(
-        getUser(models),
+        &m_owner, getUser(models),
         [this, completer, courses](User)
         {
             auto remaining = std::make_shared<int>(2);
@@ -251,7 +253,7 @@ QFuture<void> UserApiService::fetchAllData(UserModels models, CourseModel* cours
             };
             for (const CourseCall& call : {m_getCourses, m_getTooltips})
             {
-                whenFinished(call ? call(courses) : QtFuture::makeReadyFuture(), settle,
+                whenFinished(&m_owner, call ? call(courses) : QtFuture::makeReadyFuture(), settle,
                              [settle, failure](std::exception_ptr error)
                              {
                                  if (!*failure)

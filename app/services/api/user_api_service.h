@@ -98,8 +98,9 @@ private:
     CourseCall m_getCourses;
     CourseCall m_getTooltips;
     int m_userReadDelayMs = 1000;
-    // The delayed user read's timer goes with the service.
-    QObject m_timerContext;
+    // Owns the delayed user read's timer and the service's pending chains;
+    // declared last, so they go first.
+    QObject m_owner;
 };
 
 } // namespace kadenzo

@@ -28,27 +28,6 @@ namespace kadenzo
 namespace
 {
 
-using Step = std::function<QFuture<void>()>;
-
-// Runs the steps one after the other; the first failure stops the run.
-void runSteps(std::shared_ptr<std::vector<Step>> steps, std::size_t index, Completer<void> completer)
-{
-    if (index >= steps->size())
-    {
-        completer.complete();
-        return;
-    }
-    whenFinished((*steps)[index](), [steps, index, completer]() { runSteps(steps, index + 1, completer); },
-                 [completer](std::exception_ptr error) { completer.fail(error); });
-}
-
-QFuture<void> runSteps(std::vector<Step> steps)
-{
-    Completer<void> completer;
-    runSteps(std::make_shared<std::vector<Step>>(std::move(steps)), 0, completer);
-    return completer.future();
-}
-
 // A users row map for an INSERT or UPDATE: column names and values.
 void bindRow(const nlohmann::ordered_json& row, std::vector<std::string>& columns,
              std::vector<SqlValue>& values)
@@ -149,7 +128,7 @@ QFuture<User> UserDatabaseService::handleUserResponse(UserModel* user, DrumKitMo
     QPointer<DrumKitModel> kitModel(drumKit);
     QPointer<NotesModel> notesModel(notes);
     whenFinished(
-        written,
+        &m_owner, written,
         [this, completer, stored, userModel, kitModel, notesModel]()
         {
             updateUserModel(userModel, kitModel, notesModel);
@@ -166,7 +145,7 @@ QFuture<void> UserDatabaseService::updateUserModel(UserModel* user, DrumKitModel
     QPointer<NotesModel> notesModel(notes);
     Completer<void> completer;
     whenFinished(
-        getUserFromDatabase(),
+        &m_owner, getUserFromDatabase(),
         [completer, userModel, kitModel, notesModel](std::optional<User> row)
         {
             if (row && userModel)
@@ -179,7 +158,7 @@ QFuture<void> UserDatabaseService::updateUserModel(UserModel* user, DrumKitModel
                 return;
             }
             whenFinished(
-                kitModel->fetchDataFromDatabase(),
+                kitModel, kitModel->fetchDataFromDatabase(),
                 [completer, kitModel, notesModel]()
                 {
                     if (notesModel && kitModel)
@@ -263,7 +242,7 @@ QFuture<void> UserDatabaseService::updateUserDrumKit(UserModel* user, DrumKitMod
         });
     Completer<void> completer;
     whenFinished(
-        recorded,
+        &m_owner, recorded,
         [this, completer, userModel, kitModel, notesModel, positionModel](bool found)
         {
             if (!found)
@@ -283,7 +262,7 @@ QFuture<void> UserDatabaseService::loadSelectedKit(PositionModel* position)
     QPointer<PositionModel> positionModel(position);
     Completer<void> completer;
     whenFinished(
-        m_deps.libraries.getSelectedLibrarySounds(),
+        &m_owner, m_deps.libraries.getSelectedLibrarySounds(),
         [this, completer, positionModel](QString sounds)
         {
             if (m_deps.native.loadInstruments)
@@ -291,7 +270,7 @@ QFuture<void> UserDatabaseService::loadSelectedKit(PositionModel* position)
                 m_deps.native.loadInstruments(sounds);
             }
             whenFinished(
-                m_deps.drumKits.getSelectedDrumKit(),
+                &m_owner, m_deps.drumKits.getSelectedDrumKit(),
                 [this, completer, positionModel](QString layout)
                 {
                     if (positionModel)
@@ -318,7 +297,7 @@ QFuture<void> UserDatabaseService::clearUserState(UserModel* user, DrumKitModel*
     QPointer<DrumKitModel> kitModel(drumKit);
     QPointer<PositionModel> positionModel(position);
     QPointer<FollowModel> followModel(follow);
-    std::vector<Step> steps;
+    std::vector<AsyncStep> steps;
     // The user, kit and course tables emptied and the kits seeded, in one transaction.
     steps.push_back([this] { return m_deps.database.deleteTablesAndSeed(); });
     // Queued requests belong to the account that made them.
@@ -368,7 +347,7 @@ QFuture<void> UserDatabaseService::clearUserState(UserModel* user, DrumKitModel*
             return QtFuture::makeReadyFuture();
         });
     steps.push_back([this, positionModel] { return loadSelectedKit(positionModel); });
-    return runSteps(std::move(steps));
+    return runInOrder(&m_owner, std::move(steps));
 }
 
 } // namespace kadenzo

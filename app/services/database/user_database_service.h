@@ -3,6 +3,7 @@
 #include "models/database/user.h"
 
 #include <QFuture>
+#include <QObject>
 #include <QString>
 
 #include <nlohmann/json.hpp>
@@ -84,6 +85,8 @@ public:
 
 private:
     Dependencies m_deps;
+    // Owns the service's pending chains; declared last, so they go first.
+    QObject m_owner;
 };
 
 } // namespace kadenzo

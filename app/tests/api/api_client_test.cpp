@@ -314,6 +314,102 @@ TEST_F(ApiClientTest, TheLogHoldsNoHeaderBodyTokenOrCode)
         EXPECT_FALSE(all.contains(QLatin1String(secret))) << secret;
 }
 
+TEST_F(ApiClientTest, TheLogShowsRoutesWithoutIdsOrSearchTextsUnlessAsked)
+{
+    const struct
+    {
+        const char* path;
+        const char* logged;
+    } cases[] = {
+        {"/users/self/search/ringo%20starr/0", "GET /users/self/search/{}/{}"},
+        {"/users/4711/followers/2", "GET /users/{}/followers/{}"},
+        {"/users/self/profile", "GET /users/self/profile"},
+        {"/tracking/week?start=1&end=2&timezone=Europe%2FVienna", "GET /tracking/{}"},
+        {"/unknown/4711/x", "GET /unknown/…"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        m_server.Route(c.path, answer(200, "{}"));
+        LogCapture log("kadenzo.api", true);
+        await(api().plain().get(QString::fromLatin1(c.path)));
+        const QString all = log.lines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(all.contains(QString::fromUtf8(c.logged))) << all.toStdString();
+        for (const char* data : {"ringo", "4711", "week", "Vienna", "start"})
+            EXPECT_FALSE(all.contains(QLatin1String(data))) << data;
+    }
+
+    qputenv("KADENZO_API_LOG_PATHS", "1");
+    LogCapture log("kadenzo.api", true);
+    await(api().plain().get(QStringLiteral("/users/4711/followers/2")));
+    qunsetenv("KADENZO_API_LOG_PATHS");
+    EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("GET /users/4711/followers/2")));
+}
+
+// Arrays and objects nested deeper than the limit are not decoded (nor
+// copied, which recurses), as if the answer were malformed.
+TEST_F(ApiClientTest, AnAnswerNestedTooDeeplyIsNotDecoded)
+{
+    const auto nested = [](int depth, const QByteArray& inner = QByteArray())
+    { return QByteArray(depth, '[') + inner + QByteArray(depth, ']'); };
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+        bool decoded;
+    } cases[] = {
+        {"at the limit", nested(ApiResponse::kMaxAnswerDepth), true},
+        {"one beyond", nested(ApiResponse::kMaxAnswerDepth + 1), false},
+        {"objects beyond", QByteArray("{\"a\":").repeated(128) + "{}" + QByteArray(128, '}'), false},
+        {"100,000 deep", nested(100000), false},
+        {"brackets in a string", nested(2, "\"[[[[\\\"]]]" + QByteArray(200, '[') + "\""), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_server.Route("/electronic-drum-kits", answer(200, c.body));
+        const ApiResponse response = await(api().plain().get(QStringLiteral("/electronic-drum-kits")));
+        EXPECT_EQ(response.body.is_array(), c.decoded);
+        EXPECT_EQ(response.body.is_null(), !c.decoded);
+        EXPECT_EQ(response.rawBody.size(), c.body.size());
+    }
+}
+
+// Every call's answer has a size limit (the firmware image its own): an
+// answer over it is cut off as soon as its length is known, never held whole.
+TEST_F(ApiClientTest, AnAnswerOverItsSizeLimitFailsWithoutBeingHeld)
+{
+    const qint64 limit = ApiRequest::kDefaultMaxBodyBytes;
+    TestHttpServer::Response slow = answer(200, QByteArray(2 * limit, 'x'));
+    slow.trickleMs = 60000; // the headers at once, the body far beyond the wait
+    slow.trickleParts = 2;
+    const struct
+    {
+        const char* name;
+        TestHttpServer::Response response;
+        bool fails;
+    } cases[] = {
+        {"at the limit", answer(200, QByteArray(limit, 'x')), false},
+        {"one byte over", answer(200, QByteArray(limit + 1, 'x')), true},
+        {"declared over, sent slowly", slow, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_server.Route("/courses", c.response);
+        QFuture<ApiResponse> call = api().plain().get(QStringLiteral("/courses"));
+        if (!c.fails)
+        {
+            EXPECT_EQ(await(call).rawBody.size(), limit);
+            continue;
+        }
+        const auto failure = failureAs<HttpFailure>(awaitFailure(call));
+        ASSERT_TRUE(failure);
+        EXPECT_FALSE(failure->response());
+        EXPECT_STREQ(failure->what(), "answer over its size limit of 16777216 bytes");
+    }
+}
+
 TEST(TokensTest, ReaderTakesAnyIsoTimeAndWriterUsesMillisecondsWithZ)
 {
     const struct

@@ -1,9 +1,12 @@
 // Completer and whenFinished, on which the services chain their calls: an
 // operation whose every Completer went before it finished, or whose future
 // was cancelled, ends as a failure for every kind of waiter, never as a
-// success without a result.
+// success without a result; a callback never runs once its owner is gone.
 #include "services/async_helpers.h"
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,15 +43,16 @@ template <typename T> QString outcome(QFuture<T> future)
 {
     auto seen = std::make_shared<std::optional<QString>>();
     auto failed = [seen](std::exception_ptr error) { *seen = describe(error); };
+    QObject owner;
     if constexpr (std::is_void_v<T>)
     {
         whenFinished(
-            future, [seen]() { *seen = QStringLiteral("done"); }, failed);
+            &owner, future, [seen]() { *seen = QStringLiteral("done"); }, failed);
     }
     else
     {
         whenFinished(
-            future, [seen](int value) { *seen = QStringLiteral("done %1").arg(value); }, failed);
+            &owner, future, [seen](int value) { *seen = QStringLiteral("done %1").arg(value); }, failed);
     }
     if (!QTest::qWaitFor([seen] { return seen->has_value(); }, 5000))
     {
@@ -168,8 +172,155 @@ TEST(AsyncHelpers, AStepThatIsDroppedEndsARunInOrder)
             ran.push_back(QStringLiteral("after"));
             return QtFuture::makeReadyFuture();
         });
-    EXPECT_EQ(outcome(runInOrder(std::move(steps))), QStringLiteral("unfinished"));
+    QObject owner;
+    EXPECT_EQ(outcome(runInOrder(&owner, std::move(steps))), QStringLiteral("unfinished"));
     EXPECT_EQ(ran, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("dropped")}));
+}
+
+// Runs the event loop until what is queued now has been delivered.
+void deliverQueued()
+{
+    bool delivered = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&delivered] { return delivered; }, 5000));
+}
+
+TEST(AsyncHelpers, NoCallbackRunsOnceItsOwnerIsGoneAndTheOperationsItHeldEnd)
+{
+    enum class Owner
+    {
+        alive,
+        goneBeforeTheResult,
+        goneBeforeTheCall,
+    };
+    const struct
+    {
+        const char* name;
+        Owner owner;
+        bool succeeds;
+        const char* held; // the outcome of the operation the callbacks hold
+    } cases[] = {
+        {"alive, success", Owner::alive, true, "done 1"},
+        {"alive, failure", Owner::alive, false, "done 1"},
+        {"gone before a success", Owner::goneBeforeTheResult, true, "unfinished"},
+        {"gone before a failure", Owner::goneBeforeTheResult, false, "unfinished"},
+        {"gone before the call", Owner::goneBeforeTheCall, true, "unfinished"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_unique<QObject>();
+        QPointer<QObject> context(owner.get());
+        if (c.owner == Owner::goneBeforeTheCall)
+        {
+            owner.reset();
+        }
+        Completer<int> source;
+        Completer<int> held;
+        const QFuture<int> heldFuture = held.future();
+        int calls = 0;
+        whenFinished(
+            context, source.future(),
+            [&calls, held](int value)
+            {
+                ++calls;
+                held.complete(value);
+            },
+            [&calls, held](std::exception_ptr)
+            {
+                ++calls;
+                held.complete(1);
+            });
+        held = Completer<int>();
+        if (c.owner == Owner::goneBeforeTheResult)
+        {
+            owner.reset();
+        }
+        if (c.succeeds)
+        {
+            source.complete(1);
+        }
+        else
+        {
+            source.fail(std::make_exception_ptr(std::runtime_error("offline")));
+        }
+        EXPECT_EQ(outcome(heldFuture).toStdString(), c.held);
+        deliverQueued();
+        EXPECT_EQ(calls, c.owner == Owner::alive ? 1 : 0);
+    }
+}
+
+TEST(AsyncHelpers, ACallbackMayEndItsOwner)
+{
+    auto* owner = new QObject();
+    QPointer<QObject> watched(owner);
+    bool finished = false;
+    whenFinished(
+        owner, QtFuture::makeReadyFuture(),
+        [owner, &finished]()
+        {
+            delete owner;
+            finished = true;
+        },
+        [](std::exception_ptr) {});
+    ASSERT_TRUE(QTest::qWaitFor([&finished] { return finished; }, 5000));
+    EXPECT_TRUE(watched.isNull());
+    deliverQueued();
+}
+
+TEST(AsyncHelpers, ARunInOrderEndsWhenItsOwnerGoes)
+{
+    auto owner = std::make_unique<QObject>();
+    Completer<void> first;
+    std::vector<QString> ran;
+    std::vector<AsyncStep> steps;
+    steps.push_back(
+        [&ran, first]
+        {
+            ran.push_back(QStringLiteral("first"));
+            return first.future();
+        });
+    steps.push_back(
+        [&ran]
+        {
+            ran.push_back(QStringLiteral("second"));
+            return QtFuture::makeReadyFuture();
+        });
+    const QFuture<void> run = runInOrder(owner.get(), std::move(steps));
+    owner.reset();
+    first.complete();
+    EXPECT_EQ(outcome(run), QStringLiteral("unfinished"));
+    deliverQueued();
+    EXPECT_EQ(ran, std::vector<QString>{QStringLiteral("first")});
+}
+
+// Counts its copies.
+struct Counted
+{
+    static inline int copies = 0;
+    Counted() = default;
+    Counted(const Counted&) { ++copies; }
+    Counted(Counted&&) noexcept = default;
+    Counted& operator=(const Counted&)
+    {
+        ++copies;
+        return *this;
+    }
+    Counted& operator=(Counted&&) noexcept = default;
+};
+
+TEST(AsyncHelpers, AResultIsMovedToItsCallbackNotCopied)
+{
+    QObject owner;
+    Completer<Counted> completer;
+    bool received = false;
+    whenFinished(
+        &owner, completer.future(), [&received](Counted) { received = true; }, [](std::exception_ptr) {});
+    completer.complete(Counted());
+    Counted::copies = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&received] { return received; }, 5000));
+    EXPECT_EQ(Counted::copies, 0);
 }
 
 } // namespace

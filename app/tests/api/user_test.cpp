@@ -191,6 +191,30 @@ TEST_F(UserTest, UpdateUserSendsEveryKeyInOrder)
         R"("followRequestNotification":null,"acceptedFollowRequestNotification":null})");
 }
 
+// The service goes (the app quits) while its call waits for the server: the
+// call ends with it, and the answer that comes later reaches nothing.
+TEST_F(UserTest, AnAnswerAfterTheServiceHasGoneReachesNothing)
+{
+    TestHttpServer::Response held =
+        answer(200, QByteArray::fromStdString(userAnswer({{"city", "Graz"}}).dump()));
+    held.hold = true;
+    m_server.Route("/users/self", held);
+    m_server.Route("/ping", answer(200, "{}"));
+    auto service = std::make_unique<UserApiService>(api(), users(), failedRequests());
+    const QFuture<User> call = service->updateUser(userModels(), UpdateUserRequest{});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_server.RequestsFor("/users/self").isEmpty(); }));
+
+    service.reset();
+    ASSERT_TRUE(call.isFinished());
+    EXPECT_TRUE(failureAs<UnfinishedOperation>(awaitFailure(call)));
+
+    m_server.ReleaseHeld();
+    // A call sent after the held answer went out.
+    await(api().plain().get(QStringLiteral("/ping")));
+    EXPECT_EQ(count("users"), 0);
+    EXPECT_FALSE(m_userModel.user());
+}
+
 TEST_F(UserTest, ThePhotoGoesAsMultipartPictureAndIsRemovedWithDelete)
 {
     const QByteArray jpeg("\xff\xd8\xff\xe0 fake jpeg bytes \xff\xd9", 24);

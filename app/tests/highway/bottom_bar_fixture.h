@@ -188,6 +188,7 @@ protected:
         text += QLatin1Char('}');
         bool done = false;
         whenFinished(
+            &sensors,
             sensors.deviceUpdated({text}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
             [&done] { done = true; }, [&done](std::exception_ptr) { done = true; });
         EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }));

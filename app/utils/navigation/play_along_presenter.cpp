@@ -107,10 +107,13 @@ public:
     }
 
 private:
+    // Each step runs while the loading model lives: the run reads the
+    // models of the registry, which go together.
     template <typename T, typename Done> void then(QFuture<T> future, Done done)
     {
         auto self = shared_from_this();
-        whenFinished(std::move(future), std::move(done), [self](std::exception_ptr) { self->fail(); });
+        whenFinished(m_loading, std::move(future), std::move(done),
+                     [self](std::exception_ptr) { self->fail(); });
     }
 
     // The chapter is fetched even when its level is stored.
@@ -267,7 +270,7 @@ private:
         }
         auto self = shared_from_this();
         whenFinished(
-            tracking->endActivityTracking(nullptr, m_sensors, m_courses),
+            m_loading, tracking->endActivityTracking(nullptr, m_sensors, m_courses),
             [self, tracking](const QList<TrackingSessionResponse>&) { self->startTracking(tracking); },
             [self, tracking](std::exception_ptr)
             {

@@ -324,7 +324,7 @@ void HighwayBottomWidget::showSensorDialog()
         }
         QPointer<HighwayBottomWidget> self(this);
         whenFinished(
-            m_services.showConnectionScreen(key, true),
+            this, m_services.showConnectionScreen(key, true),
             [self](bool)
             {
                 if (self && !self->isTutorial())
@@ -486,6 +486,7 @@ void HighwayBottomWidget::showPauseDialog(PauseDialogType kind)
                 try
                 {
                     whenFinished(
+                        this,
                         tracking->endActivityTracking(&hits, m_services.models.sensors,
                                                       m_services.models.course, std::nullopt, std::nullopt),
                         [](const QList<TrackingSessionResponse>&) {},
@@ -522,7 +523,7 @@ QFuture<void> HighwayBottomWidget::calculateAchievements()
                                                        std::nullopt, std::nullopt, m_services.models.sensors);
     Completer<void> completer;
     whenFinished(
-        done, [hits, completer] { completer.complete(); },
+        this, done, [hits, completer] { completer.complete(); },
         [hits, completer](std::exception_ptr error) { completer.fail(error); });
     return completer.future();
 }
@@ -554,7 +555,7 @@ void HighwayBottomWidget::finishExitAfterAchievements()
             self->finishExit(true);
         }
     };
-    whenFinished(calculateAchievements(), exit, [exit](std::exception_ptr) { exit(); });
+    whenFinished(this, calculateAchievements(), exit, [exit](std::exception_ptr) { exit(); });
 }
 
 void HighwayBottomWidget::finishExit(bool songEnded)

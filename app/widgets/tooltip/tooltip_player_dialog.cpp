@@ -168,7 +168,7 @@ void TooltipPlayerDialog::pressed()
         }
     };
     whenFinished(
-        dialogServices().getTooltip(int(m_tooltip.id)),
+        this, dialogServices().getTooltip(int(m_tooltip.id)),
         [refuse, model](const QByteArray& audio)
         {
             if (audio.size() < kMinimumBytes)

@@ -181,7 +181,7 @@ QFuture<QByteArray> fetch(const MediaFile& file)
     auto failed = [result](std::exception_ptr error) { result.fail(error); };
     const QDateTime at = now();
     whenFinished(
-        QtConcurrent::run([root, file, at]() { return readCached(root, file, at); }),
+        unowned, QtConcurrent::run([root, file, at]() { return readCached(root, file, at); }),
         [result, failed, root, file](std::optional<QByteArray> cached)
         {
             if (cached)
@@ -190,7 +190,7 @@ QFuture<QByteArray> fetch(const MediaFile& file)
                 return;
             }
             whenFinished(
-                SongApiService::downloadBinaryFile(file.remotePath),
+                unowned, SongApiService::downloadBinaryFile(file.remotePath),
                 [result, failed, root, file](QByteArray bytes)
                 {
                     if (bytes.isNull() || !looksLike(file.kind, bytes))
@@ -200,7 +200,7 @@ QFuture<QByteArray> fetch(const MediaFile& file)
                         return;
                     }
                     whenFinished(
-                        QtConcurrent::run([root, file, bytes]() { writeFile(root, file, bytes); }),
+                        unowned, QtConcurrent::run([root, file, bytes]() { writeFile(root, file, bytes); }),
                         [result, bytes]() { result.complete(bytes); }, failed);
                 },
                 failed);
@@ -253,11 +253,11 @@ QFuture<QByteArray> SongApiService::downloadBinaryFile(const QString& path)
     const QString address = base + path;
     Completer<QByteArray> result;
     whenFinished(
-        accessToken(),
+        unowned, accessToken(),
         [result, address](const QString& token)
         {
             whenFinished(
-                sender().downloadBinaryFileOnPlatform(address, token),
+                unowned, sender().downloadBinaryFileOnPlatform(address, token),
                 [result](QByteArray bytes) { result.complete(std::move(bytes)); },
                 [result](std::exception_ptr error) { result.fail(error); });
         },

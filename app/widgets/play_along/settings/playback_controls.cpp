@@ -256,6 +256,7 @@ void PlaybackControls::close()
             QList<NoteHit> hits = playAlong->validNoteHits();
             // Not waited for; a failure changes nothing here.
             whenFinished(
+                this,
                 tracking->endActivityTracking(&hits, m_models.sensors, m_models.course, std::nullopt,
                                               std::nullopt),
                 [](const QList<TrackingSessionResponse>&) {},

@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -102,8 +103,8 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    // What one action did: whether it was heard within 300 ms, and how far
-    // the watched pad lit meanwhile.
+    // What one action did: whether it was heard within 300 ms of the JACK
+    // server's audio, and how far the watched pad lit meanwhile.
     struct Outcome
     {
         bool heard = false;
@@ -111,12 +112,17 @@ protected:
     };
 
     // Waits for a quiet output, sends `key` to the window and watches pad
-    // `pad` (-1: none) for 400 ms.
-    Outcome pressKey(char key, int pad = -1)
+    // `pad` (-1: none), which `lights` says should light.
+    Outcome pressKey(char key, int pad, bool lights)
     {
-        return after([this, key] { QTest::keyClick(window->windowHandle(), key); }, pad);
+        return after([this, key] { QTest::keyClick(window->windowHandle(), key); }, pad, lights);
     }
-    Outcome after(const std::function<void()>& action, int pad = -1)
+    // Runs `action` and watches until the server has played 300 ms of audio
+    // after it and, when pad `pad` `lights`, until it has lit or 5 s have
+    // passed. The pad's flash rises and falls on the wall clock within
+    // a few steps of its timer, so it is read after every pass of the event
+    // loop: a busy machine cannot hide a step between two readings.
+    Outcome after(const std::function<void()>& action, int pad, bool lights)
     {
         const std::size_t quiet = std::size_t(0.15 / capture->periodSeconds()) + 1;
         EXPECT_TRUE(WaitFor(
@@ -127,14 +133,23 @@ protected:
             },
             5000))
             << "the output does not fall silent";
+        const std::size_t window = std::size_t(0.3 / capture->periodSeconds()) + 1;
         const std::size_t before = capture->periods();
         Outcome outcome;
         action();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 400)
+        QTimer wake; // a pass of the loop at least every 5 ms
+        wake.start(5);
+        QElapsedTimer limit;
+        limit.start();
+        while (capture->periods() < before + window ||
+               (pad >= 0 && lights && outcome.flash == 0.0 && limit.elapsed() < 5000))
         {
-            QTest::qWait(5);
+            if (limit.elapsed() > 20000)
+            {
+                ADD_FAILURE() << "the JACK server stands still";
+                break;
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (pad >= 0)
             {
                 outcome.flash = std::max(outcome.flash, flashOf(pads, pad));
@@ -195,7 +210,7 @@ TEST_F(FingerDrummingEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
          {Case{'5', 0, true}, Case{'z', 6, true}, Case{'y', 6, false}, Case{'q', -1, false}})
     {
         SCOPED_TRACE(std::string(1, test.key));
-        const Outcome outcome = pressKey(test.key, test.pad);
+        const Outcome outcome = pressKey(test.key, test.pad, test.sounds);
         EXPECT_EQ(outcome.heard, test.sounds);
         if (test.pad >= 0)
         {
@@ -211,12 +226,12 @@ TEST_F(FingerDrummingEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
             QTest::mousePress(pads, Qt::LeftButton, Qt::NoModifier, snare);
             QTest::mouseRelease(pads, Qt::LeftButton, Qt::NoModifier, snare);
         },
-        9);
+        9, true);
     EXPECT_TRUE(click.heard) << "no sound after a click on a pad";
     EXPECT_GT(click.flash, 0.0);
 
     QTest::keyClick(window->windowHandle(), '5');
-    QTest::qWait(60);
+    EXPECT_TRUE(WaitFor([&] { return flashOf(pads, 0) > 0.0; }, 5000));
     QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
     EXPECT_TRUE(
         window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/finger_drumming_end_to_end.png")));

@@ -60,8 +60,7 @@ TEST_F(TempoEndToEnd, EightyPercentPlaysTheSongAtEightyPercentOfRealTime)
     // Song seconds per second of the server's audio over 3 s of it.
     auto measureRate = [&]()
     {
-        const SongRate measured = measureSongRate(
-            *duration, [&] { return capture.audioSeconds(); }, 3.0);
+        const SongRate measured = measureSongRate([&] { return capture.audioSeconds(); }, 3.0);
         EXPECT_TRUE(measured.completed) << "the JACK server stands still";
         EXPECT_GE(measured.reports, 8u) << "the library reports every 200 ms";
         return measured.rate;

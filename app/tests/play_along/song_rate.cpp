@@ -1,6 +1,6 @@
 #include "song_rate.h"
 
-#include "models/state/duration_model.h"
+#include "library_posts.h"
 
 #include <QTest>
 
@@ -9,22 +9,29 @@
 namespace kadenzo::test
 {
 
-SongRate measureSongRate(DurationModel& duration, const std::function<double()>& audioClock, double audioSeconds,
-                         int timeoutMs)
+SongRate measureSongRate(const std::function<double()>& audioClock, double audioSeconds, int timeoutMs)
 {
     struct Report
     {
         double seconds;
         double position;
     };
+    // Written under the observer's lock on the library's thread, read here
+    // once the observer is gone.
     std::vector<Report> reports;
-    const QMetaObject::Connection listener =
-        QObject::connect(&duration, &StateModel::changed, &duration,
-                         [&] { reports.push_back({audioClock(), duration.position()}); });
     const double end = audioClock() + audioSeconds;
     SongRate result;
-    result.completed = QTest::qWaitFor([&] { return audioClock() >= end; }, timeoutMs);
-    QObject::disconnect(listener);
+    {
+        const LibraryPostObserver observer(
+            [&](const QVariantList& message)
+            {
+                if (message.size() >= 2 && message[0].toString() == QLatin1String("musicTimeUpdated"))
+                {
+                    reports.push_back({audioClock(), message[1].toDouble()});
+                }
+            });
+        result.completed = QTest::qWaitFor([&] { return audioClock() >= end; }, timeoutMs);
+    }
     result.reports = reports.size();
     if (reports.size() < 3)
     {

@@ -6,11 +6,6 @@
 #include <cstddef>
 #include <functional>
 
-namespace kadenzo
-{
-class DurationModel;
-}
-
 namespace kadenzo::test
 {
 
@@ -29,9 +24,12 @@ struct SongRate
 };
 
 // Runs the event loop while the server's clock (`audioClock`, in seconds)
-// advances by `audioSeconds`, pairing every change of `duration` (the
-// library's position reports) with that clock's reading when it arrives.
-SongRate measureSongRate(DurationModel& duration, const std::function<double()>& audioClock, double audioSeconds,
+// advances by `audioSeconds`, pairing the position of every
+// "musicTimeUpdated" the library posts with that clock's reading at the
+// moment of the post, on the library's thread (see LibraryPostObserver): the
+// UI thread receives the reports too late on a busy machine to pair them
+// there. `audioClock` is called on that thread too.
+SongRate measureSongRate(const std::function<double()>& audioClock, double audioSeconds,
                          int timeoutMs = 60000);
 
 } // namespace kadenzo::test

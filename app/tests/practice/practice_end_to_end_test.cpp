@@ -81,8 +81,7 @@ TEST_F(PracticeEndToEnd, GuidedStartPlaysTheFirstLoopAtSevenTenthsOfTheTempo)
     EXPECT_NEAR(*songClock.loopLength(), 4.0, 0.01);
 
     // Song seconds per second of the server's audio, over 2 s of it.
-    const SongRate measured = measureSongRate(
-        songClock, [&] { return capture.audioSeconds(); }, 2.0);
+    const SongRate measured = measureSongRate([&] { return capture.audioSeconds(); }, 2.0);
     library.sender().stopSong();
     ASSERT_TRUE(measured.completed) << "the JACK server stands still";
     ASSERT_GT(measured.to, measured.from) << "the song did not advance (or wrapped)";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "glintel/native_api.h"
+
 #include <QFuture>
 #include <QString>
 
@@ -25,6 +27,9 @@ struct InteropEnvironment
     // The app's end of the host messenger and the runtime's native ports.
     glintel::BinaryMessenger* messenger = nullptr;
     glintel::NativePorts* nativePorts = nullptr;
+    // The native-API table handed to the library; unset for the runtime's
+    // own (glintel::NativePorts::lumoApi()).
+    const LumoApi* lumoApi = nullptr;
     // Absolute path of the native library; empty for the program's folder.
     QString libraryPath;
     ModelRegistry* models = nullptr;

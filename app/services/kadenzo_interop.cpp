@@ -156,7 +156,8 @@ bool KadenzoInterop::initNativeMessaging()
         return false;
     }
     auto initialize = reinterpret_cast<InitializeLumoApiFunction>(m_library.symbol(kInitializeLumoApi));
-    const int64_t status = initialize(glintel::NativePorts::lumoApi());
+    const int64_t status =
+        initialize(m_environment.lumoApi ? m_environment.lumoApi : glintel::NativePorts::lumoApi());
     if (status != 0)
     {
         qCWarning(lcInterop) << "Failed to initialize Lumo API:" << qlonglong(status);

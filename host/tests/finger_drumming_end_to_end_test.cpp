@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -102,21 +103,30 @@ protected:
     }
     void TearDown() override { window.reset(); }
 
-    // What one action did: whether it was heard within 300 ms, and how far
-    // the watched pad lit meanwhile.
+    // What one action did: the server's period when it ran, whether it was
+    // heard within 300 ms of the server's audio, and how far the watched
+    // pads lit meanwhile.
     struct Outcome
     {
+        std::size_t start = 0;
         bool heard = false;
         double flash = 0.0;
+        double otherFlash = 0.0;
     };
 
     // Waits for a quiet output, sends `key` to the window and watches pad
-    // `pad` (-1: none) for 400 ms.
-    Outcome pressKey(char key, int pad = -1)
+    // `pad` (-1: none), which `lights` says should light, and pad `other`
+    // (-1: none).
+    Outcome pressKey(char key, int pad, bool lights, int other = -1)
     {
-        return after([this, key] { QTest::keyClick(window->windowHandle(), key); }, pad);
+        return after([this, key] { QTest::keyClick(window->windowHandle(), key); }, pad, lights, other);
     }
-    Outcome after(const std::function<void()>& action, int pad = -1)
+    // Runs `action` and watches until the server has played 300 ms of audio
+    // after it and, when pad `pad` `lights`, until it has lit or 5 s have
+    // passed. The pads' flash rises and falls on the wall clock within
+    // a few steps of its timer, so it is read after every pass of the event
+    // loop: a busy machine cannot hide a step between two readings.
+    Outcome after(const std::function<void()>& action, int pad, bool lights, int other = -1)
     {
         const std::size_t quiet = std::size_t(0.15 / capture->periodSeconds()) + 1;
         EXPECT_TRUE(WaitFor(
@@ -127,17 +137,31 @@ protected:
             },
             5000))
             << "the output does not fall silent";
+        const std::size_t window = std::size_t(0.3 / capture->periodSeconds()) + 1;
         const std::size_t before = capture->periods();
         Outcome outcome;
+        outcome.start = before;
         action();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 400)
+        QTimer wake; // a pass of the loop at least every 5 ms
+        wake.start(5);
+        QElapsedTimer limit;
+        limit.start();
+        while (capture->periods() < before + window ||
+               (pad >= 0 && lights && outcome.flash == 0.0 && limit.elapsed() < 5000))
         {
-            QTest::qWait(5);
+            if (limit.elapsed() > 20000)
+            {
+                ADD_FAILURE() << "the JACK server stands still";
+                break;
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (pad >= 0)
             {
                 outcome.flash = std::max(outcome.flash, flashOf(pads, pad));
+            }
+            if (other >= 0)
+            {
+                outcome.otherFlash = std::max(outcome.otherFlash, flashOf(pads, other));
             }
         }
         const auto onset = kadenzo::test::onsetAfter(*capture, before, kSound);
@@ -184,23 +208,34 @@ TEST_F(FingerDrummingEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
 
     // "5": the first key, the Standard kit's note 50 (pad 0): it lights its
     // pad and sounds. "z": the seventh key on a German keyboard, the closed
-    // hi-hat (42, pad 6). "y" and "q" are no pad keys of this layout.
+    // hi-hat (42, pad 6).
     struct Case
     {
         char key;
         int pad;
-        bool sounds;
     };
-    for (const Case& test :
-         {Case{'5', 0, true}, Case{'z', 6, true}, Case{'y', 6, false}, Case{'q', -1, false}})
+    for (const Case& test : {Case{'5', 0}, Case{'z', 6}})
     {
         SCOPED_TRACE(std::string(1, test.key));
-        const Outcome outcome = pressKey(test.key, test.pad);
-        EXPECT_EQ(outcome.heard, test.sounds);
-        if (test.pad >= 0)
-        {
-            EXPECT_EQ(outcome.flash > 0.0, test.sounds) << outcome.flash;
-        }
+        const Outcome outcome = pressKey(test.key, test.pad, true);
+        EXPECT_TRUE(outcome.heard);
+        EXPECT_GT(outcome.flash, 0.0);
+    }
+    // "y" and "q" are no pad keys of this layout: nothing lights or sounds.
+    // "5" pressed after each is the sync point: keys reach the app, and its
+    // hits the library, in order, so once "5" has lit its pad and been heard
+    // whatever the earlier key did has happened.
+    for (const Case& test : {Case{'y', 6}, Case{'q', -1}})
+    {
+        SCOPED_TRACE(std::string(1, test.key));
+        const Outcome silent = pressKey(test.key, test.pad, false);
+        const Outcome known = pressKey('5', 0, true, test.pad);
+        ASSERT_TRUE(known.heard) << "no sound after \"5\"";
+        ASSERT_GT(known.flash, 0.0);
+        const auto onset = kadenzo::test::onsetAfter(*capture, silent.start, kSound);
+        ASSERT_TRUE(onset.has_value());
+        EXPECT_GE(*onset, known.start) << "a sound before \"5\"";
+        EXPECT_EQ(std::max(silent.flash, known.otherFlash), 0.0);
     }
 
     // A click on the snare's pad (grid place 9).
@@ -211,12 +246,12 @@ TEST_F(FingerDrummingEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
             QTest::mousePress(pads, Qt::LeftButton, Qt::NoModifier, snare);
             QTest::mouseRelease(pads, Qt::LeftButton, Qt::NoModifier, snare);
         },
-        9);
+        9, true);
     EXPECT_TRUE(click.heard) << "no sound after a click on a pad";
     EXPECT_GT(click.flash, 0.0);
 
     QTest::keyClick(window->windowHandle(), '5');
-    QTest::qWait(60);
+    EXPECT_TRUE(WaitFor([&] { return flashOf(pads, 0) > 0.0; }, 5000));
     QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
     EXPECT_TRUE(
         window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/finger_drumming_end_to_end.png")));

@@ -1,5 +1,7 @@
 #include "bridge_fixture.h"
 
+#include "library_posts.h"
+
 #include <QCoreApplication>
 #include <QTest>
 
@@ -44,7 +46,9 @@ KadenzoInterop& BridgeFixture::startReady()
 
 testing::AssertionResult BridgeFixture::startRealLibrary(const char* libraryPath)
 {
+    environment.lumoApi = LibraryPostObserver::observedLumoApi();
     KadenzoInterop& bridge = start(QString::fromUtf8(libraryPath));
+    environment.lumoApi = nullptr;
     if (!bridge.isLibraryUsable())
     {
         return testing::AssertionFailure() << "the native library " << libraryPath << " is not usable";

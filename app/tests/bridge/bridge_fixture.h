@@ -36,7 +36,9 @@ protected:
     KadenzoInterop& startReady();
     // Creates the bridge on the real native library at `libraryPath` (an
     // end-to-end test's KADENZO_LIBRARY_PATH) and waits, at most 15 s, for
-    // its "setupComplete". On success the bridge is `*interop`.
+    // its "setupComplete". On success the bridge is `*interop`. The library
+    // posts through LibraryPostObserver's table, so a test can watch its
+    // messages as they are posted.
     testing::AssertionResult startRealLibrary(const char* libraryPath);
     // Posts one event from the fake and lets it arrive.
     void post(const QVariantList& event);

@@ -16,6 +16,7 @@ JackCapture::JackCapture()
     }
     m_inputs[0] = jack_port_register(m_client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     m_inputs[1] = jack_port_register(m_client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    m_rate = double(jack_get_sample_rate(m_client));
     m_peaks.assign(std::size_t(jack_get_sample_rate(m_client)) * 20 / jack_get_buffer_size(m_client), 0.0f);
     jack_set_process_callback(m_client, &JackCapture::process, this);
     jack_activate(m_client);
@@ -33,6 +34,11 @@ JackCapture::~JackCapture()
 double JackCapture::periodSeconds() const
 {
     return double(jack_get_buffer_size(m_client)) / jack_get_sample_rate(m_client);
+}
+
+double JackCapture::audioSeconds() const
+{
+    return double(m_frames.load(std::memory_order_acquire)) / m_rate;
 }
 
 std::set<std::string> JackCapture::outputClients() const
@@ -73,6 +79,7 @@ int JackCapture::connectNewOutputs(const std::set<std::string>& known)
 int JackCapture::process(jack_nframes_t frames, void* self)
 {
     auto* capture = static_cast<JackCapture*>(self);
+    capture->m_frames.fetch_add(frames, std::memory_order_release);
     const std::size_t index = capture->m_count.load(std::memory_order_relaxed);
     if (index >= capture->m_peaks.size())
     {

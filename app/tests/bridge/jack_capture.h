@@ -5,6 +5,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@ namespace kadenzo::test
 
 // A JACK client of the test that listens to the output ports this process's
 // audio device registered, and keeps the peak of every period (20 s at
-// most). The peaks are written on JACK's process thread and read on the
-// test's.
+// most). It also counts the frames the server has handed it: the server's
+// own clock, which a busy machine slows against the wall clock, so that
+// rates of what the library plays are measured against it. The peaks and
+// the count are written on JACK's process thread and read on the test's.
 class JackCapture : public OutputCapture
 {
 public:
@@ -26,6 +29,9 @@ public:
     double periodSeconds() const override;
     std::size_t periods() const override { return m_count.load(std::memory_order_acquire); }
     float periodPeak(std::size_t index) const override { return m_peaks[index]; }
+    // Seconds of audio the server has run through its graph since this
+    // client was activated (every period counts, captured or not).
+    double audioSeconds() const;
 
     // The clients that offer audio outputs, but for the server and this one.
     std::set<std::string> outputClients() const;
@@ -40,6 +46,8 @@ private:
     jack_port_t* m_inputs[2] = {nullptr, nullptr};
     std::vector<float> m_peaks;
     std::atomic<std::size_t> m_count{0};
+    std::atomic<std::uint64_t> m_frames{0};
+    double m_rate = 44100.0;
 };
 
 } // namespace kadenzo::test

@@ -1,8 +1,11 @@
 // Free practice on the real native library, into the test runner's JACK
 // dummy server: paused, 80 % chosen on the tempo sheet and played again,
-// the library's position reports advance at 0.8 of real time.
+// the library's position reports advance at 0.8 of the song's own tempo,
+// both measured against the server's clock.
 #include "bottom_bar_fixture.h"
+#include "jack_capture.h"
 #include "jack_server.h"
+#include "song_rate.h"
 
 #include "support/test_songs.h"
 #include "widgets/image_button.h"
@@ -10,7 +13,6 @@
 #include "widgets/play_along/settings/playback_controls.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -34,7 +36,8 @@ protected:
 
 TEST_F(TempoEndToEnd, EightyPercentPlaysTheSongAtEightyPercentOfRealTime)
 {
-    ASSERT_TRUE(jackServerIsRunning()) << missingJackServerMessage();
+    JackCapture capture;
+    ASSERT_TRUE(capture.isOpen()) << missingJackServerMessage();
     const QByteArray midi = testSongFile("midi.mid");
     const QByteArray instruments = testSongFile("instruments.mp3");
     ASSERT_FALSE(midi.isEmpty());
@@ -54,53 +57,21 @@ TEST_F(TempoEndToEnd, EightyPercentPlaysTheSongAtEightyPercentOfRealTime)
     ASSERT_TRUE(QTest::qWaitFor([&]() { return duration->duration() > 7.9; }, 15000)) << "track not loaded";
     show();
 
-    // Song seconds per real second over `ms` of playing, from the
-    // library's reports (the first two left out while the player settles).
-    auto measureRate = [&](int ms)
+    // Song seconds per second of the server's audio over 3 s of it.
+    auto measureRate = [&]()
     {
-        struct Report
-        {
-            double seconds;
-            double position;
-        };
-        std::vector<Report> reports;
-        QElapsedTimer elapsed;
-        elapsed.start();
-        const QMetaObject::Connection listener =
-            QObject::connect(duration.get(), &StateModel::changed, duration.get(),
-                             [&]() {
-                                 reports.push_back({elapsed.nsecsElapsed() / 1e9, duration->position()});
-                             });
-        QTest::qWait(ms);
-        QObject::disconnect(listener);
-        EXPECT_GE(reports.size(), 8u) << "the library reports every 200 ms";
-        if (reports.size() < 3)
-        {
-            return 0.0;
-        }
-        // The least-squares slope, so that no single late report decides.
-        double meanT = 0.0;
-        double meanP = 0.0;
-        const std::size_t n = reports.size() - 2;
-        for (std::size_t i = 2; i < reports.size(); ++i)
-        {
-            meanT += reports[i].seconds / double(n);
-            meanP += reports[i].position / double(n);
-        }
-        double covariance = 0.0;
-        double variance = 0.0;
-        for (std::size_t i = 2; i < reports.size(); ++i)
-        {
-            covariance += (reports[i].seconds - meanT) * (reports[i].position - meanP);
-            variance += (reports[i].seconds - meanT) * (reports[i].seconds - meanT);
-        }
-        return variance > 0.0 ? covariance / variance : 0.0;
+        const SongRate measured = measureSongRate([&] { return capture.audioSeconds(); }, 3.0);
+        EXPECT_TRUE(measured.completed) << "the JACK server stands still";
+        EXPECT_GE(measured.reports, 8u) << "the library reports every 200 ms";
+        return measured.rate;
     };
 
     // Playing from the start at the song's tempo, then the learner pauses.
     playback->startPlaying();
-    QTest::qWait(1000); // the player warms up
-    const double songTempo = measureRate(3000);
+    const double started = capture.audioSeconds();
+    // The player warms up for a second of audio.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capture.audioSeconds() > started + 1.0; }, 30000));
+    const double songTempo = measureRate();
     playback->togglePressed(duration.get(), model.get());
     clock.advance(PlaybackControls::kAnimationMs);
     ASSERT_EQ(bar->controls()->height(), PlaybackControls::kOpenHeight);
@@ -118,11 +89,10 @@ TEST_F(TempoEndToEnd, EightyPercentPlaysTheSongAtEightyPercentOfRealTime)
     QTest::mouseClick(bar->controls()->playButton(), Qt::LeftButton);
     ASSERT_EQ(playback->state(), PlaybackType::countdown);
     playback->startPlaying();
-    const double chosenTempo = measureRate(3000);
+    const double chosenTempo = measureRate();
     bridge.sender().stopSong();
 
-    // The dummy sink's clock may run a little slow against the wall clock:
-    // the song's own tempo is the measure.
+    // The song's own tempo is the measure for the chosen one.
     EXPECT_NEAR(songTempo, 1.0, 0.15);
     EXPECT_NEAR(chosenTempo / songTempo, 0.8, 0.06) << chosenTempo << " against " << songTempo;
 }

@@ -1,14 +1,16 @@
 // A guided start on the real native library (the test runner's JACK dummy
 // server): the session screen is pushed with the path's first loop selected,
-// and the library plays that section at 0.7 of the song's speed.
+// and the library plays that section at 0.7 of the song's speed, measured
+// against the server's clock.
+#include "jack_capture.h"
 #include "jack_server.h"
 #include "practice_fixture.h"
+#include "song_rate.h"
 #include "test_midi_file.h"
 
 #include "models/state/duration_model.h"
 #include "models/state/playback_model.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -22,7 +24,8 @@ using PracticeEndToEnd = PracticeFixture;
 
 TEST_F(PracticeEndToEnd, GuidedStartPlaysTheFirstLoopAtSevenTenthsOfTheTempo)
 {
-    ASSERT_TRUE(jackServerIsRunning()) << missingJackServerMessage();
+    JackCapture capture;
+    ASSERT_TRUE(capture.isOpen()) << missingJackServerMessage();
     ASSERT_TRUE(startRealLibrary(KADENZO_LIBRARY_PATH));
     KadenzoInterop& library = *interop;
     bridge();
@@ -77,16 +80,12 @@ TEST_F(PracticeEndToEnd, GuidedStartPlaysTheFirstLoopAtSevenTenthsOfTheTempo)
     EXPECT_NEAR(*songClock.loopStart(), 0.0, 0.01);
     EXPECT_NEAR(*songClock.loopLength(), 4.0, 0.01);
 
-    // Song seconds per second of real time, over about 2 s of the loop.
-    const double from = songClock.position();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QTest::qWait(2000);
-    const double to = songClock.position();
-    const double seconds = elapsed.elapsed() / 1000.0;
+    // Song seconds per second of the server's audio, over 2 s of it.
+    const SongRate measured = measureSongRate([&] { return capture.audioSeconds(); }, 2.0);
     library.sender().stopSong();
-    ASSERT_GT(to, from) << "the song did not advance (or wrapped)";
-    EXPECT_NEAR((to - from) / seconds, 0.7, 0.12);
+    ASSERT_TRUE(measured.completed) << "the JACK server stands still";
+    ASSERT_GT(measured.to, measured.from) << "the song did not advance (or wrapped)";
+    EXPECT_NEAR(measured.rate, 0.7, 0.12);
     screenshot(screen, QStringLiteral("practice_end_to_end"));
     closeSession();
 }

@@ -87,11 +87,16 @@ TEST_F(SongMediaEndToEnd, ALoadedSessionHoldsTheSongAndPlaysItsTrack)
     EXPECT_NEAR(song.tempoMap()[0].bpm, 120.0, 0.001);
     EXPECT_EQ(song.getMidiSections().size(), 2);
 
+    // The library decodes the track on a thread of its own and reports its
+    // length once it is in place; a song started before would not play it.
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return session->duration->duration() > 0.0; }, 15000))
+        << "the instrumental track was not loaded";
+    EXPECT_NEAR(session->duration->duration(), 8.0, 0.1); // the instrumental track's length
+
     interop->sender().playSong();
     const bool reported = QTest::qWaitFor([&]() { return session->duration->position() > 0.3; }, 10000);
     interop->sender().stopSong();
     ASSERT_TRUE(reported) << "no musicTimeUpdated while playing";
-    EXPECT_NEAR(session->duration->duration(), 8.0, 0.1); // the instrumental track's length
 }
 
 } // namespace

@@ -2,15 +2,17 @@
 // stream (all 128 voices busy) and a 16th-note groove offline, beside the
 // FluidSynth program rendering the same note streams from the same font.
 //
-//   kadenzo_drum_sound_bench [seconds-of-audio]
+//   kadenzo_drum_sound_bench [seconds-of-audio] [--smoke]
 // Run it on one core: taskset -c 0 kadenzo_drum_sound_bench
 #include "audio/kadenzo_synth.h"
 #include "audio/sample_loader.h"
 #include "drum_sound/standard_kit.h"
 #include "samples/sample_catalogue.h"
+#include "support/smoke.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -162,7 +164,11 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const bool smoke = bench::takeSmokeFlag(argc, argv);
+    const double seconds = smoke ? 1.0 : argc > 1 ? std::atof(argv[1]) : 60.0;
+    // The smoke run: each step once.
+    const int runs = smoke ? 1 : 3;
+    bool sane = true;
 
     KadenzoSynth synth;
     synth.initialise();
@@ -170,7 +176,7 @@ int main(int argc, char** argv)
     // Library load: loadInstruments of the Standard kit to progress 1.0.
     const auto list = juce::String(test::instrumentList(SampleLibrary::standard));
     std::vector<double> loads;
-    for (int run = 0; run < 5; ++run)
+    for (int run = 0; run < (smoke ? 1 : 5); ++run)
     {
         SampleLoader loader;
         LoadTimer timer;
@@ -187,6 +193,7 @@ int main(int argc, char** argv)
         "over %zu runs; %d sounds\n",
         median(loads) * 1000, *std::min_element(loads.begin(), loads.end()) * 1000,
         *std::max_element(loads.begin(), loads.end()) * 1000, loads.size(), synth.getNumSounds());
+    sane = bench::smokeCheck(synth.getNumSounds() > 0 && median(loads) > 0.0, "the kit did not load") && sane;
 
     // A device rate change: the call returns at once (the thread that
     // restarts the device), the sounds are resampled on the rate thread.
@@ -196,7 +203,8 @@ int main(int argc, char** argv)
         const auto cpuStart = std::clock();
         synth.setPlaybackRate(newRate);
         const auto returned = Clock::now();
-        synth.waitUntilSoundsMatchRate(60000);
+        sane =
+            bench::smokeCheck(synth.waitUntilSoundsMatchRate(60000), "the sounds were not resampled") && sane;
         std::printf("Rate change to %.0f Hz with the Standard kit loaded: the call returns in %.3f ms; "
                     "sounds resampled on the rate thread after %.0f ms (%.0f ms CPU)\n",
                     newRate, std::chrono::duration<double>(returned - start).count() * 1000,
@@ -216,7 +224,7 @@ int main(int argc, char** argv)
     {
         std::vector<double> factors;
         RenderFigure figure{};
-        for (int run = 0; run < 3; ++run)
+        for (int run = 0; run < runs; ++run)
         {
             figure = renderOffline(synth, s.hits, seconds);
             factors.push_back(figure.realTimeFactor);
@@ -229,7 +237,7 @@ int main(int argc, char** argv)
         if (writeMidi(s.hits, midi))
         {
             std::vector<double> times;
-            for (int run = 0; run < 3; ++run)
+            for (int run = 0; run < runs; ++run)
                 times.push_back(timeFluidSynth(midi, wav));
             const double t = median(times);
             theirs = t > 0 ? seconds / t : -1.0;
@@ -241,6 +249,9 @@ int main(int argc, char** argv)
                     "fluidsynth -ni -F %.1fx; ratio %.1f\n",
                     s.name, seconds, s.hits.size(), ours, figure.meanVoices, figure.maxVoices, theirs,
                     theirs > 0 ? ours / theirs : 0.0);
+        sane = bench::smokeCheck(std::isfinite(ours) && ours > 0.0 && figure.maxVoices > 0,
+                                 "nothing was rendered") &&
+               bench::smokeCheck(theirs > 0.0, "fluidsynth did not render the stream") && sane;
     }
-    return 0;
+    return smoke && !sane ? 1 : 0;
 }

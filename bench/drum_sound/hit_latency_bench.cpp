@@ -3,9 +3,10 @@
 // client connected to that port stamps the block that carries it when JACK
 // hands the block on (JACK clock), plus the sample's place in the block.
 //
-//   kadenzo_hit_latency_bench [hits]
+//   kadenzo_hit_latency_bench [hits] [--smoke]
 // Needs a running JACK server (the test runner's: dummy driver, 128 frames).
 #include "support/library_output.h"
+#include "support/smoke.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,13 +21,15 @@ extern "C" void playNote(int);
 
 int main(int argc, char** argv)
 {
-    const int hits = argc > 1 ? std::atoi(argv[1]) : 200;
+    const bool smoke = bench::takeSmokeFlag(argc, argv);
+    const int hits = smoke ? 3 : argc > 1 ? std::atoi(argv[1]) : 200;
 
     bench::JackOutputProbe probe("kadenzo_latency_probe");
     if (!bench::startLibraryHeardBy(probe) || !bench::loadStandardKit())
         return 1;
 
     std::vector<double> latencies; // microseconds
+    int unheard = 0;
     for (int hit = 0; hit < hits; ++hit)
     {
         probe.waitForSilence();
@@ -36,6 +39,7 @@ int main(int argc, char** argv)
         if (!probe.waitForOnset(500ms))
         {
             std::fprintf(stderr, "hit %d not heard\n", hit);
+            ++unheard;
             continue;
         }
         latencies.push_back(static_cast<double>(static_cast<long long>(probe.getOnset() - start)));
@@ -43,6 +47,9 @@ int main(int argc, char** argv)
     }
     if (latencies.empty())
         return 1;
+    if (smoke &&
+        !(bench::smokeCheck(unheard == 0, "a hit was not heard") && bench::saneLatencies(latencies, 5.0e5)))
+        std::_Exit(1); // the library's threads live until the process ends
 
     std::printf(
         "Hit-to-sound (playNote to first non-zero output sample), %zu hits, JACK %u frames at %.0f Hz:\n",

@@ -11,10 +11,12 @@
 // and a run of 200 presses takes about eight minutes; progress goes to
 // stderr.
 //
-//   kadenzo_key_to_sound_bench [presses]
+//   kadenzo_key_to_sound_bench [presses] [--smoke]
+// The smoke run times two presses and two direct calls.
 // Needs a running JACK server (the test runner's: dummy driver, 128 frames).
 #include "glintel_window.h"
 #include "support/jack_output_probe.h"
+#include "support/smoke.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,9 +119,10 @@ int main(int argc, char** argv)
         qputenv(variable, path.toUtf8());
     }
     qputenv("XKB_DEFAULT_LAYOUT", "us");
+    const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const int presses = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int presses = smoke ? 2 : argc > 1 ? std::atoi(argv[1]) : 200;
     {
         // The guide was done and finger drumming is on.
         QSettings preferences(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
@@ -243,6 +246,14 @@ int main(int argc, char** argv)
         std::printf("%d hits not timed: the output did not fall silent before them\n", neverSilent);
     }
     kadenzo::bench::printLatencies(direct, probe.getSampleRate());
+    if (smoke &&
+        !(kadenzo::bench::smokeCheck(missedKeys == 0 && missedDirect == 0 && neverSilent == 0,
+                                     "a press or a call was not timed") &&
+          kadenzo::bench::saneLatencies(keys, 5.0e5) && kadenzo::bench::saneLatencies(direct, 5.0e5)))
+    {
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
     std::sort(keys.begin(), keys.end());
     std::sort(direct.begin(), direct.end());
     const auto at = [](const std::vector<double>& values, double q)

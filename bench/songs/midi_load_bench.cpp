@@ -99,17 +99,24 @@ std::size_t clicks(const char* label, const TempoList& tempos, const TimeSignatu
 
 int main(int argc, char** argv)
 {
-    // The smoke run: the same files, checked for what was read.
+    // The smoke run: files a tenth the size, checked for what was read.
     const bool smoke = bench::takeSmokeFlag(argc, argv);
-    const auto plain = load("100,000 notes, one tempo", drumFile(100000, false));
-    const auto overlapping = load("100,000 overlapping notes", overlappingFile(100000));
-    const auto song = load("100,000 notes, 25,000 tempo changes", drumFile(100000, true));
-    const auto mapClicks = clicks("clicks over 25,000 tempo changes", song.tempos, song.signatures, 2000.0);
+    const int notes = smoke ? 10000 : 100000;
+    const auto plain =
+        load(smoke ? "10,000 notes, one tempo" : "100,000 notes, one tempo", drumFile(notes, false));
+    const auto overlapping =
+        load(smoke ? "10,000 overlapping notes" : "100,000 overlapping notes", overlappingFile(notes));
+    const auto song =
+        load(smoke ? "10,000 notes, 2,500 tempo changes" : "100,000 notes, 25,000 tempo changes",
+             drumFile(notes, true));
+    const auto mapClicks =
+        clicks(smoke ? "clicks over 2,500 tempo changes" : "clicks over 25,000 tempo changes", song.tempos,
+               song.signatures, smoke ? 200.0 : 2000.0);
     const auto fastClicks = clicks("clicks at 1e9 bpm over 24 hours", {{0.0, 1.0e9}}, {}, 24 * 3600.0);
     if (smoke &&
-        !(bench::smokeCheck(plain.notes == 100000 && overlapping.notes == 100000 && song.notes == 100000,
+        !(bench::smokeCheck(plain.notes == notes && overlapping.notes == notes && song.notes == notes,
                             "a file's notes were not all read") &&
-          bench::smokeCheck(song.tempos.size() >= 25000, "the tempo changes were not read") &&
+          bench::smokeCheck(int(song.tempos.size()) >= notes / 4, "the tempo changes were not read") &&
           bench::smokeCheck(mapClicks > 0 && fastClicks > 0, "no clicks were built")))
         return 1;
     return 0;

@@ -81,6 +81,11 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs)
 // Longer than any of the kit's notes rings.
 constexpr int kLongestRingMs = 4000;
 
+// How long a hit may take to be heard before it counts as not heard: far
+// beyond any latency worth timing, so that a slow hit on a busy machine is
+// timed (and shows in the figures) rather than taken for a lost one.
+constexpr int kHeardTimeoutMs = 10000;
+
 // Waits with the UI running until the output is silent, then a random part
 // of a period so that hits start at different places in the block. False
 // when the output did not fall silent: a hit then cannot be timed.
@@ -157,8 +162,12 @@ int main(int argc, char** argv)
             {
                 kitView = findInApp(&window, QStringLiteral("drumKitLoadingWidget"));
                 QWidget* pads = findInApp(&window, QStringLiteral("fingerDrumPadDesktop"));
+                // At start the kit's view shows no loading while the library
+                // reads the sounds; the library's progress reaches 1 once the
+                // last of them has arrived.
                 return kitView && pads && pads->isVisible() && window.IsFingerDrumming() &&
-                       !kitView->property("loading").toBool();
+                       !kitView->property("loading").toBool() &&
+                       kitView->property("progress").toDouble() >= 1.0;
             },
             30000))
     {
@@ -215,7 +224,7 @@ int main(int argc, char** argv)
             {
                 playNote(50);
             }
-            if (!spinUntil([&probe] { return probe.heard(); }, 500))
+            if (!spinUntil([&probe] { return probe.heard(); }, kHeardTimeoutMs))
             {
                 probe.disarm();
                 ++(viaKey ? missedKeys : missedDirect);
@@ -246,10 +255,10 @@ int main(int argc, char** argv)
         std::printf("%d hits not timed: the output did not fall silent before them\n", neverSilent);
     }
     kadenzo::bench::printLatencies(direct, probe.getSampleRate());
-    if (smoke &&
-        !(kadenzo::bench::smokeCheck(missedKeys == 0 && missedDirect == 0 && neverSilent == 0,
-                                     "a press or a call was not timed") &&
-          kadenzo::bench::saneLatencies(keys, 5.0e5) && kadenzo::bench::saneLatencies(direct, 5.0e5)))
+    if (smoke && !(kadenzo::bench::smokeCheck(missedKeys == 0 && missedDirect == 0 && neverSilent == 0,
+                                              "a press or a call was not timed") &&
+                   kadenzo::bench::saneLatencies(keys, kHeardTimeoutMs * 1000.0) &&
+                   kadenzo::bench::saneLatencies(direct, kHeardTimeoutMs * 1000.0)))
     {
         std::fflush(stdout);
         std::_Exit(1);

@@ -112,6 +112,11 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     loadAppFonts(m_environment.assetsPath + QStringLiteral("/fonts"));
 }
 
+ScaledCanvas* AppStart::canvas() const
+{
+    return m_canvas;
+}
+
 AppStart::~AppStart()
 {
     shutdown();

@@ -71,7 +71,7 @@ public:
     ~AppStart() override;
 
     // The window's content; its owner is the caller.
-    ScaledCanvas* canvas() const { return m_canvas; }
+    ScaledCanvas* canvas() const;
     ModelRegistry& models() { return *m_models; }
     Preferences& preferences() { return *m_preferences; }
     DatabaseHandler& database() { return *m_database; }

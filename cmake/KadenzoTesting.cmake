@@ -32,7 +32,8 @@
 # A test that skips (GTEST_SKIP) fails: a missing peer is a failure.
 #
 # The app module's tests declare executable and registration in one call,
-# kadenzo_add_app_test() (KadenzoAppTest.cmake).
+# kadenzo_add_app_test() (KadenzoAppTest.cmake); the benchmarks' smoke runs
+# are registered by kadenzo_add_bench() (below).
 include_guard(GLOBAL)
 include(GoogleTest)
 
@@ -47,6 +48,42 @@ set(KADENZO_TEST_JACK_SERVER "kadenzo-test-${_kadenzo_build_hash}" CACHE STRING
     "Name of the private JACK server that the test runner starts")
 file(WRITE ${CMAKE_BINARY_DIR}/kadenzo-test-env.sh
     "# Written by CMake; read by tools/run-tests.sh.\nKADENZO_TEST_JACK_SERVER='${KADENZO_TEST_JACK_SERVER}'\n")
+
+# The environment, labels and lock of a test with its peers: offscreen Qt,
+# no ALSA devices, a closed backend port, and the runner's JACK server for
+# one that uses it. ARGN: more VAR=value entries.
+function(_kadenzo_test_peers env_out labels_out lock_out uses_jack uses_keyring)
+    set(env
+        QT_QPA_PLATFORM=offscreen
+        ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tools/alsa-no-devices.conf
+        JACK_NO_START_SERVER=1
+        JACK_NO_AUDIO_RESERVATION=1
+        # Never the real backend: a closed port on loopback. Tests that talk
+        # to a server start their own and point the client at it.
+        KADENZO_API_BASE_URL=http://127.0.0.1:9
+        KADENZO_DOWNLOAD_BASE_URL=http://127.0.0.1:9
+        KADENZO_STAGING_API_BASE_URL=http://127.0.0.1:9)
+    set(labels)
+    set(lock)
+    if(uses_jack)
+        list(APPEND env JACK_DEFAULT_SERVER=${KADENZO_TEST_JACK_SERVER})
+        list(APPEND labels jack)
+        set(lock RESOURCE_LOCK jack_server)
+    else()
+        list(APPEND env JACK_DEFAULT_SERVER=kadenzo-no-such-server)
+    endif()
+    if(uses_keyring)
+        list(APPEND labels keyring)
+    endif()
+    list(APPEND env ${ARGN})
+    if(NOT labels)
+        set(labels plain)
+    endif()
+
+    set(${env_out} "${env}" PARENT_SCOPE)
+    set(${labels_out} "${labels}" PARENT_SCOPE)
+    set(${lock_out} "${lock}" PARENT_SCOPE)
+endfunction()
 
 function(kadenzo_add_gtest target)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "ISOLATED;USES_JACK;USES_KEYRING;NO_UNITY" "TIMEOUT;REASON" "ENVIRONMENT;PARTS")
@@ -72,32 +109,7 @@ function(kadenzo_add_gtest target)
         endif()
     endif()
 
-    set(env
-        QT_QPA_PLATFORM=offscreen
-        ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tools/alsa-no-devices.conf
-        JACK_NO_START_SERVER=1
-        JACK_NO_AUDIO_RESERVATION=1
-        # Never the real backend: a closed port on loopback. Tests that talk
-        # to a server start their own and point the client at it.
-        KADENZO_API_BASE_URL=http://127.0.0.1:9
-        KADENZO_DOWNLOAD_BASE_URL=http://127.0.0.1:9
-        KADENZO_STAGING_API_BASE_URL=http://127.0.0.1:9)
-    set(labels)
-    set(lock)
-    if(ARG_USES_JACK)
-        list(APPEND env JACK_DEFAULT_SERVER=${KADENZO_TEST_JACK_SERVER})
-        list(APPEND labels jack)
-        set(lock RESOURCE_LOCK jack_server)
-    else()
-        list(APPEND env JACK_DEFAULT_SERVER=kadenzo-no-such-server)
-    endif()
-    if(ARG_USES_KEYRING)
-        list(APPEND labels keyring)
-    endif()
-    list(APPEND env ${ARG_ENVIRONMENT})
-    if(NOT labels)
-        set(labels plain)
-    endif()
+    _kadenzo_test_peers(env labels lock "${ARG_USES_JACK}" "${ARG_USES_KEYRING}" ${ARG_ENVIRONMENT})
 
     # A test never skips: one that calls GTEST_SKIP() fails.
     set(skipped "\\[  SKIPPED \\]")
@@ -133,4 +145,37 @@ function(kadenzo_add_gtest target)
             ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock}
             FAIL_REGULAR_EXPRESSION "${skipped}")
     endif()
+endfunction()
+
+# A benchmark's smoke test: kadenzo_add_bench(<target> [USES_JACK]
+# [TIMEOUT <seconds> REASON "<why>"]) registers the test <target>_smoke,
+# the benchmark run once with --smoke (bench/support/smoke.h): one short
+# round that fails when the benchmark no longer runs or measures nothing.
+# Its figures are not checked: speed is not judged on a shared machine.
+# Peers and environment as kadenzo_add_gtest() gives them.
+function(kadenzo_add_bench target)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "USES_JACK" "TIMEOUT;REASON" "")
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "kadenzo_add_bench(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
+    if(ARG_TIMEOUT AND NOT ARG_REASON)
+        message(FATAL_ERROR "kadenzo_add_bench(${target}): TIMEOUT ${ARG_TIMEOUT} needs a REASON")
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT ${KADENZO_TEST_TIMEOUT})
+    endif()
+    _kadenzo_test_peers(env labels lock "${ARG_USES_JACK}" FALSE)
+    list(APPEND labels bench)
+    add_test(NAME ${target}_smoke COMMAND ${target} --smoke)
+    set_tests_properties(${target}_smoke PROPERTIES
+        ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock})
+endfunction()
+
+# The test that every header of the tree compiles on its own
+# (tools/check-headers.sh), with the commands of this build's units. Called
+# once, after every target is declared.
+function(kadenzo_add_header_check)
+    add_test(NAME kadenzo_headers_compile_alone
+        COMMAND sh ${PROJECT_SOURCE_DIR}/tools/check-headers.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(kadenzo_headers_compile_alone PROPERTIES LABELS plain TIMEOUT ${KADENZO_TEST_TIMEOUT})
 endfunction()

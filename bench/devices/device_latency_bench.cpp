@@ -8,7 +8,7 @@
 // end is stamped by a probe client connected to the library's output port,
 // as in the playNote benchmark.
 //
-//   kadenzo_device_latency_bench [hits]
+//   kadenzo_device_latency_bench [hits] [--smoke]
 // Needs a running JACK server (the test runner's: dummy driver, 128 frames).
 #include "devices/midi_device_handler.h"
 #include "devices/virtual_midi_port_system.h"
@@ -16,6 +16,7 @@
 #include "sim/kit_simulator.h"
 #include "support/event_recorder.h"
 #include "support/library_output.h"
+#include "support/smoke.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,8 @@ bool isNote(const test::RecordedEvent& e)
 
 int main(int argc, char** argv)
 {
-    const int hits = argc > 1 ? std::atoi(argv[1]) : 200;
+    const bool smoke = bench::takeSmokeFlag(argc, argv);
+    const int hits = smoke ? 3 : argc > 1 ? std::atoi(argv[1]) : 200;
 
     bench::JackOutputProbe probe("kadenzo_device_latency_probe");
     auto ports = std::make_shared<VirtualMidiPortSystem>();
@@ -90,6 +92,9 @@ int main(int argc, char** argv)
     }
     if (latencies.empty())
         return 1;
+    if (smoke &&
+        !(bench::smokeCheck(unheard == 0, "a hit was not heard") && bench::saneLatencies(latencies, 5.0e5)))
+        std::_Exit(1); // the library's threads live until the process ends
 
     std::printf("Device hit-to-sound (virtual port callback to first non-zero output sample), %zu hits"
                 " (%d unheard), JACK %u frames at %.0f Hz:\n",

@@ -2,15 +2,20 @@
 // stream (all 128 voices busy) and a 16th-note groove offline, beside the
 // FluidSynth program rendering the same note streams from the same font.
 //
-//   kadenzo_drum_sound_bench [seconds-of-audio]
+//   kadenzo_drum_sound_bench [seconds-of-audio] [--smoke]
+// The smoke run loads one recording per note, changes the rate once,
+// renders one second of each stream once and starts fluidsynth once, which
+// reads only the samples it plays.
 // Run it on one core: taskset -c 0 kadenzo_drum_sound_bench
 #include "audio/kadenzo_synth.h"
 #include "audio/sample_loader.h"
 #include "drum_sound/standard_kit.h"
 #include "samples/sample_catalogue.h"
+#include "support/smoke.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -141,16 +146,43 @@ bool writeMidi(const std::vector<Hit>& hits, const juce::File& file)
     return out.openedOk() && midi.writeTo(out);
 }
 
-// Seconds that `fluidsynth -ni -F out.wav` takes for the MIDI file.
-double timeFluidSynth(const juce::File& midi, const juce::File& wav)
+// Seconds that `fluidsynth -ni -F out.wav` takes for the MIDI file. With
+// `fewSamples`, fluidsynth reads only the samples that the file plays
+// rather than the whole font.
+double timeFluidSynth(const juce::File& midi, const juce::File& wav, bool fewSamples)
 {
-    const std::string command = std::string(KADENZO_FLUIDSYNTH_PROGRAM) + " -ni -q -r 44100 -F " +
+    const std::string command = std::string(KADENZO_FLUIDSYNTH_PROGRAM) + " -ni -q -r 44100" +
+                                (fewSamples ? " -o synth.dynamic-sample-loading=1" : "") + " -F " +
                                 wav.getFullPathName().toStdString() + " " KADENZO_SOUND_FONT " " +
                                 midi.getFullPathName().toStdString() + " >/dev/null 2>&1";
     const auto start = Clock::now();
     const int status = std::system(command.c_str());
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     return status == 0 ? elapsed : -1.0;
+}
+
+// The smoke run's kit: the first recording of each note of `list`, for every
+// velocity, so that every note sounds with a fraction of the kit to read and
+// resample.
+juce::String oneRecordingPerNote(const juce::String& list)
+{
+    juce::Array<juce::var> kept;
+    std::vector<int> notes;
+    const auto parsed = juce::JSON::parse(list);
+    if (const auto* entries = parsed.getArray())
+        for (const auto& entry : *entries)
+            if (const int note = entry["midi_note"];
+                std::find(notes.begin(), notes.end(), note) == notes.end())
+            {
+                notes.push_back(note);
+                if (auto* object = entry.getDynamicObject())
+                {
+                    object->setProperty("velocity_min", 1);
+                    object->setProperty("velocity_max", 127);
+                }
+                kept.add(entry);
+            }
+    return juce::JSON::toString(juce::var(kept), true);
 }
 
 double median(std::vector<double> values)
@@ -162,15 +194,20 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const bool smoke = bench::takeSmokeFlag(argc, argv);
+    const double seconds = smoke ? 1.0 : argc > 1 ? std::atof(argv[1]) : 60.0;
+    // The smoke run: each step once.
+    const int runs = smoke ? 1 : 3;
+    bool sane = true;
 
     KadenzoSynth synth;
     synth.initialise();
 
     // Library load: loadInstruments of the Standard kit to progress 1.0.
-    const auto list = juce::String(test::instrumentList(SampleLibrary::standard));
+    const auto fullList = juce::String(test::instrumentList(SampleLibrary::standard));
+    const auto list = smoke ? oneRecordingPerNote(fullList) : fullList;
     std::vector<double> loads;
-    for (int run = 0; run < 5; ++run)
+    for (int run = 0; run < (smoke ? 1 : 5); ++run)
     {
         SampleLoader loader;
         LoadTimer timer;
@@ -183,20 +220,25 @@ int main(int argc, char** argv)
         loads.push_back(std::chrono::duration<double>(timer.done - start).count());
     }
     std::printf(
-        "Library load (Standard, 244 samples, to progress 1.0): median %.0f ms, min %.0f ms, max %.0f ms "
+        "Library load (Standard, %d samples, to progress 1.0): median %.0f ms, min %.0f ms, max %.0f ms "
         "over %zu runs; %d sounds\n",
-        median(loads) * 1000, *std::min_element(loads.begin(), loads.end()) * 1000,
+        juce::JSON::parse(list).size(), median(loads) * 1000,
+        *std::min_element(loads.begin(), loads.end()) * 1000,
         *std::max_element(loads.begin(), loads.end()) * 1000, loads.size(), synth.getNumSounds());
+    sane = bench::smokeCheck(synth.getNumSounds() > 0 && median(loads) > 0.0, "the kit did not load") && sane;
 
     // A device rate change: the call returns at once (the thread that
     // restarts the device), the sounds are resampled on the rate thread.
-    for (const double newRate : {48000.0, 96000.0, 44100.0})
+    const std::vector<double> rates =
+        smoke ? std::vector<double>{48000.0} : std::vector<double>{48000.0, 96000.0, 44100.0};
+    for (const double newRate : rates)
     {
         const auto start = Clock::now();
         const auto cpuStart = std::clock();
         synth.setPlaybackRate(newRate);
         const auto returned = Clock::now();
-        synth.waitUntilSoundsMatchRate(60000);
+        sane =
+            bench::smokeCheck(synth.waitUntilSoundsMatchRate(60000), "the sounds were not resampled") && sane;
         std::printf("Rate change to %.0f Hz with the Standard kit loaded: the call returns in %.3f ms; "
                     "sounds resampled on the rate thread after %.0f ms (%.0f ms CPU)\n",
                     newRate, std::chrono::duration<double>(returned - start).count() * 1000,
@@ -212,11 +254,12 @@ int main(int argc, char** argv)
     };
     const Stream streams[] = {{"dense (128 voices busy)", denseStream(seconds)},
                               {"16th-note groove", grooveStream(seconds)}};
+    bool fluidSynthRan = false;
     for (const auto& s : streams)
     {
         std::vector<double> factors;
         RenderFigure figure{};
-        for (int run = 0; run < 3; ++run)
+        for (int run = 0; run < runs; ++run)
         {
             figure = renderOffline(synth, s.hits, seconds);
             factors.push_back(figure.realTimeFactor);
@@ -226,13 +269,17 @@ int main(int argc, char** argv)
         const auto midi = temp.getChildFile("kadenzo_bench.mid");
         const auto wav = temp.getChildFile("kadenzo_bench.wav");
         double theirs = -1.0;
-        if (writeMidi(s.hits, midi))
+        // Reading the font takes fluidsynth seconds: the smoke run starts it
+        // once.
+        if (!(smoke && fluidSynthRan) && writeMidi(s.hits, midi))
         {
             std::vector<double> times;
-            for (int run = 0; run < 3; ++run)
-                times.push_back(timeFluidSynth(midi, wav));
+            for (int run = 0; run < runs; ++run)
+                times.push_back(timeFluidSynth(midi, wav, smoke));
             const double t = median(times);
-            theirs = t > 0 ? seconds / t : -1.0;
+            theirs = t > 0 && wav.getSize() > 0 ? seconds / t : -1.0;
+            fluidSynthRan = true;
+            sane = bench::smokeCheck(theirs > 0.0, "fluidsynth did not render the stream") && sane;
         }
         midi.deleteFile();
         wav.deleteFile();
@@ -241,6 +288,9 @@ int main(int argc, char** argv)
                     "fluidsynth -ni -F %.1fx; ratio %.1f\n",
                     s.name, seconds, s.hits.size(), ours, figure.meanVoices, figure.maxVoices, theirs,
                     theirs > 0 ? ours / theirs : 0.0);
+        sane = bench::smokeCheck(std::isfinite(ours) && ours > 0.0 && figure.maxVoices > 0,
+                                 "nothing was rendered") &&
+               sane;
     }
-    return 0;
+    return smoke && !sane ? 1 : 0;
 }

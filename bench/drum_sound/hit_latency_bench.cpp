@@ -3,7 +3,7 @@
 // client connected to that port stamps the block that carries it when JACK
 // hands the block on (JACK clock), plus the sample's place in the block.
 //
-//   kadenzo_hit_latency_bench [hits] [busy threads]
+//   kadenzo_hit_latency_bench [hits] [busy threads] [--smoke]
 // Needs a running JACK server (the test runner's: dummy driver, 128 frames;
 // JACK_DEFAULT_SERVER names another one). With busy threads, each of them
 // burns the CPU and between bursts sends the library the operations that
@@ -11,6 +11,7 @@
 // kit has), kit assignments, volumes and tempo changes. The xruns that JACK
 // reports while the hits are measured are counted.
 #include "support/library_output.h"
+#include "support/smoke.h"
 
 #include <atomic>
 #include <cmath>
@@ -93,8 +94,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    const int hits = argc > 1 ? std::atoi(argv[1]) : 200;
-    const int busy = argc > 2 ? std::atoi(argv[2]) : 0;
+    const bool smoke = bench::takeSmokeFlag(argc, argv);
+    const int hits = smoke ? 3 : argc > 1 ? std::atoi(argv[1]) : 200;
+    const int busy = !smoke && argc > 2 ? std::atoi(argv[2]) : 0;
 
     bench::JackOutputProbe probe("kadenzo_latency_probe");
     if (!bench::startLibraryHeardBy(probe) || !bench::loadStandardKit())
@@ -102,6 +104,7 @@ int main(int argc, char** argv)
 
     std::vector<double> latencies; // microseconds
     int xruns = 0;
+    int unheard = 0;
     {
         BusyThreads load(busy);
         const int xrunsBefore = probe.getXruns();
@@ -114,6 +117,7 @@ int main(int argc, char** argv)
             if (!probe.waitForOnset(500ms))
             {
                 std::fprintf(stderr, "hit %d not heard\n", hit);
+                ++unheard;
                 continue;
             }
             latencies.push_back(static_cast<double>(static_cast<long long>(probe.getOnset() - start)));
@@ -123,6 +127,9 @@ int main(int argc, char** argv)
     }
     if (latencies.empty())
         return 1;
+    if (smoke &&
+        !(bench::smokeCheck(unheard == 0, "a hit was not heard") && bench::saneLatencies(latencies, 5.0e5)))
+        std::_Exit(1); // the library's threads live until the process ends
 
     std::printf(
         "Hit-to-sound (playNote to first non-zero output sample), %zu hits, JACK %u frames at %.0f Hz, "

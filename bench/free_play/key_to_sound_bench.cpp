@@ -11,10 +11,12 @@
 // and a run of 200 presses takes about eight minutes; progress goes to
 // stderr.
 //
-//   kadenzo_key_to_sound_bench [presses]
+//   kadenzo_key_to_sound_bench [presses] [--smoke]
+// The smoke run times two presses and two direct calls.
 // Needs a running JACK server (the test runner's: dummy driver, 128 frames).
 #include "glintel_window.h"
 #include "support/jack_output_probe.h"
+#include "support/smoke.h"
 
 #include <QApplication>
 #include <QDir>
@@ -79,6 +81,11 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs)
 // Longer than any of the kit's notes rings.
 constexpr int kLongestRingMs = 4000;
 
+// How long a hit may take to be heard before it counts as not heard: far
+// beyond any latency worth timing, so that a slow hit on a busy machine is
+// timed (and shows in the figures) rather than taken for a lost one.
+constexpr int kHeardTimeoutMs = 10000;
+
 // Waits with the UI running until the output is silent, then a random part
 // of a period so that hits start at different places in the block. False
 // when the output did not fall silent: a hit then cannot be timed.
@@ -117,9 +124,10 @@ int main(int argc, char** argv)
         qputenv(variable, path.toUtf8());
     }
     qputenv("XKB_DEFAULT_LAYOUT", "us");
+    const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const int presses = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int presses = smoke ? 2 : argc > 1 ? std::atoi(argv[1]) : 200;
     {
         // The guide was done and finger drumming is on.
         QSettings preferences(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
@@ -154,8 +162,12 @@ int main(int argc, char** argv)
             {
                 kitView = findInApp(&window, QStringLiteral("drumKitLoadingWidget"));
                 QWidget* pads = findInApp(&window, QStringLiteral("fingerDrumPadDesktop"));
+                // At start the kit's view shows no loading while the library
+                // reads the sounds; the library's progress reaches 1 once the
+                // last of them has arrived.
                 return kitView && pads && pads->isVisible() && window.IsFingerDrumming() &&
-                       !kitView->property("loading").toBool();
+                       !kitView->property("loading").toBool() &&
+                       kitView->property("progress").toDouble() >= 1.0;
             },
             30000))
     {
@@ -212,7 +224,7 @@ int main(int argc, char** argv)
             {
                 playNote(50);
             }
-            if (!spinUntil([&probe] { return probe.heard(); }, 500))
+            if (!spinUntil([&probe] { return probe.heard(); }, kHeardTimeoutMs))
             {
                 probe.disarm();
                 ++(viaKey ? missedKeys : missedDirect);
@@ -243,6 +255,14 @@ int main(int argc, char** argv)
         std::printf("%d hits not timed: the output did not fall silent before them\n", neverSilent);
     }
     kadenzo::bench::printLatencies(direct, probe.getSampleRate());
+    if (smoke && !(kadenzo::bench::smokeCheck(missedKeys == 0 && missedDirect == 0 && neverSilent == 0,
+                                              "a press or a call was not timed") &&
+                   kadenzo::bench::saneLatencies(keys, kHeardTimeoutMs * 1000.0) &&
+                   kadenzo::bench::saneLatencies(direct, kHeardTimeoutMs * 1000.0)))
+    {
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
     std::sort(keys.begin(), keys.end());
     std::sort(direct.begin(), direct.end());
     const auto at = [](const std::vector<double>& values, double q)

@@ -7,6 +7,7 @@
 #include "models/state/duration_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
+#include "support/google_benchmark.h"
 #include "utils/painters/highway_transform.h"
 #include "utils/painters/note_highway_index.h"
 #include "utils/painters/note_highway_painter.h"
@@ -369,8 +370,5 @@ int main(int argc, char** argv)
             return saveOrCompareFrames(argument.mid(17), true);
         }
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kadenzo::bench::runGoogleBenchmarks(argc, argv);
 }

@@ -1,10 +1,11 @@
 // Idle cost of the library: starts it as the app module does, leaves it
 // alone, and prints per thread the CPU time and the wake-ups (voluntary
 // context switches) per second, and the process total.
-// Usage: kadenzo_idle_bench [seconds, default 30]
+// Usage: kadenzo_idle_bench [seconds, default 30] [--smoke]
 // Without an audio server: JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=none
 // ALSA_CONFIG_PATH=tools/alsa-no-devices.conf
 #include "support/library_rig.h"
+#include "support/smoke.h"
 
 #include <chrono>
 #include <cstdio>
@@ -81,7 +82,8 @@ std::map<int, ThreadFigures> sample()
 
 int main(int argc, char** argv)
 {
-    const int seconds = argc > 1 ? std::atoi(argv[1]) : 30;
+    const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
+    const int seconds = smoke ? 1 : argc > 1 ? std::atoi(argv[1]) : 30;
     if (!startLibrary(1))
     {
         std::fprintf(stderr, "the library did not start\n");
@@ -109,5 +111,9 @@ int main(int argc, char** argv)
     }
     std::printf("%-20s %12.2f\n", "process", 1000.0 * totalCpu / elapsed);
     std::fflush(stdout);
+    // The library's threads are there beside this one, and were counted.
+    if (smoke && !kadenzo::bench::smokeCheck(after.size() > 1 && before.size() > 1 && totalCpu >= 0.0,
+                                             "no thread of the library was sampled"))
+        std::_Exit(1);
     std::_Exit(0); // the library's threads live until the process ends
 }

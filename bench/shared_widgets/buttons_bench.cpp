@@ -1,7 +1,8 @@
 // A page of 20 shadowed buttons (five styles, four sizes) repainted in
 // full, offscreen at ratio 1 and 2 (goal: 4 ms a repaint). The first paint
 // makes the shadows; every later one reuses them, which the blur count
-// printed beside the figures shows.
+// printed beside the figures shows. `--smoke`: one repaint at each ratio.
+#include "support/smoke.h"
 #include "widgets/box_shadow.h"
 #include "widgets/kadenzo_button.h"
 
@@ -17,6 +18,7 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication application(argc, argv);
     using kadenzo::KadenzoButton;
     using Style = kadenzo::KadenzoButtonStyle;
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     std::printf("first show %.2f ms: %d blurred shadow pixmaps for 20 buttons of 5 styles and 4 sizes\n",
                 shown.nsecsElapsed() / 1e6, kadenzo::BoxShadowPainter::blurCount());
+    bool sane = kadenzo::bench::smokeCheck(kadenzo::BoxShadowPainter::blurCount() > 0, "no shadow was drawn");
 
     for (double ratio : {1.0, 2.0})
     {
@@ -48,7 +51,8 @@ int main(int argc, char** argv)
         page.render(&image);
 
         std::vector<double> times;
-        for (int run = 0; run < 200; ++run)
+        const int runs = smoke ? 1 : 200;
+        for (int run = 0; run < runs; ++run)
         {
             QElapsedTimer timer;
             timer.start();
@@ -58,9 +62,11 @@ int main(int argc, char** argv)
         std::sort(times.begin(), times.end());
         const int blursLater = kadenzo::BoxShadowPainter::blurCount() - blursBefore;
         std::printf(
-            "image at ratio %.0f: repaint median %.3f ms, p95 %.3f ms, max %.3f ms (%d new blurs in 201 "
+            "image at ratio %.0f: repaint median %.3f ms, p95 %.3f ms, max %.3f ms (%d new blurs in %d "
             "repaints; goal 4 ms at ratio 1)\n",
-            ratio, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), blursLater);
+            ratio, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), blursLater,
+            runs + 1);
+        sane = kadenzo::bench::smokeCheck(times.front() > 0.0, "a repaint took no time") && sane;
     }
-    return 0;
+    return smoke && !sane ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 // sixteenths with 3000 hits in the session, every note, beam, tuplet and
 // hairpin drawn and coloured by its hit.
 #include "models/state/play_along_model.h"
+#include "support/google_benchmark.h"
 #include "utils/painters/sheet_music_item_index.h"
 #include "utils/painters/sheet_music_notes.h"
 #include "utils/painters/sheet_music_painter.h"
@@ -114,8 +115,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     QFontDatabase::addApplicationFont(QStringLiteral(KADENZO_SCORE_FONT_DIR "/MScoreBC.otf"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kadenzo::bench::runGoogleBenchmarks(argc, argv);
 }

@@ -3,12 +3,16 @@
 // the shell drawn at ratio 1.1 (goal 8 ms).
 //
 // Each start runs in a child process of its own (the app module keeps its
-// state for the process), on a temporary profile that the first, unmeasured
-// start creates and takes through the first-run guide.
+// state for the process), on a temporary profile whose preferences say the
+// first-run guide was done; the first, unmeasured start creates the
+// database.
+//
+//   kadenzo_shell_bench [--smoke]
+// `--smoke`: one measured start and two repaints.
 #include "glintel/engine.h"
 #include "glintel/project.h"
+#include "support/smoke.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -16,6 +20,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,9 +79,18 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// One start: prints "start <ms>" and, once the shell shows, "repaint <ms>".
-int runChild(bool finishGuide)
+// One start: prints "start <ms>" and, once the shell shows, "repaint
+// <median ms> <max ms>" over `repaintCount` repaints. The first start marks
+// the guide as done, as a finished guide leaves it, before it starts.
+int runChild(bool first, int repaintCount)
 {
+    if (first)
+    {
+        QSettings preferences(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                                  QStringLiteral("/preferences.ini"),
+                              QSettings::IniFormat);
+        preferences.setValue(QStringLiteral("tried_onboarding"), QStringLiteral("true"));
+    }
     QElapsedTimer clock;
     clock.start();
     glintel::Engine engine{glintel::Project(QStringLiteral("data"))};
@@ -92,28 +107,21 @@ int runChild(bool finishGuide)
     canvas->resize(1000, 700); // drawn at 1 / 1.1
     FirstFrame frame(canvas);
     canvas->show();
-    if (!QTest::qWaitFor([&frame] { return frame.seen; }, 10000))
+    if (!QTest::qWaitFor([&frame] { return frame.seen; }, 30000))
     {
+        std::fprintf(stderr, "no first frame of the app\n");
         return 1;
     }
     std::printf("start %.2f\n", clock.nsecsElapsed() / 1e6);
-    if (finishGuide)
-    {
-        if (auto* done = appRoot(canvas)->findChild<QAbstractButton*>(QStringLiteral("placeholderAction")))
-        {
-            done->click();
-        }
-        QTest::qWait(200);
-        return 0;
-    }
     if (!QTest::qWaitFor(
-            [canvas] { return appRoot(canvas)->findChild<QWidget*>(QStringLiteral("TabBarWidget")); }, 5000))
+            [canvas] { return appRoot(canvas)->findChild<QWidget*>(QStringLiteral("TabBarWidget")); }, 30000))
     {
+        std::fprintf(stderr, "the shell's tab bar did not show\n");
         return 1;
     }
     QTest::qWait(100);
     std::vector<double> repaints;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < repaintCount; ++i)
     {
         QElapsedTimer one;
         one.start();
@@ -131,29 +139,38 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    const int repaintCount = smoke ? 2 : 200;
     if (arguments.contains(QStringLiteral("--child")))
     {
-        return runChild(arguments.contains(QStringLiteral("--finish-guide")));
+        return runChild(arguments.contains(QStringLiteral("--first")), repaintCount);
     }
 
     QTemporaryDir profile;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
-    auto child = [&environment](const QStringList& extra)
+    // A child's output; what it said on stderr goes on to ours.
+    auto child = [&environment, smoke](const QStringList& extra)
     {
         QProcess process;
         process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(),
-                      QStringList{QStringLiteral("--child")} + extra);
-        process.waitForFinished(60000);
+                      QStringList{QStringLiteral("--child")} + extra +
+                          (smoke ? QStringList{QStringLiteral("--smoke")} : QStringList{}));
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+        {
+            std::fprintf(stderr, "a start failed (exit code %d)\n", process.exitCode());
+        }
         return QString::fromUtf8(process.readAllStandardOutput());
     };
-    child({QStringLiteral("--finish-guide")}); // creates the database and ends the guide
+    child({QStringLiteral("--first")}); // creates the database
 
-    constexpr int kRuns = 10;
+    const int kRuns = smoke ? 1 : 10;
     std::vector<double> starts;
     std::vector<double> repaintMedians;
     std::vector<double> repaintMaxima;
@@ -176,6 +193,12 @@ int main(int argc, char** argv)
     if (starts.empty() || repaintMedians.empty())
     {
         std::fprintf(stderr, "the app did not start\n");
+        return 1;
+    }
+    if (smoke &&
+        !kadenzo::bench::smokeCheck(int(starts.size()) == kRuns && int(repaintMedians.size()) == kRuns,
+                                    "a start was not measured"))
+    {
         return 1;
     }
     std::printf("entry point to first frame (existing database), %d starts: median %.1f ms, max %.1f ms "

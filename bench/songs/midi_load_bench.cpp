@@ -4,10 +4,11 @@
 //   3. the first file with a tempo change on every sixteenth (25,000 changes);
 //   4. the metronome's click list over that tempo map, and over a tempo of
 //      a billion bpm on a 24-hour song (cut at 1000 bpm and the list bound).
-// Usage: kadenzo_midi_load_bench
+// Usage: kadenzo_midi_load_bench [--smoke]
 #include "audio/metronome.h"
 #include "audio/midi_handler.h"
 #include "songs/song_fixtures.h"
+#include "support/smoke.h"
 
 #include <chrono>
 #include <cstdio>
@@ -83,7 +84,8 @@ Counter load(const char* label, const SharedBytes& bytes)
     return counter;
 }
 
-void clicks(const char* label, const TempoList& tempos, const TimeSignatureList& signatures, double length)
+std::size_t clicks(const char* label, const TempoList& tempos, const TimeSignatureList& signatures,
+                   double length)
 {
     Metronome m(std::unique_ptr<Metronome::Timer>{});
     m.setTempoMap(tempos, signatures);
@@ -91,15 +93,31 @@ void clicks(const char* label, const TempoList& tempos, const TimeSignatureList&
     const auto start = Clock::now();
     m.buildClicks();
     std::printf("%-48s %8.1f ms  (%zu clicks)\n", label, millisSince(start), m.getClicks().size());
+    return m.getClicks().size();
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    load("100,000 notes, one tempo", drumFile(100000, false));
-    load("100,000 overlapping notes", overlappingFile(100000));
-    const auto song = load("100,000 notes, 25,000 tempo changes", drumFile(100000, true));
-    clicks("clicks over 25,000 tempo changes", song.tempos, song.signatures, 2000.0);
-    clicks("clicks at 1e9 bpm over 24 hours", {{0.0, 1.0e9}}, {}, 24 * 3600.0);
+    // The smoke run: files a tenth the size, checked for what was read.
+    const bool smoke = bench::takeSmokeFlag(argc, argv);
+    const int notes = smoke ? 10000 : 100000;
+    const auto plain =
+        load(smoke ? "10,000 notes, one tempo" : "100,000 notes, one tempo", drumFile(notes, false));
+    const auto overlapping =
+        load(smoke ? "10,000 overlapping notes" : "100,000 overlapping notes", overlappingFile(notes));
+    const auto song =
+        load(smoke ? "10,000 notes, 2,500 tempo changes" : "100,000 notes, 25,000 tempo changes",
+             drumFile(notes, true));
+    const auto mapClicks =
+        clicks(smoke ? "clicks over 2,500 tempo changes" : "clicks over 25,000 tempo changes", song.tempos,
+               song.signatures, smoke ? 200.0 : 2000.0);
+    const auto fastClicks = clicks("clicks at 1e9 bpm over 24 hours", {{0.0, 1.0e9}}, {}, 24 * 3600.0);
+    if (smoke &&
+        !(bench::smokeCheck(plain.notes == notes && overlapping.notes == notes && song.notes == notes,
+                            "a file's notes were not all read") &&
+          bench::smokeCheck(int(song.tempos.size()) >= notes / 4, "the tempo changes were not read") &&
+          bench::smokeCheck(mapClicks > 0 && fastClicks > 0, "no clicks were built")))
+        return 1;
     return 0;
 }

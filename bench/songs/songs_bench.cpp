@@ -6,12 +6,14 @@
 //      along the way, and the heap allocations inside the audio callback
 //      (counted by the program's own malloc; not in sanitized builds);
 //   3. metronome drift (trend of click time against song position) and jitter.
-// Usage: kadenzo_songs_bench [seconds of playback, default 300]
+// Usage: kadenzo_songs_bench [seconds of playback, default 300] [--smoke]
+// The smoke run plays 4 seconds of a 10-second track, the section for one.
 #include "drum_sound/test_sounds.h"
 #include "interface/interface_state.h"
 #include "interface/user_action_handler.h"
 #include "songs/song_fixtures.h"
 #include "support/library_rig.h"
+#include "support/smoke.h"
 #if KADENZO_COUNT_ALLOCATIONS
 #include "support/allocation_counter.h"
 #endif
@@ -151,13 +153,16 @@ public:
 
 int main(int argc, char** argv)
 {
-    const double playSeconds = argc > 1 ? std::atof(argv[1]) : 300.0;
+    const bool smoke = bench::takeSmokeFlag(argc, argv);
+    const double playSeconds = smoke ? 4.0 : argc > 1 ? std::atof(argv[1]) : 300.0;
+    const double trackSeconds = smoke ? 10.0 : 300.0;
+    const auto sectionTime = smoke ? 1s : 5s;
     if (!startLibrary(3))
         return 1;
     auto& controller = *interfaceState().controller.load();
 
     // 1. MIDI load of a 5-minute drum track.
-    const auto midi = drumTrack(300.0);
+    const auto midi = drumTrack(trackSeconds);
     EventRecorder::instance().clear();
     const auto sent = Clock::now();
     run([&](UserActionHandler& c) { c.sendMidiFile(midi); });
@@ -165,15 +170,16 @@ int main(int argc, char** argv)
     if (!done)
         return 1;
     const auto notes = EventRecorder::instance().eventsNamed("addMidiData").size();
-    std::printf("MIDI load, 5-minute drum track (%zu notes, %zu bytes): %.1f ms to sentAllMidi "
+    std::printf("MIDI load, %.0f-second drum track (%zu notes, %zu bytes): %.1f ms to sentAllMidi "
                 "(including the two 50 ms tempo-map pauses)\n",
-                notes, midi->size(), std::chrono::duration<double, std::milli>(done->arrival - sent).count());
+                trackSeconds, notes, midi->size(),
+                std::chrono::duration<double, std::milli>(done->arrival - sent).count());
 
     auto* device = controller.getDeviceManager()->getCurrentAudioDevice();
     if (device == nullptr)
     {
         std::printf("no audio output: start jackd -r -d dummy -r 44100 -p 128\n");
-        return 0;
+        return smoke ? 1 : 0;
     }
 
     // Sounds for the drums and clicks: 0.5 s stereo each.
@@ -232,7 +238,7 @@ int main(int argc, char** argv)
             repeated = true;
             const double start = elapsed();
             run([start](UserActionHandler& c) { c.setSongSection(start, 2.0); });
-            std::this_thread::sleep_for(5s);
+            std::this_thread::sleep_for(sectionTime);
             run([](UserActionHandler& c) { c.setSongSection(0.0, 0.0); });
         }
     }
@@ -267,6 +273,11 @@ int main(int argc, char** argv)
     // Drift: least-squares slope of the error over the song, times its length.
     const std::lock_guard<std::mutex> lock(drift.mutex);
     const auto& e = drift.errors;
+    if (smoke && !(bench::smokeCheck(notes > 0, "the MIDI file gave no notes") &&
+                   bench::smokeCheck(endProbe.blocks.load() > 0 && std::isfinite(endProbe.worstUs.load()),
+                                     "no audio block was timed") &&
+                   bench::smokeCheck(e.size() >= 3, "fewer than three clicks were heard")))
+        std::_Exit(1); // the library's threads live until the process ends
     if (e.size() < 3)
         return 0;
     double sx = 0, sy = 0, sxx = 0, sxy = 0;

@@ -1,14 +1,11 @@
 // The main of the benchmarks whose code needs a QCoreApplication (timers,
 // queued signals, the loopback server's sockets). Main thread only.
-#include <QCoreApplication>
+#include "support/google_benchmark.h"
 
-#include <benchmark/benchmark.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kadenzo::bench::runGoogleBenchmarks(argc, argv);
 }

@@ -3,6 +3,8 @@
 // as the post does on the UI thread. Goal: under 50 ms.
 #include "services/analytics/activity_tracking.h"
 
+#include "support/google_benchmark.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,4 +40,7 @@ BENCHMARK(buildAndWriteFreePlayRequest)->Arg(50000)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return kadenzo::bench::runGoogleBenchmarks(argc, argv);
+}

@@ -116,6 +116,11 @@ PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, 
     connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongWidget::refreshFrame);
 }
 
+CongratsOverlay* PlayAlongWidget::congratsOverlay() const
+{
+    return m_congrats;
+}
+
 PlayAlongWidget::~PlayAlongWidget()
 {
     m_driver.reset();

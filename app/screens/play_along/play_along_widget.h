@@ -62,7 +62,7 @@ public:
     NoteHighwayWidget* highway() const { return m_highway; }
     NoteHighwayDrumIcons* drumIcons() const { return m_icons; }
     SheetMusicWidget* sheetMusic() const { return m_sheet; }
-    CongratsOverlay* congratsOverlay() const { return m_congrats; }
+    CongratsOverlay* congratsOverlay() const;
 
 signals:
     void closeRequested();

@@ -2,6 +2,7 @@
 #include "models/state/course_model.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -173,9 +174,9 @@ TEST_F(ActivityTrackingHandlerTest, EndWithHitsPostsOnlyTheSongAndReopensFreePla
     EXPECT_TRUE(tracker().sessions()[0]->data.isEmpty());
 }
 
-// The app quitting while a post is out: the answer comes after the
-// tracker has gone and fails the end instead of touching the tracker
-// (the sanitized run reports a use after free otherwise).
+// The app quitting while a post is out: the end fails with the tracker, and
+// the answer that comes after it touches nothing (the sanitized run reports
+// a use after free otherwise).
 TEST_F(ActivityTrackingHandlerTest, AnAnswerAfterTheTrackerHasGoneFailsTheEnd)
 {
     for (const bool song : {false, true})
@@ -191,9 +192,12 @@ TEST_F(ActivityTrackingHandlerTest, AnAnswerAfterTheTrackerHasGoneFailsTheEnd)
         const auto ended = song ? endWith(hits) : tracker().endActivityTracking(nullptr, nullptr, &m_courses);
         dropTracker();
 
+        // The end fails as the tracker goes; the post it sent still reaches
+        // the server, whose answer then finds nobody.
         const std::exception_ptr failure = awaitFailure(ended);
         EXPECT_THROW(std::rethrow_exception(failure), UnfinishedOperation);
-        EXPECT_EQ(posts().size(), song ? 2 : 1);
+        const qsizetype sent = song ? 2 : 1;
+        EXPECT_TRUE(QTest::qWaitFor([this, sent] { return posts().size() == sent; })) << posts().size();
     }
 }
 

@@ -25,12 +25,12 @@ public:
         QByteArray body;
         QByteArray location; // for redirects
         bool hang = false;   // never answer
-        bool hold = false;   // answered (as if without it) once ReleaseHeld is called
         // A slow, steady answer: the body goes out in `trickleParts` pieces,
         // one every `trickleMs` milliseconds (0 sends it at once).
         int trickleMs = 0;
         int trickleParts = 10;
         QMap<QByteArray, QByteArray> headers = {};
+        bool hold = false; // answered (as if without it) once ReleaseHeld is called
     };
     struct Request
     {

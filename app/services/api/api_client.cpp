@@ -4,6 +4,7 @@
 #include "services/api/refresh_token_interceptor.h"
 #include "services/storage/credential_store.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 
 namespace kadenzo
@@ -58,6 +59,16 @@ ApiClient*& sharedInstance()
     static ApiClient* instance = nullptr;
     return instance;
 }
+
+// Runs while the application object is being destroyed, before it is gone:
+// the network manager's own thread is stopped while events can still reach
+// it, instead of running on into a process that has no application.
+void releaseShared()
+{
+    ApiClient*& instance = sharedInstance();
+    delete instance;
+    instance = nullptr;
+}
 } // namespace
 
 void ApiClient::configure(ApiConfiguration configuration)
@@ -78,6 +89,7 @@ ApiClient& ApiClient::shared()
     if (!instance)
     {
         instance = new ApiClient(sharedConfiguration());
+        qAddPostRoutine(&releaseShared);
     }
     return *instance;
 }

@@ -177,5 +177,8 @@ endfunction()
 function(kadenzo_add_header_check)
     add_test(NAME kadenzo_headers_compile_alone
         COMMAND sh ${PROJECT_SOURCE_DIR}/tools/check-headers.sh ${CMAKE_BINARY_DIR})
-    set_tests_properties(kadenzo_headers_compile_alone PROPERTIES LABELS plain TIMEOUT ${KADENZO_TEST_TIMEOUT})
+    # Some 650 syntax-only compiles: about 250 s of CPU in the sanitized
+    # Clang build, so two minutes on two cores shared with the other tests
+    # are not enough.
+    set_tests_properties(kadenzo_headers_compile_alone PROPERTIES LABELS plain TIMEOUT 600)
 endfunction()

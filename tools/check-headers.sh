@@ -8,6 +8,13 @@
 # run under ninja in <build>/header-check, so a later run repeats only those
 # whose header or its includes changed.
 #
+# With Clang, the headers that share a command are compiled in groups of up
+# to 20 by one run of the compiler proper (`clang -cc1` with one input per
+# header: each input is a unit of its own, with its own preprocessor and
+# AST), as most of a syntax-only check of one header is starting the
+# compiler and its shared libraries. Each group's includes (the headers it
+# read, from -header-include-file) are its dependencies.
+#
 #   tools/check-headers.sh [build folder]
 set -eu
 BUILD=${1:-build}
@@ -23,6 +30,18 @@ OUT=$BUILD/header-check
 mkdir -p "$OUT"
 
 find "$ROOT/app" "$ROOT/host" "$ROOT/glintel" "$ROOT/native" -name '*.h' | sort >"$OUT/headers.txt"
+touch "$OUT/cc1.tsv"
+
+# A unit per header that includes only the header: stubs/<number>.cpp
+# (written once, so that ninja sees it unchanged).
+mkdir -p "$OUT/stubs"
+n=0
+while IFS= read -r header; do
+    n=$((n + 1))
+    line=
+    [ -f "$OUT/stubs/$n.cpp" ] && IFS= read -r line <"$OUT/stubs/$n.cpp"
+    [ "$line" = "#include \"$header\"" ] || printf '#include "%s"\n' "$header" >"$OUT/stubs/$n.cpp"
+done <"$OUT/headers.txt"
 
 # Every unit's folder, source and command (JSON strings undone); a unity
 # unit's sources each with the unity unit's command.
@@ -102,6 +121,22 @@ function scan(file, cmd, dir,    incs, line, target) {
     }
     close(file)
 }
+# The command of the compiler proper (`clang -cc1 ...`, without its input) that
+# the Clang command `cmd` runs in `dir`, remembered in the cache file.
+function cc1Of(cmd, dir,    probe, line, found) {
+    if (cmd in cc1Cache) return cc1Cache[cmd]
+    probe = "cd '"'"'" dir "'"'"' && " cmd " -fsyntax-only -### -x c++ /dev/null 2>&1"
+    found = ""
+    while ((probe | getline line) > 0) if (line ~ /"-cc1"/) found = line
+    close(probe)
+    sub(/ "-main-file-name" "null"/, "", found)
+    if (found !~ / "\/dev\/null"$/) return ""
+    sub(/ "\/dev\/null"$/, "", found)
+    cc1Cache[cmd] = found
+    printf "%s\t%s\n", cmd, found >> cacheFile
+    return found
+}
+FILENAME ~ /cc1\.tsv$/ { split($0, kv, "\t"); cc1Cache[kv[1]] = substr($0, length(kv[1]) + 2); next }
 FILENAME ~ /headers\.txt$/ { isHeader[$0] = 1; headers[++headerCount] = $0; next }
 {
     unitCount++
@@ -127,7 +162,13 @@ END {
     print "  depfile = $out.d" > out "/build.ninja"
     print "  deps = gcc" > out "/build.ninja"
     print "  description = Compiling $in on its own" > out "/build.ninja"
+    print "rule checkgroup" > out "/build.ninja"
+    print "  command = cd $dir && rm -f " ninja(out) "/$out.inc && $cc1 -header-include-file " ninja(out) "/$out.inc $in && awk -v t=$out '"'"'BEGIN { printf \"%s:\", t } { printf \" %s\", $$0 } END { print \"\" }'"'"' " ninja(out) "/$out.inc >" ninja(out) "/$out.d && touch " ninja(out) "/$out" > out "/build.ninja"
+    print "  depfile = $out.d" > out "/build.ninja"
+    print "  deps = gcc" > out "/build.ninja"
+    print "  description = Compiling $count headers on their own, each alone" > out "/build.ninja"
     checked = 0
+    groupCount = 0
     for (h = 1; h <= headerCount; ++h) {
         f = headers[h]
         cmd = ""
@@ -140,18 +181,39 @@ END {
             cmd = unitCmd[byFolder[d]]; dir = unitDir[byFolder[d]]
         }
         # The unit: its object and source replaced by a unit that includes
-        # only the header (from stdin), syntax only.
+        # only the header, syntax only.
         sub(/ -o [^ ]+ -c [^ ]+$/, "", cmd)
+        ++checked
+        compiler = cmd; sub(/ .*/, "", compiler); sub(/.*\//, "", compiler)
+        if (compiler ~ /^clang/) {
+            key = dir "\t" cmd
+            if (!(key in group) || groupSize[group[key]] == 20) {
+                group[key] = ++groupCount; groupDir[groupCount] = dir; groupCmd[groupCount] = cmd
+            }
+            g = group[key]
+            groupInputs[g] = groupInputs[g] " " ninja(stubs "/" h ".cpp")
+            ++groupSize[g]
+            continue
+        }
         stamp = "h" h ".ok"
         cmd = "echo '"'"'#include \"" f "\"'"'"' | " cmd " -fsyntax-only -MD -MT " stamp " -MF " out "/" stamp ".d -x c++ -"
         print "build " stamp ": check " ninja(f) > out "/build.ninja"
         print "  dir = " ninjavar(dir) > out "/build.ninja"
         print "  cmd = " ninjavar(cmd) > out "/build.ninja"
-        ++checked
+    }
+    for (g = 1; g <= groupCount; ++g) {
+        cc1 = cc1Of(groupCmd[g], groupDir[g])
+        if (cc1 == "") { print "no compiler command for " groupCmd[g] > "/dev/stderr"; failed = 1; continue }
+        pch = ""
+        if (match(groupCmd[g], /-include-pch -Xclang [^ ]+/)) pch = substr(groupCmd[g], RSTART + 21, RLENGTH - 21)
+        print "build g" g ".ok: checkgroup" groupInputs[g] (pch != "" ? " | " ninja(pch) : "") > out "/build.ninja"
+        print "  dir = " ninjavar(groupDir[g]) > out "/build.ninja"
+        print "  cc1 = " ninjavar(cc1) > out "/build.ninja"
+        print "  count = " groupSize[g] > out "/build.ninja"
     }
     printf "%d headers to compile on their own\n", checked
     exit failed
-}' "$OUT/headers.txt" "$OUT/units.txt"
+}' stubs="$OUT/stubs" cacheFile="$OUT/cc1.tsv" "$OUT/cc1.tsv" "$OUT/headers.txt" "$OUT/units.txt"
 
 NINJA=$(command -v ninja || command -v ninja-build)
 exec "$NINJA" -C "$OUT" -k 0 ${KADENZO_HEADER_CHECK_JOBS:+-j "$KADENZO_HEADER_CHECK_JOBS"}

@@ -333,10 +333,8 @@ TEST_F(DownloaderTest, FailureLeavesTheDestinationAsItWas)
 // could be read and changed on the way.
 TEST_F(DownloaderTest, RefusesARedirectFromHttpsToHttp)
 {
-    if (!QSslSocket::supportsSsl())
-    {
-        GTEST_SKIP() << "no TLS back-end";
-    }
+    ASSERT_TRUE(QSslSocket::supportsSsl())
+        << "Qt has no TLS back-end (Debian's qt6-base ships the OpenSSL one)";
     m_server.Route("/song", {200, "MThd plain", {}, false});
     const struct
     {

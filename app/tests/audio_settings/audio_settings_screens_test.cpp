@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace kadenzo::test
 {
@@ -323,7 +324,13 @@ TEST_F(AudioSettingsScreensTest, NoAudioOutputIsSaidUntilADeviceOpensAndLeadsToT
     ASSERT_NE(banner->actionButton(), nullptr);
     EXPECT_EQ(banner->actionButton()->title(), QStringLiteral("Audio Settings"));
     // It outlasts the shared banners' 10 s.
-    QTest::qWait(TransientEntry::kAnimationMs + 50);
+    // In at full height before the picture.
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            return banner->animation()->state() == QAbstractAnimation::Stopped &&
+                   banner->animation()->currentValue() == banner->animation()->endValue();
+        }));
     screenshot(QStringLiteral("audio_output_banner"));
     overlayTime.advance(TransientEntry::kLifetimeMs);
     EXPECT_FALSE(banner->isDismissing());

@@ -293,7 +293,6 @@ TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
         EXPECT_EQ(dialog->copyButton()->title(), QStringLiteral("Address Copied"));
         if (c.page == cases[0].page)
         {
-            QTest::qWait(350);
             screenshot(QStringLiteral("help_address_dialog"));
         }
         QTest::mouseClick(dialog->closeButton(), Qt::LeftButton, {},
@@ -306,7 +305,7 @@ TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
     now += 1000;
     MenuHandler::shared().handleClick(QStringLiteral("open account"), nullptr, nullptr, nullptr, nullptr);
     ASSERT_EQ(browser.urls, QList<QUrl>{LocalizationUtils::accountLoginPage()});
-    QTest::qWait(50);
+    ASSERT_TRUE(flushEvents());
     EXPECT_EQ(root()->findChild<AddressDialog*>(), nullptr);
     MenuHandler::shared().setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
 }

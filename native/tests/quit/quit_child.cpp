@@ -15,6 +15,7 @@
 // process ends. By then the library must have ended every thread it started:
 // with a thread other than the main one left, the check ends the process
 // with code 3 and names the threads.
+#include "drum_sound/standard_kit.h"
 #include "samples/sample_catalogue.h"
 #include "support/event_recorder.h"
 #include "support/library_loader.h"
@@ -100,24 +101,6 @@ std::string readFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every recording of the standard set, as the app sends a kit.
-std::string standardKit()
-{
-    std::string json = "[";
-    int id = 1;
-    for (const auto& s : sampleCatalogue())
-    {
-        if (s.library != SampleLibrary::standard)
-            continue;
-        if (json.size() > 1)
-            json += ",";
-        json += "{\"id\":" + std::to_string(id++) + ",\"velocity_min\":" + std::to_string(s.velocityMin) +
-                ",\"velocity_max\":" + std::to_string(s.velocityMax) + ",\"sound_file\":\"" + s.resourceName +
-                "\",\"midi_note\":" + std::to_string(s.midiNote) + "}";
-    }
-    return json + "]";
-}
-
 template <typename Fn> Fn exported(const LibraryLoader& library, const char* name)
 {
     auto* function = library.function<Fn>(name);
@@ -136,7 +119,7 @@ RecordedEvent waitFor(const std::function<bool(const RecordedEvent&)>& predicate
 
 void startKitLoad(const LibraryLoader& library)
 {
-    const auto kit = standardKit();
+    const auto kit = instrumentList(SampleLibrary::standard);
     exported<void (*)(const char*)>(library, "loadInstruments")(kit.c_str());
     // Part of the way: the loader thread is decoding the rest.
     waitFor(

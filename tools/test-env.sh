@@ -6,7 +6,11 @@
 # CMake into $BUILD/kadenzo-test-env.sh), so that a desktop's own audio graph
 # is never used or heard and two trees never share a server. ALSA is pointed
 # at a configuration with no devices, so the audio device manager's first
-# offered device type is JACK.
+# offered device type is JACK. The server runs synchronously (-S): each
+# period waits until every client has processed it, so on a busy machine
+# the periods stretch instead of a late client silently missing some, and
+# all clients (the library's device, the tests' capture) count the same
+# frames: the clock the real-time tests measure rates against.
 KADENZO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
@@ -31,7 +35,7 @@ kadenzo_start_jack() {
         rm -f /dev/shm/jack-shm-registry
     fi
     KADENZO_JACK_LOG="${TMPDIR:-/tmp}/kadenzo-jackd-$1.log"
-    jackd -n "$1" -r -d dummy -r 44100 -p 128 >"$KADENZO_JACK_LOG" 2>&1 &
+    jackd -n "$1" -r -S -d dummy -r 44100 -p 128 >"$KADENZO_JACK_LOG" 2>&1 &
     KADENZO_JACK_PID=$!
     i=0
     while ! jack_lsp >/dev/null 2>&1; do

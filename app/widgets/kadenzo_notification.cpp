@@ -83,6 +83,11 @@ KadenzoButton* KadenzoNotification::setAction(const QString& title, std::functio
         });
     m_column->addSpacing(12);
     m_column->addWidget(m_action, 0, Qt::AlignLeft);
+    // The banner may be on screen already: lay it out again at once, so that
+    // its card grows around the button before it is placed.
+    m_action->show();
+    layout()->invalidate();
+    layout()->activate();
     place();
     return m_action;
 }

@@ -332,11 +332,15 @@ TEST_F(AudioSettingsScreensTest, NoAudioOutputIsSaidUntilADeviceOpensAndLeadsToT
                    banner->animation()->currentValue() == banner->animation()->endValue();
         }));
     screenshot(QStringLiteral("audio_output_banner"));
+    // The card grew around the button, which shows at its full size.
+    KadenzoButton* action = banner->actionButton();
+    EXPECT_TRUE(action->isVisible());
+    EXPECT_EQ(action->size(), action->sizeHint());
+    EXPECT_TRUE(banner->boxRect().contains(action->geometry()));
     overlayTime.advance(TransientEntry::kLifetimeMs);
     EXPECT_FALSE(banner->isDismissing());
 
     const int routes = left()->routeCount();
-    KadenzoButton* action = banner->actionButton();
     QTest::mouseClick(action, Qt::LeftButton, {}, action->boxRect().center());
     settle();
     EXPECT_EQ(left()->routeCount(), routes + 1);

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -145,8 +146,26 @@ protected:
         return {frame, before};
     }
 
+    // The UI thread's own CPU time spent between the frame that came last at
+    // or before `ms` and the one before it (0: no such pair).
+    double cpuBeforeFrame(double ms) const
+    {
+        const auto after = std::upper_bound(frames.begin(), frames.end(), ms);
+        const std::size_t index = std::size_t(after - frames.begin());
+        return index < 2 ? 0.0 : frameCpu[index - 1] - frameCpu[index - 2];
+    }
+
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
     QElapsedTimer steady;
+    // When each frame began on `steady`, and the UI thread's CPU time then.
     std::vector<double> frames;
+    std::vector<double> frameCpu;
     std::optional<double> countInStart;
     std::unique_ptr<DurationModel> duration;
     std::unique_ptr<PlaybackModel> playback;
@@ -200,7 +219,11 @@ TEST_F(CountInEndToEnd, SixEightCountsInTwoDottedQuartersThenPlaysAndShowsTheHig
                      });
     std::unique_ptr<FrameTicker> ticker = createAnimationFrameTicker();
     QObject::connect(ticker.get(), &FrameTicker::frame, ticker.get(),
-                     [this]() { frames.push_back(double(steady.nsecsElapsed()) / 1e6); });
+                     [this]()
+                     {
+                         frames.push_back(double(steady.nsecsElapsed()) / 1e6);
+                         frameCpu.push_back(threadCpuMs());
+                     });
     PlayAlongWidget::Services services;
     services.notes = &notes;
     services.sensors = &sensors;
@@ -251,8 +274,11 @@ TEST_F(CountInEndToEnd, SixEightCountsInTwoDottedQuartersThenPlaysAndShowsTheHig
     // 750 ms later, and the frame before was still early. The log's and the
     // ticker's readings of the steady clock lie a few microseconds apart.
     // How long a frame takes depends on the machine; no frame during the
-    // count-in may stall it by a third of a beat (as a first frame drawn
-    // between two clicks did).
+    // count-in may stall it by a third of a beat of the UI thread's own work
+    // (as a first frame drawn between two clicks did). Its CPU time, not the
+    // wall clock's: a busy machine lets the thread wait for a core, which
+    // delays the clicks (the checks above allow for the frames' gaps) but is
+    // no work of ours.
     constexpr double kBeatMs = 750.0;
     constexpr double kReadings = 0.5;
     constexpr double kStall = kBeatMs / 3.0;
@@ -270,7 +296,8 @@ TEST_F(CountInEndToEnd, SixEightCountsInTwoDottedQuartersThenPlaysAndShowsTheHig
             << "a frame at " << before - heard[i - 1].ms << " ms was already due";
         EXPECT_LE(apart, kBeatMs + (frame - before) + kReadings)
             << "frames " << frame - before << " ms apart";
-        EXPECT_LT(frame - before, kStall) << "the count-in stalled";
+        EXPECT_LT(cpuBeforeFrame(heard[i].ms), kStall)
+            << "the count-in stalled: frames " << frame - before << " ms apart";
     }
 
     // The song plays: a picture once it is a second in.

@@ -34,16 +34,20 @@ ApiClient::ApiClient(ApiConfiguration configuration, Environment environment)
     m_authenticated->setRequestStep(
         [this](ApiRequest request, std::function<void(ApiRequest)> next)
         {
+            // `next` sends through the client's own HTTP client.
             m_configuration.credentials->read(
                 CredentialStore::kTokenEntry,
-                [request = std::move(request), next = std::move(next)](std::optional<QString> stored) mutable
-                {
-                    if (const auto tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt)
+                CredentialStore::guarded(
+                    &m_owner,
+                    [request = std::move(request),
+                     next = std::move(next)](std::optional<QString> stored) mutable
                     {
-                        request.headers.insert(kAuthenticationHeader, tokens->accessToken.toUtf8());
-                    }
-                    next(std::move(request));
-                });
+                        if (const auto tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt)
+                        {
+                            request.headers.insert(kAuthenticationHeader, tokens->accessToken.toUtf8());
+                        }
+                        next(std::move(request));
+                    }));
         });
     m_authenticated->setFailureStep(
         [this](HttpFailure failure, HttpClient::Done resolve, HttpClient::Failed reject)
@@ -132,17 +136,20 @@ QFuture<void> ApiClient::getTokenHeaders()
     auto promise = std::make_shared<QPromise<void>>();
     QFuture<void> future = promise->future();
     promise->start();
+    // A client gone before the answer leaves the future cancelled.
     m_configuration.credentials->read(
         CredentialStore::kTokenEntry,
-        [this, promise](std::optional<QString> stored)
-        {
-            m_tokenHeaders.clear();
-            if (const auto tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt)
+        CredentialStore::guarded(
+            &m_owner,
+            [this, promise](std::optional<QString> stored)
             {
-                m_tokenHeaders.insert(QString::fromLatin1(kAuthenticationHeader), tokens->accessToken);
-            }
-            promise->finish();
-        });
+                m_tokenHeaders.clear();
+                if (const auto tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt)
+                {
+                    m_tokenHeaders.insert(QString::fromLatin1(kAuthenticationHeader), tokens->accessToken);
+                }
+                promise->finish();
+            }));
     return future;
 }
 

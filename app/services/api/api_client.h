@@ -84,6 +84,8 @@ public:
     const ApiConfiguration& configuration() const { return m_configuration; }
 
 private:
+    // The context of callbacks that must not outlive the client.
+    QObject m_owner;
     ApiConfiguration m_configuration;
     Environment m_environment;
     QNetworkAccessManager m_network;

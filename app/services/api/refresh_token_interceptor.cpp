@@ -17,10 +17,11 @@ namespace kadenzo
 namespace
 {
 
-// Runs `then` once the future is done, whatever its outcome.
-template <typename T> void whenDone(QFuture<T> future, std::function<void()> then)
+// Runs `then` once the future is done, whatever its outcome, unless
+// `context` has gone by then.
+template <typename T> void whenDone(QObject* context, QFuture<T> future, std::function<void()> then)
 {
-    auto* watcher = new QFutureWatcher<T>();
+    auto* watcher = new QFutureWatcher<T>(context);
     QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher,
                      [watcher, then = std::move(then)]()
                      {
@@ -82,37 +83,40 @@ void RefreshTokenInterceptor::handle(Pending& pending)
     const ApiConfiguration& configuration = m_client.configuration();
     configuration.credentials->read(
         CredentialStore::kTokenEntry,
-        [this, rejectAsReceived, &configuration](std::optional<QString> stored)
-        {
-            const auto tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt;
-            if (!tokens)
-            {
-                rejectAsReceived();
-                return;
-            }
-            const QDateTime now = configuration.now();
-            if (tokens->accessTokenExpiration > now)
-            {
-                // Another failure renewed already.
-                replay(m_queue.front(), tokens->accessToken);
-                return;
-            }
-            if (tokens->refreshTokenExpiration < now)
-            {
-                qCInfo(apiLog) << "the sign-in has expired; signing out";
-                const auto reset = configuration.signOut ? configuration.signOut() : std::nullopt;
-                if (reset)
-                {
-                    whenDone(*reset, rejectAsReceived);
-                }
-                else
-                {
-                    rejectAsReceived();
-                }
-                return;
-            }
-            renew(m_queue.front(), *tokens);
-        });
+        CredentialStore::guarded(&m_owner,
+                                 [this, rejectAsReceived, &configuration](std::optional<QString> stored)
+                                 {
+                                     const auto tokens =
+                                         stored ? Tokens::fromJsonText(*stored) : std::nullopt;
+                                     if (!tokens)
+                                     {
+                                         rejectAsReceived();
+                                         return;
+                                     }
+                                     const QDateTime now = configuration.now();
+                                     if (tokens->accessTokenExpiration > now)
+                                     {
+                                         // Another failure renewed already.
+                                         replay(m_queue.front(), tokens->accessToken);
+                                         return;
+                                     }
+                                     if (tokens->refreshTokenExpiration < now)
+                                     {
+                                         qCInfo(apiLog) << "the sign-in has expired; signing out";
+                                         const auto reset =
+                                             configuration.signOut ? configuration.signOut() : std::nullopt;
+                                         if (reset)
+                                         {
+                                             whenDone(&m_owner, *reset, rejectAsReceived);
+                                         }
+                                         else
+                                         {
+                                             rejectAsReceived();
+                                         }
+                                         return;
+                                     }
+                                     renew(m_queue.front(), *tokens);
+                                 }));
 }
 
 void RefreshTokenInterceptor::renew(Pending&, Tokens tokens)
@@ -156,21 +160,23 @@ void RefreshTokenInterceptor::renew(Pending&, Tokens tokens)
                 tokens.accessTokenExpiration = *expires;
                 m_client.configuration().credentials->write(
                     CredentialStore::kTokenEntry, tokens.toJsonText(),
-                    [this, tokens, fail](bool ok)
-                    {
-                        if (!ok)
-                        {
-                            fail(std::make_exception_ptr(
-                                std::runtime_error("the renewed tokens were not stored")));
-                            return;
-                        }
-                        whenDone(m_client.getTokenHeaders(),
-                                 [this, tokens]() { replay(m_queue.front(), tokens.accessToken); });
-                    });
+                    CredentialStore::guarded(&m_owner,
+                                             [this, tokens, fail](bool ok)
+                                             {
+                                                 if (!ok)
+                                                 {
+                                                     fail(std::make_exception_ptr(std::runtime_error(
+                                                         "the renewed tokens were not stored")));
+                                                     return;
+                                                 }
+                                                 whenDone(&m_owner, m_client.getTokenHeaders(),
+                                                          [this, tokens]()
+                                                          { replay(m_queue.front(), tokens.accessToken); });
+                                             }));
             },
             fail);
     };
-    auto* watcher = new QFutureWatcher<QString>();
+    auto* watcher = new QFutureWatcher<QString>(&m_owner);
     QObject::connect(watcher, &QFutureWatcher<QString>::finished, watcher,
                      [watcher, afterZone, zone]()
                      {

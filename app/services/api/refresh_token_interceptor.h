@@ -3,6 +3,8 @@
 #include "models/responses/tokens.h"
 #include "services/api/http_client.h"
 
+#include <QObject>
+
 #include <deque>
 
 namespace kadenzo
@@ -35,6 +37,10 @@ private:
     void replay(Pending& pending, const QString& accessToken);
     void finish();
 
+    // The context of every callback that runs after a wait (the store, the
+    // time zone, the new token headers): none runs once the interceptor is
+    // gone.
+    QObject m_owner;
     ApiClient& m_client;
     std::deque<Pending> m_queue;
     bool m_busy = false;

@@ -140,16 +140,17 @@ QFuture<void> SecurityApiService::failAfterResetIfSignedIn(const AccountModels& 
     Completer<void> completer;
     auto fail = [completer, error]() { completer.fail(error); };
     m_deps.credentials.read(CredentialStore::kTokenEntry,
-                            [this, models, fail](std::optional<QString> stored)
-                            {
-                                if (!stored || stored->isEmpty())
-                                {
-                                    fail();
-                                    return;
-                                }
-                                whenFinished(&m_owner, resetUserState(models), fail,
-                                             [fail](std::exception_ptr) { fail(); });
-                            });
+                            CredentialStore::guarded(&m_owner,
+                                                     [this, models, fail](std::optional<QString> stored)
+                                                     {
+                                                         if (!stored || stored->isEmpty())
+                                                         {
+                                                             fail();
+                                                             return;
+                                                         }
+                                                         whenFinished(&m_owner, resetUserState(models), fail,
+                                                                      [fail](std::exception_ptr) { fail(); });
+                                                     }));
     return completer.future();
 }
 

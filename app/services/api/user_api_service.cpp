@@ -96,22 +96,24 @@ QFuture<void> UserApiService::handleError(std::exception_ptr error, std::optiona
     const FailedRequestType type = *queueAs;
     m_client.configuration().credentials->read(
         CredentialStore::kTokenEntry,
-        [this, completer, mapped, request, type](std::optional<QString> stored)
-        {
-            if (!stored || !Tokens::fromJsonText(*stored))
-            {
-                completer.fail(mapped);
-                return;
-            }
-            whenFinished(
-                &m_owner, m_failedRequests.insertError(request, type),
-                [completer, mapped]() { completer.fail(mapped); },
-                [completer, mapped](std::exception_ptr)
-                {
-                    qCWarning(apiLog) << "a request could not be queued for a later replay";
-                    completer.fail(mapped);
-                });
-        });
+        CredentialStore::guarded(&m_owner,
+                                 [this, completer, mapped, request, type](std::optional<QString> stored)
+                                 {
+                                     if (!stored || !Tokens::fromJsonText(*stored))
+                                     {
+                                         completer.fail(mapped);
+                                         return;
+                                     }
+                                     whenFinished(
+                                         &m_owner, m_failedRequests.insertError(request, type),
+                                         [completer, mapped]() { completer.fail(mapped); },
+                                         [completer, mapped](std::exception_ptr)
+                                         {
+                                             qCWarning(apiLog)
+                                                 << "a request could not be queued for a later replay";
+                                             completer.fail(mapped);
+                                         });
+                                 }));
     return completer.future();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -25,6 +27,30 @@ public:
     virtual void write(const QString& key, const QString& value, DoneCallback done) = 0;
     // Removing an absent entry succeeds.
     virtual void remove(const QString& key, DoneCallback done) = 0;
+
+    // `done` as a callback that does nothing once `context` is gone: the
+    // store may answer after the caller was destroyed.
+    static ReadCallback guarded(const QObject* context, ReadCallback done)
+    {
+        return
+            [context = QPointer<const QObject>(context), done = std::move(done)](std::optional<QString> value)
+        {
+            if (context)
+            {
+                done(std::move(value));
+            }
+        };
+    }
+    static DoneCallback guarded(const QObject* context, DoneCallback done)
+    {
+        return [context = QPointer<const QObject>(context), done = std::move(done)](bool ok)
+        {
+            if (context)
+            {
+                done(ok);
+            }
+        };
+    }
 };
 
 } // namespace kadenzo

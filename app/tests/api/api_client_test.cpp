@@ -5,6 +5,8 @@
 
 #include <QElapsedTimer>
 
+#include <deque>
+
 namespace kadenzo::test
 {
 namespace
@@ -65,6 +67,113 @@ TEST_F(ApiClientTest, AuthenticationCarriesTheBareAccessTokenOnlyWhileSignedIn)
     EXPECT_FALSE(lastRequest("/ping").headers.contains("authentication"));
     await(api().getTokenHeaders());
     EXPECT_EQ(api().tokenHeaders(), (QMap<QString, QString>{{QStringLiteral("Authentication"), "access-1"}}));
+}
+
+// A store that keeps each operation until the test lets it through, as the
+// system's keychain answers later, over D-Bus.
+class HeldCredentialStore : public CredentialStore
+{
+public:
+    explicit HeldCredentialStore(CredentialStore& inner) : m_inner(inner) {}
+
+    void read(const QString& key, ReadCallback done) override
+    {
+        m_held.push_back([this, key, done] { m_inner.read(key, done); });
+    }
+    void write(const QString& key, const QString& value, DoneCallback done) override
+    {
+        m_held.push_back([this, key, value, done] { m_inner.write(key, value, done); });
+    }
+    void remove(const QString& key, DoneCallback done) override
+    {
+        m_held.push_back([this, key, done] { m_inner.remove(key, done); });
+    }
+
+    std::size_t held() const { return m_held.size(); }
+    // Carries out the oldest held operation, which answers at once.
+    void passOne()
+    {
+        std::function<void()> next = std::move(m_held.front());
+        m_held.pop_front();
+        next();
+    }
+    void passAll()
+    {
+        while (!m_held.empty())
+        {
+            passOne();
+        }
+    }
+
+private:
+    CredentialStore& m_inner;
+    std::deque<std::function<void()>> m_held;
+};
+
+// The client goes (the app quits) while the store has yet to answer: its
+// answer reaches nothing, and nothing more is sent.
+TEST_F(ApiClientTest, AStoreAnswerAfterTheClientHasGoneReachesNothing)
+{
+    struct Case
+    {
+        const char* waiting;
+        bool call; // an authenticated call, else reading the token headers
+        int answersBefore;
+    };
+    const Case cases[] = {
+        {"reading the token headers", false, 0},
+        {"the token for a call", true, 0},
+        {"the tokens to renew an expired one", true, 1},
+        {"storing the renewed tokens", true, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.waiting);
+        storeTokens(QStringLiteral("access-1"), -60);
+        m_server.Route("/users/self", answer(403, errorBody("token-expired", 403)));
+        m_server.Route("/security/get-access-token",
+                       answer(200, R"({"accessToken":"access-2",)"
+                                   R"("accessTokenExpiration":"2026-03-01T15:00:00.250+02:00"})"));
+        m_server.Route("/ping", answer(200, "{}"));
+        HeldCredentialStore held(m_credentials);
+        m_tokenStore = &held;
+        QFuture<void> headers;
+        QFuture<ApiResponse> call;
+        if (c.call)
+        {
+            call = api().authenticated().get(QStringLiteral("/users/self"));
+        }
+        else
+        {
+            headers = api().getTokenHeaders();
+        }
+        for (int i = 0; i <= c.answersBefore; ++i)
+        {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return held.held() == 1; })) << "answer " << i;
+            if (i < c.answersBefore)
+            {
+                held.passOne();
+            }
+        }
+        const auto sent = m_server.Requests().size();
+
+        destroyApi();
+        held.passAll();
+        m_tokenStore = &m_credentials;
+        // A call of a new client, sent after the old one's answers.
+        await(api().plain().get(QStringLiteral("/ping")));
+        EXPECT_EQ(m_server.Requests().size(), sent + 1);
+        EXPECT_EQ(held.held(), 0u);
+        if (c.call)
+        {
+            EXPECT_TRUE(call.isFinished());
+        }
+        else
+        {
+            EXPECT_TRUE(headers.isCanceled());
+        }
+        destroyApi();
+    }
 }
 
 // The server accepts only the renewed token.

@@ -114,6 +114,13 @@ protected:
     std::optional<QString> storedTokenText();
     // Points both clients at a port nothing listens on.
     void goOffline();
+    // The client and the services on it go, as when the app quits.
+    void destroyApi()
+    {
+        m_syncApi.reset();
+        m_userApi.reset();
+        m_api.reset();
+    }
 
     QDateTime m_now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     std::optional<QString> m_language;

@@ -221,6 +221,7 @@ TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
     EXPECT_FALSE(nowhere.result());
 
     // The stand-in's back arrow leads back.
+    ASSERT_TRUE(settleAnimations(*root()));
     screenshot(QStringLiteral("launch_connection_stand_in"));
     pressBack(left());
     ASSERT_TRUE(waitFor([&] { return result.isFinished(); }));

@@ -175,10 +175,11 @@ endfunction()
 # (tools/check-headers.sh), with the commands of this build's units. Called
 # once, after every target is declared.
 function(kadenzo_add_header_check)
+    # Some 650 syntax-only compiles: about 150 s of CPU in the sanitized
+    # Clang build. At the lowest priority, started first: it takes the time
+    # the other tests leave while they wait on the audio server, the network
+    # and their clocks, and never delays them.
     add_test(NAME kadenzo_headers_compile_alone
-        COMMAND sh ${PROJECT_SOURCE_DIR}/tools/check-headers.sh ${CMAKE_BINARY_DIR})
-    # Some 650 syntax-only compiles: about 250 s of CPU in the sanitized
-    # Clang build, so two minutes on two cores shared with the other tests
-    # are not enough.
-    set_tests_properties(kadenzo_headers_compile_alone PROPERTIES LABELS plain TIMEOUT 600)
+        COMMAND nice -n 19 sh ${PROJECT_SOURCE_DIR}/tools/check-headers.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(kadenzo_headers_compile_alone PROPERTIES LABELS plain TIMEOUT 900 COST 100000)
 endfunction()

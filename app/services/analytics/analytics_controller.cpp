@@ -5,6 +5,8 @@
 #include "services/analytics/analytics_value_text.h"
 #include "services/analytics/measurement_client.h"
 
+#include <QCoreApplication>
+
 namespace kadenzo
 {
 
@@ -23,8 +25,18 @@ AnalyticsController::~AnalyticsController() = default;
 AnalyticsController& AnalyticsController::instance()
 {
     // Never destroyed: events may still be logged while the process ends.
-    static auto* controller = new AnalyticsController(models(), MeasurementSettings::fromBuild());
+    static auto* controller = []
+    {
+        auto* created = new AnalyticsController(models(), MeasurementSettings::fromBuild());
+        qAddPostRoutine(&AnalyticsController::closeSharedClient);
+        return created;
+    }();
     return *controller;
+}
+
+void AnalyticsController::closeSharedClient()
+{
+    instance().m_client.reset();
 }
 
 bool AnalyticsController::isStaffUser() const

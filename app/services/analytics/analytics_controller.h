@@ -46,7 +46,10 @@ public:
     AnalyticsController& operator=(const AnalyticsController&) = delete;
 
     // The factory: the controller of the process, created on first use on
-    // the registry of the process and the build's settings.
+    // the registry of the process and the build's settings. Its client
+    // closes while the application object is destroyed, so that no network
+    // thread of it delivers into a process without one; later events are
+    // only observed.
     static AnalyticsController& instance();
 
     // Hands one event to the measurement client, its values turned into
@@ -64,6 +67,7 @@ public:
 
 private:
     bool isStaffUser() const;
+    static void closeSharedClient();
 
     ModelRegistry& m_models;
     std::unique_ptr<MeasurementClient> m_client;

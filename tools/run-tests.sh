@@ -28,10 +28,6 @@ fi
 kadenzo_start_jack "$KADENZO_TEST_JACK_SERVER"
 trap kadenzo_stop_jack EXIT INT TERM
 
-# Sanitized builds: the library's threads and controller live until the
-# process ends by design, so leak checks belong to the tests that ask for them.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$PWD/tools/ubsan.supp}"
 export QT_QPA_PLATFORM=offscreen
 # Every test has a time-out of its own (120 s unless its registration says
 # why it needs more).

@@ -15,6 +15,10 @@ KADENZO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
 export KADENZO_TEST_ALSA_CONFIG="$KADENZO_ROOT/tools/alsa-no-devices.conf"
+# Sanitized builds: the library's threads and controller live until the
+# process ends by design, so leak checks belong to the tests that ask for them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1:suppressions=$KADENZO_ROOT/tools/ubsan.supp}"
 
 # kadenzo_start_jack <server name>
 kadenzo_start_jack() {

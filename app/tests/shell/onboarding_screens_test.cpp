@@ -115,6 +115,36 @@ TEST_F(OnboardingScreensTest, AVerifiedUserStartsAtTheConnectPageOthersAtTheIntr
     }
 }
 
+// Until the account screens are built, their titled stand-ins lead back to
+// the intro through the top bar's back arrow.
+TEST_F(OnboardingScreensTest, TheIntrosAccountButtonsOpenPagesWithABackArrow)
+{
+    start();
+    models().get<UserModel>()->setUser(std::nullopt);
+    open(new OnboardingScreen(models()));
+    ASSERT_TRUE(waitFor([&] { return top() == QLatin1String("IntroScreen"); }));
+    struct Case
+    {
+        const char* button;
+        const char* page;
+        const char* picture;
+    };
+    for (const Case& c : {Case{"logInButton", "LoginScreen", "onboarding_log_in_stand_in"},
+                          Case{"signUpButton", "CreateAccountScreen", "onboarding_create_account_stand_in"}})
+    {
+        SCOPED_TRACE(c.page);
+        press(QLatin1String(c.button));
+        ASSERT_TRUE(waitFor([&] { return top() == QLatin1String(c.page); }));
+        ASSERT_TRUE(settleAnimations(*navigator()));
+        auto* back = navigator()->currentPage()->findChild<QWidget*>(QStringLiteral("backButton"));
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->isVisible());
+        screenshot(QLatin1String(c.picture));
+        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        ASSERT_TRUE(waitFor([&] { return top() == QLatin1String("IntroScreen"); }));
+    }
+}
+
 TEST_F(OnboardingScreensTest, TheSheetMusicKeyIsWrittenOnlyWhenAbsent)
 {
     start();

@@ -26,6 +26,7 @@
 #include "services/api/api_client.h"
 #include "services/storage/memory_credential_store.h"
 #include "support/loopback_api.h"
+#include "support/wait.h"
 #include "utils/navigation/play_along_presenter.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/navigation/navigator.h"
@@ -129,7 +130,15 @@ TEST_F(PlayAlongScreenEndToEnd, APerfectPerformancePostsOnceAndEndsInTheSummary)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return qobject_cast<PlayAlongSummaryScreen*>(navigator.currentPage()); }, 30000))
         << "no summary after the song";
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&]
+        {
+            return !server.RequestsFor("/tracking/play-session").isEmpty() &&
+                   !server.RequestsFor("/tracking/chapter/progress/17/1").isEmpty();
+        },
+        10000))
+        << "the session was not reported";
+    flushEvents();
     EXPECT_EQ(server.RequestsFor("/tracking/play-session").size(), 1);
     EXPECT_EQ(server.RequestsFor("/tracking/chapter/progress/17/1").size(), 1);
     EXPECT_EQ(navigator.routeCount(), 2);

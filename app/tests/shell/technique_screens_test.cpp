@@ -97,8 +97,7 @@ TEST_F(TechniqueScreensTest, ContinueReportsWholeSecondsFromTheScreensOwnStart)
     EXPECT_EQ(events.last(), QStringLiteral("ob_turn_on_screen_presented"));
     OnboardingVideoView* clip = video();
     ASSERT_NE(clip, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([clip] { return clip->framesShown() > 3; }, 15000));
-    QTest::qWait(400);
+    EXPECT_TRUE(QTest::qWaitFor([clip] { return clip->framesShown() > 12; }, 15000));
     screenshot(QStringLiteral("onboarding_excessive_movement"));
     clock.advance(7000);
     pressContinue();
@@ -184,7 +183,9 @@ TEST_F(TechniqueScreensTest, AnUnreachableVideoLeavesABlackAreaAndWorkingButtons
     open(new HowToPlayScreen(models()));
     OnboardingVideoView* view = video();
     ASSERT_NE(view, nullptr);
-    QTest::qWait(600);
+    // The player gives up on the address before anything could show.
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->player()->error() != QMediaPlayer::NoError; }, 15000));
+    flushEvents();
     EXPECT_EQ(view->framesShown(), 0);
     const QImage area = view->grab().toImage();
     EXPECT_EQ(qGray(area.pixel(area.width() / 3, area.height() / 3)), 0);

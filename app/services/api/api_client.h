@@ -84,8 +84,6 @@ public:
     const ApiConfiguration& configuration() const { return m_configuration; }
 
 private:
-    // The context of callbacks that must not outlive the client.
-    QObject m_owner;
     ApiConfiguration m_configuration;
     Environment m_environment;
     QNetworkAccessManager m_network;
@@ -93,6 +91,9 @@ private:
     std::unique_ptr<HttpClient> m_authenticated;
     std::unique_ptr<RefreshTokenInterceptor> m_refresh;
     QMap<QString, QString> m_tokenHeaders;
+    // The context of callbacks that must not outlive the client; last, so
+    // that it goes first.
+    QObject m_owner;
 };
 
 } // namespace kadenzo

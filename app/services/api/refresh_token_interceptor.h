@@ -37,13 +37,13 @@ private:
     void replay(Pending& pending, const QString& accessToken);
     void finish();
 
-    // The context of every callback that runs after a wait (the store, the
-    // time zone, the new token headers): none runs once the interceptor is
-    // gone.
-    QObject m_owner;
     ApiClient& m_client;
     std::deque<Pending> m_queue;
     bool m_busy = false;
+    // The context of every callback that runs after a wait (the store, the
+    // time zone, the new token headers): none runs once the interceptor is
+    // gone. Last, so that it goes first.
+    QObject m_owner;
 };
 
 } // namespace kadenzo

@@ -5,33 +5,13 @@
 #include "models/responses/tokens.h"
 #include "services/api/api_client.h"
 #include "services/api/api_log.h"
+#include "services/async_helpers.h"
 #include "services/storage/credential_store.h"
-
-#include <QFutureWatcher>
 
 #include <stdexcept>
 
 namespace kadenzo
 {
-
-namespace
-{
-
-// Runs `then` once the future is done, whatever its outcome, unless
-// `context` has gone by then.
-template <typename T> void whenDone(QObject* context, QFuture<T> future, std::function<void()> then)
-{
-    auto* watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcher<T>::finished, watcher,
-                     [watcher, then = std::move(then)]()
-                     {
-                         watcher->deleteLater();
-                         then();
-                     });
-    watcher->setFuture(future);
-}
-
-} // namespace
 
 RefreshTokenInterceptor::RefreshTokenInterceptor(ApiClient& client) : m_client(client) {}
 
@@ -83,40 +63,41 @@ void RefreshTokenInterceptor::handle(Pending& pending)
     const ApiConfiguration& configuration = m_client.configuration();
     configuration.credentials->read(
         CredentialStore::kTokenEntry,
-        CredentialStore::guarded(&m_owner,
-                                 [this, rejectAsReceived, &configuration](std::optional<QString> stored)
-                                 {
-                                     const auto tokens =
-                                         stored ? Tokens::fromJsonText(*stored) : std::nullopt;
-                                     if (!tokens)
-                                     {
-                                         rejectAsReceived();
-                                         return;
-                                     }
-                                     const QDateTime now = configuration.now();
-                                     if (tokens->accessTokenExpiration > now)
-                                     {
-                                         // Another failure renewed already.
-                                         replay(m_queue.front(), tokens->accessToken);
-                                         return;
-                                     }
-                                     if (tokens->refreshTokenExpiration < now)
-                                     {
-                                         qCInfo(apiLog) << "the sign-in has expired; signing out";
-                                         const auto reset =
-                                             configuration.signOut ? configuration.signOut() : std::nullopt;
-                                         if (reset)
-                                         {
-                                             whenDone(&m_owner, *reset, rejectAsReceived);
-                                         }
-                                         else
-                                         {
-                                             rejectAsReceived();
-                                         }
-                                         return;
-                                     }
-                                     renew(m_queue.front(), *tokens);
-                                 }));
+        CredentialStore::guarded(
+            &m_owner,
+            [this, rejectAsReceived, &configuration](std::optional<QString> stored)
+            {
+                const auto tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt;
+                if (!tokens)
+                {
+                    rejectAsReceived();
+                    return;
+                }
+                const QDateTime now = configuration.now();
+                if (tokens->accessTokenExpiration > now)
+                {
+                    // Another failure renewed already.
+                    replay(m_queue.front(), tokens->accessToken);
+                    return;
+                }
+                if (tokens->refreshTokenExpiration < now)
+                {
+                    qCInfo(apiLog) << "the sign-in has expired; signing out";
+                    const auto reset = configuration.signOut ? configuration.signOut() : std::nullopt;
+                    if (reset)
+                    {
+                        // Failed or not, the sign-out is over.
+                        whenFinished(&m_owner, *reset, rejectAsReceived,
+                                     [rejectAsReceived](std::exception_ptr) { rejectAsReceived(); });
+                    }
+                    else
+                    {
+                        rejectAsReceived();
+                    }
+                    return;
+                }
+                renew(m_queue.front(), *tokens);
+            }));
 }
 
 void RefreshTokenInterceptor::renew(Pending&, Tokens tokens)
@@ -160,39 +141,32 @@ void RefreshTokenInterceptor::renew(Pending&, Tokens tokens)
                 tokens.accessTokenExpiration = *expires;
                 m_client.configuration().credentials->write(
                     CredentialStore::kTokenEntry, tokens.toJsonText(),
-                    CredentialStore::guarded(&m_owner,
-                                             [this, tokens, fail](bool ok)
-                                             {
-                                                 if (!ok)
-                                                 {
-                                                     fail(std::make_exception_ptr(std::runtime_error(
-                                                         "the renewed tokens were not stored")));
-                                                     return;
-                                                 }
-                                                 whenDone(&m_owner, m_client.getTokenHeaders(),
-                                                          [this, tokens]()
-                                                          { replay(m_queue.front(), tokens.accessToken); });
-                                             }));
+                    CredentialStore::guarded(
+                        &m_owner,
+                        [this, tokens, fail](bool ok)
+                        {
+                            if (!ok)
+                            {
+                                fail(std::make_exception_ptr(
+                                    std::runtime_error("the renewed tokens were not stored")));
+                                return;
+                            }
+                            // The new token is stored; the shared headers
+                            // follow it whether or not they could be read.
+                            auto replayRenewed = [this, tokens]()
+                            { replay(m_queue.front(), tokens.accessToken); };
+                            whenFinished(&m_owner, m_client.getTokenHeaders(), replayRenewed,
+                                         [replayRenewed](std::exception_ptr) { replayRenewed(); });
+                        }));
             },
             fail);
     };
-    auto* watcher = new QFutureWatcher<QString>(&m_owner);
-    QObject::connect(watcher, &QFutureWatcher<QString>::finished, watcher,
-                     [watcher, afterZone, zone]()
-                     {
-                         watcher->deleteLater();
-                         QString name;
-                         try
-                         {
-                             name = zone.result();
-                         }
-                         catch (...)
-                         {
-                             qCWarning(apiLog) << "the time zone could not be read";
-                         }
-                         afterZone(name);
-                     });
-    watcher->setFuture(zone);
+    whenFinished(&m_owner, zone, afterZone,
+                 [afterZone](std::exception_ptr)
+                 {
+                     qCWarning(apiLog) << "the time zone could not be read";
+                     afterZone(QString());
+                 });
 }
 
 void RefreshTokenInterceptor::replay(Pending& pending, const QString& accessToken)

@@ -167,13 +167,14 @@ void startFirmwareTransfer(const LibraryLoader& library)
     exported<void (*)(const uint8_t*, unsigned, int, int)>(library, "startFota")(
         image.data(), (unsigned)image.size(), 7, 8);
     const auto advance = exported<decltype(&kadenzoVirtualSetAdvance)>(library, "kadenzoVirtualSetAdvance");
+    // The virtual set answers only when pumped: pump, then wait a moment for
+    // the progress that may follow, and pump again.
     const auto started = std::chrono::steady_clock::now();
-    while (EventRecorder::instance().eventsNamed("fotaProgress").empty())
+    while (!EventRecorder::instance().waitForName("fotaProgress", 2ms))
     {
         if (std::chrono::steady_clock::now() - started > 30s)
             fail("no transfer progress");
         advance(set);
-        std::this_thread::sleep_for(2ms);
     }
 }
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
+#include "models/state/activity_model.h"
 #include "models/state/audio_model.h"
 #include "models/state/course_model.h"
 #include "models/state/drum_kit_model.h"
@@ -12,7 +14,6 @@
 #include "models/state/position_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
-#include "models/state/volume_model.h"
 #include "screens/placeholder_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
@@ -37,19 +38,16 @@
 #include "services/startup/url_scheme_registration.h"
 #include "services/storage/keychain_credential_store.h"
 #include "services/storage/preferences.h"
-#include "services/wake_lock/wake_lock_handler.h"
-#include "utils/app_context.h"
-#include "utils/app_fonts.h"
-#include "utils/app_locale.h"
-#include "utils/feedback_helper.h"
-#include "utils/localization_extension.h"
-#include "utils/navigation/play_along_presenter.h"
-#include "utils/widget_resources.h"
-#include "widgets/focus_reporter.h"
+#include "utils/context/app_context.h"
+#include "utils/context/feedback_helper.h"
+#include "utils/styles/app_fonts.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/text/app_locale.h"
+#include "widgets/account/account_services.h"
+#include "widgets/canvas/focus_reporter.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/scaled_canvas.h"
-#include "widgets/volume_settings_popup.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -59,30 +57,6 @@
 
 namespace kadenzo
 {
-
-namespace
-{
-// The shell hands a course around as a Course or as its id.
-std::int64_t courseIdOf(const QVariant& course)
-{
-    if (course.metaType() == QMetaType::fromType<Course>())
-    {
-        return course.value<Course>().id;
-    }
-    return course.toLongLong();
-}
-
-template <typename T> QVariantList variantList(const QList<T>& items)
-{
-    QVariantList result;
-    result.reserve(items.size());
-    for (const T& item : items)
-    {
-        result.append(QVariant::fromValue(item));
-    }
-    return result;
-}
-} // namespace
 
 AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     : QObject(parent), m_environment(std::move(environment)), m_models(std::make_unique<ModelRegistry>()),
@@ -98,7 +72,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
         std::make_unique<DatabaseHandler>(m_environment.databaseFolder, *m_preferences, *m_credentials);
     m_libraries = std::make_unique<LibraryDatabaseService>(*m_database, *m_preferences);
     m_drumKits = std::make_unique<DrumKitDatabaseService>(*m_database, *m_preferences);
-    installBackendHooks();
+    createBackendServices();
     installDeviceServices();
 
     AppContext& context = appContext();
@@ -122,17 +96,19 @@ AppStart::~AppStart()
     shutdown();
     // Nothing may reach the services of this start any more.
     ActivityTrackingHandler::setProcessDependencies({});
-    CourseModel::setProcessTagSources({});
+    ActivityModel::setProcessDependencies({});
+    CourseModel::setProcessServices({});
     if (SecurityApiService::shared() == m_security.get())
     {
         SecurityApiService::setShared(nullptr);
     }
     PlayAlongPresenter::setDependencies({});
     resetDialogServices();
+    resetAccountServices();
     resetAppHooks();
 }
 
-void AppStart::installBackendHooks()
+void AppStart::createBackendServices()
 {
     BackendServices::Seams seams;
     seams.native.loadInstruments = [](const QString& samples)
@@ -166,7 +142,7 @@ void AppStart::installBackendHooks()
     m_coursesDatabase = std::make_unique<CoursesDatabaseService>(*m_database);
     m_coursesApi = std::make_unique<CoursesApiService>(m_backend->api(), *m_coursesDatabase);
     m_activityApi = std::make_unique<ActivityApiService>(m_backend->api());
-    CourseModel::setProcessTagSources({m_coursesDatabase.get(), m_coursesApi.get()});
+    CourseModel::setProcessServices({m_coursesDatabase.get(), m_coursesApi.get(), m_activityApi.get()});
     m_backend->userApi().setCourseCalls(
         [this](CourseModel* courses) { return m_coursesApi->getCourses(courses); },
         [this](CourseModel* courses) { return m_coursesApi->getTooltips(courses); });
@@ -178,6 +154,11 @@ void AppStart::installBackendHooks()
     { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
     tracking.markLoopCompleted = [this](std::int64_t loop) { m_coursesDatabase->updateChapterPart(loop); };
     ActivityTrackingHandler::setProcessDependencies(std::move(tracking));
+    ActivityModel::Dependencies statistics;
+    statistics.activity = m_activityApi.get();
+    statistics.timeZone = [] { return KadenzoInterop::shared().sender().getTimeZone(); };
+    statistics.languageCode = [] { return languageCodeOf(appContext().locale()); };
+    ActivityModel::setProcessDependencies(std::move(statistics));
     PlayAlongPresenter::Dependencies loading;
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();
@@ -215,27 +196,6 @@ void AppStart::installBackendHooks()
             m_models->find<CourseModel>(), m_models->find<PositionModel>(), m_models->find<FollowModel>(),
             m_models->find<NotificationModel>()});
     };
-
-    AppHooks& hooks = appHooks();
-    hooks.getChapters = [this](const QVariant& course)
-    {
-        return m_coursesDatabase->getChapters(courseIdOf(course))
-            .then(this, [](const QList<Chapter>& chapters) { return variantList(chapters); });
-    };
-    hooks.getTooltips = [this]
-    {
-        return m_coursesDatabase->getTooltips().then(this, [](const QList<Tooltip>& tooltips)
-                                                     { return variantList(tooltips); });
-    };
-    hooks.getCourse = [this](const QVariant& course) { return m_coursesApi->getCourse(courseIdOf(course)); };
-    hooks.getTokenHeaders = [this] { m_backend->getTokenHeaders(); };
-    hooks.syncFailedRequests = [this] { return m_backend->syncFailedRequests(); };
-    hooks.fetchAllData = [this]
-    {
-        UserModels userModels{m_models->find<UserModel>(), m_models->find<DrumKitModel>(),
-                              m_models->find<NotesModel>()};
-        return m_backend->fetchAllData(userModels, m_models->find<CourseModel>());
-    };
 }
 
 void AppStart::installDeviceServices()
@@ -256,11 +216,6 @@ void AppStart::installDeviceServices()
     devices.models = m_models.get();
     devices.presentDeviceDetected = [] { appHooks().presentDeviceDetected(); };
     devices.updateWakeLock = [] { appHooks().updateWakeLock(); };
-    appHooks().updateWakeLock = [] { WakeLockHandler::instance().updateWakeLock(); };
-
-    // The tab shell and the first-run guide start the preset download; its
-    // failure leaves the stored presets.
-    appHooks().getElectronicDrumKits = [this] { return m_drumKitApi->getElectronicDrumKits(); };
 }
 
 KadenzoApp* AppStart::app() const
@@ -420,7 +375,7 @@ void AppStart::continueWithModels()
     try
     {
         ProviderHelper::createProviders(*m_models, *m_preferences, m_environment.factories);
-        installAudioHooks();
+        connectAudioBanner();
     }
     catch (const std::exception& failure)
     {
@@ -492,9 +447,9 @@ void AppStart::installMenuActions()
         options.bottomSheet = true;
         pane->showDialog(content, options);
     };
-    actions.openVolumeSettings = [openSheet] { openSheet(appHooks().VolumeSettingsPopup()); };
+    actions.openVolumeSettings = [openSheet] { openSheet(appHooks().createVolumeSettingsPopup()); };
     actions.openTempoSettings = [openSheet](PlayAlongModel* playAlong)
-    { openSheet(appHooks().MetronomeSettingsWidget(playAlong)); };
+    { openSheet(appHooks().createMetronomeSettings(playAlong)); };
     actions.openPreferences = [this]
     {
         Navigator* left = appContext().leftNavigator;
@@ -513,27 +468,8 @@ void AppStart::installMenuActions()
     MenuHandler::shared().setActions(std::move(actions));
 }
 
-void AppStart::installAudioHooks()
+void AppStart::connectAudioBanner()
 {
-    appHooks().VolumeSettingsPopup = [this]() -> QWidget*
-    {
-        auto* volume = m_models->get<VolumeModel>();
-        if (!volume)
-        {
-            return nullptr;
-        }
-        auto popup = std::make_shared<QPointer<QWidget>>();
-        auto* sheet = new VolumeSettingsPopup(*volume, volumeSettingsResources(appContext().canvas),
-                                              [popup]
-                                              {
-                                                  if (Navigator* navigator = Navigator::of(*popup))
-                                                  {
-                                                      navigator->pop();
-                                                  }
-                                              });
-        *popup = sheet;
-        return sheet;
-    };
     if (auto* audio = m_models->get<AudioModel>())
     {
         connect(audio, &AudioModel::audioSettingsChangedBanner, this,
@@ -541,8 +477,8 @@ void AppStart::installAudioHooks()
                 {
                     if (Navigator* left = appContext().leftNavigator)
                     {
-                        appHooks().KadenzoNotification(
-                            left, AppLocalization::instance().audioSettingsChanged(), QString());
+                        appHooks().showNotification(left, AppLocalization::instance().audioSettingsChanged(),
+                                                    QString());
                     }
                 });
     }

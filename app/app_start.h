@@ -75,10 +75,12 @@ public:
     ModelRegistry& models() { return *m_models; }
     Preferences& preferences() { return *m_preferences; }
     DatabaseHandler& database() { return *m_database; }
-    // The activity endpoints and the courses' tables, once the backend step
-    // has run (null before).
+    // The start's services; they exist from construction on.
+    BackendServices& backend() { return *m_backend; }
     ActivityApiService* activityApi() const { return m_activityApi.get(); }
-    CoursesDatabaseService* coursesDatabase() const { return m_coursesDatabase.get(); }
+    CoursesDatabaseService& coursesDatabase() { return *m_coursesDatabase; }
+    CoursesApiService& coursesApi() { return *m_coursesApi; }
+    DrumKitApiService& drumKitApi() { return *m_drumKitApi; }
     KadenzoApp* app() const;
 
     // Runs the steps; `started` or `failed` follows.
@@ -99,9 +101,11 @@ private:
     void fail(const QString& reason);
     void fail(std::exception_ptr error, const QString& fallback);
     void installMenuActions();
-    void installBackendHooks();
-    // The volume sheet and the audio set-up banner, once the models exist.
-    void installAudioHooks();
+    // The backend client, the courses and activity services and what reaches
+    // them from outside the start (tracking, loading, account and survey calls).
+    void createBackendServices();
+    // The audio set-up banner, once the models exist.
+    void connectAudioBanner();
     void installDeviceServices();
 
     AppStartEnvironment m_environment;

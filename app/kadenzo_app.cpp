@@ -7,9 +7,9 @@
 #include "screens/main_layout.h"
 #include "screens/onboarding/onboarding_screen.h"
 #include "services/localization/text_lookup.h"
-#include "utils/app_context.h"
-#include "utils/app_locale.h"
-#include "utils/theme.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/theme.h"
+#include "utils/text/app_locale.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QCoreApplication>

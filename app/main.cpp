@@ -1,26 +1,19 @@
 // The app module's entry point. It returns the scaled canvas at once and
 // starts the app in it, one step after the other (see AppStart).
+#include "app_hooks_install.h"
 #include "app_start.h"
 #include "screens/courses/highway_summary_screen.h"
 #include "screens/courses/practice_screen.h"
-#include "screens/drum_kit/drum_kit_grid_screen.h"
-#include "screens/onboarding/onboarding_video_view.h"
 #include "screens/play_along/play_along_screen.h"
 #include "screens/settings/audio_output_banner.h"
 #include "services/api/activity_api_service.h"
-#include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/storage/preferences.h"
-#include "utils/navigation/launch_hooks.h"
-#include "widgets/dialogs/address_dialog.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/highway/highway_bottom_widget.h"
 #include "widgets/highway/play_along_score_overlay.h"
 #include "widgets/highway/scoring_widget.h"
-#include "widgets/kadenzo_notification.h"
-#include "widgets/kadenzo_toast.h"
 #include "widgets/play_along/scrubber/song_scrubber_widget.h"
-#include "widgets/play_along/settings/metronome_settings_widget.h"
-#include "widgets/scaled_canvas.h"
 
 #include "glintel/app_entry.h"
 #include "glintel/engine.h"
@@ -53,14 +46,6 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, start, &AppStart::shutdown);
     // An engine that goes first takes its ports along: shut down while they exist.
     QObject::connect(engine, &QObject::destroyed, start, &AppStart::shutdown);
-    // The shared banners and toasts, for the parts of the start that show them.
-    appHooks().KadenzoNotification = [](QWidget* context, const QString& title, const QString& message)
-    { KadenzoNotification::show(context, title, message, nullptr); };
-    appHooks().showToast = [](QWidget* context, const QString& text)
-    { KadenzoToast::showToast(context, text); };
-    // A page of ours that no browser opened, shown so it can be copied.
-    appHooks().showUnopenedAddress = [](QWidget* context, const QUrl& address)
-    { AddressDialog::show(context, address); };
     // The session summary reaches the app's models and preferences.
     PlayAlongSummaryScreen::Dependencies summary;
     summary.models = &start->models();
@@ -86,32 +71,19 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     // The live score panel inside the screen's score overlay.
     PlayAlongScoreOverlay::setScoringFactory([](const SessionModels& session, QWidget* parent) -> QWidget*
                                              { return new ScoringWidget(session, parent); });
-    appHooks().PlayAlongScreen = [](std::shared_ptr<PlayAlongSession> session) -> QWidget*
-    { return session ? new PlayAlongScreen(std::move(session)) : nullptr; };
-    // The instruction videos' player engine, loaded before the first screen.
-    appHooks().initializeVideoPlayer = [] { OnboardingVideoView::initializeEngine(); };
-    // The practice screen resets the guided path through the app's services.
-    // Its services exist once the start has run.
+    // The practice screen on the app's models and preferences, once the start has run.
     QObject::connect(start, &AppStart::started, start,
                      [start]
                      {
                          PracticeScreen::Dependencies practice;
                          practice.models = &start->models();
                          practice.preferences = &start->preferences();
-                         practice.activity = start->activityApi();
-                         practice.courses = start->coursesDatabase();
                          PracticeScreen::setDependencies(std::move(practice));
                          // Says so while the library has no audio output.
                          new AudioOutputBanner(start->models(), start);
                      });
-    // The first tab.
-    appHooks().DrumKitGridScreen = [start](ModelRegistry& models, QWidget* parent) -> QWidget*
-    { return new DrumKitGridScreen(models, &start->preferences(), systemClock(), parent); };
-    // The tempo sheet of the Playback menu.
-    appHooks().MetronomeSettingsWidget = [](PlayAlongModel* playAlong) -> QWidget*
-    { return MetronomeSettingsWidget::sheet(playAlong); };
-    // The launch steps, the tutorial popovers and the connection button.
-    installLaunchHooks();
+    // Every subsystem's hooks, before the start's steps call any.
+    installAppHooks(*start);
     ScaledCanvas* canvas = start->canvas();
     start->run();
     return canvas;

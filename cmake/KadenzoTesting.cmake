@@ -4,7 +4,7 @@
 #
 #   add_executable(my_tests a_test.cpp b_test.cpp)
 #   target_link_libraries(my_tests PRIVATE <support library> GTest::gtest_main kadenzo_warnings)
-#   kadenzo_add_gtest(my_tests [ISOLATED] [USES_JACK] [USES_KEYRING] [NO_UNITY]
+#   kadenzo_add_gtest(my_tests [ISOLATED] [USES_JACK] [USES_PIPEWIRE] [USES_KEYRING] [NO_UNITY]
 #                     [TIMEOUT <seconds> REASON "<why>"] [ENVIRONMENT VAR=value...])
 #
 # - By default the executable is one ctest test: all its tests in one process.
@@ -15,6 +15,11 @@
 #   KADENZO_TEST_JACK_SERVER) and takes the `jack_server` lock. Every other
 #   test sees no audio output at all. The test fails, naming the server, when
 #   it is not running.
+# - USES_PIPEWIRE: the test plays into the runner's private PipeWire graph (a
+#   null sink and a session manager, in KADENZO_TEST_PIPEWIRE_DIR) as a stock
+#   desktop session has it, with the system's ALSA configuration (PipeWire's
+#   plug-in), and takes the `pipewire_server` lock. Every other test sees no
+#   PipeWire server, also on a desktop that runs one.
 # - USES_KEYRING: the test needs the Secret Service of the runner's private
 #   D-Bus session and fails when there is none.
 # - TIMEOUT: raises the 120 s limit; say why in REASON.
@@ -28,7 +33,9 @@
 #   File-local names must then be unique across the program's sources.
 #
 # Every test runs with QT_QPA_PLATFORM=offscreen, ALSA sees no devices and
-# the backend's address is a closed loopback port.
+# the backend's address is a closed loopback port. A HEADLESS test runs
+# without a platform plugin set and may not link QtWidgets
+# (kadenzo_check_headless_tests() fails the configuration if it does).
 # A test that skips (GTEST_SKIP) fails: a missing peer is a failure.
 #
 # The app module's tests declare executable and registration in one call,
@@ -46,16 +53,31 @@ string(MD5 _kadenzo_build_hash "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${_kadenzo_build_hash}" 0 8 _kadenzo_build_hash)
 set(KADENZO_TEST_JACK_SERVER "kadenzo-test-${_kadenzo_build_hash}" CACHE STRING
     "Name of the private JACK server that the test runner starts")
+# The runtime folder of the runner's private PipeWire graph: its socket
+# path must stay short, so it is in /tmp.
+set(KADENZO_TEST_PIPEWIRE_DIR "/tmp/kadenzo-pipewire-${_kadenzo_build_hash}" CACHE STRING
+    "Runtime folder of the private PipeWire graph that the test runner starts")
 file(WRITE ${CMAKE_BINARY_DIR}/kadenzo-test-env.sh
-    "# Written by CMake; read by tools/run-tests.sh.\nKADENZO_TEST_JACK_SERVER='${KADENZO_TEST_JACK_SERVER}'\n")
+    "# Written by CMake; read by tools/run-tests.sh.\nKADENZO_TEST_JACK_SERVER='${KADENZO_TEST_JACK_SERVER}'\n"
+    "KADENZO_TEST_PIPEWIRE_DIR='${KADENZO_TEST_PIPEWIRE_DIR}'\n")
 
 # The environment, labels and lock of a test with its peers: offscreen Qt,
-# no ALSA devices, a closed backend port, and the runner's JACK server for
-# one that uses it. ARGN: more VAR=value entries.
-function(_kadenzo_test_peers env_out labels_out lock_out uses_jack uses_keyring)
-    set(env
-        QT_QPA_PLATFORM=offscreen
-        ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tools/alsa-no-devices.conf
+# no ALSA devices, a closed backend port, and the runner's JACK server or
+# PipeWire graph for one that uses it. ARGN: more VAR=value entries.
+function(_kadenzo_test_peers env_out labels_out lock_out uses_jack uses_pipewire uses_keyring headless)
+    set(env)
+    if(NOT headless)
+        list(APPEND env QT_QPA_PLATFORM=offscreen)
+    endif()
+    if(uses_pipewire)
+        list(APPEND env PIPEWIRE_RUNTIME_DIR=${KADENZO_TEST_PIPEWIRE_DIR})
+    else()
+        list(APPEND env
+            ALSA_CONFIG_PATH=${PROJECT_SOURCE_DIR}/tools/alsa-no-devices.conf
+            PIPEWIRE_RUNTIME_DIR=${CMAKE_BINARY_DIR}/no-pipewire)
+    endif()
+    list(APPEND env
+        PIPEWIRE_REMOTE=pipewire-0
         JACK_NO_START_SERVER=1
         JACK_NO_AUDIO_RESERVATION=1
         # Never the real backend: a closed port on loopback. Tests that talk
@@ -69,6 +91,10 @@ function(_kadenzo_test_peers env_out labels_out lock_out uses_jack uses_keyring)
         list(APPEND env JACK_DEFAULT_SERVER=${KADENZO_TEST_JACK_SERVER})
         list(APPEND labels jack)
         set(lock RESOURCE_LOCK jack_server)
+    elseif(uses_pipewire)
+        list(APPEND env JACK_DEFAULT_SERVER=kadenzo-no-such-server)
+        list(APPEND labels pipewire)
+        set(lock RESOURCE_LOCK pipewire_server)
     else()
         list(APPEND env JACK_DEFAULT_SERVER=kadenzo-no-such-server)
     endif()
@@ -86,7 +112,7 @@ function(_kadenzo_test_peers env_out labels_out lock_out uses_jack uses_keyring)
 endfunction()
 
 function(kadenzo_add_gtest target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "ISOLATED;USES_JACK;USES_KEYRING;NO_UNITY" "TIMEOUT;REASON" "ENVIRONMENT;PARTS")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "ISOLATED;USES_JACK;USES_PIPEWIRE;USES_KEYRING;NO_UNITY;HEADLESS" "TIMEOUT;REASON" "ENVIRONMENT;PARTS")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kadenzo_add_gtest(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -109,7 +135,11 @@ function(kadenzo_add_gtest target)
         endif()
     endif()
 
-    _kadenzo_test_peers(env labels lock "${ARG_USES_JACK}" "${ARG_USES_KEYRING}" ${ARG_ENVIRONMENT})
+    if(ARG_HEADLESS)
+        set_property(GLOBAL APPEND PROPERTY KADENZO_HEADLESS_TESTS ${target})
+    endif()
+    _kadenzo_test_peers(env labels lock "${ARG_USES_JACK}" "${ARG_USES_PIPEWIRE}" "${ARG_USES_KEYRING}" "${ARG_HEADLESS}"
+        ${ARG_ENVIRONMENT})
 
     # A test never skips: one that calls GTEST_SKIP() fails.
     set(skipped "\\[  SKIPPED \\]")
@@ -148,13 +178,15 @@ function(kadenzo_add_gtest target)
 endfunction()
 
 # A benchmark's smoke test: kadenzo_add_bench(<target> [USES_JACK]
-# [TIMEOUT <seconds> REASON "<why>"]) registers the test <target>_smoke,
-# the benchmark run once with --smoke (bench/support/smoke.h): one short
-# round that fails when the benchmark no longer runs or measures nothing.
-# Its figures are not checked: speed is not judged on a shared machine.
-# Peers and environment as kadenzo_add_gtest() gives them.
+# [USES_PIPEWIRE] [TIMEOUT <seconds> REASON "<why>"]) registers the test
+# <target>_smoke, the benchmark run once with --smoke (bench/support/smoke.h):
+# one short round that fails when the benchmark no longer runs or measures
+# nothing. Its figures are not checked: speed is not judged on a shared
+# machine. Peers and environment as kadenzo_add_gtest() gives them; with
+# USES_PIPEWIRE the benchmark runs under pw-jack, so that its JACK clients
+# are PipeWire's.
 function(kadenzo_add_bench target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "USES_JACK" "TIMEOUT;REASON" "")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "USES_JACK;USES_PIPEWIRE" "TIMEOUT;REASON" "")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kadenzo_add_bench(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -164,9 +196,14 @@ function(kadenzo_add_bench target)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT ${KADENZO_TEST_TIMEOUT})
     endif()
-    _kadenzo_test_peers(env labels lock "${ARG_USES_JACK}" FALSE)
+    _kadenzo_test_peers(env labels lock "${ARG_USES_JACK}" "${ARG_USES_PIPEWIRE}" FALSE FALSE)
     list(APPEND labels bench)
-    add_test(NAME ${target}_smoke COMMAND ${target} --smoke)
+    set(command ${target} --smoke)
+    if(ARG_USES_PIPEWIRE)
+        find_program(KADENZO_PW_JACK pw-jack REQUIRED)
+        set(command ${KADENZO_PW_JACK} $<TARGET_FILE:${target}> --smoke)
+    endif()
+    add_test(NAME ${target}_smoke COMMAND ${command})
     set_tests_properties(${target}_smoke PROPERTIES
         ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock})
 endfunction()
@@ -182,4 +219,36 @@ function(kadenzo_add_header_check)
     add_test(NAME kadenzo_headers_compile_alone
         COMMAND nice -n 19 sh ${PROJECT_SOURCE_DIR}/tools/check-headers.sh ${CMAKE_BINARY_DIR})
     set_tests_properties(kadenzo_headers_compile_alone PROPERTIES LABELS plain TIMEOUT 900 COST 100000)
+endfunction()
+
+# Fails the configuration when a HEADLESS test links QtWidgets, directly or
+# through the libraries it links. Called once, after every target is
+# declared.
+function(kadenzo_check_headless_tests)
+    get_property(tests GLOBAL PROPERTY KADENZO_HEADLESS_TESTS)
+    foreach(test IN LISTS tests)
+        set(seen)
+        get_target_property(queue ${test} LINK_LIBRARIES)
+        while(queue)
+            list(POP_FRONT queue item)
+            # Named before the target test: an imported target is seen only
+            # in the folder that found it.
+            if(item STREQUAL "Qt6::Widgets")
+                message(FATAL_ERROR "${test} is HEADLESS but links QtWidgets")
+            endif()
+            if(item MATCHES "^\\$<" OR NOT TARGET ${item} OR item IN_LIST seen)
+                continue()
+            endif()
+            list(APPEND seen ${item})
+            get_target_property(imported ${item} IMPORTED)
+            if(imported)
+                get_target_property(more ${item} INTERFACE_LINK_LIBRARIES)
+            else()
+                get_target_property(more ${item} LINK_LIBRARIES)
+            endif()
+            if(more)
+                list(APPEND queue ${more})
+            endif()
+        endwhile()
+    endforeach()
 endfunction()

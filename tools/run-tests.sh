@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every test of the tree once, in parallel, against real peers: a paced
-# JACK sink of its own and, for the credential store, a Secret Service in a
-# private D-Bus session. Fails when a peer cannot be started.
+# JACK sink of its own, a PipeWire graph of its own and, for the credential
+# store, a Secret Service in a private D-Bus session. Fails when a peer cannot
+# be started.
 #
 #   tools/run-tests.sh [build folder] [ctest arguments...]
 set -eu
@@ -25,8 +26,13 @@ if [ ! -f "$BUILD/kadenzo-test-env.sh" ]; then
     exit 1
 fi
 . "$BUILD/kadenzo-test-env.sh"
+kadenzo_stop_peers() {
+    kadenzo_stop_jack
+    kadenzo_stop_pipewire
+}
+trap kadenzo_stop_peers EXIT INT TERM
 kadenzo_start_jack "$KADENZO_TEST_JACK_SERVER"
-trap kadenzo_stop_jack EXIT INT TERM
+kadenzo_start_pipewire "$KADENZO_TEST_PIPEWIRE_DIR"
 
 export QT_QPA_PLATFORM=offscreen
 # Every test has a time-out of its own (120 s unless its registration says

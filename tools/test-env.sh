@@ -11,6 +11,12 @@
 # the periods stretch instead of a late client silently missing some, and
 # all clients (the library's device, the tests' capture) count the same
 # frames: the clock the real-time tests measure rates against.
+#
+# PipeWire: a private graph as a stock desktop runs it (the system's
+# pipewire.conf, 48 kHz, WirePlumber as session manager) with one null sink
+# as its only output, in a runtime folder of the build tree's own
+# (KADENZO_TEST_PIPEWIRE_DIR); its configuration, state and socket never
+# touch a desktop's own graph. Only the tests that use it are pointed at it.
 KADENZO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
@@ -57,6 +63,84 @@ kadenzo_stop_jack() {
         kill "$KADENZO_JACK_PID" 2>/dev/null || true
         wait "$KADENZO_JACK_PID" 2>/dev/null || true
         KADENZO_JACK_PID=""
+    fi
+}
+
+# kadenzo_start_pipewire <runtime folder>
+kadenzo_start_pipewire() {
+    for program in pipewire wireplumber pw-cli pw-metadata pw-jack; do
+        if ! command -v "$program" >/dev/null 2>&1; then
+            echo "PipeWire did not start: $program is missing (tools/install-deps.sh installs it)." >&2
+            return 1
+        fi
+    done
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+        echo "PipeWire did not start: WirePlumber needs a D-Bus session." >&2
+        return 1
+    fi
+    if [ -S "$1/pipewire-0" ] && kadenzo_pw_in "$1" pw-cli info 0 >/dev/null 2>&1; then
+        echo "PipeWire did not start: a server runs in $1 already; stop it first (it belongs to another test run)." >&2
+        return 1
+    fi
+    rm -rf "$1"
+    mkdir -p -m 700 "$1"
+    KADENZO_PIPEWIRE_DIR=$1
+    KADENZO_PIPEWIRE_LOG="$1/pipewire.log"
+    kadenzo_pw_start "$1" pipewire >"$KADENZO_PIPEWIRE_LOG" 2>&1 &
+    KADENZO_PIPEWIRE_PID=$!
+    i=0
+    while [ ! -S "$1/pipewire-0" ]; do
+        i=$((i + 1))
+        if [ $i -gt 200 ] || ! kill -0 "$KADENZO_PIPEWIRE_PID" 2>/dev/null; then
+            echo "PipeWire did not start: no server in $1; see $KADENZO_PIPEWIRE_LOG" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    kadenzo_pw_start "$1" wireplumber >"$1/wireplumber.log" 2>&1 &
+    KADENZO_WIREPLUMBER_PID=$!
+    # Ready once the session manager has made the null sink the default output.
+    i=0
+    while ! kadenzo_pw_in "$1" pw-metadata 0 default.audio.sink 2>/dev/null | grep -q kadenzo-test-sink; do
+        i=$((i + 1))
+        if [ $i -gt 200 ] || ! kill -0 "$KADENZO_WIREPLUMBER_PID" 2>/dev/null; then
+            echo "PipeWire did not start: WirePlumber did not take up the null sink; see $1/wireplumber.log" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# kadenzo_pw_in <runtime folder> <command...>: a program of the private graph,
+# with the graph's configuration (tools/pipewire-test) and its state kept in
+# the graph's own folder.
+kadenzo_pw_in() {
+    pw_dir=$1
+    shift
+    env -u PIPEWIRE_REMOTE -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pw_dir" PIPEWIRE_RUNTIME_DIR="$pw_dir" \
+        XDG_CONFIG_HOME="$KADENZO_ROOT/tools/pipewire-test" XDG_STATE_HOME="$pw_dir/state" "$@"
+}
+
+# kadenzo_pw_start <runtime folder> <program...>: the same in the background,
+# where the program takes the place of the background shell, so that its
+# process id is the one the caller stops.
+kadenzo_pw_start() {
+    pw_dir=$1
+    shift
+    exec env -u PIPEWIRE_REMOTE -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$pw_dir" PIPEWIRE_RUNTIME_DIR="$pw_dir" \
+        XDG_CONFIG_HOME="$KADENZO_ROOT/tools/pipewire-test" XDG_STATE_HOME="$pw_dir/state" "$@"
+}
+
+kadenzo_stop_pipewire() {
+    for pid in ${KADENZO_WIREPLUMBER_PID:-} ${KADENZO_PIPEWIRE_PID:-}; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    KADENZO_WIREPLUMBER_PID=""
+    KADENZO_PIPEWIRE_PID=""
+    if [ -n "${KADENZO_PIPEWIRE_DIR:-}" ]; then
+        rm -rf "$KADENZO_PIPEWIRE_DIR"
+        KADENZO_PIPEWIRE_DIR=""
     fi
 }
 

@@ -1,11 +1,12 @@
 #include "screens/main_layout.h"
 
 #include "models/state/activity_model.h"
+#include "models/state/user_model.h"
 #include "screens/free_play/free_play_screen.h"
 #include "screens/tab_bar/tab_bar_widget.h"
-#include "utils/app_context.h"
-#include "utils/model_scope.h"
-#include "utils/theme.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
+#include "utils/styles/theme.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,14 @@ MainLayout::MainLayout(ModelRegistry& models, QWidget* parent)
     : QWidget(parent), m_scope(new ModelScope(this, models))
 {
     setObjectName(QStringLiteral("mainLayout"));
-    m_scope->models().provide<ActivityModel>([] { return std::make_unique<ActivityModel>(); });
+    m_scope->models().provide<ActivityModel>(
+        [&models]
+        {
+            // The shared statistics follow the signed-in account.
+            ActivityModel::Dependencies dependencies = ActivityModel::processDependencies();
+            dependencies.account = models.get<UserModel>();
+            return std::make_unique<ActivityModel>(std::move(dependencies));
+        });
     m_tabBar = new TabBarWidget(m_scope->models());
     m_leftNavigator = new Navigator(m_tabBar, this);
     m_leftNavigator->setObjectName(QStringLiteral("leftNavigator"));

@@ -1,7 +1,7 @@
 #include "screens/placeholder_screen.h"
 
-#include "utils/theme.h"
-#include "widgets/page_scaffold.h"
+#include "utils/styles/theme.h"
+#include "widgets/page/page_scaffold.h"
 
 #include <QDebug>
 #include <QPushButton>

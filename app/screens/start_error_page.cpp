@@ -1,7 +1,7 @@
 #include "screens/start_error_page.h"
 
-#include "utils/localization_extension.h"
-#include "widgets/styled_label.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/page/styled_label.h"
 
 #include <QEvent>
 #include <QPainter>

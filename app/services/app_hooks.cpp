@@ -15,55 +15,63 @@ void missing(const char* what)
 AppHooks standIns()
 {
     AppHooks hooks;
-    hooks.getTokenHeaders = [] { missing("getTokenHeaders"); };
-    hooks.syncFailedRequests = []
-    {
-        missing("syncFailedRequests");
-        return QtFuture::makeReadyFuture();
-    };
-    hooks.fetchAllData = []
-    {
-        missing("fetchAllData");
-        return QtFuture::makeReadyFuture();
-    };
-    hooks.getElectronicDrumKits = []
-    {
-        missing("getElectronicDrumKits");
-        return QtFuture::makeReadyFuture();
-    };
-    hooks.presentDeviceDetected = [] { missing("presentDeviceDetected"); };
-    hooks.showConnectionScreen = [](QWidget*, bool) { missing("showConnectionScreen"); };
-    hooks.updateWakeLock = [] {};
-    hooks.getChapters = [](const QVariant&)
-    {
-        missing("getChapters");
-        return QtFuture::makeReadyFuture(QVariantList());
-    };
-    hooks.getTooltips = []
-    {
-        missing("getTooltips");
-        return QtFuture::makeReadyFuture(QVariantList());
-    };
-    hooks.getCourse = [](const QVariant&)
-    {
-        missing("getCourse");
-        return QtFuture::makeReadyFuture();
-    };
-    hooks.loadMetalCourse = []
-    {
-        missing("loadMetalCourse");
-        return QtFuture::makeReadyFuture(QVariant());
-    };
-    hooks.updateChapters = [](const QVariantList&) { missing("updateChapters"); };
-    hooks.presentAppLaunchDialogs = [](QWidget*) { missing("presentAppLaunchDialogs"); };
-    hooks.BottomTutorialDialog = [](QWidget*, const QString&, std::function<void()> closed)
-    {
-        missing("BottomTutorialDialog");
-        if (closed)
+    hooks.getTokenHeaders.setStandIn([] { missing("getTokenHeaders"); });
+    hooks.syncFailedRequests.setStandIn(
+        []
         {
-            closed();
-        }
-    };
+            missing("syncFailedRequests");
+            return QtFuture::makeReadyFuture();
+        });
+    hooks.fetchAllData.setStandIn(
+        []
+        {
+            missing("fetchAllData");
+            return QtFuture::makeReadyFuture();
+        });
+    hooks.getElectronicDrumKits.setStandIn(
+        []
+        {
+            missing("getElectronicDrumKits");
+            return QtFuture::makeReadyFuture();
+        });
+    hooks.presentDeviceDetected.setStandIn([] { missing("presentDeviceDetected"); });
+    hooks.showConnectionScreen.setStandIn([](QWidget*, bool) { missing("showConnectionScreen"); });
+    hooks.updateWakeLock.setStandIn([] {});
+    hooks.getChapters.setStandIn(
+        [](const Course&)
+        {
+            missing("getChapters");
+            return QtFuture::makeReadyFuture(QList<Chapter>());
+        });
+    hooks.getTooltips.setStandIn(
+        []
+        {
+            missing("getTooltips");
+            return QtFuture::makeReadyFuture(QList<Tooltip>());
+        });
+    hooks.getCourse.setStandIn(
+        [](const Course&)
+        {
+            missing("getCourse");
+            return QtFuture::makeReadyFuture();
+        });
+    hooks.loadMetalCourse.setStandIn(
+        []
+        {
+            missing("loadMetalCourse");
+            return QtFuture::makeReadyFuture(Course());
+        });
+    hooks.updateChapters.setStandIn([](const QList<Chapter>&) { missing("updateChapters"); });
+    hooks.presentAppLaunchDialogs.setStandIn([](QWidget*) { missing("presentAppLaunchDialogs"); });
+    hooks.showBottomTutorial.setStandIn(
+        [](QWidget*, const QString&, std::function<void()> closed)
+        {
+            missing("showBottomTutorial");
+            if (closed)
+            {
+                closed();
+            }
+        });
     const auto closesAtOnce = [](const char* what)
     {
         return [what](QWidget*, std::function<void()> closed)
@@ -75,52 +83,103 @@ AppHooks standIns()
             }
         };
     };
-    hooks.showTempoDialog = closesAtOnce("TutorialDialogs.showTempoDialog");
-    hooks.showVolumeDialog = closesAtOnce("TutorialDialogs.showVolumeDialog");
-    hooks.showLoopDialog = closesAtOnce("TutorialDialogs.showLoopDialog");
-    hooks.TutorialCreateAccountScreen = closesAtOnce("TutorialCreateAccountScreen");
-    hooks.ConnectionButtonWidget = []() -> QWidget* { return nullptr; };
-    hooks.VolumeSettingsPopup = []() -> QWidget*
-    {
-        missing("VolumeSettingsPopup");
-        return nullptr;
-    };
-    hooks.MetronomeSettingsWidget = [](PlayAlongModel*) -> QWidget*
-    {
-        missing("MetronomeSettingsWidget");
-        return nullptr;
-    };
-    hooks.KadenzoNotification = [](QWidget*, const QString&, const QString&)
-    { missing("KadenzoNotification"); };
-    hooks.showToast = [](QWidget*, const QString&) { missing("showToast"); };
-    hooks.showUnopenedAddress = [](QWidget*, const QUrl&) { missing("showUnopenedAddress"); };
-    hooks.initializeVideoPlayer = [] { missing("initializeVideoPlayer"); };
-    hooks.TutorialDialogs = [](QWidget*, const QString&, double, std::function<void()> closed)
-    {
-        missing("TutorialDialogs");
-        if (closed)
+    hooks.showTempoDialog.setStandIn(closesAtOnce("showTempoDialog"));
+    hooks.showVolumeDialog.setStandIn(closesAtOnce("showVolumeDialog"));
+    hooks.showLoopDialog.setStandIn(closesAtOnce("showLoopDialog"));
+    hooks.showTutorialCreateAccount.setStandIn(closesAtOnce("showTutorialCreateAccount"));
+    hooks.createConnectionButton.setStandIn([]() -> QWidget* { return nullptr; });
+    hooks.createVolumeSettingsPopup.setStandIn(
+        []() -> QWidget*
         {
-            closed();
-        }
-    };
-    hooks.CreateAccountScreen = []() -> QWidget*
-    {
-        missing("CreateAccountScreen");
-        return nullptr;
-    };
-    hooks.PlayAlongScreen = [](std::shared_ptr<PlayAlongSession>) -> QWidget*
-    {
-        missing("PlayAlongScreen");
-        return nullptr;
-    };
-    hooks.DrumKitGridScreen = [](ModelRegistry&, QWidget*) -> QWidget*
-    {
-        missing("DrumKitGridScreen");
-        return nullptr;
-    };
+            missing("createVolumeSettingsPopup");
+            return nullptr;
+        });
+    hooks.createMetronomeSettings.setStandIn(
+        [](PlayAlongModel*) -> QWidget*
+        {
+            missing("createMetronomeSettings");
+            return nullptr;
+        });
+    hooks.showNotification.setStandIn([](QWidget*, const QString&, const QString&)
+                                      { missing("showNotification"); });
+    hooks.showToast.setStandIn([](QWidget*, const QString&) { missing("showToast"); });
+    hooks.showUnopenedAddress.setStandIn([](QWidget*, const QUrl&) { missing("showUnopenedAddress"); });
+    hooks.initializeVideoPlayer.setStandIn([] { missing("initializeVideoPlayer"); });
+    hooks.showSummaryTourPopover.setStandIn(
+        [](QWidget*, const QString&, double, std::function<void()> closed)
+        {
+            missing("showSummaryTourPopover");
+            if (closed)
+            {
+                closed();
+            }
+        });
+    hooks.createAccountScreen.setStandIn(
+        []() -> QWidget*
+        {
+            missing("createAccountScreen");
+            return nullptr;
+        });
+    hooks.createProfileScreen.setStandIn(
+        [](const ProfileUser&) -> QWidget*
+        {
+            missing("createProfileScreen");
+            return nullptr;
+        });
+    hooks.createPlayAlongScreen.setStandIn(
+        [](std::shared_ptr<PlayAlongSession>) -> QWidget*
+        {
+            missing("createPlayAlongScreen");
+            return nullptr;
+        });
+    hooks.createDrumKitGridScreen.setStandIn(
+        [](ModelRegistry&, QWidget*) -> QWidget*
+        {
+            missing("createDrumKitGridScreen");
+            return nullptr;
+        });
     return hooks;
 }
+
+template <typename Hook> AppHookState stateOf(const Hook& hook)
+{
+    return AppHookState{QString::fromLatin1(hook.name()), hook.installed()};
+}
 } // namespace
+
+QList<AppHookState> AppHooks::states() const
+{
+    return {stateOf(getTokenHeaders),
+            stateOf(syncFailedRequests),
+            stateOf(fetchAllData),
+            stateOf(getElectronicDrumKits),
+            stateOf(presentDeviceDetected),
+            stateOf(updateWakeLock),
+            stateOf(getChapters),
+            stateOf(getTooltips),
+            stateOf(getCourse),
+            stateOf(loadMetalCourse),
+            stateOf(updateChapters),
+            stateOf(presentAppLaunchDialogs),
+            stateOf(showBottomTutorial),
+            stateOf(showTempoDialog),
+            stateOf(showVolumeDialog),
+            stateOf(showLoopDialog),
+            stateOf(showTutorialCreateAccount),
+            stateOf(createVolumeSettingsPopup),
+            stateOf(createMetronomeSettings),
+            stateOf(showNotification),
+            stateOf(showToast),
+            stateOf(showUnopenedAddress),
+            stateOf(showConnectionScreen),
+            stateOf(createConnectionButton),
+            stateOf(initializeVideoPlayer),
+            stateOf(showSummaryTourPopover),
+            stateOf(createAccountScreen),
+            stateOf(createProfileScreen),
+            stateOf(createPlayAlongScreen),
+            stateOf(createDrumKitGridScreen)};
+}
 
 AppHooks& appHooks()
 {

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "models/database/chapter.h"
+#include "models/database/course.h"
+#include "models/database/tooltip.h"
+
 #include <QFuture>
+#include <QList>
 #include <QString>
 #include <QUrl>
-#include <QVariant>
-#include <QVariantList>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class QWidget;
 
@@ -17,76 +22,135 @@ namespace kadenzo
 class ModelRegistry;
 class PlayAlongModel;
 struct PlayAlongSession;
+struct ProfileUser;
+
+// One hook: the function called, the name of its field, and whether it was
+// installed (anything set other than its stand-in). UI thread.
+template <typename Signature> class AppHook;
+
+template <typename Result, typename... Arguments> class AppHook<Result(Arguments...)>
+{
+public:
+    using Function = std::function<Result(Arguments...)>;
+
+    explicit AppHook(const char* name) : m_name(name) {}
+
+    const char* name() const { return m_name; }
+    bool installed() const { return m_installed; }
+    explicit operator bool() const { return static_cast<bool>(m_function); }
+
+    Result operator()(Arguments... arguments) const
+    {
+        return m_function(std::forward<Arguments>(arguments)...);
+    }
+
+    // Installs `function` in place of what was there.
+    template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, AppHook>>>
+    AppHook& operator=(F&& function)
+    {
+        m_function = std::forward<F>(function);
+        m_installed = true;
+        return *this;
+    }
+
+    // Puts back a stand-in: the hook counts as not installed.
+    void setStandIn(Function function)
+    {
+        m_function = std::move(function);
+        m_installed = false;
+    }
+
+private:
+    const char* m_name;
+    Function m_function;
+    bool m_installed = false;
+};
+
+// A hook's field name and whether it was installed.
+struct AppHookState
+{
+    QString name;
+    bool installed = false;
+};
 
 // The calls the shell makes into parts that other subsystems build. Each
 // hook starts as a stand-in that logs one line naming what is missing and
-// completes at once; a subsystem installs its own function, and tests set
-// recorders. UI thread.
+// completes at once; each subsystem installs its own in one function (see
+// installAppHooks), and tests set recorders. UI thread.
 struct AppHooks
 {
     // Backend client: refresh the token headers from the stored tokens,
     // replay the stored failed requests, fetch the signed-in user's data.
-    std::function<void()> getTokenHeaders;
-    std::function<QFuture<void>()> syncFailedRequests;
-    std::function<QFuture<void>()> fetchAllData;
+    AppHook<void()> getTokenHeaders{"getTokenHeaders"};
+    AppHook<QFuture<void>()> syncFailedRequests{"syncFailedRequests"};
+    AppHook<QFuture<void>()> fetchAllData{"fetchAllData"};
     // Device state: the electronic kit presets.
-    std::function<QFuture<void>()> getElectronicDrumKits;
+    AppHook<QFuture<void>()> getElectronicDrumKits{"getElectronicDrumKits"};
     // Launch steps: the screen that announces a newly detected electronic kit.
-    std::function<void()> presentDeviceDetected;
+    AppHook<void()> presentDeviceDetected{"presentDeviceDetected"};
     // Display wake lock: a sign of playing (the device list changed).
-    std::function<void()> updateWakeLock;
-    // APIs: a course's stored chapters, the stored glossary tooltips, and
-    // the course fetched and stored from the backend.
-    std::function<QFuture<QVariantList>(const QVariant& course)> getChapters;
-    std::function<QFuture<QVariantList>()> getTooltips;
-    std::function<QFuture<void>(const QVariant& course)> getCourse;
+    AppHook<void()> updateWakeLock{"updateWakeLock"};
+    // Courses: a course's stored chapters, the stored glossary tooltips,
+    // and the course fetched and stored from the backend (by its id).
+    AppHook<QFuture<QList<Chapter>>(const Course& course)> getChapters{"getChapters"};
+    AppHook<QFuture<QList<Tooltip>>()> getTooltips{"getTooltips"};
+    AppHook<QFuture<void>(const Course& course)> getCourse{"getCourse"};
     // Courses: the metal course, and the chapters handed to the course model.
-    std::function<QFuture<QVariant>()> loadMetalCourse;
-    std::function<void(const QVariantList& chapters)> updateChapters;
+    AppHook<QFuture<Course>()> loadMetalCourse{"loadMetalCourse"};
+    AppHook<void(const QList<Chapter>& chapters)> updateChapters{"updateChapters"};
     // Launch steps and tutorials: the dialogs after the shell's first frame;
     // a tutorial page shown from the bottom, `closed` runs when it goes.
-    std::function<void(QWidget* context)> presentAppLaunchDialogs;
-    std::function<void(QWidget* context, const QString& page, std::function<void()> closed)>
-        BottomTutorialDialog;
+    AppHook<void(QWidget* context)> presentAppLaunchDialogs{"presentAppLaunchDialogs"};
+    AppHook<void(QWidget* context, const QString& page, std::function<void()> closed)> showBottomTutorial{
+        "showBottomTutorial"};
     // Launch steps and tutorials: the practice tutorial's popovers over
     // `context` (the tempo, volume and loop controls); `closed` runs when
     // the popover goes.
-    std::function<void(QWidget* context, std::function<void()> closed)> showTempoDialog;
-    std::function<void(QWidget* context, std::function<void()> closed)> showVolumeDialog;
-    std::function<void(QWidget* context, std::function<void()> closed)> showLoopDialog;
+    AppHook<void(QWidget* context, std::function<void()> closed)> showTempoDialog{"showTempoDialog"};
+    AppHook<void(QWidget* context, std::function<void()> closed)> showVolumeDialog{"showVolumeDialog"};
+    AppHook<void(QWidget* context, std::function<void()> closed)> showLoopDialog{"showLoopDialog"};
     // Courses: the page that asks a guest to create an account after the
     // tutorial, shown modally over `context`; `closed` runs when it goes.
-    std::function<void(QWidget* context, std::function<void()> closed)> TutorialCreateAccountScreen;
+    AppHook<void(QWidget* context, std::function<void()> closed)> showTutorialCreateAccount{
+        "showTutorialCreateAccount"};
     // Audio settings and play-along: the content of the volume and tempo sheets.
-    std::function<QWidget*()> VolumeSettingsPopup;
-    std::function<QWidget*(PlayAlongModel* playAlong)> MetronomeSettingsWidget;
+    AppHook<QWidget*()> createVolumeSettingsPopup{"createVolumeSettingsPopup"};
+    AppHook<QWidget*(PlayAlongModel* playAlong)> createMetronomeSettings{"createMetronomeSettings"};
     // Shared UI: the notification banner (title, message) in the overlay
     // nearest to `context`; a tap on it does nothing.
-    std::function<void(QWidget* context, const QString& title, const QString& message)> KadenzoNotification;
+    AppHook<void(QWidget* context, const QString& title, const QString& message)> showNotification{
+        "showNotification"};
     // Shared UI: a toast with `text` in the overlay nearest to `context`.
-    std::function<void(QWidget* context, const QString& text)> showToast;
+    AppHook<void(QWidget* context, const QString& text)> showToast{"showToast"};
     // Shared UI: the address of a page of ours that no browser opened, in a
     // dialog on the navigator of `context` that can copy it.
-    std::function<void(QWidget* context, const QUrl& address)> showUnopenedAddress;
+    AppHook<void(QWidget* context, const QUrl& address)> showUnopenedAddress{"showUnopenedAddress"};
     // Device connection: the connection screen on the navigator that holds
     // `context`; `fromOnboarding` when the first-run guide asks for it.
-    std::function<void(QWidget* context, bool fromOnboarding)> showConnectionScreen;
+    AppHook<void(QWidget* context, bool fromOnboarding)> showConnectionScreen{"showConnectionScreen"};
     // Free play: the connection status button at the right of the area.
-    std::function<QWidget*()> ConnectionButtonWidget;
+    AppHook<QWidget*()> createConnectionButton{"createConnectionButton"};
     // First-run guide: prepares the player of the instruction videos.
-    std::function<void()> initializeVideoPlayer;
+    AppHook<void()> initializeVideoPlayer{"initializeVideoPlayer"};
     // Tutorials: one popover of the session summary's tour ("showSummaryProgressDialog",
     // "showSongSection", "showTimingAccuracy", "showDynamicConsistency") at the vertical
     // position `y`; `closed` runs when the learner has closed it.
-    std::function<void(QWidget* context, const QString& popover, double y, std::function<void()> closed)>
-        TutorialDialogs;
+    AppHook<void(QWidget* context, const QString& popover, double y, std::function<void()> closed)>
+        showSummaryTourPopover{"showSummaryTourPopover"};
     // Accounts: the account-creation screen, shown as a modal page (null: none yet).
-    std::function<QWidget*()> CreateAccountScreen;
+    AppHook<QWidget*()> createAccountScreen{"createAccountScreen"};
+    // Social: the profile page of `user`, pushed as a page (null: none yet).
+    AppHook<QWidget*(const ProfileUser& user)> createProfileScreen{"createProfileScreen"};
     // Play-along screen: the screen hosting a loaded session (null: none yet).
-    std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> PlayAlongScreen;
+    AppHook<QWidget*(std::shared_ptr<PlayAlongSession> session)> createPlayAlongScreen{
+        "createPlayAlongScreen"};
     // Drum kit choice: the first tab's screen on the tab shell's models; null
     // keeps the tab's named stand-in page.
-    std::function<QWidget*(ModelRegistry& models, QWidget* parent)> DrumKitGridScreen;
+    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createDrumKitGridScreen{
+        "createDrumKitGridScreen"};
+
+    // Every hook in declaration order with its name and whether it was installed.
+    QList<AppHookState> states() const;
 };
 
 // The hooks of the process, the stand-ins until something else is set.

@@ -189,6 +189,20 @@ template <typename T> void forward(QFuture<T> from, Completer<T> completer)
     }
 }
 
+// The outcome of `future`, finished on the calling thread (in its event
+// loop) instead of on the thread that finishes `future`. A continuation
+// attached with `then(context, ...)` is dispatched from the thread that
+// finishes the future and reads its context there, so a context going on its
+// own thread meanwhile would be posted to while it is destroyed. Whatever a
+// pool or a worker finishes comes back through here before anyone continues
+// it. A cancelled future comes back failed with UnfinishedOperation.
+template <typename T> QFuture<T> finishedHere(QFuture<T> future)
+{
+    Completer<T> completer;
+    forward(std::move(future), completer);
+    return completer.future();
+}
+
 // Runs each step after the previous one has completed; the first failure
 // ends the run with that failure and the later steps do not run.
 // The steps are called while `owner` lives; once it is gone, the run ends

@@ -3,21 +3,29 @@
 // - the painter's steps into its canvas at the view's size (1100 x 760,
 //   the stage scale that gives);
 // - the whole frame: that canvas shown through the perspective warp, drawn
-//   at the shell canvas's scale of 1.5 into a 1650 x 1140 window.
+//   at the shell canvas's scale of 1.5 into a 1650 x 1140 window, and
+//   unscaled in a 1400 x 1000 view.
+// A long session (the song's first half played twenty times over, 30000
+// hits; twice in the smoke run) shows what grows with the hits: the painter's and the whole frame,
+// and one more judged hit with the score panel and the left pane listening.
 #include "models/state/duration_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
+#include "models/state/sensors_model.h"
 #include "support/google_benchmark.h"
 #include "utils/painters/highway_transform.h"
 #include "utils/painters/note_highway_index.h"
 #include "utils/painters/note_highway_painter.h"
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
+#include "widgets/highway/highway_left_widget.h"
 #include "widgets/highway/highway_stage.h"
 #include "widgets/highway/note_highway_widget.h"
+#include "widgets/highway/scoring_widget.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -45,9 +53,10 @@ struct Session
     std::unique_ptr<PlaybackModel> playback;
 };
 
-Session& session()
+// `passes` times over the first half of the song every note is judged
+// perfect, its effect finished.
+Session* makeSession(int passes)
 {
-    static Session* s = []()
     {
         auto* made = new Session;
         made->playAlong = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{},
@@ -76,48 +85,66 @@ Session& session()
         model.addTempo(0.0, 120.0);
         model.temposSent();
         model.createBarTimestamps(kSongLength);
-        // Every note before the middle judged perfect, its effect finished.
-        for (const Midi& note : model.songEvents())
+        for (int pass = 0; pass < passes; ++pass)
         {
-            if (note.timestamp >= kSongLength / 2)
+            for (const Midi& note : model.songEvents())
             {
-                break;
+                if (note.timestamp >= kSongLength / 2)
+                {
+                    break;
+                }
+                auto animation = std::make_shared<QVariantAnimation>();
+                animation->setStartValue(0.0);
+                animation->setEndValue(1.0);
+                animation->setDuration(500);
+                animation->setCurrentTime(500);
+                model.addPerfectHit(note, animation);
             }
-            auto animation = std::make_shared<QVariantAnimation>();
-            animation->setStartValue(0.0);
-            animation->setEndValue(1.0);
-            animation->setDuration(500);
-            animation->setCurrentTime(500);
-            model.addPerfectHit(note, animation);
         }
         made->duration = std::make_unique<DurationModel>();
         made->duration->timeUpdated({kSongLength / 2, kSongLength, 0.0, 0.0}, nullptr, nullptr, nullptr,
                                     nullptr, nullptr);
         made->playback = std::make_unique<PlaybackModel>();
         return made;
-    }();
+    }
+}
+
+// Two in the smoke run, which only checks that the long session's cases run.
+int longSessionPasses = 20;
+
+Session& session()
+{
+    static Session* s = makeSession(1);
     return *s;
 }
 
-NoteHighwayWidget& widget()
+Session& longSession()
 {
-    static NoteHighwayWidget* w = []()
-    {
-        Session& s = session();
-        auto* made =
-            new NoteHighwayWidget(SessionModels{s.playAlong.get(), s.duration.get(), s.playback.get()});
-        made->resize(kView);
-        made->setStage(HighwayStage::forSize(QSizeF(kView)));
-        return made;
-    }();
-    return *w;
+    static Session* s = makeSession(longSessionPasses);
+    return *s;
+}
+
+NoteHighwayWidget* makeWidget(Session& s, QSize view)
+{
+    auto* made = new NoteHighwayWidget(SessionModels{s.playAlong.get(), s.duration.get(), s.playback.get()});
+    made->resize(view);
+    made->setStage(HighwayStage::forSize(QSizeF(view)));
+    return made;
+}
+
+NoteHighwayWidget& widget(Session& s = session())
+{
+    static NoteHighwayWidget* w = makeWidget(session(), kView);
+    static NoteHighwayWidget* longWidget = makeWidget(longSession(), kView);
+    return &s == &session() ? *w : *longWidget;
 }
 
 // The painter's steps into a canvas of the view's size, one frame a call.
 class PainterFrame
 {
 public:
-    PainterFrame() : m_stage(HighwayStage::forSize(QSizeF(kView))), m_index(session().playAlong->songEvents())
+    explicit PainterFrame(Session& s = session())
+        : m_session(s), m_stage(HighwayStage::forSize(QSizeF(kView))), m_index(s.playAlong->songEvents())
     {
         const double aspect = double(kView.width()) / kView.height();
         const double top = HighwayTransform::behindEyeY(aspect) + 8.0;
@@ -127,7 +154,7 @@ public:
 
     const QImage& draw(double time)
     {
-        NoteHighwayWidget& view = widget();
+        NoteHighwayWidget& view = widget(m_session);
         view.setFrame(time, false);
         NoteHighwayPainterInputs inputs = view.painterInputs();
         inputs.index = &m_index;
@@ -145,6 +172,7 @@ public:
     }
 
 private:
+    Session& m_session;
     HighwayStage m_stage;
     QRectF m_rect;
     QImage m_canvas;
@@ -152,30 +180,40 @@ private:
     NoteHighwayIndex m_index;
 };
 
-// The whole frame: the canvas warped and drawn at the shell canvas's scale.
+// The whole frame: the canvas warped and drawn at the shell canvas's scale
+// (1.5 for the 1100 x 760 view; a 1400 x 1000 view is shown unscaled).
 class WholeFrame
 {
 public:
     static constexpr double kCanvasScale = 1.5;
 
-    WholeFrame() : m_window((QSizeF(kView) * kCanvasScale).toSize(), QImage::Format_ARGB32_Premultiplied) {}
+    explicit WholeFrame(Session& s = session(), QSize view = kView, double canvasScale = kCanvasScale)
+        : m_session(s), m_view(view), m_canvasScale(canvasScale),
+          m_widget(view == kView ? nullptr : makeWidget(s, view)),
+          m_window((QSizeF(view) * canvasScale).toSize(), QImage::Format_ARGB32_Premultiplied)
+    {
+    }
 
     const QImage& draw(double time)
     {
-        NoteHighwayWidget& view = widget();
+        NoteHighwayWidget& view = m_widget ? *m_widget : widget(m_session);
         // The song plays on, as in the painter's frames.
-        session().duration->timeUpdated({time, kSongLength, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr,
+        m_session.duration->timeUpdated({time, kSongLength, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr,
                                         nullptr);
         view.setFrame(time, false);
         m_window.fill(QColor(0xEF, 0xEF, 0xEF));
         QPainter painter(&m_window);
-        painter.scale(kCanvasScale, kCanvasScale);
-        view.renderFrame(painter, QSizeF(kView), kCanvasScale);
+        painter.scale(m_canvasScale, m_canvasScale);
+        view.renderFrame(painter, QSizeF(m_view), m_canvasScale);
         painter.end();
         return m_window;
     }
 
 private:
+    Session& m_session;
+    QSize m_view;
+    double m_canvasScale;
+    std::unique_ptr<NoteHighwayWidget> m_widget;
     QImage m_window;
 };
 
@@ -218,6 +256,67 @@ void BM_WholeFrameWarpedAndScaled(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WholeFrameWarpedAndScaled)->Unit(benchmark::kMillisecond);
+
+void BM_WholeFrame1400x1000(benchmark::State& state)
+{
+    WholeFrame frames(session(), QSize(1400, 1000), 1.0);
+    int frame = 0;
+    frames.draw(painterFrameTime(frame++));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
+    }
+}
+BENCHMARK(BM_WholeFrame1400x1000)->Unit(benchmark::kMillisecond);
+
+void BM_PainterLongSession(benchmark::State& state)
+{
+    PainterFrame frames(longSession());
+    int frame = 0;
+    frames.draw(painterFrameTime(frame++));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
+    }
+    state.counters["hits"] = double(longSession().playAlong->sessionHits().size());
+}
+BENCHMARK(BM_PainterLongSession)->Unit(benchmark::kMillisecond);
+
+void BM_WholeFrameLongSession(benchmark::State& state)
+{
+    WholeFrame frames(longSession());
+    int frame = 0;
+    frames.draw(painterFrameTime(frame++));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
+    }
+}
+BENCHMARK(BM_WholeFrameLongSession)->Unit(benchmark::kMillisecond);
+
+// One more judged hit in the long session, the score panel and the left
+// pane following the model, their posted events handled.
+void BM_JudgedHitLongSession(benchmark::State& state)
+{
+    Session& s = longSession();
+    const SessionModels models{s.playAlong.get(), s.duration.get(), s.playback.get()};
+    SensorsModel sensors;
+    ScoringWidget scoring(models, nullptr, nullptr, &sensors);
+    scoring.resize(640, 120);
+    HighwayLeftWidget left(models);
+    left.resize(375, 1000);
+    QCoreApplication::sendPostedEvents();
+    const QList<Midi>& notes = s.playAlong->songEvents();
+    qsizetype next = 0;
+    for (auto _ : state)
+    {
+        s.playAlong->addPerfectHit(notes.at(next), nullptr);
+        next = (next + 1) % notes.size();
+        QCoreApplication::sendPostedEvents();
+    }
+    state.counters["hits"] = double(s.playAlong->sessionHits().size());
+}
+BENCHMARK(BM_JudgedHitLongSession)->Unit(benchmark::kMicrosecond);
 
 // The frames counted by an instruction count, after one warm-up frame:
 // valgrind --tool=callgrind --collect-atstart=no
@@ -338,6 +437,10 @@ int main(int argc, char** argv)
     const QStringList arguments = QApplication::arguments();
     QString kind;
     int warmUp = 0;
+    if (arguments.contains(QStringLiteral("--smoke")))
+    {
+        longSessionPasses = 2;
+    }
     for (const QString& argument : arguments)
     {
         if (argument.startsWith(QStringLiteral("--kind=")))

@@ -1,10 +1,13 @@
 // A page of 20 shadowed buttons (five styles, four sizes) repainted in
-// full, offscreen at ratio 1 and 2 (goal: 4 ms a repaint). The first paint
-// makes the shadows; every later one reuses them, which the blur count
-// printed beside the figures shows. `--smoke`: one repaint at each ratio.
+// full, offscreen at ratio 1 and 2 (goals: 4 ms a repaint at ratio 1, 2 ms
+// at ratio 2). The first paint at a ratio blurs the shadows and composes
+// each button's background; every later one copies them, which the blur
+// and compose counts printed beside the figures show. `--smoke`: one
+// repaint at each ratio.
 #include "support/smoke.h"
-#include "widgets/box_shadow.h"
-#include "widgets/kadenzo_button.h"
+#include "widgets/buttons/button_background.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/box_shadow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,6 +51,7 @@ int main(int argc, char** argv)
         QImage image(page.size() * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         const int blursBefore = kadenzo::BoxShadowPainter::blurCount();
+        const int composedBefore = kadenzo::ButtonBackground::composeCount();
         page.render(&image);
 
         std::vector<double> times;
@@ -61,11 +65,11 @@ int main(int argc, char** argv)
         }
         std::sort(times.begin(), times.end());
         const int blursLater = kadenzo::BoxShadowPainter::blurCount() - blursBefore;
-        std::printf(
-            "image at ratio %.0f: repaint median %.3f ms, p95 %.3f ms, max %.3f ms (%d new blurs in %d "
-            "repaints; goal 4 ms at ratio 1)\n",
-            ratio, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), blursLater,
-            runs + 1);
+        const int composedLater = kadenzo::ButtonBackground::composeCount() - composedBefore;
+        std::printf("image at ratio %.0f: repaint median %.3f ms, p95 %.3f ms, max %.3f ms (%d new blurs, %d "
+                    "backgrounds composed in %d repaints; goal %.0f ms)\n",
+                    ratio, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), blursLater,
+                    composedLater, runs + 1, ratio == 1.0 ? 4.0 : 2.0);
         sane = kadenzo::bench::smokeCheck(times.front() > 0.0, "a repaint took no time") && sane;
     }
     return smoke && !sane ? 1 : 0;

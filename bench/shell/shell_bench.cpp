@@ -1,11 +1,12 @@
 // The app shell's speed: from the app module's entry point to its first
-// frame with an existing database (goal 300 ms), and one full repaint of
-// the shell drawn at ratio 1.1 (goal 8 ms).
+// frame with an existing database (goal 300 ms), one full repaint of the
+// shell drawn at ratio 1.1 (goal 8 ms), and on a new profile from the entry
+// point to the first frame that shows the welcome page (goal 1 s).
 //
 // Each start runs in a child process of its own (the app module keeps its
-// state for the process), on a temporary profile whose preferences say the
-// first-run guide was done; the first, unmeasured start creates the
-// database.
+// state for the process). The shell's starts share a temporary profile whose
+// preferences say the first-run guide was done; the first, unmeasured start
+// creates the database. Each welcome start has an empty profile of its own.
 //
 //   kadenzo_shell_bench [--smoke]
 // `--smoke`: one measured start and two repaints.
@@ -48,11 +49,12 @@ QWidget* appRoot(QGraphicsView* canvas)
     return nullptr;
 }
 
-// Notes the first paint of the viewport once the app's root is in the canvas.
+// Notes the first paint of the viewport once the app's root is in the canvas
+// (with `page`: once a visible page of that name is in the root).
 class FirstFrame : public QObject
 {
 public:
-    explicit FirstFrame(QGraphicsView* canvas) : m_canvas(canvas)
+    explicit FirstFrame(QGraphicsView* canvas, QString page = {}) : m_canvas(canvas), m_page(std::move(page))
     {
         canvas->viewport()->installEventFilter(this);
     }
@@ -65,12 +67,18 @@ protected:
         {
             QWidget* root = appRoot(m_canvas);
             seen = root && root->objectName() == QLatin1String("KadenzoApp");
+            if (seen && !m_page.isEmpty())
+            {
+                const QWidget* page = root->findChild<QWidget*>(m_page);
+                seen = page && page->isVisible();
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QGraphicsView* m_canvas;
+    QString m_page;
 };
 
 double median(std::vector<double> values)
@@ -81,8 +89,10 @@ double median(std::vector<double> values)
 
 // One start: prints "start <ms>" and, once the shell shows, "repaint
 // <median ms> <max ms>" over `repaintCount` repaints. The first start marks
-// the guide as done, as a finished guide leaves it, before it starts.
-int runChild(bool first, int repaintCount)
+// the guide as done, as a finished guide leaves it, before it starts. A
+// welcome start (on an empty profile) prints "welcome <ms>" at the first
+// frame that shows the welcome page, and ends.
+int runChild(bool first, bool welcome, int repaintCount)
 {
     if (first)
     {
@@ -105,14 +115,19 @@ int runChild(bool first, int repaintCount)
         return 1;
     }
     canvas->resize(1000, 700); // drawn at 1 / 1.1
-    FirstFrame frame(canvas);
+    FirstFrame frame(canvas, welcome ? QStringLiteral("IntroScreen") : QString());
     canvas->show();
     if (!QTest::qWaitFor([&frame] { return frame.seen; }, 30000))
     {
-        std::fprintf(stderr, "no first frame of the app\n");
+        std::fprintf(stderr, welcome ? "the welcome page did not show\n" : "no first frame of the app\n");
         return 1;
     }
-    std::printf("start %.2f\n", clock.nsecsElapsed() / 1e6);
+    std::printf(welcome ? "welcome %.2f\n" : "start %.2f\n", clock.nsecsElapsed() / 1e6);
+    if (welcome)
+    {
+        delete canvas;
+        return 0;
+    }
     if (!QTest::qWaitFor(
             [canvas] { return appRoot(canvas)->findChild<QWidget*>(QStringLiteral("TabBarWidget")); }, 30000))
     {
@@ -145,16 +160,17 @@ int main(int argc, char** argv)
     const int repaintCount = smoke ? 2 : 200;
     if (arguments.contains(QStringLiteral("--child")))
     {
-        return runChild(arguments.contains(QStringLiteral("--first")), repaintCount);
+        return runChild(arguments.contains(QStringLiteral("--first")),
+                        arguments.contains(QStringLiteral("--welcome")), repaintCount);
     }
 
-    QTemporaryDir profile;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
-    // A child's output; what it said on stderr goes on to ours.
-    auto child = [&environment, smoke](const QStringList& extra)
+    // A child's output on a profile of `profile`; what it said on stderr
+    // goes on to ours.
+    auto child = [smoke](const QTemporaryDir& profile, const QStringList& extra)
     {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -168,7 +184,8 @@ int main(int argc, char** argv)
         }
         return QString::fromUtf8(process.readAllStandardOutput());
     };
-    child({QStringLiteral("--first")}); // creates the database
+    const QTemporaryDir profile;
+    child(profile, {QStringLiteral("--first")}); // creates the database
 
     const int kRuns = smoke ? 1 : 10;
     std::vector<double> starts;
@@ -176,7 +193,7 @@ int main(int argc, char** argv)
     std::vector<double> repaintMaxima;
     for (int i = 0; i < kRuns; ++i)
     {
-        for (const QString& line : child({}).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QString& line : child(profile, {}).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         {
             const QStringList parts = line.split(QLatin1Char(' '));
             if (parts.at(0) == QLatin1String("start"))
@@ -190,13 +207,25 @@ int main(int argc, char** argv)
             }
         }
     }
-    if (starts.empty() || repaintMedians.empty())
+    // Each welcome start on an empty profile of its own.
+    std::vector<double> welcomes;
+    for (int i = 0; i < kRuns; ++i)
+    {
+        const QStringList parts =
+            child(QTemporaryDir(), {QStringLiteral("--welcome")}).trimmed().split(QLatin1Char(' '));
+        if (parts.size() == 2 && parts.at(0) == QLatin1String("welcome"))
+        {
+            welcomes.push_back(parts.at(1).toDouble());
+        }
+    }
+    if (starts.empty() || repaintMedians.empty() || welcomes.empty())
     {
         std::fprintf(stderr, "the app did not start\n");
         return 1;
     }
     if (smoke &&
-        !kadenzo::bench::smokeCheck(int(starts.size()) == kRuns && int(repaintMedians.size()) == kRuns,
+        !kadenzo::bench::smokeCheck(int(starts.size()) == kRuns && int(repaintMedians.size()) == kRuns &&
+                                        int(welcomes.size()) == kRuns,
                                     "a start was not measured"))
     {
         return 1;
@@ -207,5 +236,8 @@ int main(int argc, char** argv)
     std::printf("full repaint at ratio 1.1 (1000 x 700 window): median %.2f ms, worst run's max %.2f ms "
                 "(goal <= 8 ms)\n",
                 median(repaintMedians), *std::max_element(repaintMaxima.begin(), repaintMaxima.end()));
+    std::printf("entry point to the welcome page's first frame (empty profile), %d starts: median %.1f ms, "
+                "max %.1f ms (goal <= 1000 ms)\n",
+                int(welcomes.size()), median(welcomes), *std::max_element(welcomes.begin(), welcomes.end()));
     return 0;
 }

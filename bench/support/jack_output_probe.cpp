@@ -85,6 +85,23 @@ bool JackOutputProbe::connectToNewPort(const std::set<std::string>& before)
     return true;
 }
 
+bool JackOutputProbe::connectToPort(const char* pattern)
+{
+    std::string port;
+    if (client != nullptr)
+        if (const char** ports = jack_get_ports(client, pattern, nullptr, JackPortIsOutput))
+        {
+            port = ports[0] != nullptr ? ports[0] : "";
+            jack_free(ports);
+        }
+    if (port.empty() || jack_connect(client, port.c_str(), jack_port_name(input)) != 0)
+    {
+        std::fprintf(stderr, "cannot find or connect a port matching \"%s\"\n", pattern);
+        return false;
+    }
+    return true;
+}
+
 void JackOutputProbe::waitForSilence() const
 {
     for (int i = 0; i < 200 && !lastBlockSilent; ++i)

@@ -34,6 +34,12 @@ public:
     // waiting up to two seconds for it to appear; says on stderr when it
     // cannot.
     bool connectToNewPort(const std::set<std::string>& before);
+    // Connects to the first output port whose name matches `pattern` (a
+    // JACK port regex); says on stderr when there is none.
+    bool connectToPort(const char* pattern);
+    // The server's period now (PipeWire's graph changes its quantum as
+    // clients come and go).
+    unsigned currentPeriod() const { return client != nullptr ? jack_get_buffer_size(client) : 0; }
 
     // Waits for a silent block, then for a random phase of the period, so
     // that each hit starts from silence at a different place in the block.

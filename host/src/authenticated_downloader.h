@@ -11,6 +11,9 @@
 // failure. A transfer that stays silent for the inactivity time-out, that
 // takes longer than the total time-out, or whose body grows beyond the size
 // cap, fails. Anything but a 2xx answer fails. GUI thread only.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_AUTHENTICATED_DOWNLOADER_H
 #define KADENZO_AUTHENTICATED_DOWNLOADER_H
 

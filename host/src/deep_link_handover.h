@@ -1,5 +1,8 @@
 // The deep-link hand-over: links that a second start of the program passed
 // to this instance. The app module takes them from here. Main thread.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_DEEP_LINK_HANDOVER_H
 #define KADENZO_DEEP_LINK_HANDOVER_H
 

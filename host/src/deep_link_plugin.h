@@ -2,6 +2,9 @@
 // The app asks "getInitialLink" once (the kadenzo: link of the command line,
 // or null) and receives "linkReceived" with every link that a second start
 // hands over. Main thread.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_DEEP_LINK_PLUGIN_H
 #define KADENZO_DEEP_LINK_PLUGIN_H
 

@@ -2,6 +2,9 @@
 // the project, registers the plug-ins and the channel handler, owns the menu
 // bar, the keyboard hook and the four flags they share (active, created,
 // text field focused, finger drumming), and reports the keyboard layout.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_GLINTEL_WINDOW_H
 #define KADENZO_GLINTEL_WINDOW_H
 

@@ -1,5 +1,8 @@
 // The host's side of the channel "com.kadenzo": answers the app module's
 // calls and sends the host's own calls.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_HOST_CHANNEL_H
 #define KADENZO_HOST_CHANNEL_H
 

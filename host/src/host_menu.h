@@ -4,6 +4,9 @@
 // table of their own, applied to key presses of the main window by the
 // window; an item's label is only text and never decides its shortcut.
 // An item that cannot act now is disabled and drawn so.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_HOST_MENU_H
 #define KADENZO_HOST_MENU_H
 

@@ -7,6 +7,9 @@
 // has the focus. Auto-repeats count as presses; releases and keys pressed
 // with Alt are never forwarded. The key always goes on to the program.
 // Afterwards the main window's accelerators get the key press.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_KEYBOARD_HOOK_H
 #define KADENZO_KEYBOARD_HOOK_H
 

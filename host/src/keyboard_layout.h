@@ -1,6 +1,9 @@
 // The keyboard layout as a Windows language identifier (1033 US English,
 // 1031 German, ...), the number the app module picks its finger-drumming
 // keys by. One table maps XKB layout names and input locales alike.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_KEYBOARD_LAYOUT_H
 #define KADENZO_KEYBOARD_LAYOUT_H
 

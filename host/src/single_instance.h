@@ -1,6 +1,9 @@
 // One running instance per user: a local socket named from the window class
 // and the title, in the user's runtime folder. A second start hands the
 // running instance its deep link and leaves. GUI thread only.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_SINGLE_INSTANCE_H
 #define KADENZO_SINGLE_INSTANCE_H
 

@@ -2,6 +2,9 @@
 // newest item and shows its version and link; it never downloads or runs an
 // update. The feed address comes from the program's resources, or from the
 // setting KADENZO_APPCAST_URL in the environment.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_UPDATE_CHECKER_H
 #define KADENZO_UPDATE_CHECKER_H
 

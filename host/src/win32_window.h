@@ -2,6 +2,9 @@
 // monitor's DPI, holding one child (the view) over its client area, giving
 // the child the focus on activation and ending the event loop when it is
 // closed, if asked to.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_WIN32_WINDOW_H
 #define KADENZO_WIN32_WINDOW_H
 

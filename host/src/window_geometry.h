@@ -1,5 +1,8 @@
 // Where the main window opens: origin and size given in 96-DPI units,
 // scaled to a monitor's DPI.
+//
+// Names: the host program keeps the Windows-style names of its window and
+// message handling (PascalCase methods), unlike the app's camelCase.
 #ifndef KADENZO_WINDOW_GEOMETRY_H
 #define KADENZO_WINDOW_GEOMETRY_H
 

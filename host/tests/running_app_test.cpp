@@ -1,6 +1,7 @@
 // The program's window with the real app module (data/app.so) and native
-// library: the first-run guide, a second start's link, a Help command that
-// opens the contact page. Saves a picture of the window.
+// library, against a loopback server: the first-run guide, second starts'
+// links (a tab, the metal course), a Help command that opens the contact
+// page. Saves pictures of the window.
 #include "deep_link_handover.h"
 #include "glintel_window.h"
 #include "host_main.h"
@@ -8,6 +9,7 @@
 #include "single_instance.h"
 
 #include "running_app.h"
+#include "test_http_server.h"
 #include "wait_for.h"
 
 #include <QAbstractButton>
@@ -52,6 +54,33 @@ protected:
             qputenv(variable, path.toUtf8());
         }
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &receiver, "open");
+        // The catalogue lists the metal course (25) without its chapters,
+        // which come with the course itself.
+        qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
+        const QByteArray metal = R"({"id":25,"level":3,"title":"Metal","description":"Double bass",)"
+                                 R"("chapterCount":2,"earnedTensionRods":0,"earnedDrumHeads":0,)"
+                                 R"("earnedDrumKeys":0)";
+        server.Route("/courses", json("[" + metal + "}]"));
+        server.Route("/courses/25",
+                     json(metal + R"(,"chapters":[)" + chapter(71, 1) + "," + chapter(72, 2) + "]}"));
+        server.Route("/tooltips", json("[]"));
+    }
+    static TestHttpServer::Response json(const QByteArray& body)
+    {
+        TestHttpServer::Response response;
+        response.body = body;
+        response.headers.insert("Content-Type", "application/json");
+        return response;
+    }
+    static QByteArray chapter(int id, int level)
+    {
+        return QStringLiteral(R"({"id":%1,"level":%2,"title":"Chapter %2","description":"","bpms":"180",)"
+                              R"("bpm":180,"songTitle":"Song %2","timeSignatures":["4/4"],"artist":"Band",)"
+                              R"("hasVocals":false,"hasInstrumentals":true,"hasAlbumArt":false,)"
+                              R"("earnedBasicTensionRods":0,"earnedModerateTensionRods":0,"drumHead":false})")
+            .arg(id)
+            .arg(level)
+            .toUtf8();
     }
     void TearDown() override
     {
@@ -60,6 +89,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    TestHttpServer server;
     UrlReceiver receiver;
     std::unique_ptr<GlintelWindow> window;
 };
@@ -111,6 +141,25 @@ TEST_F(RunningAppTest, GuideShellSecondStartAndContactUs)
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(
         WaitFor([this] { return findInApp(window.get(), QStringLiteral("ActivityScreen")) != nullptr; }));
+
+    // A start with the metal course's link: the Courses tab, and the course
+    // fetched with its chapters before its screen shows.
+    QProcess metal;
+    metal.start(QStringLiteral(KADENZO_PROGRAM_PATH), {QStringLiteral("kadenzo://courses/metal")});
+    ASSERT_TRUE(metal.waitForStarted(10000));
+    EXPECT_TRUE(WaitFor([&metal] { return metal.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(metal.exitCode(), 0);
+    EXPECT_TRUE(WaitFor(
+        [this]
+        {
+            QWidget* course = findInApp(window.get(), QStringLiteral("CourseDetailScreen"));
+            return course && course->isVisible();
+        }));
+    EXPECT_NE(findInApp(window.get(), QStringLiteral("CoursesScreen")), nullptr);
+    EXPECT_EQ(server.RequestsFor("/courses/25").size(), 1);
+    EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
+    EXPECT_TRUE(
+        window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/host_running_app_metal_course.png")));
 
     // Help > Contact Us opens the contact page in the browser.
     window->RunCommand(HostMenu::kContactUs);

@@ -12,7 +12,10 @@ namespace kadenzo
 {
 // One decoded drum sample: the recording at its own rate (the JUCE sampler
 // sound's buffer, plus 4 spare samples) and the copy that voices play, made
-// for the output device's rate.
+// for the output device's rate. The recording's audio lies in memory shared
+// with the sounds decoded around it, mapped in huge pages where the system
+// has them: a kit's hundred-odd megabytes are first written in far fewer
+// page faults.
 class KadenzoSamplerSound : public juce::SamplerSound
 {
 public:
@@ -20,7 +23,8 @@ public:
 
     static constexpr double recordingRate = 44100.0;
 
-    // Decodes the reader's audio (at most 20 s, at most 2 channels).
+    // Decodes the reader's audio (at most 20 s, at most 2 channels). Any
+    // thread; sounds may be made on several at once.
     KadenzoSamplerSound(const juce::String& identifier, juce::AudioFormatReader& source, int note,
                         int velocityMin, int velocityMax);
 
@@ -66,6 +70,8 @@ private:
     const int note;
     const int velocityMin;
     const int velocityMax;
+    // Holds the memory that the recording's buffer refers to.
+    std::shared_ptr<void> recordingMemory;
     std::unique_ptr<juce::AudioBuffer<float>> resampled;
     // The one voices read and the spare that the next swap fills.
     std::array<Playback, 2> playbacks;

@@ -42,8 +42,13 @@ KadenzoSynth::KadenzoSynth() : playing(std::make_unique<PlayState>())
 KadenzoSynth::~KadenzoSynth()
 {
     rateJob.reset();
-    MidiDeviceHandler::getInstance().removePortThreadListener(this);
-    MidiDeviceHandler::getInstance().removeListener(this);
+    // A synthesiser that never listened leaves the process's handler unmade:
+    // making it here starts its threads while the process may be ending.
+    if (listensToDevices)
+    {
+        MidiDeviceHandler::getInstance().removePortThreadListener(this);
+        MidiDeviceHandler::getInstance().removeListener(this);
+    }
     delete pendingState.exchange(nullptr);
     delete handedBack.exchange(nullptr);
     playing.reset();
@@ -66,6 +71,7 @@ void KadenzoSynth::initialise()
     }
     MidiDeviceHandler::getInstance().addListener(this);
     MidiDeviceHandler::getInstance().addPortThreadListener(this);
+    listensToDevices = true;
 }
 
 void KadenzoSynth::setRandomSeed(juce::int64 seed)

@@ -210,6 +210,7 @@ private:
     juce::ReferenceCountedArray<juce::SynthesiserSound> copySounds();
 
     juce::Array<Listener*> listeners;
+    bool listensToDevices = false; // set by initialise()
     OutputRecorder* outputRecorder = nullptr;
     std::atomic<int> assignmentNote{0};
     juce::ReferenceCountedArray<Assignment> assignments; // under the lock, with juce's `sounds`

@@ -4,13 +4,11 @@ namespace kadenzo
 {
 OutputRecorder::OutputRecorder() : folder(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory))
 {
-    backgroundThread.startThread();
 }
 
 OutputRecorder::~OutputRecorder()
 {
     closeWriter();
-    backgroundThread.stopThread(2000);
 }
 
 void OutputRecorder::closeWriter()
@@ -19,8 +17,10 @@ void OutputRecorder::closeWriter()
         const juce::ScopedLock sl(writerLock);
         activeWriter = nullptr;
     }
-    // Writes out what is buffered and closes the file.
+    // Writes out what is buffered and closes the file; the writing thread
+    // runs only while a file is open (idle, it would wake twice a second).
     threadedWriter.reset();
+    backgroundThread.stopThread(2000);
 }
 
 bool OutputRecorder::prepare(double sampleRate)
@@ -47,6 +47,7 @@ bool OutputRecorder::prepare(double sampleRate)
     }
     stream.release(); // owned by the writer now
 
+    backgroundThread.startThread();
     threadedWriter = std::make_unique<juce::AudioFormatWriter::ThreadedWriter>(
         writer.release(), backgroundThread, writerBufferSamples);
     fileCreated = true;
@@ -76,8 +77,10 @@ void OutputRecorder::write(const float* const* channels, int numChannels, int nu
 {
     if (numChannels <= 0 || numSamples <= 0)
         return;
-    const juce::ScopedLock sl(writerLock);
-    if (activeWriter != nullptr && activeWriter->write(channels, numSamples))
+    // The message thread holds the lock only for the moment it arms or
+    // disarms the writer; the audio thread never waits for it.
+    const juce::ScopedTryLock sl(writerLock);
+    if (sl.isLocked() && activeWriter != nullptr && activeWriter->write(channels, numSamples))
         samplesRecorded += numSamples;
 }
 } // namespace kadenzo

@@ -2,19 +2,169 @@
 
 #include "audio/embedded_samples.h"
 
+#include <sched.h>
+
+#include <atomic>
+
 namespace kadenzo
 {
 namespace
 {
 constexpr int metronomeNote = 75;
 constexpr int metronomeHighNote = 76;
+constexpr int stopTimeoutMs = 4000;
+
+// The cores this process may run on, less one for the audio and message
+// threads; at least one.
+int defaultDecodingThreads()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cores =
+        sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : juce::SystemStats::getNumCpus();
+    return juce::jmax(1, cores - 1);
+}
 } // namespace
 
-SampleLoader::SampleLoader() : juce::Thread("sampleLoader") {}
+// One list's recordings, then the two clicks. The pool's threads take them
+// in turn and decode them in any order; the loader thread waits for each in
+// the list's order.
+struct SampleLoader::Batch
+{
+    struct Item
+    {
+        juce::String resourceName, identifier;
+        int note = 0, velocityMin = 1, velocityMax = 127;
+        // Set once, under the mutex, by the thread that decoded it.
+        KadenzoSamplerSound::Ptr sound;
+        bool done = false;
+    };
+
+    // Fixed before the batch is handed to the pool.
+    std::vector<Item> items;
+    std::atomic<size_t> nextItem{0};
+    std::atomic<bool> abandoned{false};
+    std::mutex mutex;
+    std::condition_variable itemDone;
+
+    bool hasWork() const noexcept { return !abandoned && nextItem.load() < items.size(); }
+
+    void finish(size_t index, KadenzoSamplerSound::Ptr sound)
+    {
+        {
+            const std::lock_guard<std::mutex> l(mutex);
+            items[index].sound = std::move(sound);
+            items[index].done = true;
+        }
+        itemDone.notify_all();
+    }
+
+    void abandon()
+    {
+        {
+            const std::lock_guard<std::mutex> l(mutex);
+            abandoned = true;
+        }
+        itemDone.notify_all();
+    }
+
+    // The item's sound (null when nothing could be decoded) once it is
+    // done; false when the batch was abandoned first.
+    bool waitFor(size_t index, KadenzoSamplerSound::Ptr& sound)
+    {
+        std::unique_lock<std::mutex> l(mutex);
+        itemDone.wait(l, [&] { return items[index].done || abandoned; });
+        if (abandoned)
+            return false;
+        sound = items[index].sound;
+        return true;
+    }
+};
+
+// One thread of the pool: decodes the items of the batch at hand, then
+// sleeps until the next.
+class SampleLoader::Decoder : public juce::Thread
+{
+public:
+    explicit Decoder(SampleLoader& ownerToUse) : juce::Thread("sampleDecoder"), owner(ownerToUse) {}
+
+    void run() override
+    {
+        for (;;)
+        {
+            std::shared_ptr<Batch> batch;
+            {
+                std::unique_lock<std::mutex> l(owner.poolMutex);
+                owner.workReady.wait(
+                    l,
+                    [&] { return threadShouldExit() || (owner.work != nullptr && owner.work->hasWork()); });
+                if (threadShouldExit())
+                    return;
+                batch = owner.work;
+            }
+            while (batch->hasWork() && !threadShouldExit())
+            {
+                const auto index = batch->nextItem++;
+                if (index >= batch->items.size())
+                    break;
+                const auto& item = batch->items[index];
+                batch->finish(index, decode(item.resourceName, item.identifier, item.note, item.velocityMin,
+                                            item.velocityMax));
+            }
+        }
+    }
+
+private:
+    KadenzoSamplerSound::Ptr decode(const juce::String& resourceName, const juce::String& identifier,
+                                    int note, int velocityMin, int velocityMax)
+    {
+        int size = 0;
+        const void* data = findEmbeddedSample(resourceName.toRawUTF8(), size);
+        if (data == nullptr || size <= 0)
+            return nullptr;
+
+        std::unique_ptr<juce::AudioFormatReader> reader(flacFormat.createReaderFor(
+            new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
+        if (reader == nullptr || reader->lengthInSamples <= 0)
+            return nullptr;
+
+        KadenzoSamplerSound::Ptr sound =
+            new KadenzoSamplerSound(identifier, *reader, note, velocityMin, velocityMax);
+        auto& listeners = owner.listeners;
+        for (int i = listeners.size(); --i >= 0;)
+            if (i < listeners.size())
+                listeners.getUnchecked(i)->prepareSound(*sound);
+        return sound;
+    }
+
+    SampleLoader& owner;
+    juce::FlacAudioFormat flacFormat;
+};
+
+SampleLoader::SampleLoader(int decodingThreads) : juce::Thread("sampleLoader")
+{
+    const int count = decodingThreads > 0 ? decodingThreads : defaultDecodingThreads();
+    for (int i = 0; i < count; ++i)
+    {
+        decoders.push_back(std::make_unique<Decoder>(*this));
+        decoders.back()->startThread();
+    }
+}
 
 SampleLoader::~SampleLoader()
 {
-    stopThread(4000);
+    signalThreadShouldExit();
+    abandonWork();
+    stopThread(stopTimeoutMs);
+
+    {
+        const std::lock_guard<std::mutex> l(poolMutex);
+        for (auto& decoder : decoders)
+            decoder->signalThreadShouldExit();
+    }
+    workReady.notify_all();
+    for (auto& decoder : decoders)
+        decoder->stopThread(stopTimeoutMs);
 }
 
 void SampleLoader::addListener(Listener* listener)
@@ -24,13 +174,18 @@ void SampleLoader::addListener(Listener* listener)
 
 void SampleLoader::addRequest(const juce::String& instrumentsJson)
 {
-    bool start = false;
+    bool start = false, superseding = false;
     {
         const juce::ScopedLock sl(lock);
         pending.push_back(instrumentsJson);
+        superseding = pending.size() > 1;
         start = !running;
         running = true;
     }
+    // The list in progress stops at its next element; the pool takes no
+    // more of its recordings.
+    if (superseding)
+        abandonWork();
     if (start)
     {
         // A thread that found the queue empty has already let go of it and
@@ -62,58 +217,86 @@ void SampleLoader::run()
     }
 }
 
+void SampleLoader::startWork(const std::shared_ptr<Batch>& batch)
+{
+    {
+        const std::lock_guard<std::mutex> l(poolMutex);
+        work = batch;
+    }
+    workReady.notify_all();
+    // A newer list, or the end, that came before the batch was at hand.
+    bool superseded = false;
+    {
+        const juce::ScopedLock sl(lock);
+        superseded = isSupersededLocked();
+    }
+    if (superseded || threadShouldExit())
+        batch->abandon();
+}
+
+void SampleLoader::stopWork(const std::shared_ptr<Batch>& batch)
+{
+    {
+        const std::lock_guard<std::mutex> l(poolMutex);
+        if (work == batch)
+            work = nullptr;
+    }
+    // Threads still decoding one of its items finish it and let it go.
+    batch->abandon();
+}
+
+void SampleLoader::abandonWork()
+{
+    std::shared_ptr<Batch> batch;
+    {
+        const std::lock_guard<std::mutex> l(poolMutex);
+        batch = work;
+    }
+    if (batch != nullptr)
+        batch->abandon();
+}
+
 void SampleLoader::processRequest(const juce::String& instrumentsJson)
 {
     const auto parsed = juce::JSON::parse(instrumentsJson);
     const auto* entries = parsed.getArray();
     const int count = entries != nullptr ? entries->size() : 0;
 
+    auto batch = std::make_shared<Batch>();
+    batch->items.reserve(static_cast<size_t>(count) + 2);
     for (int i = 0; i < count; ++i)
     {
-        if (threadShouldExit())
-            return;
-
         const auto& entry = entries->getReference(i);
-        const auto sound = decode(
-            entry["sound_file"].toString(), entry["id"].toString(), static_cast<int>(entry["midi_note"]),
-            static_cast<int>(entry["velocity_min"]), static_cast<int>(entry["velocity_max"]));
-        if (sound != nullptr && !deliverSound(sound))
-            return;
-
-        const double progress = count == 1 ? 1.0 : static_cast<double>(i) / static_cast<double>(count - 1);
-        if (!deliverProgress(progress))
-            return;
+        batch->items.push_back({entry["sound_file"].toString(), entry["id"].toString(),
+                                static_cast<int>(entry["midi_note"]), static_cast<int>(entry["velocity_min"]),
+                                static_cast<int>(entry["velocity_max"]), nullptr, false});
     }
-
-    if (threadShouldExit())
-        return;
     for (const auto& [name, note] : {std::pair<const char*, int>{"metronome_flac", metronomeNote},
                                      std::pair<const char*, int>{"metronome_high_flac", metronomeHighNote}})
-        if (const auto click = decode(name, "metronome", note, 1, 127);
-            click != nullptr && !deliverSound(click))
-            return;
-}
+        batch->items.push_back({name, "metronome", note, 1, 127, nullptr, false});
 
-KadenzoSamplerSound::Ptr SampleLoader::decode(const juce::String& resourceName,
-                                              const juce::String& identifier, int note, int velocityMin,
-                                              int velocityMax)
-{
-    int size = 0;
-    const void* data = findEmbeddedSample(resourceName.toRawUTF8(), size);
-    if (data == nullptr || size <= 0)
-        return nullptr;
+    startWork(batch);
+    const auto handOver = [&]
+    {
+        for (size_t i = 0; i < batch->items.size(); ++i)
+        {
+            KadenzoSamplerSound::Ptr sound;
+            if (threadShouldExit() || !batch->waitFor(i, sound))
+                return;
+            if (sound != nullptr && !deliverSound(sound))
+                return;
 
-    std::unique_ptr<juce::AudioFormatReader> reader(flacFormat.createReaderFor(
-        new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
-    if (reader == nullptr || reader->lengthInSamples <= 0)
-        return nullptr;
-
-    KadenzoSamplerSound::Ptr sound =
-        new KadenzoSamplerSound(identifier, *reader, note, velocityMin, velocityMax);
-    for (int i = listeners.size(); --i >= 0;)
-        if (i < listeners.size())
-            listeners.getUnchecked(i)->prepareSound(*sound);
-    return sound;
+            const auto element = static_cast<int>(i);
+            if (element >= count)
+                continue;
+            const double progress =
+                count == 1 ? 1.0 : static_cast<double>(element) / static_cast<double>(count - 1);
+            if (!deliverProgress(progress))
+                return;
+        }
+    };
+    handOver();
+    stopWork(batch);
 }
 
 bool SampleLoader::deliverSound(const KadenzoSamplerSound::Ptr& sound)

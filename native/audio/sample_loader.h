@@ -5,15 +5,26 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
+#include <condition_variable>
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace kadenzo
 {
-// Decodes the embedded recordings that an instrument list names, on its own
-// thread ("sampleLoader"), and hands each sound to its listeners. After every
-// list it adds the two metronome clicks. A list that a newer one has been
-// queued behind is abandoned at its next element: it adds no further sounds
-// or clicks and reports no further progress.
+// Decodes the embedded recordings that an instrument list names and hands
+// each sound to its listeners. After every list it adds the two metronome
+// clicks. A list that a newer one has been queued behind is abandoned at its
+// next element: it adds no further sounds or clicks and reports no further
+// progress.
+//
+// Threads: a pool of decoding threads ("sampleDecoder": one per core the
+// process may run on, less one, at least one) decodes a list's recordings
+// in any order; the loader thread ("sampleLoader") hands them over in the
+// list's order, each followed by its progress, so progress only rises and
+// ends at 1.0 once per list. addRequest() from any thread; add the
+// listeners before the first request.
 class SampleLoader : public juce::Thread
 {
 public:
@@ -21,38 +32,58 @@ public:
     {
     public:
         virtual ~Listener() = default;
-        // Called on the loader thread, without any lock, before the sound
-        // is offered; a listener may prepare it (for example for its rate).
+        // Called on a decoding thread, several at once for different sounds,
+        // without any lock, before the sound is offered; a listener may
+        // prepare it (for example for its rate).
         virtual void prepareSound(KadenzoSamplerSound&) {}
+        // Called on the loader thread, in the list's order.
         virtual void soundLoaded(KadenzoSamplerSound::Ptr sound) = 0;
         virtual void drumKitLoaded(double progress) = 0;
         virtual void loaderMessage(const juce::String& text) = 0;
     };
 
-    SampleLoader();
+    // Decodes on `decodingThreads` threads; 0 takes one per core that the
+    // process may run on, less one (at least one).
+    explicit SampleLoader(int decodingThreads = 0);
     ~SampleLoader() override;
 
     void addListener(Listener* listener);
-    // Queues one instrument list (JSON text) and starts the thread.
+    // Queues one instrument list (JSON text) and starts the loader thread.
     void addRequest(const juce::String& instrumentsJson);
+
+    int getNumDecodingThreads() const noexcept { return static_cast<int>(decoders.size()); }
 
     void run() override;
 
 private:
+    struct Batch;
+    class Decoder;
+
     void processRequest(const juce::String& instrumentsJson);
-    KadenzoSamplerSound::Ptr decode(const juce::String& resourceName, const juce::String& identifier,
-                                    int note, int velocityMin, int velocityMax);
+    // Hands the batch to the pool, which takes its recordings until they
+    // are all taken or it is abandoned.
+    void startWork(const std::shared_ptr<Batch>& batch);
+    void stopWork(const std::shared_ptr<Batch>& batch);
+    // Stops the pool's work on the batch it has, if any: a newer list
+    // came, or the loader goes.
+    void abandonWork();
     // Offers the sound, or the progress, unless a newer list is queued;
     // false when the current list is to be abandoned.
     bool deliverSound(const KadenzoSamplerSound::Ptr& sound);
     bool deliverProgress(double progress);
     bool isSupersededLocked() const noexcept { return pending.size() > 1; }
 
+    // Guards the queue; taken before poolMutex when both are.
     juce::CriticalSection lock;
     std::deque<juce::String> pending;
     bool running = false;
-    juce::FlacAudioFormat flacFormat;
+    // The batch the pool works on, and the decoding threads' wake-up.
+    std::mutex poolMutex;
+    std::condition_variable workReady;
+    std::shared_ptr<Batch> work;
     juce::Array<Listener*> listeners;
+    // Last: the decoding threads stop before anything they use goes.
+    std::vector<std::unique_ptr<Decoder>> decoders;
 
     JUCE_DECLARE_NON_COPYABLE(SampleLoader)
 };

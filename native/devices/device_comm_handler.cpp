@@ -129,9 +129,12 @@ void DeviceCommHandler::run()
                 awaiting = true;
                 currentType = request->type;
             }
+            // The answer's time starts when the request goes out, not when
+            // this thread gets round to waiting for it.
+            const double sentAt = clock->nowMs();
             const int sent = request->sendCommand(owner->getSysexHandler());
             if (sent >= 0 && request->expectsAnswer())
-                awaitAnswer(*owner);
+                awaitAnswer(*owner, sentAt);
             {
                 const std::lock_guard<std::mutex> lock(responseMutex);
                 awaiting = false;
@@ -146,9 +149,9 @@ void DeviceCommHandler::run()
     queue.clear();
 }
 
-void DeviceCommHandler::awaitAnswer(MidiDeviceEntry& owner)
+void DeviceCommHandler::awaitAnswer(MidiDeviceEntry& owner, double sentAt)
 {
-    const double deadline = clock->nowMs() + answerWaitMs;
+    const double deadline = sentAt + answerWaitMs;
     for (;;)
     {
         {

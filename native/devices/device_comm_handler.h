@@ -53,7 +53,8 @@ private:
     // Gives the reference back; the last one is dropped on the message thread.
     static void releaseEntry(MidiDeviceEntry* entry);
     ConfigRequest::Ptr takeRequest();
-    void awaitAnswer(MidiDeviceEntry& entry);
+    // Waits for the answer to a request sent at `sentAt` (clock time).
+    void awaitAnswer(MidiDeviceEntry& entry, double sentAt);
 
     const juce::String threadName;
     const std::shared_ptr<DeviceClock> clock;

@@ -2,6 +2,8 @@
 
 #include "devices/juce_midi_port_system.h"
 
+#include <atomic>
+
 namespace kadenzo
 {
 namespace
@@ -45,12 +47,27 @@ private:
     const uint64_t entryId;
 };
 
+namespace
+{
+std::atomic<bool> processHandlerMade{false};
+}
+
 MidiDeviceHandler& MidiDeviceHandler::getInstance()
 {
     // Lives until the process ends, like the ports it holds.
-    static auto* instance =
-        new MidiDeviceHandler(std::make_shared<JuceMidiPortSystem>(), DeviceClock::system(), true);
+    static auto* instance = []
+    {
+        auto* made =
+            new MidiDeviceHandler(std::make_shared<JuceMidiPortSystem>(), DeviceClock::system(), true);
+        processHandlerMade = true;
+        return made;
+    }();
     return *instance;
+}
+
+bool MidiDeviceHandler::instanceExists() noexcept
+{
+    return processHandlerMade;
 }
 
 MidiDeviceHandler::MidiDeviceHandler(std::shared_ptr<MidiPortSystem> ports, std::shared_ptr<DeviceClock> c,

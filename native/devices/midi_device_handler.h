@@ -50,6 +50,8 @@ public:
 
     // The process-wide handler on the system's MIDI ports, supervising.
     static MidiDeviceHandler& getInstance();
+    // Whether getInstance() has made it yet (it opens ports and threads).
+    static bool instanceExists() noexcept;
 
     // A handler of its own (tests): supervision runs only through supervise()
     // unless startSupervision is set; then it ticks while there are entries.

@@ -1,4 +1,5 @@
 #include "interface/audio_settings.h"
+#include "interface/default_output.h"
 #include "interface/event_message.h"
 #include "interface/scoped_thread_name.h"
 #include "interface/user_action_handler.h"
@@ -33,8 +34,11 @@ void UserActionHandler::postAudioSettings()
         return;
     }
     const auto setup = deviceManager->getAudioDeviceSetup();
-    const auto texts = audioSettingsTexts(setup.outputDeviceName, outputsByType(*deviceManager),
-                                          setup.bufferSize, device->getAvailableBufferSizes());
+    // PipeWire's JACK client runs at whatever quantum it asks for.
+    const auto sizes =
+        playsThroughPipeWire(*deviceManager) ? pipeWireQuantumChoices() : device->getAvailableBufferSizes();
+    const auto texts =
+        audioSettingsTexts(setup.outputDeviceName, outputsByType(*deviceManager), setup.bufferSize, sizes);
     EventMessage("sendAudioOutputDevices").addString(texts.first.toStdString()).post();
     EventMessage("sendBufferSizes").addString(texts.second.toStdString()).post();
 }
@@ -63,7 +67,10 @@ void UserActionHandler::selectAudioSetup(int bufferSize, const juce::String& out
     // broadcast reports it.
     {
         const ScopedThreadName driver(driverThreadName);
-        deviceManager->setAudioDeviceSetup(setup, true);
+        if (playsThroughPipeWire(*deviceManager))
+            selectPipeWireQuantum(*deviceManager, setup, bufferSize);
+        else
+            deviceManager->setAudioDeviceSetup(setup, true);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "interface/user_action_handler.h"
 
+#include "interface/default_output.h"
 #include "interface/event_message.h"
 #include "interface/scoped_thread_name.h"
 
@@ -40,7 +41,7 @@ UserActionHandler::UserActionHandler()
     deviceManager = std::make_unique<juce::AudioDeviceManager>();
     {
         const ScopedThreadName driver(driverThreadName);
-        deviceManager->initialiseWithDefaultDevices(0, 2);
+        openDefaultOutput(*deviceManager);
     }
     deviceManager->addAudioCallback(synth.get());
     deviceManager->addChangeListener(this);

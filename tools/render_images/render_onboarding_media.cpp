@@ -4,7 +4,11 @@
 //     two sensor sticks), "onboarding-bashing-desktop.mp4" (sticks that clash,
 //     then rest still in front of the player for a second) and
 //     "onboarding-angle-desktop.mp4" (a wild swing crossed out beside a small,
-//     controlled one);
+//     controlled one), and the two calibration clips
+//     "onboarding-calibrate-desktop-1.mp4" (the sticks laid in front of the
+//     player, buttons up, and the foot sensors; a finger presses each
+//     button) and "onboarding-calibrate-desktop-2.mp4" (the sticks held and
+//     pointed forward, the thumbs pressing their buttons once);
 //   - "background-circle.webp", the soft round floor under the play-the-drum
 //     exercise's kit, encoded by img2webp.
 //
@@ -287,6 +291,101 @@ void angleFrame(QPainter& painter, double t)
     checkMark(painter, QPointF(470, 56), 26, 1.0);
 }
 
+// A press on a sensor button at `at`: the fingertip comes down over
+// 0.25 s from `start`, stays for 0.3 s, and rings spread from the button.
+void buttonPress(QPainter& painter, QPointF at, double t, double start)
+{
+    const double down = std::clamp((t - start) / 0.25, 0.0, 1.0);
+    const double up = std::clamp((t - start - 0.55) / 0.25, 0.0, 1.0);
+    const double reach = easeInOut(down) * (1.0 - easeInOut(up));
+    const double ring = std::clamp((t - start - 0.25) / 0.9, 0.0, 1.0);
+    if (ring > 0.0 && ring < 1.0)
+    {
+        painter.setBrush(Qt::NoBrush);
+        for (int wave = 0; wave < 2; ++wave)
+        {
+            const double spread = std::clamp(ring - wave * 0.25, 0.0, 1.0);
+            if (spread <= 0.0)
+            {
+                continue;
+            }
+            QColor colour = kOrange;
+            colour.setAlphaF(0.8 * (1.0 - spread));
+            painter.setPen(QPen(colour, 3));
+            painter.drawEllipse(at, 10 + 34 * spread, 10 + 34 * spread);
+        }
+    }
+    if (reach > 0.0 || (t > start && up < 1.0))
+    {
+        const QPointF tip = at + QPointF(18 * (1.0 - reach), -60 * (1.0 - reach) - 4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xE8, 0xB8, 0x96));
+        painter.drawRoundedRect(QRectF(tip.x() - 9, tip.y() - 70, 18, 74), 9, 9);
+        painter.setBrush(QColor(0xF5, 0xD6, 0xC0));
+        painter.drawEllipse(QRectF(tip.x() - 6, tip.y() - 8, 12, 9));
+    }
+}
+
+// A foot sensor seen from above: a strap with its puck.
+void footSensor(QPainter& painter, QPointF centre, double glow)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x3A, 0x3A, 0x3E));
+    painter.drawRoundedRect(QRectF(centre.x() - 34, centre.y() - 10, 68, 20), 10, 10);
+    painter.setBrush(QColor(0x5C, 0x5C, 0x64));
+    painter.drawEllipse(centre, 17, 17);
+    QColor light = kOrange;
+    light.setAlphaF(0.35 + 0.65 * glow);
+    painter.setBrush(light);
+    painter.drawEllipse(centre, 6, 6);
+}
+
+// The sticks laid side by side in front of the player, buttons up, the
+// foot sensors below; a finger presses the sticks' buttons, then the foot
+// sensors light, and a tick closes.
+void calibrateLaidFrame(QPainter& painter, double t)
+{
+    backdrop(painter);
+    const QPointF leftGrip(270, 300);
+    const QPointF rightGrip(370, 300);
+    stick(painter, leftGrip, 0, 230);
+    stick(painter, rightGrip, 0, 230);
+    const double pulse =
+        std::clamp((t - 1.9) / 0.4, 0.0, 1.0) * (1.0 - std::clamp((t - 2.8) / 0.3, 0.0, 1.0));
+    footSensor(painter, QPointF(130, 300), pulse);
+    footSensor(painter, QPointF(510, 300), pulse);
+    buttonPress(painter, leftGrip + QPointF(0, -31), t, 0.3);
+    buttonPress(painter, rightGrip + QPointF(0, -31), t, 1.1);
+    if (t > 2.4)
+    {
+        checkMark(painter, QPointF(kWidth / 2.0, 56), 24, std::min(1.0, (t - 2.4) / 0.2));
+    }
+}
+
+// The sticks held and pointed forward; the thumbs press both buttons once.
+void calibratePointedFrame(QPainter& painter, double t)
+{
+    backdrop(painter);
+    const double settle = easeInOut(std::clamp(t / 0.6, 0.0, 1.0));
+    const QPointF leftGrip(240, 330);
+    const QPointF rightGrip(400, 330);
+    stick(painter, leftGrip, -14 + 10 * settle, 210);
+    stick(painter, rightGrip, 14 - 10 * settle, 210);
+    hand(painter, leftGrip);
+    hand(painter, rightGrip);
+    const auto button = [&](QPointF grip, double angle)
+    {
+        const double radians = angle * M_PI / 180.0;
+        return grip + QPointF(31 * std::sin(radians), -31 * std::cos(radians));
+    };
+    buttonPress(painter, button(leftGrip, -4), t, 0.9);
+    buttonPress(painter, button(rightGrip, 4), t, 0.9);
+    if (t > 2.2)
+    {
+        checkMark(painter, QPointF(kWidth / 2.0, 56), 24, std::min(1.0, (t - 2.2) / 0.2));
+    }
+}
+
 bool encodeClip(const QString& ffmpeg, const QString& work, const QString& name, double seconds,
                 const std::function<void(QPainter&, double)>& draw, const QString& output)
 {
@@ -398,6 +497,8 @@ int main(int argc, char** argv)
         {"onboarding-intro-desktop", 4.0, introFrame},
         {"onboarding-bashing-desktop", 3.6, bashingFrame},
         {"onboarding-angle-desktop", 3.0, angleFrame},
+        {"onboarding-calibrate-desktop-1", 3.4, calibrateLaidFrame},
+        {"onboarding-calibrate-desktop-2", 3.0, calibratePointedFrame},
     };
     for (const Clip& clip : clips)
     {

@@ -6,6 +6,7 @@
 #include "services/kadenzo_interop_sender.h"
 #include "services/localization/text_lookup.h"
 #include "services/storage/preferences.h"
+#include "utils/text/percent_format.h"
 
 namespace kadenzo
 {
@@ -68,12 +69,7 @@ void Sensor::updateSensorPlacement(SensorPlacement newPlacement)
 
 QString Sensor::getBatteryString(const QLocale& locale) const
 {
-    // The percent sign follows the number, after a no-break space in the
-    // languages that write it so.
-    const QString language = QLocale::languageToCode(locale.language());
-    const bool spaced =
-        language == QLatin1String("de") || language == QLatin1String("es") || language == QLatin1String("fr");
-    return locale.toString(battery) + (spaced ? QStringLiteral("\u00a0") : QString()) + locale.percent();
+    return formatPercent(battery / 100.0, locale);
 }
 
 namespace

@@ -1,5 +1,7 @@
 #include "models/enums/assignment_type.h"
 
+#include "services/localization/text_lookup.h"
+
 namespace kadenzo
 {
 
@@ -30,5 +32,56 @@ int assignmentPartId(AssignmentType type)
     }
     return 0;
 }
+
+std::optional<AssignmentType> assignmentTypeForPartId(int partId)
+{
+    for (int index = 0; index < kAssignmentTypeCount; ++index)
+    {
+        const auto type = AssignmentType(index);
+        if (assignmentPartId(type) == partId)
+        {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace AssignmentContent
+{
+
+const char* nameKey(AssignmentType type)
+{
+    switch (type)
+    {
+    case AssignmentType::kick:
+        return "kick";
+    case AssignmentType::snare:
+        return "snare";
+    case AssignmentType::closedHiHat:
+        return "closedHiHat";
+    case AssignmentType::openHiHat:
+        return "openHiHat";
+    case AssignmentType::hiHatPedal:
+        return "hiHatPedal";
+    case AssignmentType::highTom:
+        return "highTom";
+    case AssignmentType::lowTom:
+        return "lowTom";
+    case AssignmentType::floorTom:
+        return "floorTom";
+    case AssignmentType::crash:
+        return "crash";
+    case AssignmentType::ride:
+        return "ride";
+    }
+    return "kick";
+}
+
+QString name(AssignmentType type)
+{
+    return localizedText(QLatin1String(nameKey(type)));
+}
+
+} // namespace AssignmentContent
 
 } // namespace kadenzo

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 namespace kadenzo
 {
 
@@ -18,7 +22,20 @@ enum class AssignmentType
     ride,
 };
 
+constexpr int kAssignmentTypeCount = 10;
+
 // The part id stored in `assignments.assignment_part_id` for a type.
 int assignmentPartId(AssignmentType type);
+// The type a stored part id stands for; none for the ids no kit part uses
+// (1, 4, 6, 7, 9, 10, those above 15 and negative ones).
+std::optional<AssignmentType> assignmentTypeForPartId(int partId);
+
+namespace AssignmentContent
+{
+// The kit part's name in the app's language ("Kick", "Closed Hi-Hat", ...).
+QString name(AssignmentType type);
+// The key of that name in the text tables ("kick", "closedHiHat", ...).
+const char* nameKey(AssignmentType type);
+} // namespace AssignmentContent
 
 } // namespace kadenzo

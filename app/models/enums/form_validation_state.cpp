@@ -1,5 +1,7 @@
 #include "models/enums/form_validation_state.h"
 
+#include "services/localization/text_lookup.h"
+
 #include <QHash>
 
 namespace kadenzo
@@ -143,6 +145,116 @@ std::optional<FormValidationState> formValidationStateFromCode(const QString& co
 QString formValidationStateCode(FormValidationState state)
 {
     return codeOf(kEntries[static_cast<int>(state)]);
+}
+
+namespace
+{
+QString text(const char* key)
+{
+    return localizedText(QString::fromLatin1(key));
+}
+
+QString withLimit(const char* key, int limit)
+{
+    return text(key).replace(QStringLiteral("{maxLength}"), QString::number(limit));
+}
+} // namespace
+
+QString userMessage(FormValidationState state)
+{
+    using S = FormValidationState;
+    switch (state)
+    {
+    case S::formMissingFields:
+        return text("formMissingFieldsFormState");
+    case S::emailMissing:
+        return text("emailMissingFormState");
+    case S::passwordInvalid:
+        return text("passwordInvalidFormState");
+    case S::emailInvalid:
+        return text("emailInvalidFormState");
+    case S::wrongEmail:
+        return text("wrongEmailFormState");
+    case S::emailEmpty:
+        return text("emailEmptyFormState");
+    case S::sameEmail:
+        return text("sameEmailFormState");
+    case S::emailNotVerified:
+        return text("emailNotVerifiedFormState");
+    case S::wrongPassword:
+        return text("wrongPasswordFormState");
+    case S::usernameTooLong:
+        return withLimit("usernameTooLongFormState", 20);
+    case S::nameTooLong:
+        return withLimit("nameTooLongFormState", 50);
+    case S::nameInvalid:
+        return text("nameInvalidFormState");
+    case S::nameMissing:
+        return text("nameMissingFormState");
+    case S::usernameEmpty:
+        return text("usernameEmptyFormState");
+    case S::usernameInvalid:
+        return text("usernameInvalidFormState");
+    case S::idInvalid:
+        return text("idInvalidFormState");
+    case S::ratingMissing:
+        return text("ratingMissingFormState");
+    case S::passwordShort:
+        return text("passwordShortFormState");
+    case S::usernameExists:
+        return text("usernameExistsFormState");
+    case S::codeInvalid:
+    case S::invalidCode:
+        return text("invalidCodeFormState");
+    case S::expiredCode:
+        return text("expiredCodeFormState");
+    case S::missingDevice:
+        return text("missingDeviceFormState");
+    case S::inputNone:
+        return text("inputNoneFormState");
+    case S::emailExists:
+        return text("emailExistsFormState");
+    case S::acceptTermsMissing:
+        return text("acceptTermsMissingFormState");
+    case S::passwordsDoNotMatch:
+        return text("passwordsDoNotMatchFormState");
+    case S::issuerInvalid:
+    case S::audienceInvalid:
+    case S::tokenExpired:
+    case S::codeHashInvalid:
+    case S::notLoggedIn:
+    case S::invalidCredentials:
+    case S::invalidDevice:
+    case S::invalidDeviceModel:
+    case S::invalidFeedback:
+    case S::invalidAppVersion:
+        return text("genericIssueFormState");
+    case S::networkIssue:
+        return text("networkIssueFormState");
+    case S::codeResent:
+        return text("codeResentFormState");
+    case S::studentEnrollmentNotFound:
+        return QStringLiteral("Student not found.");
+    case S::teacherIsNotTeachingStudent:
+        return QStringLiteral("You're not assigned to teach this student.");
+    case S::studentAlreadyExist:
+        return QStringLiteral("The student already exists.");
+    case S::studentAlreadyAcceptedInvitation:
+        return QStringLiteral("The student has already accepted the invitation.");
+    case S::noAccessToNotes:
+        return QStringLiteral("You don't have access to view notes.");
+    case S::noteNotFound:
+        return QStringLiteral("The requested note was not found.");
+    case S::noAccessToHomework:
+        return QStringLiteral("You don't have access to view homework.");
+    case S::userIsNotATeacher:
+        return QStringLiteral("You're not registered as a teacher.");
+    case S::userIsATeacher:
+        return QStringLiteral("You can't add a teacher as a student.");
+    case S::userIsNotAStudent:
+        return QStringLiteral("You're not registered as a student.");
+    }
+    return text("genericIssueFormState");
 }
 
 } // namespace kadenzo

@@ -88,7 +88,7 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
     provideLazy<HoverModel>(registry);
     provideLazy<PermissionModel>(registry);
     provideLazy<SongLoadingModel>(registry);
-    provideLazy<CourseModel>(registry);
+    registry.provide<CourseModel>([&preferences] { return std::make_unique<CourseModel>(&preferences); });
     provideLazy<SampleModel>(registry);
     registry.provide<PositionModel>([devices] { return std::make_unique<PositionModel>(devices); });
     registry.provide<ElectronicDrumKitModel>(

@@ -1,5 +1,6 @@
 #include "models/state/animated_image_model.h"
 
+#include "services/async_helpers.h"
 #include "utils/images/image_loader.h"
 
 #include <QBuffer>
@@ -80,7 +81,7 @@ FrameList AnimatedImageModel::drumKeyAnimation(int index) const
 
 QFuture<FrameList> AnimatedImageModel::loadCodec(const QString& assetName)
 {
-    return QtConcurrent::run([assetName]() { return decodeFrames(assetName); });
+    return finishedHere(QtConcurrent::run([assetName]() { return decodeFrames(assetName); }));
 }
 
 void AnimatedImageModel::runSteps(std::shared_ptr<QList<Step>> steps, int next,

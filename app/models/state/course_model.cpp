@@ -1,8 +1,11 @@
 #include "models/state/course_model.h"
 
+#include "models/classes/note_highway_summary.h"
+#include "models/enums/earned_type.h"
 #include "models/responses/error_response.h"
 #include "models/state/notes_model.h"
 #include "services/analytics/activity_tracking_handler.h"
+#include "services/api/activity_api_service.h"
 #include "services/api/courses_api_service.h"
 #include "services/async_helpers.h"
 #include "services/database/courses_database_service.h"
@@ -10,6 +13,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <stdexcept>
@@ -23,10 +27,10 @@ Q_LOGGING_CATEGORY(courseModelLog, "kadenzo.courses")
 
 const QString kSheetMusicKey = QStringLiteral("sheetMusicEnabled");
 
-CourseModel::TagSources& processTagSources()
+CourseModel::Services& processServiceSlot()
 {
-    static CourseModel::TagSources sources;
-    return sources;
+    static CourseModel::Services services;
+    return services;
 }
 
 QString loopErrorText(std::exception_ptr error)
@@ -104,18 +108,37 @@ QList<ChapterLoop> loopsFromRows(const std::vector<SqlRow>& rows, const QList<Sk
 }
 } // namespace
 
-void CourseModel::setProcessTagSources(TagSources sources)
+void CourseModel::setProcessServices(Services services)
 {
-    processTagSources() = sources;
+    processServiceSlot() = services;
 }
 
-CourseModel::CourseModel(Preferences* preferences)
-    : m_preferences(preferences), m_tagSources(processTagSources())
+CourseModel::Services CourseModel::processServices()
 {
-    if (m_preferences)
+    return processServiceSlot();
+}
+
+CourseModel::CourseModel(Preferences* preferences) : m_preferences(preferences), m_services(processServices())
+{
+    QTimer::singleShot(0, this,
+                       [this]
+                       {
+                           if (m_sheetMusicRestorePending)
+                           {
+                               restoreSheetMusic();
+                               notifyListeners();
+                           }
+                       });
+}
+
+void CourseModel::restoreSheetMusic()
+{
+    if (!m_sheetMusicRestorePending)
     {
-        m_sheetMusicEnabled = m_preferences->getBool(kSheetMusicKey).value_or(false);
+        return;
     }
+    m_sheetMusicRestorePending = false;
+    m_sheetMusicEnabled = m_preferences && m_preferences->getBool(kSheetMusicKey).value_or(false);
 }
 
 CourseModel::~CourseModel() = default;
@@ -128,12 +151,20 @@ void CourseModel::setShowPerfectHits(bool show)
 
 void CourseModel::toggleSheetMusic()
 {
+    // A toggle before the stored switch was read flips the stored one.
+    restoreSheetMusic();
     m_sheetMusicEnabled = !m_sheetMusicEnabled;
     notifyListeners();
     if (m_preferences)
     {
         m_preferences->setBool(kSheetMusicKey, m_sheetMusicEnabled);
     }
+}
+
+void CourseModel::setSheetMusicEnabledInMemory(bool enabled)
+{
+    m_sheetMusicRestorePending = false;
+    m_sheetMusicEnabled = enabled;
 }
 
 void CourseModel::updateCourses(QList<Course> courses)
@@ -148,14 +179,50 @@ void CourseModel::updateTooltips(QList<Tooltip> tooltips)
     notifyListeners();
 }
 
+void CourseModel::updateChapters(const QList<Chapter>& chapters)
+{
+    m_chapters.clear();
+    m_chapters.reserve(chapters.size());
+    for (const Chapter& chapter : chapters)
+    {
+        m_chapters.append(std::make_shared<Chapter>(chapter));
+    }
+    notifyListeners();
+}
+
 void CourseModel::songEnded()
 {
     m_hasSongEnded = true;
     notifyListeners();
 }
 
+void CourseModel::earnedTensionRods(std::int64_t rods)
+{
+    m_pendingTensionRods = rods;
+    notifyListeners();
+}
+
+void CourseModel::earnedDrumKeys(std::int64_t keys)
+{
+    m_pendingDrumKeys = keys;
+    notifyListeners();
+}
+
+void CourseModel::earnedDrumHead()
+{
+    m_hasEarnedDrumHead = true;
+    notifyListeners();
+}
+
+void CourseModel::earnedChapter()
+{
+    m_hasEarnedChapter = true;
+    notifyListeners();
+}
+
 QFuture<void> CourseModel::calculateAchievements(NotesModel* notes, QList<NoteHit>* hits,
-                                                 const NoteHighwaySummary*, std::optional<ChapterLevel> level,
+                                                 const NoteHighwaySummary* summary,
+                                                 std::optional<ChapterLevel> level,
                                                  const std::optional<Chapter>& chapter, SensorsModel* sensors)
 {
     ActivityTrackingHandler* tracking = notes ? notes->trackingHandler() : nullptr;
@@ -163,10 +230,110 @@ QFuture<void> CourseModel::calculateAchievements(NotesModel* notes, QList<NoteHi
     {
         return QtFuture::makeReadyFuture();
     }
-    // The rewards of the answer are applied by the course screens' flow.
-    return tracking->endActivityTracking(hits, sensors, this, level, chapter)
-        .then(this, [](const QList<TrackingSessionResponse>&) {})
-        .onFailed(this, []() {});
+    // The summary is the caller's and may be gone when the answer comes.
+    const bool freeCourseSummary = summary && summary->course.isFree == 1;
+    QPointer<CourseModel> self(this);
+    Completer<void> completer;
+    const auto apply = [self, completer, freeCourseSummary](const QList<TrackingSessionResponse>& rewards)
+    {
+        // The chapter selected now receives the rewards.
+        const std::shared_ptr<Chapter> selected = self ? self->m_selectedChapter : nullptr;
+        if (!selected)
+        {
+            completer.complete();
+            return;
+        }
+        for (const TrackingSessionResponse& reward : rewards)
+        {
+            if (!self)
+            {
+                break;
+            }
+            if (reward.earnedTensionRods != 0)
+            {
+                self->earnedTensionRods(reward.earnedTensionRods);
+                const std::int64_t stored = selected->earnedModerateTensionRods;
+                if (self && reward.difficulty == QLatin1String("Moderate") &&
+                    reward.earnedTensionRods + stored >= 3 && stored < 3 && !freeCourseSummary)
+                {
+                    self->earnedChapter();
+                }
+            }
+            if (self && reward.earnedDrumKeys != 0)
+            {
+                self->earnedDrumKeys(reward.earnedDrumKeys);
+            }
+            if (self && earnedTypeOf(reward.type) == EarnedType::drumHead)
+            {
+                self->earnedDrumHead();
+            }
+        }
+        completer.complete();
+    };
+    whenFinished(unowned, tracking->endActivityTracking(hits, sensors, this, level, chapter), apply,
+                 [apply](std::exception_ptr) { apply({}); });
+    return completer.future();
+}
+
+QFuture<Course> CourseModel::loadMetalCourse()
+{
+    const auto metal = [](const QList<Course>& courses) -> std::optional<Course>
+    {
+        for (const Course& course : courses)
+        {
+            if (course.id == kMetalCourseId)
+            {
+                return course;
+            }
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<Course> found = metal(m_courses))
+    {
+        return QtFuture::makeReadyFuture(*found);
+    }
+    const auto missing = []
+    { return std::make_exception_ptr(std::runtime_error("The metal course is not in the catalogue")); };
+    if (!m_services.api)
+    {
+        return failedFuture<Course>(missing());
+    }
+    Completer<Course> completer;
+    QPointer<CourseModel> self(this);
+    whenFinished(
+        unowned, m_services.api->getCourses(this),
+        [self, completer, metal, missing]
+        {
+            const std::optional<Course> found = self ? metal(self->m_courses) : std::nullopt;
+            if (found)
+            {
+                completer.complete(*found);
+            }
+            else
+            {
+                completer.fail(missing());
+            }
+        },
+        [completer](std::exception_ptr error) { completer.fail(error); });
+    return completer.future();
+}
+
+QFuture<QList<ProfileCourseAchievements>>
+CourseModel::getProfileAchievements(const std::optional<QString>& userId,
+                                    const std::optional<QList<ProfileCourseAchievements>>& loaded)
+{
+    if (loaded)
+    {
+        Completer<QList<ProfileCourseAchievements>> given;
+        given.complete(*loaded);
+        return given.future();
+    }
+    if (!m_services.api)
+    {
+        return failedFuture<QList<ProfileCourseAchievements>>(
+            std::make_exception_ptr(std::runtime_error("The course service is not set up")));
+    }
+    return m_services.api->getAllCourseChapters(userId);
 }
 
 QFuture<QList<ChapterLoop>> CourseModel::getTagsForChapterPart(std::int64_t chapterId,
@@ -174,7 +341,7 @@ QFuture<QList<ChapterLoop>> CourseModel::getTagsForChapterPart(std::int64_t chap
 {
     Completer<QList<ChapterLoop>> completer;
     QPointer<CourseModel> self(this);
-    const TagSources sources = m_tagSources;
+    const Services sources = m_services;
     const auto fail = [completer](std::exception_ptr error)
     {
         qCDebug(courseModelLog).noquote() << QStringLiteral("Error retrieving tags: ") + loopErrorText(error);
@@ -256,6 +423,31 @@ QFuture<QList<ChapterLoop>> CourseModel::getTagsForChapterPart(std::int64_t chap
     };
     whenFinished(this, sources.database->getChapterPartByDifficulty(chapterId, difficulty), withCatalogue,
                  fail);
+    return completer.future();
+}
+
+QFuture<void> CourseModel::clearGuidedPathProgress(std::int64_t chapterId, ChapterLevel level,
+                                                   const QList<ChapterLoop>& loops)
+{
+    Completer<void> completer;
+    const Services services = m_services;
+    const auto failWith = [completer](const char* message)
+    { completer.fail(std::make_exception_ptr(std::runtime_error(message))); };
+    if (!services.activity || !services.database)
+    {
+        failWith("The guided path cannot be reset without its services");
+        return completer.future();
+    }
+    QPointer<CourseModel> self(this);
+    whenFinished(
+        this, services.activity->clearChapterProgress(chapterId, int(level)),
+        [self, services, loops, completer, failWith]
+        {
+            whenFinished(
+                self, services.database->clearTagProcess(loops), [completer] { completer.complete(); },
+                [failWith](std::exception_ptr) { failWith("The loops' progress could not be cleared"); });
+        },
+        [failWith](std::exception_ptr) { failWith("The server kept the guided path's progress"); });
     return completer.future();
 }
 

@@ -13,6 +13,14 @@
 #include "models/enums/play_along/midi_velocity.h"
 #include "models/enums/play_along/play_along_mode.h"
 #include "models/enums/play_along/tutorial_bubble_type.h"
+#include "models/play_along/guided_practice_state.h"
+#include "models/play_along/highway_bubbles.h"
+#include "models/play_along/play_along_grades.h"
+#include "models/play_along/play_along_judging.h"
+#include "models/play_along/playable_notes.h"
+#include "models/play_along/section_loops.h"
+#include "models/play_along/sheet_music_state.h"
+#include "models/play_along/tempo_map.h"
 #include "models/state/state_model.h"
 #include "utils/images/image_loader.h"
 
@@ -34,7 +42,6 @@ namespace kadenzo
 
 class AudioModel;
 class Clock;
-class ClockTimer;
 class DurationModel;
 class GuidedPracticeModel;
 class KadenzoInteropSender;
@@ -48,6 +55,13 @@ class KadenzoInteropSender;
 // Views read the lists by reference and never change them. The song is
 // filled once per stream; the look-ups that views make on every frame use
 // arrays built once per stream (and again when the tempo map changes).
+//
+// The session is a façade over components it owns (models/play_along/):
+// the tempo map, the sections and loops, the playable-note indexes, hit
+// judging, grades, the tutorial's bubble, guided practice and the sheet
+// music. It keeps the song events they share and wires them together, and
+// it is the only one that notifies: the components change state when it
+// calls them, and report the changes their own timers make back to it.
 class PlayAlongModel : public StateModel
 {
 public:
@@ -74,14 +88,14 @@ public:
 
     // The song, in time order once the song events are complete.
     const QList<Midi>& songEvents() const { return m_songEvents; }
-    const QList<TimeSignature>& timeSignatures() const { return m_timeSignatures; }
-    const QList<Tempo>& tempoMap() const { return m_tempoMap; }
+    const QList<TimeSignature>& timeSignatures() const { return m_tempo.timeSignatures(); }
+    const QList<Tempo>& tempoMap() const { return m_tempo.tempos(); }
     bool allNotesReceived() const { return m_allNotesReceived; }
 
     // Tempo and time.
     double getCurrentSongBpm(double songTime) const;
     double getUserSelectedBpm(double songTime) const;
-    double userTempo() const { return m_userTempo; }
+    double userTempo() const { return m_tempo.userTempo(); }
     void sendBpmTempo(double bpm);
     void changeBpmTempo(double bpm);
     double secondsToBeats(double songTime) const;
@@ -89,7 +103,7 @@ public:
     // Per frame, with the song tempo at the position.
     void checkTempoChange(double bpm);
     // The new song tempo for 3 s after a tempo change.
-    std::optional<double> tempoChangeNotice() const { return m_tempoChangeNotice; }
+    std::optional<double> tempoChangeNotice() const { return m_tempo.tempoChangeNotice(); }
     // The start of the section at that fraction (0 to 1) of the song.
     double getTimestampForValue(double fraction) const;
 
@@ -98,21 +112,21 @@ public:
     const QList<Midi>& getTransitions() const;
     const QList<Midi>& sectionMidiNotes() const;
     std::optional<Midi> getMidiLoop(std::int64_t note, std::int64_t velocity) const;
-    const std::optional<Midi>& selectedSection() const { return m_selectedSection; }
+    const std::optional<Midi>& selectedSection() const { return m_sections.selected(); }
     void changeMidiSection(const Midi& section);
     QString getSectionLabel() const;
     double getBigScrubberPosition(double songPosition, double width) const;
     // Fills the bar start times for a song of that length in seconds.
     void createBarTimestamps(double songDuration);
-    const QList<double>& barTimestamps() const { return m_barTimestamps; }
+    const QList<double>& barTimestamps() const { return m_tempo.barTimestamps(); }
 
     // Notation: the song's notes as drum notation, one list for the whole
     // song, replaced by every run (at each play start, and again when the
     // bar start times are rebuilt after a run); notifies once per run.
     void calculateSheetMusic();
-    const std::optional<QList<SheetMusicItem>>& sheetMusicItems() const { return m_sheetMusicItems; }
+    const std::optional<QList<SheetMusicItem>>& sheetMusicItems() const { return m_sheetMusic.items(); }
     // Grows with every run: views key what they derive from the items on it.
-    int sheetMusicVersion() const { return m_sheetMusicVersion; }
+    int sheetMusicVersion() const { return m_sheetMusic.version(); }
     // Rounds to 7 decimal places, halves away from zero.
     static double doublePrecision(double value);
 
@@ -132,7 +146,7 @@ public:
     PlayAlongMode mode() const { return m_mode; }
     virtual bool isPracticeMode() const { return m_mode == PlayAlongMode::practice; }
     // Whether guided practice steps through the song.
-    virtual bool isGuidedPracticeRunning() const { return m_guidedPractice != nullptr; }
+    virtual bool isGuidedPracticeRunning() const { return m_guided.isRunning(); }
     virtual bool isTutorial() const { return m_isTutorial; }
     bool showPerfectHits() const { return m_showPerfectHits; }
     bool jazzLettering() const { return m_jazzLettering; }
@@ -147,14 +161,16 @@ public:
     void addStop() { ++m_stopCounter; }
     int tutorialHitCounter() const { return m_tutorialHitCounter; }
     void setTutorialHitCounter(int count) { m_tutorialHitCounter = count; }
-    const QList<NoteHit>& sessionHits() const { return m_sessionHits; }
-    const QList<NoteHit>& workingHits() const { return m_workingHits; }
-    const QList<NoteHit>& loopHits() const { return m_loopHits; }
-    const QList<double>& replayRange() const { return m_replayRange; }
+    const QList<NoteHit>& sessionHits() const { return m_judging.sessionHits(); }
+    const QList<NoteHit>& workingHits() const { return m_judging.workingHits(); }
+    const QList<NoteHit>& loopHits() const { return m_judging.loopHits(); }
+    // The session hits by matched note time, and those whose effect may run.
+    const SessionHitIndex& sessionHitIndex() const { return m_judging.sessionHitIndex(); }
+    const QList<double>& replayRange() const { return m_judging.replayRange(); }
 
     // Guided practice: the practice screen attaches its model (replacing
     // any earlier one, whose pending steps are dropped); none without.
-    GuidedPracticeModel* guidedPracticeModel() const { return m_guidedPractice.get(); }
+    GuidedPracticeModel* guidedPracticeModel() const { return m_guided.model(); }
     void setGuidedPracticeModel(std::unique_ptr<GuidedPracticeModel> model);
     // Selects the first queued loop and sets the tempo for it. Unless both
     // flags are set, the chapter's tempo is sent first.
@@ -170,10 +186,10 @@ public:
     void setWasRunning(bool value) { m_wasRunning = value; }
 
     // The tutorial's speech bubble.
-    TutorialBubbleType tutorialBubbleType() const { return m_bubbleType; }
-    bool isTutorialBubbleVisible() const { return m_bubbleVisible; }
+    TutorialBubbleType tutorialBubbleType() const { return m_bubbles.type(); }
+    bool isTutorialBubbleVisible() const { return m_bubbles.isVisible(); }
     // The song notes the bubble points at, by highway lane.
-    const QList<Midi>& bubbleNotes() const { return m_bubbleNotes; }
+    const QList<Midi>& bubbleNotes() const { return m_bubbles.notes(); }
     void showTutorialBubble(const DurationModel& songClock, TutorialBubbleType type);
     void hideTutorialBubble();
     void removeNoteFromBubble(const Midi& songNote);
@@ -198,11 +214,16 @@ public:
     void addPerfectHit(const Midi& songNote, std::shared_ptr<QVariantAnimation> animation);
     // The session hits without the replayed ones, in order.
     QList<NoteHit> validNoteHits() const;
+    // How many of validNoteHits() carry that judgement, without a copy.
+    int validHitCount(TimingAccuracy accuracy) const
+    {
+        return m_judging.validFigures().byAccuracy[int(accuracy)];
+    }
     // Takes back the judgements of a copy of validNoteHits() that the end
     // of a tutorial's tracking rewrote; notifies.
     void takeValidHitJudgements(const QList<NoteHit>& validHits);
     int currentStreak() const;
-    int bestStreak() const { return m_bestStreak; }
+    int bestStreak() const { return m_judging.bestStreak(); }
     std::optional<double> getDynamicConsistency(std::optional<std::int64_t> velocity,
                                                 std::optional<MidiVelocity> velocityClass) const;
     // Prepares the working hits for playing from that position.
@@ -210,7 +231,7 @@ public:
     // Empties the session and working hits; notifies.
     void resetScore();
     void clearLoopHits();
-    double runStartTime() const { return m_runStartTime; }
+    double runStartTime() const { return m_judging.runStartTime(); }
     // Set by the song clock when the learner pauses: [resume position, paused position].
     void setReplayRange(double start, double end);
     // The perfect half-window in seconds at that song position.
@@ -228,59 +249,17 @@ public:
     std::optional<double> getDynamicConsistencyTotal() const;
     std::optional<SummaryDynamicConsistency> getDynamicConsistencySummary() const;
     void calculateSummary();
-    const std::optional<NoteHighwaySummary>& result() const { return m_result; }
+    const std::optional<NoteHighwaySummary>& result() const { return m_grades.result(); }
 
 private:
     void sortSongEvents();
-    void rebuildSections() const;
-    void rebuildTempoPrefix() const;
+    // The song events changed: the look-ups built from them are rebuilt.
+    void songEventsChanged();
     void loadCountInImage(const ImageContext& context, int position);
-
-    // Judging indexes: playable events (positions in m_songEvents) by time,
-    // per lane and per note.
-    struct EventIndex
-    {
-        std::vector<int> events;
-        std::vector<double> times;
-    };
-    struct Pick
-    {
-        int event = -1;
-        double distance = 0.0;
-        double time = 0.0; // the candidate's time as judged
-    };
-    void ensureJudgeIndex() const;
-    const EventIndex* laneIndex(std::int64_t lane) const;
-    const EventIndex* noteIndex(std::int64_t note) const;
-    bool isMatched(int event) const;
-    Pick nearestUnmatched(const EventIndex& index, std::size_t lo, std::size_t hi, double x,
-                          double limit) const;
-    bool anyUnmatched(const EventIndex& index, std::size_t lo, std::size_t hi) const;
-    bool isInReplayRange(double time) const;
-    void appendHit(const NoteHit& hit);
-    void addWorking(const NoteHit& hit);
-    void rebuildWorkingIndex();
-    void clearScore();
-    void stopRunningEffect(bool byLane, std::int64_t key);
     bool hasListeners() const;
-    void runBubble(TutorialBubbleType type, std::chrono::milliseconds shown, std::function<void()> then);
 
-    QList<NoteHit> m_sessionHits;
-    QList<NoteHit> m_workingHits;
-    QList<NoteHit> m_loopHits;
+    // The session: what it plays, how and for whom.
     PlayAlongMode m_mode;
-    std::optional<QList<QImage>> m_countInImages;
-    std::optional<QImage> m_tempoChangeIcon;
-    QDateTime m_creationTime;
-    int m_stopCounter = 0;
-    int m_tutorialHitCounter = 0;
-    QList<Midi> m_songEvents;
-    QList<TimeSignature> m_timeSignatures;
-    QList<Tempo> m_tempoMap;
-    QList<double> m_barTimestamps;
-    double m_userTempo = 120.0;
-    std::optional<Midi> m_selectedSection;
-    bool m_allNotesReceived = false;
     Course m_course;
     Chapter m_chapter;
     Difficulty m_difficulty;
@@ -288,65 +267,37 @@ private:
     bool m_showPerfectHits;
     bool m_jazzLettering;
     bool m_isTutorial;
-    QList<double> m_replayRange;
-    std::optional<double> m_tempoChangeNotice;
-    std::optional<double> m_lastSongTempo;
-    bool m_restartFlag = false;
-    int m_restartCounter = 0;
-    std::unique_ptr<ClockTimer> m_tempoChangeTimer;
+    QDateTime m_creationTime;
+    KadenzoInteropSender* m_sender;
+    Clock& m_clock;
 
+    // The song events, shared by the components below.
+    QList<Midi> m_songEvents;
     // Arrival number of the next song event.
     std::int64_t m_nextArrival = 0;
     bool m_songEventsSorted = true;
-    // Built from the song events at their first look-up after a change.
-    mutable bool m_sectionsValid = false;
-    mutable QList<Midi> m_sections;
-    mutable QList<Midi> m_transitions;
-    mutable QList<Midi> m_sectionMarkers;
-    // Built from the tempo map (in time order) after each change.
-    mutable bool m_tempoPrefixValid = false;
-    mutable std::vector<double> m_tempoTimesteps;
-    mutable std::vector<double> m_tempoBpms;
-    mutable std::vector<double> m_prefixBeats;
+    bool m_allNotesReceived = false;
 
-    mutable bool m_judgeIndexValid = false;
-    mutable EventIndex m_playable;
-    mutable std::unordered_map<std::int64_t, EventIndex> m_byLane;
-    mutable std::unordered_map<std::int64_t, EventIndex> m_byNote;
-    // Mirrors of the working hits: matched event identities (with counts),
-    // distinct matched events per lane and note, and played (key, frame time).
-    std::unordered_map<std::int64_t, int> m_matchedCount;
-    std::unordered_map<std::int64_t, int> m_matchedPerLane;
-    std::unordered_map<std::int64_t, int> m_matchedPerNote;
-    QHash<QPair<qint64, double>, int> m_framesByLane;
-    QHash<QPair<qint64, double>, int> m_framesByNote;
-    // Hit effects that may still run, per lane and per note, oldest first.
-    std::unordered_map<std::int64_t, std::deque<std::weak_ptr<QVariantAnimation>>> m_effectsByLane;
-    std::unordered_map<std::int64_t, std::deque<std::weak_ptr<QVariantAnimation>>> m_effectsByNote;
-    // Running figures of the valid hits.
-    int m_streakRun = 0;
-    int m_bestStreak = 0;
-    int m_validPerfect = 0;
-    int m_validNotMisplayed = 0;
-    int m_validWithConsistency = 0;
-    double m_validConsistencySum = 0.0;
-    double m_runStartTime = 0.0;
+    // Runs and the tutorial's transport, kept for the session driver.
+    bool m_restartFlag = false;
+    int m_restartCounter = 0;
+    int m_stopCounter = 0;
+    int m_tutorialHitCounter = 0;
     bool m_userPause = false;
-    TutorialBubbleType m_bubbleType = TutorialBubbleType::perfect;
-    bool m_bubbleVisible = false;
-    QList<Midi> m_bubbleNotes;
-    std::vector<std::unique_ptr<ClockTimer>> m_bubbleTimers;
     bool m_wasRunning = false;
-    std::optional<NoteHighwaySummary> m_result;
-    std::optional<QList<SheetMusicItem>> m_sheetMusicItems;
-    int m_sheetMusicVersion = 0;
-    std::unique_ptr<GuidedPracticeModel> m_guidedPractice;
-    // The 4 s and 4.5 s steps after a passed loop.
-    std::unique_ptr<ClockTimer> m_loopPassedTimer;
-    std::unique_ptr<ClockTimer> m_nextLoopTimer;
 
-    KadenzoInteropSender* m_sender;
-    Clock& m_clock;
+    std::optional<QList<QImage>> m_countInImages;
+    std::optional<QImage> m_tempoChangeIcon;
+
+    // The components; each reads what it needs of the ones above it.
+    PlayableNotes m_playable{m_songEvents};
+    TempoMap m_tempo{m_clock};
+    SectionLoops m_sections{m_songEvents};
+    PlayAlongJudging m_judging;
+    PlayAlongGrades m_grades{m_playable, m_judging};
+    HighwayBubbles m_bubbles;
+    GuidedPracticeState m_guided{m_clock};
+    SheetMusicState m_sheetMusic;
 };
 
 } // namespace kadenzo

@@ -1,12 +1,13 @@
 #include "models/state/sensors_model.h"
 
+#include "models/state/sensors_model_report.h"
+
 #include "models/provider/model_registry.h"
 #include "models/state/assignment_model.h"
 #include "models/state/audio_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/electronic_drum_kit_model.h"
 #include "models/state/notes_model.h"
-#include "models/state/onboarding_model.h"
 #include "models/state/position_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
@@ -28,18 +29,6 @@ namespace kadenzo
 {
 
 const QString SensorsModel::kDidConnectToDevicesKey = QStringLiteral("didConnectToDevices");
-const QString SensorsModel::kShownDrumKitPrefix = QStringLiteral("shown_drum_kit_");
-
-struct SensorsModel::ReportModels
-{
-    QPointer<DrumKitModel> drumKit;
-    QPointer<UserModel> user;
-    QPointer<AssignmentModel> assignment;
-    QPointer<NotesModel> notes;
-    QPointer<PositionModel> position;
-    QPointer<ElectronicDrumKitModel> electronicDrumKit;
-    QPointer<VolumeModel> volume;
-};
 
 namespace
 {
@@ -92,45 +81,6 @@ ReadDevice readDevice(const nlohmann::ordered_json& device)
     return read;
 }
 
-QString withoutDashes(QString text)
-{
-    return text.remove(QLatin1Char('-'));
-}
-
-// Whether a preset's device name names this device: one of its "/" parts,
-// dashes removed, is part of the device id with its dashes removed. An empty
-// part names nothing (it would match every device).
-bool presetMatches(const DeviceName& preset, const QString& id)
-{
-    if (preset.deviceName.size() <= 1)
-    {
-        return false;
-    }
-    const QString device = withoutDashes(id);
-    for (const QString& part : preset.deviceName.split(QLatin1Char('/')))
-    {
-        const QString bare = withoutDashes(part);
-        if (!bare.isEmpty() && device.contains(bare))
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The electronic drum kits among `devices`, in their order.
-QList<Sensor> electronicKitSensors(const QList<Sensor>& devices)
-{
-    QList<Sensor> kits;
-    for (const Sensor& sensor : devices)
-    {
-        if (isElectronicDrumKitDevice(sensor))
-        {
-            kits.append(sensor);
-        }
-    }
-    return kits;
-}
 } // namespace
 
 SensorsModel::SensorsModel(AudioModel* audio, DeviceServices services)
@@ -412,203 +362,6 @@ QFuture<void> SensorsModel::selectFirstKits(QList<Sensor> kits, std::shared_ptr<
     return completer.future();
 }
 
-QFuture<void> SensorsModel::assignElectronicDrumKits(const QList<Sensor>& kits, DrumKitModel* drumKit,
-                                                     UserModel* user, NotesModel* notes,
-                                                     PositionModel* position,
-                                                     ElectronicDrumKitModel* electronicDrumKit)
-{
-    auto models = std::make_shared<ReportModels>(
-        ReportModels{drumKit, user, nullptr, notes, position, electronicDrumKit, nullptr});
-    if (kits.isEmpty() || !m_context->services.assignments)
-    {
-        return QtFuture::makeReadyFuture();
-    }
-    Completer<void> completer;
-    QPointer<SensorsModel> self(this);
-    auto next = [self, kits, models, completer](std::exception_ptr error = nullptr)
-    {
-        if (error)
-        {
-            qCWarning(lcInterop) << "an electronic kit could not be matched";
-        }
-        if (!self)
-        {
-            completer.complete();
-            return;
-        }
-        forward(self->assignElectronicDrumKits(kits.mid(1), models->drumKit, models->user, models->notes,
-                                               models->position, models->electronicDrumKit),
-                completer);
-    };
-    whenFinished(
-        this, assignOne(kits.first(), models), [next] { next(); }, next);
-    return completer.future();
-}
-
-QFuture<void> SensorsModel::assignOne(const Sensor& kit, std::shared_ptr<ReportModels> models)
-{
-    AssignmentDatabaseService& store = *m_context->services.assignments;
-    const QString displayName = kit.displayName;
-    const QString id = kit.id;
-    QPointer<SensorsModel> self(this);
-    Completer<void> completer;
-    auto failed = [completer](std::exception_ptr error) { completer.fail(error); };
-
-    // The step after the kit selection: rows to send and a match to report.
-    auto applyRows =
-        [self, models, displayName, id, completer, failed](std::vector<Assignment> working, bool userSetup)
-    {
-        if (!self)
-        {
-            completer.complete();
-            return;
-        }
-        if (!working.empty())
-        {
-            self->sendAssignment(working);
-            const Assignment& first = working.front();
-            DeviceName name;
-            name.manufacturerName = first.manufacturerName.value_or(QString());
-            name.deviceName = first.originalPresetName.value_or(first.deviceName);
-            name.userDefined = userSetup;
-            if (models->electronicDrumKit)
-            {
-                models->electronicDrumKit->updateMatch(name, displayName);
-            }
-            completer.complete();
-            return;
-        }
-        AssignmentDatabaseService& store = *self->m_context->services.assignments;
-        whenFinished(
-            self, store.fetchPresetNames(),
-            [self, models, displayName, id, completer, failed](std::vector<DeviceName> presets)
-            {
-                if (!self)
-                {
-                    completer.complete();
-                    return;
-                }
-                std::optional<DeviceName> best;
-                for (const DeviceName& preset : presets)
-                {
-                    if (presetMatches(preset, id) &&
-                        (!best || preset.deviceName.size() > best->deviceName.size()))
-                    {
-                        best = preset;
-                    }
-                }
-                auto showDetected = [self, id]
-                {
-                    if (!self)
-                    {
-                        return;
-                    }
-                    const DeviceServices& services = self->m_context->services;
-                    Preferences* preferences = services.preferences;
-                    const QString key = kShownDrumKitPrefix + id;
-                    if (preferences && preferences->getBool(key).value_or(false))
-                    {
-                        return;
-                    }
-                    if (!services.models || !services.models->rootUiExists())
-                    {
-                        return;
-                    }
-                    if (auto* onboarding = services.models->find<OnboardingModel>();
-                        onboarding && (onboarding->onboardingDue() || onboarding->startedFromSettings()))
-                    {
-                        return;
-                    }
-                    if (services.presentDeviceDetected)
-                    {
-                        services.presentDeviceDetected();
-                    }
-                    if (preferences)
-                    {
-                        preferences->setBool(key, true);
-                    }
-                };
-                if (!best)
-                {
-                    if (models->electronicDrumKit)
-                    {
-                        models->electronicDrumKit->updateMatch(std::nullopt, displayName);
-                    }
-                    showDetected();
-                    completer.complete();
-                    return;
-                }
-                const DeviceName match = *best;
-                whenFinished(
-                    self, self->m_context->services.assignments->savePreset(match.deviceName, displayName),
-                    [self, models, match, displayName, showDetected,
-                     completer](std::vector<Assignment> copied)
-                    {
-                        if (self)
-                        {
-                            self->sendAssignment(copied);
-                            if (models->electronicDrumKit)
-                            {
-                                models->electronicDrumKit->updateMatch(match, displayName);
-                            }
-                            showDetected();
-                        }
-                        completer.complete();
-                    },
-                    failed);
-            },
-            failed);
-    };
-
-    whenFinished(
-        this, store.fetchAssignments(displayName, true),
-        [self, models, displayName, applyRows, failed, completer](std::vector<Assignment> presetRows)
-        {
-            if (!self)
-            {
-                completer.complete();
-                return;
-            }
-            whenFinished(
-                self, self->m_context->services.assignments->fetchAssignments(displayName, false),
-                [self, models, presetRows, applyRows, completer](std::vector<Assignment> ownRows)
-                {
-                    if (!self)
-                    {
-                        completer.complete();
-                        return;
-                    }
-                    const bool own = !ownRows.empty();
-                    const bool userSetup = own && !ownRows.front().originalPresetName.has_value();
-                    std::vector<Assignment> working = own ? ownRows : presetRows;
-                    const bool select = models->user && models->notes && models->position && models->drumKit;
-                    if (!select)
-                    {
-                        applyRows(working, userSetup);
-                        return;
-                    }
-                    auto after = [applyRows, working, userSetup](std::exception_ptr = nullptr)
-                    { applyRows(working, userSetup); };
-                    whenFinished(
-                        self,
-                        models->drumKit->loadSelectedDrumKit(0, models->user, models->notes, models->position,
-                                                             false),
-                        [after] { after(); }, after);
-                },
-                failed);
-        },
-        failed);
-    return completer.future();
-}
-
-void SensorsModel::sendAssignment(const std::vector<Assignment>& rows)
-{
-    if (KadenzoInteropSender* sender = m_context->services.currentSender())
-    {
-        sender->sendDrumKitAssignment(QString::fromStdString(Assignment::listToJson(rows)));
-    }
-}
-
 void SensorsModel::cleared(VolumeModel* volume)
 {
     if (!m_devices.isEmpty() &&
@@ -618,101 +371,18 @@ void SensorsModel::cleared(VolumeModel* volume)
     {
         m_audio->drumKitDisconnected(volume);
     }
+    // The library repeats the report while nothing is plugged in: an empty
+    // list that stays empty changes nothing to show.
+    const bool changed = !m_devices.isEmpty();
     m_devices.clear();
     if (m_context->services.updateWakeLock)
     {
         m_context->services.updateWakeLock();
     }
-    notifyListeners();
-}
-
-QFuture<void> SensorsModel::insertAssignments(const AssignmentDatabaseService::LearnedNotes& assignments,
-                                              ElectronicDrumKitModel* electronicDrumKit)
-{
-    const QList<Sensor>& devices = items();
-    if (devices.isEmpty() || !m_context->services.assignments)
+    if (changed)
     {
-        return QtFuture::makeReadyFuture();
+        notifyListeners();
     }
-    QPointer<SensorsModel> self(this);
-    QPointer<ElectronicDrumKitModel> eKit(electronicDrumKit);
-    Completer<void> completer;
-    whenFinished(
-        this, m_context->services.assignments->insertAssignments(assignments, devices.first().displayName),
-        [self, eKit, completer](std::vector<Assignment>)
-        {
-            if (!self)
-            {
-                completer.complete();
-                return;
-            }
-            const QList<Sensor> kits = electronicKitSensors(self->items());
-            forward(self->assignElectronicDrumKits(kits, nullptr, nullptr, nullptr, nullptr, eKit),
-                    completer);
-        },
-        [completer](std::exception_ptr error) { completer.fail(error); });
-    return completer.future();
-}
-
-QFuture<void> SensorsModel::removeAssignments(ElectronicDrumKitModel* electronicDrumKit)
-{
-    const QList<Sensor>& devices = items();
-    if (devices.isEmpty() || !m_context->services.assignments)
-    {
-        return QtFuture::makeReadyFuture();
-    }
-    QPointer<SensorsModel> self(this);
-    QPointer<ElectronicDrumKitModel> eKit(electronicDrumKit);
-    Completer<void> completer;
-    whenFinished(
-        this, m_context->services.assignments->removeAssignments(devices.first().displayName),
-        [self, eKit, completer]
-        {
-            if (!self)
-            {
-                completer.complete();
-                return;
-            }
-            const QList<Sensor> kits = electronicKitSensors(self->items());
-            auto finish = [self, completer](std::exception_ptr = nullptr)
-            {
-                if (self)
-                {
-                    // After the re-matching, so it is what the library keeps.
-                    self->sendAssignment({});
-                    self->notifyListeners();
-                }
-                completer.complete();
-            };
-            whenFinished(
-                self, self->assignElectronicDrumKits(kits, nullptr, nullptr, nullptr, nullptr, eKit),
-                [finish] { finish(); }, finish);
-        },
-        [completer](std::exception_ptr error) { completer.fail(error); });
-    return completer.future();
-}
-
-QFuture<void> SensorsModel::assignMatch(const DeviceName& deviceName)
-{
-    const QList<Sensor>& devices = items();
-    if (devices.isEmpty() || !m_context->services.assignments)
-    {
-        return QtFuture::makeReadyFuture();
-    }
-    QPointer<SensorsModel> self(this);
-    Completer<void> completer;
-    whenFinished(
-        this, m_context->services.assignments->savePreset(deviceName.deviceName, devices.first().displayName),
-        [self, completer](std::vector<Assignment> copied)
-        {
-            if (self)
-            {
-                self->sendAssignment(copied);
-            }
-            completer.complete();
-        },
-        [completer](std::exception_ptr error) { completer.fail(error); });
-    return completer.future();
 }
 
 } // namespace kadenzo

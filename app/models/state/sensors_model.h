@@ -82,6 +82,11 @@ public:
     QFuture<void> removeAssignments(ElectronicDrumKitModel* electronicDrumKit);
     // Applies the preset the user chose to the first device.
     QFuture<void> assignMatch(const DeviceName& deviceName);
+    // Sends the first kit's stored rows to the library again, chosen as the
+    // matching chooses them (its own rows, else the preset rows under its
+    // display name; an empty list without either). Reports no match: for a
+    // page that had the library play the kit's own notes for a while.
+    QFuture<void> resendAssignments();
 
     // The delays after a changed device count.
     static constexpr int kRawLinkDelayMs = 300;
@@ -93,7 +98,23 @@ private:
     struct ReportModels;
     QFuture<void> finishReport(QList<Sensor> devices, std::shared_ptr<ReportModels> models,
                                bool countChanged);
+    // Matching one kit, step by step.
+    struct KitMatch;
     QFuture<void> assignOne(const Sensor& kit, std::shared_ptr<ReportModels> models);
+    // The rows stored under a kit's display name: the user's own, which
+    // win, else the preset's copy; `userSetup` when the user's own are not a
+    // copied preset.
+    struct StoredRows
+    {
+        std::vector<Assignment> rows;
+        bool userSetup = false;
+    };
+    QFuture<StoredRows> fetchStoredRows(const QString& displayName);
+    void fetchKitRows(std::shared_ptr<KitMatch> match);
+    void selectKitThenApply(std::shared_ptr<KitMatch> match, std::vector<Assignment> rows, bool userSetup);
+    void applyKitRows(std::shared_ptr<KitMatch> match, const std::vector<Assignment>& rows, bool userSetup);
+    void matchPreset(std::shared_ptr<KitMatch> match);
+    void showDeviceDetected(const QString& id);
     QFuture<void> selectFirstKits(QList<Sensor> kits, std::shared_ptr<ReportModels> models);
     void sendAssignment(const std::vector<Assignment>& rows);
     void sendSelectedKit();

@@ -1,7 +1,7 @@
 #include "models/state/song_loading_model.h"
 
 #include "services/clock/clock.h"
-#include "utils/percent_format.h"
+#include "utils/text/percent_format.h"
 
 #include <cmath>
 

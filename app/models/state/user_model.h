@@ -5,29 +5,48 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace kadenzo
 {
+
+class ProfileApiService;
 
 // The signed-in user: the stored `users` row (none for a guest) and the flag
 // that an unread social notification waits. UI thread only.
 class UserModel : public StateModel
 {
+    Q_OBJECT
+
 public:
     // Whether the signed-in user is one of the maker's staff (whose usage
-    // events are never reported). The accounts bring the check; until then false.
-    virtual bool isKadenzoAccount() const { return false; }
+    // events are never reported): the stored e-mail ends, letter case and
+    // all, with the build's staff suffix. The answer is kept for the e-mail
+    // it was worked out for.
+    virtual bool isKadenzoAccount() const;
+    // The build's staff suffix ("@" and the maker's mail domain, 12 characters).
+    static QString staffEmailSuffix();
 
     const std::optional<User>& user() const { return m_user; }
     std::optional<User>& user() { return m_user; }
-    // Stores the row and notifies.
+    // Stores the row and notifies; emits accountChanged first when the row
+    // belongs to another account than the stored one.
     void setUser(std::optional<User> user)
     {
+        const bool otherAccount = accountOf(m_user) != accountOf(user);
         m_user = std::move(user);
+        if (otherAccount)
+        {
+            emit accountChanged();
+        }
         notifyListeners();
     }
-    // No current user; notifies.
-    void clear() { setUser(std::nullopt); }
+    // No current user and no unread notification waiting; notifies.
+    void clear()
+    {
+        m_hasUnreadNotifications = false;
+        setUser(std::nullopt);
+    }
 
     // The sensors' positioning algorithm chosen in this run (none until one
     // is chosen). Choosing stores it, hands it to the native library through
@@ -46,14 +65,36 @@ public:
     bool hasUnreadNotifications() const { return m_hasUnreadNotifications; }
     // Set without a notification of its own (the user store that follows notifies).
     void setHasUnreadNotifications(bool value) { m_hasUnreadNotifications = value; }
+    // The notifications were seen: the flag drops at once and notifies; the
+    // server is told through `profiles` without waiting (a failure changes
+    // nothing here).
+    void resetNotificationBubble(ProfileApiService& profiles);
 
     // Whether a signed-in user is stored and verified.
     virtual bool hasVerifiedUser() const { return m_user.has_value() && m_user->verified.value_or(0) == 1; }
 
+signals:
+    // The stored user's e-mail changed, also to or from no user: what was
+    // loaded for one account must not show for the next. A stored user whose
+    // other values change (a user who becomes verified) is the same account.
+    void accountChanged();
+
 private:
+    // None without a user, else the user's e-mail.
+    static std::optional<std::optional<QString>> accountOf(const std::optional<User>& user)
+    {
+        if (!user)
+        {
+            return std::nullopt;
+        }
+        return user->email;
+    }
+
     std::optional<User> m_user;
     bool m_hasUnreadNotifications = false;
     std::optional<int> m_algorithmSystem;
+    // The staff answer and the e-mail it belongs to.
+    mutable std::optional<std::pair<QString, bool>> m_staff;
 };
 
 } // namespace kadenzo

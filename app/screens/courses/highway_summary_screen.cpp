@@ -1,5 +1,6 @@
 #include "screens/courses/highway_summary_screen.h"
 
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "models/state/course_model.h"
@@ -11,13 +12,13 @@
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/navigation/play_along_presenter.h"
-#include "utils/theme.h"
-#include "widgets/box_shadow.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/box_shadow.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
-#include "widgets/kadenzo_button.h"
+#include "widgets/highway/cover_art_image.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
@@ -50,6 +51,15 @@ constexpr int kButtonGap = 8;
 constexpr int kPanelRadius = 20;
 constexpr int kFadeTop = 66;
 constexpr int kFadeBottom = 128;
+constexpr int kSectionGap = 16;
+constexpr int kTitleGap = 24;
+constexpr int kPanelGap = 8;
+constexpr int kPanelsEndGap = 48;
+constexpr int kLevelBarWidth = 300;
+constexpr int kSaveProgressWidth = 240;
+constexpr double kRodWidth = 66.0;
+constexpr double kRodHeight = 104.0;
+constexpr double kTimingInset = 16.0;
 const QString kTutorialShown = QStringLiteral("summary_tutorial_shown");
 const QColor kRodSilhouette(0xC9, 0xC9, 0xC9);
 
@@ -217,55 +227,80 @@ void PlayAlongSummaryScreen::build()
     column->setContentsMargins(0, kTop, 0, 0);
     column->setSpacing(0);
 
+    buildReward(*column, level);
+    buildTitles(*column, texts, level);
+    QVBoxLayout& panels = buildPanels(*column);
+    buildButtons(texts);
+    // The end of the column keeps the last panel clear of the buttons.
+    panels.addSpacing(kPanelsEndGap + m_primary->sizeHint().height() + m_secondary->sizeHint().height() +
+                      kButtonGap + kButtonsBottom);
+    panels.addStretch(1);
+}
+
+// The chapter's drum head (challenging) or tension rods, and the level bar.
+void PlayAlongSummaryScreen::buildReward(QVBoxLayout& column, ChapterLevel level)
+{
     if (level == ChapterLevel::challenging)
     {
         m_reward = m_summary.passed()
-                       ? static_cast<QWidget*>(new AnimatedChapterDrumHeadWidget(m_summary.chapter, m_column))
+                       ? static_cast<QWidget*>(new AnimatedChapterDrumHeadWidget(
+                             CoverArtImage::chapterUrl(m_summary.chapter), true, m_column, &m_clock))
                        : new ChapterDrumHeadWidget(m_summary.chapter, false, m_column);
     }
     else
     {
         AnimatedImageModel* animations =
             m_dependencies.models ? m_dependencies.models->get<AnimatedImageModel>() : nullptr;
-        m_reward = new ChapterTensionRodsWidget(m_summary.tensionRods(), true, kRodSilhouette, 66, 104,
-                                                m_clock, animations, m_column);
+        m_reward = new ChapterTensionRodsWidget(m_summary.tensionRods(), true, kRodSilhouette, kRodWidth,
+                                                kRodHeight, m_clock, animations, m_column);
     }
-    column->addWidget(m_reward, 0, Qt::AlignHCenter);
-    column->addSpacing(16);
+    column.addWidget(m_reward, 0, Qt::AlignHCenter);
+    column.addSpacing(kSectionGap);
     m_levelBar = new TopScrubberWidget(0.0, level, false, m_column);
-    m_levelBar->setBarWidth(300);
-    column->addWidget(m_levelBar, 0, Qt::AlignHCenter);
-    column->addSpacing(16);
+    m_levelBar->setBarWidth(kLevelBarWidth);
+    column.addWidget(m_levelBar, 0, Qt::AlignHCenter);
+    column.addSpacing(kSectionGap);
+}
 
+// The song and its description (signed in), the result, and a guest's
+// invitation to save the progress.
+void PlayAlongSummaryScreen::buildTitles(QVBoxLayout& column, const AppLocalizations& texts,
+                                         ChapterLevel level)
+{
     if (!m_guest)
     {
         auto* song = centredLabel(m_summary.chapter.songTitle, Theme::font(Theme::TextStyle::titleLarge),
                                   Theme::darkText, m_column);
         song->setObjectName(QStringLiteral("summarySongTitle"));
-        column->addWidget(song);
+        column.addWidget(song);
         auto* description = centredLabel(m_summary.songDescription(levelName(texts, level)),
                                          Theme::font(Theme::TextStyle::bodyMedium), Theme::text, m_column);
         description->setObjectName(QStringLiteral("summarySongDescription"));
-        column->addWidget(description);
+        column.addWidget(description);
     }
-    column->addSpacing(16);
+    column.addSpacing(kSectionGap);
     auto* title = centredLabel(m_summary.passed() ? texts.passedTitle() : texts.tryAgain(),
                                Theme::font(Theme::TextStyle::displaySmall), Theme::darkText, m_column);
     title->setObjectName(QStringLiteral("summaryResultTitle"));
-    column->addWidget(title);
+    column.addWidget(title);
     if (m_guest)
     {
-        column->addSpacing(24);
+        column.addSpacing(kTitleGap);
         auto* save = centredLabel(texts.saveProgressTitle(), Theme::font(Theme::TextStyle::bodyLarge),
                                   Theme::text, m_column);
         save->setObjectName(QStringLiteral("summarySaveProgress"));
-        save->setFixedWidth(240);
-        column->addWidget(save, 0, Qt::AlignHCenter);
+        save->setFixedWidth(kSaveProgressWidth);
+        column.addWidget(save, 0, Qt::AlignHCenter);
     }
-    column->addSpacing(24);
+    column.addSpacing(kTitleGap);
+}
 
+// The scrolling panels (progress, sections, timing, dynamics) in their box
+// with its fade; returns the panels' layout.
+QVBoxLayout& PlayAlongSummaryScreen::buildPanels(QVBoxLayout& column)
+{
     m_panelBox = new PanelBox(m_column);
-    column->addWidget(m_panelBox, 1);
+    column.addWidget(m_panelBox, 1);
     m_scroll = new QScrollArea(m_panelBox);
     m_scroll->setObjectName(QStringLiteral("summaryPanels"));
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -276,7 +311,7 @@ void PlayAlongSummaryScreen::build()
     content->setAutoFillBackground(false);
     auto* panels = new QVBoxLayout(content);
     panels->setContentsMargins(0, 0, 0, 0);
-    panels->setSpacing(8);
+    panels->setSpacing(kPanelGap);
     if (m_progress)
     {
         m_progressPanel = new SummaryProgressWidget(
@@ -287,7 +322,7 @@ void PlayAlongSummaryScreen::build()
         m_summary, [this](const Midi& section) { playSong(section); }, content);
     panels->addWidget(m_sectionPanel);
     m_timingPanel = new SummaryTimingWidget(
-        m_summary.timing, [this] { scrollToPanel(m_timingPanel); }, {}, 16, m_clock, content);
+        m_summary.timing, [this] { scrollToPanel(m_timingPanel); }, {}, kTimingInset, m_clock, content);
     panels->addWidget(m_timingPanel);
     DynamicConsistencyRun run{m_summary.hits, m_summary.sections, m_summary.jazzLettering};
     m_dynamicsPanel = new SummaryDynamicConsistencyWidget(
@@ -297,7 +332,13 @@ void PlayAlongSummaryScreen::build()
     m_scroll->setWidget(content);
     content->setAutoFillBackground(false);
     m_fade = new PanelFade(m_panelBox);
+    return *panels;
+}
 
+// A guest creates an account or discards the run; a pass continues or
+// restarts; a fail retries or goes back to the menu.
+void PlayAlongSummaryScreen::buildButtons(const AppLocalizations& texts)
+{
     KadenzoButtonStyle primaryStyle = KadenzoButtonStyle::primarySummary;
     m_primary = new KadenzoButton(primaryStyle, KadenzoButtonSize::regular, QString(), m_panelBox);
     m_primary->setObjectName(QStringLiteral("summaryPrimaryButton"));
@@ -340,10 +381,6 @@ void PlayAlongSummaryScreen::build()
                 songEnded();
             });
     }
-    // The end of the column keeps the last panel clear of the buttons.
-    panels->addSpacing(48 + m_primary->sizeHint().height() + m_secondary->sizeHint().height() + kButtonGap +
-                       kButtonsBottom);
-    panels->addStretch(1);
 }
 
 void PlayAlongSummaryScreen::resizeEvent(QResizeEvent* event)
@@ -433,15 +470,15 @@ void PlayAlongSummaryScreen::showPopover(int step)
         return;
     }
     QPointer<PlayAlongSummaryScreen> self(this);
-    appHooks().TutorialDialogs(this, QString::fromLatin1(stops[step].popover),
-                               popoverPosition(stops[step].panel),
-                               [self, step]
-                               {
-                                   if (self)
-                                   {
-                                       self->showPopover(step + 1);
-                                   }
-                               });
+    appHooks().showSummaryTourPopover(this, QString::fromLatin1(stops[step].popover),
+                                      popoverPosition(stops[step].panel),
+                                      [self, step]
+                                      {
+                                          if (self)
+                                          {
+                                              self->showPopover(step + 1);
+                                          }
+                                      });
 }
 
 double PlayAlongSummaryScreen::popoverPosition(QWidget* panel) const
@@ -481,7 +518,7 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
                           {
                               return nullptr;
                           }
-                          QWidget* screen = appHooks().PlayAlongScreen(session);
+                          QWidget* screen = appHooks().createPlayAlongScreen(session);
                           if (!screen)
                           {
                               // No screen takes the session: its models go, so the bridge lets them go first.
@@ -597,7 +634,7 @@ void PlayAlongSummaryScreen::createAccount()
                       }
                   });
     };
-    QWidget* page = appHooks().CreateAccountScreen();
+    QWidget* page = appHooks().createAccountScreen();
     if (!page)
     {
         // Nothing to sign up with yet: as if the learner closed the screen.

@@ -17,10 +17,12 @@
 #include <optional>
 
 class QScrollArea;
+class QVBoxLayout;
 
 namespace kadenzo
 {
 
+class AppLocalizations;
 class Clock;
 class ClockTimer;
 class KadenzoButton;
@@ -104,6 +106,10 @@ protected:
 
 private:
     void build();
+    void buildReward(QVBoxLayout& column, ChapterLevel level);
+    void buildTitles(QVBoxLayout& column, const AppLocalizations& texts, ChapterLevel level);
+    QVBoxLayout& buildPanels(QVBoxLayout& column);
+    void buildButtons(const AppLocalizations& texts);
     void revealStep(double value);
     void runTutorial();
     void showPopover(int step);

@@ -1,5 +1,6 @@
 #include "screens/courses/practice_screen.h"
 
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "models/state/course_model.h"
@@ -10,27 +11,24 @@
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "services/analytics/activity_tracking_handler.h"
-#include "services/api/activity_api_service.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
-#include "services/database/courses_database_service.h"
 #include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/navigation/play_along_presenter.h"
-#include "utils/theme.h"
-#include "widgets/asset_image_view.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/reset_progress_confirmation_dialog.h"
 #include "widgets/dialogs/save_progress_confirmation_dialog.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/kadenzo_segmented_control.h"
+#include "widgets/inputs/kadenzo_segmented_control.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page_scaffold.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 #include "widgets/practice/guided_path_widget.h"
 #include "widgets/practice/practice_option_card.h"
-#include "widgets/styled_label.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -39,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 namespace kadenzo
 {
@@ -66,6 +65,22 @@ QString modeName(const AppLocalizations& texts, PracticeMode mode)
 bool sameMarker(const ChapterLoop& a, const ChapterLoop& b)
 {
     return a.note == b.note && a.velocity == b.velocity;
+}
+
+QString failureText(std::exception_ptr error)
+{
+    try
+    {
+        std::rethrow_exception(error);
+    }
+    catch (const std::exception& failure)
+    {
+        return QString::fromUtf8(failure.what());
+    }
+    catch (...)
+    {
+        return QStringLiteral("unknown error");
+    }
 }
 } // namespace
 
@@ -501,7 +516,7 @@ void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<C
     }
     const auto screenFor = m_dependencies.sessionScreen ? m_dependencies.sessionScreen
                                                         : [](std::shared_ptr<PlayAlongSession> session)
-    { return appHooks().PlayAlongScreen(std::move(session)); };
+    { return appHooks().createPlayAlongScreen(std::move(session)); };
     QWidget* screen = screenFor(m_session);
     QWidget* context = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey.data())
                                                    : static_cast<QWidget*>(this);
@@ -561,7 +576,7 @@ void PracticeScreen::afterSession(QPointer<QWidget> context, std::shared_ptr<Vol
         QPointer<QWidget> from(context);
         const auto createAccount = [from]
         {
-            QWidget* page = appHooks().CreateAccountScreen();
+            QWidget* page = appHooks().createAccountScreen();
             if (!page || !from)
             {
                 delete page;
@@ -604,34 +619,26 @@ void PracticeScreen::resetProgress()
 
 void PracticeScreen::clearProgress()
 {
-    // The session's own chapter and level.
-    const std::int64_t chapterId = m_chapter.id;
-    const int level = int(m_difficulty.level());
-    const QList<ChapterLoop> shown = m_loops.value_or(QList<ChapterLoop>());
-    if (!m_dependencies.activity || !m_dependencies.courses)
+    CourseModel* courses = m_dependencies.models ? m_dependencies.models->get<CourseModel>() : nullptr;
+    if (!courses)
     {
         qCWarning(practiceLog) << "The guided path cannot be reset without its services";
         return;
     }
+    // The session's own chapter and level, and the loops shown for it.
     QPointer<PracticeScreen> self(this);
-    CoursesDatabaseService* courses = m_dependencies.courses;
     whenFinished(
-        this, m_dependencies.activity->clearChapterProgress(chapterId, level),
-        [self, courses, shown]
+        this,
+        courses->clearGuidedPathProgress(m_chapter.id, m_difficulty.level(),
+                                         m_loops.value_or(QList<ChapterLoop>())),
+        [self]
         {
-            whenFinished(
-                self, courses->clearTagProcess(shown),
-                [self]
-                {
-                    if (self && self->isShown())
-                    {
-                        self->reloadLoops();
-                    }
-                },
-                [](std::exception_ptr)
-                { qCWarning(practiceLog) << "The loops' progress could not be cleared"; });
+            if (self && self->isShown())
+            {
+                self->reloadLoops();
+            }
         },
-        [](std::exception_ptr) { qCWarning(practiceLog) << "The server kept the guided path's progress"; });
+        [](std::exception_ptr error) { qCWarning(practiceLog).noquote() << failureText(error); });
 }
 
 } // namespace kadenzo

@@ -22,8 +22,6 @@ class QVBoxLayout;
 namespace kadenzo
 {
 
-class ActivityApiService;
-class CoursesDatabaseService;
 class KadenzoButton;
 class KadenzoSegmentedControl;
 class ModelRegistry;
@@ -56,9 +54,6 @@ public:
             loadSession;
         // The screen hosting a session. Unset: the app's play-along screen.
         std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> sessionScreen;
-        // The guided path's progress on the server and in the database.
-        ActivityApiService* activity = nullptr;
-        CoursesDatabaseService* courses = nullptr;
         // The confirmation before the path is reset, and the offer to save
         // progress after a session. Unset: ResetProgressConfirmationDialog
         // and SaveProgressConfirmationDialog.

@@ -3,23 +3,23 @@
 #include "models/provider/model_registry.h"
 #include "models/state/course_model.h"
 #include "models/state/user_model.h"
+#include "screens/account/account_signed_out_screen.h"
 #include "screens/dialogs/review_dialog.h"
 #include "screens/dialogs/survey_dialog.h"
-#include "screens/placeholder_screen.h"
 #include "services/api/api_client.h"
 #include "services/async_helpers.h"
 #include "services/clock/timer_set.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/shell/dialog_services.h"
 #include "services/storage/preferences.h"
-#include "utils/app_context.h"
-#include "utils/theme.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/kadenzo_segmented_control.h"
-#include "widgets/kadenzo_switch.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/inputs/kadenzo_segmented_control.h"
+#include "widgets/inputs/kadenzo_switch.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/page_scaffold.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 #include "widgets/survey/survey_radio_option.h"
 
 #include <QScrollArea>
@@ -266,8 +266,7 @@ void DevToolsScreen::switchEnvironment(int index)
                         {
                             PushOptions options;
                             options.showModal = true;
-                            KadenzoNavigator::push(
-                                this, new PlaceholderScreen(QStringLiteral("SignUpModalScreen")), options);
+                            KadenzoNavigator::push(this, new SignUpModalScreen(), options);
                         }
                     });
 }

@@ -1,8 +1,8 @@
 #include "screens/dialogs/survey_page_parts.h"
 
 #include "widgets/navigation/navigator.h"
-#include "widgets/onboarding_bottom_widget.h"
-#include "widgets/page_scaffold.h"
+#include "widgets/page/onboarding_bottom_widget.h"
+#include "widgets/page/page_scaffold.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -1,7 +1,7 @@
 #include "screens/drum_kit/drum_kit_grid_header.h"
 
-#include "utils/localization_extension.h"
-#include "widgets/styled_label.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/page/styled_label.h"
 
 #include <QHBoxLayout>
 

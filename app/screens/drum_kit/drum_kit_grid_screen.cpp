@@ -10,10 +10,11 @@
 #include "screens/drum_kit/drum_kit_grid_item.h"
 #include "screens/drum_kit/drum_kit_settings_screen.h"
 #include "screens/drum_kit/drum_kit_sliver_app_bar.h"
+#include "services/clock/frame_ticker.h"
 #include "services/storage/preferences.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 
 #include <QScrollArea>
@@ -28,8 +29,6 @@ namespace kadenzo
 
 namespace
 {
-constexpr int kFrameMs = 16;
-
 QString languageCode()
 {
     return appContext().locale().name().section(QLatin1Char('_'), 0, 0);
@@ -54,8 +53,16 @@ QEasingCurve DrumKitGridScreen::easeIn()
 
 DrumKitGridScreen::DrumKitGridScreen(ModelRegistry& models, Preferences* preferences, Clock& clock,
                                      QWidget* parent)
+    : DrumKitGridScreen(models, preferences, clock, nullptr, parent)
+{
+}
+
+DrumKitGridScreen::DrumKitGridScreen(ModelRegistry& models, Preferences* preferences, Clock& clock,
+                                     FrameTicker* ticker, QWidget* parent)
     : QWidget(parent), m_models(models), m_preferences(preferences), m_drumKit(models.get<DrumKitModel>()),
-      m_sensors(models.get<SensorsModel>()), m_timers(clock)
+      m_sensors(models.get<SensorsModel>()), m_timers(clock),
+      m_ownTicker(ticker ? nullptr : createAnimationFrameTicker()),
+      m_frames(ticker ? ticker : m_ownTicker.get())
 {
     setObjectName(QStringLiteral("DrumKitGridScreen"));
     m_scroll = new QScrollArea(this);
@@ -96,8 +103,7 @@ DrumKitGridScreen::DrumKitGridScreen(ModelRegistry& models, Preferences* prefere
         this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &DrumKitGridScreen::scrolled);
 
-    m_frames.setInterval(kFrameMs);
-    connect(&m_frames, &QTimer::timeout, this, &DrumKitGridScreen::scrollFrame);
+    connect(m_frames, &FrameTicker::frame, this, &DrumKitGridScreen::scrollFrame);
 
     if (m_drumKit)
     {
@@ -209,17 +215,17 @@ void DrumKitGridScreen::scrollToTop(std::function<void()> then)
     QScrollBar* bar = m_scroll->verticalScrollBar();
     if (bar->value() == 0)
     {
-        m_frames.stop();
+        m_frames->stop();
         then();
         return;
     }
     m_scrollFrom = bar->value();
     m_scrollStarted = m_timers.clock().now();
-    m_frames.start();
+    m_frames->start();
     m_timers.start(kScrollMs,
                    [this, then]
                    {
-                       m_frames.stop();
+                       m_frames->stop();
                        m_scroll->verticalScrollBar()->setValue(0);
                        then();
                    });

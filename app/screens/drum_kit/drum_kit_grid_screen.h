@@ -5,10 +5,10 @@
 
 #include <QEasingCurve>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QScrollArea;
@@ -20,6 +20,7 @@ class DrumKitGridHeader;
 class DrumKitGridItem;
 class DrumKitModel;
 class DrumKitSliverAppBar;
+class FrameTicker;
 class ModelRegistry;
 class Preferences;
 class SensorsModel;
@@ -30,14 +31,17 @@ class SensorsModel;
 // Tapping a kit that is not the selected one scrolls the list to the top
 // (300 ms, ease-in) and then starts the animated kit change; during a load
 // the tap only becomes the model's next kit. Every such tap counts in the
-// preference "drumKitChangedCount". Timing runs on the given clock.
-// UI thread.
+// preference "drumKitChangedCount". Timing runs on the given clock, the
+// scroll's frames on a frame ticker (none: the screen's own on the
+// display's frames). UI thread.
 class DrumKitGridScreen : public QWidget
 {
     Q_OBJECT
 public:
     // `preferences` may be null (nothing is counted).
     DrumKitGridScreen(ModelRegistry& models, Preferences* preferences, Clock& clock,
+                      QWidget* parent = nullptr);
+    DrumKitGridScreen(ModelRegistry& models, Preferences* preferences, Clock& clock, FrameTicker* ticker,
                       QWidget* parent = nullptr);
     ~DrumKitGridScreen() override;
 
@@ -75,7 +79,8 @@ private:
     DrumKitGridItem* m_grid;
     std::vector<int> m_listed;
     TimerSet m_timers;
-    QTimer m_frames;
+    std::unique_ptr<FrameTicker> m_ownTicker;
+    FrameTicker* m_frames;
     int m_scrollFrom = 0;
     QDateTime m_scrollStarted;
 };

@@ -1,10 +1,10 @@
 #include "screens/drum_kit/drum_kit_settings_dialog.h"
 
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/styled_label.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -4,13 +4,13 @@
 #include "models/state/drum_kit_model.h"
 #include "models/state/sensors_model.h"
 #include "screens/drum_kit/handedness_screen.h"
-#include "screens/drum_kit/settings_card.h"
 #include "screens/drum_kit/twist_gesture_screen.h"
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/tap_area.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/page_scaffold.h"
-#include "widgets/profile_widget.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/profile_widget.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 
@@ -26,22 +26,22 @@ DrumKitSettingsScreen::DrumKitSettingsScreen(ModelRegistry& models, Clock& clock
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 16);
-    auto* card = new SettingsCard(body);
+    column->setSpacing(8);
 
     m_handedness = new StyledLabel(Theme::TextStyle::bodyLarge);
     m_handedness->setObjectName(QStringLiteral("handednessValue"));
     m_handedness->setAlignment(Qt::AlignRight);
-    m_handednessRow =
-        new ProfileWidget(texts.handednessTitle(), m_handedness, true,
-                          [this] { KadenzoNavigator::push(this, new HandednessScreen(m_models, m_clock)); });
+    m_handednessRow = new ProfileWidget(texts.handednessTitle(), m_handedness, true);
     m_handednessRow->setObjectName(QStringLiteral("handednessRow"));
-    card->addRow(m_handednessRow);
-    m_twistRow = new ProfileWidget(
-        texts.twistGesture(), nullptr, true,
-        [this] { KadenzoNavigator::push(this, new TwistGestureScreen(m_models, m_clock)); });
+    column->addWidget(new TapArea(
+        m_handednessRow, [this] { KadenzoNavigator::push(this, new HandednessScreen(m_models, m_clock)); },
+        body));
+    m_twistRow = new ProfileWidget(texts.twistGesture(), nullptr, true);
     m_twistRow->setObjectName(QStringLiteral("twistGestureRow"));
-    card->addRow(m_twistRow);
-    column->addWidget(card);
+    m_twistTap = new TapArea(
+        m_twistRow, [this] { KadenzoNavigator::push(this, new TwistGestureScreen(m_models, m_clock)); },
+        body);
+    column->addWidget(m_twistTap);
     column->addStretch(1);
 
     PageScaffoldOptions options;
@@ -74,6 +74,8 @@ void DrumKitSettingsScreen::refresh()
 {
     const AppLocalizations& texts = localizations(this);
     m_handedness->setText(m_drumKit && m_drumKit->leftHanded() ? texts.leftHanded() : texts.rightHanded());
+    // The row goes with the area that holds it.
+    m_twistTap->setVisible(showsTwistGestureRow());
     m_twistRow->setVisible(showsTwistGestureRow());
 }
 

@@ -10,6 +10,7 @@ class Clock;
 class DrumKitModel;
 class ModelRegistry;
 class ProfileWidget;
+class TapArea;
 class SensorsModel;
 class StyledLabel;
 
@@ -38,6 +39,7 @@ private:
     StyledLabel* m_handedness;
     ProfileWidget* m_handednessRow;
     ProfileWidget* m_twistRow;
+    TapArea* m_twistTap;
 };
 
 } // namespace kadenzo

@@ -1,11 +1,11 @@
 #include "screens/drum_kit/drum_kit_sliver_app_bar.h"
 
 #include "models/state/drum_kit_model.h"
-#include "utils/localization_extension.h"
-#include "widgets/asset_image.h"
-#include "widgets/image_button.h"
-#include "widgets/kadenzo_segmented_control.h"
-#include "widgets/styled_label.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/image_button.h"
+#include "widgets/inputs/kadenzo_segmented_control.h"
+#include "widgets/page/asset_image.h"
+#include "widgets/page/styled_label.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "screens/drum_kit/drum_kit_tile.h"
 
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
+#include "utils/styles/theme.h"
+#include "widgets/page/asset_image.h"
 
 #include <QMouseEvent>
 #include <QPainter>

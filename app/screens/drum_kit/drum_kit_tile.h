@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/classes/finger_drumming_layout.h"
-#include "widgets/tap_gesture.h"
+#include "widgets/buttons/tap_gesture.h"
 
 #include <QVector>
 #include <QWidget>

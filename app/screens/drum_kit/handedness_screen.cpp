@@ -5,11 +5,11 @@
 #include "screens/drum_kit/drum_kit_settings_dialog.h"
 #include "screens/drum_kit/handedness_widget.h"
 #include "services/analytics/account_analytics.h"
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page_scaffold.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 

@@ -2,8 +2,8 @@
 
 #include "models/state/drum_kit_model.h"
 #include "services/async_helpers.h"
-#include "utils/localization_extension.h"
-#include "widgets/kadenzo_segmented_control.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/inputs/kadenzo_segmented_control.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "screens/drum_kit/settings_card.h"
 
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "screens/drum_kit/twist_gesture_row.h"
 
-#include "widgets/kadenzo_switch.h"
-#include "widgets/styled_label.h"
+#include "widgets/inputs/kadenzo_switch.h"
+#include "widgets/page/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -6,10 +6,10 @@
 #include "screens/drum_kit/settings_card.h"
 #include "screens/drum_kit/twist_gesture_row.h"
 #include "services/analytics/account_analytics.h"
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page_scaffold.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 

@@ -5,8 +5,8 @@
 #include "models/state/notes_model.h"
 #include "services/app_hooks.h"
 #include "services/wake_lock/wake_lock_handler.h"
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/finger_drum_pad_desktop.h"
 
@@ -63,7 +63,7 @@ FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keep
     // while it shows its status text.
     // It lies over the band, so that the title keeps its place.
     m_band = band;
-    m_connection = appHooks().ConnectionButtonWidget();
+    m_connection = appHooks().createConnectionButton();
     if (!m_connection)
     {
         m_connection = new QWidget();

@@ -13,10 +13,10 @@
 #include "services/app_hooks.h"
 #include "services/clock/clock.h"
 #include "services/storage/preferences.h"
-#include "utils/localization_extension.h"
-#include "widgets/onboarding_bottom_widget.h"
-#include "widgets/page_scaffold.h"
-#include "widgets/styled_label.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/page/onboarding_bottom_widget.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "screens/onboarding/connect_device_widget.h"
 
-#include "widgets/asset_image.h"
+#include "widgets/page/asset_image.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -1,8 +1,8 @@
 #include "screens/onboarding/device_selection_item.h"
 
-#include "utils/app_context.h"
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/theme.h"
+#include "widgets/page/asset_image.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "screens/onboarding/device_selection_widget.h"
 
 #include "screens/onboarding/device_selection_item.h"
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
 
 #include <QHBoxLayout>
 

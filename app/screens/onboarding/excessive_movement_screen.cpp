@@ -2,7 +2,7 @@
 
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/analytics/onboarding_analytics.h"
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
 #include "widgets/navigation/navigator.h"
 
 namespace kadenzo

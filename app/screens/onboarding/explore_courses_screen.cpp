@@ -6,7 +6,7 @@
 #include "models/state/tab_bar_model.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_picture.h"
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_picture.h"
 #include "services/analytics/onboarding_analytics.h"
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
 
 namespace kadenzo
 {

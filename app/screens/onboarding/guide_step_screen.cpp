@@ -1,9 +1,9 @@
 #include "screens/onboarding/guide_step_screen.h"
 
-#include "widgets/kadenzo_button.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page_scaffold.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

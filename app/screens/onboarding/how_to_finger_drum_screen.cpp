@@ -3,7 +3,7 @@
 #include "models/provider/model_registry.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/analytics/onboarding_analytics.h"
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 
 #include <QVBoxLayout>

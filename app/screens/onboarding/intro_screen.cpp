@@ -10,11 +10,11 @@
 #include "screens/onboarding/onboarding_sheet_widget.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "services/analytics/onboarding_analytics.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/pressable_text.h"
-#include "widgets/styled_label.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/buttons/pressable_text.h"
+#include "widgets/page/styled_label.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -3,9 +3,9 @@
 #include "models/provider/model_registry.h"
 #include "models/state/onboarding_model.h"
 #include "screens/onboarding/onboarding_sheet_widget.h"
-#include "utils/app_context.h"
-#include "widgets/page_scaffold.h"
-#include "widgets/styled_label.h"
+#include "utils/context/app_context.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 

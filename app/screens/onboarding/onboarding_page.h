@@ -2,7 +2,7 @@
 
 #include "screens/onboarding/onboarding_sheet_widget.h"
 #include "widgets/navigation/back_request_handler.h"
-#include "widgets/onboarding_bottom_widget.h"
+#include "widgets/page/onboarding_bottom_widget.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "screens/onboarding/onboarding_picture.h"
 
-#include "widgets/asset_image.h"
+#include "widgets/page/asset_image.h"
 
 #include <QPainter>
 

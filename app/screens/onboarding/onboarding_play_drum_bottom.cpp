@@ -1,10 +1,10 @@
 #include "screens/onboarding/onboarding_play_drum_bottom.h"
 
 #include "screens/onboarding/play_drum_piece.h"
-#include "utils/localization_extension.h"
-#include "widgets/asset_image_view.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

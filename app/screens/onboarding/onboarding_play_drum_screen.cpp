@@ -6,10 +6,10 @@
 #include "screens/onboarding/onboarding_play_drum_bottom.h"
 #include "screens/onboarding/onboarding_sheet_widget.h"
 #include "screens/onboarding/play_drum_kit_canvas.h"
-#include "widgets/asset_image.h"
 #include "widgets/confetti/confetti_controller.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page_scaffold.h"
+#include "widgets/page/asset_image.h"
+#include "widgets/page/page_scaffold.h"
 
 #include <QVBoxLayout>
 

@@ -7,7 +7,7 @@
 #include "services/analytics/onboarding_analytics.h"
 #include "services/app_hooks.h"
 #include "services/storage/preferences.h"
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 
 #include <QPainter>

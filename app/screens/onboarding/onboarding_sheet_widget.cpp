@@ -1,7 +1,7 @@
 #include "screens/onboarding/onboarding_sheet_widget.h"
 
-#include "utils/app_context.h"
-#include "widgets/asset_image.h"
+#include "utils/context/app_context.h"
+#include "widgets/page/asset_image.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "screens/onboarding/onboarding_video_view.h"
 
 #include "services/clock/clock.h"
-#include "utils/app_context.h"
-#include "utils/theme.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/theme.h"
 
 #include <QLoggingCategory>
 #include <QMediaPlayer>
@@ -35,6 +35,8 @@ OnboardingVideoView::OnboardingVideoView(Fit fit, Clock& clock, QWidget* parent)
     m_player->setVideoSink(m_sink);
     m_player->setLoops(QMediaPlayer::Infinite);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &OnboardingVideoView::takeFrame);
+    // A clip that fails turns the waiting area black.
+    connect(m_player, &QMediaPlayer::errorOccurred, this, qOverload<>(&QWidget::update));
 }
 
 OnboardingVideoView::~OnboardingVideoView()
@@ -42,6 +44,7 @@ OnboardingVideoView::~OnboardingVideoView()
     // The player may still hand the sink a last frame while it goes; by then
     // this view is only a QWidget, so nothing may reach it any more.
     disconnect(m_sink, nullptr, this, nullptr);
+    disconnect(m_player, nullptr, this, nullptr);
     m_frameWatch.clear();
     m_player->stop();
     delete m_player;
@@ -159,7 +162,11 @@ void OnboardingVideoView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), Qt::black);
+    // Until the player's first frame (a second or more while the media back
+    // end starts) the area is a quiet light grey, the tone of the clips'
+    // backdrop, never a black box.
+    const bool waiting = m_image.isNull() && m_player->error() == QMediaPlayer::NoError;
+    painter.fillRect(rect(), waiting ? QColor::fromRgba(kWaitingFill) : QColor(Qt::black));
     if (!m_image.isNull())
     {
         const QSizeF picture = m_image.size();

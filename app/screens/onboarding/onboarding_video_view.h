@@ -2,6 +2,7 @@
 
 #include "services/clock/timer_set.h"
 
+#include <QColor>
 #include <QImage>
 #include <QUrl>
 #include <QWidget>
@@ -19,8 +20,9 @@ namespace kadenzo
 // An instruction video of the guide, looping without end: the player's
 // frames arrive in a video sink and are painted here (a plain widget, so it
 // works inside the scaled canvas and offscreen), fitted inside or covering
-// the area, on black. While the pointer is over it a play/pause button shows.
-// A video that cannot be opened leaves the area black.
+// the area, on black. Until the first frame comes the area shows
+// `kWaitingFill`; a video that cannot be opened leaves it black. While the
+// pointer is over it a play/pause button shows.
 // A start that shows no frame while the player reports playing (the media
 // back end can fail to start its video surface when the UI thread is busy at
 // that moment) is restarted after a while, at most kMaxRestarts times.
@@ -40,6 +42,8 @@ public:
     static constexpr std::chrono::milliseconds kLocalFrameWait{2000};
     static constexpr std::chrono::milliseconds kStreamFrameWait{10000};
     static constexpr int kMaxRestarts = 3;
+    // The area's colour while no frame has come.
+    static constexpr QRgb kWaitingFill = 0xFFF2F2F4;
 
     explicit OnboardingVideoView(Fit fit, QWidget* parent = nullptr);
     // `clock` times the wait for the first frame; it must outlive the view.

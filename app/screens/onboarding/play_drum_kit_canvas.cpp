@@ -4,8 +4,8 @@
 #include "screens/onboarding/play_drum_piece.h"
 #include "screens/onboarding/top_down_drum_item.h"
 #include "utils/painters/dotted_line_painter.h"
-#include "widgets/asset_image.h"
 #include "widgets/confetti/confetti_controller.h"
+#include "widgets/page/asset_image.h"
 
 #include <QPainter>
 #include <QTransform>

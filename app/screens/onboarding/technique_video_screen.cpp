@@ -4,7 +4,7 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "services/clock/clock.h"
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
 
 #include <QPainter>
 
@@ -48,7 +48,7 @@ void TechniqueVideoScreen::setUp(const Setup& setup)
     Content content;
     content.title = setup.title;
     content.text = setup.text;
-    content.backArrow = true;
+    content.backArrow = setup.backArrow;
     if (setup.videoAboveBody)
     {
         content.header = new PlainFill();
@@ -62,6 +62,8 @@ void TechniqueVideoScreen::setUp(const Setup& setup)
     OnboardingBottomOptions bottom;
     bottom.primaryTitle = AppLocalization::instance().continueButton();
     bottom.primaryAction = [this] { proceed(); };
+    bottom.textTitle = setup.textTitle;
+    bottom.textAction = setup.textAction;
     content.bottom = bottom;
     build(content);
 }

@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 
+#include <functional>
+#include <optional>
+
 namespace kadenzo
 {
 
@@ -14,7 +17,8 @@ class OnboardingVideoView;
 // looping instruction video, a centred title and text, Continue at the
 // bottom and a back arrow. The continue event carries the whole seconds
 // since the screen was created (on the guide's clock). The back arrow and
-// the back request run the screen's back action. UI thread.
+// the back request run the screen's back action; a step may go without the
+// arrow and with a second button instead. UI thread.
 class TechniqueVideoScreen : public OnboardingPage
 {
     Q_OBJECT
@@ -29,6 +33,10 @@ protected:
         bool videoAboveBody = false; // over the card above the body, else in the header
         QString title;
         QString text;
+        bool backArrow = true;
+        // The bottom block's text button; none: an empty text.
+        std::optional<QString> textTitle;
+        std::function<void()> textAction;
     };
     TechniqueVideoScreen(ModelRegistry& models, const QString& className, QWidget* parent = nullptr);
     void setUp(const Setup& setup);

@@ -5,7 +5,7 @@
 #include "models/state/position_model.h"
 #include "screens/onboarding/onboarding_target_circles.h"
 #include "screens/onboarding/play_drum_piece.h"
-#include "widgets/asset_image.h"
+#include "widgets/page/asset_image.h"
 
 #include <QPainter>
 #include <QRadialGradient>

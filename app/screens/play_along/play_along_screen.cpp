@@ -1,5 +1,7 @@
 #include "screens/play_along/play_along_screen.h"
+#include "models/play_along/practice_tutorial_keys.h"
 
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/state/course_model.h"
 #include "models/state/duration_model.h"
@@ -12,14 +14,13 @@
 #include "screens/play_along/play_along_background_transformer.h"
 #include "screens/play_along/play_along_widget.h"
 #include "services/clock/clock.h"
+#include "services/clock/frame_ticker.h"
 #include "services/kadenzo_interop.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
-#include "utils/app_context.h"
-#include "utils/frame_ticker.h"
-#include "utils/model_scope.h"
-#include "utils/navigation/play_along_presenter.h"
-#include "utils/theme.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
+#include "utils/styles/theme.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/highway/highway_left_widget.h"
 #include "widgets/highway/highway_sidebar_widget.h"
@@ -43,8 +44,6 @@ namespace kadenzo
 
 namespace
 {
-const QString kShowPracticeTutorialKey = QStringLiteral("show_practice_tutorial");
-const QString kShowedPracticeTutorialKey = QStringLiteral("showed_practice_tutorial");
 const QColor kDividerColor(0xC9, 0xC9, 0xC9);
 // The neutral highway tint of the light appearance, and its background.
 const QColor kNeutralHighwayColor(0xEB, 0xEB, 0xEB);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/classes/note_highway_summary.h"
+#include "models/play_along/session_models.h"
 #include "models/responses/tracking_response.h"
-#include "widgets/highway/session_models.h"
 #include "widgets/navigation/back_request_handler.h"
 
 #include <QFuture>

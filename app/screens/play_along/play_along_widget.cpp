@@ -1,5 +1,6 @@
 #include "screens/play_along/play_along_widget.h"
 
+#include "models/play_along/play_along_driver.h"
 #include "models/provider/model_registry.h"
 #include "models/state/course_model.h"
 #include "models/state/drum_kit_model.h"
@@ -10,11 +11,10 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
-#include "screens/play_along/play_along_driver.h"
 #include "services/app_hooks.h"
-#include "utils/app_context.h"
-#include "utils/frame_ticker.h"
-#include "utils/model_scope.h"
+#include "services/clock/frame_ticker.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/highway/note_highway_drum_icons.h"
 #include "widgets/highway/note_highway_widget.h"
@@ -73,7 +73,7 @@ PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, 
     context.refresh = [this]() { refreshFrame(); };
     context.closeScreen = [this]() { emit closeRequested(); };
     context.showCreateAccount = [this](std::function<void()> closed)
-    { appHooks().TutorialCreateAccountScreen(this, std::move(closed)); };
+    { appHooks().showTutorialCreateAccount(this, std::move(closed)); };
     context.showPracticeTutorialDialog = [this](int which, std::function<void()> closed)
     {
         QWidget* root = appContext().root ? appContext().root.data() : this;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/play_along/session_models.h"
 #include "widgets/highway/highway_stage.h"
-#include "widgets/highway/session_models.h"
 
 #include <QPointer>
 #include <QWidget>

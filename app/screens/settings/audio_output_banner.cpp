@@ -5,9 +5,9 @@
 #include "models/state/sensors_model.h"
 #include "models/state/volume_model.h"
 #include "screens/settings/audio_settings_screen.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "widgets/kadenzo_notification.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/feedback/kadenzo_notification.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/kadenzo_notification.h"
+#include "widgets/feedback/kadenzo_notification.h"
 
 #include <QObject>
 #include <QPointer>

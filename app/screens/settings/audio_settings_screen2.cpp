@@ -3,14 +3,14 @@
 #include "screens/settings/audio_settings_screen.h"
 #include "screens/settings/audio_settings_screen3.h"
 #include "screens/settings/audio_settings_texts.h"
-#include "utils/localization_extension.h"
-#include "utils/widget_resources.h"
-#include "widgets/audio_setting_image.h"
-#include "widgets/hero_flight.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/kadenzo_picker.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/widget_resources.h"
+#include "widgets/audio_settings/audio_setting_image.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/hero_flight.h"
+#include "widgets/inputs/kadenzo_picker.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 

@@ -2,13 +2,13 @@
 
 #include "screens/settings/audio_settings_screen.h"
 #include "screens/settings/audio_settings_texts.h"
-#include "utils/localization_extension.h"
-#include "utils/widget_resources.h"
-#include "widgets/audio_setting_image.h"
-#include "widgets/kadenzo_button.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/widget_resources.h"
+#include "widgets/audio_settings/audio_setting_image.h"
+#include "widgets/audio_settings/volume_settings_widget.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/styled_label.h"
-#include "widgets/volume_settings_widget.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 

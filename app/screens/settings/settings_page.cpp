@@ -1,9 +1,9 @@
 #include "screens/settings/settings_page.h"
 
-#include "utils/theme.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/page_scaffold.h"
-#include "widgets/styled_label.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

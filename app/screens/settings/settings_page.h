@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/top_bar_style.h"
+#include "widgets/page/top_bar_style.h"
 
 #include <QWidget>
 

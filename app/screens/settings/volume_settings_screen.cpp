@@ -1,8 +1,8 @@
 #include "screens/settings/volume_settings_screen.h"
 
-#include "utils/localization_extension.h"
-#include "utils/widget_resources.h"
-#include "widgets/volume_settings_widget.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/widget_resources.h"
+#include "widgets/audio_settings/volume_settings_widget.h"
 
 #include <QVBoxLayout>
 

@@ -2,9 +2,10 @@
 
 #include "screens/tab_bar/profile_tab_image.h"
 #include "screens/tab_bar/tab_bar_item.h"
-#include "utils/localization_extension.h"
-#include "utils/media_query_extension.h"
-#include "utils/theme.h"
+#include "utils/geometry/media_query_extension.h"
+#include "utils/images/asset_image_service.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -36,11 +37,20 @@ void BottomNavigationBar::setSelectedIndex(int index)
 void BottomNavigationBar::loadImages(const QString& tabsFolder, double devicePixelRatio)
 {
     const QString density = scaleFolder(devicePixelRatio);
+    AssetImageService& service = AssetImageService::instance();
+    QString folder = tabsFolder;
+    if (folder.endsWith(QLatin1Char('/')))
+    {
+        folder.chop(1);
+    }
+    const auto tabImage = [&](const QString& file) {
+        return service.pixmap({folder, density + file, 1.0, AssetImageService::Density::exact});
+    };
     for (int i = 0; i < 3; ++i)
     {
         const QString name = tabBarItemImageName(TabBarItem(i));
-        m_images[i] = QPixmap(tabsFolder + density + name + QStringLiteral("-tab.png"));
-        m_activeImages[i] = QPixmap(tabsFolder + density + name + QStringLiteral("-tab-active.png"));
+        m_images[i] = tabImage(name + QStringLiteral("-tab.png"));
+        m_activeImages[i] = tabImage(name + QStringLiteral("-tab-active.png"));
     }
     update();
 }

@@ -1,6 +1,6 @@
 #include "screens/tab_bar/profile_tab_image.h"
 
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 namespace kadenzo
 {

@@ -17,9 +17,9 @@
 #include "services/shell/deep_link.h"
 #include "services/shell/deep_link_receiver.h"
 #include "services/shell/device_timer.h"
-#include "utils/app_context.h"
-#include "utils/theme.h"
-#include "widgets/lifecycle_observer.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/theme.h"
+#include "widgets/canvas/lifecycle_observer.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QDateTime>
@@ -201,9 +201,9 @@ void TabBarWidget::showSelectedTab()
     delete m_screen;
     const auto item = TabBarItem(std::clamp(index, 0, kTabBarItemCount - 1));
     m_screen = nullptr;
-    if (item == TabBarItem::home && appHooks().DrumKitGridScreen)
+    if (item == TabBarItem::home && appHooks().createDrumKitGridScreen)
     {
-        m_screen = appHooks().DrumKitGridScreen(m_models, m_frame);
+        m_screen = appHooks().createDrumKitGridScreen(m_models, m_frame);
     }
     if (!m_screen)
     {
@@ -250,7 +250,7 @@ void TabBarWidget::runTooltipStep()
         };
         if (self->isVisible())
         {
-            appHooks().BottomTutorialDialog(self, QStringLiteral("exploreActivity"), finish);
+            appHooks().showBottomTutorial(self, QStringLiteral("exploreActivity"), finish);
         }
         else
         {
@@ -267,7 +267,7 @@ void TabBarWidget::runTooltipStep()
     };
     if (isVisible())
     {
-        appHooks().BottomTutorialDialog(this, QStringLiteral("exploreCourses"), afterFirst);
+        appHooks().showBottomTutorial(this, QStringLiteral("exploreCourses"), afterFirst);
     }
     else
     {
@@ -297,20 +297,20 @@ void TabBarWidget::openMetalCourse()
     QPointer<TabBarWidget> self(this);
     auto logFailure = [](const std::exception& error)
     { qWarning().noquote() << "The metal course could not be opened:" << error.what(); };
-    auto present = [self](const QVariantList& chapters)
+    auto present = [self](const QList<Chapter>& chapters)
     {
         appHooks().updateChapters(chapters);
-        appHooks().getTooltips().then(self, [self](const QVariantList&) { self->presentCourse(); });
+        appHooks().getTooltips().then(self, [self](const QList<Tooltip>&) { self->presentCourse(); });
     };
     appHooks()
         .loadMetalCourse()
         .then(this,
-              [self, present, logFailure](const QVariant& course)
+              [self, present, logFailure](const Course& course)
               {
                   appHooks()
                       .getChapters(course)
                       .then(self,
-                            [self, course, present, logFailure](const QVariantList& chapters)
+                            [self, course, present, logFailure](const QList<Chapter>& chapters)
                             {
                                 if (!chapters.isEmpty())
                                 {

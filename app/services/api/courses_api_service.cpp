@@ -85,7 +85,12 @@ std::exception_ptr CoursesApiService::handleError(std::exception_ptr error)
 
 QString CoursesApiService::coverArt(std::int64_t courseId, std::int64_t chapterId) const
 {
-    return ApiClient::baseUrl(m_client.configuration(), m_client.environment())
+    return coverArt(m_client, courseId, chapterId);
+}
+
+QString CoursesApiService::coverArt(const ApiClient& client, std::int64_t courseId, std::int64_t chapterId)
+{
+    return ApiClient::baseUrl(client.configuration(), client.environment())
                .toString(QUrl::StripTrailingSlash) +
            QStringLiteral("/courses/%1/chapters/%2/album-art").arg(courseId).arg(chapterId);
 }

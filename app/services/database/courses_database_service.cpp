@@ -21,7 +21,7 @@ constexpr const char* kChapterColumns =
     "challenging_student_unlocked";
 constexpr int kChapterColumnCount = 21;
 
-SqlValue text(const QString& value)
+SqlValue asText(const QString& value)
 {
     return value.toStdString();
 }
@@ -132,13 +132,13 @@ std::vector<SqlValue> chapterValues(const Chapter& chapter, const ChapterRespons
         source ? optionalFlag(source->challengingStudentUnlocked) : chapter.challengingStudentUnlocked;
     return {chapter.id,
             chapter.level,
-            text(chapter.title),
-            text(chapter.description),
-            text(chapter.bpms),
+            asText(chapter.title),
+            asText(chapter.description),
+            asText(chapter.bpms),
             chapter.bpm,
-            text(chapter.timeSignatures),
-            text(chapter.songTitle),
-            text(chapter.artist),
+            asText(chapter.timeSignatures),
+            asText(chapter.songTitle),
+            asText(chapter.artist),
             chapter.courseId,
             chapter.hasVocals,
             chapter.hasInstrumentals,
@@ -214,9 +214,9 @@ void CoursesDatabaseService::storeCourse(SqlConnection& db, const CourseResponse
     const Course course = transformCourse(response);
     db.execute(std::string("INSERT OR REPLACE INTO courses (") + kCourseColumns + ") VALUES (" +
                    placeholders(11) + ")",
-               {course.id, course.level, text(course.title), text(course.description), text(course.summary),
-                course.chapterCount, course.earnedTensionRods, course.earnedDrumHeads, course.earnedDrumKeys,
-                course.isTutorial, course.news ? text(*course.news) : SqlValue{}});
+               {course.id, course.level, asText(course.title), asText(course.description),
+                asText(course.summary), course.chapterCount, course.earnedTensionRods, course.earnedDrumHeads,
+                course.earnedDrumKeys, course.isTutorial, course.news ? asText(*course.news) : SqlValue{}});
     for (const ChapterResponse& chapter : response.chapters.value_or(QList<ChapterResponse>()))
     {
         if (chapter.parts)
@@ -260,7 +260,7 @@ void CoursesDatabaseService::storeChapter(SqlConnection& db, std::int64_t course
     {
         db.execute(
             "INSERT OR REPLACE INTO difficulties (id, unlocked, difficulty, chapter_id) VALUES (?, ?, ?, ?)",
-            {part.id, flag(part.unlocked), text(part.difficulty), chapter.id});
+            {part.id, flag(part.unlocked), asText(part.difficulty), chapter.id});
     }
     storeChapterParts(db, chapter.id, parts);
 }
@@ -272,7 +272,7 @@ void CoursesDatabaseService::storeChapterParts(SqlConnection& db, std::int64_t c
     {
         db.execute(
             "INSERT OR REPLACE INTO chapter_parts (id, chapter_id, difficulty, unlocked) VALUES (?, ?, ?, ?)",
-            {part.id, chapterId, text(part.difficulty), flag(part.unlocked)});
+            {part.id, chapterId, asText(part.difficulty), flag(part.unlocked)});
         for (const PartLoopResponse& loop : part.loops)
         {
             db.execute("INSERT OR REPLACE INTO chapter_part_tags (id, part_id, note, is_completed, velocity) "
@@ -347,7 +347,7 @@ QFuture<QList<Tooltip>> CoursesDatabaseService::insertTooltips(const QList<Toolt
                     for (const TooltipResponse& tooltip : tooltips)
                     {
                         db.execute("INSERT OR REPLACE INTO tooltips (id, text, sample_file) VALUES (?, ?, ?)",
-                                   {tooltip.id, text(tooltip.text), text(tooltip.sampleFile)});
+                                   {tooltip.id, asText(tooltip.text), asText(tooltip.sampleFile)});
                         stored.append(Tooltip{tooltip.id, tooltip.text, tooltip.sampleFile});
                     }
                     return stored;

@@ -23,14 +23,14 @@ const SqlValue& column(const SqlRow& row, std::size_t index)
     return row.at(index).second;
 }
 
-std::int64_t integerAt(const SqlRow& row, std::size_t index)
+std::int64_t kitIntegerAt(const SqlRow& row, std::size_t index)
 {
     if (const auto* value = std::get_if<std::int64_t>(&column(row, index)))
         return *value;
     throw std::invalid_argument("not an integer: " + row.at(index).first);
 }
 
-double realAt(const SqlRow& row, std::size_t index)
+double kitRealAt(const SqlRow& row, std::size_t index)
 {
     if (const auto* value = std::get_if<double>(&column(row, index)))
         return *value;
@@ -39,7 +39,7 @@ double realAt(const SqlRow& row, std::size_t index)
     throw std::invalid_argument("not a number: " + row.at(index).first);
 }
 
-QString textAt(const SqlRow& row, std::size_t index)
+QString kitTextAt(const SqlRow& row, std::size_t index)
 {
     if (const auto* value = std::get_if<std::string>(&column(row, index)))
         return QString::fromStdString(*value);
@@ -123,14 +123,14 @@ QFuture<std::vector<DrumKitItem>> DrumKitDatabaseService::getDrumKitItems()
             for (const SqlRow& row : db.query(sql, {fallback}))
             {
                 DrumKitItem item;
-                item.id = integerAt(row, 0);
-                item.screenX = realAt(row, 1);
-                item.screenY = realAt(row, 2);
-                item.type = textAt(row, 3);
-                item.zIndex = integerAt(row, 5);
-                item.name = textAt(row, 6);
-                item.midiNote = integerAt(row, 7);
-                item.imageFile = textAt(row, 8);
+                item.id = kitIntegerAt(row, 0);
+                item.screenX = kitRealAt(row, 1);
+                item.screenY = kitRealAt(row, 2);
+                item.type = kitTextAt(row, 3);
+                item.zIndex = kitIntegerAt(row, 5);
+                item.name = kitTextAt(row, 6);
+                item.midiNote = kitIntegerAt(row, 7);
+                item.imageFile = kitTextAt(row, 8);
                 items.push_back(item);
             }
             return items;
@@ -186,7 +186,7 @@ QFuture<std::int64_t> DrumKitDatabaseService::getSelectedDrumKitBackendId()
                 std::string("SELECT backend_id FROM drum_kits WHERE id = ") + kSelectedKitId, {fallback});
             if (rows.empty())
                 throw SqlError(0, "the selected drum kit does not exist");
-            return integerAt(rows.front(), 0);
+            return kitIntegerAt(rows.front(), 0);
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/async_helpers.h"
 #include "services/database/sql_connection.h"
 
 #include <QFuture>
@@ -16,9 +17,11 @@ namespace kadenzo
 
 // The one background worker of the SQL layer. It owns the connection; jobs
 // run on its thread one at a time in the order they were submitted. A job's
-// result (or the exception it threw) comes back through the returned future;
-// callers continue with `future.then(context, ...)`, which runs on the
-// context's thread.
+// result (or the exception it threw) comes back through the returned future,
+// which finishes on the submitting thread, in its event loop: callers
+// continue with `future.then(context, ...)` or `whenFinished`, and a context
+// that goes meanwhile is never read from the worker. Submit from a thread
+// with an event loop (the UI thread) and never block it on the future.
 class SqlWorker
 {
 public:
@@ -30,7 +33,7 @@ public:
     template <typename T> QFuture<T> submit(std::function<T(SqlConnection&)> job)
     {
         auto promise = std::make_shared<QPromise<T>>();
-        QFuture<T> future = promise->future();
+        QFuture<T> done = promise->future();
         promise->start();
         post(
             [promise, job = std::move(job)](SqlConnection& connection)
@@ -48,7 +51,7 @@ public:
                 }
                 promise->finish();
             });
-        return future;
+        return finishedHere(done);
     }
 
 private:

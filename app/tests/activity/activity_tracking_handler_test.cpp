@@ -159,6 +159,7 @@ TEST_F(ActivityTrackingHandlerTest, EndWithHitsPostsOnlyTheSongAndReopensFreePla
     play(38);
     tracker().startSongActivityTracking(TrackingPlayMode::practiceSong, 9, 50);
     play(40);
+    ASSERT_TRUE(flushEvents()); // the model's first read of the stored switch
     QSignalSpy notified(&m_courses, &StateModel::changed);
 
     const auto rewards = end(QList<NoteHit>{hit(38, TimingAccuracy::perfect, 0.5)});

@@ -3,6 +3,7 @@
 // catalogue (loopback server), and every way that reading can fail.
 #include "api/api_fixture.h"
 #include "models/state/course_model.h"
+#include "services/api/activity_api_service.h"
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "support/course_answers.h"
@@ -34,10 +35,10 @@ const nlohmann::json kCatalogue = {{{"id", 1}, {"type", "Groove"}, {"name", "Bac
 class ChapterLoopsTest : public ApiFixture
 {
 protected:
-    ChapterLoopsTest() : m_database(*m_handler), m_service(api(), m_database)
+    ChapterLoopsTest() : m_database(*m_handler), m_service(api(), m_database), m_activity(api())
     {
         storeTokens(QStringLiteral("access-1"), 3600);
-        m_courses.setTagSources({&m_database, &m_service});
+        m_courses.setServices({&m_database, &m_service, &m_activity});
         m_server.Route("/skill-tags", answer(200, json(kCatalogue)));
     }
 
@@ -61,6 +62,7 @@ protected:
 
     CoursesDatabaseService m_database;
     CoursesApiService m_service;
+    ActivityApiService m_activity;
     CourseModel m_courses;
 };
 
@@ -137,7 +139,7 @@ TEST_F(ChapterLoopsTest, ATagMissingFromTheCatalogueOrNoDatabaseGivesNoLoopsAndA
     EXPECT_TRUE(loops().isEmpty());
 
     CourseModel unconnected;
-    unconnected.setTagSources({});
+    unconnected.setServices({});
     EXPECT_TRUE(await(unconnected.getTagsForChapterPart(17, QStringLiteral("Basic"))).isEmpty());
 
     ASSERT_EQ(log.lines().size(), 2);
@@ -145,6 +147,63 @@ TEST_F(ChapterLoopsTest, ATagMissingFromTheCatalogueOrNoDatabaseGivesNoLoopsAndA
     {
         EXPECT_TRUE(line.startsWith(QStringLiteral("Error retrieving tags: "))) << line.toStdString();
     }
+}
+
+// Clearing a level's guided path deletes its progress on the server, then
+// clears the stored loops' completion; a failure on the server keeps the
+// stored flags, and a model without its services fails without a request.
+TEST_F(ChapterLoopsTest, ClearingTheGuidedPathAsksTheServerThenClearsTheStoredLoops)
+{
+    struct Case
+    {
+        const char* name;
+        int status;
+        const char* failure; // null: it succeeds
+        bool completedAfter;
+    };
+    const Case cases[] = {
+        {"the server keeps it", 500, "The server kept the guided path's progress", true},
+        {"the server clears it", 200, nullptr, false},
+    };
+    const QByteArray progress("/tracking/chapter/progress/17/0");
+    storeChapter({loopJson(70, 40, 20, true, {1}), loopJson(71, 36, 10, true, {})});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_server.ClearRequests();
+        m_server.Route(
+            progress, answer(c.status, c.status == 200 ? QByteArray() : errorBody("server-error", c.status)));
+        QFuture<void> cleared = m_courses.clearGuidedPathProgress(17, ChapterLevel::basic, loops());
+        if (c.failure)
+        {
+            const std::optional<std::runtime_error> error =
+                failureAs<std::runtime_error>(awaitFailure(cleared));
+            ASSERT_TRUE(error);
+            EXPECT_STREQ(error->what(), c.failure);
+        }
+        else
+        {
+            await(cleared);
+        }
+        const QList<TestHttpServer::Request> deletes = m_server.RequestsFor(progress);
+        ASSERT_EQ(deletes.size(), 1);
+        EXPECT_EQ(deletes[0].method, QByteArray("DELETE"));
+        const QList<ChapterLoop> after = loops();
+        ASSERT_EQ(after.size(), 2);
+        for (const ChapterLoop& loop : after)
+        {
+            EXPECT_EQ(loop.isCompleted, c.completedAfter) << loop.id;
+        }
+    }
+
+    m_server.ClearRequests();
+    CourseModel unconnected;
+    unconnected.setServices({&m_database, &m_service, nullptr});
+    const std::optional<std::runtime_error> error = failureAs<std::runtime_error>(
+        awaitFailure(unconnected.clearGuidedPathProgress(17, ChapterLevel::basic, loops())));
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->what(), "The guided path cannot be reset without its services");
+    EXPECT_TRUE(m_server.RequestsFor(progress).isEmpty());
 }
 
 } // namespace

@@ -115,6 +115,7 @@ TEST_F(CoursesTest, OneCourseIsStoredAndHandedOverAndNoneChangesNothing)
 
 TEST_F(CoursesTest, EmptyTooltipsStoreNothingAndReachTheModel)
 {
+    ASSERT_TRUE(flushEvents()); // the model's first read of the stored switch
     QSignalSpy notified(&m_courses, &StateModel::changed);
     m_server.Route("/tooltips", answer(200, "[]"));
     await(m_service.getTooltips(&m_courses));

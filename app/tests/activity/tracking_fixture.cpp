@@ -39,31 +39,36 @@ ActivityApiService& TrackingFixture::activityApi()
     return *m_activityApi;
 }
 
+ActivityTrackingHandler::Dependencies TrackingFixture::trackerDependencies()
+{
+    ActivityTrackingHandler::Dependencies dependencies;
+    dependencies.activity = &activityApi();
+    dependencies.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
+    {
+        m_fetchedChapters.append({course, chapter});
+        return QtFuture::makeReadyFuture();
+    };
+    dependencies.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)
+    {
+        std::optional<Difficulty> found;
+        if (m_storedDifficulty && m_storedDifficulty->chapterId == chapter &&
+            m_storedDifficulty->level() == level)
+        {
+            found = m_storedDifficulty;
+        }
+        return QtFuture::makeReadyFuture(found);
+    };
+    dependencies.markLoopCompleted = [this](std::int64_t loop) { m_completedLoops.append(loop); };
+    dependencies.deviceText = [this](SensorsModel*) { return m_device; };
+    dependencies.clock = &m_clock;
+    return dependencies;
+}
+
 ActivityTrackingHandler& TrackingFixture::tracker()
 {
     if (!m_tracker)
     {
-        ActivityTrackingHandler::Dependencies dependencies;
-        dependencies.activity = &activityApi();
-        dependencies.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
-        {
-            m_fetchedChapters.append({course, chapter});
-            return QtFuture::makeReadyFuture();
-        };
-        dependencies.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)
-        {
-            std::optional<Difficulty> found;
-            if (m_storedDifficulty && m_storedDifficulty->chapterId == chapter &&
-                m_storedDifficulty->level() == level)
-            {
-                found = m_storedDifficulty;
-            }
-            return QtFuture::makeReadyFuture(found);
-        };
-        dependencies.markLoopCompleted = [this](std::int64_t loop) { m_completedLoops.append(loop); };
-        dependencies.deviceText = [this](SensorsModel*) { return m_device; };
-        dependencies.clock = &m_clock;
-        m_tracker = std::make_unique<ActivityTrackingHandler>(std::move(dependencies));
+        m_tracker = std::make_unique<ActivityTrackingHandler>(trackerDependencies());
     }
     return *m_tracker;
 }

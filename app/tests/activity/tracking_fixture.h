@@ -45,6 +45,8 @@ protected:
 
     ActivityApiService& activityApi();
     ActivityTrackingHandler& tracker();
+    // What the fixture's tracker posts through, for a tracker of a test's own.
+    ActivityTrackingHandler::Dependencies trackerDependencies();
     // Destroys the tracker, as the app does when it quits.
     void dropTracker() { m_tracker.reset(); }
 

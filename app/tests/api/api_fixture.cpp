@@ -2,8 +2,6 @@
 
 #include "models/classes/iso_date_time.h"
 
-#include <QTcpServer>
-
 namespace kadenzo::test
 {
 
@@ -11,10 +9,7 @@ ApiFixture::ApiFixture()
     : m_libraries(*m_handler, m_preferences), m_kits(*m_handler, m_preferences), m_failedRequests(*m_handler)
 {
     setup();
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    m_offlineUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-    closed.close();
+    m_offlineUrl = m_closedPort.url();
 
     NativeKitLoader native{[this](const QString& samples) { m_loadedInstruments.append(samples); },
                            [this](const QString& layout) { m_nativeLayouts.append(layout); }};

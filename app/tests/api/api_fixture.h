@@ -14,6 +14,7 @@
 #include "services/database/library_database_service.h"
 #include "services/database/sync_database_service.h"
 #include "services/database/user_database_service.h"
+#include "support/closed_port.h"
 #include "test_http_server.h"
 
 #include <QStringList>
@@ -127,6 +128,8 @@ protected:
     int m_timeoutMs = 30000;
     std::function<std::optional<QFuture<void>>()> m_signOut;
     CredentialStore* m_tokenStore = &m_credentials; // the client's store
+    // A port no server of another test can take: requests to it are refused.
+    ClosedPort m_closedPort;
     QUrl m_offlineUrl;
 
     TestHttpServer m_server;

@@ -3,11 +3,16 @@
 // was cancelled, ends as a failure for every kind of waiter, never as a
 // success without a result; a callback never runs once its owner is gone.
 #include "services/async_helpers.h"
+#include "services/database/sql_worker.h"
+#include "utils/images/image_loader.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +314,50 @@ struct Counted
     }
     Counted& operator=(Counted&&) noexcept = default;
 };
+
+// Work that a pool or the database's worker finishes reaches its
+// continuations on the thread that asked for it. A continuation attached
+// with then(context, ...) reads its context where the future finishes; from
+// another thread it could post to a context that its own thread is
+// destroying. Each job is held until its continuation is attached, so none
+// is finished before.
+TEST(AsyncHelpers, WorkFinishedElsewhereIsContinuedOnTheAskingThread)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    SqlWorker worker;
+    QSemaphore gate;
+    using Start = std::function<QFuture<void>()>;
+    const std::pair<const char*, Start> cases[] = {
+        {"a pool's result", [] { return QFuture<void>(finishedHere(QtConcurrent::run([] { return 1; }))); }},
+        {"a pool's failure",
+         [] { return finishedHere(QtConcurrent::run([] { throw std::runtime_error("unreadable"); })); }},
+        {"a database job",
+         [&worker] { return QFuture<void>(worker.submit<int>([](SqlConnection&) { return 2; })); }},
+        {"an image asset",
+         []
+         {
+             return QFuture<void>(
+                 ImageLoader::loadImage({1.0, nullptr}, QStringLiteral("learn"), QStringLiteral("none.png")));
+         }},
+    };
+    for (const auto& [name, start] : cases)
+    {
+        SCOPED_TRACE(name);
+        // Both the pool's one thread and the worker wait at the gate.
+        const QFuture<void> parked = QtConcurrent::run([&gate] { gate.acquire(); });
+        worker.submit<void>([&gate](SqlConnection&) { gate.acquire(); });
+        QThread* continuedOn = nullptr;
+        const QFuture<void> continued =
+            start().then([&continuedOn](QFuture<void>) { continuedOn = QThread::currentThread(); });
+        gate.release(2);
+        ASSERT_TRUE(QTest::qWaitFor([&continued] { return continued.isFinished(); }, 20000));
+        EXPECT_EQ(continuedOn, QThread::currentThread());
+    }
+    ASSERT_TRUE(pool->waitForDone(20000));
+    pool->setMaxThreadCount(threads);
+}
 
 TEST(AsyncHelpers, AResultIsMovedToItsCallbackNotCopied)
 {

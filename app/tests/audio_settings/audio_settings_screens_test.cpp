@@ -18,23 +18,23 @@
 #include "services/app_hooks.h"
 #include "services/kadenzo_interop.h"
 #include "support/manual_clock.h"
-#include "utils/app_context.h"
-#include "widgets/audio_setting_image.h"
-#include "widgets/audio_settings_title.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/kadenzo_notification.h"
-#include "widgets/kadenzo_picker.h"
-#include "widgets/kadenzo_slider.h"
+#include "utils/context/app_context.h"
+#include "widgets/audio_settings/audio_setting_image.h"
+#include "widgets/audio_settings/audio_settings_title.h"
+#include "widgets/audio_settings/volume_row_widget.h"
+#include "widgets/audio_settings/volume_settings_popup.h"
+#include "widgets/audio_settings/volume_settings_widget.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/overlay_clock.h"
+#include "widgets/canvas/scaled_canvas.h"
+#include "widgets/feedback/kadenzo_notification.h"
+#include "widgets/inputs/kadenzo_picker.h"
+#include "widgets/inputs/kadenzo_slider.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/overlay_layer.h"
-#include "widgets/overlay_clock.h"
-#include "widgets/scaled_canvas.h"
-#include "widgets/styled_label.h"
-#include "widgets/tabular_figures_label.h"
-#include "widgets/tutorial_dialog.h"
-#include "widgets/volume_row_widget.h"
-#include "widgets/volume_settings_popup.h"
-#include "widgets/volume_settings_widget.h"
+#include "widgets/page/styled_label.h"
+#include "widgets/page/tabular_figures_label.h"
+#include "widgets/tutorial/tutorial_dialog.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -395,7 +395,7 @@ TEST_F(AudioSettingsScreensTest, TheVolumePageMutesAndUnmutesTheLibrarysChannels
 
 TEST_F(AudioSettingsScreensTest, TheMenusVolumeSheetIsTheVolumePanelAndClosesItself)
 {
-    QWidget* content = appHooks().VolumeSettingsPopup();
+    QWidget* content = appHooks().createVolumeSettingsPopup();
     auto* sheet = qobject_cast<VolumeSettingsPopup*>(content);
     ASSERT_NE(sheet, nullptr);
     DialogOptions options;
@@ -415,7 +415,7 @@ TEST_F(AudioSettingsScreensTest, AKitUnderADrumModuleSetUpShowsTheBannerOnTheLef
 {
     QStringList banners;
     QWidget* bannerContext = nullptr;
-    appHooks().KadenzoNotification = [&](QWidget* context, const QString& title, const QString& message)
+    appHooks().showNotification = [&](QWidget* context, const QString& title, const QString& message)
     {
         bannerContext = context;
         banners.append(title + QLatin1Char('|') + message);

@@ -9,9 +9,9 @@
 #include "models/provider/model_registry.h"
 #include "models/state/volume_model.h"
 #include "screens/settings/volume_settings_screen.h"
-#include "utils/app_context.h"
-#include "widgets/volume_row_widget.h"
-#include "widgets/volume_settings_widget.h"
+#include "utils/context/app_context.h"
+#include "widgets/audio_settings/volume_row_widget.h"
+#include "widgets/audio_settings/volume_settings_widget.h"
 
 #include <QAbstractButton>
 #include <QDir>

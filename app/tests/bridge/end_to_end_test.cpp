@@ -8,7 +8,7 @@
 #include "snare_samples.h"
 
 #include "models/state/audio_model.h"
-#include "utils/audio_settings_labels.h"
+#include "utils/text/audio_settings_labels.h"
 
 #include <QTest>
 

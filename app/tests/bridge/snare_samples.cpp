@@ -9,13 +9,13 @@
 namespace kadenzo::test
 {
 
-QString snareSampleList()
+QString standardSampleList(DrumPiece piece)
 {
     QJsonArray list;
     int id = 1;
     for (const SampleDescription& sample : sampleCatalogue())
     {
-        if (sample.library == SampleLibrary::standard && sample.piece == DrumPiece::snare)
+        if (sample.library == SampleLibrary::standard && sample.piece == piece)
         {
             list.append(QJsonObject{{"id", id++},
                                     {"sound_file", QString::fromStdString(sample.resourceName)},
@@ -26,6 +26,11 @@ QString snareSampleList()
         }
     }
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+QString snareSampleList()
+{
+    return standardSampleList(DrumPiece::snare);
 }
 
 } // namespace kadenzo::test

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "samples/sample_catalogue.h"
+
 #include <QString>
 
 namespace kadenzo::test
 {
 
-// The snare recordings of the standard library as the kit database lists
+// One piece's recordings of the standard library as the kit database lists
 // them (the JSON text `loadInstruments` takes).
+QString standardSampleList(DrumPiece piece);
+
+// The snare's.
 QString snareSampleList();
 
 } // namespace kadenzo::test

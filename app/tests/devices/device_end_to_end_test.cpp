@@ -6,13 +6,11 @@
 #include "device_fixture.h"
 #include "virtual_devices_client.h"
 
-#include "models/state/bluetooth_devices_model.h"
 #include "models/state/electronic_drum_kit_model.h"
 #include "models/state/firmware_model.h"
 #include "models/state/position_model.h"
 #include "models/state/sensors_model.h"
 
-#include <QRegularExpression>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -52,60 +50,6 @@ protected:
         server.Route(path, response);
     }
 
-    // The library's threads and the loopback server take real time.
-    static bool waitLong(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
-
-    // Scans the offered devices as the connection screen does and connects
-    // the one called `name`.
-    void connect(const QString& name)
-    {
-        BluetoothDevicesModel& offered = *models.get<BluetoothDevicesModel>();
-        interop->sender().startBluetoothDiscovery();
-        BluetoothDevicesModel::DevicePointer device;
-        ASSERT_TRUE(waitLong(
-            [&]
-            {
-                for (const auto& item : offered.items())
-                {
-                    if (item->nameInUI() == name)
-                    {
-                        device = item;
-                    }
-                }
-                return device != nullptr;
-            }))
-            << "not offered: " << name.toStdString();
-        interop->sender().stopBluetoothDiscovery();
-        EXPECT_EQ(device->state, BluetoothDeviceConnectingState::disconnected);
-        interop->sender().connectToWindowsBluetoothSensor(device->name, device->id);
-        SensorsModel& sensors = *models.get<SensorsModel>();
-        ASSERT_TRUE(waitLong(
-            [&]
-            {
-                const auto& items = sensors.items();
-                return std::any_of(items.begin(), items.end(),
-                                   [&](const Sensor& s) { return s.name == name; });
-            }))
-            << "not listed: " << name.toStdString();
-    }
-
-    // The notes the library reported as played, in order.
-    QList<int> playedNotes() const
-    {
-        static const QRegularExpression line(
-            QStringLiteral(R"(^NotesModel\.handleNoteOn\('[^']*', \d+, (\d+),)"));
-        QList<int> notes;
-        for (const QString& entry : log)
-        {
-            const auto match = line.match(entry);
-            if (match.hasMatch())
-            {
-                notes.append(match.captured(1).toInt());
-            }
-        }
-        return notes;
-    }
-
     bool setReceived(const QString& set, const Bytes& payload)
     {
         const auto received = devices.receivedBySet(set, payload.front());
@@ -120,7 +64,7 @@ TEST_F(DeviceEndToEnd, AKitIsMatchedToItsPresetWhoseRowsTheLibraryPlaysBy)
     // The preset's snare is the kit's note 40, its kick note 35.
     storeRows(QStringLiteral("XY-10/XY-20"), QStringLiteral("Acme"), {{11, 40}, {12, 35}}, true);
     ASSERT_TRUE(devices.addKit(QStringLiteral("XY10 Drums"), QStringLiteral("kit-xy10")));
-    connect(QStringLiteral("XY10 Drums"));
+    connectOffered(QStringLiteral("XY10 Drums"));
 
     SensorsModel& sensors = *models.get<SensorsModel>();
     ASSERT_EQ(sensors.items().size(), 1);
@@ -157,7 +101,7 @@ TEST_F(DeviceEndToEnd, ASetsRecordsSettingsAndHitsTravelBetweenItAndTheModels)
     position.personalisationNote = 38; // the snare
     const QString set = QStringLiteral("vx2-e2e");
     ASSERT_TRUE(devices.addSet(QStringLiteral("VX2:E2E"), set));
-    connect(QStringLiteral("VX2:E2E"));
+    connectOffered(QStringLiteral("VX2:E2E"));
     EXPECT_TRUE(models.get<SensorsModel>()->volantix2Connected());
 
     // The records the set answered the hello with.
@@ -220,7 +164,7 @@ TEST_F(DeviceEndToEnd, AnOfferedSoftDeviceImageReachesTheSetAsImageKindSeven)
     FirmwareModel& firmware = *models.get<FirmwareModel>();
     const QString set = QStringLiteral("vx2-fota");
     ASSERT_TRUE(devices.addSet(QStringLiteral("VX2:FOTA"), set));
-    connect(QStringLiteral("VX2:FOTA"));
+    connectOffered(QStringLiteral("VX2:FOTA"));
     ASSERT_TRUE(waitLong([&] { return firmware.updateAvailable(); }));
     EXPECT_EQ(preferences.getInt(QStringLiteral("updateSoftDeviceVersion")), 8);
 

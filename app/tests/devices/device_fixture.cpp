@@ -17,7 +17,7 @@
 #include "services/database/sql_connection.h"
 #include "support/loopback_api.h"
 
-#include <QTcpServer>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace kadenzo::test
@@ -29,6 +29,18 @@ QString at(const Clock& clock, const QDateTime& start)
 {
     return QStringLiteral("@%1 ").arg(start.msecsTo(clock.now()));
 }
+// Logs each device note and takes it as the current note, as the app does.
+class TakingNotesModel : public RecordingNotesModel
+{
+public:
+    using RecordingNotesModel::RecordingNotesModel;
+    void handleNoteOn(const QString& device, int channel, int note, std::optional<double> velocity,
+                      double time) override
+    {
+        RecordingNotesModel::handleNoteOn(device, channel, note, velocity, time);
+        NotesModel::handleNoteOn(device, channel, note, velocity, time);
+    }
+};
 const QDateTime& clockStart()
 {
     static const QDateTime start(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC);
@@ -93,7 +105,7 @@ DeviceFixture::DeviceFixture(const QString& libraryPath)
             { return interop ? &interop->sender() : nullptr; };
             return std::make_unique<DrumKitModel>(kitServices);
         });
-    models.provide<NotesModel>([this] { return std::make_unique<RecordingNotesModel>(log); });
+    models.provide<NotesModel>([this] { return std::make_unique<TakingNotesModel>(log); });
     provideModels();
     start(libraryPath);
     EXPECT_TRUE(interop->isLibraryUsable());
@@ -108,10 +120,7 @@ void DeviceFixture::provideModels()
     kits = std::make_unique<DrumKitDatabaseService>(*database, preferences);
     failedRequests = std::make_unique<SyncDatabaseService>(*database);
 
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    offlineUrl = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
-    closed.close();
+    offlineUrl = closedPort.url();
     ApiConfiguration configuration = loopbackApiConfiguration(server.Url(), &credentials);
     configuration.stagingBaseUrl = offlineUrl;
     configuration.now = [this] { return clock.now(); };
@@ -210,6 +219,58 @@ void DeviceFixture::storeRows(const QString& device, const std::optional<QString
                             SqlValue(std::int64_t(preset ? 1 : 0))});
             }
         }));
+}
+
+bool DeviceFixture::waitLong(const std::function<bool()>& condition)
+{
+    return QTest::qWaitFor(condition, 10000);
+}
+
+void DeviceFixture::connectOffered(const QString& name)
+{
+    BluetoothDevicesModel& offered = *models.get<BluetoothDevicesModel>();
+    interop->sender().startBluetoothDiscovery();
+    BluetoothDevicesModel::DevicePointer device;
+    ASSERT_TRUE(waitLong(
+        [&]
+        {
+            for (const auto& item : offered.items())
+            {
+                if (item->nameInUI() == name)
+                {
+                    device = item;
+                }
+            }
+            return device != nullptr;
+        }))
+        << "not offered: " << name.toStdString();
+    interop->sender().stopBluetoothDiscovery();
+    EXPECT_EQ(device->state, BluetoothDeviceConnectingState::disconnected);
+    interop->sender().connectToWindowsBluetoothSensor(device->name, device->id);
+    SensorsModel& sensors = *models.get<SensorsModel>();
+    ASSERT_TRUE(waitLong(
+        [&]
+        {
+            const auto& items = sensors.items();
+            return std::any_of(items.begin(), items.end(), [&](const Sensor& s) { return s.name == name; });
+        }))
+        << "not listed: " << name.toStdString();
+}
+
+QList<int> DeviceFixture::playedNotes() const
+{
+    static const QRegularExpression line(
+        QStringLiteral(R"(^NotesModel\.handleNoteOn\('[^']*', \d+, (\d+),)"));
+    QList<int> notes;
+    for (const QString& entry : log)
+    {
+        const auto match = line.match(entry);
+        if (match.hasMatch())
+        {
+            notes.append(match.captured(1).toInt());
+        }
+    }
+    return notes;
 }
 
 void DeviceFixture::advance(int milliseconds)

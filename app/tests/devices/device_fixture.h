@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge_fixture.h"
+#include "support/closed_port.h"
 #include "support/wait.h"
 #include "test_http_server.h"
 
@@ -17,6 +18,8 @@
 #include "services/storage/memory_credential_store.h"
 
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -61,7 +64,7 @@ protected:
     DeviceFixture();
     // On the real library at `libraryPath`, ready ("setupComplete"): the
     // kit model is the app's own (`drumKit` stays null), notes are recorded
-    // into `log`.
+    // into `log` and become the notes model's current note.
     explicit DeviceFixture(const QString& libraryPath);
     ~DeviceFixture() override;
 
@@ -81,6 +84,14 @@ protected:
     // Moves the manual clock and lets what it started finish.
     void advance(int milliseconds);
 
+    // On the real library: its threads and the loopback server take real time.
+    static bool waitLong(const std::function<bool()>& condition);
+    // Scans the offered devices as the connection screen does and connects
+    // the one called `name`; returns once the sensors model lists it.
+    void connectOffered(const QString& name);
+    // The notes the library reported as played, in order (from `log`).
+    QList<int> playedNotes() const;
+
     QTemporaryDir databaseFolder;
     MemoryCredentialStore credentials;
     std::unique_ptr<DatabaseHandler> database;
@@ -88,6 +99,8 @@ protected:
     std::unique_ptr<DrumKitDatabaseService> kits;
     std::unique_ptr<SyncDatabaseService> failedRequests;
     TestHttpServer server;
+    // A port no server of another test can take: requests to it are refused.
+    ClosedPort closedPort;
     QUrl offlineUrl;
     std::unique_ptr<ApiClient> api;
     std::unique_ptr<DrumKitApiService> drumKitApi;

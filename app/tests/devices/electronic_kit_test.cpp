@@ -133,6 +133,49 @@ TEST_F(ElectronicKitTest, TheNameOfAUserSetUpIsTheSameWhateverItHolds)
     EXPECT_EQ((DeviceName{QString(), QStringLiteral("XY-10")}.name()), QStringLiteral("XY-10"));
 }
 
+TEST(AssignmentTypes, AStoredPartIdReadsBackAsItsKitPartOrAsNone)
+{
+    // Every id from -1 to 16; the kit parts' ids and names in the grid's order.
+    const std::optional<AssignmentType> none;
+    const std::optional<AssignmentType> expected[] = {none,
+                                                      AssignmentType::openHiHat,
+                                                      none,
+                                                      AssignmentType::hiHatPedal,
+                                                      AssignmentType::closedHiHat,
+                                                      none,
+                                                      AssignmentType::ride,
+                                                      none,
+                                                      none,
+                                                      AssignmentType::crash,
+                                                      none,
+                                                      none,
+                                                      AssignmentType::snare,
+                                                      AssignmentType::kick,
+                                                      AssignmentType::highTom,
+                                                      AssignmentType::lowTom,
+                                                      AssignmentType::floorTom,
+                                                      none};
+    for (int id = -1; id <= 16; ++id)
+    {
+        EXPECT_EQ(assignmentTypeForPartId(id), expected[id + 1]) << id;
+        if (expected[id + 1])
+        {
+            EXPECT_EQ(assignmentPartId(*expected[id + 1]), id);
+        }
+    }
+
+    const auto english = lookupAppLocalizations(QLocale(QLocale::English));
+    setTextLookup([&english](const QString& key) { return english->templateText(key); });
+    QStringList names;
+    for (int index = 0; index < kAssignmentTypeCount; ++index)
+    {
+        names.append(AssignmentContent::name(AssignmentType(index)));
+    }
+    setTextLookup({});
+    EXPECT_EQ(names, (QStringList{"Kick", "Snare", "Closed Hi-Hat", "Open Hi-Hat", "Hi-Hat Pedal", "High Tom",
+                                  "Low Tom", "Floor Tom", "Crash", "Ride"}));
+}
+
 TEST_F(ElectronicKitTest, ASettingsUploadWithoutAnswerIsQueuedOnce)
 {
     signIn();

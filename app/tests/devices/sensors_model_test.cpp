@@ -12,6 +12,9 @@
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 
+#include "services/database/sql_connection.h"
+
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <nlohmann/json.hpp>
@@ -142,6 +145,19 @@ TEST_F(SensorsModelTest, ItemsKeepTheFirstOfARepeatedIdWithoutNotifying)
     EXPECT_EQ(sensors().items().first().name, QStringLiteral("Drumbox X10"));
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(sensors().getSensor(QStringLiteral("u-1"))->battery, 80);
+}
+
+TEST_F(SensorsModelTest, AnEmptyListReportedAgainDoesNotNotify)
+{
+    update({{"Drumbox X10", "u-1"}});
+    QSignalSpy changes(&sensors(), &StateModel::changed);
+    sensors().cleared(nullptr);
+    EXPECT_EQ(changes.count(), 1);
+    // The library repeats the empty report while nothing is plugged in.
+    sensors().cleared(nullptr);
+    sensors().cleared(nullptr);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(sensors().items().isEmpty());
 }
 
 TEST_F(SensorsModelTest, DisplayNamesLiveUnderTheirOwnKeys)
@@ -337,6 +353,57 @@ TEST_F(SensorsModelTest, RemovingTheOwnRowsLeavesTheLibraryWithNone)
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), "sendDrumKitAssignment([])");
     EXPECT_TRUE(await(assignments->fetchAssignments(QStringLiteral("Drumbox X10"), false)).empty());
+}
+
+TEST_F(SensorsModelTest, ResendingSendsTheFirstKitsStoredRowsWithoutANewMatchReport)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, int>> presetRows; // stored as presets under the display name
+        std::vector<std::pair<int, int>> ownRows;    // the device's own
+        std::vector<int> sentNotes;
+    };
+    const Case cases[] = {
+        {"own rows win", {{12, 35}}, {{12, 60}, {11, 61}}, {60, 61}},
+        {"else the preset rows", {{12, 35}}, {}, {35}},
+        {"else none", {}, {}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        update({{"Drumbox X10", "u-1"}});
+        if (!c.presetRows.empty())
+        {
+            storeRows(QStringLiteral("Drumbox X10"), QStringLiteral("Acme"), c.presetRows, true);
+        }
+        if (!c.ownRows.empty())
+        {
+            storeRows(QStringLiteral("Drumbox X10"), std::nullopt, c.ownRows, false);
+        }
+        QSignalSpy matches(models.get<ElectronicDrumKitModel>(), &StateModel::changed);
+        const int reports = int(connectReports().size());
+        takeCalls();
+
+        await(sensors().resendAssignments());
+        settle();
+        const auto sent = takeCalls({"sendDrumKitAssignment"});
+        ASSERT_EQ(sent.size(), 1u);
+        std::vector<int> notes;
+        static const QRegularExpression note(QStringLiteral(R"("midi_note":(\d+))"));
+        for (const auto& match : note.globalMatch(QString::fromStdString(sent.front())))
+        {
+            notes.push_back(match.captured(1).toInt());
+        }
+        EXPECT_EQ(notes, c.sentNotes);
+        EXPECT_EQ(matches.count(), 0);
+        EXPECT_EQ(int(connectReports().size()), reports);
+
+        sensors().cleared(nullptr);
+        await(assignments->removeAssignments(QStringLiteral("Drumbox X10")));
+        await(database->database().submit<void>(
+            [](SqlConnection& db) { db.execute("DELETE FROM assignments WHERE is_preset = 1"); }));
+    }
 }
 
 TEST_F(SensorsModelTest, AnUnplugDuringAWaitingReportEndsWithAnEmptyList)

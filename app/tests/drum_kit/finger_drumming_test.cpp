@@ -3,7 +3,7 @@
 #include "drum_kit_fixture.h"
 
 #include "models/classes/finger_drumming_keyboard.h"
-#include "utils/drum_pad_row_geometry.h"
+#include "utils/geometry/drum_pad_row_geometry.h"
 
 namespace kadenzo::test
 {

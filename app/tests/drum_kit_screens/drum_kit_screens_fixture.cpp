@@ -5,7 +5,7 @@
 #include "services/api/http_client.h"
 #include "support/loopback_api.h"
 #include "support/wait.h"
-#include "utils/app_context.h"
+#include "utils/context/app_context.h"
 
 #include <QDir>
 #include <QTest>

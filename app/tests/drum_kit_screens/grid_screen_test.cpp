@@ -7,9 +7,9 @@
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/drum_kit/drum_kit_settings_screen.h"
 #include "screens/drum_kit/drum_kit_sliver_app_bar.h"
-#include "widgets/image_button.h"
-#include "widgets/kadenzo_segmented_control.h"
-#include "widgets/styled_label.h"
+#include "widgets/buttons/image_button.h"
+#include "widgets/inputs/kadenzo_segmented_control.h"
+#include "widgets/page/styled_label.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -9,11 +9,11 @@
 #include "screens/drum_kit/twist_gesture_row.h"
 #include "screens/drum_kit/twist_gesture_screen.h"
 #include "services/clock/clock.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/kadenzo_segmented_control.h"
-#include "widgets/kadenzo_switch.h"
-#include "widgets/profile_widget.h"
-#include "widgets/styled_label.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/inputs/kadenzo_segmented_control.h"
+#include "widgets/inputs/kadenzo_switch.h"
+#include "widgets/page/profile_widget.h"
+#include "widgets/page/styled_label.h"
 
 #include <QTest>
 

@@ -5,19 +5,21 @@
 
 #include "models/classes/note.h"
 #include "screens/free_play/free_play_screen.h"
+#include "support/manual_frame_ticker.h"
 #include "support/wait.h"
-#include "utils/app_context.h"
+#include "utils/context/app_context.h"
+#include "widgets/canvas/hero_transition.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/drum_kit/finger_drum_pad_desktop.h"
 #include "widgets/drum_kit/stick_animation_widget.h"
-#include "widgets/hero_transition.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/push_options.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 
@@ -70,6 +72,24 @@ protected:
 
     // A point of the piece with `note` where its own picture is opaque.
     static QPointF opaquePoint(const DrumKitWidget& kit, int note) { return kit.pieceRect(note).center(); }
+};
+
+// The area of a widget that was repainted since the last clear().
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+        {
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
 };
 
 TEST_F(FreePlayTest, APressPlaysThePieceUnderItOnceTheImagesAreDecoded)
@@ -268,6 +288,88 @@ TEST_F(FreePlayTest, OfMetalsTwoKicksASensorLightsOnlyItsHoveredFootPad)
     EXPECT_DOUBLE_EQ(kit.lightLevel(1, 36), 0.3125);
     EXPECT_DOUBLE_EQ(kit.lightLevel(2, 36), 0.3125);
     save(kit, QStringLiteral("drum_kit_widget_metal"));
+}
+
+TEST_F(FreePlayTest, ABounceRepaintsOnlyItsPieceAndTheFramesStopAtRest)
+{
+    createModel();
+    ManualFrameTicker ticker(clock);
+    DrumKitWidget::Options options;
+    options.ticker = &ticker;
+    DrumKitWidget kit(kitRegistry, 1.0, options);
+    PaintRecorder paints(kit);
+    kit.show();
+    settle();
+    ASSERT_TRUE(flushEvents());
+    EXPECT_FALSE(ticker.isActive());
+    paints.painted = QRegion();
+
+    notes().handleNoteOn(QStringLiteral("Kit"), 0, 38, 128.0, 0.0);
+    EXPECT_TRUE(ticker.isActive());
+    ticker.advance(16);
+    ASSERT_TRUE(flushEvents());
+    // The snare at its largest bounce, and a pixel around it.
+    const QRectF snare = kit.pieceRect(38);
+    const QRect bounced =
+        QRectF(snare.center() - QPointF(snare.width(), snare.height()) * 0.525, snare.size() * 1.05)
+            .toAlignedRect()
+            .adjusted(-2, -2, 2, 2);
+    ASSERT_FALSE(paints.painted.isEmpty());
+    EXPECT_EQ(paints.painted.boundingRect() & bounced, paints.painted.boundingRect())
+        << "painted " << paints.painted.boundingRect().x() << "," << paints.painted.boundingRect().y() << " "
+        << paints.painted.boundingRect().width() << "x" << paints.painted.boundingRect().height();
+
+    // Up in 25 ms, down in 100: then the light goes and the frames stop.
+    ticker.advance(150);
+    ASSERT_TRUE(flushEvents());
+    EXPECT_FALSE(ticker.isActive());
+    for (const DrumKitItem& item : model().drumKitItems())
+    {
+        EXPECT_EQ(kit.lightLevel(model().getPadId(item), int(item.midiNote)), 0.0) << item.midiNote;
+    }
+    paints.painted = QRegion();
+    ticker.advance(500);
+    ASSERT_TRUE(flushEvents());
+    EXPECT_TRUE(paints.painted.isEmpty());
+}
+
+TEST_F(FreePlayTest, AFlashRepaintsOnlyItsPadAndTheFramesStopWhileItIsHeldOrAtRest)
+{
+    createModel();
+    model().toggleFingerDrummingWithValue(true);
+    ManualFrameTicker ticker(clock);
+    FingerDrumPadDesktop pads(kitRegistry, &ticker);
+    pads.setWindowHeight(846);
+    pads.resize(755, 500);
+    PaintRecorder paints(pads);
+    pads.show();
+    ASSERT_TRUE(flushEvents());
+    paints.painted = QRegion();
+
+    const QPoint snare = pads.padRect(9).center().toPoint();
+    QTest::mousePress(&pads, Qt::LeftButton, Qt::NoModifier, snare);
+    EXPECT_TRUE(ticker.isActive());
+    ticker.advance(50);
+    ASSERT_TRUE(flushEvents());
+    EXPECT_GT(pads.flash(9), 0.0);
+    const QRect padArea = pads.padRect(9).adjusted(-4, -4, 4, 6).toAlignedRect();
+    ASSERT_FALSE(paints.painted.isEmpty());
+    EXPECT_EQ(paints.painted.boundingRect() & padArea, paints.painted.boundingRect());
+
+    // Lit in 100 ms, then held without frames until the release.
+    ticker.advance(100);
+    EXPECT_EQ(pads.flash(9), 1.0);
+    EXPECT_FALSE(ticker.isActive());
+    QTest::mouseRelease(&pads, Qt::LeftButton, Qt::NoModifier, snare);
+    EXPECT_TRUE(ticker.isActive());
+    ticker.advance(150);
+    EXPECT_EQ(pads.flash(9), 0.0);
+    EXPECT_FALSE(ticker.isActive());
+    ASSERT_TRUE(flushEvents());
+    paints.painted = QRegion();
+    ticker.advance(500);
+    ASSERT_TRUE(flushEvents());
+    EXPECT_TRUE(paints.painted.isEmpty());
 }
 
 TEST_F(FreePlayTest, AScaledViewHasItsSizeAndALeftHandedKitIsHitWhereItIsDrawn)

@@ -13,7 +13,7 @@
 #include "models/state/volume_model.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/async_helpers.h"
-#include "utils/app_context.h"
+#include "utils/context/app_context.h"
 #include "widgets/highway/highway_bottom_widget.h"
 #include "widgets/navigation/navigator.h"
 

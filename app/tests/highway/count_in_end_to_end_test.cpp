@@ -19,7 +19,7 @@
 #include "models/state/volume_model.h"
 #include "screens/play_along/play_along_widget.h"
 #include "services/clock/clock.h"
-#include "utils/frame_ticker.h"
+#include "services/clock/frame_ticker.h"
 #include "utils/painters/highway_transform.h"
 #include "utils/painters/note_highway_painter.h"
 #include "widgets/highway/congrats_overlay.h"

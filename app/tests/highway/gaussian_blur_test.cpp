@@ -1,4 +1,4 @@
-#include "utils/gaussian_blur.h"
+#include "utils/images/gaussian_blur.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "models/state/duration_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
-#include "utils/app_context.h"
-#include "utils/model_scope.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
+#include "widgets/buttons/image_button.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/highway/highway_bottom_widget.h"
-#include "widgets/image_button.h"
 #include "widgets/play_along/settings/playback_controls.h"
 
 #include <QDir>

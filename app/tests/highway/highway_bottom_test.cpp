@@ -1,9 +1,9 @@
 #include "bottom_bar_fixture.h"
 
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/pause_dialog.h"
 #include "widgets/dialogs/sensor_disconnected_dialog.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
-#include "widgets/kadenzo_button.h"
 #include "widgets/play_along/settings/playback_controls.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 #include "screens/play_along/play_along_widget.h"
 
-#include "manual_frame_ticker.h"
 #include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
+#include "support/manual_frame_ticker.h"
 
+#include "models/play_along/play_along_driver.h"
 #include "models/state/course_model.h"
 #include "models/state/duration_model.h"
 #include "models/state/guided_practice_model.h"
@@ -12,10 +13,10 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
-#include "screens/play_along/play_along_driver.h"
 #include "support/stick_set.h"
 #include "utils/painters/highway_transform.h"
 #include "utils/painters/note_highway_painter.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/highway/dynamic_consistency_meter_widget.h"
 #include "widgets/highway/highway_left_cover_art.h"
@@ -25,11 +26,10 @@
 #include "widgets/highway/note_highway_drum_icons.h"
 #include "widgets/highway/note_highway_widget.h"
 #include "widgets/highway/pause_button.h"
-#include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page_scaffold.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
-#include "widgets/styled_label.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,8 +1,9 @@
 #include "utils/painters/note_highway_painter.h"
 
 #include "models/classes/drum_notes.h"
+#include "models/play_along/session_hit_index.h"
 #include "shared_widgets_test_support.h"
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -282,6 +283,83 @@ TEST_F(NoteHighwayPainterTest, JudgedNotesTurnGreyInPerformanceAndTutorialOnly)
         const QColor gem = at(render(in), laneX(2), 550.5);
         EXPECT_EQ(std::abs(gem.blue() - gem.red()) < 10, c.grey);
     }
+}
+
+TEST_F(NoteHighwayPainterTest, TheSessionsHitIndexVisitsTheHitsNearTheWindowAndDrawsTheSame)
+{
+    // Notes before, in and after the window of the frame at 10 s.
+    events = {note(0, 2.0, 38), note(1, 10.5, 38), note(2, 11.0, 36), note(3, 11.0, 42), note(4, 30.0, 38)};
+    const auto effect = [](int at)
+    {
+        auto animation = std::make_shared<QVariantAnimation>();
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        animation->setDuration(500);
+        animation->setCurrentTime(at);
+        return animation;
+    };
+    NoteHit running = judgedHit(events.at(1));
+    running.animation = effect(0);
+    running.animation->start(); // no event loop runs: it stays where it is
+    running.animation->setCurrentTime(200);
+    NoteHit stopped = judgedHit(events.at(2));
+    stopped.animation = effect(100); // replaced by a later hit of its lane
+    NoteHit waiting = judgedHit(events.at(3));
+    waiting.animation = effect(0); // recorded, not started yet
+    NoteHit misplayed;
+    misplayed.timingAccuracy = TimingAccuracy::misplayed;
+    misplayed.animation = effect(0);
+    misplayed.animation->start();
+    misplayed.position = 6;
+    misplayed.color = 0xFFFF9800;
+    NoteHit early = judgedHit(events.at(2));
+    early.timingAccuracy = TimingAccuracy::early;
+    hits = {judgedHit(events.at(0)),
+            judgedHit(events.at(4)),
+            judgedHit(events.at(3)),
+            early,
+            judgedHit(events.at(2)),
+            running,
+            stopped,
+            waiting,
+            misplayed,
+            judgedHit(events.at(1))};
+    SessionHitIndex index;
+    for (qsizetype i = 0; i < hits.size(); ++i)
+    {
+        index.add(hits, i);
+    }
+
+    // By note time, list order among equal times; only the window's.
+    const auto [first, last] = index.matchedBetween(9.0, 12.0);
+    QList<qsizetype> matched;
+    for (const SessionHitIndex::Entry* entry = first; entry != last; ++entry)
+    {
+        matched << entry->position;
+    }
+    EXPECT_EQ(matched, (QList<qsizetype>{5, 9, 2, 3, 4, 6, 7}));
+    // Effects that may still run: the two running ones and the one not yet
+    // started; the finished and the replaced ones are left out.
+    EXPECT_EQ(index.unsettled(hits), (std::vector<qsizetype>{5, 7, 8}));
+
+    NoteHighwayPainterInputs in = inputs();
+    in.displayTime = 10.0;
+    in.songPosition = 10.0;
+    in.mode = PlayAlongMode::performance;
+    const QImage everyHit = render(in);
+    in.hitIndex = &index;
+    EXPECT_EQ(render(in), everyHit);
+
+    // The waiting effect starts later, and is drawn running.
+    hits[7].animation->start();
+    hits[7].animation->setCurrentTime(100);
+    in.hitIndex = nullptr;
+    const QImage started = render(in);
+    EXPECT_NE(started, everyHit);
+    in.hitIndex = &index;
+    EXPECT_EQ(render(in), started);
+    hits[5].animation->stop();
+    EXPECT_EQ(index.unsettled(hits), (std::vector<qsizetype>{7, 8}));
 }
 
 TEST_F(NoteHighwayPainterTest, TargetsGlowInWaitMode)

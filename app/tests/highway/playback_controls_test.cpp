@@ -1,10 +1,10 @@
 #include "bottom_bar_fixture.h"
 
-#include "widgets/image_button.h"
+#include "widgets/audio_settings/volume_settings_popup.h"
+#include "widgets/buttons/image_button.h"
 #include "widgets/navigation/dialog_route.h"
 #include "widgets/play_along/settings/metronome_settings_widget.h"
 #include "widgets/play_along/settings/playback_controls.h"
-#include "widgets/volume_settings_popup.h"
 
 #include <QAbstractButton>
 

@@ -8,7 +8,7 @@
 #include "song_rate.h"
 
 #include "support/test_songs.h"
-#include "widgets/image_button.h"
+#include "widgets/buttons/image_button.h"
 #include "widgets/play_along/settings/metronome_settings_widget.h"
 #include "widgets/play_along/settings/playback_controls.h"
 

@@ -7,6 +7,7 @@
 #include "kadenzo_app.h"
 #include "models/provider/model_registry.h"
 #include "models/state/user_model.h"
+#include "screens/account/account_signed_out_screen.h"
 #include "screens/dev_tools/dev_tools_screen.h"
 #include "screens/main_layout.h"
 #include "screens/placeholder_screen.h"
@@ -16,9 +17,9 @@
 #include "services/kadenzo_interop.h"
 #include "services/shell/dialog_services.h"
 #include "support/manual_clock.h"
-#include "widgets/kadenzo_button.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/scaled_canvas.h"
 #include "widgets/survey/survey_radio_option.h"
 
 #include "test_http_server.h"
@@ -74,9 +75,15 @@ protected:
     void TearDown() override { ApiClient::shared().setEnvironment(Environment::production); }
 
     Navigator* left() const { return app->app()->mainLayout()->leftNavigator(); }
+    // The name of a page pushed over this one (empty: none).
     QString top() const
     {
-        auto* placeholder = qobject_cast<PlaceholderScreen*>(left()->currentPage());
+        QWidget* current = left()->currentPage();
+        if (dynamic_cast<SignUpModalScreen*>(current))
+        {
+            return current->objectName();
+        }
+        auto* placeholder = qobject_cast<PlaceholderScreen*>(current);
         return placeholder ? placeholder->className() : QString();
     }
 

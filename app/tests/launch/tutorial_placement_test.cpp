@@ -1,6 +1,6 @@
 // Where the tutorial popovers sit, against tables of window sizes, insets
 // and panel heights.
-#include "utils/tutorial_placement.h"
+#include "utils/geometry/tutorial_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // the tab-bar tour points at its tab.
 #include "launch_test_support.h"
 
-#include "widgets/kadenzo_button.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/tutorial/bottom_tutorial_dialog.h"
 #include "widgets/tutorial/tutorial_bubble.h"
+#include "widgets/tutorial/tutorial_dialog.h"
 #include "widgets/tutorial/tutorial_dialogs.h"
-#include "widgets/tutorial_dialog.h"
 
 namespace kadenzo::test
 {

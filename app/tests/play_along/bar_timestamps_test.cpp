@@ -1,24 +1,52 @@
 // Bar start times from the time signatures and the tempo map.
-#include "play_along_fixture.h"
+#include "support/manual_clock.h"
+
+#include "models/play_along/tempo_map.h"
+
+#include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 namespace kadenzo::test
 {
 namespace
 {
 
-class BarTimestampsTest : public PlayAlongFixture
+class BarTimestampsTest : public testing::Test
 {
 protected:
+    struct SongSignature
+    {
+        double time;
+        int numerator;
+        int denominator;
+    };
+    struct SongTempo
+    {
+        double time;
+        double bpm;
+    };
+
+    // The bars of a tempo map filled as the session fills it from the song stream.
     QList<double> barsOf(const std::vector<SongSignature>& signatures, const std::vector<SongTempo>& tempos,
                          double duration)
     {
-        startSession();
-        postSong({}, signatures, tempos);
-        model->createBarTimestamps(duration);
-        return model->barTimestamps();
+        TempoMap tempo(clock);
+        for (const SongSignature& signature : signatures)
+        {
+            tempo.addTimeSignature(signature.time, signature.numerator, signature.denominator);
+        }
+        for (const SongTempo& entry : tempos)
+        {
+            tempo.addTempo(entry.time, entry.bpm);
+        }
+        tempo.finishTempos();
+        tempo.createBarTimestamps(duration);
+        return tempo.barTimestamps();
     }
+
+    ManualClock clock;
 };
 
 TEST_F(BarTimestampsTest, BarsOfCommonSongs)

@@ -1,64 +1,91 @@
 // The tutorial's speech bubble.
 #include "judging_fixture.h"
 
-#include "models/state/duration_model.h"
+#include "models/play_along/highway_bubbles.h"
+#include "models/play_along/playable_notes.h"
 
 namespace kadenzo::test
 {
 namespace
 {
 
+// The bubble on its own over a song, and the session's introductory
+// sequences that a restart ends.
 class BubblesTest : public JudgingFixture
 {
 protected:
-    QList<std::int64_t> bubbleNoteNumbers() const
+    // The song in time order, as the session holds it.
+    void setSong(const std::vector<SongNote>& notes)
     {
-        QList<std::int64_t> notes;
-        for (const Midi& note : model->bubbleNotes())
+        song.clear();
+        for (const SongNote& n : notes)
         {
-            notes.append(note.note);
+            song.append(Midi{song.size(), n.time, n.duration, n.note, n.velocity, int(song.size())});
         }
-        return notes;
+        playable.invalidate();
     }
 
-    DurationModel songClock{PlayAlongMode::tutorial};
+    // A valid hit of that song note, as judging records it.
+    static NoteHit hitOf(const Midi& songNote)
+    {
+        NoteHit hit;
+        hit.timingAccuracy = TimingAccuracy::late;
+        hit.midi = songNote;
+        hit.note = songNote.note;
+        return hit;
+    }
+
+    QList<std::int64_t> numbersOf(const QList<Midi>& notes) const
+    {
+        QList<std::int64_t> numbers;
+        for (const Midi& note : notes)
+        {
+            numbers.append(note.note);
+        }
+        return numbers;
+    }
+
+    QList<Midi> song;
+    PlayableNotes playable{song};
+    QList<NoteHit> hits;
+    int timedChanges = 0;
+    HighwayBubbles bubbles{playable, clock, [this]() { ++timedChanges; }};
 };
 
 TEST_F(BubblesTest, HitNowPointsAtTheChordByLane)
 {
-    session({{2.0, 36}, {2.0, 38}, {2.0, 42}, {3.0, 38}}, PlayAlongMode::tutorial);
-    songClock.timeUpdated({2.0, 10.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
-    model->showTutorialBubble(songClock, TutorialBubbleType::hitNow);
-    EXPECT_EQ(bubbleNoteNumbers(), (QList<std::int64_t>{42, 38, 36}));
-    EXPECT_TRUE(model->isTutorialBubbleVisible());
+    setSong({{2.0, 36}, {2.0, 38}, {2.0, 42}, {3.0, 38}});
+    bubbles.show(2.0, TutorialBubbleType::hitNow, hits);
+    EXPECT_EQ(numbersOf(bubbles.notes()), (QList<std::int64_t>{42, 38, 36}));
+    EXPECT_TRUE(bubbles.isVisible());
 
     // The driver takes a hit note out of the shown bubble.
-    play(Play().note(38).position(2.02).waiting(true));
-    model->removeNoteFromBubble(*lastHit().midi);
-    EXPECT_EQ(bubbleNoteNumbers(), (QList<std::int64_t>{42, 36}));
+    bubbles.removeNote(song.at(1));
+    EXPECT_EQ(numbersOf(bubbles.notes()), (QList<std::int64_t>{42, 36}));
 
     // A new prompt leaves out the part of the chord just played.
-    session({{2.0, 36}, {2.0, 38}, {2.0, 42}, {3.0, 38}}, PlayAlongMode::tutorial);
-    play(Play().note(38).position(2.02).waiting(true));
-    model->showTutorialBubble(songClock, TutorialBubbleType::hitNow);
-    EXPECT_EQ(bubbleNoteNumbers(), (QList<std::int64_t>{42, 36}));
+    HighwayBubbles fresh(playable, clock, {});
+    hits.append(hitOf(song.at(1)));
+    fresh.show(2.0, TutorialBubbleType::hitNow, hits);
+    EXPECT_EQ(numbersOf(fresh.notes()), (QList<std::int64_t>{42, 36}));
 
-    songClock.timeUpdated({3.5, 10.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
-    model->showTutorialBubble(songClock, TutorialBubbleType::hitNow);
-    EXPECT_TRUE(model->bubbleNotes().isEmpty());
-    EXPECT_TRUE(model->isTutorialBubbleVisible());
+    fresh.show(3.5, TutorialBubbleType::hitNow, hits);
+    EXPECT_TRUE(fresh.notes().isEmpty());
+    EXPECT_TRUE(fresh.isVisible());
 }
 
 TEST_F(BubblesTest, EachPraiseHidesOnItsOwnTimer)
 {
-    session({{2.0, 38}}, PlayAlongMode::tutorial);
-    model->showTutorialBubble(songClock, TutorialBubbleType::perfect);
+    setSong({{2.0, 38}});
+    bubbles.show(0.0, TutorialBubbleType::perfect, hits);
     clock.advance(std::chrono::milliseconds(500));
-    model->showTutorialBubble(songClock, TutorialBubbleType::perfect);
+    bubbles.show(0.0, TutorialBubbleType::perfect, hits);
     clock.advance(std::chrono::milliseconds(199));
-    EXPECT_TRUE(model->isTutorialBubbleVisible());
+    EXPECT_TRUE(bubbles.isVisible());
+    EXPECT_EQ(timedChanges, 0);
     clock.advance(std::chrono::milliseconds(1));
-    EXPECT_FALSE(model->isTutorialBubbleVisible());
+    EXPECT_FALSE(bubbles.isVisible());
+    EXPECT_EQ(timedChanges, 1);
 }
 
 TEST_F(BubblesTest, IntroductorySequences)

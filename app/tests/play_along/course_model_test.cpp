@@ -7,6 +7,7 @@
 #include "../support/wait.h"
 
 #include <QPromise>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,25 +66,58 @@ protected:
     QTemporaryDir m_folder;
 };
 
-TEST_F(CourseModelTest, SheetMusicSwitchIsReadAtCreationAndStoredOnToggle)
+// The stored switch is read in the turn after creation, with one
+// notification; a toggle stores it.
+TEST_F(CourseModelTest, SheetMusicSwitchIsReadAfterCreationAndStoredOnToggle)
 {
+    struct Case
     {
+        const char* name;
+        std::optional<bool> stored;
+    };
+    for (const Case& c : {Case{"stored on", true}, Case{"stored off", false}, Case{"nothing stored", {}}})
+    {
+        SCOPED_TRACE(c.name);
         Preferences preferences(preferencesPath());
+        preferences.clear();
+        if (c.stored)
+        {
+            preferences.setBool("sheetMusicEnabled", *c.stored);
+        }
         CourseModel courses(&preferences);
+        QSignalSpy notified(&courses, &StateModel::changed);
         EXPECT_FALSE(courses.sheetMusicEnabled());
-        EXPECT_FALSE(courses.showPerfectHits());
-        int notifications = 0;
-        QObject::connect(&courses, &StateModel::changed, [&]() { ++notifications; });
+        ASSERT_TRUE(flushEvents());
+        EXPECT_EQ(notified.count(), 1);
+        EXPECT_EQ(courses.sheetMusicEnabled(), c.stored.value_or(false));
+
         courses.toggleSheetMusic();
-        EXPECT_TRUE(courses.sheetMusicEnabled());
-        EXPECT_EQ(notifications, 1);
+        EXPECT_EQ(notified.count(), 2);
+        EXPECT_EQ(preferences.getBool("sheetMusicEnabled"), !c.stored.value_or(false));
+    }
+}
+
+// A switch set before the stored one is read stands: the guide's switch-off
+// is not undone, and a toggle flips the stored choice.
+TEST_F(CourseModelTest, ASwitchSetBeforeTheStoredOneIsReadStands)
+{
+    Preferences preferences(preferencesPath());
+    preferences.setBool("sheetMusicEnabled", true);
+    {
+        CourseModel courses(&preferences);
+        courses.setSheetMusicEnabledInMemory(false);
+        ASSERT_TRUE(flushEvents());
+        EXPECT_FALSE(courses.sheetMusicEnabled());
         EXPECT_EQ(preferences.getBool("sheetMusicEnabled"), true);
     }
-    Preferences reopened(preferencesPath());
-    CourseModel courses(&reopened);
-    EXPECT_TRUE(courses.sheetMusicEnabled());
+    CourseModel courses(&preferences);
+    QSignalSpy notified(&courses, &StateModel::changed);
     courses.toggleSheetMusic();
-    EXPECT_EQ(reopened.getBool("sheetMusicEnabled"), false);
+    EXPECT_FALSE(courses.sheetMusicEnabled());
+    EXPECT_EQ(preferences.getBool("sheetMusicEnabled"), false);
+    ASSERT_TRUE(flushEvents());
+    EXPECT_FALSE(courses.sheetMusicEnabled());
+    EXPECT_EQ(notified.count(), 1);
 }
 
 TEST_F(CourseModelTest, SongEndedRaisesTheFlagAndNotifies)

@@ -164,9 +164,10 @@ TEST_F(ImageLoaderTest, TransportLoadsTheScrubberThumbOncePerDensity)
     ASSERT_TRUE(poolSettled());
     EXPECT_EQ(notified, 3);
 
-    // A missing thumb leaves the image as it was and is tried again later.
+    // A missing thumb leaves the image as it was and is tried again later
+    // (an asset folder without it: the thumb read above stays kept).
     PlaybackModel other;
-    QFile::remove(m_root.path() + "/assets/images/learn/slider-thumb.png");
+    ImageLoader::setAssetsRoot(m_root.path() + "/elsewhere");
     other.setupImage({1.0, &m_view});
     ASSERT_TRUE(QTest::qWaitFor([&]() { return !other.thumbScale().has_value(); }, 5000));
     EXPECT_FALSE(other.thumbImage());

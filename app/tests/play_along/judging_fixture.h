@@ -34,13 +34,7 @@ protected:
     PlayAlongModel& session(const std::vector<SongNote>& notes,
                             PlayAlongMode mode = PlayAlongMode::performance, Difficulty difficulty = {})
     {
-        if (!interop)
-        {
-            startReady();
-            audio = std::make_unique<AudioModel>(preferences, interop->sender(), clock);
-        }
-        audio->updateLatencyDelay(latencyMs);
-        model = std::make_unique<PlayAlongModel>(false, audio.get(), Chapter{}, Course{}, difficulty, false,
+        model = std::make_unique<PlayAlongModel>(false, audioModel(), Chapter{}, Course{}, difficulty, false,
                                                  mode, nullptr, &clock);
         model->startSendingMidi();
         int index = 0;
@@ -55,6 +49,18 @@ protected:
         model->temposSent();
         model->sentAllMidi(std::nullopt);
         return *model;
+    }
+
+    // The audio model with the latency of `latencyMs`.
+    AudioModel* audioModel()
+    {
+        if (!interop)
+        {
+            startReady();
+            audio = std::make_unique<AudioModel>(preferences, interop->sender(), clock);
+        }
+        audio->updateLatencyDelay(latencyMs);
+        return audio.get();
     }
 
     // A played note: Play().note(36).position(10.02).velocity(std::nullopt) ...
@@ -108,10 +114,11 @@ protected:
 
     std::optional<Midi> play(const Play& p)
     {
-        const Note note{p.m_device, p.m_note, p.m_velocity, p.m_position};
-        return model->checkIfNoteHit(note, nullptr, p.m_laneMatching, p.m_waiting, p.m_position,
+        return model->checkIfNoteHit(noteOf(p), nullptr, p.m_laneMatching, p.m_waiting, p.m_position,
                                      p.m_frameTime.value_or(p.m_position), p.m_countIn);
     }
+
+    static Note noteOf(const Play& p) { return Note{p.m_device, p.m_note, p.m_velocity, p.m_position}; }
 
     const NoteHit& lastHit() const { return model->sessionHits().constLast(); }
 

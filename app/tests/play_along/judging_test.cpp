@@ -2,12 +2,60 @@
 // loops and dynamic consistency.
 #include "judging_fixture.h"
 
+#include "models/play_along/play_along_judging.h"
+#include "models/play_along/playable_notes.h"
+#include "models/play_along/section_loops.h"
+#include "models/play_along/tempo_map.h"
+
+#include <algorithm>
+
 namespace kadenzo::test
 {
 namespace
 {
 
-using JudgingTest = JudgingFixture;
+// Judging on its own, over a song at 120 bpm with the tempo map and
+// sections the session would give it.
+class JudgingTest : public JudgingFixture
+{
+protected:
+    PlayAlongJudging& session(const std::vector<SongNote>& notes,
+                              PlayAlongMode mode = PlayAlongMode::performance)
+    {
+        judging.reset();
+        song.clear();
+        for (const SongNote& n : notes)
+        {
+            song.append(Midi{song.size(), n.time, n.duration, n.note, n.velocity, int(song.size())});
+        }
+        std::stable_sort(song.begin(), song.end(),
+                         [](const Midi& a, const Midi& b) { return a.timestamp < b.timestamp; });
+        playable.invalidate();
+        sections.invalidate();
+        sections.clearSelection();
+        tempo.clearTempos();
+        tempo.addTempo(0.0, 120.0);
+        tempo.setUserTempo(*tempo.finishTempos());
+        judging = std::make_unique<PlayAlongJudging>(playable, tempo, sections, mode, false, audioModel());
+        return *judging;
+    }
+
+    std::optional<Midi> play(const Play& p)
+    {
+        return judging
+            ->checkIfNoteHit(noteOf(p), nullptr, p.m_laneMatching, p.m_waiting, p.m_position,
+                             p.m_frameTime.value_or(p.m_position), p.m_countIn)
+            .matched;
+    }
+
+    const NoteHit& lastHit() const { return judging->sessionHits().constLast(); }
+
+    QList<Midi> song;
+    PlayableNotes playable{song};
+    SectionLoops sections{song};
+    TempoMap tempo{clock};
+    std::unique_ptr<PlayAlongJudging> judging;
+};
 
 TEST_F(JudgingTest, WindowsAt120BpmWithLatency)
 {
@@ -35,7 +83,7 @@ TEST_F(JudgingTest, BoundsAreExclusive)
 {
     latencyMs = 0;
     session({{10.0, 38}});
-    const double w = model->perfectWindow(10.0);
+    const double w = judging->perfectWindow(10.0);
     EXPECT_NEAR(w, 0.0416667, 1e-6);
     for (const double position : {10.0 + w, 10.0 - w, 10.0 + 3 * w, 10.0 - 3 * w})
     {
@@ -48,8 +96,8 @@ TEST_F(JudgingTest, BoundsAreExclusive)
 TEST_F(JudgingTest, UserTempoWidensTheWindows)
 {
     session({{10.0, 38}});
-    model->changeBpmTempo(60.0);
-    EXPECT_DOUBLE_EQ(model->perfectWindow(10.0), 0.0625);
+    tempo.setUserTempo(60.0);
+    EXPECT_DOUBLE_EQ(judging->perfectWindow(10.0), 0.0625);
     play(Play().position(10.0 + 0.02 + 0.180));
     EXPECT_EQ(lastHit().timingAccuracy, TimingAccuracy::late); // 180 ms < 187.5 ms
 }
@@ -83,12 +131,12 @@ TEST_F(JudgingTest, LaneMatchingForSensorsAndPadsOnly)
     for (const Case& c : {Case{true, "kit", false, 42}, Case{false, "manual", false, 42},
                           Case{false, "kit", true, 44}, Case{false, "kit", false, std::nullopt}})
     {
-        std::vector<SongNote> song{{10.0, 42}};
+        std::vector<SongNote> notes{{10.0, 42}};
         if (c.songHasPedal)
         {
-            song.push_back({10.03, 44});
+            notes.push_back({10.03, 44});
         }
-        session(song);
+        session(notes);
         const std::optional<Midi> matched =
             play(Play().note(44).position(10.02).device(c.device).laneMatching(c.laneMatching));
         SCOPED_TRACE(c.device.toStdString());
@@ -109,7 +157,7 @@ TEST_F(JudgingTest, HalfOpenHiHatAndSideStickAreNotJudged)
     session({{10.0, 37}, {10.0, 46}});
     EXPECT_FALSE(play(Play().note(146).position(10.02)));
     EXPECT_FALSE(play(Play().note(37).position(10.02)));
-    EXPECT_TRUE(model->sessionHits().isEmpty());
+    EXPECT_TRUE(judging->sessionHits().isEmpty());
     // Song notes 37 still match a judged snare by lane.
     const std::optional<Midi> matched = play(Play().note(38).position(10.02).device("manual"));
     ASSERT_TRUE(matched);
@@ -140,8 +188,8 @@ TEST_F(JudgingTest, StreaksCountPerfectValidHitsAndNeverInTheTutorial)
         EXPECT_EQ(lastHit().streak, mode == PlayAlongMode::tutorial ? 0 : 1);
         play(Play().position(3.1)); // late
         play(Play().position(4.02));
-        EXPECT_EQ(model->currentStreak(), mode == PlayAlongMode::tutorial ? 0 : 1);
-        EXPECT_EQ(model->bestStreak(), mode == PlayAlongMode::tutorial ? 0 : 2);
+        EXPECT_EQ(judging->currentStreak(), mode == PlayAlongMode::tutorial ? 0 : 1);
+        EXPECT_EQ(judging->bestStreak(), mode == PlayAlongMode::tutorial ? 0 : 2);
     }
 }
 
@@ -166,7 +214,7 @@ TEST_F(JudgingTest, RepeatedEventWithinOneFrameIsDropped)
         session({{10.0, 38}, {10.03, 38}});
         play(Play().position(10.01).waiting(c.waiting).frameTime(10.0));
         play(Play().position(10.015).waiting(c.waiting).frameTime(c.secondFrame));
-        EXPECT_EQ(model->sessionHits().size(), c.expectedHits);
+        EXPECT_EQ(judging->sessionHits().size(), c.expectedHits);
     }
 }
 
@@ -189,7 +237,7 @@ TEST_F(JudgingTest, MatchedNotesAreNotMatchedAgain)
 TEST_F(JudgingTest, EarlyHitForTheNextPassSurvivesTheWrap)
 {
     session({{30.0, 4, 1, 8.0}, {30.0, 38}, {34.0, 38}});
-    model->changeMidiSection(model->songEvents().at(0));
+    sections.toggle(song.at(0));
     // 50 ms before the loop end, judged against the next pass's first note.
     const std::optional<Midi> matched = play(Play().position(37.95 + 0.02));
     ASSERT_TRUE(matched);
@@ -197,45 +245,45 @@ TEST_F(JudgingTest, EarlyHitForTheNextPassSurvivesTheWrap)
     EXPECT_EQ(lastHit().timingAccuracy, TimingAccuracy::early);
     EXPECT_NEAR(lastHit().timestamp, 37.95, 1e-9);
 
-    model->resetNotes(30.05);
-    ASSERT_EQ(model->workingHits().size(), 1);
-    EXPECT_DOUBLE_EQ(model->workingHits().constFirst().timestamp, 30.0);
-    EXPECT_TRUE(model->checkIfNoteMissed(true, 30.5).isEmpty());
+    judging->resetNotes(30.05);
+    ASSERT_EQ(judging->workingHits().size(), 1);
+    EXPECT_DOUBLE_EQ(judging->workingHits().constFirst().timestamp, 30.0);
+    EXPECT_TRUE(judging->checkIfNoteMissed(true, 30.5).isEmpty());
 
     // Without that hit, the loop's first note is reported.
-    model->resetNotes(29.0);
-    EXPECT_EQ(model->checkIfNoteMissed(true, 30.5).size(), 1);
+    judging->resetNotes(29.0);
+    EXPECT_EQ(judging->checkIfNoteMissed(true, 30.5).size(), 1);
 }
 
 TEST_F(JudgingTest, LoopCandidatesOnly)
 {
     session({{30.0, 4, 1, 8.0}, {31.0, 38}, {50.0, 36}});
-    model->changeMidiSection(model->songEvents().at(0));
-    const int before = model->sessionHits().size();
+    sections.toggle(song.at(0));
+    const int before = judging->sessionHits().size();
     EXPECT_FALSE(play(Play().note(36).position(32.0))); // the kick is outside the loop
-    EXPECT_EQ(model->sessionHits().size(), before);
+    EXPECT_EQ(judging->sessionHits().size(), before);
 }
 
 TEST_F(JudgingTest, MissedNotes)
 {
     session({{1.0, 38}, {2.0, 36}, {5.0, 42}});
-    const double late = 3 * model->perfectWindow(2.0);
+    const double late = 3 * judging->perfectWindow(2.0);
     // Without grace a note counts as soon as it passed; with grace after the late window.
-    EXPECT_EQ(model->checkIfNoteMissed(false, 2.03).size(), 2);
-    EXPECT_EQ(model->checkIfNoteMissed(true, 2.03).size(), 1);
-    EXPECT_EQ(model->checkIfNoteMissed(true, 2.03 + late).size(), 2);
+    EXPECT_EQ(judging->checkIfNoteMissed(false, 2.03).size(), 2);
+    EXPECT_EQ(judging->checkIfNoteMissed(true, 2.03).size(), 1);
+    EXPECT_EQ(judging->checkIfNoteMissed(true, 2.03 + late).size(), 2);
     // Never more than 3 s late, never before the run start.
-    EXPECT_EQ(model->checkIfNoteMissed(true, 4.5).size(), 1);
-    model->resetNotes(1.5);
-    EXPECT_EQ(model->checkIfNoteMissed(true, 2.5).size(), 1);
+    EXPECT_EQ(judging->checkIfNoteMissed(true, 4.5).size(), 1);
+    judging->resetNotes(1.5);
+    EXPECT_EQ(judging->checkIfNoteMissed(true, 2.5).size(), 1);
 
-    const Midi kick = model->checkIfNoteMissed(true, 2.5).constFirst();
-    model->addMissedNote(kick, nullptr, 2.5);
+    const Midi kick = judging->checkIfNoteMissed(true, 2.5).constFirst();
+    judging->addMissedNote(kick, nullptr, 2.5);
     EXPECT_EQ(lastHit().timingAccuracy, TimingAccuracy::missed);
     EXPECT_EQ(lastHit().color, 0xFF00D900u);
     EXPECT_EQ(lastHit().position, 3);
     EXPECT_FALSE(lastHit().time);
-    EXPECT_TRUE(model->checkIfNoteMissed(true, 2.6).isEmpty());
+    EXPECT_TRUE(judging->checkIfNoteMissed(true, 2.6).isEmpty());
 }
 
 TEST_F(JudgingTest, ReplayedHitsInPerformanceNotInPractice)
@@ -243,21 +291,21 @@ TEST_F(JudgingTest, ReplayedHitsInPerformanceNotInPractice)
     for (const PlayAlongMode mode : {PlayAlongMode::performance, PlayAlongMode::practice})
     {
         session({{4.5, 38}}, mode);
-        model->setReplayRange(4.0, 5.0);
+        judging->setReplayRange(4.0, 5.0);
         play(Play().position(4.52));
         EXPECT_EQ(lastHit().isReplayed, mode == PlayAlongMode::performance);
-        EXPECT_EQ(model->validNoteHits().size(), mode == PlayAlongMode::performance ? 0 : 1);
+        EXPECT_EQ(judging->validNoteHits().size(), mode == PlayAlongMode::performance ? 0 : 1);
     }
 }
 
 TEST_F(JudgingTest, DynamicConsistencyOverTheLastHits)
 {
     session({});
-    EXPECT_EQ(model->getDynamicConsistency(100, MidiVelocity::normal), 1.0);
+    EXPECT_EQ(judging->getDynamicConsistency(100, MidiVelocity::normal), 1.0);
     // Ten hits; the newest nine with a velocity, of which the oldest is dropped: mean 80.
     for (const double velocity : {10.0, 50.0, 80.0, 80.0, 80.0, 80.0, 80.0, 80.0, 80.0, 80.0})
     {
-        play(Play().position(1.0 + velocity / 1000.0 + model->sessionHits().size()).velocity(velocity));
+        play(Play().position(1.0 + velocity / 1000.0 + judging->sessionHits().size()).velocity(velocity));
     }
     struct Case
     {
@@ -276,7 +324,7 @@ TEST_F(JudgingTest, DynamicConsistencyOverTheLastHits)
              Case{std::nullopt, MidiVelocity::normal, std::nullopt},
          })
     {
-        const std::optional<double> value = model->getDynamicConsistency(c.velocity, c.velocityClass);
+        const std::optional<double> value = judging->getDynamicConsistency(c.velocity, c.velocityClass);
         ASSERT_EQ(value.has_value(), c.expected.has_value());
         if (value)
         {
@@ -289,10 +337,10 @@ TEST_F(JudgingTest, ResetScoreClearsTheHitsButNotTheLoopHits)
 {
     session({{1.0, 38}});
     play(Play().position(1.02));
-    model->resetScore();
-    EXPECT_TRUE(model->sessionHits().isEmpty());
-    EXPECT_TRUE(model->workingHits().isEmpty());
-    EXPECT_EQ(model->loopHits().size(), 1);
+    judging->clearScore();
+    EXPECT_TRUE(judging->sessionHits().isEmpty());
+    EXPECT_TRUE(judging->workingHits().isEmpty());
+    EXPECT_EQ(judging->loopHits().size(), 1);
     EXPECT_TRUE(play(Play().position(1.02))); // matchable again
 }
 

@@ -9,6 +9,7 @@
 #include "test_http_server.h"
 #include "test_song_session.h"
 
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "models/state/course_model.h"
@@ -27,7 +28,6 @@
 #include "services/storage/memory_credential_store.h"
 #include "support/loopback_api.h"
 #include "support/wait.h"
-#include "utils/navigation/play_along_presenter.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/navigation/navigator.h"
 

@@ -4,12 +4,14 @@
 // commands on the session, Escape and the teardown.
 #include "screens/play_along/play_along_screen.h"
 
-#include "manual_frame_ticker.h"
 #include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
 #include "support/canvas_fade_probe.h"
+#include "support/manual_frame_ticker.h"
 
 #include "models/handlers/menu_handler.h"
+#include "models/play_along/play_along_driver.h"
+#include "models/play_along/play_along_presenter.h"
 #include "models/state/course_model.h"
 #include "models/state/duration_model.h"
 #include "models/state/guided_practice_model.h"
@@ -19,21 +21,22 @@
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "screens/play_along/play_along_background_transformer.h"
-#include "screens/play_along/play_along_driver.h"
 #include "screens/play_along/play_along_widget.h"
-#include "utils/app_context.h"
-#include "utils/model_scope.h"
-#include "utils/navigation/play_along_presenter.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/highway/congrats_overlay.h"
+#include "widgets/highway/highway_left_cover_art.h"
+#include "widgets/highway/highway_left_info_column.h"
 #include "widgets/highway/highway_left_widget.h"
 #include "widgets/highway/highway_sidebar_widget.h"
 #include "widgets/highway/play_along_score_overlay.h"
 #include "widgets/highway/scoring_widget.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
-#include "widgets/scaled_canvas.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPromise>
 
 #include <gtest/gtest.h>
@@ -246,6 +249,48 @@ TEST_F(PlayAlongScreenTest, AStoredHiddenSidebarCollapsesThePaneAtTheFirstTransp
     EXPECT_DOUBLE_EQ(screen->slideValue(), 375.0);
     EXPECT_EQ(screen->area()->x(), 375);
     EXPECT_FALSE(playback->isSidebarLocked());
+}
+
+TEST_F(PlayAlongScreenTest, TheLeftPaneKeepsItsChapterBlockOnAJudgedHitAndMakesItAnewForTheOtherArrangement)
+{
+    load({});
+    show();
+    auto* left = qobject_cast<HighwayLeftWidget*>(screen->leftPane()->currentPage());
+    ASSERT_NE(left, nullptr);
+    auto* body = left->findChild<QWidget*>(QStringLiteral("highwayLeftBody"));
+    ASSERT_NE(body, nullptr);
+    // A body this high gives a chapter block of `size`.
+    const auto heightFor = [this](double size)
+    { return int(size - HighwayLeftWidget::chapterBlockSize(0.0, playback->isSectionPanelOpen())); };
+    body->resize(body->width(), heightFor(195.0));
+    ASSERT_FALSE(left->isRow());
+    const QPointer<HighwayLeftCoverArt> cover = left->coverArt();
+    const QPointer<HighwayLeftInfoColumn> info = left->infoColumn();
+
+    playAlong->addPerfectHit(playAlong->songEvents().constFirst(), nullptr);
+    playAlong->addMissedNote(playAlong->songEvents().at(1), nullptr, 3.2);
+    EXPECT_EQ(playAlong->sessionHits().size(), 2);
+    EXPECT_FALSE(cover.isNull());
+    EXPECT_FALSE(info.isNull());
+    EXPECT_EQ(left->coverArt(), cover.data());
+    EXPECT_EQ(left->infoColumn(), info.data());
+
+    // Within the arrangement the cover takes the new size.
+    body->resize(body->width(), heightFor(210.0));
+    EXPECT_EQ(left->coverArt(), cover.data());
+    EXPECT_DOUBLE_EQ(left->coverArt()->side(), 210.0);
+
+    // In a row, then centred again: made anew each time.
+    body->resize(body->width(), heightFor(100.0));
+    EXPECT_TRUE(left->isRow());
+    EXPECT_TRUE(cover.isNull());
+    EXPECT_TRUE(info.isNull());
+    const QPointer<HighwayLeftCoverArt> rowCover = left->coverArt();
+    EXPECT_DOUBLE_EQ(rowCover->side(), 120.0);
+    body->resize(body->width(), heightFor(195.0));
+    EXPECT_FALSE(left->isRow());
+    EXPECT_TRUE(rowCover.isNull());
+    EXPECT_DOUBLE_EQ(left->coverArt()->side(), 195.0);
 }
 
 TEST_F(PlayAlongScreenTest, TheScoreOverlayIsNarrowerInPracticeAndFadesOnceFinished)

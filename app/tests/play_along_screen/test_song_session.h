@@ -2,12 +2,12 @@
 
 // The tests' own 8-second song handed to the real library for a session,
 // as the presenter hands a chapter's song over. UI thread.
+#include "models/play_along/play_along_presenter.h"
 #include "models/state/duration_model.h"
 #include "models/state/play_along_model.h"
 #include "services/kadenzo_interop.h"
 #include "services/kadenzo_interop_sender.h"
 #include "support/test_songs.h"
-#include "utils/navigation/play_along_presenter.h"
 
 #include <QTest>
 

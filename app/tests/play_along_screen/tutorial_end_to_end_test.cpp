@@ -12,6 +12,7 @@
 #include "test_song_session.h"
 
 #include "models/enums/play_along/tutorial_bubble_type.h"
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "models/state/course_model.h"
@@ -28,8 +29,7 @@
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
 #include "services/storage/memory_credential_store.h"
-#include "utils/app_context.h"
-#include "utils/navigation/play_along_presenter.h"
+#include "utils/context/app_context.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/drum_kit/stick_animation_widget.h"
 #include "widgets/highway/highway_bottom_widget.h"

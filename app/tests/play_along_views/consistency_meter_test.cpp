@@ -10,7 +10,9 @@
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "support/manual_clock.h"
+#include "support/manual_frame_ticker.h"
 #include "support/stick_set.h"
+#include "widgets/canvas/inner_shadow.h"
 #include "widgets/highway/dynamic_consistency_meter_widget.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
 
@@ -133,6 +135,36 @@ TEST_F(ConsistencyMeterTest, AFlashShrinksFromTwentyAndFadesFromSevenHundredSeve
     clock.advance(700);
     EXPECT_NEAR(widget->shownOpacity(), 1.0, 1e-9);
     EXPECT_EQ(widget->barLength(), 0.0);
+}
+
+// The shrink and fade are repainted on the frame ticker, which runs only
+// while the bar moves; the clock holds no more than the two steps of a flash.
+TEST_F(ConsistencyMeterTest, AFlashMovesOnTheFrameTickerWhichRunsOnlyWhileItMoves)
+{
+    ManualFrameTicker ticker(clock);
+    Meter::Inputs inputs;
+    inputs.session = SessionModels{&model, &duration, &playback};
+    inputs.clock = &clock;
+    inputs.ticker = &ticker;
+    Meter widget(DrumKitItemType::snare, false, inputs);
+    int frames = 0;
+    QObject::connect(&ticker, &FrameTicker::frame, &widget, [&frames]() { ++frames; });
+
+    widget.triggerAnimation(127, 1.0);
+    EXPECT_FALSE(ticker.isActive()) << "the full bar stands still";
+    ticker.advance(30);
+    EXPECT_TRUE(ticker.isActive());
+    EXPECT_EQ(clock.pendingCount(), 1) << "only the fade is due; frames come from the ticker";
+    ticker.advance(1490);
+    EXPECT_EQ(widget.shownOpacity(), 0.0);
+    // The next frame draws the faded bar, the last.
+    ticker.advance(16);
+    EXPECT_FALSE(ticker.isActive()) << "the faded bar stands still";
+    const int moving = frames;
+    EXPECT_NEAR(moving, 1500 / 16, 2);
+    ticker.advance(1000);
+    EXPECT_EQ(frames, moving);
+    EXPECT_EQ(clock.pendingCount(), 0);
 }
 
 TEST_F(ConsistencyMeterTest, AGoneMeterLeavesItsTimersUnfired)
@@ -292,6 +324,27 @@ TEST_F(ConsistencyMeterTest, APictureOfAFlash)
     EXPECT_EQ(QColor(image.pixel(2 * 60, 2 * 24)).green() > 100, true);
     EXPECT_GT(QColor(image.pixel(2 * 40, 2 * 54)).red(), 150);
     EXPECT_GT(QColor(image.pixel(2 * 80, 2 * 54)).red(), 200); // the track, light
+}
+
+TEST_F(ConsistencyMeterTest, TheInnerShadowsAreMadeOncePerSizeNotPerFrame)
+{
+    auto shown = meter(DrumKitItemType::snare);
+    shown->resize(80, 8);
+    shown->triggerAnimation(127, 0.9);
+    QImage frame(shown->size(), QImage::Format_ARGB32_Premultiplied);
+    const int before = InnerShadow::layerCount();
+    // A flash shrinking and fading: a new bar every frame.
+    for (int step = 0; step < 60; ++step)
+    {
+        clock.advance(std::chrono::milliseconds(16));
+        shown->render(&frame);
+    }
+    EXPECT_EQ(InnerShadow::layerCount() - before, 2);
+    shown->resize(120, 12);
+    shown->triggerAnimation(100, 0.2);
+    shown->render(&frame);
+    shown->render(&frame);
+    EXPECT_EQ(InnerShadow::layerCount() - before, 4);
 }
 
 // The sheet music's meters: one per drum line, the pedal's line apart from

@@ -15,15 +15,15 @@
 #include "support/manual_clock.h"
 #include "support/stick_set.h"
 #include "support/wait.h"
-#include "utils/app_context.h"
+#include "utils/context/app_context.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/dialogs/reset_progress_dialog.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/highway/score_item_widget.h"
 #include "widgets/highway/scoring_widget.h"
-#include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/scaled_canvas.h"
-#include "widgets/tabular_figures_label.h"
+#include "widgets/page/tabular_figures_label.h"
 
 #include "app_localizations.h"
 
@@ -207,6 +207,56 @@ TEST_F(LiveScoreTest, CountsOnlyValidHitsByJudgement)
     ASSERT_TRUE(model->sessionHits().constLast().isReplayed);
     model->addMissedNote(model->songEvents().at(10), nullptr, 6.0);
     EXPECT_EQ(values(*widget), (QStringList{"1", "2", "3", "2", "1"}));
+}
+
+TEST_F(LiveScoreTest, TheModelsCountsAreThoseOfTheValidHitsAsJudgementsAreTakenBackAndReset)
+{
+    session(PlayAlongMode::tutorial);
+    auto widget = panel();
+    // What a copy of the valid hits counts, by judgement.
+    const auto tally = [this]()
+    {
+        QStringList counts;
+        for (const TimingAccuracy accuracy :
+             {TimingAccuracy::missed, TimingAccuracy::early, TimingAccuracy::perfect, TimingAccuracy::late,
+              TimingAccuracy::misplayed})
+        {
+            int count = 0;
+            for (const NoteHit& valid : model->validNoteHits())
+            {
+                count += valid.timingAccuracy == accuracy ? 1 : 0;
+            }
+            EXPECT_EQ(model->validHitCount(accuracy), count) << debugName(accuracy).toStdString();
+            counts << QString::number(count);
+        }
+        return counts;
+    };
+    for (const double t : {1.0, 1.42, 2.08, 2.25})
+    {
+        hit(t);
+    }
+    model->setReplayRange(2.9, 3.1);
+    ASSERT_EQ(hit(3.0), TimingAccuracy::perfect);
+    model->addMissedNote(model->songEvents().at(6), nullptr, 4.0);
+    EXPECT_EQ(tally(), (QStringList{"1", "1", "1", "1", "1"}));
+    EXPECT_EQ(values(*widget), tally());
+
+    // The tracking of the tutorial marks the answered notes perfect in a copy.
+    QList<NoteHit> copy = model->validNoteHits();
+    for (NoteHit& valid : copy)
+    {
+        if (valid.timingAccuracy != TimingAccuracy::misplayed)
+        {
+            valid.timingAccuracy = TimingAccuracy::perfect;
+        }
+    }
+    model->takeValidHitJudgements(copy);
+    EXPECT_EQ(tally(), (QStringList{"0", "0", "4", "0", "1"}));
+    EXPECT_EQ(values(*widget), tally());
+
+    model->resetScore();
+    EXPECT_EQ(tally(), (QStringList{"0", "0", "0", "0", "0"}));
+    EXPECT_EQ(values(*widget), tally());
 }
 
 TEST_F(LiveScoreTest, APerfectHitBouncesOnlyThePerfectNumber)

@@ -1,6 +1,6 @@
 #include "services/localization/text_lookup.h"
-#include "utils/app_context.h"
-#include "utils/app_fonts.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/app_fonts.h"
 
 #include <QApplication>
 #include <QFontDatabase>

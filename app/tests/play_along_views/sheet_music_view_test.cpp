@@ -10,8 +10,8 @@
 #include "services/localization/text_lookup.h"
 #include "support/manual_clock.h"
 #include "utils/painters/sheet_music_view_layout.h"
+#include "widgets/page/tabular_figures_label.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
-#include "widgets/tabular_figures_label.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,10 @@
 // note and the kit's stick animation shows how to play its pad.
 #include "views_test_support.h"
 
-#include "manual_frame_ticker.h"
 #include "play_along_fixture.h"
+#include "support/manual_frame_ticker.h"
 
+#include "models/play_along/play_along_driver.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "models/state/course_model.h"
@@ -15,7 +16,6 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
-#include "screens/play_along/play_along_driver.h"
 #include "services/localization/text_lookup.h"
 #include "support/wait.h"
 #include "utils/images/image_loader.h"

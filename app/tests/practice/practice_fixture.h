@@ -6,6 +6,7 @@
 #include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
 
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/responses/tokens.h"
 #include "models/state/animated_image_model.h"
@@ -23,18 +24,17 @@
 #include "services/database/database_handler.h"
 #include "services/localization/text_lookup.h"
 #include "services/storage/memory_credential_store.h"
-#include "utils/app_context.h"
-#include "utils/navigation/play_along_presenter.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/kadenzo_segmented_control.h"
-#include "widgets/kadenzo_step_slider.h"
-#include "widgets/kadenzo_switch.h"
+#include "utils/context/app_context.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/inputs/kadenzo_segmented_control.h"
+#include "widgets/inputs/kadenzo_step_slider.h"
+#include "widgets/inputs/kadenzo_switch.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/tabular_figures_label.h"
 #include "widgets/practice/guided_path_widget.h"
 #include "widgets/practice/practice_option_card.h"
 #include "widgets/practice/practice_tempo_card.h"
-#include "widgets/tabular_figures_label.h"
-#include "widgets/tutorial_dialog.h"
+#include "widgets/tutorial/tutorial_dialog.h"
 
 #include "support/course_answers.h"
 #include "support/loopback_api.h"
@@ -160,8 +160,8 @@ protected:
     {
         KadenzoInterop& result = interop ? *interop : startReady();
         // The bridge fixture's registry provides the notes, volume and
-        // courses models; the courses read this test's database and server.
-        registry.get<CourseModel>()->setTagSources({&courses, coursesApi.get()});
+        // courses models; the courses reach this test's database and server.
+        registry.get<CourseModel>()->setServices({&courses, coursesApi.get(), activity.get()});
         return result;
     }
 
@@ -199,8 +199,6 @@ protected:
         PracticeScreen::Dependencies result;
         result.models = &registry;
         result.preferences = &preferences;
-        result.activity = activity.get();
-        result.courses = &courses;
         result.loadSession = [this](QWidget*, const Course&, const Chapter& chapter, ChapterLevel level)
         {
             loadRequests.append({chapter.id, int(level)});

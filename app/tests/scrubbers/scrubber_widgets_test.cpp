@@ -11,17 +11,17 @@
 #include "models/state/guided_practice_model.h"
 #include "models/state/playback_model.h"
 #include "services/localization/text_lookup.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "widgets/asset_image.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
 #include "widgets/highway/pause_button.h"
+#include "widgets/page/asset_image.h"
+#include "widgets/page/tabular_figures_label.h"
 #include "widgets/play_along/scrubber/big_scrubber_item.h"
 #include "widgets/play_along/scrubber/big_scrubber_transition.h"
 #include "widgets/play_along/scrubber/big_scrubber_widget.h"
 #include "widgets/play_along/scrubber/small_scrubber_widget.h"
 #include "widgets/play_along/scrubber/song_scrubber_widget.h"
 #include "widgets/play_along/scrubber/summary_small_scrubber_widget.h"
-#include "widgets/tabular_figures_label.h"
 
 #include <QFile>
 #include <QLabel>

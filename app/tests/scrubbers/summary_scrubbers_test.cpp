@@ -6,9 +6,9 @@
 
 #include "services/localization/text_lookup.h"
 #include "support/manual_clock.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
+#include "utils/context/app_context.h"
 #include "utils/painters/top_scrubber_painter.h"
+#include "utils/styles/localization_extension.h"
 #include "widgets/play_along/scrubber/big_scrubber_item.h"
 #include "widgets/play_along/scrubber/big_scrubber_transition.h"
 #include "widgets/play_along/scrubber/big_scrubber_widget.h"

@@ -7,7 +7,7 @@
 #include "utils/images/scrubber_track_image.h"
 #include "utils/images/thumb_image.h"
 #include "utils/images/track_image.h"
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <gtest/gtest.h>
 

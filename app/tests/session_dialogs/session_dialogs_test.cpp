@@ -5,14 +5,14 @@
 #include "models/state/playback_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "support/manual_clock.h"
-#include "utils/app_context.h"
-#include "utils/model_scope.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/reset_progress_confirmation_dialog.h"
 #include "widgets/dialogs/reset_progress_dialog.h"
 #include "widgets/dialogs/save_progress_confirmation_dialog.h"
 #include "widgets/dialogs/sensor_disconnected_dialog.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/styled_label.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,18 @@
 // The standard button: its look per style, size and state as tables, and
-// the widget's presses, spinner and shadow cache.
+// the widget's presses, spinner, shadow cache and composed backgrounds.
 #include "shared_widgets_test_support.h"
-#include "utils/theme.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/kadenzo_progress_indicator.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/button_background.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/feedback/kadenzo_progress_indicator.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
+
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +270,150 @@ TEST(KadenzoButtonWidget, EachSizeAndStyleIsBlurredOnce)
     grab(page);
     grab(page);
     EXPECT_EQ(BoxShadowPainter::blurCount() - before, 1);
+}
+
+// A background whose every pixel differs from its neighbours, so that any
+// rounding of the composed background against it shows.
+QImage speckled(QSize size, double ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    for (int y = 0; y < image.height(); ++y)
+    {
+        for (int x = 0; x < image.width(); ++x)
+        {
+            image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * 5 + y * 53) % 256, (x * y + 91) % 256));
+        }
+    }
+    return image;
+}
+
+TEST(ButtonBackgroundCache, CopiesThePixelsThePartsDraw)
+{
+    struct Row
+    {
+        const char* name;
+        Style style;
+        Size size;
+        KadenzoButtonState state;
+    };
+    const Row rows[] = {
+        {"shadows A", Style::primarySummary, Size::regular, state(true)},
+        {"shadows B", Style::primary, Size::small, state(true)},
+        {"shadows C", Style::notSelected, Size::verySmallWithPadding, state(true)},
+        {"shadows D, disabled", Style::secondaryAssignment, Size::smallFixedWidth, state(false)},
+        {"inner shadow", Style::selected, Size::small, state(true)},
+        {"border", Style::cancel, Size::thin, state(true)},
+        {"border, no shadows", Style::secondaryFollow, Size::small, state(true, false, true)},
+        {"square corners", Style::secondaryRect, Size::regular, state(true)},
+    };
+    const QSize area(260, 90);
+    // The box on whole pixels inside the shadow room, and with room cut
+    // short on the left and top (a widget whose margin is smaller).
+    const QRect boxes[] = {QRect(23, 19, 201, 48), QRect(5, 3, 180, 48)};
+    for (const Row& row : rows)
+    {
+        KadenzoButtonLook look = resolveKadenzoButton(row.style, row.size, row.state);
+        for (double ratio : {1.0, 2.0})
+        {
+            for (QRect box : boxes)
+            {
+                box.setHeight(look.minimumHeight);
+                const QRect visible(QPoint(0, 0), area);
+                const QImage background = speckled(area, ratio);
+                const auto draw = [&](bool cached)
+                {
+                    QImage image = background.copy();
+                    QPainter painter(&image);
+                    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                    if (cached)
+                    {
+                        ButtonBackground::paint(painter, box, look, 1.0, visible);
+                    }
+                    else
+                    {
+                        ButtonBackground::paintParts(painter, box, look, 1.0);
+                    }
+                    return image;
+                };
+                const int composedBefore = ButtonBackground::composeCount();
+                const QImage first = draw(true);
+                const QImage later = draw(true);
+                const QImage parts = draw(false);
+                const std::string where = std::string(row.name) + " at " + std::to_string(ratio) +
+                                          ", box at " + std::to_string(box.x());
+                EXPECT_TRUE(first == parts) << where;
+                EXPECT_TRUE(later == parts) << where;
+                EXPECT_LE(ButtonBackground::composeCount() - composedBefore, 1) << where;
+            }
+        }
+    }
+}
+
+// The button drawn over the page colour at `ratio`.
+QImage drawn(QWidget& widget, double ratio)
+{
+    QImage image(widget.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(0xEF, 0xEF, 0xEF));
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST(ButtonBackgroundCache, AChangeDrawsTheNewLookNotAKeptOne)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void(KadenzoButton&)> change;
+        bool changesLook;
+        Style style = Style::secondary;
+    };
+    const Row rows[] = {
+        {"disabled", [](KadenzoButton& button) { button.setButtonEnabled(false); }, true},
+        {"loading", [](KadenzoButton& button) { button.setLoading(true); }, true},
+        {"shadows hidden", [](KadenzoButton& button) { button.setHideShadows(true); }, true},
+        {"other style", [](KadenzoButton& button) { button.setButtonStyle(Style::primaryGreen); }, true},
+        {"same shadows, other fill",
+         [](KadenzoButton& button) { button.setButtonStyle(Style::secondaryGreen); }, true},
+        {"wider", [](KadenzoButton& button) { button.resize(button.width() + 30, button.height()); }, true},
+        {"other size", [](KadenzoButton& button) { button.setButtonSize(Size::regular); }, true},
+        {"pressed",
+         [](KadenzoButton& button)
+         { QTest::mousePress(&button, Qt::LeftButton, {}, button.boxRect().center()); },
+         true},
+        {"hovered",
+         [](KadenzoButton& button)
+         {
+             QTest::mouseMove(&button, button.boxRect().center());
+             flushEvents();
+         },
+         false},
+        // Only the dark shadow moves: same fill, same shadow room.
+        {"assignment disabled", [](KadenzoButton& button) { button.setButtonEnabled(false); }, true,
+         Style::secondaryAssignment},
+    };
+    for (const Row& row : rows)
+    {
+        for (double ratio : {1.0, 2.0})
+        {
+            KadenzoButton button(row.style, Size::small, QStringLiteral("Continue"));
+            showAt(button, QSize(220, button.sizeHint().height()));
+            const QImage before = drawn(button, ratio);
+            row.change(button);
+            const QImage after = drawn(button, ratio);
+            ButtonBackground::clearCache();
+            const QImage fresh = drawn(button, ratio);
+            const std::string where = std::string(row.name) + " at " + std::to_string(ratio);
+            EXPECT_TRUE(after == fresh) << where;
+            EXPECT_EQ(after != before, row.changesLook) << where;
+            if (button.isDown())
+            {
+                // The test's mouse lets go, so the next row's moves press nothing.
+                QTest::mouseRelease(&button, Qt::LeftButton, {}, button.boxRect().center());
+            }
+        }
+    }
 }
 
 TEST(KadenzoButtonGallery, EveryStyleInItsStates)

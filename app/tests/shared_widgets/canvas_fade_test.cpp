@@ -4,12 +4,12 @@
 #include "shared_widgets_test_support.h"
 #include "support/canvas_fade_probe.h"
 #include "support/manual_clock.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/kadenzo_notification.h"
-#include "widgets/kadenzo_toast.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/overlay_clock.h"
+#include "widgets/canvas/scaled_canvas.h"
+#include "widgets/feedback/kadenzo_notification.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/overlay_clock.h"
-#include "widgets/scaled_canvas.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>

@@ -1,7 +1,7 @@
 // The skill-tag chip: its two looks and who may toggle it.
 #include "shared_widgets_test_support.h"
-#include "utils/theme.h"
-#include "widgets/volantix_filter_chip.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/volantix_filter_chip.h"
 
 #include <QHBoxLayout>
 

@@ -1,8 +1,8 @@
 // The marquee's loop and the pull-to-refresh wrapper driven by the mouse.
 #include "shared_widgets_test_support.h"
 #include "support/manual_clock.h"
-#include "widgets/kadenzo_refresh_indicator.h"
-#include "widgets/marquee_widget.h"
+#include "widgets/feedback/kadenzo_refresh_indicator.h"
+#include "widgets/page/marquee_widget.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -8,15 +8,15 @@
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
 #include "support/manual_clock.h"
-#include "utils/app_context.h"
-#include "utils/model_scope.h"
-#include "utils/volume_strip_values.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
+#include "utils/geometry/volume_strip_values.h"
+#include "widgets/audio_settings/volume_row_widget.h"
+#include "widgets/audio_settings/volume_settings_widget.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/pause_dialog.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/kadenzo_slider.h"
-#include "widgets/styled_label.h"
-#include "widgets/volume_row_widget.h"
-#include "widgets/volume_settings_widget.h"
+#include "widgets/inputs/kadenzo_slider.h"
+#include "widgets/page/styled_label.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The pull-to-refresh state machine: arming, refreshing, cancelling, and
 // the end of a failing refresh.
-#include "widgets/refresh_indicator_state.h"
+#include "widgets/feedback/refresh_indicator_state.h"
 
 #include <QPromise>
 #include <QTest>

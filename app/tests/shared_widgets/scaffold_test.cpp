@@ -1,9 +1,9 @@
 // The page frame: its right box, left padding and top-bar items.
 #include "shared_widgets_test_support.h"
+#include "widgets/buttons/pressable_text.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page_scaffold.h"
-#include "widgets/pressable_text.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The segmented control: the thumb's moves as a table, and the widget's
 // taps, drags and animation.
 #include "shared_widgets_test_support.h"
-#include "widgets/kadenzo_segmented_control.h"
+#include "widgets/inputs/kadenzo_segmented_control.h"
 
 #include <QVariantAnimation>
 

@@ -2,9 +2,9 @@
 #include "services/analytics/analytics_controller.h"
 #include "shared_widgets_test_support.h"
 #include "url_recorder.h"
-#include "utils/theme.h"
-#include "widgets/checkbox_text.h"
-#include "widgets/kadenzo_switch.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/checkbox_text.h"
+#include "widgets/inputs/kadenzo_switch.h"
 
 #include <QVBoxLayout>
 #include <QVariantAnimation>

@@ -2,10 +2,10 @@
 // clock), the frame in error, the hints per kind, and its form.
 #include "shared_widgets_test_support.h"
 #include "support/manual_clock.h"
-#include "utils/theme.h"
-#include "widgets/kadenzo_text_field.h"
-#include "widgets/link_text.h"
-#include "widgets/styled_label.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/link_text.h"
+#include "widgets/inputs/kadenzo_text_field.h"
+#include "widgets/page/styled_label.h"
 
 #include <QApplication>
 #include <QLineEdit>

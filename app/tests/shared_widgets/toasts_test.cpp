@@ -1,13 +1,13 @@
 // Toasts and banners in a navigator's overlay, with an injected clock.
 #include "dialog_fixture.h"
 #include "support/manual_clock.h"
-#include "widgets/image_button.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/kadenzo_notification.h"
-#include "widgets/kadenzo_toast.h"
+#include "widgets/buttons/image_button.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/overlay_clock.h"
+#include "widgets/feedback/kadenzo_notification.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/overlay_layer.h"
-#include "widgets/overlay_clock.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/styled_label.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -9,13 +9,13 @@
 #include "screens/placeholder_screen.h"
 #include "screens/tab_bar/bottom_navigation_bar.h"
 #include "screens/tab_bar/tab_bar_widget.h"
-#include "utils/canvas_scale.h"
-#include "utils/localization_extension.h"
-#include "utils/media_query_extension.h"
+#include "utils/geometry/canvas_scale.h"
+#include "utils/geometry/media_query_extension.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/canvas/inner_shadow.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
-#include "widgets/inner_shadow.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/scaled_canvas.h"
 
 #include <QLineEdit>
 #include <QPainter>

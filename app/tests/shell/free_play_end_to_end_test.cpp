@@ -11,7 +11,7 @@
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/app_hooks.h"
 #include "services/kadenzo_interop.h"
-#include "widgets/scaled_canvas.h"
+#include "widgets/canvas/scaled_canvas.h"
 
 #include "../support/wait.h"
 #include "test_http_server.h"
@@ -129,11 +129,13 @@ TEST_F(FreePlayEndToEndTest, TheCourseHooksFetchAndReadTheStoredCourse)
                   R"("earnedModerateTensionRods":0,"drumHead":false}]})";
     server.Route("/courses/31", course);
     start();
-    EXPECT_TRUE(await(appHooks().getChapters(QVariant(31))).isEmpty());
-    await(appHooks().getCourse(QVariant(31)));
-    const QVariantList chapters = await(appHooks().getChapters(QVariant(31)));
+    Course metal;
+    metal.id = 31;
+    EXPECT_TRUE(await(appHooks().getChapters(metal)).isEmpty());
+    await(appHooks().getCourse(metal));
+    const QList<Chapter> chapters = await(appHooks().getChapters(metal));
     ASSERT_EQ(chapters.size(), 1);
-    EXPECT_EQ(chapters[0].value<Chapter>().id, 5);
+    EXPECT_EQ(chapters[0].id, 5);
     EXPECT_TRUE(await(appHooks().getTooltips()).isEmpty());
 }
 

@@ -18,10 +18,11 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/app_hooks.h"
 #include "services/storage/preferences.h"
-#include "widgets/kadenzo_button.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/buttons/pressable_text.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/pressable_text.h"
-#include "widgets/scaled_canvas.h"
+#include "widgets/page/page_scaffold.h"
 
 #include <QTest>
 
@@ -47,27 +48,6 @@ protected:
         resetAppHooks();
     }
 
-    // Reports `names` as the connected devices.
-    void devices(const QStringList& names)
-    {
-        nlohmann::ordered_json json = nlohmann::ordered_json::object();
-        int number = 0;
-        for (const QString& name : names)
-        {
-            json[std::to_string(number)] = {{"name", name.toStdString()},
-                                            {"uuid", "u-" + std::to_string(number)},
-                                            {"identifier", "port"},
-                                            {"battery", 80},
-                                            {"placement", false},
-                                            {"firmware", "1.2"},
-                                            {"hardware", "B"}};
-            ++number;
-        }
-        QFuture<void> done =
-            models().get<SensorsModel>()->deviceUpdated({QString::fromStdString(json.dump())}, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(waitFor([&done] { return done.isFinished(); }));
-    }
     void press(const QString& name)
     {
         QWidget* target = navigator()->currentPage()->findChild<QWidget*>(name);
@@ -115,9 +95,9 @@ TEST_F(OnboardingScreensTest, AVerifiedUserStartsAtTheConnectPageOthersAtTheIntr
     }
 }
 
-// Until the account screens are built, their titled stand-ins lead back to
-// the intro through the top bar's back arrow.
-TEST_F(OnboardingScreensTest, TheIntrosAccountButtonsOpenPagesWithABackArrow)
+// The intro's account buttons open the sign-in and sign-up pages, whose
+// Cancel leads back to the intro.
+TEST_F(OnboardingScreensTest, TheIntrosAccountButtonsOpenTheAccountPagesWhoseCancelLeadsBack)
 {
     start();
     models().get<UserModel>()->setUser(std::nullopt);
@@ -129,18 +109,20 @@ TEST_F(OnboardingScreensTest, TheIntrosAccountButtonsOpenPagesWithABackArrow)
         const char* page;
         const char* picture;
     };
-    for (const Case& c : {Case{"logInButton", "LoginScreen", "onboarding_log_in_stand_in"},
-                          Case{"signUpButton", "CreateAccountScreen", "onboarding_create_account_stand_in"}})
+    for (const Case& c : {Case{"logInButton", "LoginScreen", "onboarding_log_in"},
+                          Case{"signUpButton", "CreateAccountScreen", "onboarding_create_account"}})
     {
         SCOPED_TRACE(c.page);
         press(QLatin1String(c.button));
         ASSERT_TRUE(waitFor([&] { return top() == QLatin1String(c.page); }));
         ASSERT_TRUE(settleAnimations(*navigator()));
-        auto* back = navigator()->currentPage()->findChild<QWidget*>(QStringLiteral("backButton"));
-        ASSERT_NE(back, nullptr);
-        EXPECT_TRUE(back->isVisible());
+        auto* scaffold = navigator()->currentPage()->findChild<PageScaffold*>();
+        ASSERT_NE(scaffold, nullptr);
+        PressableText* cancel = scaffold->rightItem();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_TRUE(cancel->isVisible());
         screenshot(QLatin1String(c.picture));
-        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        QTest::mouseClick(cancel, Qt::LeftButton, {}, cancel->rect().center());
         ASSERT_TRUE(waitFor([&] { return top() == QLatin1String("IntroScreen"); }));
     }
 }

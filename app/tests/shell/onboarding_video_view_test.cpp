@@ -70,6 +70,12 @@ TEST_F(OnboardingVideoViewTest, AStartThatShowsNoPictureIsRestartedAndTheClipThe
     ASSERT_TRUE(QTest::qWaitFor([this] { return withheld > 3; }, kWaitMs));
     EXPECT_TRUE(playing());
     EXPECT_EQ(view->framesShown(), 0);
+    // Without a picture yet the area is light all over, not a black box.
+    const QImage waiting = view->grab().toImage();
+    for (const QPoint& point : {QPoint(0, 0), waiting.rect().center(), waiting.rect().bottomRight()})
+    {
+        EXPECT_GT(qGray(waiting.pixel(point)), 200) << point.x() << "," << point.y();
+    }
     clock.advance(OnboardingVideoView::kLocalFrameWait - std::chrono::milliseconds(1));
     EXPECT_EQ(view->restarts(), 0);
     clock.advance(1);

@@ -16,11 +16,11 @@
 #include "screens/onboarding/play_drum_kit_canvas.h"
 #include "screens/onboarding/play_drum_piece.h"
 #include "screens/onboarding/top_down_drum_item.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/confetti/confetti_controller.h"
 #include "widgets/drum_kit_explanation/drum_kit_sample_player.h"
-#include "widgets/kadenzo_button.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/scaled_canvas.h"
 
 #include <QTest>
 
@@ -233,7 +233,7 @@ TEST_F(PlayDrumScreenTest, TheWalkThroughShowsEachPieceThenTheClosingPage)
     const auto finishExercise = [this]
     {
         auto* button =
-            navigator()->currentPage()->findChild<KadenzoButton*>(QStringLiteral("continueButton"));
+            navigator()->currentPage()->findChild<KadenzoButton*>(QStringLiteral("letsPlayButton"));
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->boxRect().center());
         ASSERT_TRUE(waitFor(

@@ -3,18 +3,23 @@
 #include "kadenzo_app.h"
 #include "models/provider/model_registry.h"
 #include "models/state/onboarding_model.h"
+#include "models/state/sensors_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/analytics_value_text.h"
 #include "services/app_hooks.h"
 #include "services/storage/memory_credential_store.h"
+#include "start_hooks.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/scaled_canvas.h"
 
 #include "glintel/method_channel.h"
 
 #include <QDir>
+#include <QFuture>
+
 #include <QTest>
+#include <nlohmann/json.hpp>
 
 namespace kadenzo::test
 {
@@ -82,6 +87,12 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     }
     environment.factories = std::move(factories);
     app = std::make_unique<AppStart>(std::move(environment));
+    // The hooks the start's own services and models serve, as the app's
+    // entry installs them; the screens' hooks keep their stand-ins.
+    installBackendHooks(app->backend(), app->models());
+    installCoursesHooks(app->coursesDatabase(), app->coursesApi(), app->models());
+    installDeviceHooks(app->drumKitApi());
+    installAudioSettingsHooks(app->models());
     bool done = false;
     QObject::connect(app.get(), &AppStart::started, [&done] { done = true; });
     QObject::connect(app.get(), &AppStart::failed, [&done] { done = true; });
@@ -149,6 +160,26 @@ void ShellFixture::open(QWidget* page) const
     PushOptions options;
     options.animated = false;
     KadenzoNavigator::push(navigator(), page, options);
+}
+
+void ShellFixture::devices(const QStringList& names) const
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    int number = 0;
+    for (const QString& name : names)
+    {
+        json[std::to_string(number)] = {{"name", name.toStdString()},
+                                        {"uuid", "u-" + std::to_string(number)},
+                                        {"identifier", "port"},
+                                        {"battery", 80},
+                                        {"placement", false},
+                                        {"firmware", "1.2"},
+                                        {"hardware", "B"}};
+        ++number;
+    }
+    QFuture<void> done = models().get<SensorsModel>()->deviceUpdated(
+        {QString::fromStdString(json.dump())}, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(waitFor([&done] { return done.isFinished(); }));
 }
 
 } // namespace kadenzo::test

@@ -58,6 +58,9 @@ protected:
     QString top() const;
     // Pushes `page` without animation.
     void open(QWidget* page) const;
+    // Reports `names` as the connected devices and waits until the sensor
+    // model has taken the report.
+    void devices(const QStringList& names) const;
 
     QTemporaryDir folder;
     glintel::NativePorts ports;

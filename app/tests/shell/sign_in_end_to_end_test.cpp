@@ -14,7 +14,7 @@
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/api/security_api_service.h"
 #include "services/kadenzo_interop.h"
-#include "widgets/scaled_canvas.h"
+#include "widgets/canvas/scaled_canvas.h"
 
 #include "../support/wait.h"
 #include "test_http_server.h"

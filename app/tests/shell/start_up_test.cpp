@@ -2,6 +2,7 @@
 // page, the model scopes.
 #include "shell_fixture.h"
 
+#include "app_hooks_install.h"
 #include "kadenzo_app.h"
 #include "models/provider/model_registry.h"
 #include "models/state/activity_model.h"
@@ -10,13 +11,15 @@
 #include "screens/tab_bar/tab_bar_widget.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/analytics_value_text.h"
+#include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/database/sql_connection.h"
+#include "services/storage/memory_credential_store.h"
 #include "services/storage/preferences.h"
-#include "utils/model_scope.h"
-#include "widgets/kadenzo_button.h"
+#include "utils/context/model_scope.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/scaled_canvas.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -254,6 +257,40 @@ TEST_F(StartUpTest, AWriteQueuedJustBeforeQuitIsInTheFile)
     SqlConnection check;
     check.open(path.toStdString());
     EXPECT_EQ(check.query("SELECT name FROM sqlite_master WHERE name = 'quit_marker'").size(), 1u);
+}
+
+// After the app's full installation only the hooks that no subsystem builds
+// yet keep their stand-ins; an installation left out shows in the list. When
+// the start goes every hook is a stand-in again.
+TEST_F(StartUpTest, TheFullHookInstallationLeavesOnlyTheUnbuiltStandIns)
+{
+    AppStartEnvironment environment;
+    environment.databaseFolder = folder.filePath(QStringLiteral("databases"));
+    environment.preferencesPath = folder.filePath(QStringLiteral("config/prefs.ini"));
+    environment.credentials = std::make_unique<MemoryCredentialStore>();
+    auto starting = std::make_unique<AppStart>(std::move(environment));
+    installAppHooks(*starting);
+
+    QStringList names;
+    QStringList standIns;
+    for (const AppHookState& state : appHooks().states())
+    {
+        names << state.name;
+        if (!state.installed)
+        {
+            standIns << state.name;
+        }
+    }
+    EXPECT_EQ(standIns.join(QStringLiteral(", ")).toStdString(),
+              "showTutorialCreateAccount, createProfileScreen");
+    EXPECT_EQ(names.removeDuplicates(), 0);
+
+    delete starting->canvas();
+    starting.reset();
+    for (const AppHookState& state : appHooks().states())
+    {
+        EXPECT_FALSE(state.installed) << state.name.toStdString();
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
 #include "models/provider/model_registry.h"
+#include "models/state/course_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/onboarding_model.h"
 #include "models/state/tab_bar_model.h"
@@ -17,10 +18,12 @@
 #include "services/app_hooks.h"
 #include "services/kadenzo_interop.h"
 #include "services/shell/device_timer.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/scaled_canvas.h"
 
 #include "glintel/method_channel.h"
+#include "support/course_answers.h"
+#include "test_http_server.h"
 
 #include <QPointer>
 #include <QTest>
@@ -92,7 +95,7 @@ TEST_F(TabShellTest, OnlyTheSelectedTabsScreenExists)
 TEST_F(TabShellTest, TheHomeTabShowsTheKitChoiceScreenTheModuleBuilds)
 {
     ModelRegistry* registry = nullptr;
-    appHooks().DrumKitGridScreen = [&registry](ModelRegistry& models, QWidget* parent) -> QWidget*
+    appHooks().createDrumKitGridScreen = [&registry](ModelRegistry& models, QWidget* parent) -> QWidget*
     {
         registry = &models;
         auto* screen = new QWidget(parent);
@@ -184,25 +187,28 @@ TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
 {
     QStringList calls;
     int reads = 0;
-    // The app's start installs its own course hooks; these replace them.
+    // The fixture installs the start's course hooks; these replace them.
     beforeRun = [&calls, &reads](AppStart&)
     {
         appHooks().loadMetalCourse = [&calls]
         {
             calls << QStringLiteral("loadMetalCourse");
-            return QtFuture::makeReadyFuture(QVariant(31));
+            Course metal;
+            metal.id = 31;
+            return QtFuture::makeReadyFuture(metal);
         };
-        appHooks().getChapters = [&calls, &reads](const QVariant&)
+        appHooks().getChapters = [&calls, &reads](const Course& course)
         {
-            calls << QStringLiteral("getChapters");
-            return QtFuture::makeReadyFuture(++reads == 1 ? QVariantList() : QVariantList{1, 2});
+            calls << QStringLiteral("getChapters %1").arg(course.id);
+            return QtFuture::makeReadyFuture(++reads == 1 ? QList<Chapter>()
+                                                          : QList<Chapter>{Chapter(), Chapter()});
         };
-        appHooks().getCourse = [&calls](const QVariant&)
+        appHooks().getCourse = [&calls](const Course& course)
         {
-            calls << QStringLiteral("getCourse");
+            calls << QStringLiteral("getCourse %1").arg(course.id);
             return QtFuture::makeReadyFuture();
         };
-        appHooks().updateChapters = [&calls](const QVariantList& chapters)
+        appHooks().updateChapters = [&calls](const QList<Chapter>& chapters)
         { calls << QStringLiteral("updateChapters %1").arg(chapters.size()); };
     };
     start();
@@ -214,9 +220,64 @@ TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
         [root] { return root->currentPage()->objectName() == QStringLiteral("CourseDetailScreen"); }));
     EXPECT_EQ(root->routeCount(), 2);
     EXPECT_EQ(tabs()->selectedIndex(), 1);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("loadMetalCourse"), QStringLiteral("getChapters"),
-                                  QStringLiteral("getCourse"), QStringLiteral("getChapters"),
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("loadMetalCourse"), QStringLiteral("getChapters 31"),
+                                  QStringLiteral("getCourse 31"), QStringLiteral("getChapters 31"),
                                   QStringLiteral("updateChapters 2")}));
+}
+
+// The link with the start's own hooks against a loopback server that lists
+// course 25 without its chapters: the course is fetched and stored, and its
+// chapters reach the course model before the course screen shows. Without
+// course 25 the link ends on the selected tab.
+TEST_F(TabShellTest, TheMetalCourseLinkOpensTheServersCourseWithItsChapters)
+{
+    TestHttpServer server;
+    const QByteArray previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
+    qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
+    const auto answerWith = [](const nlohmann::json& value)
+    {
+        TestHttpServer::Response response;
+        response.body = QByteArray::fromStdString(value.dump());
+        return response;
+    };
+    nlohmann::json metal = courseAnswer();
+    metal["id"] = 25;
+    nlohmann::json withChapters = metal;
+    nlohmann::json second = chapterAnswer(nlohmann::json::array());
+    second["id"] = 18;
+    second["level"] = 2;
+    withChapters["chapters"] = nlohmann::json::array({chapterAnswer(nlohmann::json::array()), second});
+    server.Route("/courses", answerWith(nlohmann::json::array({courseAnswer()})));
+    server.Route("/courses/25", answerWith(withChapters));
+    server.Route("/tooltips", answerWith(nlohmann::json::array()));
+    start();
+    qputenv("KADENZO_API_BASE_URL", previousBaseUrl);
+    Navigator* root = app->app()->navigator();
+    const auto courseShown = [root]
+    { return root->currentPage()->objectName() == QStringLiteral("CourseDetailScreen"); };
+
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&captureMessage);
+    sendLink(QStringLiteral("kadenzo://courses/metal"));
+    const bool failed = waitFor(
+        [] { return g_messages.join(QLatin1Char('\n')).contains(QStringLiteral("could not be opened")); });
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(tabs()->selectedIndex(), 1);
+    EXPECT_FALSE(courseShown());
+    EXPECT_TRUE(server.RequestsFor("/courses/25").isEmpty());
+
+    server.Route("/courses", answerWith(nlohmann::json::array({courseAnswer(), metal})));
+    tabs()->changeSelectedTabBar(0);
+    sendLink(QStringLiteral("kadenzo://courses/metal"));
+    ASSERT_TRUE(waitFor(courseShown));
+    EXPECT_EQ(tabs()->selectedIndex(), 1);
+    EXPECT_EQ(server.RequestsFor("/courses/25").size(), 1);
+    const QList<std::shared_ptr<Chapter>>& chapters = app->models().get<CourseModel>()->chapters();
+    ASSERT_EQ(chapters.size(), 2);
+    EXPECT_EQ(chapters[0]->id, 17);
+    EXPECT_EQ(chapters[1]->id, 18);
+    EXPECT_EQ(chapters[0]->courseId, 25);
 }
 
 TEST_F(TabShellTest, MinimisingEndsTrackingAndRestoringStartsItAgain)
@@ -265,7 +326,7 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
             events << name + QLatin1Char(' ') + values.join(QLatin1Char(','));
         });
     QStringList pages;
-    appHooks().BottomTutorialDialog = [&pages](QWidget*, const QString& page, std::function<void()> closed)
+    appHooks().showBottomTutorial = [&pages](QWidget*, const QString& page, std::function<void()> closed)
     {
         pages << page;
         closed();

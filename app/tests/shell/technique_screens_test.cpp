@@ -1,13 +1,16 @@
-// The guide's playing-technique steps: their events and durations on the
-// guide's clock, the back actions, the help button, and the instruction
-// videos (bundled, served from the download location, unreachable).
+// The guide's playing-technique and calibration steps: their events and
+// durations on the guide's clock, the back actions, the help button, and the
+// instruction videos (bundled, served from the download location,
+// unreachable).
 #include "shell_fixture.h"
 
 #include "kadenzo_app.h"
 
 #include "models/provider/model_registry.h"
 #include "models/state/onboarding_model.h"
+#include "models/state/sensors_model.h"
 #include "screens/onboarding/avoid_hitting_screen.h"
+#include "screens/onboarding/calibrate_sensors_screen.h"
 #include "screens/onboarding/excessive_movement_screen.h"
 #include "screens/onboarding/how_to_play_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
@@ -18,13 +21,17 @@
 #include "support/manual_clock.h"
 #include "test_http_server.h"
 #include "url_recorder.h"
-#include "widgets/kadenzo_button.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/buttons/pressable_text.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/scaled_canvas.h"
+#include "widgets/page/styled_label.h"
 
 #include <QFile>
 #include <QMediaPlayer>
 #include <QTest>
+
+#include <nlohmann/json.hpp>
 
 namespace kadenzo::test
 {
@@ -62,6 +69,36 @@ protected:
     }
     OnboardingVideoView* video() { return navigator()->currentPage()->findChild<OnboardingVideoView*>(); }
 
+    // Waits up to 15 s for more than `frames` frames of the clip, moving the
+    // guide's clock along with the wait, so that the view restarts a start
+    // that shows no picture as it does in the app. Returns the milliseconds
+    // the clock moved.
+    int waitForFrames(OnboardingVideoView* clip, int frames)
+    {
+        int moved = 0;
+        while (moved < 15000 &&
+               !QTest::qWaitFor([clip, frames] { return clip->framesShown() > frames; }, 100))
+        {
+            clock.advance(100);
+            moved += 100;
+        }
+        EXPECT_GT(clip->framesShown(), frames);
+        return moved;
+    }
+    // The page's texts, top to bottom.
+    QStringList pageTexts()
+    {
+        QStringList texts;
+        for (StyledLabel* label : navigator()->currentPage()->findChildren<StyledLabel*>())
+        {
+            if (label->isVisibleTo(navigator()->currentPage()) && !label->text().isEmpty())
+            {
+                texts << label->text();
+            }
+        }
+        return texts;
+    }
+
     ManualClock clock;
     QStringList events;
 
@@ -97,12 +134,13 @@ TEST_F(TechniqueScreensTest, ContinueReportsWholeSecondsFromTheScreensOwnStart)
     EXPECT_EQ(events.last(), QStringLiteral("ob_turn_on_screen_presented"));
     OnboardingVideoView* clip = video();
     ASSERT_NE(clip, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([clip] { return clip->framesShown() > 12; }, 15000));
+    const int waited = waitForFrames(clip, 12);
     screenshot(QStringLiteral("onboarding_excessive_movement"));
     clock.advance(7000);
     pressContinue();
     ASSERT_TRUE(moveTo("DrumKitExplanationScreen"));
-    EXPECT_TRUE(events.contains(QStringLiteral("ob_excessive_movement_continue_tapped duration=7")));
+    EXPECT_TRUE(events.contains(
+        QStringLiteral("ob_excessive_movement_continue_tapped duration=%1").arg((waited + 7000) / 1000)));
 }
 
 TEST_F(TechniqueScreensTest, TheBackRequestRunsEachScreensBackAction)
@@ -119,6 +157,9 @@ TEST_F(TechniqueScreensTest, TheBackRequestRunsEachScreensBackAction)
          "CalibrateSensorsScreen"},
         {[this] { return new AvoidHittingScreen(models()); }, "ob_avoid_hitting_back_tapped",
          "HowToPlayScreen"},
+        // Never popped: replaced by the headphones page.
+        {[this] { return new CalibrateSensorsScreen(models()); }, "ob_calibrate_sensors_back_tapped",
+         "HeadphonesScreen"},
         // Pushed over the avoid-hitting step: back closes it.
         {[this] { return new ExcessiveMovementScreen(models()); }, "ob_excessive_movement_back_tapped",
          "AvoidHittingScreen"},
@@ -140,6 +181,107 @@ TEST_F(TechniqueScreensTest, TheBackRequestRunsEachScreensBackAction)
             EXPECT_EQ(navigator()->routeCount(), routes);
             navigator()->pop();
         }
+    }
+}
+
+TEST_F(TechniqueScreensTest, TheFirstCalibrationPageAsksForTheSticksButtonOnlyWithASecondGenerationSensor)
+{
+    const QString sticks = QStringLiteral("Press the button on the sticks to calibrate all the sensors.");
+    const QString feet = QStringLiteral("Press the button on your foot sensors once.");
+    struct Case
+    {
+        QStringList devices;
+        QString sentence;
+    };
+    for (const Case& c : {Case{{QStringLiteral("VX1 A"), QStringLiteral("VX1 B")}, feet},
+                          Case{{QStringLiteral("VX1 A"), QStringLiteral("VX2:AB12")}, sticks}})
+    {
+        devices(c.devices);
+        open(new CalibrateSensorsScreen1(models()));
+        const QStringList texts = pageTexts();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Press the Buttons to Calibrate your Sensors")));
+        EXPECT_TRUE(texts.contains(
+            QStringLiteral("Place the sticks directly in front of you with the buttons facing up. ") +
+            c.sentence))
+            << texts.join(QLatin1Char('|')).toStdString();
+        // Read when built: a later change of the devices leaves the page as it is.
+        devices({});
+        EXPECT_EQ(pageTexts(), texts);
+        navigator()->popToFirst();
+    }
+}
+
+TEST_F(TechniqueScreensTest, TheCalibrationPagesReportTheirStayAndLeadOn)
+{
+    struct Case
+    {
+        std::function<QWidget*()> screen;
+        const char* next;
+    };
+    const Case cases[] = {
+        {[this] { return new CalibrateSensorsScreen1(models()); }, "HeadphonesScreen"},
+        {[this] { return new CalibrateSensorsScreen(models()); }, "HowToPlayScreen"},
+    };
+    for (const Case& c : cases)
+    {
+        events.clear();
+        open(c.screen());
+        EXPECT_EQ(events, QStringList{QStringLiteral("ob_calibrate_screen_presented")});
+        clock.advance(95700);
+        pressContinue();
+        ASSERT_TRUE(moveTo(c.next)) << c.next;
+        EXPECT_EQ(events.value(1), QStringLiteral("ob_calibrate_continue_tapped duration=95")) << c.next;
+        navigator()->popToFirst();
+    }
+
+    // The first page's second button goes back to the connect page, unreported;
+    // a back request is refused.
+    open(new CalibrateSensorsScreen1(models()));
+    const int routes = navigator()->routeCount();
+    QTest::keyClick(app->app(), Qt::Key_Escape);
+    flushEvents();
+    EXPECT_EQ(top(), QStringLiteral("CalibrateSensorsScreen1"));
+    EXPECT_EQ(navigator()->routeCount(), routes);
+    events.clear();
+    auto* second = navigator()->currentPage()->findChild<PressableText*>(QStringLiteral("textButton"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text(), QStringLiteral("Back to Connect Devices"));
+    QTest::mouseClick(second, Qt::LeftButton, {}, second->rect().center());
+    ASSERT_TRUE(moveTo("ConnectDeviceScreen"));
+    EXPECT_EQ(navigator()->routeCount(), routes);
+    EXPECT_FALSE(events.join(QLatin1Char('|')).contains(QStringLiteral("calibrate")))
+        << events.join(QLatin1Char('|')).toStdString();
+
+    // The second page's block has an empty text button.
+    open(new CalibrateSensorsScreen(models()));
+    auto* none = navigator()->currentPage()->findChild<PressableText*>(QStringLiteral("textButton"));
+    EXPECT_TRUE(!none || none->text().isEmpty());
+}
+
+TEST_F(TechniqueScreensTest, TheCalibrationClipsPlayInALoop)
+{
+    devices({QStringLiteral("VX2:AB12")});
+    struct Case
+    {
+        std::function<QWidget*()> screen;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {[this] { return new CalibrateSensorsScreen1(models()); }, "onboarding_calibrate_sensors_1"},
+        {[this] { return new CalibrateSensorsScreen(models()); }, "onboarding_calibrate_sensors"},
+    };
+    for (const Case& c : cases)
+    {
+        open(c.screen());
+        OnboardingVideoView* view = video();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->framesShown() > 3; }, 15000)) << c.picture;
+        EXPECT_EQ(view->player()->playbackState(), QMediaPlayer::PlayingState);
+        EXPECT_EQ(view->player()->loops(), QMediaPlayer::Infinite);
+        const QImage frame = view->grab().toImage();
+        EXPECT_GT(qGray(frame.pixel(frame.width() / 2, frame.height() / 4)), 128) << c.picture;
+        screenshot(QLatin1String(c.picture));
+        navigator()->popToFirst();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "models/state/appearance_model.h"
 #include "models/state/audio_model.h"
 #include "models/state/cache_model.h"
+#include "models/state/course_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/follow_model.h"
 #include "models/state/language_model.h"
@@ -88,6 +89,23 @@ TEST_F(ProvidersTest, AScopeSeesItsOwnAndTheOuterModelsButNotTheOtherWayRound)
     EXPECT_EQ(registry.get<ActivityModel>(), nullptr);
     registry.setRootUiExists(true);
     EXPECT_NE(scope.find<TabBarModel>(), nullptr);
+}
+
+TEST_F(ProvidersTest, TheProvidedCourseModelKeepsTheSheetMusicSwitchAcrossARestart)
+{
+    ProviderHelper::createProviders(registry, preferences);
+    CourseModel* courses = registry.get<CourseModel>();
+    ASSERT_NE(courses, nullptr);
+    ASSERT_TRUE(test::flushEvents());
+    courses->toggleSheetMusic();
+    EXPECT_TRUE(courses->sheetMusicEnabled());
+
+    Preferences reopened(folder.filePath(QStringLiteral("prefs.ini")));
+    ModelRegistry restarted;
+    ProviderHelper::createProviders(restarted, reopened);
+    CourseModel* again = restarted.get<CourseModel>();
+    ASSERT_TRUE(test::flushEvents());
+    EXPECT_TRUE(again->sheetMusicEnabled());
 }
 
 TEST_F(ProvidersTest, OnboardingFollowsTheStoredFlagsAndItsEndIsStored)

@@ -2,8 +2,8 @@
 #include "app_localizations.h"
 #include "services/shell/connectivity_watch.h"
 #include "services/shell/deep_link.h"
-#include "utils/app_locale.h"
-#include "utils/localization_utils.h"
+#include "utils/text/app_locale.h"
+#include "utils/text/localization_utils.h"
 
 #include <QNetworkInformation>
 

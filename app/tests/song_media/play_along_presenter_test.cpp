@@ -3,6 +3,7 @@
 // stream back as the library would.
 #include "song_media_fixture.h"
 
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "models/state/audio_model.h"
@@ -21,7 +22,6 @@
 #include "services/async_helpers.h"
 #include "support/test_songs.h"
 #include "utils/images/image_loader.h"
-#include "utils/navigation/play_along_presenter.h"
 
 namespace kadenzo::test
 {

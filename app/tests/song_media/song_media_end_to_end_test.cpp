@@ -3,6 +3,7 @@
 #include "jack_server.h"
 #include "song_media_fixture.h"
 
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "models/state/audio_model.h"
@@ -18,7 +19,6 @@
 #include "models/state/user_model.h"
 #include "support/test_songs.h"
 #include "utils/images/image_loader.h"
-#include "utils/navigation/play_along_presenter.h"
 
 namespace kadenzo::test
 {

@@ -7,7 +7,7 @@
 #include "utils/painters/summary_text.h"
 #include "utils/painters/summary_timing_graph_painter.h"
 #include "utils/painters/top_scrubber_painter.h"
-#include "utils/summary_format.h"
+#include "utils/text/summary_format.h"
 
 #include <QPainter>
 

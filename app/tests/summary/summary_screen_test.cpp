@@ -12,9 +12,9 @@
 #include "summary_test_support.h"
 #include "support/file_open_watch.h"
 #include "support/manual_clock.h"
-#include "utils/app_context.h"
+#include "utils/context/app_context.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
-#include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/scrubber/big_scrubber_widget.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
@@ -58,7 +58,7 @@ protected:
         QFuture<void> loading = registry.get<AnimatedImageModel>()->loadAnimatedModels(QString());
         EXPECT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 20000));
         resetAppHooks();
-        appHooks().TutorialDialogs =
+        appHooks().showSummaryTourPopover =
             [this](QWidget*, const QString& popover, double y, std::function<void()> closed)
         {
             popovers.append({popover, y});
@@ -267,7 +267,7 @@ TEST_F(SummaryScreenTest, GuestOnAFreeCourse)
 
     // Cancelling the account screen keeps the summary.
     auto* account = new QLabel(QStringLiteral("Create account"));
-    appHooks().CreateAccountScreen = [account]() -> QWidget* { return account; };
+    appHooks().createAccountScreen = [account]() -> QWidget* { return account; };
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.currentPage() == account; }));
     // The post would start in the closed callback, within pop().
@@ -288,7 +288,7 @@ TEST_F(SummaryScreenTest, AGuestWhoSignsUpPostsTheResultAndLeaves)
     summary.course.isFree = 1;
     auto* screen = open(summary);
     auto* account = new QLabel(QStringLiteral("Create account"));
-    appHooks().CreateAccountScreen = [account]() -> QWidget* { return account; };
+    appHooks().createAccountScreen = [account]() -> QWidget* { return account; };
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.currentPage() == account; }));
     signIn(true);

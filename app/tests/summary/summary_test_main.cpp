@@ -1,7 +1,7 @@
 #include "services/localization/text_lookup.h"
-#include "utils/app_context.h"
-#include "utils/app_fonts.h"
+#include "utils/context/app_context.h"
 #include "utils/images/image_loader.h"
+#include "utils/styles/app_fonts.h"
 
 #include <QApplication>
 #include <QFile>

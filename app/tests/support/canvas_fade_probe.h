@@ -4,7 +4,7 @@
 // is drawn where, and as large as, it is drawn at rest. For screen tests
 // (QtWidgets, offscreen).
 
-#include "widgets/scaled_canvas.h"
+#include "widgets/canvas/scaled_canvas.h"
 
 #include <QCoreApplication>
 #include <QDir>

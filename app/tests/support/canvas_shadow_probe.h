@@ -6,7 +6,7 @@
 // tests (QtWidgets, offscreen).
 
 #include "support/canvas_fade_probe.h"
-#include "widgets/scaled_canvas.h"
+#include "widgets/canvas/scaled_canvas.h"
 
 #include <QImage>
 #include <QRectF>

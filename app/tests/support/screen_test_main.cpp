@@ -2,8 +2,8 @@
 // application on the app's drawn assets and fonts, in US English. The test
 // program is registered with ASSETS (KADENZO_TEST_ASSET_DIR).
 
-#include "utils/app_context.h"
-#include "utils/app_fonts.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/app_fonts.h"
 
 #include <QApplication>
 

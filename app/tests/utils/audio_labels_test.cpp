@@ -1,8 +1,8 @@
 // The texts and value mappings of the audio and volume settings.
-#include "utils/audio_settings_labels.h"
-#include "utils/percent_format.h"
-#include "utils/step_slider_value.h"
-#include "utils/volume_strip_values.h"
+#include "utils/geometry/step_slider_value.h"
+#include "utils/geometry/volume_strip_values.h"
+#include "utils/text/audio_settings_labels.h"
+#include "utils/text/percent_format.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
 #include "support/manual_clock.h"
-#include "utils/audio_settings_labels.h"
+#include "utils/text/audio_settings_labels.h"
 #include "widget_test_support.h"
-#include "widgets/audio_setting_option.h"
-#include "widgets/audio_settings_title.h"
-#include "widgets/kadenzo_slider.h"
-#include "widgets/tabular_figures_label.h"
+#include "widgets/audio_settings/audio_setting_option.h"
+#include "widgets/audio_settings/audio_settings_title.h"
+#include "widgets/inputs/kadenzo_slider.h"
+#include "widgets/page/tabular_figures_label.h"
 
 #include <QHBoxLayout>
 #include <QTemporaryDir>

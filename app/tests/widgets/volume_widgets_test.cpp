@@ -6,14 +6,14 @@
 #include "services/storage/preferences.h"
 #include "support/manual_clock.h"
 #include "widget_test_support.h"
-#include "widgets/audio_setting_image.h"
-#include "widgets/image_button.h"
-#include "widgets/kadenzo_picker.h"
-#include "widgets/kadenzo_slider.h"
-#include "widgets/kadenzo_step_slider.h"
-#include "widgets/volume_row_widget.h"
-#include "widgets/volume_settings_popup.h"
-#include "widgets/volume_settings_widget.h"
+#include "widgets/audio_settings/audio_setting_image.h"
+#include "widgets/audio_settings/volume_row_widget.h"
+#include "widgets/audio_settings/volume_settings_popup.h"
+#include "widgets/audio_settings/volume_settings_widget.h"
+#include "widgets/buttons/image_button.h"
+#include "widgets/inputs/kadenzo_picker.h"
+#include "widgets/inputs/kadenzo_slider.h"
+#include "widgets/inputs/kadenzo_step_slider.h"
 
 #include <QDir>
 #include <QGridLayout>

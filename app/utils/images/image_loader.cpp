@@ -1,9 +1,11 @@
 #include "utils/images/image_loader.h"
 
+#include "services/async_helpers.h"
+
+#include "utils/images/asset_image_service.h"
 #include "utils/images/scale_folder.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace kadenzo
 {
@@ -16,10 +18,16 @@ QString& assetsFolder()
     return folder;
 }
 
-std::optional<QImage>& drumHeadSlot()
+// The drum-head asset last loaded; its image is kept by the service.
+std::optional<AssetImageService::Asset>& drumHeadSlot()
 {
-    static std::optional<QImage> image;
-    return image;
+    static std::optional<AssetImageService::Asset> asset;
+    return asset;
+}
+
+AssetImageService::Asset loaderAsset(const QString& key)
+{
+    return {ImageLoader::assetsRoot(), key, 1.0, AssetImageService::Density::exact};
 }
 
 } // namespace
@@ -49,28 +57,36 @@ QFuture<QImage> ImageLoader::loadImage(const ImageContext& context, const QStrin
                                        const QString& file)
 {
     const QString key = assetKey(context.devicePixelRatio, folder, file);
-    const QString path = assetsRoot() + QLatin1Char('/') + key;
-    return QtConcurrent::run(
-        [key, path]()
-        {
-            QImage image(path);
-            if (image.isNull())
-            {
-                throw ImageLoadError(key);
-            }
-            return image;
-        });
+    return finishedHere(AssetImageService::instance()
+                            .decode(loaderAsset(key))
+                            .then(
+                                [key](const QImage& image)
+                                {
+                                    if (image.isNull())
+                                    {
+                                        throw ImageLoadError(key);
+                                    }
+                                    return image;
+                                }));
 }
 
 QFuture<void> ImageLoader::loadDrumHeadImage(const ImageContext& context)
 {
+    const AssetImageService::Asset asset = loaderAsset(
+        assetKey(context.devicePixelRatio, QStringLiteral("courses"), QStringLiteral("drum-head-mask.png")));
     return loadImage(context, QStringLiteral("courses"), QStringLiteral("drum-head-mask.png"))
-        .then(QCoreApplication::instance(), [](const QImage& image) { drumHeadSlot() = image; });
+        .then(QCoreApplication::instance(), [asset](const QImage&) { drumHeadSlot() = asset; });
 }
 
 std::optional<QImage> ImageLoader::drumHeadImage()
 {
-    return drumHeadSlot();
+    if (!drumHeadSlot())
+    {
+        return std::nullopt;
+    }
+    // Read again should the service have let it go.
+    const QImage image = AssetImageService::instance().image(*drumHeadSlot());
+    return image.isNull() ? std::nullopt : std::optional<QImage>(image);
 }
 
 void ImageLoader::clearDrumHeadImage()

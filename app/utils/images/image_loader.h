@@ -36,7 +36,8 @@ private:
 };
 
 // Loads image assets in the display's density and decodes them off the UI
-// thread. Holds no state but the assets folder and the drum-head slot; both
+// thread, through the asset image service (which keeps them). Holds no
+// state but the assets folder and which drum-head asset was loaded; both
 // are used on the UI thread only.
 class ImageLoader
 {

@@ -9,8 +9,8 @@
 #include "screens/placeholder_screen.h"
 #include "services/shell/dialog_services.h"
 #include "services/storage/preferences.h"
-#include "utils/app_context.h"
-#include "utils/app_locale.h"
+#include "utils/context/app_context.h"
+#include "utils/text/app_locale.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 
 #include <QPointer>

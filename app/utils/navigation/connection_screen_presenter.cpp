@@ -8,8 +8,8 @@
 #include "screens/placeholder_screen.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop_sender.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
 #include "widgets/dialogs/error_dialog.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 

@@ -1,6 +1,6 @@
 #include "utils/painters/decline_painter.h"
 
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QPainter>
 

@@ -1,9 +1,8 @@
 #include "utils/painters/note_gem_sprites.h"
 
+#include "utils/images/asset_image_service.h"
 #include "utils/painters/note_highway_painter.h"
 
-#include <QCache>
-#include <QHashFunctions>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -36,8 +35,7 @@ GemSpriteSteps gemSpriteSteps(double sx, double sy)
     return {0.5, 4, 8};
 }
 
-constexpr qsizetype kCacheBytes = 32 * 1024 * 1024;
-
+// What tells one gem image from another; its bytes make the service's key.
 struct GemSpriteKey
 {
     QRgb inner;
@@ -49,33 +47,15 @@ struct GemSpriteKey
     int rowPhase;
     float scaleX;
     float scaleY;
-
-    bool operator==(const GemSpriteKey& other) const
-    {
-        return inner == other.inner && outer == other.outer && shadowAlpha == other.shadowAlpha &&
-               lane == other.lane && heightStep == other.heightStep && columnPhase == other.columnPhase &&
-               rowPhase == other.rowPhase && scaleX == other.scaleX && scaleY == other.scaleY;
-    }
 };
+static_assert(sizeof(GemSpriteKey) == 2 * sizeof(QRgb) + 5 * sizeof(int) + 2 * sizeof(float),
+              "the key's bytes are its fields, without padding");
 
-size_t qHash(const GemSpriteKey& key, size_t seed = 0)
+QByteArray serviceKey(const GemSpriteKey& key)
 {
-    return qHashMulti(seed, key.inner, key.outer, key.shadowAlpha, key.lane, key.heightStep, key.columnPhase,
-                      key.rowPhase, key.scaleX, key.scaleY);
-}
-
-// A gem image and where the gem's origin lies in it, in whole pixels left
-// of and above the quantised place.
-struct GemSprite
-{
-    QImage image;
-    QPoint origin;
-};
-
-QCache<GemSpriteKey, GemSprite>& gemSpriteCache()
-{
-    static QCache<GemSpriteKey, GemSprite> cache(kCacheBytes);
-    return cache;
+    QByteArray bytes = QByteArrayLiteral("gem:");
+    bytes.append(reinterpret_cast<const char*>(&key), sizeof key);
+    return bytes;
 }
 
 // `value` in steps of 1 / `phases`: the whole part and the step within it.
@@ -133,8 +113,11 @@ void NoteGemSprites::draw(QPainter& canvas, QPointF anchor, double depth, const 
     const auto [row, rowPhase] = quantised(place.y(), steps.rowPhases);
     const GemSpriteKey key{look.inner,  look.outer, look.shadowAlpha, look.lane, heightStep,
                            columnPhase, rowPhase,   float(sx),        float(sy)};
-    QCache<GemSpriteKey, GemSprite>& cache = gemSpriteCache();
-    GemSprite* sprite = cache.object(key);
+    // A gem image, and where the gem's origin lies in it, in whole pixels
+    // left of and above the quantised place.
+    AssetImageService& service = AssetImageService::instance();
+    const QByteArray spriteKey = serviceKey(key);
+    std::optional<AssetImageService::Picture> sprite = service.find(spriteKey);
     if (!sprite)
     {
         const double stepDepth = heightStep * steps.height / (h * sy) - 0.7;
@@ -148,21 +131,19 @@ void NoteGemSprites::draw(QPainter& canvas, QPointF anchor, double depth, const 
         const QPoint origin(int(std::ceil(-pixels.left())) + 2, int(std::ceil(-pixels.top())) + 2);
         const QSize size(origin.x() + int(std::ceil(pixels.right())) + 3,
                          origin.y() + int(std::ceil(pixels.bottom())) + 3);
-        auto made = std::make_unique<GemSprite>();
-        made->image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        made->image.fill(Qt::transparent);
-        made->origin = origin;
+        AssetImageService::Picture made;
+        made.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        made.image.fill(Qt::transparent);
+        made.origin = origin;
         {
-            QPainter p(&made->image);
+            QPainter p(&made.image);
             p.setRenderHint(QPainter::Antialiasing);
             p.translate(origin.x() + double(columnPhase) / steps.columnPhases,
                         origin.y() + double(rowPhase) / steps.rowPhases);
             p.scale(sx, sy);
             paintGem(p, stepDepth, look);
         }
-        const qsizetype cost = made->image.sizeInBytes();
-        sprite = made.get();
-        if (!cache.insert(key, made.release(), cost))
+        if (!service.insert(spriteKey, made))
         {
             canvas.save();
             canvas.translate(anchor);
@@ -170,9 +151,11 @@ void NoteGemSprites::draw(QPainter& canvas, QPointF anchor, double depth, const 
             canvas.restore();
             return;
         }
+        sprite = std::move(made);
     }
+    const QPoint origin = sprite->origin.toPoint();
     canvas.setWorldTransform(QTransform());
-    canvas.drawImage(QPoint(column - sprite->origin.x(), row - sprite->origin.y()), sprite->image);
+    canvas.drawImage(QPoint(column - origin.x(), row - origin.y()), sprite->image);
     canvas.setWorldTransform(device);
 }
 

@@ -15,8 +15,8 @@ namespace kadenzo
 // copies what earlier frames drew (a gem's edge lands within an eighth of
 // a pixel of where a direct drawing puts it). On a dense screen, two
 // device pixels a unit or more, the steps are twice as coarse: the same
-// precision in units, from a quarter of the images. The images are kept,
-// least recently used dropped first, up to 32 MB. Through any transform
+// precision in units, from a quarter of the images. The images are kept by
+// the asset image service, in its budget. Through any transform
 // beyond a plain scale the gem is drawn directly. UI thread.
 class NoteGemSprites
 {

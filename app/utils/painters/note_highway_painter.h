@@ -22,6 +22,7 @@ namespace kadenzo
 {
 
 class NoteHighwayIndex;
+class SessionHitIndex;
 
 // What one frame of the note highway shows; read only while painting.
 // The lists are the session's own, borrowed for the frame.
@@ -39,6 +40,9 @@ struct NoteHighwayPainterInputs
     const std::optional<QList<QImage>>* countInImages = nullptr;
     const std::optional<QImage>* tempoChangeIcon = nullptr;
     const QList<NoteHit>* hits = nullptr;
+    // The look-ups into `hits` that bound the frame's visit of them to the
+    // hits it can draw; without them every hit is visited.
+    const SessionHitIndex* hitIndex = nullptr;
     const QList<double>* barStartTimes = nullptr;
     QFont headlineFont;  // the theme's medium headline
     QFont displayFont;   // the theme's small display

@@ -1,7 +1,7 @@
 #include "utils/painters/popover_painter.h"
 
-#include "utils/gaussian_blur.h"
-#include "utils/theme.h"
+#include "utils/images/gaussian_blur.h"
+#include "utils/styles/theme.h"
 
 #include <QPainter>
 

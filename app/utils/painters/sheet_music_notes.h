@@ -50,6 +50,7 @@ public:
 
 private:
     struct Note;
+    class ItemDrawing;
     void drawItem(QPainter& canvas, const SheetMusicBarContext& bar, const std::vector<Note>& notes, int i,
                   BarState& state);
     void drawTuplets(QPainter& canvas, const SheetMusicBarContext& bar, const std::vector<Note>& notes,

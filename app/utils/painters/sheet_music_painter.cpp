@@ -3,7 +3,7 @@
 #include "models/state/play_along_model.h"
 #include "utils/painters/sheet_music_item_index.h"
 #include "utils/painters/sheet_music_notation.h"
-#include "utils/percent_format.h"
+#include "utils/text/percent_format.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -122,198 +122,249 @@ double doublePrecision(double value, int places)
     return std::round(value * scale) / scale;
 }
 
+namespace
+{
+
+// The notation counts four beats to a bar whatever the signature.
+constexpr double kBeatsPerBar = 4.0;
+// A little past the clock's position, so a note right at it counts as reached.
+constexpr double kPositionLead = 0.001;
+constexpr int kSteadyPlaces = 4;         // the position's places while it stands still
+constexpr int kNoBar = -2;               // the position is past every bar start
+constexpr double kLoopStartMatch = 0.01; // seconds: a bar that starts the loop
+
+// Seconds up to a time (and up to the loop marker) scaled by each
+// signature's beats per bar, with the signatures in force there.
+struct NormalisedTime
+{
+    double position = 0.0;
+    double loopStart = 0.0;
+    std::optional<TimeSignature> inForce;
+    std::optional<TimeSignature> loopSignature;
+};
+
+NormalisedTime normaliseTime(const QList<TimeSignature>& signatures, double time,
+                             const std::optional<Midi>& marker)
+{
+    NormalisedTime out;
+    for (qsizetype i = 0; i < signatures.size(); ++i)
+    {
+        const TimeSignature& signature = signatures[i];
+        const TimeSignature* next = i + 1 < signatures.size() ? &signatures[i + 1] : nullptr;
+        const double factor =
+            double(signature.denominator) / double(std::max<std::int64_t>(1, signature.numerator));
+        if (signature.time < time)
+        {
+            if (next && time >= next->time)
+            {
+                out.position += (next->time - signature.time) * factor;
+                out.inForce = *next;
+            }
+            else
+            {
+                out.position += (time - signature.time) * factor;
+                out.inForce = signature;
+            }
+        }
+        if (marker && signature.time < marker->timestamp)
+        {
+            if (next && marker->timestamp >= next->time)
+            {
+                out.loopStart += (next->time - signature.time) * factor;
+                out.loopSignature = *next;
+            }
+            else
+            {
+                out.loopStart += (marker->timestamp - signature.time) * factor;
+                out.loopSignature = signature;
+            }
+        }
+    }
+    if (marker && !out.loopSignature)
+    {
+        out.loopSignature = signatures.constFirst();
+    }
+    return out;
+}
+
+// The bar that holds `time`: the one before the first start after it.
+int barAt(const QList<double>& starts, double time)
+{
+    for (qsizetype i = 0; i < starts.size(); ++i)
+    {
+        if (r5(starts[i]) > r5(time))
+        {
+            return int(i) - 1;
+        }
+    }
+    return kNoBar;
+}
+
+// -1 at a beat's start to 1 at the next one's, in the current bar.
+void measureBeatPhase(Position& out, const QList<double>& starts, double songLength, double time)
+{
+    if (out.currentBarIndex < 0 || out.currentBarIndex >= starts.size())
+    {
+        return;
+    }
+    const double start = starts[out.currentBarIndex];
+    const double end = out.currentBarIndex + 1 < starts.size() ? starts[out.currentBarIndex + 1] : songLength;
+    const int numerator = int(out.timeSignature.numerator);
+    // Compound time counts its dotted beats.
+    const int beats = std::max(1, out.timeSignature.denominator == 8 ? numerator / 3 : numerator);
+    const double beatLength = (end - start) / beats;
+    std::vector<double> later;
+    for (int j = 0; j < beats && later.size() < 2; ++j)
+    {
+        const double beatStart = start + j * beatLength;
+        if (beatStart > time - beatLength)
+        {
+            later.push_back(beatStart);
+        }
+    }
+    if (later.size() == 1)
+    {
+        later.push_back(later.front() + beatLength);
+    }
+    if (later.size() == 2 && beatLength > 0.0)
+    {
+        out.beatPhase = 2.0 * (time - later.front()) / beatLength - 1.0;
+    }
+}
+
+// With the loop in a later column, the bar the row starts with is the one
+// that many bars before the position.
+int barBeforeLoopColumns(const QList<double>& starts, double time, int loopColumn)
+{
+    const auto barLength = [&starts](qsizetype j)
+    {
+        if (j + 1 < starts.size())
+        {
+            return starts[j + 1] - starts[j];
+        }
+        return starts.size() >= 2 ? starts.constLast() - starts[starts.size() - 2] : 0.0;
+    };
+    for (qsizetype first = 0; first < starts.size(); ++first)
+    {
+        double span = 0.0;
+        for (qsizetype j = first; j < first + loopColumn; ++j)
+        {
+            span += barLength(j);
+        }
+        if (r5(time - span) < r5(starts[first]))
+        {
+            return int(first) - 1;
+        }
+    }
+    return kNoBar;
+}
+
+// The loop's bar shows in its column: the position shifted back by the
+// time the columns before it take; returns the shifted loop start.
+std::optional<double> shiftForLoop(Position& out, const PlayAlongModel& model, const QList<double>& starts,
+                                   const NormalisedTime& normalised, double columnOffset, double time)
+{
+    const TimeSignature& loopSignature = *normalised.loopSignature;
+    columnOffset *=
+        double(loopSignature.denominator) / double(std::max<std::int64_t>(1, loopSignature.numerator));
+    out.shiftedPosition = out.position - model.secondsToBeats(columnOffset);
+    if (out.loopColumn > 0)
+    {
+        out.currentBarIndex = barBeforeLoopColumns(starts, time, out.loopColumn);
+    }
+    return normalised.loopStart - columnOffset;
+}
+
+// Past the loop's end the page rests at the loop's start.
+void restAtLoopStart(Position& out, const PlayAlongModel& model, const QList<double>& starts,
+                     const Midi& marker, double normalisedLoopStart, std::optional<double> shiftedLoopStart)
+{
+    out.pastLoopEnd = true;
+    out.position = model.secondsToBeats(normalisedLoopStart);
+    if (shiftedLoopStart)
+    {
+        out.shiftedPosition = model.secondsToBeats(*shiftedLoopStart);
+    }
+    int startBar = 0;
+    for (qsizetype i = 0; i < starts.size(); ++i)
+    {
+        if (std::abs(starts[i] - marker.timestamp) < kLoopStartMatch)
+        {
+            startBar = int(i);
+            break;
+        }
+    }
+    out.currentBarIndex = startBar - out.loopColumn;
+}
+
+int rowOf(const Position& out, const Inputs& in, int perRow)
+{
+    const double value = out.shiftedPosition.value_or(out.position);
+    int row = int(std::floor(value / kBeatsPerBar / perRow));
+    if (out.pastLoopEnd)
+    {
+        row = std::min(row, in.displayedRow);
+    }
+    return row;
+}
+
+// A change of row settles the position to fewer places first.
+void chooseTargetRow(Position& out, const Inputs& in, int perRow)
+{
+    out.targetRow = rowOf(out, in, perRow);
+    if (out.targetRow != in.displayedRow)
+    {
+        out.position = doublePrecision(out.position, kSteadyPlaces);
+        if (out.shiftedPosition)
+        {
+            out.shiftedPosition = doublePrecision(*out.shiftedPosition, kSteadyPlaces);
+        }
+        out.targetRow = rowOf(out, in, perRow);
+    }
+}
+
+} // namespace
+
 Position position(const PlayAlongModel& model, const Inputs& in)
 {
     Position out;
     const int perRow = std::max(1, in.barsPerRow);
     const QList<double>& starts = model.barTimestamps();
     const std::optional<Midi> marker = loopMarker(model);
-    const bool guided = model.isGuidedPracticeRunning();
 
-    // 2. The loop's column and the time its first columns take.
-    const int k = calculateSelectedBarIndex(model);
-    out.loopColumn = ((k % perRow) + perRow) % perRow;
-    double columnOffset = calculateColumnStartOffset(model, k, out.loopColumn, starts);
+    // The loop's column and the time its first columns take.
+    const int loopBar = calculateSelectedBarIndex(model);
+    out.loopColumn = ((loopBar % perRow) + perRow) % perRow;
+    const double columnOffset = calculateColumnStartOffset(model, loopBar, out.loopColumn, starts);
 
-    // 3. Position.
     const double source = in.countingIn ? in.songClockPosition : in.time;
-    const double u = model.beatsToSeconds(model.secondsToBeats(source) + 0.001);
-    out.songTime = u;
+    const double time = model.beatsToSeconds(model.secondsToBeats(source) + kPositionLead);
+    out.songTime = time;
 
-    // 4. Normalised time: four beats per bar for every signature.
     out.timeSignatures = removeDuplicateInitialSignatures(model.timeSignatures());
-    const QList<TimeSignature>& signatures = out.timeSignatures;
-    double normalised = 0.0;
-    double normalisedLoop = 0.0;
-    std::optional<TimeSignature> inForce;
-    std::optional<TimeSignature> loopSignature;
-    for (qsizetype i = 0; i < signatures.size(); ++i)
-    {
-        const TimeSignature& g = signatures[i];
-        const TimeSignature* next = i + 1 < signatures.size() ? &signatures[i + 1] : nullptr;
-        const double factor = double(g.denominator) / double(std::max<std::int64_t>(1, g.numerator));
-        if (g.time < u)
-        {
-            if (next && u >= next->time)
-            {
-                normalised += (next->time - g.time) * factor;
-                inForce = *next;
-            }
-            else
-            {
-                normalised += (u - g.time) * factor;
-                inForce = g;
-            }
-        }
-        if (marker && g.time < marker->timestamp)
-        {
-            if (next && marker->timestamp >= next->time)
-            {
-                normalisedLoop += (next->time - g.time) * factor;
-                loopSignature = *next;
-            }
-            else
-            {
-                normalisedLoop += (marker->timestamp - g.time) * factor;
-                loopSignature = g;
-            }
-        }
-    }
-    out.timeSignature = inForce.value_or(signatures.constFirst());
-    if (marker && !loopSignature)
-    {
-        loopSignature = signatures.constFirst();
-    }
-    out.position = model.secondsToBeats(normalised);
+    const NormalisedTime normalised = normaliseTime(out.timeSignatures, time, marker);
+    out.timeSignature = normalised.inForce.value_or(out.timeSignatures.constFirst());
+    out.position = model.secondsToBeats(normalised.position);
 
-    // 5. Current bar.
-    const auto firstStartAfter = [&starts](double time) -> int
-    {
-        for (qsizetype i = 0; i < starts.size(); ++i)
-        {
-            if (r5(starts[i]) > r5(time))
-            {
-                return int(i);
-            }
-        }
-        return -1;
-    };
-    const int after = firstStartAfter(u);
-    out.currentBarIndex = after < 0 ? -2 : after - 1;
-
-    // 6. Beat phase.
-    if (out.currentBarIndex >= 0 && out.currentBarIndex < starts.size())
-    {
-        const double start = starts[out.currentBarIndex];
-        const double end =
-            out.currentBarIndex + 1 < starts.size() ? starts[out.currentBarIndex + 1] : in.songLength;
-        const int n = int(out.timeSignature.numerator);
-        const int beats = std::max(1, out.timeSignature.denominator == 8 ? n / 3 : n);
-        const double e = (end - start) / beats;
-        std::vector<double> later;
-        for (int j = 0; j < beats && later.size() < 2; ++j)
-        {
-            const double beatStart = start + j * e;
-            if (beatStart > u - e)
-            {
-                later.push_back(beatStart);
-            }
-        }
-        if (later.size() == 1)
-        {
-            later.push_back(later.front() + e);
-        }
-        if (later.size() == 2 && e > 0.0)
-        {
-            out.beatPhase = 2.0 * (u - later.front()) / e - 1.0;
-        }
-    }
-
-    // 7. Paused or counting in.
+    out.currentBarIndex = barAt(starts, time);
+    measureBeatPhase(out, starts, in.songLength, time);
     if (in.paused || in.countingIn)
     {
-        out.position = doublePrecision(out.position, 4);
+        out.position = doublePrecision(out.position, kSteadyPlaces);
     }
 
-    // 8. Loop shift.
     std::optional<double> shiftedLoopStart;
-    if (marker && loopSignature)
+    if (marker && normalised.loopSignature)
     {
-        columnOffset *=
-            double(loopSignature->denominator) / double(std::max<std::int64_t>(1, loopSignature->numerator));
-        out.shiftedPosition = out.position - model.secondsToBeats(columnOffset);
-        shiftedLoopStart = normalisedLoop - columnOffset;
-        if (out.loopColumn > 0)
-        {
-            const auto barLength = [&starts](qsizetype j)
-            {
-                if (j + 1 < starts.size())
-                {
-                    return starts[j + 1] - starts[j];
-                }
-                return starts.size() >= 2 ? starts.constLast() - starts[starts.size() - 2] : 0.0;
-            };
-            int found = -1;
-            for (qsizetype a = 0; a < starts.size(); ++a)
-            {
-                double span = 0.0;
-                for (qsizetype j = a; j < a + out.loopColumn; ++j)
-                {
-                    span += barLength(j);
-                }
-                if (r5(u - span) < r5(starts[a]))
-                {
-                    found = int(a);
-                    break;
-                }
-            }
-            out.currentBarIndex = found < 0 ? -2 : found - 1;
-        }
+        shiftedLoopStart = shiftForLoop(out, model, starts, normalised, columnOffset, time);
     }
-
-    // 9. Past the loop's end the page rests at the loop's start.
-    if (guided && marker &&
-        model.secondsToBeats(u) > model.secondsToBeats(marker->timestamp + marker->duration) - 0.001)
+    if (model.isGuidedPracticeRunning() && marker &&
+        model.secondsToBeats(time) >
+            model.secondsToBeats(marker->timestamp + marker->duration) - kPositionLead)
     {
-        out.pastLoopEnd = true;
-        out.position = model.secondsToBeats(normalisedLoop);
-        if (shiftedLoopStart)
-        {
-            out.shiftedPosition = model.secondsToBeats(*shiftedLoopStart);
-        }
-        int startBar = 0;
-        for (qsizetype i = 0; i < starts.size(); ++i)
-        {
-            if (std::abs(starts[i] - marker->timestamp) < 0.01)
-            {
-                startBar = int(i);
-                break;
-            }
-        }
-        out.currentBarIndex = startBar - out.loopColumn;
+        restAtLoopStart(out, model, starts, *marker, normalised.loopStart, shiftedLoopStart);
     }
-
-    // 10. Target row.
-    const auto rowOf = [&]()
-    {
-        const double value = out.shiftedPosition.value_or(out.position);
-        int row = int(std::floor(value / 4.0 / perRow));
-        if (out.pastLoopEnd)
-        {
-            row = std::min(row, in.displayedRow);
-        }
-        return row;
-    };
-    out.targetRow = rowOf();
-    if (out.targetRow != in.displayedRow)
-    {
-        out.position = doublePrecision(out.position, 4);
-        if (out.shiftedPosition)
-        {
-            out.shiftedPosition = doublePrecision(*out.shiftedPosition, 4);
-        }
-        out.targetRow = rowOf();
-    }
+    chooseTargetRow(out, in, perRow);
     return out;
 }
 

@@ -1,8 +1,8 @@
 #include "utils/painters/summary_dynamic_consistency_painter.h"
 
 #include "utils/painters/summary_text.h"
-#include "utils/percent_format.h"
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
+#include "utils/text/percent_format.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
 #include "utils/painters/summary_progress_graph_painter.h"
 
 #include "utils/painters/summary_text.h"
-#include "utils/percent_format.h"
-#include "utils/summary_format.h"
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
+#include "utils/text/percent_format.h"
+#include "utils/text/summary_format.h"
 
 #include <QDateTime>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QFont>
 #include <QFontMetricsF>

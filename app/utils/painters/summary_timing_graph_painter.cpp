@@ -1,7 +1,7 @@
 #include "utils/painters/summary_timing_graph_painter.h"
 
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

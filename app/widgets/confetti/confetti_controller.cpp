@@ -1,6 +1,6 @@
 #include "widgets/confetti/confetti_controller.h"
 
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -12,14 +12,14 @@
 #include "services/clock/timer_set.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/shell/dialog_services.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
+#include "utils/context/app_context.h"
 #include "utils/navigation/connection_screen_presenter.h"
-#include "utils/theme.h"
-#include "widgets/asset_image_view.h"
-#include "widgets/box_shadow.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/canvas/box_shadow.h"
 #include "widgets/dialogs/error_dialog.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

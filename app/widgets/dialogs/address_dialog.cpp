@@ -1,10 +1,10 @@
 #include "widgets/dialogs/address_dialog.h"
 
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/styled_label.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "widgets/dialogs/dialog_card.h"
 
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QLayout>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "widgets/dialogs/dialog_parts.h"
 
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_card.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 
@@ -53,6 +53,16 @@ std::function<void()> closeThen(QWidget* dialog, std::function<void()> action)
             run();
         }
     };
+}
+
+KadenzoButton* addClosingButton(QVBoxLayout* column, QWidget* dialog, KadenzoButtonStyle style,
+                                const QString& text, const QString& name, std::function<void()> action)
+{
+    auto* button = new KadenzoButton(style, KadenzoButtonSize::small, text, column->parentWidget());
+    button->setObjectName(name);
+    button->setOnPressed(closeThen(dialog, std::move(action)));
+    addButton(column, button);
+    return button;
 }
 
 } // namespace kadenzo::DialogParts

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/buttons/kadenzo_button_style.h"
+
 #include <QString>
 
 #include <functional>
@@ -27,6 +29,11 @@ void addButton(QVBoxLayout* column, KadenzoButton* button);
 // A button's press that closes `dialog` first and then runs `action` (when
 // set), so that the action may open something else.
 std::function<void()> closeThen(QWidget* dialog, std::function<void()> action);
+
+// Adds a small button named `name` under the column's widget whose press
+// closes `dialog` and then runs `action` (closeThen).
+KadenzoButton* addClosingButton(QVBoxLayout* column, QWidget* dialog, KadenzoButtonStyle style,
+                                const QString& text, const QString& name, std::function<void()> action);
 
 constexpr int kButtonMinimumWidth = 216;
 } // namespace DialogParts

@@ -1,16 +1,16 @@
 #include "widgets/dialogs/error_dialog.h"
 
-#include "utils/app_context.h"
-#include "utils/app_locale.h"
-#include "utils/localization_extension.h"
-#include "utils/localization_utils.h"
-#include "utils/theme.h"
-#include "widgets/asset_image_view.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "utils/text/app_locale.h"
+#include "utils/text/localization_utils.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/buttons/link_text.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/dialog_text_scroll_area.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/link_text.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/styled_label.h"
 
 #include <QDesktopServices>
 #include <QPointer>

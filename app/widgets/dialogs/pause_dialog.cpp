@@ -2,14 +2,14 @@
 
 #include "models/state/volume_model.h"
 #include "services/analytics/courses_analytics.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/model_scope.h"
-#include "utils/widget_resources.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/widget_resources.h"
+#include "widgets/audio_settings/volume_settings_widget.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
-#include "widgets/volume_settings_widget.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 

@@ -1,11 +1,11 @@
 #include "widgets/dialogs/reply_dialog.h"
 
 #include "models/state/homework_model.h"
-#include "utils/model_scope.h"
-#include "utils/theme.h"
-#include "widgets/asset_image_view.h"
+#include "utils/context/model_scope.h"
+#include "utils/styles/theme.h"
 #include "widgets/dialogs/dialog_card.h"
-#include "widgets/page_scaffold.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/page_scaffold.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

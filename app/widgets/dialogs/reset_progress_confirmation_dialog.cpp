@@ -1,9 +1,9 @@
 #include "widgets/dialogs/reset_progress_confirmation_dialog.h"
 
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 
@@ -24,17 +24,13 @@ ResetProgressConfirmationDialog::ResetProgressConfirmationDialog(std::function<v
     column->addWidget(m_title);
     column->addWidget(DialogParts::text(texts.resetProgressBody(), body));
 
-    m_reset = new KadenzoButton(KadenzoButtonStyle::primaryGreen, KadenzoButtonSize::small,
-                                texts.removeProgressButton(), body);
-    m_reset->setObjectName(QStringLiteral("resetButton"));
-    m_reset->setOnPressed(DialogParts::closeThen(this, std::move(onReset)));
-    DialogParts::addButton(column, m_reset);
+    m_reset = DialogParts::addClosingButton(column, this, KadenzoButtonStyle::primaryGreen,
+                                            texts.removeProgressButton(), QStringLiteral("resetButton"),
+                                            std::move(onReset));
 
-    m_keep = new KadenzoButton(KadenzoButtonStyle::secondaryGreen, KadenzoButtonSize::small,
-                               texts.keepProgressButton(), body);
-    m_keep->setObjectName(QStringLiteral("keepButton"));
-    m_keep->setOnPressed(DialogParts::closeThen(this, std::move(onKeep)));
-    DialogParts::addButton(column, m_keep);
+    m_keep = DialogParts::addClosingButton(column, this, KadenzoButtonStyle::secondaryGreen,
+                                           texts.keepProgressButton(), QStringLiteral("keepButton"),
+                                           std::move(onKeep));
 }
 
 bool ResetProgressConfirmationDialog::show(QWidget* context, std::function<void()> onKeep,

@@ -1,10 +1,10 @@
 #include "widgets/dialogs/reset_progress_dialog.h"
 
 #include "services/analytics/courses_analytics.h"
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 
@@ -38,11 +38,8 @@ ResetProgressDialog::ResetProgressDialog(std::function<void()> onReset, QWidget*
         });
     DialogParts::addButton(column, m_reset);
 
-    m_cancel = new KadenzoButton(KadenzoButtonStyle::secondaryGreen, KadenzoButtonSize::small,
-                                 texts.cancelTitle(), body);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setOnPressed(DialogParts::closeThen(this, {}));
-    DialogParts::addButton(column, m_cancel);
+    m_cancel = DialogParts::addClosingButton(column, this, KadenzoButtonStyle::secondaryGreen,
+                                             texts.cancelTitle(), QStringLiteral("cancelButton"), {});
 }
 
 bool ResetProgressDialog::show(QWidget* context, std::function<void()> onReset)

@@ -1,9 +1,9 @@
 #include "widgets/dialogs/save_progress_confirmation_dialog.h"
 
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 
@@ -22,17 +22,13 @@ SaveProgressConfirmationDialog::SaveProgressConfirmationDialog(std::function<voi
     column->addWidget(DialogParts::title(texts.saveProgress(), body));
     column->addWidget(DialogParts::text(texts.saveProgressPracticeBody(), body));
 
-    m_createAccount = new KadenzoButton(KadenzoButtonStyle::primaryGreen, KadenzoButtonSize::small,
-                                        texts.createAccountTitle(), body);
-    m_createAccount->setObjectName(QStringLiteral("createAccountButton"));
-    m_createAccount->setOnPressed(DialogParts::closeThen(this, std::move(onCreateAccount)));
-    DialogParts::addButton(column, m_createAccount);
+    m_createAccount = DialogParts::addClosingButton(
+        column, this, KadenzoButtonStyle::primaryGreen, texts.createAccountTitle(),
+        QStringLiteral("createAccountButton"), std::move(onCreateAccount));
 
-    m_discard = new KadenzoButton(KadenzoButtonStyle::secondaryGreen, KadenzoButtonSize::small,
-                                  texts.discardProgressTitle(), body);
-    m_discard->setObjectName(QStringLiteral("discardButton"));
-    m_discard->setOnPressed(DialogParts::closeThen(this, std::move(onDiscard)));
-    DialogParts::addButton(column, m_discard);
+    m_discard = DialogParts::addClosingButton(column, this, KadenzoButtonStyle::secondaryGreen,
+                                              texts.discardProgressTitle(), QStringLiteral("discardButton"),
+                                              std::move(onDiscard));
 }
 
 bool SaveProgressConfirmationDialog::show(QWidget* context, std::function<void()> onCreateAccount,

@@ -2,12 +2,12 @@
 
 #include "models/state/playback_model.h"
 #include "services/analytics/courses_analytics.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/model_scope.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 

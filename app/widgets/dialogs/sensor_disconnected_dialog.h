@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/state/playback_model.h"
+#include "widgets/buttons/kadenzo_button_style.h"
 #include "widgets/dialogs/delayed_dialog_action.h"
 #include "widgets/dialogs/dialog_card.h"
-#include "widgets/kadenzo_button_style.h"
 
 #include <QPointer>
 

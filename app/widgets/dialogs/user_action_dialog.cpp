@@ -1,10 +1,10 @@
 #include "widgets/dialogs/user_action_dialog.h"
 
-#include "utils/localization_extension.h"
-#include "widgets/asset_image_view.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
-#include "widgets/kadenzo_button.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/styled_label.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -1,9 +1,9 @@
 #include "widgets/dialogs/wait_box.h"
 
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 #include "widgets/dialogs/dialog_card.h"
-#include "widgets/kadenzo_progress_indicator.h"
-#include "widgets/styled_label.h"
+#include "widgets/feedback/kadenzo_progress_indicator.h"
+#include "widgets/page/styled_label.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

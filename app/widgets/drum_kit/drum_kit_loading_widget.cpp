@@ -118,7 +118,16 @@ void DrumKitLoadingWidget::refresh()
         m_fadeAnimation->setEndValue(target);
         m_fadeAnimation->start();
     }
-    update();
+    // Only the ring is this view's own; the kit and the pads repaint
+    // themselves.
+    const bool ring = m_drumKit && m_drumKit->selection() == DrumKitSelection::loading;
+    const double progress = ring ? m_drumKit->progress() : 0.0;
+    if (ring != m_ringShown || progress != m_ringProgress)
+    {
+        m_ringShown = ring;
+        m_ringProgress = progress;
+        update();
+    }
 }
 
 void DrumKitLoadingWidget::paintEvent(QPaintEvent*)

@@ -56,6 +56,9 @@ private:
     FingerDrumPadDesktop* m_pads = nullptr;
     QPropertyAnimation* m_fadeAnimation = nullptr;
     double m_targetOpacity = 1.0;
+    // The ring as last drawn.
+    bool m_ringShown = false;
+    double m_ringProgress = 0.0;
 };
 
 } // namespace kadenzo

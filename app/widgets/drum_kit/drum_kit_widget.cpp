@@ -6,13 +6,17 @@
 #include "models/state/hover_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/sensors_model.h"
+#include "services/clock/frame_ticker.h"
 #include "services/kadenzo_interop_sender.h"
-#include "utils/app_context.h"
+#include "utils/context/app_context.h"
+#include "utils/images/asset_image_service.h"
 #include "widgets/drum_kit/stick_animation_widget.h"
 
 #include <QDebug>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -23,25 +27,11 @@ namespace kadenzo
 namespace
 {
 const char* const kSubSounds[] = {"Rimshot", "HiHat_Pedal", "HiHat_Open", "HiHat_Semi_Open", "Ride_Bell"};
-constexpr double kRiseMs = 25.0;  // the full range up
-constexpr double kFallMs = 100.0; // and down
 
 bool isSubSound(const QString& imageFile)
 {
     return std::any_of(std::begin(kSubSounds), std::end(kSubSounds),
                        [&imageFile](const char* name) { return imageFile.contains(QLatin1String(name)); });
-}
-
-double velocityOf(const Note& note)
-{
-    return note.velocity.value_or(90.0);
-}
-
-// The cache of decoded images, by path; shared by every kit view.
-QHash<QString, QImage>& imageCache()
-{
-    static QHash<QString, QImage> cache;
-    return cache;
 }
 } // namespace
 
@@ -51,7 +41,9 @@ DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, QWidget* paren
 }
 
 DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, Options options, QWidget* parent)
-    : QWidget(parent), m_models(models), m_scale(scale), m_options(std::move(options))
+    : QWidget(parent), m_models(models), m_scale(scale), m_options(std::move(options)),
+      m_ownTicker(m_options.ticker ? nullptr : createAnimationFrameTicker()),
+      m_ticker(m_options.ticker ? m_options.ticker : m_ownTicker.get())
 {
     setObjectName(QStringLiteral("drumKitWidget"));
     // As high as the kit; as wide as the kit where there is room, else cut.
@@ -79,9 +71,7 @@ DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, Options option
     {
         connect(m_hover, &StateModel::changed, this, &DrumKitWidget::hoverChanged);
     }
-    m_animation.setInterval(8);
-    m_animation.setTimerType(Qt::PreciseTimer);
-    connect(&m_animation, &QTimer::timeout, this, &DrumKitWidget::tick);
+    connect(m_ticker, &FrameTicker::frame, this, &DrumKitWidget::tick);
     rebuild();
 }
 
@@ -120,12 +110,14 @@ void DrumKitWidget::showEvent(QShowEvent* event)
 void DrumKitWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    dropSprites();
     layStickAnimations();
 }
 
 void DrumKitWidget::setColoredItemTypes(std::vector<ColoredDrumKitItemType> types)
 {
     m_options.coloredItemTypes = std::move(types);
+    dropSprites();
     layStickAnimations();
     update();
 }
@@ -229,21 +221,13 @@ QString DrumKitWidget::imagePath(const DrumKitItem& item) const
 
 QImage DrumKitWidget::loadImage(const QString& path)
 {
-    auto cached = imageCache().constFind(path);
-    if (cached != imageCache().constEnd())
-    {
-        return *cached;
-    }
-    QImage image(appContext().assetsPath + QLatin1Char('/') + path);
+    const QImage image = AssetImageService::instance().image({appContext().assetsPath, path, 1.0,
+                                                              AssetImageService::Density::exact,
+                                                              QImage::Format_ARGB32_Premultiplied});
     if (image.isNull())
     {
         qDebug().noquote() << "The kit piece image" << path << "could not be loaded";
     }
-    else
-    {
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    imageCache().insert(path, image);
     return image;
 }
 
@@ -279,6 +263,7 @@ void DrumKitWidget::rebuild()
         }
     }
     m_pieces = std::move(pieces);
+    dropSprites();
     layStickAnimations();
     // The pieces can be touched once their base images are decoded, one
     // turn later.
@@ -298,6 +283,8 @@ void DrumKitWidget::decode()
         piece.hitImage = loadImage(QStringLiteral("assets/") + piece.item.imageFile);
     }
     m_decoded = true;
+    // The pieces take their base images' sizes and overlays.
+    dropSprites();
     update();
 }
 
@@ -344,10 +331,14 @@ void DrumKitWidget::paintPiece(QPainter& painter, const Piece& piece, QSizeF siz
     // Centred on the painter's origin.
     const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
     painter.drawImage(local, piece.picture);
-    const QImage over = overlay(piece);
-    if (!over.isNull())
+    const QImage& over = overlay(piece);
+    const double strength = overlayOpacity(piece);
+    if (!over.isNull() && strength > 0.0)
     {
+        const double opacity = painter.opacity();
+        painter.setOpacity(opacity * strength);
         painter.drawImage(local, over);
+        painter.setOpacity(opacity);
     }
 }
 
@@ -360,7 +351,7 @@ void DrumKitWidget::setOpacity(double opacity)
     }
 }
 
-void DrumKitWidget::paintEvent(QPaintEvent*)
+void DrumKitWidget::paintEvent(QPaintEvent* event)
 {
     if (m_opacity <= 0.0)
     {
@@ -369,7 +360,7 @@ void DrumKitWidget::paintEvent(QPaintEvent*)
     if (m_opacity >= 1.0)
     {
         QPainter painter(this);
-        paintKit(painter);
+        paintKit(painter, event->rect());
         return;
     }
     // Faded as one picture, so overlapping pieces do not show through
@@ -380,36 +371,134 @@ void DrumKitWidget::paintEvent(QPaintEvent*)
     layer.fill(Qt::transparent);
     {
         QPainter layerPainter(&layer);
-        paintKit(layerPainter);
+        paintKit(layerPainter, event->rect());
     }
     QPainter painter(this);
     painter.setOpacity(m_opacity);
     painter.drawImage(QPointF(0.0, 0.0), layer);
 }
 
-void DrumKitWidget::paintKit(QPainter& painter)
+QTransform DrumKitWidget::kitTransform() const
+{
+    QTransform transform;
+    transform.translate(-scrollOffset(), 0.0);
+    transform.scale(m_scale, m_scale);
+    return transform;
+}
+
+QTransform DrumKitWidget::pieceTransform(const Piece& piece, double bounce) const
+{
+    // The bounce scales the piece about its centre.
+    const bool mirrored = m_drumKit && m_drumKit->leftHanded();
+    const double grow = 1.0 + 0.05 * bounce;
+    QTransform transform;
+    transform.translate(rectOf(piece).center().x(), rectOf(piece).center().y());
+    transform.scale(mirrored ? -grow : grow, grow);
+    return transform;
+}
+
+void DrumKitWidget::dropSprites()
+{
+    for (Piece& piece : m_pieces)
+    {
+        piece.sprite = Sprite();
+        piece.overlay = QImage();
+        piece.overlayLook = Look::none;
+    }
+    m_spriteDevice.reset();
+}
+
+const DrumKitWidget::Sprite& DrumKitWidget::spriteOf(const Piece& piece, const QTransform& device) const
+{
+    // Made again when the kit moves or the device's scale changes.
+    const QTransform key = kitTransform() * device;
+    if (!m_spriteDevice || *m_spriteDevice != key)
+    {
+        for (const Piece& other : m_pieces)
+        {
+            other.sprite = Sprite();
+        }
+        m_spriteDevice = key;
+    }
+    Sprite& sprite = piece.sprite;
+    if (sprite.made)
+    {
+        return sprite;
+    }
+    sprite.made = true;
+    // The same transform as a direct draw, moved by whole pixels: the
+    // samples are those the direct draw would take.
+    const QSizeF size = rectOf(piece).size();
+    const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+    const QTransform whole = pieceTransform(piece, 0.0) * kitTransform() * device;
+    const QRect bounds = whole.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1) &
+                         device.mapRect(QRectF(rect())).toAlignedRect();
+    if (bounds.isEmpty())
+    {
+        return sprite;
+    }
+    sprite.at = bounds.topLeft();
+    const QTransform placed = whole * QTransform::fromTranslate(-bounds.left(), -bounds.top());
+    auto draw = [&](const QImage& image)
+    {
+        QImage drawn(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(placed);
+        painter.drawImage(local, image);
+        return drawn;
+    };
+    sprite.picture = draw(piece.picture);
+    const QImage& over = overlay(piece);
+    if (!over.isNull())
+    {
+        sprite.overlay = draw(over);
+    }
+    return sprite;
+}
+
+void DrumKitWidget::paintKit(QPainter& painter, const QRect& area)
 {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRect(rect());
-    painter.translate(-scrollOffset(), 0.0);
-    painter.scale(m_scale, m_scale);
+    painter.setClipRect(area);
+    painter.setClipRect(rect(), Qt::IntersectClip);
+    const QTransform world = painter.worldTransform();
+    // Where the painter's pixels lie besides its world transform.
+    const QTransform device = world.inverted() * painter.deviceTransform();
+    const bool blits = device.type() <= QTransform::TxScale && device.isInvertible();
+    const QRectF areaOnDevice = (world * device).mapRect(QRectF(area));
+    painter.setWorldTransform(kitTransform() * world);
     // Pieces reaching beyond the view's own area are cut there.
     painter.setClipRect(QRectF(0, 0, kBaseWidth, kBaseHeight), Qt::IntersectClip);
-    const bool mirrored = m_drumKit && m_drumKit->leftHanded();
+    const QTransform onDevice = world * device;
     for (const Piece& piece : m_pieces)
     {
         if (piece.picture.isNull() || m_heroesInFlight.contains(heroTag(piece.item)))
         {
             continue;
         }
+        const double strength = overlayOpacity(piece);
+        if (blits && piece.bounce == 0.0)
+        {
+            const Sprite& sprite = spriteOf(piece, onDevice);
+            if (sprite.picture.isNull() || !areaOnDevice.intersects(QRectF(sprite.at, sprite.picture.size())))
+            {
+                continue;
+            }
+            painter.setWorldTransform(device.inverted());
+            painter.drawImage(QPointF(sprite.at), sprite.picture);
+            if (!sprite.overlay.isNull() && strength > 0.0)
+            {
+                painter.setOpacity(strength);
+                painter.drawImage(QPointF(sprite.at), sprite.overlay);
+                painter.setOpacity(1.0);
+            }
+            continue;
+        }
         const QRectF target = rectOf(piece);
-        painter.save();
-        // The bounce scales the piece about its centre.
-        const double grow = 1.0 + 0.05 * piece.bounce;
-        painter.translate(target.center());
-        painter.scale(mirrored ? -grow : grow, grow);
+        painter.setWorldTransform(pieceTransform(piece, piece.bounce) * kitTransform() * world);
         paintPiece(painter, piece, target.size());
-        painter.restore();
     }
 }
 
@@ -463,287 +552,6 @@ void DrumKitWidget::mousePressEvent(QMouseEvent* event)
     {
         sender->playNote(note);
     }
-}
-
-QColor DrumKitWidget::tintColor(DrumKitItemType type)
-{
-    std::uint32_t argb = 0xFF7F7FDD;
-    switch (type)
-    {
-    case DrumKitItemType::crash1:
-        argb = 0xFF7F7FDD;
-        break;
-    case DrumKitItemType::hiHat:
-        argb = 0xFF7B00CC;
-        break;
-    case DrumKitItemType::snare:
-        argb = 0xFF007FD5;
-        break;
-    case DrumKitItemType::kick:
-        argb = 0xFF00D900;
-        break;
-    case DrumKitItemType::hiTom:
-        argb = 0xFFFFCE00;
-        break;
-    case DrumKitItemType::lowTom:
-        argb = 0xFFFF9900;
-        break;
-    case DrumKitItemType::lowFloorTom:
-        argb = 0xFFDE83DE;
-        break;
-    case DrumKitItemType::ride:
-        argb = 0xFF00D99F;
-        break;
-    }
-    const QColor hsv = QColor::fromRgba(argb).toHsv();
-    return QColor::fromHsvF(hsv.hsvHueF(), 1.0, 1.0, 0.5);
-}
-
-bool DrumKitWidget::colors(const std::vector<ColoredDrumKitItemType>& types, DrumKitItemType type)
-{
-    using C = ColoredDrumKitItemType;
-    auto has = [&types](C value) { return std::find(types.begin(), types.end(), value) != types.end(); };
-    switch (type)
-    {
-    case DrumKitItemType::crash1:
-        return has(C::crash1) || has(C::crash2);
-    case DrumKitItemType::hiHat:
-        return has(C::closedHiHat);
-    case DrumKitItemType::snare:
-        return has(C::snare);
-    case DrumKitItemType::kick:
-        return has(C::kick);
-    case DrumKitItemType::hiTom:
-        return has(C::hiTom);
-    case DrumKitItemType::lowTom:
-        return has(C::lowTom);
-    case DrumKitItemType::lowFloorTom:
-        return has(C::lowFloorTom) || has(C::hiFloorTom);
-    case DrumKitItemType::ride:
-        return has(C::ride);
-    }
-    return false;
-}
-
-QImage DrumKitWidget::overlay(const Piece& piece) const
-{
-    if (piece.hitImage.isNull())
-    {
-        return QImage();
-    }
-    const QImage& base = piece.hitImage;
-    QImage result(base.size(), QImage::Format_ARGB32);
-    const auto& highlighted = m_options.highlightedItems;
-    const bool washedOut = !highlighted.empty() && std::none_of(highlighted.begin(), highlighted.end(),
-                                                                [&piece](const DrumKitItem& item)
-                                                                { return item.id == piece.item.id; });
-    const std::optional<DrumKitItemType> kind = piece.item.itemType();
-    const bool colored = !washedOut && kind && colors(m_options.coloredItemTypes, *kind);
-    const double light = washedOut || colored ? 0.0 : level(piece);
-    if (!washedOut && !colored && light <= 0.0)
-    {
-        return QImage();
-    }
-    // Made per pixel: modulate multiplies every channel, alpha too, and
-    // source-atop keeps the piece's own alpha.
-    const QColor tint = colored ? tintColor(*kind) : QColor();
-    for (int y = 0; y < base.height(); ++y)
-    {
-        const QRgb* in = reinterpret_cast<const QRgb*>(base.constScanLine(y));
-        QRgb* out = reinterpret_cast<QRgb*>(result.scanLine(y));
-        for (int x = 0; x < base.width(); ++x)
-        {
-            const QRgb pixel = qUnpremultiply(in[x]);
-            const int alpha = qAlpha(pixel);
-            if (washedOut)
-            {
-                out[x] = qRgba(0xEF, 0xEF, 0xEF, int(std::round(alpha * 0.75)));
-            }
-            else if (colored)
-            {
-                out[x] = qRgba(int(qRed(pixel) * tint.redF()), int(qGreen(pixel) * tint.greenF()),
-                               int(qBlue(pixel) * tint.blueF()), int(std::round(alpha * tint.alphaF())));
-            }
-            else
-            {
-                out[x] = qRgba(0, 0, 0, int(std::round(alpha * light)));
-            }
-        }
-    }
-    return result;
-}
-
-QImage DrumKitWidget::renderPiece(int midiNote) const
-{
-    for (const Piece& piece : m_pieces)
-    {
-        if (piece.item.midiNote != midiNote || piece.hitImage.isNull())
-        {
-            continue;
-        }
-        QImage image(piece.hitImage.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(image.size())), piece.picture);
-        const QImage over = overlay(piece);
-        if (!over.isNull())
-        {
-            painter.drawImage(QPointF(0, 0), over);
-        }
-        return image;
-    }
-    return QImage();
-}
-
-bool DrumKitWidget::matches(const Piece& piece, const Note& note) const
-{
-    return note.midiNote == piece.item.midiNote ||
-           (piece.item.midiNote == 42 && (note.midiNote == 44 || note.midiNote == 46));
-}
-
-bool DrumKitWidget::animates(const Piece& piece, const Note& note) const
-{
-    if ((piece.padId != 1 && piece.padId != 2) || (m_sensors && m_sensors->electronicDrumKitConnected()))
-    {
-        return true;
-    }
-    if (note.deviceName == QLatin1String("manual"))
-    {
-        return int(note.time) == piece.padId;
-    }
-    if (m_footPadByDevice.value(note.deviceName, -1) == piece.padId)
-    {
-        return true;
-    }
-    return int(note.time) == piece.padId;
-}
-
-double DrumKitWidget::level(const Piece& piece) const
-{
-    if (piece.lit)
-    {
-        const std::shared_ptr<Note> note = m_notes ? m_notes->currentNote() : nullptr;
-        if (!note || !matches(piece, *note))
-        {
-            return 0.0;
-        }
-        const double full = std::min(velocityOf(*note) / 128.0 * 0.4, 0.35);
-        if ((piece.padId != 1 && piece.padId != 2) || (m_sensors && m_sensors->electronicDrumKitConnected()))
-        {
-            return full;
-        }
-        if (note->deviceName != QLatin1String("manual") &&
-            m_footPadByDevice.value(note->deviceName, -1) == piece.padId)
-        {
-            return full;
-        }
-        return int(note->time) == piece.padId ? 0.2 : 0.0;
-    }
-    if (!m_hover)
-    {
-        return 0.0;
-    }
-    for (const int pad : m_hover->hoveredPads())
-    {
-        if (pad == piece.padId || (pad == 0 && piece.item.midiNote == 42))
-        {
-            return 0.2;
-        }
-    }
-    return 0.0;
-}
-
-void DrumKitWidget::hoverChanged()
-{
-    if (!m_hover)
-    {
-        return;
-    }
-    for (auto entry = m_hover->hoveredPads().constBegin(); entry != m_hover->hoveredPads().constEnd();
-         ++entry)
-    {
-        if (entry.value() == 1 || entry.value() == 2)
-        {
-            m_footPadByDevice.insert(entry.key(), entry.value());
-        }
-    }
-    update();
-}
-
-void DrumKitWidget::noteChanged()
-{
-    hoverChanged();
-    const std::shared_ptr<Note> note = m_notes ? m_notes->currentNote() : nullptr;
-    if (!note)
-    {
-        return;
-    }
-    bool started = false;
-    for (Piece& piece : m_pieces)
-    {
-        if (piece.hitImage.isNull() || !matches(piece, *note))
-        {
-            continue;
-        }
-        piece.lit = true;
-        if (animates(piece, *note))
-        {
-            piece.bounceTarget = velocityOf(*note) / 128.0;
-            piece.rising = true;
-            started = true;
-        }
-    }
-    if (started && !m_animation.isActive())
-    {
-        m_clock.start();
-        m_lastTick = 0;
-        m_animation.start();
-    }
-    update();
-}
-
-void DrumKitWidget::tick()
-{
-    const qint64 now = m_clock.elapsed();
-    const double step = double(now - m_lastTick);
-    m_lastTick = now;
-    bool running = false;
-    for (Piece& piece : m_pieces)
-    {
-        if (piece.rising)
-        {
-            piece.bounce = std::min(piece.bounceTarget, piece.bounce + step / kRiseMs);
-            piece.rising = piece.bounce < piece.bounceTarget;
-            running = true;
-        }
-        else if (piece.bounce > 0.0)
-        {
-            piece.bounce = std::max(0.0, piece.bounce - step / kFallMs);
-            if (piece.bounce == 0.0)
-            {
-                // Back at rest: the light goes with the bounce.
-                piece.lit = false;
-            }
-            running = true;
-        }
-    }
-    if (!running)
-    {
-        m_animation.stop();
-    }
-    update();
-}
-
-double DrumKitWidget::lightLevel(int padId, int midiNote) const
-{
-    for (const Piece& piece : m_pieces)
-    {
-        if (piece.padId == padId && piece.item.midiNote == midiNote)
-        {
-            return piece.hitImage.isNull() ? 0.0 : level(piece);
-        }
-    }
-    return 0.0;
 }
 
 } // namespace kadenzo

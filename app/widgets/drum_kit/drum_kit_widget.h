@@ -2,16 +2,16 @@
 
 #include "models/classes/drum_kit_item.h"
 #include "models/enums/colored_drum_kit_item_type.h"
-#include "widgets/scale_hero.h"
+#include "widgets/canvas/scale_hero.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
+#include <QTransform>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,6 +19,7 @@ namespace kadenzo
 {
 
 class DrumKitModel;
+class FrameTicker;
 class HoverModel;
 class ModelRegistry;
 class NotesModel;
@@ -32,6 +33,12 @@ struct Note;
 // and makes it bounce; a stick pointing at a pad lights it. A left-handed
 // kit is mirrored. Decoded piece images are kept by path, so a kit change
 // never hit-tests or lights against another kit's image.
+//
+// Each piece's overlay (its tint, wash or shade) is made once per look; the
+// light level is the shade's opacity. A piece at rest is drawn from a copy
+// already transformed to the device, so a frame is a few blits; only the
+// rectangles of pieces whose bounce or light changed are repainted, and the
+// bounce steps on the frame ticker, which runs only while a piece moves.
 //
 // The kit lies in a horizontal scroll area the user cannot scroll: where the
 // view is given less width than the kit, the kit is cut equally on both
@@ -61,6 +68,10 @@ public:
         // The width of the window (the canvas) the view is made for; its
         // own window's width when unset, read when it is first shown.
         std::optional<double> windowWidth;
+        // Steps the bounce; the view starts and stops it, so it is this
+        // view's alone and must outlive it. None: the view's own ticker on
+        // the display's frames.
+        FrameTicker* ticker = nullptr;
     };
 
     DrumKitWidget(ModelRegistry& models, double scale, QWidget* parent = nullptr);
@@ -106,6 +117,26 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // What lies over a piece.
+    enum class Look
+    {
+        none,
+        shaded, // darkened by the light level
+        tinted,
+        washedOut,
+    };
+
+    // A piece at rest as the device shows it: the picture and its overlay
+    // drawn through the view's whole transform, placed at `at` in device
+    // pixels.
+    struct Sprite
+    {
+        QImage picture;
+        QImage overlay;
+        QPoint at;
+        bool made = false;
+    };
+
     struct Piece
     {
         DrumKitItem item;
@@ -116,13 +147,26 @@ private:
         double bounce = 0.0; // 0..v/128
         double bounceTarget = 0.0;
         bool rising = false;
+        // The overlay at full strength for `overlayLook`, at base size.
+        mutable Look overlayLook = Look::none;
+        mutable QImage overlay;
+        mutable Sprite sprite;
+        // The bounce and light the view last asked to show.
+        double shownBounce = 0.0;
+        double shownLevel = 0.0;
     };
 
     void rebuild();
     void layStickAnimations();
     void fixScrollOffset(double windowWidth);
     void paintPiece(QPainter& painter, const Piece& piece, QSizeF size) const;
-    void paintKit(QPainter& painter);
+    void paintKit(QPainter& painter, const QRect& area);
+    // From base units to the view's pixels, with the piece's bounce.
+    QTransform kitTransform() const;
+    QTransform pieceTransform(const Piece& piece, double bounce) const;
+    const Sprite& spriteOf(const Piece& piece, const QTransform& device) const;
+    // Repaints the pieces whose bounce or light changed since last asked.
+    void updateChangedPieces();
     void decode();
     void noteChanged();
     void hoverChanged();
@@ -130,8 +174,13 @@ private:
     bool matches(const Piece& piece, const Note& note) const;
     bool animates(const Piece& piece, const Note& note) const;
     double level(const Piece& piece) const;
-    // The overlay drawn over a piece (washed out, tinted or darkened); null for none.
-    QImage overlay(const Piece& piece) const;
+    Look lookOf(const Piece& piece) const;
+    // The overlay drawn over a piece (washed out, tinted or darkened at
+    // full strength), made once per look; null for none.
+    const QImage& overlay(const Piece& piece) const;
+    // The overlay's opacity: the light level for the shade, else 1.
+    double overlayOpacity(const Piece& piece) const;
+    void dropSprites();
     QRectF rectOf(const Piece& piece) const;
     QPointF toBase(const QPointF& widgetPoint) const;
     static QImage loadImage(const QString& path);
@@ -150,9 +199,11 @@ private:
     std::optional<double> m_scrollOffset;
     QHash<QString, int> m_footPadByDevice;
     bool m_decoded = false;
-    QTimer m_animation;
-    QElapsedTimer m_clock;
-    qint64 m_lastTick = 0;
+    std::unique_ptr<FrameTicker> m_ownTicker;
+    FrameTicker* m_ticker;
+    double m_lastFrameMs = 0.0;
+    // The kit's transform to the device that the sprites were made for.
+    mutable std::optional<QTransform> m_spriteDevice;
 };
 
 } // namespace kadenzo

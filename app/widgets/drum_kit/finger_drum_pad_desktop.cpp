@@ -3,12 +3,14 @@
 #include "models/provider/model_registry.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/notes_model.h"
+#include "services/clock/frame_ticker.h"
 #include "services/kadenzo_interop_sender.h"
-#include "utils/app_context.h"
-#include "utils/drum_pad_row_geometry.h"
+#include "utils/context/app_context.h"
+#include "utils/geometry/drum_pad_row_geometry.h"
+#include "utils/images/asset_image_service.h"
 
-#include <QHash>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -24,27 +26,32 @@ namespace
 {
 constexpr double kFlashMs = 100.0;
 
-// The kind's icon tinted white, cached by kind and pixel size.
+// The kind's icon scaled to `pixels` and tinted white, kept by the asset
+// image service per file and pixel size.
 QImage whiteIcon(ColoredDrumKitItemType type, int pixels)
 {
-    static QHash<QString, QImage> cache;
-    const QString key = QStringLiteral("%1/%2").arg(int(type)).arg(pixels);
-    auto found = cache.constFind(key);
-    if (found != cache.constEnd())
+    const AssetImageService::Asset asset{appContext().assetsPath,
+                                         QStringLiteral("assets/images/highway/3.0x/") +
+                                             coloredDrumKitItemIcon(type).section(QLatin1Char('/'), -1),
+                                         1.0, AssetImageService::Density::exact,
+                                         QImage::Format_ARGB32_Premultiplied};
+    AssetImageService& service = AssetImageService::instance();
+    const QByteArray key = QByteArrayLiteral("pad-icon:") + QByteArray::number(pixels) + '|' +
+                           asset.root.toUtf8() + '/' + asset.path.toUtf8();
+    if (const std::optional<AssetImageService::Picture> kept = service.find(key))
     {
-        return *found;
+        return kept->image;
     }
-    QImage icon(appContext().assetsPath + QStringLiteral("/assets/images/highway/3.0x/") +
-                coloredDrumKitItemIcon(type).section(QLatin1Char('/'), -1));
+    QImage icon = service.image(asset);
     if (!icon.isNull())
     {
-        icon = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                   .scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        icon = icon.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QPainter tint(&icon);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(icon.rect(), Qt::white);
+        tint.end();
+        service.insert(key, {icon, {}, {}});
     }
-    cache.insert(key, icon);
     return icon;
 }
 
@@ -56,22 +63,50 @@ QColor withLightness(QColor color, double lightness)
 }
 } // namespace
 
-FingerDrumPadDesktop::FingerDrumPadDesktop(ModelRegistry& models, QWidget* parent) : QWidget(parent)
+FingerDrumPadDesktop::FingerDrumPadDesktop(ModelRegistry& models, QWidget* parent)
+    : FingerDrumPadDesktop(models, nullptr, parent)
+{
+}
+
+FingerDrumPadDesktop::FingerDrumPadDesktop(ModelRegistry& models, FrameTicker* ticker, QWidget* parent)
+    : QWidget(parent), m_ownTicker(ticker ? nullptr : createAnimationFrameTicker()),
+      m_ticker(ticker ? ticker : m_ownTicker.get())
 {
     setObjectName(QStringLiteral("fingerDrumPadDesktop"));
     m_drumKit = models.get<DrumKitModel>();
     m_notes = models.get<NotesModel>();
     if (m_drumKit)
     {
-        connect(m_drumKit, &StateModel::changed, this, qOverload<>(&QWidget::update));
+        m_shownPads = m_drumKit->getFingerDrummingPads();
+        m_shownKeys = m_drumKit->keyboardKeys();
+        connect(m_drumKit, &StateModel::changed, this, &FingerDrumPadDesktop::kitChanged);
     }
     if (m_notes)
     {
         connect(m_notes, &StateModel::changed, this, &FingerDrumPadDesktop::notesChanged);
     }
-    m_timer.setInterval(8);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &FingerDrumPadDesktop::tick);
+    connect(m_ticker, &FrameTicker::frame, this, &FingerDrumPadDesktop::tick);
+}
+
+FingerDrumPadDesktop::~FingerDrumPadDesktop() = default;
+
+void FingerDrumPadDesktop::kitChanged()
+{
+    QVector<FingerDrummingPad> pads = m_drumKit->getFingerDrummingPads();
+    QStringList keys = m_drumKit->keyboardKeys();
+    if (pads == m_shownPads && keys == m_shownKeys)
+    {
+        return;
+    }
+    m_shownPads = std::move(pads);
+    m_shownKeys = std::move(keys);
+    update();
+}
+
+QRect FingerDrumPadDesktop::padArea(int index) const
+{
+    // The shadow reaches 2.5 px around the pad, 2 px lower.
+    return padRect(index).adjusted(-3.5, -3.5, 3.5, 5.5).toAlignedRect();
 }
 
 void FingerDrumPadDesktop::setWindowHeight(double height)
@@ -115,7 +150,7 @@ int FingerDrumPadDesktop::padAt(const QPointF& point) const
     return -1;
 }
 
-void FingerDrumPadDesktop::paintEvent(QPaintEvent*)
+void FingerDrumPadDesktop::paintEvent(QPaintEvent* event)
 {
     const auto g = DrumPadRowGeometry::compute(m_windowHeight, width());
     if (!g.drawable() || !m_drumKit)
@@ -147,6 +182,10 @@ void FingerDrumPadDesktop::paintEvent(QPaintEvent*)
         for (int column = 0; column < 4; ++column)
         {
             const int index = row * 4 + column;
+            if (!event->rect().intersects(padArea(index)))
+            {
+                continue;
+            }
             const QRectF pad = padRect(index);
             const int kindIndex = index < pads.size() && pads.at(index) ? int(*pads.at(index)) : -1;
             const QString label = keys.value(index);
@@ -235,7 +274,11 @@ void FingerDrumPadDesktop::mouseReleaseEvent(QMouseEvent*)
     if (m_pressed >= 0 && m_flash.at(std::size_t(m_pressed)) >= 1.0)
     {
         m_direction.at(std::size_t(m_pressed)) = -1;
-        m_timer.start();
+        if (!m_ticker->isActive())
+        {
+            m_lastFrameMs = m_ticker->nowMs();
+            m_ticker->start();
+        }
     }
     m_pressed = -1;
 }
@@ -260,22 +303,23 @@ void FingerDrumPadDesktop::startFlash(int index, std::optional<QPointF> touch)
 {
     m_touch.at(std::size_t(index)) = touch;
     m_direction.at(std::size_t(index)) = 1;
-    if (!m_timer.isActive())
+    if (!m_ticker->isActive())
     {
-        m_clock.start();
-        m_lastTick = 0;
-        m_timer.start();
+        m_lastFrameMs = m_ticker->nowMs();
+        m_ticker->start();
     }
+    update(padArea(index));
 }
 
 void FingerDrumPadDesktop::tick()
 {
-    const qint64 now = m_clock.elapsed();
-    const double step = double(now - m_lastTick) / kFlashMs;
-    m_lastTick = now;
+    const double now = m_ticker->nowMs();
+    const double step = (now - m_lastFrameMs) / kFlashMs;
+    m_lastFrameMs = now;
     bool running = false;
     for (std::size_t i = 0; i < 16; ++i)
     {
+        const double before = m_flash[i];
         if (m_direction[i] > 0)
         {
             m_flash[i] = std::min(1.0, m_flash[i] + step);
@@ -294,12 +338,15 @@ void FingerDrumPadDesktop::tick()
             }
         }
         running = running || m_direction[i] != 0;
+        if (m_flash[i] != before)
+        {
+            update(padArea(int(i)));
+        }
     }
     if (!running)
     {
-        m_timer.stop();
+        m_ticker->stop();
     }
-    update();
 }
 
 } // namespace kadenzo

@@ -2,19 +2,20 @@
 
 #include "models/classes/finger_drumming_layout.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace kadenzo
 {
 
 class DrumKitModel;
+class FrameTicker;
 class ModelRegistry;
 class NotesModel;
 
@@ -22,12 +23,18 @@ class NotesModel;
 // a pad plays its note; a pad flashes (100 ms up, 100 ms down, held while
 // pressed) when pressed or when its key was played. Pads under one pixel
 // are not drawn. Sizes follow the window height (`windowHeight`) and this
-// widget's width. UI thread.
+// widget's width. The flashes step on a frame ticker that runs only while a
+// pad changes, and only the pads that changed are repainted. UI thread.
 class FingerDrumPadDesktop : public QWidget
 {
     Q_OBJECT
 public:
     FingerDrumPadDesktop(ModelRegistry& models, QWidget* parent = nullptr);
+    // `ticker` steps the flashes; the pads start and stop it, so it is
+    // theirs alone and must outlive them. None: the pads' own on the
+    // display's frames.
+    FingerDrumPadDesktop(ModelRegistry& models, FrameTicker* ticker, QWidget* parent = nullptr);
+    ~FingerDrumPadDesktop() override;
 
     // The window height the pad size follows (the canvas height).
     void setWindowHeight(double height);
@@ -44,6 +51,10 @@ protected:
 
 private:
     void notesChanged();
+    // Repaints when the kit's pads or keys changed.
+    void kitChanged();
+    // The area pad `index` paints, its shadow included.
+    QRect padArea(int index) const;
     // The four rows take the height of four slots.
     void fitHeight();
     void tick();
@@ -57,9 +68,12 @@ private:
     std::array<int, 16> m_direction{}; // 1 up, -1 down, 0 still
     std::array<std::optional<QPointF>, 16> m_touch{};
     int m_pressed = -1;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_lastTick = 0;
+    std::unique_ptr<FrameTicker> m_ownTicker;
+    FrameTicker* m_ticker;
+    double m_lastFrameMs = 0.0;
+    // What the pads show of the kit.
+    QVector<FingerDrummingPad> m_shownPads;
+    QStringList m_shownKeys;
 };
 
 } // namespace kadenzo

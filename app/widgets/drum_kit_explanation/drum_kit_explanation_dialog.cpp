@@ -2,14 +2,14 @@
 
 #include "models/provider/model_registry.h"
 #include "models/state/sample_model.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/drum_kit_explanation/drum_kit_sample_player.h"
-#include "widgets/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/styled_label.h"
-#include "widgets/tutorial_card.h"
+#include "widgets/page/styled_label.h"
+#include "widgets/tutorial/tutorial_card.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #include "widgets/drum_kit_explanation/drum_kit_explanation_item_type.h"
 
-#include "utils/localization_extension.h"
+#include "utils/styles/localization_extension.h"
 
 namespace kadenzo
 {
@@ -37,6 +37,35 @@ const DrumKitExplanationItemSpec& spec(DrumKitExplanationItemType type)
 QColor plainColor()
 {
     return QColor::fromRgba(0xFFFF7F00);
+}
+
+DrumKitExplanationItemType typeOf(const DrumKitItem& item)
+{
+    const std::optional<DrumKitItemType> kind = item.itemType();
+    if (!kind)
+    {
+        return DrumKitExplanationItemType::snare;
+    }
+    switch (*kind)
+    {
+    case DrumKitItemType::crash1:
+        return DrumKitExplanationItemType::crash;
+    case DrumKitItemType::hiHat:
+        return DrumKitExplanationItemType::hiHat;
+    case DrumKitItemType::snare:
+        return DrumKitExplanationItemType::snare;
+    case DrumKitItemType::kick:
+        return DrumKitExplanationItemType::kick;
+    case DrumKitItemType::hiTom:
+        return DrumKitExplanationItemType::highTom;
+    case DrumKitItemType::lowTom:
+        return DrumKitExplanationItemType::midTom;
+    case DrumKitItemType::lowFloorTom:
+        return DrumKitExplanationItemType::floorTom;
+    case DrumKitItemType::ride:
+        return DrumKitExplanationItemType::ride;
+    }
+    return DrumKitExplanationItemType::snare;
 }
 
 } // namespace DrumKitExplanationItems

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/classes/drum_kit_item.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QString>
@@ -40,6 +42,9 @@ const std::array<DrumKitExplanationItemType, kDrumKitExplanationItemCount>& all(
 const DrumKitExplanationItemSpec& spec(DrumKitExplanationItemType type);
 // The colour of markers that are not coloured.
 QColor plainColor();
+// The piece that explains a kit item: by the item's kind, the snare for an
+// item of no known kind.
+DrumKitExplanationItemType typeOf(const DrumKitItem& item);
 } // namespace DrumKitExplanationItems
 
 // A piece's texts in the current language: the short name on its marker,

@@ -1,8 +1,8 @@
 #include "widgets/drum_kit_explanation/drum_kit_explanation_item_widget.h"
 
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
+#include "utils/styles/theme.h"
 #include "widgets/drum_kit_explanation/drum_kit_explanation_dialog.h"
+#include "widgets/page/asset_image.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -31,15 +31,16 @@ QFont markerFont()
 
 DrumKitExplanationItemWidget::DrumKitExplanationItemWidget(DrumKitExplanationItemType pieceType,
                                                            double offsetY, double offsetX, bool hidden,
-                                                           bool colored, QWidget* parent)
-    : QWidget(parent), m_pieceType(pieceType), m_offsetY(offsetY), m_offsetX(offsetX), m_hidden(hidden),
-      m_colored(colored), m_opacity(hidden ? 0.0 : 1.0)
+                                                           bool colored, QWidget* parent, double scale)
+    : QWidget(parent), m_pieceType(pieceType), m_offsetY(offsetY), m_offsetX(offsetX), m_scale(scale),
+      m_hidden(hidden), m_colored(colored), m_opacity(hidden ? 0.0 : 1.0)
 {
     setObjectName(QStringLiteral("DrumKitExplanationItemWidget"));
     setCursor(Qt::PointingHandCursor);
     const QRectF box = markerRect();
-    const double top = aboveKit() ? box.top() - kLabelRoom : box.top();
-    setGeometry(int(std::floor(box.left())), int(std::floor(top)), kWidgetWidth, markerHeight() + kLabelRoom);
+    const double top = aboveKit() ? box.top() - kLabelRoom * m_scale : box.top();
+    setGeometry(int(std::floor(box.left())), int(std::floor(top)), int(std::ceil(kWidgetWidth * m_scale)),
+                int(std::ceil((markerHeight() + kLabelRoom) * m_scale)));
     m_fade.setDuration(kFadeMs);
     connect(&m_fade, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value)
@@ -72,7 +73,8 @@ int DrumKitExplanationItemWidget::markerHeight() const
 QRectF DrumKitExplanationItemWidget::markerRect() const
 {
     const QPointF anchor = DrumKitExplanationItems::spec(m_pieceType).anchor;
-    return {anchor.x() - m_offsetX, m_offsetY + anchor.y(), double(kMarkerWidth), double(markerHeight())};
+    return {(anchor.x() - m_offsetX) * m_scale, (m_offsetY + anchor.y()) * m_scale, kMarkerWidth * m_scale,
+            markerHeight() * m_scale};
 }
 
 QRectF DrumKitExplanationItemWidget::iconRect() const
@@ -113,19 +115,23 @@ QRectF DrumKitExplanationItemWidget::labelBox() const
 
 QPolygonF DrumKitExplanationItemWidget::labelOutline() const
 {
-    return labelTransform().map(QPolygonF(labelBox())).translated(pos());
+    return (labelTransform() * QTransform::fromScale(m_scale, m_scale))
+        .map(QPolygonF(labelBox()))
+        .translated(pos());
 }
 
 QPointF DrumKitExplanationItemWidget::iconCentre() const
 {
-    return iconRect().center() + pos();
+    return iconRect().center() * m_scale + pos();
 }
 
 void DrumKitExplanationItemWidget::updateMask()
 {
-    QRegion region(iconRect().toAlignedRect());
-    region += lineRect().toAlignedRect().adjusted(-4, 0, 4, 0);
-    region += QRegion(labelTransform().map(QPolygonF(labelBox().adjusted(-2, -2, 2, 2))).toPolygon());
+    const QTransform scaled = QTransform::fromScale(m_scale, m_scale);
+    QRegion region(scaled.mapRect(iconRect()).toAlignedRect());
+    region += scaled.mapRect(lineRect()).toAlignedRect().adjusted(-4, 0, 4, 0);
+    region +=
+        QRegion((labelTransform() * scaled).map(QPolygonF(labelBox().adjusted(-2, -2, 2, 2))).toPolygon());
     setMask(region);
 }
 
@@ -162,6 +168,7 @@ void DrumKitExplanationItemWidget::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(m_opacity);
+    painter.scale(m_scale, m_scale);
     const QColor colour = color();
     const QPixmap icon = tintedAssetPixmap(kPlayIcon, devicePixelRatioF(), colour);
     if (!icon.isNull())
@@ -176,7 +183,7 @@ void DrumKitExplanationItemWidget::paintEvent(QPaintEvent*)
     fade.setColorAt(0, colour);
     fade.setColorAt(1, clear);
     painter.fillRect(line, fade);
-    painter.setTransform(labelTransform(), true);
+    painter.setTransform(labelTransform(), true); // after the scale
     painter.setFont(markerFont());
     painter.setPen(colour);
     painter.drawText(labelBox(), Qt::AlignLeft | Qt::AlignVCenter,

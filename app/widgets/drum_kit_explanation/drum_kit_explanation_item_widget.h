@@ -16,7 +16,9 @@ namespace kadenzo
 // box stands at the piece's anchor moved by the offsets; the widget is
 // larger, to hold the slanted label, and takes presses only where it
 // draws. A press opens the piece's dialog. Hidden, it fades out over
-// 300 ms and ignores presses at once; shown again, it fades in. UI thread.
+// 300 ms and ignores presses at once; shown again, it fades in. Drawn at
+// `scale`, everything (its place in the parent too) is that many times its
+// size. UI thread.
 class DrumKitExplanationItemWidget : public QWidget
 {
     Q_OBJECT
@@ -31,9 +33,10 @@ public:
     static constexpr int kFadeMs = 300;
 
     DrumKitExplanationItemWidget(DrumKitExplanationItemType pieceType, double offsetY, double offsetX,
-                                 bool hidden, bool colored, QWidget* parent = nullptr);
+                                 bool hidden, bool colored, QWidget* parent = nullptr, double scale = 1.0);
 
     DrumKitExplanationItemType pieceType() const { return m_pieceType; }
+    double scale() const { return m_scale; }
     QColor color() const;
     bool aboveKit() const;
     bool markerHidden() const { return m_hidden; }
@@ -63,6 +66,7 @@ private:
     DrumKitExplanationItemType m_pieceType;
     double m_offsetY;
     double m_offsetX;
+    double m_scale;
     bool m_hidden;
     bool m_colored;
     double m_opacity;

@@ -5,13 +5,13 @@
 #include "services/clock/timer_set.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/shell/dialog_services.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
-#include "widgets/asset_image_view.h"
-#include "widgets/kadenzo_toast.h"
-#include "widgets/sample_progress_track.h"
-#include "widgets/tabular_figures_label.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/audio_settings/sample_progress_track.h"
+#include "widgets/feedback/kadenzo_toast.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/tabular_figures_label.h"
 
 #include <QFile>
 #include <QHBoxLayout>

@@ -3,9 +3,9 @@
 #include "models/state/guided_practice_model.h"
 #include "models/state/play_along_model.h"
 #include "services/clock/clock.h"
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/page/asset_image.h"
 #include "widgets/play_along/clock_animation.h"
 
 #include <QEasingCurve>

@@ -1,26 +1,98 @@
 #include "widgets/highway/cover_art_image.h"
 
-#include "utils/theme.h"
+#include "services/api/api_client.h"
+#include "services/api/courses_api_service.h"
+#include "utils/images/network_image_cache.h"
+#include "utils/styles/theme.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace kadenzo
 {
 
-CoverArtImage::CoverArtImage(const Chapter& chapter, QWidget* parent) : QWidget(parent), m_chapter(chapter)
+namespace
+{
+NetworkImageCache*& cacheOverride()
+{
+    static NetworkImageCache* cache = nullptr;
+    return cache;
+}
+} // namespace
+
+CoverArtImage::CoverArtImage(const QString& url, double radius, QWidget* parent)
+    : QWidget(parent), m_url(url), m_radius(radius)
 {
     setObjectName(QStringLiteral("coverArtImage"));
 }
 
+CoverArtImage::CoverArtImage(const Chapter& chapter, QWidget* parent)
+    : CoverArtImage(chapterUrl(chapter), kChapterRadius, parent)
+{
+}
+
 CoverArtImage::~CoverArtImage() = default;
+
+QString CoverArtImage::chapterUrl(const Chapter& chapter)
+{
+    return CoursesApiService::coverArt(ApiClient::shared(), chapter.courseId, chapter.id);
+}
+
+void CoverArtImage::setCache(NetworkImageCache* cache)
+{
+    cacheOverride() = cache;
+}
+
+void CoverArtImage::request()
+{
+    if (m_requested || m_url.isEmpty())
+    {
+        return;
+    }
+    const ApiClient& client = ApiClient::shared();
+    const QMap<QString, QString> token = client.tokenHeaders();
+    if (token.isEmpty())
+    {
+        return; // the plain box until the headers are read
+    }
+    m_requested = true;
+    const QUrl url(m_url);
+    const QMap<QByteArray, QByteArray> headers =
+        imageRequestHeaders(url, ApiClient::baseUrl(client.configuration(), client.environment()), token);
+    NetworkImageCache& cache = cacheOverride() ? *cacheOverride() : NetworkImageCache::shared();
+    cache.load(url, headers, this,
+               [this](const QImage& image)
+               {
+                   m_image = image;
+                   update();
+                   emit imageChanged();
+               });
+}
+
+void CoverArtImage::paintArt(QPainter& painter, const QRectF& box) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(box, m_radius, m_radius);
+    if (m_image.isNull())
+    {
+        painter.fillPath(clip, Theme::divider);
+    }
+    else
+    {
+        painter.setClipPath(clip, Qt::IntersectClip);
+        painter.drawImage(box, m_image);
+    }
+    painter.restore();
+}
 
 void CoverArtImage::paintEvent(QPaintEvent*)
 {
+    request();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::divider);
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    paintArt(painter, QRectF(rect()));
 }
 
 } // namespace kadenzo

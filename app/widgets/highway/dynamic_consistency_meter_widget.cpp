@@ -6,8 +6,8 @@
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
 #include "services/clock/clock.h"
-#include "widgets/inner_shadow.h"
-#include "widgets/play_along/clock_animation.h"
+#include "services/clock/frame_ticker.h"
+#include "widgets/canvas/inner_shadow.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -43,14 +43,13 @@ DynamicConsistencyMeterWidget::DynamicConsistencyMeterWidget(DrumKitItemType pie
                                                              Inputs inputs, QWidget* parent)
     : QWidget(parent), m_piece(piece), m_vertical(vertical), m_inputs(std::move(inputs)),
       m_clock(m_inputs.clock ? *m_inputs.clock : systemClock()),
-      m_lengthAnimation(new ClockAnimation(m_clock, kMeterTransition, this)),
-      m_opacityAnimation(new ClockAnimation(m_clock, kMeterTransition, this))
+      m_ownTicker(m_inputs.ticker ? nullptr : createAnimationFrameTicker()),
+      m_ticker(m_inputs.ticker ? m_inputs.ticker : m_ownTicker.get())
 {
     setObjectName(QStringLiteral("dynamicConsistencyMeter"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(vertical ? QSize(4, 20) : QSize(20, 4));
-    connect(m_lengthAnimation, &ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(m_opacityAnimation, &ClockAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_ticker, &FrameTicker::frame, this, &DynamicConsistencyMeterWidget::frame);
 
     // What is there when the meter comes is not a new hit.
     if (PlayAlongModel* model = m_inputs.session.playAlong)
@@ -72,7 +71,26 @@ DynamicConsistencyMeterWidget::DynamicConsistencyMeterWidget(DrumKitItemType pie
     }
 }
 
-DynamicConsistencyMeterWidget::~DynamicConsistencyMeterWidget() = default;
+DynamicConsistencyMeterWidget::~DynamicConsistencyMeterWidget()
+{
+    m_ticker->stop();
+}
+
+double DynamicConsistencyMeterWidget::progress(qint64 startMs) const
+{
+    const double elapsed = double(m_clock.now().toMSecsSinceEpoch() - startMs);
+    return std::clamp(elapsed / double(kMeterTransition.count()), 0.0, 1.0);
+}
+
+void DynamicConsistencyMeterWidget::frame()
+{
+    update();
+    // The last frame draws the faded bar; nothing moves after it.
+    if (m_fadeAnimated && progress(m_fadeStartMs) >= 1.0)
+    {
+        m_ticker->stop();
+    }
+}
 
 bool DynamicConsistencyMeterWidget::countsForMeter(std::int64_t lane, std::int64_t note) const
 {
@@ -161,8 +179,7 @@ void DynamicConsistencyMeterWidget::triggerAnimation(int velocity, double consis
     m_fadeTimer.reset();
     m_shrinkAnimated = false;
     m_fadeAnimated = false;
-    m_lengthAnimation->setValue(0.0);
-    m_opacityAnimation->setValue(0.0);
+    m_ticker->stop();
     m_barLength = double(velocity) / 127.0 * kTrackLength;
     m_opacity = 1.0;
     m_consistency = consistency;
@@ -173,9 +190,9 @@ void DynamicConsistencyMeterWidget::triggerAnimation(int velocity, double consis
                                        {
                                            m_lengthFrom = shownBarLength();
                                            m_shrinkAnimated = true;
+                                           m_shrinkStartMs = m_clock.now().toMSecsSinceEpoch();
                                            m_barLength = 0.0;
-                                           m_lengthAnimation->setValue(0.0);
-                                           m_lengthAnimation->forward();
+                                           m_ticker->start();
                                            update();
                                        });
     m_fadeTimer = m_clock.singleShot(kMeterFadeDelay,
@@ -183,9 +200,9 @@ void DynamicConsistencyMeterWidget::triggerAnimation(int velocity, double consis
                                      {
                                          m_opacityFrom = shownOpacity();
                                          m_fadeAnimated = true;
+                                         m_fadeStartMs = m_clock.now().toMSecsSinceEpoch();
                                          m_opacity = 0.0;
-                                         m_opacityAnimation->setValue(0.0);
-                                         m_opacityAnimation->forward();
+                                         m_ticker->start();
                                          update();
                                      });
 }
@@ -196,7 +213,7 @@ double DynamicConsistencyMeterWidget::shownBarLength() const
     {
         return m_barLength;
     }
-    return m_lengthFrom + (m_barLength - m_lengthFrom) * m_lengthAnimation->value();
+    return m_lengthFrom + (m_barLength - m_lengthFrom) * progress(m_shrinkStartMs);
 }
 
 double DynamicConsistencyMeterWidget::shownOpacity() const
@@ -205,7 +222,7 @@ double DynamicConsistencyMeterWidget::shownOpacity() const
     {
         return m_opacity;
     }
-    return m_opacityFrom + (m_opacity - m_opacityFrom) * m_opacityAnimation->value();
+    return m_opacityFrom + (m_opacity - m_opacityFrom) * progress(m_fadeStartMs);
 }
 
 QColor DynamicConsistencyMeterWidget::barColor() const
@@ -229,28 +246,46 @@ void DynamicConsistencyMeterWidget::paintEvent(QPaintEvent*)
     const QSize pixels(std::max(1, int(std::ceil(track.width() * ratio))),
                        std::max(1, int(std::ceil(track.height() * ratio))));
     // Drawn in device pixels; the shadows take pixel offsets.
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (m_canvas.size() != pixels)
+    {
+        m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    QImage& image = m_canvas;
+    image.setDevicePixelRatio(1.0);
     image.fill(Qt::transparent);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), track), scale, scale);
     {
         QPainter canvas(&image);
         canvas.setRenderHint(QPainter::Antialiasing, true);
         canvas.scale(ratio, ratio);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(QPointF(0, 0), track), scale, scale);
         canvas.fillPath(shape, kMeterTrack);
+    }
+    // The shadows follow the track's outline alone: made once per size.
+    if (m_shadowPixels != pixels || m_shadowRatio != ratio)
+    {
+        const double pixel = scale * ratio;
+        QColor dark(0, 0, 0);
+        dark.setAlphaF(0.1f);
+        QColor light(255, 255, 255);
+        light.setAlphaF(0.8f);
+        m_darkShadow = InnerShadow::layer(image, 0.5 * pixel, dark, QPointF(0.5, 0.5) * pixel);
+        m_lightShadow = InnerShadow::layer(image, 0.5 * pixel, light, QPointF(-0.5, -0.5) * pixel);
+        m_shadowPixels = pixels;
+        m_shadowRatio = ratio;
+    }
+    {
+        QPainter canvas(&image);
+        canvas.setRenderHint(QPainter::Antialiasing, true);
+        canvas.scale(ratio, ratio);
         canvas.setClipPath(shape);
         const double length = std::clamp(shownBarLength(), 0.0, kTrackLength) * scale;
         const QRectF bar = m_vertical ? QRectF(0.0, track.height() - length, track.width(), length)
                                       : QRectF(0.0, 0.0, length, track.height());
         canvas.fillRect(bar, barColor());
     }
-    const double pixel = scale * ratio;
-    QColor dark(0, 0, 0);
-    dark.setAlphaF(0.1f);
-    QColor light(255, 255, 255);
-    light.setAlphaF(0.8f);
-    image = InnerShadow::apply(image, 0.5 * pixel, dark, QPointF(0.5, 0.5) * pixel);
-    image = InnerShadow::apply(image, 0.5 * pixel, light, QPointF(-0.5, -0.5) * pixel);
+    InnerShadow::lay(image, m_darkShadow);
+    InnerShadow::lay(image, m_lightShadow);
     image.setDevicePixelRatio(ratio);
 
     QPainter painter(this);

@@ -2,9 +2,10 @@
 
 #include "models/enums/drum_kit_item_type.h"
 #include "models/enums/play_along/midi_velocity.h"
-#include "widgets/highway/session_models.h"
+#include "models/play_along/session_models.h"
 
 #include <QColor>
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -14,8 +15,8 @@ namespace kadenzo
 {
 
 class Clock;
-class ClockAnimation;
 class ClockTimer;
+class FrameTicker;
 class NotesModel;
 struct Note;
 
@@ -27,8 +28,11 @@ struct Note;
 // paused or counting in, the notes played on the kit.
 //
 // The bar is a 20 x 2 track (2 x 20 upright), drawn at the widget's size:
-// the track's length is the widget's extent along the axis. The models
-// outlive the meter; pending steps go with it. UI thread.
+// the track's length is the widget's extent along the axis. Its two inner
+// shadows are made once per size. While the bar shrinks or fades it is
+// repainted on the frame ticker's frames, which run only then; where it
+// stands is read from the clock. The models outlive the meter; pending
+// steps go with it. UI thread.
 class DynamicConsistencyMeterWidget : public QWidget
 {
     Q_OBJECT
@@ -40,6 +44,10 @@ public:
         NotesModel* notes = nullptr;
         // Times the shrink and fade (none: the system's).
         Clock* clock = nullptr;
+        // Repaints the shrink and fade; the meter starts and stops it, so it
+        // is this meter's alone and must outlive it. None: a ticker of its
+        // own on the display's frames.
+        FrameTicker* ticker = nullptr;
         // For the hi-hat lane only: true follows the pedal (44) alone,
         // false everything of the lane but the pedal, none the whole lane.
         std::optional<bool> hiHatPedal;
@@ -77,6 +85,9 @@ protected:
 
 private:
     void notesModelListener();
+    // How far the shrink or fade begun at `startMs` on the clock has come (0 to 1).
+    double progress(qint64 startMs) const;
+    void frame();
     bool countsForMeter(std::int64_t lane, std::int64_t note) const;
     MidiVelocity laneVelocityClass() const;
 
@@ -92,8 +103,10 @@ private:
     double m_consistency = 0.0;
     double m_lengthFrom = 0.0;
     double m_opacityFrom = 0.0;
-    ClockAnimation* m_lengthAnimation;
-    ClockAnimation* m_opacityAnimation;
+    qint64 m_shrinkStartMs = 0;
+    qint64 m_fadeStartMs = 0;
+    std::unique_ptr<FrameTicker> m_ownTicker;
+    FrameTicker* m_ticker;
     std::unique_ptr<ClockTimer> m_shrinkTimer;
     std::unique_ptr<ClockTimer> m_fadeTimer;
 
@@ -111,6 +124,14 @@ private:
     };
     std::optional<HitKey> m_lastHit;
     std::shared_ptr<Note> m_lastNote;
+
+    // The inner shadows for a track of `m_shadowPixels` device pixels.
+    QImage m_darkShadow;
+    QImage m_lightShadow;
+    // The track drawn in device pixels, kept between frames.
+    QImage m_canvas;
+    QSize m_shadowPixels;
+    double m_shadowRatio = 0.0;
 };
 
 } // namespace kadenzo

@@ -1,6 +1,6 @@
 #include "widgets/highway/highway_left_cover_art.h"
 
-#include "widgets/box_shadow.h"
+#include "widgets/canvas/box_shadow.h"
 #include "widgets/highway/cover_art_image.h"
 
 #include <QPainter>
@@ -20,6 +20,12 @@ HighwayLeftCoverArt::HighwayLeftCoverArt(double size, const Chapter& chapter, QW
 {
     setObjectName(QStringLiteral("highwayLeftCoverArt"));
     setProperty("heroTag", QString::fromLatin1(kHeroTag));
+    setSize(size);
+}
+
+void HighwayLeftCoverArt::setSize(double size)
+{
+    m_side = sideFor(size);
     const int outer = int(m_side + 2 * kShadowMargin);
     setFixedSize(outer, outer);
 }

@@ -19,6 +19,8 @@ public:
     ~HighwayLeftCoverArt() override;
 
     static double sideFor(double size);
+    // The same as made with `size`.
+    void setSize(double size);
     double side() const { return m_side; }
     // Shared-element transitions find it by this tag.
     static constexpr const char* kHeroTag = "test";

@@ -1,8 +1,8 @@
 #include "widgets/highway/highway_left_info_column.h"
 
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
-#include "widgets/styled_label.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/page/styled_label.h"
 
 #include <QVBoxLayout>
 

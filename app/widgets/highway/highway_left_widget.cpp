@@ -3,15 +3,15 @@
 #include "models/state/guided_practice_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/image_button.h"
 #include "widgets/highway/highway_bottom_widget.h"
 #include "widgets/highway/highway_left_cover_art.h"
 #include "widgets/highway/highway_left_info_column.h"
-#include "widgets/image_button.h"
-#include "widgets/page_scaffold.h"
-#include "widgets/styled_label.h"
+#include "widgets/page/asset_image.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -96,7 +96,6 @@ void HighwayLeftWidget::rebuild()
     const QString mode =
         playAlong->isGuidedPracticeRunning() ? texts.guidedPracticeModeName() : fullName(playAlong->mode());
     m_modeLabel->setText(mode.toUpper());
-    m_coverSize = -1.0; // the block is made anew
     layoutBody();
 }
 
@@ -126,7 +125,10 @@ void HighwayLeftWidget::layoutBody()
     }
     const double s = chapterBlockSize(height, m_session.playback->isSectionPanelOpen());
     const bool row = s <= 120.0;
-    if (s != m_coverSize || row != m_row || !m_cover)
+    // The chapter's block is made anew only for the other arrangement (the
+    // session's chapter is its model's for good); within one the cover
+    // takes the new size.
+    if (row != m_row || !m_cover)
     {
         delete m_cover;
         delete m_info;
@@ -135,8 +137,11 @@ void HighwayLeftWidget::layoutBody()
                                            row ? Qt::AlignLeft : Qt::AlignHCenter, m_body);
         m_cover->show();
         m_info->show();
-        m_coverSize = s;
         m_row = row;
+    }
+    else if (HighwayLeftCoverArt::sideFor(s) != m_cover->side())
+    {
+        m_cover->setSize(s);
     }
     int y = kPadding;
     m_modeBox->setGeometry(kPadding, y, width - 2 * kPadding, kModeBoxHeight);

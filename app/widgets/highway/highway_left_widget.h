@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/highway/session_models.h"
+#include "models/play_along/session_models.h"
 
 #include <QWidget>
 
@@ -17,7 +17,9 @@ class StyledLabel;
 // (or "Getting Started" in the tutorial) whose close item hides the pane,
 // the session's mode in a rounded box, the chapter's cover and details
 // (centred when there is room, else a row), and the bottom bar with the
-// playback controls. Rebuilt when the session model notifies. UI thread.
+// playback controls. The mode follows the session model; the chapter's
+// cover and details are made anew only when their arrangement changes
+// (a judged hit keeps them). UI thread.
 class HighwayLeftWidget : public QWidget
 {
     Q_OBJECT
@@ -51,7 +53,6 @@ private:
     HighwayLeftCoverArt* m_cover = nullptr;
     HighwayLeftInfoColumn* m_info = nullptr;
     HighwayBottomWidget* m_bottom = nullptr;
-    double m_coverSize = -1.0;
     bool m_row = false;
 };
 

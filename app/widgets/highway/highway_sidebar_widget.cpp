@@ -3,11 +3,11 @@
 #include "models/state/duration_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
-#include "widgets/asset_image.h"
+#include "widgets/buttons/image_button.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/highway/highway_left_cover_art.h"
 #include "widgets/highway/pause_button.h"
-#include "widgets/image_button.h"
-#include "widgets/kadenzo_button.h"
+#include "widgets/page/asset_image.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>

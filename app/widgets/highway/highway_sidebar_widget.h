@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/database/chapter.h"
-#include "widgets/highway/session_models.h"
+#include "models/play_along/session_models.h"
 
 #include <QWidget>
 

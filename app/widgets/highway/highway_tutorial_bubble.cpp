@@ -2,8 +2,8 @@
 
 #include "models/state/play_along_model.h"
 #include "services/clock/clock.h"
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
 #include "widgets/play_along/highway_tutorial_bubble_layout.h"
 #include "widgets/play_along/highway_tutorial_bubble_widget.h"
 

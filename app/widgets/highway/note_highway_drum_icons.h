@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/enums/drum_kit_item_type.h"
-#include "widgets/highway/session_models.h"
+#include "models/play_along/session_models.h"
 
 #include <QList>
 #include <QString>

@@ -3,10 +3,10 @@
 #include "models/state/duration_model.h"
 #include "models/state/guided_practice_model.h"
 #include "models/state/play_along_model.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
+#include "utils/context/app_context.h"
 #include "utils/painters/highway_transform.h"
-#include "utils/theme.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
 #include "widgets/highway/highway_tutorial_bubble.h"
 
 #include <QPainter>
@@ -93,6 +93,7 @@ NoteHighwayPainterInputs NoteHighwayWidget::painterInputs() const
     in.countInImages = &playAlong->countInImages();
     in.tempoChangeIcon = &playAlong->tempoChangeIcon();
     in.hits = &playAlong->sessionHits();
+    in.hitIndex = &playAlong->sessionHitIndex();
     in.barStartTimes = &playAlong->barTimestamps();
     in.headlineFont = Theme::font(Theme::TextStyle::headlineMedium);
     in.displayFont = Theme::font(Theme::TextStyle::displaySmall);

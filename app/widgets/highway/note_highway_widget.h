@@ -1,10 +1,10 @@
 #pragma once
 
+#include "models/play_along/session_models.h"
 #include "utils/painters/highway_warp.h"
 #include "utils/painters/note_highway_index.h"
 #include "utils/painters/note_highway_painter.h"
 #include "widgets/highway/highway_stage.h"
-#include "widgets/highway/session_models.h"
 
 #include <QImage>
 #include <QWidget>

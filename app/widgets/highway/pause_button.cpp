@@ -5,7 +5,7 @@
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
 #include "services/clock/clock.h"
-#include "widgets/asset_image.h"
+#include "widgets/page/asset_image.h"
 #include "widgets/play_along/clock_animation.h"
 
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
-#include "widgets/canvas_opacity_effect.h"
+#include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/play_along/clock_animation.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
 

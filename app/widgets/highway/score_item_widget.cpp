@@ -1,11 +1,11 @@
 #include "widgets/highway/score_item_widget.h"
 
 #include "services/clock/clock.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/page/tabular_figures_label.h"
 #include "widgets/play_along/clock_animation.h"
-#include "widgets/tabular_figures_label.h"
 
 #include <QEvent>
 #include <QPainter>

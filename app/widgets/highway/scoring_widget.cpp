@@ -7,13 +7,13 @@
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "services/clock/clock.h"
-#include "utils/app_context.h"
-#include "utils/model_scope.h"
-#include "utils/percent_format.h"
-#include "widgets/canvas_opacity_effect.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
+#include "utils/text/percent_format.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/dialogs/reset_progress_dialog.h"
 #include "widgets/highway/score_item_widget.h"
-#include "widgets/kadenzo_button.h"
 #include "widgets/play_along/clock_animation.h"
 
 namespace kadenzo
@@ -140,14 +140,9 @@ void ScoringWidget::rebuild()
     {
         return;
     }
-    int counts[std::size(kScoredAccuracies)] = {};
-    for (const NoteHit& hit : model->validNoteHits())
+    for (ScoreItemWidget* item : std::as_const(m_items))
     {
-        ++counts[int(hit.timingAccuracy)];
-    }
-    for (int i = 0; i < m_items.size(); ++i)
-    {
-        m_items.at(i)->setValue(QString::number(counts[int(m_items.at(i)->accuracy().value())]));
+        item->setValue(QString::number(model->validHitCount(*item->accuracy())));
     }
 
     const bool connected = deviceConnected();

@@ -7,8 +7,8 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
-#include "utils/app_context.h"
-#include "utils/model_scope.h"
+#include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
 #include "widgets/navigation/navigator.h"
 
 namespace kadenzo

@@ -1,6 +1,6 @@
 #include "widgets/navigation/kadenzo_navigator.h"
 
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

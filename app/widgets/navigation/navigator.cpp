@@ -1,6 +1,6 @@
 #include "widgets/navigation/navigator.h"
 
-#include "widgets/canvas_opacity_effect.h"
+#include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/navigation/back_request_handler.h"
 #include "widgets/navigation/dialog_route.h"
 #include "widgets/navigation/overlay_layer.h"

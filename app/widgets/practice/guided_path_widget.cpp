@@ -1,12 +1,12 @@
 #include "widgets/practice/guided_path_widget.h"
 
 #include "models/classes/midi.h"
-#include "utils/localization_extension.h"
 #include "utils/painters/dashed_line_painter.h"
-#include "utils/theme.h"
-#include "widgets/asset_image_view.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/styled_label.h"
 #include "widgets/practice/practice_skill_tags.h"
-#include "widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

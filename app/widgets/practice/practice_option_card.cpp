@@ -1,15 +1,15 @@
 #include "widgets/practice/practice_option_card.h"
 
 #include "services/storage/preferences.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
-#include "widgets/image_button.h"
-#include "widgets/kadenzo_switch.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/image_button.h"
+#include "widgets/inputs/kadenzo_switch.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/asset_image.h"
+#include "widgets/page/styled_label.h"
 #include "widgets/practice/practice_tempo_card.h"
-#include "widgets/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/classes/guided_practice_options.h"
-#include "widgets/tutorial_dialog.h"
+#include "widgets/tutorial/tutorial_dialog.h"
 
 #include <QRect>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "widgets/practice/practice_skill_tags.h"
 
-#include "widgets/volantix_filter_chip.h"
+#include "widgets/buttons/volantix_filter_chip.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "widgets/practice/practice_tempo_card.h"
 
 #include "services/storage/preferences.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/percent_format.h"
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
-#include "widgets/kadenzo_step_slider.h"
-#include "widgets/tabular_figures_label.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "utils/text/percent_format.h"
+#include "widgets/inputs/kadenzo_step_slider.h"
+#include "widgets/page/asset_image.h"
+#include "widgets/page/tabular_figures_label.h"
 
 #include <QHBoxLayout>
 

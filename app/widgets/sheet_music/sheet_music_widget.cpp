@@ -8,14 +8,14 @@
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "services/clock/clock.h"
-#include "utils/app_context.h"
+#include "utils/context/app_context.h"
 #include "utils/painters/sheet_music_item_index.h"
 #include "utils/painters/sheet_music_layout.h"
 #include "utils/painters/sheet_music_painter.h"
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 #include "widgets/highway/dynamic_consistency_meter_widget.h"
+#include "widgets/page/tabular_figures_label.h"
 #include "widgets/play_along/clock_animation.h"
-#include "widgets/tabular_figures_label.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>

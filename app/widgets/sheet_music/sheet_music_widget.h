@@ -1,9 +1,9 @@
 #pragma once
 
+#include "models/play_along/session_models.h"
 #include "utils/painters/sheet_music_notes.h"
 #include "utils/painters/sheet_music_painter_inputs.h"
 #include "utils/painters/sheet_music_view_layout.h"
-#include "widgets/highway/session_models.h"
 
 #include <QWidget>
 

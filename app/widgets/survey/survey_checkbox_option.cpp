@@ -1,9 +1,9 @@
 #include "widgets/survey/survey_checkbox_option.h"
 
-#include "utils/theme.h"
-#include "widgets/asset_image_view.h"
-#include "widgets/kadenzo_text_field.h"
-#include "widgets/styled_label.h"
+#include "utils/styles/theme.h"
+#include "widgets/inputs/kadenzo_text_field.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/styled_label.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "widgets/survey/survey_radio_option.h"
 
-#include "utils/theme.h"
-#include "widgets/asset_image_view.h"
-#include "widgets/styled_label.h"
+#include "utils/styles/theme.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/styled_label.h"
 
 #include <QHBoxLayout>
 

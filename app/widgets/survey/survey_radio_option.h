@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/kadenzo_button.h"
+#include "widgets/buttons/kadenzo_button.h"
 
 namespace kadenzo
 {

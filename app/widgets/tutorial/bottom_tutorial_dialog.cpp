@@ -1,9 +1,9 @@
 #include "widgets/tutorial/bottom_tutorial_dialog.h"
 
-#include "utils/localization_extension.h"
-#include "utils/tutorial_placement.h"
+#include "utils/geometry/tutorial_placement.h"
+#include "utils/styles/localization_extension.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/tutorial_dialog.h"
+#include "widgets/tutorial/tutorial_dialog.h"
 
 namespace kadenzo
 {

@@ -1,6 +1,6 @@
 #include "widgets/tutorial/tutorial_bubble.h"
 
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,12 +3,12 @@
 #include "services/clock/clock.h"
 #include "services/clock/timer_set.h"
 #include "services/shell/dialog_services.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/tutorial_placement.h"
+#include "utils/context/app_context.h"
+#include "utils/geometry/tutorial_placement.h"
+#include "utils/styles/localization_extension.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/tutorial/tutorial_bubble.h"
-#include "widgets/tutorial_dialog.h"
+#include "widgets/tutorial/tutorial_dialog.h"
 
 #include <QMouseEvent>
 #include <QPointer>

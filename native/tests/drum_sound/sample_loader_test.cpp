@@ -19,13 +19,18 @@ namespace
 class RecordingListener : public SampleLoader::Listener
 {
 public:
-    void prepareSound(KadenzoSamplerSound&) override
+    // Decoding threads call this several at once; those with a held entry
+    // id wait for the release.
+    void prepareSound(KadenzoSamplerSound& sound) override
     {
-        if (holdFirstSound.exchange(false))
+        const int id = sound.getIdentifier().getIntValue();
+        if (id > 0 && id < 32 && ((heldIds.load() >> id) & 1u) != 0)
         {
-            firstSoundReached.signal();
+            heldReached.signal();
             release.wait(5000);
+            return;
         }
+        ++othersPrepared;
     }
     void soundLoaded(KadenzoSamplerSound::Ptr sound) override
     {
@@ -39,11 +44,18 @@ public:
     }
     void loaderMessage(const juce::String&) override {}
 
+    size_t progressCount()
+    {
+        const juce::ScopedLock sl(lock);
+        return progress.size();
+    }
+
     juce::CriticalSection lock;
     juce::ReferenceCountedArray<KadenzoSamplerSound> sounds;
     std::vector<double> progress;
-    std::atomic<bool> holdFirstSound{false};
-    juce::WaitableEvent firstSoundReached, release;
+    std::atomic<juce::uint32> heldIds{0}; // bit n: entry id n
+    std::atomic<int> othersPrepared{0};
+    juce::WaitableEvent heldReached, release{true};
 };
 
 juce::String entry(int id, const std::string& name, int note, int low = 1, int high = 127)
@@ -67,11 +79,17 @@ class SampleLoaderTest : public ::testing::Test
 protected:
     void SetUp() override { loader.addListener(&listener); }
 
+    // Polls the condition until it holds, for at most five seconds.
+    template <typename Condition> static bool waitFor(Condition&& condition)
+    {
+        for (int i = 0; i < 5000 && !condition(); ++i)
+            std::this_thread::sleep_for(1ms);
+        return condition();
+    }
+
     void waitUntilIdle()
     {
-        for (int i = 0; i < 5000 && loader.isThreadRunning(); ++i)
-            std::this_thread::sleep_for(1ms);
-        ASSERT_FALSE(loader.isThreadRunning());
+        ASSERT_TRUE(waitFor([this] { return !loader.isThreadRunning(); }));
     }
 
     std::vector<int> notes()
@@ -82,8 +100,18 @@ protected:
         return result;
     }
 
+    std::vector<juce::String> identifiers()
+    {
+        std::vector<juce::String> result;
+        for (auto* s : listener.sounds)
+            result.push_back(s->getIdentifier());
+        return result;
+    }
+
     RecordingListener listener;
-    SampleLoader loader;
+    // More than one decoding thread on any machine, so that sounds finish
+    // out of the list's order.
+    SampleLoader loader{3};
 };
 } // namespace
 
@@ -151,21 +179,61 @@ TEST_F(SampleLoaderTest, EntriesKeepTheirFieldsAndShareOnlyTheDecodedContent)
             ASSERT_EQ(a->getAudioData()->getSample(ch, i), b->getAudioData()->getSample(ch, i));
 }
 
-TEST_F(SampleLoaderTest, NewerListAbandonsTheCurrentOneAtItsNextElement)
+TEST_F(SampleLoaderTest, HandsSoundsAndProgressOverInTheListsOrderWhateverOrderTheyDecodeIn)
 {
-    listener.holdFirstSound = true;
-    loader.addRequest(list({entry(1, kick, 36), entry(2, snare, 38), entry(3, crash, 49)}));
-    ASSERT_TRUE(listener.firstSoundReached.wait(5000));
-
-    // The first list is decoding its first element; two more lists arrive.
-    loader.addRequest(list({entry(4, kick, 36), entry(5, kick, 35)}));
-    loader.addRequest(list({entry(6, snare, 38), entry(7, crash, 57)}));
+    // The first element is held until every other one is decoded.
+    listener.heldIds = 1u << 1;
+    loader.addRequest(list({entry(1, crash, 49), entry(2, kick, 36), entry(3, snare, 38), entry(4, kick, 35),
+                            entry(5, snare, 40)}));
+    ASSERT_TRUE(listener.heldReached.wait(5000));
+    ASSERT_TRUE(waitFor([&] { return listener.othersPrepared == 6; })); // four elements and the clicks
+    EXPECT_EQ(listener.progressCount(), 0u);
     listener.release.signal();
     waitUntilIdle();
 
-    // Only the newest list adds sounds and clicks and reports progress.
-    EXPECT_EQ(listener.progress, (std::vector<double>{0.0, 1.0}));
-    EXPECT_EQ(notes(), (std::vector<int>{38, 57, 75, 76}));
+    EXPECT_EQ(identifiers(), (std::vector<juce::String>{"1", "2", "3", "4", "5", "metronome", "metronome"}));
+    EXPECT_EQ(notes(), (std::vector<int>{49, 36, 38, 35, 40, 75, 76}));
+    EXPECT_EQ(listener.progress, (std::vector<double>{0.0, 0.25, 0.5, 0.75, 1.0}));
+}
+
+TEST_F(SampleLoaderTest, NewerListAbandonsTheCurrentOneAtItsNextElement)
+{
+    struct Case
+    {
+        const char* what;
+        juce::uint32 held;
+        std::vector<double> progress;
+        std::vector<int> notes;
+    };
+    const Case cases[] = {
+        {"while its first element decodes", 1u << 1, {0.0, 1.0}, {38, 57, 75, 76}},
+        {"after its first element", 1u << 2, {0.0, 0.0, 1.0}, {36, 38, 57, 75, 76}},
+    };
+    for (const auto& c : cases)
+    {
+        listener.sounds.clear();
+        listener.progress.clear();
+        // The second list's first element is held too: it hands nothing
+        // over before the third list comes, whenever it starts.
+        listener.heldIds = c.held | 1u << 4;
+        listener.heldReached.reset();
+        listener.release.reset();
+        loader.addRequest(list({entry(1, kick, 36), entry(2, snare, 38), entry(3, crash, 49)}));
+        ASSERT_TRUE(listener.heldReached.wait(5000)) << c.what;
+        // What comes before the held element has been handed over.
+        const auto before = c.progress.size() - 2;
+        ASSERT_TRUE(waitFor([&] { return listener.progressCount() == before; })) << c.what;
+
+        // Two more lists arrive while the held element decodes.
+        loader.addRequest(list({entry(4, kick, 36), entry(5, kick, 35)}));
+        loader.addRequest(list({entry(6, snare, 38), entry(7, crash, 57)}));
+        listener.release.signal();
+        waitUntilIdle();
+
+        // Only the newest list adds sounds and clicks and reports progress.
+        EXPECT_EQ(listener.progress, c.progress) << c.what;
+        EXPECT_EQ(notes(), c.notes) << c.what;
+    }
 }
 
 TEST_F(SampleLoaderTest, OneEntryListPlaysExactlySevenTenthsOfTheDecodedSample)

@@ -1,6 +1,7 @@
 // The drum synthesiser's hit rules: kit remapping, learn note, hi-hat pedal,
 // choke, candidates and random pick, voices, gains and the device rate.
 #include "audio/kadenzo_synth.h"
+#include "devices/midi_device_handler.h"
 #include "support/offline_audio_device.h"
 #include "test_sounds.h"
 
@@ -547,4 +548,20 @@ TEST(KadenzoSamplerSound, ResampledCopyKeepsPitchAndTiming)
         EXPECT_LT(worst, 2.0e-3f) << rate;
     }
     EXPECT_EQ(sound->makePlaybackData(44100.0), nullptr);
+}
+
+// A synthesiser that never listened to the devices leaves the process's
+// device handler unmade when it goes: making it then would start its port
+// threads while the process may be ending.
+TEST(SynthLifetime, OneNeverInitialisedLeavesTheDeviceHandlerUnmade)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            {
+                KadenzoSynth synth;
+            }
+            std::_Exit(MidiDeviceHandler::instanceExists() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }

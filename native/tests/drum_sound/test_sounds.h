@@ -9,15 +9,15 @@
 
 namespace kadenzo::test
 {
-// Serves a buffer as an audio file at 44,100 Hz, so tests can make sounds of
-// known content.
+// Serves a buffer as an audio file (at 44,100 Hz unless told), so tests can
+// make sounds of known content.
 class BufferReader : public juce::AudioFormatReader
 {
 public:
-    explicit BufferReader(const juce::AudioBuffer<float>& source)
+    explicit BufferReader(const juce::AudioBuffer<float>& source, double rate = 44100.0)
         : juce::AudioFormatReader(nullptr, "buffer"), data(source)
     {
-        sampleRate = 44100.0;
+        sampleRate = rate;
         bitsPerSample = 32;
         usesFloatingPointData = true;
         lengthInSamples = data.getNumSamples();

@@ -1,11 +1,13 @@
 // One sampler voice on a plain JUCE synthesiser: length, choke fade, channel
-// layouts and gain.
+// layouts and gain; the audio each sound holds.
 #include "audio/kadenzo_synthesiser_voice.h"
 #include "test_sounds.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 using namespace kadenzo;
 using namespace kadenzo::test;
@@ -160,5 +162,62 @@ TEST_F(VoiceTest, ChannelLayoutsAndVelocity)
         {
             EXPECT_FLOAT_EQ(out.getSample(1, 5), c.expectRight) << c.what;
         }
+    }
+}
+
+TEST(SamplerSound, EachSoundKeepsItsOwnAudioWhateverItsSizeAndWhatCameBefore)
+{
+    // Sounds share memory blocks of 4 MiB: small ones, two that do not fit
+    // one block together, one cut at 20 s (its 4 spare samples read on),
+    // one larger than a block.
+    struct Case
+    {
+        const char* what;
+        int channels, length;
+        double rate;
+        int kept;
+    };
+    const Case cases[] = {
+        {"small", 2, 441, 44100.0, 441},
+        {"mono", 1, 1000, 44100.0, 1000},
+        {"over half a block", 2, 280000, 44100.0, 280000},
+        {"over half a block again", 2, 280000, 44100.0, 280000},
+        {"cut at 20 s", 1, 170000, 8000.0, 160000},
+        {"larger than a block", 1, 1100000, 192000.0, 1100000},
+        {"small after", 2, 100, 44100.0, 100},
+    };
+    const auto valueAt = [](size_t sound, int channel, int i)
+    { return static_cast<float>(sound + 1) + static_cast<float>((i + channel * 7) % 97) / 128.0f; };
+
+    std::vector<KadenzoSamplerSound::Ptr> sounds;
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        juce::AudioBuffer<float> buffer(cases[k].channels, cases[k].length);
+        for (int c = 0; c < cases[k].channels; ++c)
+        {
+            auto* samples = buffer.getWritePointer(c);
+            for (int i = 0; i < cases[k].length; ++i)
+                samples[i] = valueAt(k, c, i);
+        }
+        BufferReader reader(buffer, cases[k].rate);
+        sounds.push_back(new KadenzoSamplerSound(cases[k].what, reader, 38, 1, 127));
+    }
+
+    // Checked once all are made, so that a sound written over another shows.
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        const auto* data = sounds[k]->getAudioData();
+        ASSERT_NE(data, nullptr) << cases[k].what;
+        ASSERT_EQ(data->getNumChannels(), cases[k].channels) << cases[k].what;
+        ASSERT_EQ(data->getNumSamples(), cases[k].kept + 4) << cases[k].what;
+        int wrong = 0;
+        for (int c = 0; c < cases[k].channels; ++c)
+        {
+            const auto* samples = data->getReadPointer(c);
+            for (int i = 0; i < cases[k].kept + 4; ++i)
+                wrong += samples[i] != (i < cases[k].length ? valueAt(k, c, i) : 0.0f) ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0) << cases[k].what;
+        EXPECT_EQ(sounds[k]->getLastSampleIndex(), cases[k].kept + 3) << cases[k].what;
     }
 }

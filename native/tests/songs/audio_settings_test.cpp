@@ -1,5 +1,7 @@
-// The audio-settings report texts and the device-type choice.
+// The audio-settings report texts, the device-type choice and where the
+// PipeWire server is looked for.
 #include "interface/audio_settings.h"
+#include "interface/default_output.h"
 
 #include <gtest/gtest.h>
 
@@ -49,4 +51,27 @@ TEST(AudioSettings, DeviceTypeTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ(chooseDeviceType(c.types, c.requested), c.chosen) << c.requested;
+}
+
+TEST(AudioSettings, PipeWireSocketIsFoundWherePipeWireClientsLook)
+{
+    struct Case
+    {
+        const char* runtimeDir;
+        const char* xdgRuntimeDir;
+        const char* remote;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/tmp/graph", "/run/user/1000", nullptr, "/tmp/graph/pipewire-0"}, // the tests' private graph wins
+        {nullptr, "/run/user/1000", nullptr, "/run/user/1000/pipewire-0"},
+        {"", "/run/user/1000", "", "/run/user/1000/pipewire-0"},
+        {nullptr, "/run/user/1000", "other", "/run/user/1000/other"},
+        {"/tmp/graph", nullptr, "/srv/pipewire-1", "/srv/pipewire-1"},
+        {nullptr, nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pipewire::socketPath(c.runtimeDir, c.xdgRuntimeDir, c.remote), c.expected)
+            << (c.runtimeDir ? c.runtimeDir : "-") << " " << (c.xdgRuntimeDir ? c.xdgRuntimeDir : "-") << " "
+            << (c.remote ? c.remote : "-");
 }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 using namespace kadenzo;
 using namespace kadenzo::test;
 
@@ -43,6 +47,30 @@ public:
     TempoList tempos;
     TimeSignatureList signatures;
     std::vector<juce::MidiMessageSequence> sequences;
+};
+
+// A recorder for files parsed on the loader thread: the test waits, under its
+// lock, for the files' ends before it reads what the thread recorded.
+class LoaderRecorder : public StreamRecorder
+{
+public:
+    void midiStreamFinished() override
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        StreamRecorder::midiStreamFinished();
+        ++finishes;
+        finished.notify_all();
+    }
+    bool waitForFinishes(int count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return finished.wait_for(lock, std::chrono::seconds(10), [&] { return finishes >= count; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable finished;
+    int finishes = 0;
 };
 
 juce::MidiMessageSequence conductorTrack()
@@ -155,12 +183,11 @@ TEST(MidiHandler, UnreadableDataGivesStartEmptyMetaAndFinish)
 TEST(MidiHandler, QueuedFilesAreParsedInOrderOnTheLoaderThread)
 {
     MidiHandler handler;
-    StreamRecorder recorder;
+    LoaderRecorder recorder;
     handler.addListener(&recorder);
     handler.addJob(songFile());
     handler.addJob(copyBytes("junk", 4));
-    for (int i = 0; i < 500 && std::count(recorder.calls.begin(), recorder.calls.end(), "finish") < 2; ++i)
-        juce::Thread::sleep(5);
+    ASSERT_TRUE(recorder.waitForFinishes(2));
     handler.stopThread(2000);
     ASSERT_EQ(std::count(recorder.calls.begin(), recorder.calls.end(), "finish"), 2);
     EXPECT_EQ(recorder.notes.size(), 4u);

@@ -3,6 +3,8 @@
 #include "songs/controller_rig.h"
 #include "songs/song_fixtures.h"
 
+#include <dirent.h>
+#include <fstream>
 #include <thread>
 
 using namespace kadenzo;
@@ -39,6 +41,24 @@ protected:
 
     juce::File folder;
 };
+
+// Threads of this process with the given name.
+int threadsNamed(const std::string& name)
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task"))
+    {
+        while (const dirent* task = readdir(tasks))
+        {
+            std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+            std::string line;
+            if (std::getline(comm, line) && line == name)
+                ++count;
+        }
+        closedir(tasks);
+    }
+    return count;
+}
 } // namespace
 
 TEST_F(Recording, HoldsAPadHitAndNoBackingTrack)
@@ -103,4 +123,16 @@ TEST_F(Recording, FileThatCannotBeCreatedReportsAnEmptyPath)
 {
     run([](UserActionHandler& c) { c.getRecorder()->setFolder(juce::File("/proc/kadenzo-no-such-folder")); });
     EXPECT_EQ(record([](UserActionHandler&) {}, 20ms), "");
+}
+
+// An idle writing thread wakes twice a second: it runs only while a file is open.
+TEST_F(Recording, TheWritingThreadRunsOnlyWhileAFileIsOpen)
+{
+    EXPECT_EQ(threadsNamed("kadenzo-record"), 0);
+    run([](UserActionHandler& c) { c.prepareRecording(); });
+    run([](UserActionHandler& c) { c.startRecording(); });
+    EXPECT_EQ(threadsNamed("kadenzo-record"), 1);
+    run([](UserActionHandler& c) { c.stopRecording(); });
+    EXPECT_TRUE(EventRecorder::instance().waitForName("stoppedAudioRecording"));
+    EXPECT_EQ(threadsNamed("kadenzo-record"), 0);
 }

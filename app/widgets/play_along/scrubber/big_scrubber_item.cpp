@@ -1,7 +1,7 @@
 #include "widgets/play_along/scrubber/big_scrubber_item.h"
 
 #include "utils/images/track_image_paint.h"
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 #include "widgets/play_along/scrubber/big_scrubber_shading.h"
 #include "widgets/play_along/scrubber/big_scrubber_text.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/play_along/scrubber/big_scrubber_shading.h"
 
-#include "widgets/inner_shadow.h"
+#include "widgets/canvas/inner_shadow.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 #include "widgets/play_along/scrubber/big_scrubber_text.h"
 
 #include "services/clock/clock.h"
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
+#include "utils/styles/theme.h"
+#include "widgets/page/asset_image.h"
 #include "widgets/play_along/clock_animation.h"
 
 #include <QFontMetricsF>

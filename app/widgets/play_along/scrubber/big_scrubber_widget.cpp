@@ -1,6 +1,6 @@
 #include "widgets/play_along/scrubber/big_scrubber_widget.h"
 
-#include "utils/draggable_scroll_behavior.h"
+#include "utils/context/draggable_scroll_behavior.h"
 #include "widgets/play_along/scrubber/big_scrubber_item.h"
 #include "widgets/play_along/scrubber/big_scrubber_transition.h"
 

@@ -5,7 +5,7 @@
 #include "models/state/playback_model.h"
 #include "utils/images/scrubber_thumb_image.h"
 #include "utils/images/scrubber_track_image.h"
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,14 +4,14 @@
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
 #include "services/clock/clock.h"
-#include "utils/app_context.h"
-#include "utils/theme.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/theme.h"
 #include "widgets/highway/pause_button.h"
-#include "widgets/marquee_widget.h"
+#include "widgets/page/marquee_widget.h"
+#include "widgets/page/tabular_figures_label.h"
 #include "widgets/play_along/clock_animation.h"
 #include "widgets/play_along/scrubber/big_scrubber_widget.h"
 #include "widgets/play_along/scrubber/small_scrubber_widget.h"
-#include "widgets/tabular_figures_label.h"
 
 #include <QEasingCurve>
 #include <QEvent>

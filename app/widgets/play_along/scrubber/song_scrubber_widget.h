@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/highway/session_models.h"
+#include "models/play_along/session_models.h"
 
 #include <QWidget>
 

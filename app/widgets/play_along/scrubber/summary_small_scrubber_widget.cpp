@@ -1,7 +1,7 @@
 #include "widgets/play_along/scrubber/summary_small_scrubber_widget.h"
 
 #include "utils/images/scrubber_track_image.h"
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QPainter>
 

@@ -1,15 +1,15 @@
 #include "widgets/play_along/settings/metronome_settings_widget.h"
 
 #include "models/state/play_along_model.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/percent_format.h"
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
-#include "widgets/flat_text_button.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "utils/text/percent_format.h"
+#include "widgets/buttons/flat_text_button.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/styled_label.h"
-#include "widgets/tabular_figures_label.h"
+#include "widgets/page/asset_image.h"
+#include "widgets/page/styled_label.h"
+#include "widgets/page/tabular_figures_label.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>

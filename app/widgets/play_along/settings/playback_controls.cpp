@@ -9,14 +9,14 @@
 #include "models/state/volume_model.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
-#include "utils/theme.h"
-#include "utils/widget_resources.h"
-#include "widgets/asset_image.h"
-#include "widgets/image_button.h"
+#include "utils/styles/theme.h"
+#include "utils/styles/widget_resources.h"
+#include "widgets/audio_settings/volume_settings_popup.h"
+#include "widgets/buttons/image_button.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/asset_image.h"
 #include "widgets/play_along/clock_animation.h"
 #include "widgets/play_along/settings/metronome_settings_widget.h"
-#include "widgets/volume_settings_popup.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

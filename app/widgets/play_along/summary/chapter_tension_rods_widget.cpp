@@ -3,9 +3,9 @@
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "services/clock/clock.h"
-#include "utils/app_context.h"
+#include "utils/context/app_context.h"
 #include "utils/painters/animation_image_painter.h"
-#include "widgets/asset_image.h"
+#include "widgets/page/asset_image.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "widgets/play_along/summary/dynamic_consistency_graph.h"
 
 #include "utils/painters/dynamic_consistency_painter.h"
-#include "widgets/box_shadow.h"
+#include "widgets/canvas/box_shadow.h"
 #include "widgets/play_along/summary/graph_reveal.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "widgets/play_along/summary/dynamic_consistency_item.h"
 
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/summary_format.h"
-#include "utils/theme.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "utils/text/summary_format.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

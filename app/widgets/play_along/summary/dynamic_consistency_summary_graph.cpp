@@ -1,6 +1,6 @@
 #include "widgets/play_along/summary/dynamic_consistency_summary_graph.h"
 
-#include "utils/app_context.h"
+#include "utils/context/app_context.h"
 #include "widgets/play_along/summary/graph_reveal.h"
 
 #include <QPainter>

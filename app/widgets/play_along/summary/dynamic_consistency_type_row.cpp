@@ -1,7 +1,7 @@
 #include "widgets/play_along/summary/dynamic_consistency_type_row.h"
 
-#include "utils/localization_extension.h"
-#include "utils/theme.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
 #include "widgets/play_along/summary/summary_legend_button.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "widgets/play_along/summary/summary_dynamic_consistency_widget.h"
 
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/summary_format.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/text/summary_format.h"
 #include "widgets/play_along/summary/dynamic_consistency_graph.h"
 #include "widgets/play_along/summary/dynamic_consistency_item.h"
 #include "widgets/play_along/summary/dynamic_consistency_summary_graph.h"

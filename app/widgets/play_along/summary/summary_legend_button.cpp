@@ -1,6 +1,6 @@
 #include "widgets/play_along/summary/summary_legend_button.h"
 
-#include "utils/theme.h"
+#include "utils/styles/theme.h"
 
 #include <QFontMetrics>
 #include <QPainter>

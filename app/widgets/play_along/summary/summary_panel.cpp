@@ -1,8 +1,8 @@
 #include "widgets/play_along/summary/summary_panel.h"
 
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
-#include "widgets/image_button.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/image_button.h"
+#include "widgets/page/asset_image.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
 #include "widgets/play_along/summary/summary_progress_widget.h"
 
 #include "services/clock/clock.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
-#include "utils/percent_format.h"
-#include "utils/theme.h"
-#include "widgets/asset_image.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "utils/text/percent_format.h"
+#include "widgets/page/asset_image.h"
 #include "widgets/play_along/summary/summary_legend_button.h"
 #include "widgets/play_along/summary/summary_panel.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/play_along/summary/summary_section_widget.h"
 
-#include "utils/localization_extension.h"
-#include "widgets/kadenzo_button.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/play_along/scrubber/big_scrubber_widget.h"
 #include "widgets/play_along/scrubber/summary_small_scrubber_widget.h"
 #include "widgets/play_along/summary/summary_panel.h"

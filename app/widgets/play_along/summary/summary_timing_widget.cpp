@@ -1,11 +1,11 @@
 #include "widgets/play_along/summary/summary_timing_widget.h"
 
 #include "services/clock/clock.h"
-#include "utils/app_context.h"
-#include "utils/localization_extension.h"
+#include "utils/context/app_context.h"
 #include "utils/painters/summary_timing_graph_painter.h"
-#include "utils/summary_format.h"
-#include "utils/theme.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "utils/text/summary_format.h"
 #include "widgets/play_along/summary/summary_panel.h"
 
 #include <QLabel>

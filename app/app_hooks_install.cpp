@@ -1,0 +1,108 @@
+#include "app_hooks_install.h"
+
+#include "app_start.h"
+#include "screens/account/create_account_screen.h"
+#include "screens/drum_kit/drum_kit_grid_screen.h"
+#include "screens/onboarding/onboarding_flow.h"
+#include "screens/onboarding/onboarding_video_view.h"
+#include "screens/play_along/play_along_screen.h"
+#include "services/api/backend_services.h"
+#include "services/app_hooks.h"
+#include "services/async_helpers.h"
+#include "services/clock/clock.h"
+#include "start_hooks.h"
+#include "utils/context/app_context.h"
+#include "utils/navigation/launch_hooks.h"
+#include "widgets/account/account_services.h"
+#include "widgets/dialogs/address_dialog.h"
+#include "widgets/feedback/kadenzo_notification.h"
+#include "widgets/feedback/kadenzo_toast.h"
+#include "widgets/inputs/account_rules.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/play_along/settings/metronome_settings_widget.h"
+#include "widgets/tooltip/tooltip_widget.h"
+
+namespace kadenzo
+{
+
+void installSharedUiHooks()
+{
+    AppHooks& hooks = appHooks();
+    hooks.showNotification = [](QWidget* context, const QString& title, const QString& message)
+    { KadenzoNotification::show(context, title, message, nullptr); };
+    hooks.showToast = [](QWidget* context, const QString& text) { KadenzoToast::showToast(context, text); };
+    // A page of ours that no browser opened, shown so it can be copied.
+    hooks.showUnopenedAddress = [](QWidget* context, const QUrl& address)
+    { AddressDialog::show(context, address); };
+    // The account fields' rules and the e-mail typo suggestion.
+    installAccountRules();
+}
+
+void installOnboardingHooks()
+{
+    // The player engine, loaded before the first screen.
+    appHooks().initializeVideoPlayer = [] { OnboardingVideoView::initializeEngine(); };
+}
+
+void installPlayAlongHooks()
+{
+    AppHooks& hooks = appHooks();
+    hooks.createPlayAlongScreen = [](std::shared_ptr<PlayAlongSession> session) -> QWidget*
+    { return session ? new PlayAlongScreen(std::move(session)) : nullptr; };
+    hooks.createMetronomeSettings = [](PlayAlongModel* playAlong) -> QWidget*
+    { return MetronomeSettingsWidget::sheet(playAlong); };
+}
+
+void installCoursesUiHooks()
+{
+    TooltipWidget::setOverviewOpener(
+        [](QWidget* context, std::function<void()> closed)
+        {
+            ModelRegistry* models = appContext().models;
+            if (!models ||
+                !KadenzoNavigator::push(context, OnboardingRoutes::drumKitExplanation(*models, true),
+                                        PushOptions{}, [closed] { closed(); }))
+            {
+                closed();
+            }
+        });
+}
+
+void installDrumKitHooks(Preferences& preferences)
+{
+    appHooks().createDrumKitGridScreen = [&preferences](ModelRegistry& models, QWidget* parent) -> QWidget*
+    { return new DrumKitGridScreen(models, &preferences, systemClock(), parent); };
+}
+
+void installAccountHooks(AppStart& start)
+{
+    AccountServices& services = accountServices();
+    UserApiService* userApi = &start.backend().userApi();
+    services.reloadUser = [userApi](const AccountModels& models)
+    {
+        Completer<void> done;
+        whenFinished(
+            unowned, userApi->getUser(UserModels{models.user, models.drumKit, models.notes}),
+            [done](User) { done.complete(); }, [done](std::exception_ptr error) { done.fail(error); });
+        return done.future();
+    };
+    // The summary's and the practice screen's invitations.
+    appHooks().createAccountScreen = []() -> QWidget* { return new CreateAccountScreen(); };
+}
+
+void installAppHooks(AppStart& start)
+{
+    installBackendHooks(start.backend(), start.models());
+    installCoursesHooks(start.coursesDatabase(), start.coursesApi(), start.models());
+    installDeviceHooks(start.drumKitApi());
+    installAudioSettingsHooks(start.models());
+    installSharedUiHooks();
+    installOnboardingHooks();
+    installLaunchHooks();
+    installPlayAlongHooks();
+    installCoursesUiHooks();
+    installDrumKitHooks(start.preferences());
+    installAccountHooks(start);
+}
+
+} // namespace kadenzo

@@ -1,0 +1,35 @@
+#pragma once
+
+namespace kadenzo
+{
+
+class AppStart;
+class Preferences;
+
+// The shell's hooks served by the screens and widgets above the shell, one
+// function per subsystem (the start's own services install theirs through
+// start_hooks.h). UI thread.
+
+// Shared UI: the notification banner, the toast and the unopened-address dialog.
+void installSharedUiHooks();
+// First-run guide: the instruction videos' player.
+void installOnboardingHooks();
+// Play-along: the screen hosting a loaded session and the tempo sheet of the
+// Playback menu.
+void installPlayAlongHooks();
+// Courses: the drum kit's overview that a course text's "This is your drum
+// kit" button opens, on the models of the running app.
+void installCoursesUiHooks();
+// Drum kit choice: the first tab's screen, storing its choices in `preferences`.
+void installDrumKitHooks(Preferences& preferences);
+// The account pages' services (the sign-in calls, the user reload) and the
+// create-account hook.
+void installAccountHooks(AppStart& start);
+
+// Every subsystem's hooks, installed once by the app's entry before `start`
+// runs; the hooks then reach the start's services and models, and go back to
+// their stand-ins when the start goes. The hooks that no subsystem builds
+// yet keep their stand-ins.
+void installAppHooks(AppStart& start);
+
+} // namespace kadenzo

@@ -1,0 +1,99 @@
+#include "start_hooks.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/course_model.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/user_model.h"
+#include "models/state/volume_model.h"
+#include "services/api/backend_services.h"
+#include "services/api/courses_api_service.h"
+#include "services/api/drum_kit_api_service.h"
+#include "services/app_hooks.h"
+#include "services/async_helpers.h"
+#include "services/database/courses_database_service.h"
+#include "services/wake_lock/wake_lock_handler.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/widget_resources.h"
+#include "widgets/audio_settings/volume_settings_popup.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace kadenzo
+{
+
+void installBackendHooks(BackendServices& backend, ModelRegistry& models)
+{
+    AppHooks& hooks = appHooks();
+    hooks.getTokenHeaders = [&backend] { backend.getTokenHeaders(); };
+    hooks.syncFailedRequests = [&backend] { return backend.syncFailedRequests(); };
+    hooks.fetchAllData = [&backend, &models]
+    {
+        UserModels userModels{models.find<UserModel>(), models.find<DrumKitModel>(),
+                              models.find<NotesModel>()};
+        return backend.fetchAllData(userModels, models.find<CourseModel>());
+    };
+}
+
+void installCoursesHooks(CoursesDatabaseService& database, CoursesApiService& api, ModelRegistry& models)
+{
+    AppHooks& hooks = appHooks();
+    hooks.getChapters = [&database](const Course& course) { return database.getChapters(course.id); };
+    hooks.getTooltips = [&database] { return database.getTooltips(); };
+    hooks.getCourse = [&api](const Course& course) { return api.getCourse(course.id); };
+    hooks.loadMetalCourse = [&models]
+    {
+        CourseModel* courses = models.get<CourseModel>();
+        if (!courses)
+        {
+            return failedFuture<Course>(
+                std::make_exception_ptr(std::runtime_error("There is no course model to look in")));
+        }
+        return courses->loadMetalCourse();
+    };
+    hooks.updateChapters = [&models](const QList<Chapter>& chapters)
+    {
+        if (CourseModel* courses = models.get<CourseModel>())
+        {
+            courses->updateChapters(chapters);
+        }
+    };
+}
+
+void installDeviceHooks(DrumKitApiService& drumKits)
+{
+    AppHooks& hooks = appHooks();
+    hooks.updateWakeLock = [] { WakeLockHandler::instance().updateWakeLock(); };
+    // The tab shell and the first-run guide start the preset download; its
+    // failure leaves the stored presets.
+    hooks.getElectronicDrumKits = [&drumKits] { return drumKits.getElectronicDrumKits(); };
+}
+
+void installAudioSettingsHooks(ModelRegistry& models)
+{
+    appHooks().createVolumeSettingsPopup = [&models]() -> QWidget*
+    {
+        auto* volume = models.get<VolumeModel>();
+        if (!volume)
+        {
+            return nullptr;
+        }
+        auto popup = std::make_shared<QPointer<QWidget>>();
+        auto* sheet = new VolumeSettingsPopup(*volume, volumeSettingsResources(appContext().canvas),
+                                              [popup]
+                                              {
+                                                  if (Navigator* navigator = Navigator::of(*popup))
+                                                  {
+                                                      navigator->pop();
+                                                  }
+                                              });
+        *popup = sheet;
+        return sheet;
+    };
+}
+
+} // namespace kadenzo

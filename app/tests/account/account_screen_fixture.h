@@ -1,0 +1,95 @@
+#pragma once
+
+#include "account/account_test_support.h"
+#include "security/security_fixture.h"
+#include "services/async_helpers.h"
+#include "support/wait.h"
+#include "widgets/account/account_services.h"
+#include "widgets/inputs/account_rules.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+namespace kadenzo::test
+{
+
+// The account pages on a shown navigator, against the loopback server with
+// the account calls of SecurityFixture; the host's time zone answers at once.
+class AccountScreenFixture : public SecurityFixture
+{
+protected:
+    AccountScreenFixture() : navigator(new QLabel(QStringLiteral("Guide")))
+    {
+        installAccountRules();
+        AccountServices& services = accountServices();
+        services.security = &security();
+        services.models = [this] { return models(); };
+        services.timeZone = [this]
+        {
+            ++timeZoneAsks;
+            return QtFuture::makeReadyFuture(QStringLiteral("Europe/Berlin"));
+        };
+        services.reloadUser = [this](const AccountModels& models)
+        {
+            Completer<void> done;
+            whenFinished(
+                unowned, userApi().getUser(UserModels{models.user, models.drumKit, models.notes}),
+                [done](User) { done.complete(); }, [done](std::exception_ptr error) { done.fail(error); });
+            return done.future();
+        };
+        navigator.resize(420, 780);
+        navigator.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    }
+    ~AccountScreenFixture() override
+    {
+        resetAccountServices();
+        KadenzoTextInputExtension::setValidator({});
+        EmailTypoChecker::setChecker({});
+    }
+
+    template <typename T> T* open(T* page)
+    {
+        PushOptions options;
+        options.showModal = true;
+        navigator.push(page, options);
+        settle();
+        return page;
+    }
+    template <typename T> T* top() const { return qobject_cast<T*>(navigator.currentPage()); }
+    void settle()
+    {
+        EXPECT_TRUE(settleAnimations(navigator));
+        EXPECT_TRUE(flushEvents());
+    }
+    // Waits for `condition` with the event loop running.
+    static bool eventually(const std::function<bool()>& condition)
+    {
+        return QTest::qWaitFor(condition, 10000);
+    }
+    static void type(QWidget* edit, const QString& text)
+    {
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+    void screenshot(const QString& name)
+    {
+        settle();
+        QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
+        QImage image(navigator.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2.0);
+        image.fill(QColor(0xEF, 0xEF, 0xEF));
+        navigator.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+    }
+    int eventCount(const QString& name) const { return int(m_events.count(name)); }
+    int requests(const QByteArray& path) const { return int(m_server.RequestsFor(path).size()); }
+
+    TextTable english;
+    int timeZoneAsks = 0;
+    Navigator navigator;
+};
+
+} // namespace kadenzo::test

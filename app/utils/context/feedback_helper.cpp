@@ -1,0 +1,58 @@
+#include "utils/context/feedback_helper.h"
+
+#include "services/analytics/free_play_analytics.h"
+#include "services/app_hooks.h"
+#include "utils/context/app_context.h"
+#include "utils/text/app_locale.h"
+#include "utils/text/localization_utils.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace kadenzo::FeedbackHelper
+{
+
+namespace
+{
+// The language the app shows: the chosen one, else the system's as
+// resolved against the supported languages.
+QString languageCode()
+{
+    return languageCodeOf(appContext().locale());
+}
+} // namespace
+
+bool openOrShowAddress(const QUrl& address)
+{
+    if (QDesktopServices::openUrl(address))
+    {
+        return true;
+    }
+    qWarning().noquote() << "no browser opened" << address.toString();
+    if (appContext().applicationKey)
+    {
+        appHooks().showUnopenedAddress(appContext().applicationKey, address);
+    }
+    return false;
+}
+
+void sendGenericSupportEmail()
+{
+    FreePlayAnalytics::supportEmailTapped();
+    openOrShowAddress(LocalizationUtils::contactPage(languageCode()));
+}
+
+void openWebsite()
+{
+    FreePlayAnalytics::feedbackTapped();
+    openOrShowAddress(LocalizationUtils::accountLoginPage());
+}
+
+void openSetupPage()
+{
+    openOrShowAddress(LocalizationUtils::connectDrumsPage(languageCode()));
+}
+
+} // namespace kadenzo::FeedbackHelper

@@ -1,0 +1,234 @@
+#include "utils/painters/note_highway_painter.h"
+
+#include "models/classes/drum_notes.h"
+#include "utils/painters/note_gem_sprites.h"
+#include "utils/painters/note_highway_index.h"
+#include "utils/painters/note_highway_painter_frame.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+// The note highway's gems and the lines that join a chord's gems.
+
+namespace kadenzo
+{
+
+using namespace NoteHighwayPaint;
+
+namespace
+{
+
+// Appends the smaller clockwise arc (on a y-down canvas) from the path's
+// current point to `to` with `radius`; a radius too small for the chord is
+// grown to half of it.
+void arcToPoint(QPainterPath& path, QPointF to, double radius)
+{
+    const QPointF from = path.currentPosition();
+    const QPointF chord = to - from;
+    const double d = std::hypot(chord.x(), chord.y());
+    if (d <= 0.0)
+    {
+        return;
+    }
+    const double r = std::max(radius, d / 2.0);
+    const double h = std::sqrt(std::max(0.0, r * r - d * d / 4.0));
+    const QPointF mid = (from + to) / 2.0;
+    const QPointF normal(-chord.y() / d, chord.x() / d);
+    for (const double side : {1.0, -1.0})
+    {
+        const QPointF c = mid + normal * (h * side);
+        const double a0 = std::atan2(from.y() - c.y(), from.x() - c.x());
+        const double a1 = std::atan2(to.y() - c.y(), to.x() - c.x());
+        double sweep = a1 - a0;
+        while (sweep < 0.0)
+        {
+            sweep += 2.0 * M_PI;
+        }
+        while (sweep >= 2.0 * M_PI)
+        {
+            sweep -= 2.0 * M_PI;
+        }
+        if (sweep <= M_PI + 1e-9)
+        {
+            // Qt's angles run counter-clockwise on screen.
+            path.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), -a0 * 180.0 / M_PI, -sweep * 180.0 / M_PI);
+            return;
+        }
+    }
+    path.lineTo(to);
+}
+
+} // namespace
+
+QPainterPath NoteHighwayPainter::createNotePath(double w, double h, double r, double p)
+{
+    QPainterPath path;
+    const QPointF start(-w / 2 - 0.5, -5 * r);
+    path.moveTo(start);
+    const double r1 = w / 2 - 1 + 8 * r;
+    arcToPoint(path, QPointF(0, -h / 2 + 1.6 + r), r1);
+    arcToPoint(path, QPointF(w / 2 + 0.5, -5 * r), r1);
+    arcToPoint(path, QPointF(4 * p, h / 2 + 2), (w + 1) / ((p + 1) * 0.3 + 1.8));
+    arcToPoint(path, start, (w + 1) / (std::fabs(p - 1) * 0.3 + 1.8));
+    path.closeSubpath();
+    return path;
+}
+
+QBrush NoteHighwayPainter::createNotePaint(std::optional<Midi> note, std::optional<QColor> colour, int alpha,
+                                           QSizeF size, const NoteHit* judged, std::optional<QColor> fallback)
+{
+    QColor inner;
+    QColor outer;
+    if (judged)
+    {
+        inner = QColor::fromRgba(kJudgedInner);
+        outer = QColor::fromRgba(kJudgedOuter);
+    }
+    else if (colour)
+    {
+        outer = *colour;
+        inner = QColor::fromHslF(colour->hslHueF(), colour->hslSaturationF(), 0.8, colour->alphaF());
+    }
+    else if (!note)
+    {
+        inner = Qt::white;
+        outer = fallback.value_or(QColor(Qt::transparent));
+    }
+    else if (note->velocity <= 110)
+    {
+        inner = Qt::white;
+        outer = withAlpha(DrumNotes::colorOf(note->note), alpha);
+    }
+    else
+    {
+        inner = QColor::fromRgba(0xFFAAAAAA);
+        outer = withAlpha(DrumNotes::hardColorOf(note->note), alpha);
+    }
+    const double radius = std::min(size.width(), size.height()) / 2.0;
+    QRadialGradient gradient(QPointF(-0.1 * size.width(), 0.25 * size.height()), radius);
+    gradient.setColorAt(0.0, inner);
+    gradient.setColorAt(1.0, outer);
+    gradient.setSpread(QGradient::PadSpread);
+    return QBrush(gradient);
+}
+
+void NoteHighwayPainter::drawNotes(QPainter& canvas, Frame& f) const
+{
+    if (!m_in.songEvents)
+    {
+        return;
+    }
+    const QList<Midi>& events = *m_in.songEvents;
+    const auto& playable = f.index->playable();
+    // Closed hi-hats among the visible notes hide a pedal at their time.
+    QSet<double> closedHiHats;
+    for (std::size_t i = f.visible.first; i < f.visible.second; ++i)
+    {
+        const Midi& note = events.at(playable[i]);
+        if (note.note == 42)
+        {
+            closedHiHats.insert(note.timestamp);
+        }
+    }
+    const bool greyJudged = m_in.mode == PlayAlongMode::performance || m_in.mode == PlayAlongMode::tutorial;
+    const int passes = f.section ? 2 : 1;
+    const double ratio = f.section && m_in.songBpmAt ? m_in.songBpmAt(f.s0) / m_in.songBpmAt(f.s1) : 1.0;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        for (std::size_t i = f.visible.first; i < f.visible.second; ++i)
+        {
+            const Midi& note = events.at(playable[i]);
+            if (note.note == 44 && closedHiHats.contains(note.timestamp))
+            {
+                continue;
+            }
+            const double time = pass == 0 ? note.timestamp : f.s1 + (note.timestamp - f.s0) * ratio;
+            f.chords[time].append(&note);
+            const double noteY = y(f, time);
+            if (!(noteY >= f.y0 + f.offset - 0.01 && noteY < f.y0 + f.h))
+            {
+                continue;
+            }
+            const int alpha = noteAlpha(noteY, f.h, note.velocity);
+            const NoteHit* judged = greyJudged ? f.completedByTime.value(note.timestamp, nullptr) : nullptr;
+            const std::int64_t lane = DrumNotes::laneOf(note.note);
+            drawNote(canvas, note, f.x0 + kLaneWidth * lane + kLaneWidth / 2, noteY, alpha, lane, judged,
+                     f.h);
+        }
+    }
+}
+
+void NoteHighwayPainter::drawNote(QPainter& canvas, const Midi& note, double centreX, double noteY, int alpha,
+                                  std::int64_t lane, const NoteHit* judged, double height) const
+{
+    const double r = noteY / height;
+    // Fading out at the far end a gem's alpha changes every pixel: kept in
+    // steps of 8 there, its images are shared (within 4 levels).
+    if (alpha != 255 && alpha != 127)
+    {
+        alpha = std::min(255, alpha / 8 * 8 + 4);
+    }
+    const QBrush paint =
+        createNotePaint(note, std::nullopt, alpha, QSizeF(kGemWidth, kGemHeight), judged, std::nullopt);
+    const QGradientStops stops = paint.gradient()->stops();
+    NoteGemSprites::Look look;
+    look.inner = stops.constFirst().second.rgba();
+    look.outer = stops.constLast().second.rgba();
+    look.shadowAlpha = note.velocity >= 80 && !judged ? alpha : 0;
+    look.lane = int(lane);
+    NoteGemSprites::draw(canvas, QPointF(centreX, noteY + 0.5 - r), r, look);
+}
+
+void NoteHighwayPainter::drawChordLines(QPainter& canvas, const Frame& f) const
+{
+    const bool greyJudged = m_in.mode == PlayAlongMode::performance;
+    for (auto it = f.chords.cbegin(); it != f.chords.cend(); ++it)
+    {
+        if (it.value().size() < 2)
+        {
+            continue;
+        }
+        const double chordY = y(f, it.key());
+        if (!(chordY >= f.y0 + f.offset - 0.01 && chordY < f.y0 + f.h))
+        {
+            continue;
+        }
+        const int alpha = int(std::floor(255.0 * std::min((f.y0 + f.h - chordY) / f.t, 1.0)));
+        QList<const Midi*> notes = it.value();
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const Midi* a, const Midi* b)
+                         { return DrumNotes::laneOf(a->note) < DrumNotes::laneOf(b->note); });
+        const bool judged = greyJudged && f.completedByTime.contains(notes.constFirst()->timestamp);
+        for (qsizetype i = 0; i + 1 < notes.size(); ++i)
+        {
+            const std::int64_t ka = DrumNotes::laneOf(notes.at(i)->note);
+            const std::int64_t kb = DrumNotes::laneOf(notes.at(i + 1)->note);
+            const double x1 = f.x0 + ka * kLaneWidth + 1.5 * kGemWidth - 1;
+            const double x2 = f.x0 + kb * kLaneWidth + kLaneWidth - (1.5 * kGemWidth - 1);
+            const double e = double(kb - ka) * kLaneWidth;
+            const QColor left = judged ? withAlpha(kJudgedOuter, alpha)
+                                       : withAlpha(DrumNotes::colorOf(notes.at(i)->note), alpha);
+            const QColor right = judged ? withAlpha(kJudgedOuter, alpha)
+                                        : withAlpha(DrumNotes::colorOf(notes.at(i + 1)->note), alpha);
+            QLinearGradient gradient(x1, chordY, x2, chordY);
+            if (e > 0.0)
+            {
+                gradient.setColorAt(std::clamp((kLaneWidth / 4) / e, 0.0, 1.0), left);
+                gradient.setColorAt(std::clamp((e - kLaneWidth / 4) / e, 0.0, 1.0), right);
+            }
+            else
+            {
+                gradient.setColorAt(0.0, left);
+                gradient.setColorAt(1.0, right);
+            }
+            canvas.setPen(QPen(QBrush(gradient), 4.0));
+            canvas.drawLine(QPointF(x1, chordY), QPointF(x2, chordY));
+        }
+    }
+}
+
+} // namespace kadenzo

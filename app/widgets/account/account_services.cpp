@@ -1,0 +1,116 @@
+#include "widgets/account/account_services.h"
+
+#include "models/provider/model_registry.h"
+#include "models/responses/error_response.h"
+#include "services/async_helpers.h"
+#include "services/kadenzo_interop_sender.h"
+#include "utils/context/app_context.h"
+
+#include <QLoggingCategory>
+
+namespace kadenzo
+{
+
+namespace
+{
+Q_LOGGING_CATEGORY(lcAccountPages, "kadenzo.account")
+
+// The ten token, device, feedback and app-version states all read the
+// generic text; this one stands for a failure that is no server error.
+constexpr FormValidationState kGenericIssueState = FormValidationState::invalidAppVersion;
+} // namespace
+
+AccountServices& accountServices()
+{
+    static AccountServices services;
+    return services;
+}
+
+void resetAccountServices()
+{
+    accountServices() = AccountServices{};
+}
+
+namespace AccountPages
+{
+SecurityApiService* security()
+{
+    return accountServices().security ? accountServices().security : SecurityApiService::shared();
+}
+
+AccountModels models()
+{
+    if (accountServices().models)
+    {
+        return accountServices().models();
+    }
+    ModelRegistry* registry = appContext().models;
+    if (registry == nullptr)
+    {
+        return {};
+    }
+    return AccountModels{registry->find<UserModel>(),        registry->find<DrumKitModel>(),
+                         registry->find<NotesModel>(),       registry->find<CourseModel>(),
+                         registry->find<PositionModel>(),    registry->find<FollowModel>(),
+                         registry->find<NotificationModel>()};
+}
+
+QFuture<QString> timeZone()
+{
+    QFuture<QString> asked;
+    if (accountServices().timeZone)
+    {
+        asked = accountServices().timeZone();
+    }
+    else if (KadenzoInteropSender* sender = appContext().sender ? appContext().sender() : nullptr)
+    {
+        asked = sender->getTimeZone();
+    }
+    else
+    {
+        qCWarning(lcAccountPages) << "no host to ask for the time zone";
+        return QtFuture::makeReadyFuture(QString());
+    }
+    Completer<QString> completer;
+    whenFinished(
+        unowned, asked, [completer](QString zone) mutable { completer.complete(std::move(zone)); },
+        [completer](std::exception_ptr) mutable
+        {
+            qCWarning(lcAccountPages) << "the host gave no time zone; the request goes without one";
+            completer.complete(QString());
+        });
+    return completer.future();
+}
+
+std::optional<FormValidationState> failureState(std::exception_ptr error)
+{
+    try
+    {
+        if (error)
+        {
+            std::rethrow_exception(error);
+        }
+    }
+    catch (const ErrorResponse& response)
+    {
+        // An answer that was no error body at all (a server fault) is not
+        // a code the server chose to send: the generic text says so.
+        if (response.message.startsWith(QStringLiteral("http-")))
+        {
+            return kGenericIssueState;
+        }
+        return response.state();
+    }
+    catch (const std::exception& other)
+    {
+        qCWarning(lcAccountPages) << "an account call failed:" << other.what();
+    }
+    catch (...)
+    {
+        qCWarning(lcAccountPages) << "an account call failed";
+    }
+    return kGenericIssueState;
+}
+} // namespace AccountPages
+
+} // namespace kadenzo

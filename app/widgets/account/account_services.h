@@ -1,0 +1,54 @@
+#pragma once
+
+#include "models/enums/form_validation_state.h"
+#include "services/api/security_api_service.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kadenzo
+{
+
+// What the account pages reach outside the UI tree. The app sets it up at
+// start; tests set their own. UI thread.
+struct AccountServices
+{
+    // Null: SecurityApiService::shared().
+    SecurityApiService* security = nullptr;
+    // The state models the calls refresh; unset: the UI tree's.
+    std::function<AccountModels()> models;
+    // The host's time-zone name; unset: asked through the bridge's sender.
+    std::function<QFuture<QString>()> timeZone;
+    // Reloads the signed-in user ("/users/self", after its second's wait).
+    std::function<QFuture<void>(const AccountModels& models)> reloadUser;
+    // The first profile-completion step after a sign-up; `closed` runs when
+    // it has gone. Unset: the step closes at once.
+    std::function<void(QWidget* context, std::function<void()> closed)> openProfileStep;
+};
+
+AccountServices& accountServices();
+// Back to nothing installed.
+void resetAccountServices();
+
+namespace AccountPages
+{
+// The service of accountServices(), or the shared one; null without either.
+SecurityApiService* security();
+// The state models of the UI tree (any may be missing).
+AccountModels models();
+// The host's time-zone name; an empty name when the host gives none (the
+// server then keeps the account's zone). Never fails.
+QFuture<QString> timeZone();
+// The banner state of a failed account call: the server's code as a state
+// (none for a code without one); an answer that was no error body, or a
+// failure that is no server error, shows the generic text.
+std::optional<FormValidationState> failureState(std::exception_ptr error);
+} // namespace AccountPages
+
+} // namespace kadenzo

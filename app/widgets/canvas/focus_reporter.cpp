@@ -1,0 +1,52 @@
+#include "widgets/canvas/focus_reporter.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QTimer>
+
+namespace kadenzo
+{
+
+FocusReporter::FocusReporter(QGraphicsView* canvas, std::function<void(bool)> report, QObject* parent)
+    : QObject(parent), m_canvas(canvas), m_report(std::move(report))
+{
+    qApp->installEventFilter(this);
+}
+
+QWidget* FocusReporter::focusedWidget() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (m_canvas && focus == m_canvas && m_canvas->scene())
+    {
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(m_canvas->scene()->focusItem()))
+        {
+            QWidget* inner = proxy->widget() ? proxy->widget()->focusWidget() : nullptr;
+            return inner && inner->hasFocus() ? inner : proxy->widget();
+        }
+    }
+    return focus;
+}
+
+bool FocusReporter::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && watched->isWidgetType() &&
+        !m_pending)
+    {
+        // After the event, once the focus has settled.
+        m_pending = true;
+        QTimer::singleShot(0, this, &FocusReporter::report);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FocusReporter::report()
+{
+    m_pending = false;
+    const QWidget* focus = focusedWidget();
+    m_report(focus != nullptr && focus->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+} // namespace kadenzo

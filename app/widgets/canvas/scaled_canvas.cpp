@@ -1,0 +1,64 @@
+#include "widgets/canvas/scaled_canvas.h"
+
+#include <QEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QWindow>
+
+namespace kadenzo
+{
+
+ScaledCanvas::ScaledCanvas(QWidget* parent) : QGraphicsView(parent), m_scene(new QGraphicsScene(this))
+{
+    setObjectName(QStringLiteral("scaledCanvas"));
+    setScene(m_scene);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ScaledCanvas::setRoot(QWidget* root)
+{
+    m_root = root;
+    m_proxy = m_scene->addWidget(root);
+    m_proxy->setPos(0, 0);
+    m_proxy->setFocus();
+    updateScale();
+}
+
+void ScaledCanvas::updateScale()
+{
+    if (!m_proxy)
+    {
+        return;
+    }
+    const QSize view = viewport()->size();
+    m_scale = computeCanvasScale(QSizeF(view), devicePixelRatioF());
+    m_proxy->resize(m_scale.canvas);
+    m_scene->setSceneRect(QRectF(QPointF(0, 0), m_scale.canvas));
+    resetTransform();
+    QGraphicsView::scale(1 / m_scale.ratio, 1 / m_scale.ratio);
+}
+
+void ScaledCanvas::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    updateScale();
+}
+
+bool ScaledCanvas::event(QEvent* event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+    {
+        updateScale();
+    }
+    return QGraphicsView::event(event);
+}
+
+} // namespace kadenzo

@@ -1,0 +1,190 @@
+#include "widgets/page/profile_picture_widget.h"
+
+#include "utils/images/network_image_cache.h"
+#include "utils/styles/theme.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/page/asset_image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace kadenzo
+{
+
+namespace
+{
+const QString kPlaceholder = QStringLiteral("assets/images/account/profile-picture-placeholder.png");
+constexpr int kFadeMs = 100;
+
+// `image` scaled to fit inside `box`, centred.
+QRectF fitted(const QImage& image, const QRectF& box)
+{
+    QSizeF size = image.size();
+    size.scale(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+} // namespace
+
+QString profilePictureOverlayAsset(ProfilePictureOverlay overlay)
+{
+    return overlay == ProfilePictureOverlay::mute
+               ? QStringLiteral("assets/images/profile/mute-big-icon.png")
+               : QStringLiteral("assets/images/profile/block-big-icon.png");
+}
+
+ProfilePictureWidget::ProfilePictureWidget(const std::optional<QString>& url, double radius,
+                                           const QString& heroTag, bool tappable,
+                                           std::optional<ProfilePictureOverlay> overlay, QWidget* parent,
+                                           NetworkImageCache* cache)
+    : QWidget(parent), m_url(url && !url->isEmpty() ? url : std::nullopt), m_radius(radius),
+      m_heroTag(heroTag), m_tappable(tappable), m_overlay(overlay), m_cache(cache),
+      m_fade(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("profilePictureWidget"));
+    const int side = int(std::ceil(2 * radius));
+    setFixedSize(side, side);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    m_fade->setDuration(kFadeMs);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    if (isTappable())
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+    if (m_url)
+    {
+        if (!m_cache)
+        {
+            m_cache = &NetworkImageCache::shared();
+        }
+        m_cache->load(QUrl(*m_url), {}, this,
+                      [this](const QImage& image)
+                      {
+                          const bool first = m_picture.isNull();
+                          m_picture = image;
+                          if (first && !image.isNull())
+                          {
+                              m_fade->start();
+                          }
+                          update();
+                      });
+    }
+}
+
+double ProfilePictureWidget::overlayIconSize() const
+{
+    if (!m_overlay)
+    {
+        return 0;
+    }
+    return m_radius > 50 ? kOverlayIconSize : kOverlayIconSize / 2;
+}
+
+QSize ProfilePictureWidget::sizeHint() const
+{
+    return size();
+}
+
+void ProfilePictureWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF box(QPointF(width() / 2.0 - m_radius, height() / 2.0 - m_radius),
+                     QSizeF(2 * m_radius, 2 * m_radius));
+    QPainterPath circle;
+    circle.addEllipse(box);
+    painter.setClipPath(circle);
+    const double dpr = painter.device()->devicePixelRatioF();
+    const double shown = m_picture.isNull() ? 0 : m_fade->currentValue().toDouble();
+    if (shown < 1)
+    {
+        painter.drawPixmap(box, assetPixmap(kPlaceholder, dpr), QRectF());
+    }
+    if (shown > 0)
+    {
+        painter.setOpacity(shown);
+        painter.drawImage(fitted(m_picture, box), m_picture);
+        painter.setOpacity(1);
+    }
+    if (m_overlay)
+    {
+        QColor veil = Theme::darkText;
+        veil.setAlphaF(0.5);
+        painter.fillRect(box, veil);
+        const double side = overlayIconSize();
+        const QRectF icon(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+        painter.drawPixmap(icon, tintedAssetPixmap(profilePictureOverlayAsset(*m_overlay), dpr, Qt::white),
+                           QRectF());
+    }
+}
+
+void ProfilePictureWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (isTappable() && event->button() == Qt::LeftButton)
+    {
+        m_down = true;
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ProfilePictureWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasDown = m_down;
+    m_down = false;
+    if (wasDown && isTappable() && rect().contains(event->position().toPoint()))
+    {
+        KadenzoNavigator::pushFadePage(this,
+                                       new ProfilePictureDetailWidget(*m_url, m_heroTag, nullptr, m_cache));
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+ProfilePictureDetailWidget::ProfilePictureDetailWidget(const QString& url, const QString& heroTag,
+                                                       QWidget* parent, NetworkImageCache* cache)
+    : QWidget(parent), m_url(url), m_heroTag(heroTag)
+{
+    setObjectName(QStringLiteral("ProfilePictureDetailWidget"));
+    (cache ? cache : &NetworkImageCache::shared())
+        ->load(QUrl(url), {}, this,
+               [this](const QImage& image)
+               {
+                   m_picture = image;
+                   update();
+               });
+}
+
+void ProfilePictureDetailWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!m_picture.isNull())
+    {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(fitted(m_picture, QRectF(rect())), m_picture);
+    }
+}
+
+void ProfilePictureDetailWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click, or the end of a drag that started anywhere on the page.
+    if (event->button() == Qt::LeftButton)
+    {
+        if (Navigator* navigator = Navigator::of(this))
+        {
+            navigator->pop();
+        }
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace kadenzo

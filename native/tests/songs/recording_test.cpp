@@ -59,6 +59,19 @@ int threadsNamed(const std::string& name)
     }
     return count;
 }
+
+// The writing thread names itself once it runs, a moment after it starts.
+bool waitForThreadsNamed(const std::string& name, int expected)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (threadsNamed(name) != expected)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 } // namespace
 
 TEST_F(Recording, HoldsAPadHitAndNoBackingTrack)
@@ -131,7 +144,7 @@ TEST_F(Recording, TheWritingThreadRunsOnlyWhileAFileIsOpen)
     EXPECT_EQ(threadsNamed("kadenzo-record"), 0);
     run([](UserActionHandler& c) { c.prepareRecording(); });
     run([](UserActionHandler& c) { c.startRecording(); });
-    EXPECT_EQ(threadsNamed("kadenzo-record"), 1);
+    EXPECT_TRUE(waitForThreadsNamed("kadenzo-record", 1));
     run([](UserActionHandler& c) { c.stopRecording(); });
     EXPECT_TRUE(EventRecorder::instance().waitForName("stoppedAudioRecording"));
     EXPECT_EQ(threadsNamed("kadenzo-record"), 0);

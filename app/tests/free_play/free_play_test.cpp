@@ -109,6 +109,24 @@ TEST_F(FreePlayTest, APressPlaysThePieceUnderItOnceTheImagesAreDecoded)
     save(kit, QStringLiteral("drum_kit_widget"));
 }
 
+// The library reports a kit's loading a few hundred times; none of these
+// reports may take the decoded pieces away, or drop a hit meanwhile.
+TEST_F(FreePlayTest, LoadingReportsKeepThePiecesDecodedAndPlayable)
+{
+    createModel();
+    DrumKitWidget kit(kitRegistry, 1.0);
+    kit.show();
+    settle();
+    ASSERT_TRUE(kit.decoded());
+    const QPointF kick = opaquePoint(kit, 36);
+    for (const double progress : {0.0, 0.5, 1.0})
+    {
+        model().drumKitLoaded(progress);
+        EXPECT_TRUE(kit.decoded()) << progress;
+        EXPECT_EQ(pressKit(kit, kick), std::vector<long long>{36}) << progress;
+    }
+}
+
 TEST_F(FreePlayTest, TheHigherPieceWinsAndATransparentCornerPlaysThePieceBelow)
 {
     createModel();

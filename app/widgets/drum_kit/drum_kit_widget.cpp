@@ -231,49 +231,96 @@ QImage DrumKitWidget::loadImage(const QString& path)
     return image;
 }
 
+namespace
+{
+bool sameItem(const DrumKitItem& a, const DrumKitItem& b)
+{
+    return a.name == b.name && a.type == b.type && a.id == b.id && a.screenX == b.screenX &&
+           a.screenY == b.screenY && a.midiNote == b.midiNote && a.imageFile == b.imageFile &&
+           a.zIndex == b.zIndex;
+}
+} // namespace
+
 void DrumKitWidget::rebuild()
 {
-    std::vector<Piece> pieces;
+    // The kit model also changes for what the pieces don't show (the
+    // library reports a load a few hundred times): the pieces, their
+    // pictures and their decoded images stay while the kit does.
+    struct Shape
+    {
+        DrumKitItem item;
+        int padId = 0;
+        QString picturePath;
+    };
+    std::vector<Shape> shapes;
     if (m_drumKit && m_drumKit->selectedDrumKit())
     {
         std::vector<DrumKitItem> items = m_drumKit->drumKitItems();
         std::stable_sort(items.begin(), items.end(),
                          [](const DrumKitItem& a, const DrumKitItem& b) { return a.zIndex < b.zIndex; });
-        for (const DrumKitItem& item : items)
+        for (DrumKitItem& item : items)
         {
-            if (isSubSound(item.imageFile))
+            if (!isSubSound(item.imageFile))
             {
-                continue;
+                const int padId = m_drumKit->getPadId(item);
+                QString path = imagePath(item);
+                shapes.push_back({std::move(item), padId, std::move(path)});
             }
-            Piece piece;
-            piece.item = item;
-            piece.padId = m_drumKit->getPadId(item);
-            piece.picture = loadImage(imagePath(item));
-            // A piece keeps its light while the kit stays the same.
-            for (const Piece& old : m_pieces)
-            {
-                if (old.item.id == item.id && old.item.imageFile == item.imageFile)
-                {
-                    piece.lit = old.lit;
-                    piece.bounce = old.bounce;
-                    piece.hitImage = old.hitImage;
-                }
-            }
-            pieces.push_back(std::move(piece));
         }
+    }
+    const bool leftHanded = m_drumKit && m_drumKit->leftHanded();
+    const bool unchanged = m_built && leftHanded == m_builtLeftHanded && shapes.size() == m_pieces.size() &&
+                           std::equal(shapes.begin(), shapes.end(), m_pieces.begin(),
+                                      [](const Shape& shape, const Piece& piece)
+                                      {
+                                          return sameItem(shape.item, piece.item) &&
+                                                 shape.padId == piece.padId &&
+                                                 shape.picturePath == piece.picturePath;
+                                      });
+    if (unchanged)
+    {
+        return;
+    }
+    m_built = true;
+    m_builtLeftHanded = leftHanded;
+
+    std::vector<Piece> pieces;
+    for (Shape& shape : shapes)
+    {
+        Piece piece;
+        piece.item = std::move(shape.item);
+        piece.padId = shape.padId;
+        piece.picturePath = std::move(shape.picturePath);
+        piece.picture = loadImage(piece.picturePath);
+        // A piece keeps its light while the kit stays the same.
+        for (const Piece& old : m_pieces)
+        {
+            if (old.item.id == piece.item.id && old.item.imageFile == piece.item.imageFile)
+            {
+                piece.lit = old.lit;
+                piece.bounce = old.bounce;
+                piece.hitImage = old.hitImage;
+            }
+        }
+        pieces.push_back(std::move(piece));
     }
     m_pieces = std::move(pieces);
     dropSprites();
     layStickAnimations();
     // The pieces can be touched once their base images are decoded, one
-    // turn later.
+    // turn later; one decoding serves the rebuilds before it.
     m_decoded = false;
-    QTimer::singleShot(0, this, &DrumKitWidget::decode);
+    if (!m_decodePending)
+    {
+        m_decodePending = true;
+        QTimer::singleShot(0, this, &DrumKitWidget::decode);
+    }
     update();
 }
 
 void DrumKitWidget::decode()
 {
+    m_decodePending = false;
     for (Piece& piece : m_pieces)
     {
         if (piece.item.midiNote == 0)

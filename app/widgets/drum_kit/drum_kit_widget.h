@@ -141,6 +141,7 @@ private:
     {
         DrumKitItem item;
         int padId = 0;
+        QString picturePath;
         QImage picture;  // drawn, possibly high resolution
         QImage hitImage; // the decoded base image; null when none
         bool lit = false;
@@ -199,6 +200,10 @@ private:
     std::optional<double> m_scrollOffset;
     QHash<QString, int> m_footPadByDevice;
     bool m_decoded = false;
+    bool m_decodePending = false;
+    // Whether the pieces were built, and for which hand.
+    bool m_built = false;
+    bool m_builtLeftHanded = false;
     std::unique_ptr<FrameTicker> m_ownTicker;
     FrameTicker* m_ticker;
     double m_lastFrameMs = 0.0;

@@ -18,6 +18,7 @@
 #include "services/shell/deep_link_receiver.h"
 #include "services/shell/device_timer.h"
 #include "utils/context/app_context.h"
+#include "utils/images/image_loader.h"
 #include "utils/styles/theme.h"
 #include "widgets/canvas/lifecycle_observer.h"
 #include "widgets/navigation/navigator.h"
@@ -177,6 +178,11 @@ void TabBarWidget::afterFirstFrame()
 
 void TabBarWidget::loadImages()
 {
+    // The drum heads' mask, in the display's density, ready before the
+    // course screens show; not awaited.
+    ImageLoader::loadDrumHeadImage({devicePixelRatioF(), this})
+        .onFailed(this, [](const ImageLoadError& error)
+                  { qWarning().noquote() << "The drum-head mask could not be loaded:" << error.key(); });
     if (!appContext().assetsPath.isEmpty())
     {
         m_bar->loadImages(appContext().assetsPath + QStringLiteral("/assets/images/tabs/"),

@@ -1,0 +1,643 @@
+// The course rewards: the drum head with its tension rods (timed on a manual
+// clock), its layers, the drum keys and their panel, the reward screen and the
+// achievement tutorial card; the drawn assets. Each screen saves what it
+// shows under build/screenshots/.
+#include "models/state/animated_image_model.h"
+#include "models/state/course_model.h"
+#include "screens/courses/achievement_tutorial_dialog.h"
+#include "screens/courses/earned_achievement_screen.h"
+#include "support/manual_clock.h"
+#include "support/manual_frame_ticker.h"
+#include "support/wait.h"
+#include "utils/images/drum_head_layers.h"
+#include "utils/images/image_loader.h"
+#include "utils/painters/animation_image_painter.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/courses/drum_head_widget.h"
+#include "widgets/courses/drum_key_bottom_widget.h"
+#include "widgets/courses/drum_keys_widget.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/page/styled_label.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "app_localizations.h"
+
+namespace kadenzo::test
+{
+namespace
+{
+
+const QString kCourses = QStringLiteral(KADENZO_TEST_ASSET_DIR "/assets/images/courses/");
+
+void saveRewardShot(QWidget& widget, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(QColor(0xEF, 0xEF, 0xEF));
+    widget.render(&image);
+    EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
+}
+
+// The decoded reward animations and the 2x mask, loaded once for all tests.
+AnimatedImageModel& animations()
+{
+    static AnimatedImageModel* model = []
+    {
+        auto* loaded = new AnimatedImageModel();
+        QFuture<void> done = loaded->loadAnimatedModels(QStringLiteral("2.0x/"));
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done.isFinished(); }, 20000));
+        return loaded;
+    }();
+    return *model;
+}
+
+void loadMask(double ratio)
+{
+    ImageLoader::clearDrumHeadImage();
+    QFuture<void> done = ImageLoader::loadDrumHeadImage({ratio, nullptr});
+    ASSERT_TRUE(QTest::qWaitFor([&done] { return done.isFinished(); }, 5000));
+    ASSERT_TRUE(ImageLoader::drumHeadImage().has_value());
+}
+
+class RewardsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        animations();
+        // The offscreen display's density.
+        loadMask(1.0);
+    }
+
+    ManualClock m_clock;
+    ManualFrameTicker m_ticker{m_clock};
+};
+
+// A drum head on a display of a ratio the test sets.
+class RatioDrumHead : public DrumHeadWidget
+{
+public:
+    using DrumHeadWidget::DrumHeadWidget;
+    double ratio = 2.0;
+
+protected:
+    double displayRatio() const override { return ratio; }
+};
+
+DrumHeadConfig headConfig(int earned, int fresh)
+{
+    DrumHeadConfig config;
+    config.earnedTensionRods = earned;
+    config.newTensionRods = fresh;
+    return config;
+}
+
+TEST_F(RewardsTest, NewRodsStartAfterTheirOwnDelaysAndARebuildRestartsNothing)
+{
+    DrumHeadWidget head(headConfig(3, 2), nullptr, &m_clock, &m_ticker, &animations());
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(head.rodValue(i), 34.0) << i;
+        EXPECT_FALSE(head.isRodAnimated(i)) << i;
+    }
+    for (int i = 5; i < 8; ++i)
+    {
+        EXPECT_EQ(head.rodValue(i), 0.0) << i;
+        EXPECT_FALSE(head.isRodAnimated(i)) << i;
+    }
+    EXPECT_TRUE(head.isRodAnimated(3));
+    EXPECT_TRUE(head.isRodAnimated(4));
+    EXPECT_DOUBLE_EQ(head.fillValue(), 3.0);
+
+    m_ticker.advance(389);
+    EXPECT_FALSE(head.rodStarted(3));
+    m_ticker.advance(1);
+    EXPECT_TRUE(head.rodStarted(3));
+    EXPECT_FALSE(head.rodStarted(4));
+    m_ticker.advance(10); // 400 ms: the same configuration again
+    const double before = head.rodValue(3);
+    head.setConfig(headConfig(3, 2));
+    EXPECT_GE(head.rodValue(3), before);
+    m_ticker.advance(79);
+    EXPECT_FALSE(head.rodStarted(4));
+    m_ticker.advance(1);
+    EXPECT_TRUE(head.rodStarted(4)); // 480 ms, not 880
+    // Each run ends on the first frame 500 ms after its start.
+    m_ticker.advance(426); // 906 ms
+    EXPECT_DOUBLE_EQ(head.rodValue(3), 33.0);
+    m_ticker.advance(90); // 996 ms
+    EXPECT_DOUBLE_EQ(head.rodValue(4), 33.0);
+    const FrameList frames = animations().courseRodAnimation(4);
+    const std::vector<QImage> sequence(frames.begin(), frames.end());
+    EXPECT_EQ(AnimationImagePainter(head.rodValue(4), sequence, 161, 113, 35).frameIndex(), 33);
+    for (int i = 5; i < 8; ++i)
+    {
+        EXPECT_FALSE(head.rodStarted(i)) << i;
+    }
+
+    // The fill runs from 3/8 to 5/8 in 2 s, ahead of a straight line.
+    m_ticker.advance(4); // 1000 ms
+    EXPECT_GT(head.fillValue(), 4.0);
+    EXPECT_LT(head.fillValue(), 5.0);
+    m_ticker.advance(1016);
+    EXPECT_DOUBLE_EQ(head.fillValue(), 5.0);
+}
+
+TEST_F(RewardsTest, ARebuildWithOtherEarnedRodsJumpsAndTheLogoHeadIsWholeAtOnce)
+{
+    DrumHeadWidget head(headConfig(3, 2), nullptr, &m_clock, &m_ticker, &animations());
+    m_ticker.advance(100);
+    head.setConfig(headConfig(5, 1));
+    EXPECT_DOUBLE_EQ(head.fillValue(), 6.0);
+    head.setConfig(headConfig(6, 1)); // still not the first count: at once again
+    EXPECT_DOUBLE_EQ(head.fillValue(), 7.0);
+
+    DrumHeadConfig logo = headConfig(0, 8);
+    logo.showLogo = true;
+    DrumHeadWidget logoHead(logo, nullptr, &m_clock, &m_ticker, &animations());
+    EXPECT_DOUBLE_EQ(logoHead.fillValue(), 8.0);
+    const int delays[8] = {30, 210, 300, 390, 480, 540, 600, 690};
+    int elapsed = 0;
+    for (int i = 0; i < 8; ++i)
+    {
+        m_ticker.advance(delays[i] - 1 - elapsed);
+        EXPECT_FALSE(logoHead.rodStarted(i)) << i;
+        m_ticker.advance(1);
+        EXPECT_TRUE(logoHead.rodStarted(i)) << i;
+        elapsed = delays[i];
+    }
+}
+
+TEST(DrumHeadLayers, SwellsAndColourRows)
+{
+    const struct
+    {
+        std::optional<double> p;
+        double swell;
+    } swells[] = {{std::nullopt, 1.0}, {0.0, 1.0}, {0.25, 1.125}, {0.5, 1.25}, {0.75, 1.125}, {1.0, 1.0}};
+    for (const auto& row : swells)
+    {
+        EXPECT_DOUBLE_EQ(DrumHeadLayers::swell(row.p), row.swell) << row.p.value_or(-1);
+    }
+    const struct
+    {
+        bool locked;
+        double q;
+        DrumHeadLayers::ColourRow row;
+    } rows[] = {{false, 0.0, {0.2126, 0.6152, 0.0722}},
+                {true, 0.0, {0.1, 0.1, 0.1}},
+                {true, 1.0, {0.1126 * 0.8 + 0.1, 0.5152 * 0.8 + 0.1, -0.0278 * 0.8 + 0.1}}};
+    for (const auto& row : rows)
+    {
+        const DrumHeadLayers::ColourRow got = DrumHeadLayers::colourRow(row.locked, row.q);
+        EXPECT_DOUBLE_EQ(got.red, row.row.red);
+        EXPECT_DOUBLE_EQ(got.green, row.row.green);
+        EXPECT_DOUBLE_EQ(got.blue, row.row.blue);
+    }
+    // A pure green pixel turns the grey of its green weight; alpha stays.
+    QImage green(1, 1, QImage::Format_ARGB32);
+    green.setPixel(0, 0, qRgba(0, 200, 0, 255));
+    const QRgb grey = DrumHeadLayers::greyed(green, DrumHeadLayers::colourRow(false, 0)).pixel(0, 0);
+    EXPECT_EQ(qRed(grey), 123); // 200 × 0.6152
+    EXPECT_EQ(qAlpha(grey), 255);
+}
+
+TEST(DrumHeadLayers, ModulatesEveryChannelWithTheMaskAtTheCorner)
+{
+    // Content 4 × 4 (a 2 × 2 box at r = 2), mask 2 × 2: its pixel (0, 0) lies
+    // on the content's, and its right and bottom edges repeat outwards.
+    QImage content(4, 4, QImage::Format_ARGB32_Premultiplied);
+    content.fill(qPremultiply(qRgba(200, 100, 50, 200)));
+    QImage mask(2, 2, QImage::Format_ARGB32_Premultiplied);
+    mask.setPixel(0, 0, qRgba(255, 255, 255, 255));
+    mask.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    mask.setPixel(0, 1, qRgba(64, 64, 64, 128)); // premultiplied half white
+    mask.setPixel(1, 1, qRgba(128, 128, 128, 128));
+    const QImage out = DrumHeadLayers::modulated(content, mask);
+    const QRgb base = qPremultiply(qRgba(200, 100, 50, 200));
+    EXPECT_EQ(out.pixel(0, 0), QImage(content).pixel(0, 0));
+    EXPECT_EQ(qAlpha(out.pixel(1, 0)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(3, 0)), 0); // the clamped edge
+    const QRgb half = out.pixel(0, 1);
+    const auto scaled = [](int value, int by) { return (value * by + 127) / 255; };
+    EXPECT_EQ(qAlpha(half), scaled(qAlpha(base), 128));
+    EXPECT_EQ(qRed(half), scaled(qRed(base), 64));
+    EXPECT_EQ(qAlpha(out.pixel(0, 3)), scaled(qAlpha(base), 128)); // bottom edge repeated
+    EXPECT_EQ(qAlpha(out.pixel(3, 3)), scaled(qAlpha(base), 128));
+}
+
+TEST_F(RewardsTest, TheMaskedLayerIsBuiltInDevicePixelsWithTheMaskAtItsCorner)
+{
+    loadMask(2.0);
+    RatioDrumHead head(headConfig(8, 0), nullptr, &m_clock, &m_ticker, &animations());
+    head.resize(head.sizeHint());
+    QImage canvas(head.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(2);
+    canvas.fill(Qt::transparent);
+    head.render(&canvas);
+    const QImage layer = head.maskedLayer();
+    ASSERT_EQ(layer.size(), QSize(750, 864));
+    const QImage mask = ImageLoader::drumHeadImage()->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The label's centre shows the open face; outside the mask nothing.
+    const QPoint centre(375, 250);
+    EXPECT_EQ(QColor::fromRgba(layer.pixel(centre)), QColor(0xC9, 0xC9, 0xC9));
+    EXPECT_EQ(qAlpha(layer.pixel(0, 0)), 0);
+    for (const QPoint& at : {centre, QPoint(375, 250 - 181), QPoint(375 + 180, 250)})
+    {
+        EXPECT_EQ(qAlpha(layer.pixel(at)), qAlpha(mask.pixel(at))) << at.x() << "," << at.y();
+    }
+    saveRewardShot(head, QStringLiteral("drum_head_earned_rods"));
+}
+
+TEST_F(RewardsTest, LockedAndUnlockingHeads)
+{
+    DrumHeadConfig locked = headConfig(0, 0);
+    locked.width = 168;
+    locked.height = 107;
+    locked.locked = true;
+    DrumHeadWidget head(locked, nullptr, &m_clock, &m_ticker, &animations());
+    EXPECT_EQ(head.faceColour(), QColor(0x75, 0x75, 0x75));
+    EXPECT_TRUE(head.showsLock());
+    EXPECT_DOUBLE_EQ(head.lockOpacity(), 1.0);
+    EXPECT_FALSE(head.showsMusicNote());
+    head.resize(head.sizeHint());
+    saveRewardShot(head, QStringLiteral("drum_head_locked"));
+
+    DrumHeadConfig unlocking = locked;
+    unlocking.unlockProgress = 0.5;
+    head.setConfig(unlocking);
+    head.resize(head.sizeHint());
+    EXPECT_DOUBLE_EQ(head.scale(), 168.0 / 375.0 * 1.25);
+    EXPECT_DOUBLE_EQ(head.lockOpacity(), 0.5);
+    EXPECT_DOUBLE_EQ(head.faceOpacity(), 0.5);
+    EXPECT_TRUE(head.showsMusicNote());
+    EXPECT_DOUBLE_EQ(head.centreMarkOpacity(), 0.5);
+    saveRewardShot(head, QStringLiteral("drum_head_half_unlocked"));
+}
+
+TEST_F(RewardsTest, WithoutTheMaskOnlyTheLogoHeadShows)
+{
+    ImageLoader::clearDrumHeadImage();
+    DrumHeadWidget plain(headConfig(4, 0), nullptr, &m_clock, &m_ticker, &animations());
+    DrumHeadConfig logo = headConfig(0, 8);
+    logo.showLogo = true;
+    DrumHeadWidget logoHead(logo, nullptr, &m_clock, &m_ticker, &animations());
+    for (DrumHeadWidget* head : {&plain, &logoHead})
+    {
+        head->resize(head->sizeHint());
+        QImage canvas(head->size(), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        head->render(&canvas, QPoint(), QRegion(), QWidget::DrawChildren);
+        bool drawn = false;
+        for (int y = 0; y < canvas.height() && !drawn; ++y)
+        {
+            for (int x = 0; x < canvas.width() && !drawn; ++x)
+            {
+                drawn = qAlpha(canvas.pixel(x, y)) != 0;
+            }
+        }
+        EXPECT_EQ(drawn, head == &logoHead);
+    }
+    EXPECT_TRUE(logoHead.maskedLayer().isNull());
+}
+
+TEST_F(RewardsTest, AChangeOfBucketReloadsTheMaskOnce)
+{
+    RatioDrumHead head(headConfig(2, 0), nullptr, &m_clock, &m_ticker, &animations());
+    head.resize(head.sizeHint());
+    QImage canvas(head.size(), QImage::Format_ARGB32_Premultiplied);
+    head.render(&canvas);
+    head.ratio = 3.0;
+    head.render(&canvas);
+    head.render(&canvas);
+    EXPECT_FALSE(ImageLoader::drumHeadImage().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([] { return ImageLoader::drumHeadImage().has_value(); }, 5000));
+    EXPECT_EQ(ImageLoader::drumHeadImage()->size(), QSize(1125, 1296));
+    head.render(&canvas);
+    EXPECT_EQ(head.maskedLayer().size(), QSize(1125, 1296));
+}
+
+DrumKeysConfig keysConfig(int earned, int fresh, bool light = false)
+{
+    DrumKeysConfig config;
+    config.earnedKeys = earned;
+    config.newKeys = fresh;
+    config.keyWidth = 96;
+    config.keyHeight = 152;
+    config.lightSilhouettes = light;
+    config.rowWidth = 375;
+    return config;
+}
+
+TEST_F(RewardsTest, KeysLightUpOrAnimateInOverTheirSilhouettes)
+{
+    DrumKeysWidget keys(keysConfig(1, 1), nullptr, &m_clock, &m_ticker, &animations());
+    EXPECT_TRUE(keys.isLit(0));
+    EXPECT_FALSE(keys.isNew(0));
+    EXPECT_TRUE(keys.isNew(1));
+    EXPECT_FALSE(keys.isLit(2));
+    EXPECT_EQ(keys.silhouetteColour(), QColor(0xB8, 0xB8, 0xB8));
+    m_ticker.advance(999);
+    EXPECT_FALSE(keys.keyStarted(1));
+    m_ticker.advance(1);
+    EXPECT_TRUE(keys.keyStarted(1));
+    keys.setConfig(keysConfig(1, 1)); // a rebuild starts nothing again
+    m_ticker.advance(1016);
+    EXPECT_DOUBLE_EQ(keys.keyValue(1), 28.0);
+    EXPECT_FALSE(keys.keyStarted(2));
+
+    const struct
+    {
+        int earned;
+        bool light;
+        QColor silhouette;
+    } silhouettes[] = {{0, false, QColor(0x46, 0x46, 0x46)}, {0, true, QColor(0xB8, 0xB8, 0xB8)}};
+    for (const auto& row : silhouettes)
+    {
+        DrumKeysWidget other(keysConfig(row.earned, 1, row.light), nullptr, &m_clock, &m_ticker,
+                             &animations());
+        EXPECT_EQ(other.silhouetteColour(), row.silhouette);
+    }
+}
+
+class KeyPanelTest : public RewardsTest
+{
+protected:
+    void setKeys(int keys)
+    {
+        Course course;
+        course.id = 7;
+        course.earnedDrumKeys = keys;
+        m_model.updateCourses({course});
+    }
+    void openCourse()
+    {
+        Chapter chapter;
+        chapter.id = 1;
+        chapter.courseId = 7;
+        m_model.updateChapters({chapter});
+    }
+
+    CourseModel m_model;
+};
+
+TEST_F(KeyPanelTest, ThePanelKeepsItsFirstCountAndAnimatesKeysEarnedSince)
+{
+    setKeys(1);
+    openCourse();
+    DrumKeyBottomWidget panel(&m_model, nullptr, &m_clock, &m_ticker, &animations());
+    panel.resize(343, panel.heightForWidth(343));
+    EXPECT_EQ(panel.titleLabel()->text(), QStringLiteral("Course Completed!"));
+    EXPECT_EQ(panel.borderColour(), QColor(0xC8, 0xA9, 0x00));
+    EXPECT_TRUE(panel.bodyLabel()->text().startsWith(QStringLiteral("You've earned 1 drum key. Perform")));
+    saveRewardShot(panel, QStringLiteral("drum_key_panel_1"));
+
+    setKeys(2);
+    EXPECT_EQ(panel.firstKeys(), 1);
+    EXPECT_TRUE(panel.bodyLabel()->text().startsWith(QStringLiteral("You've earned 2 drum keys. Perform")));
+    EXPECT_TRUE(panel.keysWidget()->isNew(1));
+    m_ticker.advance(1000);
+    EXPECT_TRUE(panel.keysWidget()->keyStarted(1));
+    EXPECT_FALSE(panel.keysWidget()->keyStarted(0));
+
+    setKeys(3);
+    m_ticker.advance(2000);
+    EXPECT_EQ(panel.bodyLabel()->text(),
+              QStringLiteral("Great job! You've earned all drum keys available in this course."));
+    panel.resize(343, panel.heightForWidth(343));
+    saveRewardShot(panel, QStringLiteral("drum_key_panel_3"));
+}
+
+TEST_F(KeyPanelTest, WithoutKeysOrAnOpenCourseThePanelIsLocked)
+{
+    setKeys(2); // no chapters: no open course
+    DrumKeyBottomWidget panel(&m_model, nullptr, &m_clock, &m_ticker, &animations());
+    panel.resize(343, panel.heightForWidth(343));
+    EXPECT_EQ(panel.keys(), 0);
+    EXPECT_NE(panel.lockImage(), nullptr);
+    EXPECT_EQ(panel.borderColour(), QColor(0x26, 0x26, 0x26));
+    EXPECT_EQ(panel.bodyLabel()->text(),
+              QStringLiteral("Complete all chapters and collect tension rods to earn drum keys."));
+    EXPECT_EQ(panel.keysWidget()->silhouetteColour(), QColor(0x46, 0x46, 0x46));
+    saveRewardShot(panel, QStringLiteral("drum_key_panel_0"));
+}
+
+TEST(EarnedAchievementText, DescribesEachReward)
+{
+    QLabel context;
+    const AppLocalizations& texts = localizations(&context);
+    Chapter chapter;
+    const struct
+    {
+        std::optional<int> rods;
+        std::optional<int> keys;
+        std::optional<ChapterLevel> level;
+        const char* text;
+    } rows[] = {
+        {2, std::nullopt, ChapterLevel::basic, "Great job! You have completed the Basic Difficulty Level."},
+        {2, std::nullopt, ChapterLevel::moderate,
+         "Great job! You have completed the Moderate Difficulty Level."},
+        {std::nullopt, std::nullopt, ChapterLevel::challenging,
+         "Great job! You have completed the Getting Started Course."},
+        {1, std::nullopt, std::nullopt, "You've earned 1 tension rod."},
+        {2, std::nullopt, std::nullopt, "You've earned 2 tension rods."},
+        {std::nullopt, 1, std::nullopt, "You've earned 1 drum key."},
+        {std::nullopt, 2, std::nullopt, "You've earned 2 drum keys."},
+        {std::nullopt, std::nullopt, std::nullopt, "You've earned a custom drum head."},
+    };
+    for (const auto& row : rows)
+    {
+        EarnedAchievement achievement;
+        achievement.chapter = chapter;
+        achievement.newTensionRods = row.rods;
+        achievement.newDrumKeys = row.keys;
+        achievement.completedLevel = row.level;
+        EXPECT_EQ(EarnedAchievementScreen::descriptionText(texts, achievement), QString::fromUtf8(row.text));
+    }
+}
+
+class RewardScreenTest : public RewardsTest
+{
+protected:
+    EarnedAchievementScreen* open(const EarnedAchievement& achievement)
+    {
+        m_navigator.resize(375, 720);
+        m_navigator.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_navigator));
+        auto* screen = new EarnedAchievementScreen(achievement, nullptr, &m_clock, &m_ticker, &animations());
+        DialogOptions options;
+        options.barrierDismissible = false;
+        m_navigator.showDialog(screen, options, [this] { ++m_closed; }, {TransitionKind::fade, 0, false});
+        EXPECT_TRUE(flushEvents());
+        return screen;
+    }
+
+    Navigator m_navigator{new QLabel(QStringLiteral("Course"))};
+    int m_closed = 0;
+};
+
+Chapter rewardChapter(int basic, int moderate)
+{
+    Chapter chapter;
+    chapter.id = 7;
+    chapter.courseId = 3;
+    chapter.earnedBasicTensionRods = basic;
+    chapter.earnedModerateTensionRods = moderate;
+    return chapter;
+}
+
+TEST_F(RewardScreenTest, TensionRodRewardPlaysTheNewRodsAndNextCloses)
+{
+    EarnedAchievement achievement;
+    achievement.chapter = rewardChapter(2, 0);
+    achievement.chapterIndex = 4;
+    achievement.newTensionRods = 2;
+    EarnedAchievementScreen* screen = open(achievement);
+    EXPECT_EQ(screen->titleLabel()->text(), QStringLiteral("CONGRATULATIONS"));
+    EXPECT_EQ(screen->rewardView()->property("heroTag").toString(), QStringLiteral("drum-head-4"));
+    DrumHeadWidget* head = screen->drumHead();
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->config().earnedTensionRods, 2);
+    EXPECT_EQ(head->config().width, 375.0);
+    EXPECT_EQ(head->config().height, 282.0);
+    EXPECT_TRUE(head->isRodAnimated(2));
+    EXPECT_TRUE(head->isRodAnimated(3));
+    m_ticker.advance(2000);
+    EXPECT_DOUBLE_EQ(head->rodValue(3), 33.0);
+    saveRewardShot(m_navigator, QStringLiteral("reward_tension_rods"));
+    QTest::mouseClick(screen->nextButton(), Qt::LeftButton, {}, screen->nextButton()->boxRect().center());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_closed == 1; }));
+}
+
+TEST_F(RewardScreenTest, KeyRewardLightsTheKeysBeforeAndPlaysTheNewOne)
+{
+    EarnedAchievement achievement;
+    achievement.chapter = rewardChapter(4, 4);
+    achievement.courseDrumKeys = 2;
+    achievement.newDrumKeys = 1;
+    EarnedAchievementScreen* screen = open(achievement);
+    DrumKeysWidget* keys = screen->drumKeys();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->isLit(0) && !keys->isNew(0));
+    EXPECT_TRUE(keys->isLit(1) && !keys->isNew(1));
+    EXPECT_TRUE(keys->isNew(2));
+    m_ticker.advance(1500);
+    EXPECT_TRUE(keys->keyStarted(2));
+    m_ticker.advance(600);
+    saveRewardShot(m_navigator, QStringLiteral("reward_drum_keys"));
+}
+
+TEST_F(RewardScreenTest, DrumHeadRewardShowsTheCoverArtWithoutRodAnimation)
+{
+    EarnedAchievement achievement;
+    achievement.chapter = rewardChapter(4, 4);
+    EarnedAchievementScreen* screen = open(achievement);
+    EXPECT_EQ(screen->descriptionLabel()->text(), QStringLiteral("You've earned a custom drum head."));
+    DrumHeadWidget* head = screen->drumHead();
+    ASSERT_NE(head, nullptr);
+    EXPECT_TRUE(head->config().earnedDrumHead);
+    EXPECT_EQ(head->config().newTensionRods, 0);
+    EXPECT_FALSE(head->config().coverArt.isEmpty());
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_FALSE(head->isRodAnimated(i)) << i;
+        EXPECT_EQ(head->rodValue(i), 34.0) << i;
+    }
+    saveRewardShot(m_navigator, QStringLiteral("reward_drum_head"));
+}
+
+TEST_F(RewardScreenTest, TheLogoHeadWithoutAChapter)
+{
+    EarnedAchievementScreen* screen = open(EarnedAchievement());
+    ASSERT_NE(screen->drumHead(), nullptr);
+    EXPECT_TRUE(screen->drumHead()->config().showLogo);
+    EXPECT_EQ(screen->drumHead()->config().newTensionRods, 8);
+    m_ticker.advance(1400);
+    saveRewardShot(m_navigator, QStringLiteral("reward_logo_head"));
+}
+
+TEST(AchievementTutorial, TheCardSitsUnderTheCounterAndOkClosesIt)
+{
+    auto* page = new QWidget;
+    auto* counter = new QLabel(QStringLiteral("6/8"), page);
+    counter->setGeometry(330, 120, 40, 24);
+    Navigator navigator(page);
+    navigator.resize(375, 600);
+    navigator.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
+    auto* dialog = new AchievementTutorialDialog(true, counter);
+    int closed = 0;
+    DialogOptions options;
+    options.barrierDismissible = false;
+    navigator.showDialog(dialog, options, [&closed] { ++closed; }, {TransitionKind::fade, 0, false});
+    ASSERT_TRUE(flushEvents());
+    const QRect anchor = dialog->anchorRect();
+    EXPECT_EQ(anchor, QRect(330, 120, 40, 24));
+    EXPECT_DOUBLE_EQ(dialog->arrowRect().left(), 330 + 20 - 12);
+    EXPECT_DOUBLE_EQ(dialog->arrowRect().top(), 144);
+    EXPECT_EQ(dialog->cardRect().top(), 144 + 18);
+    EXPECT_EQ(dialog->cardRect().left(), 16);
+    EXPECT_EQ(dialog->cardRect().right() + 1, 375 - 16);
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Tension Rods"));
+    EXPECT_EQ(dialog->okButton()->title(), QStringLiteral("OK"));
+    saveRewardShot(navigator, QStringLiteral("achievement_tutorial"));
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton, {}, dialog->okButton()->boxRect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&closed] { return closed == 1; }));
+}
+
+TEST(RewardAssets, EveryFileAtItsSizeInEachDensity)
+{
+    const struct
+    {
+        QString file;
+        QSize size;
+    } statics[] = {
+        {QStringLiteral("drum-head-big.png"), {375, 432}},
+        {QStringLiteral("drum-head-big-shadow.png"), {375, 432}},
+        {QStringLiteral("drum-head-mask.png"), {375, 432}},
+        {QStringLiteral("course-lock.png"), {26, 32}},
+        {QStringLiteral("volantix.png"), {51, 50}},
+        {QStringLiteral("drum-key-bronze-static.png"), {96, 152}},
+        {QStringLiteral("drum-key-silver-static.png"), {96, 152}},
+        {QStringLiteral("drum-key-gold-static.png"), {96, 152}},
+    };
+    const QString folders[] = {QString(), QStringLiteral("2.0x/"), QStringLiteral("3.0x/")};
+    for (int r = 1; r <= 3; ++r)
+    {
+        for (const auto& file : statics)
+        {
+            const QString path = kCourses + folders[r - 1] + file.file;
+            EXPECT_EQ(QImageReader(path).size(), file.size * r) << path.toStdString();
+        }
+        for (int rod = 0; rod < 8; ++rod)
+        {
+            const QString path =
+                kCourses + folders[r - 1] + QStringLiteral("tension-rod-static-%1.png").arg(rod + 1);
+            EXPECT_EQ(QImageReader(path).size(),
+                      DrumHeadWidget::kRodBoxes[std::size_t(rod)].size().toSize() * r)
+                << path.toStdString();
+        }
+    }
+    const FrameList rod = animations().courseRodAnimation(7);
+    ASSERT_EQ(animations().courseRodAnimations().size(), 8);
+    EXPECT_EQ(rod.size(), 35);
+    EXPECT_EQ(rod.first().size(), QSize(182, 254));
+    ASSERT_EQ(animations().drumKeyAnimations().size(), 3);
+    for (const FrameList& key : animations().drumKeyAnimations())
+    {
+        EXPECT_EQ(key.size(), 29);
+    }
+}
+
+} // namespace
+} // namespace kadenzo::test

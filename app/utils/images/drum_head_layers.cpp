@@ -1,0 +1,131 @@
+#include "utils/images/drum_head_layers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kadenzo::DrumHeadLayers
+{
+
+ColourRow colourRow(bool lockedOrUnlocking, double q)
+{
+    if (!lockedOrUnlocking)
+    {
+        return {0.2126, 0.6152, 0.0722};
+    }
+    return {0.1126 * q * 0.8 + 0.1, 0.5152 * q * 0.8 + 0.1, -0.0278 * q * 0.8 + 0.1};
+}
+
+QImage greyed(const QImage& source, const ColourRow& row)
+{
+    QImage plain = source.convertToFormat(QImage::Format_ARGB32);
+    QImage result(plain.size(), QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(source.devicePixelRatio());
+    for (int y = 0; y < plain.height(); ++y)
+    {
+        const auto* in = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < plain.width(); ++x)
+        {
+            const QRgb pixel = in[x];
+            const int alpha = qAlpha(pixel);
+            if (alpha == 0)
+            {
+                out[x] = 0;
+                continue;
+            }
+            const double grey = row.red * qRed(pixel) + row.green * qGreen(pixel) + row.blue * qBlue(pixel);
+            const int value = std::clamp(int(std::lround(grey)), 0, 255);
+            out[x] = qPremultiply(qRgba(value, value, value, alpha));
+        }
+    }
+    return result;
+}
+
+QRect maskBounds(const QImage& mask)
+{
+    const QImage image = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int left = image.width();
+    int right = -1;
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+    {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+        {
+            if (line[x] != 0)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QImage modulated(const QImage& content, const QImage& mask)
+{
+    QImage result(content.size(), QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(content.devicePixelRatio());
+    result.fill(Qt::transparent);
+    if (mask.isNull() || content.isNull())
+    {
+        return result;
+    }
+    const QImage source = content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage laid = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QRect area = maskBounds(laid);
+    if (area.isEmpty())
+    {
+        return result;
+    }
+    // Clamped edges repeat the mask's right and bottom border pixels out to
+    // the content's edges (its top-left corner lies on the content's).
+    if (area.right() == laid.width() - 1)
+    {
+        area.setRight(source.width() - 1);
+    }
+    if (area.bottom() == laid.height() - 1)
+    {
+        area.setBottom(source.height() - 1);
+    }
+    area = area.intersected(source.rect());
+    const auto channel = [](QRgb a, QRgb b, int shift)
+    { return ((((a >> shift) & 0xFF) * ((b >> shift) & 0xFF) + 127) / 255) << shift; };
+    for (int y = area.top(); y <= area.bottom(); ++y)
+    {
+        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        const auto* over = reinterpret_cast<const QRgb*>(laid.constScanLine(std::min(y, laid.height() - 1)));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+        {
+            const QRgb a = in[x];
+            const QRgb b = over[std::min(x, laid.width() - 1)];
+            out[x] = channel(a, b, 24) | channel(a, b, 16) | channel(a, b, 8) | channel(a, b, 0);
+        }
+    }
+    return result;
+}
+
+int densityBucket(double devicePixelRatio)
+{
+    if (devicePixelRatio > 2.5)
+    {
+        return 3;
+    }
+    return devicePixelRatio > 1.5 ? 2 : 1;
+}
+
+double swell(std::optional<double> p)
+{
+    if (!p)
+    {
+        return 1.0;
+    }
+    const double f = *p <= 0.5 ? *p : 1.0 - *p;
+    return 1.0 + 0.5 * f;
+}
+
+} // namespace kadenzo::DrumHeadLayers

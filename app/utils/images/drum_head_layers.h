@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <optional>
+
+namespace kadenzo
+{
+
+// The per-pixel passes of a course chapter's drum head, off screen: the
+// grey of its base layer and the masked layer under its round label.
+namespace DrumHeadLayers
+{
+
+// One colour row of the base head's colour matrix; the three rows are
+// equal, so the head comes out grey, and its alpha is kept.
+struct ColourRow
+{
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+
+    bool operator==(const ColourRow& other) const
+    {
+        return red == other.red && green == other.green && blue == other.blue;
+    }
+};
+
+// The row of an open chapter (0.2126, 0.6152, 0.0722) or, for a locked or
+// unlocking one at unlock progress `q`, dark at q = 0 (0.1 each) and
+// brightening as q grows.
+ColourRow colourRow(bool lockedOrUnlocking, double q);
+
+// `source` through the colour matrix: every pixel's grey is the row's
+// weighted sum of its (unpremultiplied) red, green and blue, clamped to
+// 0..255, with its alpha unchanged. Premultiplied ARGB out.
+QImage greyed(const QImage& source, const ColourRow& row);
+
+// `content` modulated by `mask`: the mask laid over the content with its
+// pixel (0, 0) on the content's, edges clamped beyond its size, and every
+// channel of the content, alpha included, multiplied by the mask's
+// (premultiplied). Pixels outside `maskBounds(mask)` (stretched to the
+// content's edges where the bounds touch the mask's) come out transparent
+// without being worked out. Premultiplied ARGB out, the content's size.
+QImage modulated(const QImage& content, const QImage& mask);
+
+// The smallest rectangle holding every pixel of `mask` that is not fully
+// transparent black; empty for an empty mask.
+QRect maskBounds(const QImage& mask);
+
+// The density bucket of a device pixel ratio: 3 above 2.5, 2 above 1.5, else 1.
+int densityBucket(double devicePixelRatio);
+
+// How much an unlocking head swells at progress `p`: 1 + 0.5 f, f = p up to
+// one half and 1 − p above; 1 without an unlock.
+double swell(std::optional<double> p);
+
+} // namespace DrumHeadLayers
+} // namespace kadenzo

@@ -1,0 +1,508 @@
+#include "widgets/courses/drum_head_widget.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/animated_image_model.h"
+#include "services/clock/animation_controller.h"
+#include "services/clock/clock.h"
+#include "utils/context/app_context.h"
+#include "utils/images/drum_head_layers.h"
+#include "utils/images/image_loader.h"
+#include "utils/painters/animation_image_painter.h"
+#include "utils/painters/drum_head_clipper.h"
+#include "widgets/highway/cover_art_image.h"
+#include "widgets/page/asset_image.h"
+
+#include <QEasingCurve>
+#include <QHash>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+#include <vector>
+
+namespace kadenzo
+{
+
+const std::array<int, DrumHeadWidget::kRods> DrumHeadWidget::kRodDelaysMs = {30,  210, 300, 390,
+                                                                             480, 540, 600, 690};
+const std::array<QRectF, DrumHeadWidget::kRods> DrumHeadWidget::kRodBoxes = {
+    QRectF(200, -2, 104, 140),  QRectF(263, 113, 120, 84), QRectF(264, 234, 120, 84),
+    QRectF(211, 298, 161, 113), QRectF(73, 293, 97, 113),  QRectF(-6, 237, 113, 84),
+    QRectF(-12, 105, 120, 90),  QRectF(75, 9, 91, 127),
+};
+
+namespace
+{
+
+const QString kHead = QStringLiteral("assets/images/courses/drum-head-big.png");
+const QString kShadow = QStringLiteral("assets/images/courses/drum-head-big-shadow.png");
+const QString kLock = QStringLiteral("assets/images/courses/course-lock.png");
+const QString kLogo = QStringLiteral("assets/images/courses/volantix.png");
+const QString kMusicNote = QStringLiteral("assets/images/courses/music-note.png");
+const QColor kOpenFace(0xC9, 0xC9, 0xC9);
+const QColor kLockedFace(0x75, 0x75, 0x75);
+constexpr double kLayerTop = 91.0;
+const QRectF kCoverArt(96, 34, 182, 182);
+constexpr double kCoverArtRadius = 10.0;
+
+double easeOut(double t)
+{
+    static const QEasingCurve curve = []
+    {
+        QEasingCurve bezier(QEasingCurve::BezierSpline);
+        bezier.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
+        return bezier;
+    }();
+    return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
+}
+
+AnimatedImageModel* appAnimations()
+{
+    return appContext().models ? appContext().models->get<AnimatedImageModel>() : nullptr;
+}
+
+// The layers every drum head on screen shares: heads with the same face and
+// bucket, or unlocking at the same progress, use the same images.
+class SharedLayers
+{
+public:
+    static SharedLayers& instance()
+    {
+        static SharedLayers layers;
+        return layers;
+    }
+    const QImage* find(const QString& key) const
+    {
+        const auto it = m_images.constFind(key);
+        return it == m_images.constEnd() ? nullptr : &it.value();
+    }
+    const QImage& insert(const QString& key, QImage image)
+    {
+        if (m_images.size() >= 24)
+        {
+            m_images.clear();
+        }
+        return m_images.insert(key, std::move(image)).value();
+    }
+
+private:
+    QHash<QString, QImage> m_images;
+};
+
+} // namespace
+
+QString TensionRodAnimation::staticImage() const
+{
+    return QStringLiteral("assets/images/courses/tension-rod-static-%1.png").arg(rodNumber);
+}
+
+void TensionRodAnimation::paint(QPainter& painter, const QList<QImage>& frames, double devicePixelRatio) const
+{
+    const QRectF box(offset, size);
+    if (animated)
+    {
+        const std::vector<QImage> sequence(frames.begin(), frames.end());
+        painter.save();
+        painter.translate(offset);
+        AnimationImagePainter(value, sequence, size.width(), size.height(), kFrameCount).paint(painter, size);
+        painter.restore();
+        return;
+    }
+    if (value == 0.0)
+    {
+        return;
+    }
+    const QPixmap image = assetPixmap(staticImage(), devicePixelRatio);
+    if (!image.isNull())
+    {
+        painter.drawPixmap(box, image, QRectF(QPointF(0, 0), image.size()));
+    }
+}
+
+DrumHeadWidget::DrumHeadWidget(const DrumHeadConfig& config, QWidget* parent, Clock* clock,
+                               FrameTicker* ticker, AnimatedImageModel* animations)
+    : QWidget(parent), m_config(config), m_clock(clock ? *clock : systemClock()), m_ticker(ticker),
+      m_animations(animations ? animations : appAnimations()),
+      m_fill(new AnimationController(std::chrono::milliseconds(kFillMs), ticker, this)),
+      m_tensionRods(config.earnedTensionRods), m_fillFrom(config.earnedTensionRods),
+      m_fillTo(config.earnedTensionRods + config.newTensionRods)
+{
+    setObjectName(QStringLiteral("drumHead"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (AnimationController*& rod : m_rods)
+    {
+        rod = new AnimationController(std::chrono::milliseconds(kRodRunMs), ticker, this);
+        connect(rod, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+    connect(m_fill, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    m_coverArt = new CoverArtImage(config.coverArt, kCoverArtRadius, this);
+    m_coverArt->hide();
+    connect(m_coverArt, &CoverArtImage::imageChanged, this, qOverload<>(&QWidget::update));
+    m_fill->forward();
+    // The display's bucket is first read when the head is painted.
+    scheduleRods();
+    checkFill();
+}
+
+DrumHeadWidget::~DrumHeadWidget()
+{
+    // Pending rod starts die with their handles, before the controllers.
+    for (auto& timer : m_rodTimers)
+    {
+        timer.reset();
+    }
+}
+
+void DrumHeadWidget::setConfig(const DrumHeadConfig& config)
+{
+    const bool resized = config.width != m_config.width || config.height != m_config.height ||
+                         config.unlockProgress.has_value() != m_config.unlockProgress.has_value();
+    if (config.coverArt != m_config.coverArt)
+    {
+        delete m_coverArt;
+        m_coverArt = new CoverArtImage(config.coverArt, kCoverArtRadius, this);
+        m_coverArt->hide();
+        connect(m_coverArt, &CoverArtImage::imageChanged, this, qOverload<>(&QWidget::update));
+    }
+    m_config = config;
+    build();
+    if (resized)
+    {
+        updateGeometry();
+    }
+    update();
+}
+
+void DrumHeadWidget::build()
+{
+    scheduleRods();
+    checkFill();
+    checkBucket();
+}
+
+void DrumHeadWidget::scheduleRods()
+{
+    const int earned = m_config.earnedTensionRods;
+    const int fresh = m_config.newTensionRods;
+    for (int i = 0; i < kRods; ++i)
+    {
+        AnimationController* rod = m_rods[std::size_t(i)];
+        if (i < earned)
+        {
+            rod->setValue(1.0);
+        }
+        else if (i < earned + fresh)
+        {
+            // A start already pending comes first; a later one would find
+            // the rod started and do nothing.
+            if (!m_rodPending[std::size_t(i)])
+            {
+                m_rodPending[std::size_t(i)] = true;
+                m_rodTimers[std::size_t(i)] =
+                    m_clock.singleShot(std::chrono::milliseconds(kRodDelaysMs[std::size_t(i)]),
+                                       [this, i]
+                                       {
+                                           m_rodPending[std::size_t(i)] = false;
+                                           startRod(i);
+                                       });
+            }
+        }
+        else
+        {
+            rod->setValue(0.0);
+        }
+    }
+}
+
+void DrumHeadWidget::startRod(int index)
+{
+    AnimationController* rod = m_rods[std::size_t(index)];
+    if (!rod->isAnimating() && rod->value() == 0.0 && rod->status() == AnimationController::Status::dismissed)
+    {
+        rod->animateTo(kRodRunTo / kRodEnd, std::chrono::milliseconds(kRodRunMs));
+    }
+}
+
+void DrumHeadWidget::checkFill()
+{
+    if (m_config.earnedTensionRods != m_tensionRods)
+    {
+        m_fillFrom = m_config.earnedTensionRods;
+        m_fillTo = m_config.earnedTensionRods + m_config.newTensionRods;
+        m_fill->setValue(1.0);
+    }
+}
+
+void DrumHeadWidget::checkBucket()
+{
+    const int bucket = DrumHeadLayers::densityBucket(displayRatio());
+    if (m_bucket && *m_bucket != bucket)
+    {
+        ImageLoader::clearDrumHeadImage();
+        if (!m_reloadQueued)
+        {
+            m_reloadQueued = true;
+            QTimer::singleShot(0, this,
+                               [this]
+                               {
+                                   m_reloadQueued = false;
+                                   ImageLoader::loadDrumHeadImage({displayRatio(), this})
+                                       .then(this, [this] { update(); })
+                                       .onFailed(this, [] {});
+                               });
+        }
+    }
+    m_bucket = bucket;
+}
+
+double DrumHeadWidget::displayRatio() const
+{
+    return devicePixelRatioF();
+}
+
+double DrumHeadWidget::rodValue(int index) const
+{
+    return m_rods[std::size_t(index)]->value() * kRodEnd;
+}
+
+bool DrumHeadWidget::rodStarted(int index) const
+{
+    const AnimationController* rod = m_rods[std::size_t(index)];
+    return rod->isAnimating() || rod->status() != AnimationController::Status::dismissed;
+}
+
+bool DrumHeadWidget::isRodAnimated(int index) const
+{
+    return index >= m_config.earnedTensionRods &&
+           index < m_config.earnedTensionRods + m_config.newTensionRods;
+}
+
+double DrumHeadWidget::fillValue() const
+{
+    if (m_config.showLogo)
+    {
+        return 8.0;
+    }
+    return m_fillFrom + (m_fillTo - m_fillFrom) * easeOut(m_fill->value());
+}
+
+double DrumHeadWidget::scale() const
+{
+    return m_config.width / kArtWidth * DrumHeadLayers::swell(m_config.unlockProgress);
+}
+
+bool DrumHeadWidget::showsHead() const
+{
+    return m_config.showLogo || ImageLoader::drumHeadImage().has_value();
+}
+
+bool DrumHeadWidget::lockedOrUnlocking() const
+{
+    return m_config.locked || m_config.unlockProgress.has_value();
+}
+
+double DrumHeadWidget::faceOpacity() const
+{
+    return 1.0 - m_config.unlockProgress.value_or(0.0);
+}
+
+QColor DrumHeadWidget::faceColour() const
+{
+    return lockedOrUnlocking() ? kLockedFace : kOpenFace;
+}
+
+bool DrumHeadWidget::showsLock() const
+{
+    return lockedOrUnlocking();
+}
+
+double DrumHeadWidget::lockOpacity() const
+{
+    return 1.0 - m_config.unlockProgress.value_or(0.0);
+}
+
+bool DrumHeadWidget::showsMusicNote() const
+{
+    return !m_config.showLogo &&
+           ((!m_config.earnedDrumHead && !m_config.locked) || m_config.unlockProgress.has_value());
+}
+
+double DrumHeadWidget::centreMarkOpacity() const
+{
+    return m_config.unlockProgress.value_or(1.0);
+}
+
+QMargins DrumHeadWidget::bleed() const
+{
+    const double largest = m_config.width / kArtWidth * (m_config.unlockProgress ? 1.25 : 1.0);
+    const int across = int(std::ceil(std::max(0.0, (kStackWidth * largest - m_config.width) / 2)));
+    const int down = int(std::ceil(std::max(0.0, (kArtHeight * largest - m_config.height) / 2)));
+    return QMargins(across, down, across, down);
+}
+
+QRectF DrumHeadWidget::boxRect() const
+{
+    return QRectF((width() - m_config.width) / 2, (height() - m_config.height) / 2, m_config.width,
+                  m_config.height);
+}
+
+QSize DrumHeadWidget::sizeHint() const
+{
+    const QMargins margins = bleed();
+    return QSize(int(std::ceil(m_config.width)) + margins.left() + margins.right(),
+                 int(std::ceil(m_config.height)) + margins.top() + margins.bottom());
+}
+
+const QImage& DrumHeadWidget::baseLayer(double ratio)
+{
+    const DrumHeadLayers::ColourRow row =
+        DrumHeadLayers::colourRow(lockedOrUnlocking(), m_config.unlockProgress.value_or(0.0));
+    // Worked out at the size it is drawn, no larger than the asset.
+    const QPixmap head = assetPixmap(kHead, ratio);
+    const double drawn = std::min(1.0, kArtWidth * scale() * ratio / std::max(1.0, double(head.width())));
+    const QSize size(std::max(1, int(std::ceil(head.width() * drawn))),
+                     std::max(1, int(std::ceil(head.height() * drawn))));
+    const QString key = QStringLiteral("base %1 %2 %3 %4x%5 %6")
+                            .arg(row.red, 0, 'g', 17)
+                            .arg(row.green, 0, 'g', 17)
+                            .arg(row.blue, 0, 'g', 17)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(head.cacheKey());
+    if (key != m_baseKey)
+    {
+        SharedLayers& shared = SharedLayers::instance();
+        const QImage* found = shared.find(key);
+        if (!found)
+        {
+            const QImage source =
+                head.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            found = &shared.insert(key, DrumHeadLayers::greyed(source, row));
+        }
+        m_base = *found;
+        m_baseKey = key;
+    }
+    return m_base;
+}
+
+const QImage& DrumHeadWidget::maskedLayer(int bucket)
+{
+    const std::optional<QImage> mask = ImageLoader::drumHeadImage();
+    const bool art = m_config.earnedDrumHead;
+    if (art)
+    {
+        m_coverArt->request();
+    }
+    const QString content =
+        art ? QStringLiteral("art %1 %2").arg(m_coverArt->url()).arg(m_coverArt->image().cacheKey())
+            : QStringLiteral("face %1").arg(faceColour().name());
+    const QString key = QStringLiteral("layer %1 %2 %3").arg(content).arg(bucket).arg(mask->cacheKey());
+    if (key != m_layerKey)
+    {
+        SharedLayers& shared = SharedLayers::instance();
+        const QImage* found = shared.find(key);
+        if (!found)
+        {
+            // Built in the bucket's device pixels, so the mask is never resampled.
+            QImage layer(int(kArtWidth * bucket), int(kArtHeight * bucket),
+                         QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
+            QPainter painter(&layer);
+            if (art)
+            {
+                const QRectF box(kCoverArt.topLeft() * bucket, kCoverArt.size() * bucket);
+                m_coverArt->paintArt(painter, box);
+            }
+            else
+            {
+                painter.fillRect(layer.rect(), faceColour());
+            }
+            painter.end();
+            found = &shared.insert(key, DrumHeadLayers::modulated(layer, *mask));
+        }
+        m_layer = *found;
+        m_layerKey = key;
+    }
+    return m_layer;
+}
+
+void DrumHeadWidget::paintEvent(QPaintEvent*)
+{
+    checkBucket();
+    const bool masked = ImageLoader::drumHeadImage().has_value();
+    if (!masked && !m_config.showLogo)
+    {
+        m_layer = QImage();
+        m_layerKey.clear();
+        return;
+    }
+    const double ratio = displayRatio();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double s = scale();
+    painter.translate(boxRect().center());
+    painter.scale(s, s);
+    painter.translate(-kStackWidth / 2, -kArtHeight / 2);
+    const QRectF art(0, 0, kArtWidth, kArtHeight);
+
+    painter.setOpacity(0.4);
+    const QPixmap shadow = assetPixmap(kShadow, ratio);
+    painter.drawPixmap(art, shadow, QRectF(shadow.rect()));
+    painter.setOpacity(1.0);
+
+    const QPixmap head = assetPixmap(kHead, ratio);
+    if (!m_config.showLogo && !head.isNull())
+    {
+        painter.drawImage(art, baseLayer(ratio));
+    }
+    painter.save();
+    painter.setClipPath(DrumHeadClipper(fillValue()).clip(art.size()), Qt::IntersectClip);
+    painter.drawPixmap(art, head, QRectF(head.rect()));
+    painter.restore();
+
+    if (masked)
+    {
+        const int bucket = *m_bucket;
+        const QImage& layer = maskedLayer(bucket);
+        painter.setOpacity(m_config.earnedDrumHead ? 1.0 : faceOpacity());
+        painter.drawImage(
+            QRectF(0, kLayerTop, layer.width() / double(bucket), layer.height() / double(bucket)), layer);
+        painter.setOpacity(1.0);
+    }
+    else
+    {
+        m_layer = QImage();
+        m_layerKey.clear();
+    }
+
+    if (showsLock())
+    {
+        const QPixmap lock = assetPixmap(kLock, ratio);
+        painter.setOpacity(lockOpacity());
+        painter.drawPixmap(QRectF(QPointF(172, 200), lock.deviceIndependentSize() / kLockScale), lock,
+                           QRectF(lock.rect()));
+        painter.setOpacity(1.0);
+    }
+    if (m_config.showLogo || showsMusicNote())
+    {
+        const QPixmap mark = assetPixmap(m_config.showLogo ? kLogo : kMusicNote, ratio);
+        const QPointF at = m_config.showLogo ? QPointF(162, 191) : QPointF(160, 197);
+        painter.setOpacity(centreMarkOpacity());
+        painter.drawPixmap(QRectF(at, mark.deviceIndependentSize()), mark, QRectF(mark.rect()));
+        painter.setOpacity(1.0);
+    }
+
+    for (int i = 0; i < kRods; ++i)
+    {
+        TensionRodAnimation rod;
+        rod.offset = kRodBoxes[std::size_t(i)].topLeft();
+        rod.size = kRodBoxes[std::size_t(i)].size();
+        rod.rodNumber = i + 1;
+        rod.value = rodValue(i);
+        rod.animated = isRodAnimated(i);
+        rod.paint(painter, m_animations ? m_animations->courseRodAnimation(i) : QList<QImage>(), ratio);
+    }
+}
+
+} // namespace kadenzo

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace kadenzo
+{
+
+class AnimatedImageModel;
+class AnimationController;
+class Clock;
+class ClockTimer;
+class CoverArtImage;
+class FrameTicker;
+
+// What a drum head shows; callers hand a new one on every rebuild.
+struct DrumHeadConfig
+{
+    double width = 375.0;  // the artwork (375 units wide) is scaled by width / 375
+    double height = 282.0; // the box the scaled head is centred in
+    int newTensionRods = 0;
+    int earnedTensionRods = 0;
+    QString coverArt;
+    bool earnedDrumHead = false;
+    bool locked = false;
+    bool showLogo = false;
+    std::optional<double> unlockProgress;
+};
+
+// One tension rod of a drum head: the rod's frames while it is new, its
+// static image once earned (controller value not 0), else nothing. Drawn by
+// the drum head in its own frame of artwork units.
+struct TensionRodAnimation
+{
+    QPointF offset;
+    QSizeF size;
+    int rodNumber = 1;
+    double value = 0.0; // the rod's controller, 0..34
+    bool animated = false;
+
+    static constexpr int kFrameCount = 35;
+    // The static image's asset path ("assets/images/courses/tension-rod-static-<n>.png").
+    QString staticImage() const;
+    void paint(QPainter& painter, const QList<QImage>& frames, double devicePixelRatio) const;
+};
+
+// The reward of one course chapter: a drum head seen from above with eight
+// tension rods round its rim. Earned rods stand at once, new ones build up
+// one after the other; the coloured wedge grows clockwise in eighths; an
+// earned head shows the cover art, a locked one a dark face with a lock; an
+// unlocking chapter fades its lock, brightens and swells. The head is the
+// 375 × 432 artwork scaled by width / 375 and centred in a width × height
+// box that does not clip it: the widget keeps room round the box (bleed())
+// and places the box at boxRect(). Empty until the drum-head mask is loaded
+// (the logo variant excepted). UI thread.
+class DrumHeadWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double kArtWidth = 375.0;
+    static constexpr double kArtHeight = 432.0;
+    static constexpr double kStackWidth = 377.0;
+    static constexpr int kRods = 8;
+    static constexpr double kRodEnd = 34.0;   // a rod earned before
+    static constexpr double kRodRunTo = 33.0; // where a new rod's run ends
+    static constexpr int kRodRunMs = 500;
+    static constexpr int kFillMs = 2000;
+    static constexpr double kLockScale = 0.85;
+    static const std::array<int, kRods> kRodDelaysMs;
+    static const std::array<QRectF, kRods> kRodBoxes;
+
+    // `clock` (the system clock when null) times the rods' starts, `ticker`
+    // (the display's frames when null) steps the runs, `animations` (the
+    // app's model when null) holds the rods' decoded frames.
+    explicit DrumHeadWidget(const DrumHeadConfig& config, QWidget* parent = nullptr, Clock* clock = nullptr,
+                            FrameTicker* ticker = nullptr, AnimatedImageModel* animations = nullptr);
+    ~DrumHeadWidget() override;
+
+    // A rebuild with a new configuration; the state stays.
+    void setConfig(const DrumHeadConfig& config);
+    const DrumHeadConfig& config() const { return m_config; }
+
+    // Rod `index` (0..7): its controller's value, 0..34, and whether it is
+    // running or ever ran.
+    double rodValue(int index) const;
+    bool rodStarted(int index) const;
+    bool isRodAnimated(int index) const;
+    // The wedge's eighths now.
+    double fillValue() const;
+    // What the layers show now.
+    double scale() const;
+    bool showsHead() const;
+    double faceOpacity() const;
+    QColor faceColour() const;
+    bool showsLock() const;
+    double lockOpacity() const;
+    bool showsMusicNote() const;
+    double centreMarkOpacity() const;
+    CoverArtImage* coverArtImage() const { return m_coverArt; }
+
+    // The room kept round the box on each side for the scaled head at its
+    // largest swell.
+    QMargins bleed() const;
+    QRectF boxRect() const;
+    QSize sizeHint() const override;
+
+    // The masked layer now drawn, in device pixels of the bucket (null when
+    // none is).
+    QImage maskedLayer() const { return m_layer; }
+
+protected:
+    // The display's device pixel ratio (tests stand in another display).
+    virtual double displayRatio() const;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void build();
+    void scheduleRods();
+    void checkFill();
+    void checkBucket();
+    void startRod(int index);
+    bool lockedOrUnlocking() const;
+    const QImage& baseLayer(double ratio);
+    const QImage& maskedLayer(int bucket);
+
+    DrumHeadConfig m_config;
+    Clock& m_clock;
+    FrameTicker* m_ticker;
+    AnimatedImageModel* m_animations;
+    std::array<AnimationController*, kRods> m_rods{};
+    std::array<std::unique_ptr<ClockTimer>, kRods> m_rodTimers;
+    std::array<bool, kRods> m_rodPending{};
+    AnimationController* m_fill;
+    int m_tensionRods;
+    double m_fillFrom;
+    double m_fillTo;
+    std::optional<int> m_bucket;
+    bool m_reloadQueued = false;
+    CoverArtImage* m_coverArt = nullptr;
+
+    // The layers kept between frames.
+    QImage m_base;
+    QString m_baseKey;
+    QImage m_layer;
+    QString m_layerKey;
+};
+
+} // namespace kadenzo

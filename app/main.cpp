@@ -2,6 +2,7 @@
 // starts the app in it, one step after the other (see AppStart).
 #include "app_hooks_install.h"
 #include "app_start.h"
+#include "screens/courses/chapter_level_widget.h"
 #include "screens/courses/highway_summary_screen.h"
 #include "screens/courses/practice_screen.h"
 #include "screens/play_along/play_along_screen.h"
@@ -79,6 +80,10 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
                          practice.models = &start->models();
                          practice.preferences = &start->preferences();
                          PracticeScreen::setDependencies(std::move(practice));
+                         // The chapter level panels read the practice settings from the same place.
+                         ChapterLevelWidget::Dependencies level;
+                         level.preferences = &start->preferences();
+                         ChapterLevelWidget::setDependencies(std::move(level));
                          // Says so while the library has no audio output.
                          new AudioOutputBanner(start->models(), start);
                      });

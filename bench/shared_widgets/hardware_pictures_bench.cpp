@@ -1,7 +1,11 @@
 // The sensor set's pictures repainted: the haptics knob (105 × 105, goal
-// 1 ms a repaint) at the ratios 1 and 2 while its value turns, and a
-// battery glyph while charging. `--smoke`: one repaint of each.
+// 1 ms a repaint) at the ratios 1 and 2 while its value turns, a battery
+// glyph while charging, and one frame of the battery page's Lottie
+// animation at the page's size (375 wide in a window at least 800 high) at
+// the ratio 2 (goal 8 ms), each frame a new one as the opening runs.
+// `--smoke`: one repaint of each.
 #include "support/smoke.h"
+#include "utils/images/lottie_animation.h"
 #include "widgets/hardware/battery_image.h"
 #include "widgets/hardware/haptics_knob.h"
 
@@ -11,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -80,5 +85,29 @@ int main(int argc, char** argv)
     std::printf("battery glyph at ratio 2: repaint median %.3f ms, p95 %.3f ms, max %.3f ms\n",
                 battery.median, battery.p95, battery.max);
     sane = kadenzo::bench::smokeCheck(battery.median > 0.0, "a glyph repaint took no time") && sane;
+
+    const auto animation = kadenzo::LottieAnimation::fromArchive(
+        QStringLiteral(KADENZO_BENCH_ASSET_DIR "/assets/images/hardware/volantix-battery.zip"));
+    if (!kadenzo::bench::smokeCheck(animation != nullptr, "the battery animation did not load"))
+    {
+        return 1;
+    }
+    // The page's box: 412 × 856 scaled by 375 / 412, at ratio 2.
+    const QSize pixels(375 * 2, int(std::ceil(856 * 375.0 / 412.0)) * 2);
+    QImage frame;
+    std::size_t paintedBytes = 0;
+    const Figures lottie = measure(smoke ? 1 : 300,
+                                   [&](int run)
+                                   {
+                                       const double position = (run % 103) / 102.0;
+                                       animation->renderInto(animation->frameAtPos(position), pixels, frame);
+                                       paintedBytes += std::size_t(frame.sizeInBytes());
+                                   });
+    std::printf("battery animation frame %dx%d px (ratio 2): median %.3f ms, p95 %.3f ms, max %.3f ms "
+                "(goal 8 ms)\n",
+                pixels.width(), pixels.height(), lottie.median, lottie.p95, lottie.max);
+    sane =
+        kadenzo::bench::smokeCheck(lottie.median > 0.0 && paintedBytes > 0, "no animation frame was drawn") &&
+        sane;
     return smoke && !sane ? 1 : 0;
 }

@@ -1,0 +1,209 @@
+#include "screens/connection/volantix_2_haptics_screen.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/drum_kit_model.h"
+#include "services/clock/animation_controller.h"
+#include "utils/context/app_context.h"
+#include "utils/images/lottie_animation.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/canvas/lottie_view.h"
+#include "widgets/hardware/haptics_knob_panel.h"
+#include "widgets/hardware/sensor_set_frame.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
+
+#include <QDir>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+namespace
+{
+// The ease-out quadratic curve of the opening zoom.
+double easeOutQuad(double t)
+{
+    static const QEasingCurve curve = []
+    {
+        QEasingCurve bezier(QEasingCurve::BezierSpline);
+        bezier.addCubicBezierSegment(QPointF(0.25, 0.46), QPointF(0.45, 0.94), QPointF(1.0, 1.0));
+        return bezier;
+    }();
+    return curve.valueForProgress(t);
+}
+
+// The page's content: the frame filling it, the title over its top and the
+// knob panel 16 above its bottom, full width.
+class HapticsContent : public QWidget
+{
+public:
+    HapticsContent(SensorSetFrame* frame, QWidget* title, QWidget* panel)
+        : m_frame(frame), m_title(title), m_panel(panel)
+    {
+        frame->setParent(this);
+        title->setParent(this);
+        panel->setParent(this);
+        title->raise();
+        panel->raise();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_frame->setGeometry(rect());
+        const QSize title = m_title->sizeHint();
+        m_title->setGeometry((width() - title.width()) / 2, 8, title.width(), title.height());
+        const int panel = m_panel->sizeHint().height();
+        m_panel->setGeometry(0, height() - 16 - panel, width(), panel);
+    }
+
+private:
+    SensorSetFrame* m_frame;
+    QWidget* m_title;
+    QWidget* m_panel;
+};
+} // namespace
+
+double Volantix2HapticsScreen::zoomAt(double t, double windowHeight)
+{
+    return 1.0 + easeOutQuad(t) * (1.0 - SensorSetFrame::referenceWidth(windowHeight) / 420.0);
+}
+
+Volantix2HapticsScreen::Volantix2HapticsScreen(ModelRegistry& models,
+                                               std::shared_ptr<LottieAnimation> preloaded,
+                                               FrameTicker* ticker, QWidget* parent)
+    : QWidget(parent), m_kit(models.get<DrumKitModel>()),
+      m_haptics(new AnimationController(std::chrono::milliseconds(kOpeningMs), ticker, this)),
+      m_vibration(new AnimationController(std::chrono::milliseconds(kVibrationMs), ticker, this))
+{
+    setObjectName(QStringLiteral("Volantix2HapticsScreen"));
+    const AppLocalizations& texts = AppLocalization::instance();
+
+    m_frame = new SensorSetFrame();
+    if (preloaded)
+    {
+        m_hapticsAnimation = std::move(preloaded);
+    }
+    else
+    {
+        m_hapticsAnimation =
+            LottieAnimation::fromArchive(QDir(appContext().assetsPath).filePath(QString::fromLatin1(kAsset)));
+    }
+    showAnimation();
+
+    auto* title = new StyledLabel(Theme::TextStyle::titleMedium);
+    title->setObjectName(QStringLiteral("drumStickSetup"));
+    title->setText(texts.drumStickSetup());
+    title->setColor(Theme::darkText);
+    m_panel = new HapticsKnobPanel(m_kit, ticker);
+    connect(m_panel, &HapticsKnobPanel::vibrationRequested, this,
+            &Volantix2HapticsScreen::vibrationRequested);
+    connect(m_panel, &HapticsKnobPanel::doneRequested, this, &Volantix2HapticsScreen::close);
+    m_panelFader = new OpacityFader(m_panel, false);
+
+    PageScaffoldOptions options;
+    options.title = texts.myDevicesTitle();
+    options.implyBackButton = false;
+    m_scaffold = new PageScaffold(new HapticsContent(m_frame, title, m_panel), options);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+
+    connect(m_haptics, &AnimationController::valueChanged, this, &Volantix2HapticsScreen::hapticsTicked);
+    connect(m_haptics, &AnimationController::statusChanged, this,
+            &Volantix2HapticsScreen::hapticsStatusChanged);
+    connect(m_vibration, &AnimationController::statusChanged, this,
+            &Volantix2HapticsScreen::vibrationStatusChanged);
+    m_haptics->forward();
+}
+
+Volantix2HapticsScreen::~Volantix2HapticsScreen() = default;
+
+bool Volantix2HapticsScreen::panelShown() const
+{
+    return m_panelFader->isShown();
+}
+
+void Volantix2HapticsScreen::showAnimation()
+{
+    LottieView* view = m_frame->animationView();
+    if (m_vibrationAnimation)
+    {
+        view->setFit(LottieView::Fit::fill);
+        view->setAnimation(m_vibrationAnimation);
+        view->setController(m_vibration);
+    }
+    else
+    {
+        view->setFit(LottieView::Fit::fitWidth);
+        view->setAnimation(m_hapticsAnimation);
+        view->setController(m_haptics);
+    }
+}
+
+void Volantix2HapticsScreen::vibrationRequested(const QString& asset)
+{
+    // The clips are small; decoded when chosen, as the knob turns.
+    m_vibrationAnimation = LottieAnimation::fromArchive(QDir(appContext().assetsPath).filePath(asset));
+    m_vibrationAsset = m_vibrationAnimation ? asset : QString();
+    m_vibration->setValue(0.0);
+    m_vibration->forward();
+    showAnimation();
+}
+
+void Volantix2HapticsScreen::vibrationStatusChanged()
+{
+    if (m_vibration->status() == AnimationController::Status::completed)
+    {
+        m_vibration->setValue(0.0);
+        m_vibrationAnimation.reset();
+        m_vibrationAsset.clear();
+        showAnimation();
+    }
+}
+
+void Volantix2HapticsScreen::hapticsTicked()
+{
+    m_frame->setZoom(zoomAt(m_haptics->value(), window() ? window()->height() : 800.0));
+}
+
+void Volantix2HapticsScreen::hapticsStatusChanged()
+{
+    m_panelFader->setShown(m_haptics->status() == AnimationController::Status::completed);
+    if (m_closing && !m_closed && m_haptics->status() == AnimationController::Status::dismissed)
+    {
+        m_closed = true;
+        if (Navigator* navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
+        {
+            navigator->pop();
+        }
+    }
+}
+
+bool Volantix2HapticsScreen::handleBackRequest()
+{
+    if (!m_closing)
+    {
+        close();
+    }
+    else if (m_closed)
+    {
+        if (Navigator* navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
+        {
+            navigator->pop();
+        }
+    }
+    return true;
+}
+
+void Volantix2HapticsScreen::close()
+{
+    m_closing = true;
+    m_haptics->reverse();
+}
+
+} // namespace kadenzo

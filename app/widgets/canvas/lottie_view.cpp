@@ -1,0 +1,140 @@
+#include "widgets/canvas/lottie_view.h"
+
+#include "services/clock/animation_controller.h"
+#include "utils/images/lottie_animation.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+namespace kadenzo
+{
+
+LottieView::LottieView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+LottieView::~LottieView() = default;
+
+void LottieView::setAnimation(std::shared_ptr<LottieAnimation> animation)
+{
+    m_animation = std::move(animation);
+    m_cache = QImage();
+    m_cacheFrame = -1;
+    update();
+    if (m_animation)
+    {
+        // After the caller has connected to it.
+        QTimer::singleShot(0, this, [this] { emit loaded(); });
+    }
+}
+
+bool LottieView::loadAsset(const QString& assetsRoot, const QString& assetPath)
+{
+    setAnimation(LottieAnimation::fromArchive(QDir(assetsRoot).filePath(assetPath)));
+    return isLoaded();
+}
+
+void LottieView::setController(AnimationController* controller)
+{
+    disconnect(m_controllerConnection);
+    m_controller = controller;
+    if (controller)
+    {
+        m_controllerConnection = connect(controller, &AnimationController::valueChanged, this,
+                                         [this]
+                                         {
+                                             if (m_animation && currentFrame() != m_cacheFrame)
+                                             {
+                                                 update();
+                                             }
+                                         });
+    }
+    update();
+}
+
+void LottieView::setPosition(double position)
+{
+    m_position = position;
+    update();
+}
+
+double LottieView::position() const
+{
+    return m_controller ? m_controller->value() : m_position;
+}
+
+int LottieView::currentFrame() const
+{
+    return m_animation ? m_animation->frameAtPos(position()) : -1;
+}
+
+void LottieView::setFit(Fit fit)
+{
+    m_fit = fit;
+    update();
+}
+
+QRectF LottieView::animationRect() const
+{
+    if (!m_animation || m_animation->size().isEmpty())
+    {
+        return {};
+    }
+    const QSizeF own = m_animation->size();
+    if (m_fit == Fit::fitWidth)
+    {
+        return QRectF(0.0, 0.0, width(), width() * own.height() / own.width());
+    }
+    const QSizeF fitted = own.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    return QRectF(QPointF((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0), fitted);
+}
+
+const QImage& LottieView::renderFrame(double pixelScale)
+{
+    const QRectF target = animationRect();
+    const QSize pixels(int(std::ceil(target.width() * pixelScale)),
+                       int(std::ceil(target.height() * pixelScale)));
+    const int frame = currentFrame();
+    if (!m_animation || pixels.isEmpty())
+    {
+        m_cache = QImage();
+        m_cacheFrame = -1;
+        return m_cache;
+    }
+    if (frame != m_cacheFrame || m_cache.size() != pixels)
+    {
+        m_animation->renderInto(frame, pixels, m_cache);
+        m_cacheFrame = frame;
+    }
+    return m_cache;
+}
+
+void LottieView::paintEvent(QPaintEvent*)
+{
+    if (!m_animation)
+    {
+        return;
+    }
+    QPainter painter(this);
+    // The device's own scale: the canvas's scaling is part of the painter's
+    // transform, the screen's pixel ratio of the device.
+    const QTransform device = painter.deviceTransform();
+    const double deviceScale = device.type() <= QTransform::TxScale
+                                   ? std::max(std::abs(device.m11()), std::abs(device.m22()))
+                                   : devicePixelRatioF();
+    const QRectF target = animationRect();
+    const QImage& frame = renderFrame(deviceScale > 0.0 ? deviceScale : devicePixelRatioF());
+    if (frame.isNull())
+    {
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, frame);
+}
+
+} // namespace kadenzo

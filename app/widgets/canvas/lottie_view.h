@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace kadenzo
+{
+
+class AnimationController;
+class LottieAnimation;
+
+// A Lottie animation shown at a controller's value: the frame at that
+// position of the run, rendered at the device's pixels (the scaled canvas's
+// factor folded in) into a cached image that is drawn again until the frame
+// or the size changes. The animation is either handed over already decoded
+// (and can be handed on to the next page) or loaded from an asset archive;
+// one that cannot be loaded leaves the view empty. Transparent for the
+// mouse. UI thread.
+class LottieView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Fit
+    {
+        fill,     // the whole box, the aspect kept and centred
+        fitWidth, // the box's width, from its top; the height follows the aspect
+    };
+
+    explicit LottieView(QWidget* parent = nullptr);
+    ~LottieView() override;
+
+    void setAnimation(std::shared_ptr<LottieAnimation> animation);
+    // Loads `assetPath` ("assets/images/hardware/volantix-battery.zip") from
+    // the assets folder `assetsRoot`; emits `loaded` once it is decoded.
+    bool loadAsset(const QString& assetsRoot, const QString& assetPath);
+    std::shared_ptr<LottieAnimation> animation() const { return m_animation; }
+    bool isLoaded() const { return m_animation != nullptr; }
+
+    // The view follows `controller`'s value (repaints on each change); without
+    // one it shows the position set last.
+    void setController(AnimationController* controller);
+    void setPosition(double position);
+    double position() const;
+    int currentFrame() const;
+
+    void setFit(Fit fit);
+    Fit fit() const { return m_fit; }
+    // Where the animation lies in the view's coordinates.
+    QRectF animationRect() const;
+
+    // The frame as last drawn (for the tests and the benchmark).
+    const QImage& cachedFrame() const { return m_cache; }
+    // Renders the current frame at `pixelScale` device pixels per unit, as a
+    // paint would.
+    const QImage& renderFrame(double pixelScale);
+
+signals:
+    void loaded();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::shared_ptr<LottieAnimation> m_animation;
+    QPointer<AnimationController> m_controller;
+    QMetaObject::Connection m_controllerConnection;
+    double m_position = 0.0;
+    Fit m_fit = Fit::fill;
+    QImage m_cache;
+    int m_cacheFrame = -1;
+};
+
+} // namespace kadenzo

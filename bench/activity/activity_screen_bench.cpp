@@ -118,6 +118,8 @@ void BM_WeekAnswerToFirstPaint(benchmark::State& state)
         {
             QCoreApplication::processEvents();
         }
+        // The new cards' show and layout, as before the first frame.
+        QCoreApplication::processEvents();
         image.fill(Qt::white);
         list->widget()->render(&image);
         benchmark::DoNotOptimize(image.constBits());

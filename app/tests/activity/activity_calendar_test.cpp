@@ -97,7 +97,8 @@ TEST_F(ActivityCalendarTest, NextArrowOnlyWhileTheNextDateIsPast)
     EXPECT_FALSE(activityHasNextDate(ActivityType::day, now, now));
     EXPECT_TRUE(activityHasNextDate(ActivityType::day, at(2024, 3, 4, 11, 59), now));
     EXPECT_FALSE(activityHasNextDate(ActivityType::week, at(2024, 2, 27, 12, 1), now));
-    EXPECT_TRUE(activityHasNextDate(ActivityType::month, at(2024, 2, 10), now));
+    EXPECT_TRUE(activityHasNextDate(ActivityType::month, at(2024, 2, 4), now));
+    EXPECT_FALSE(activityHasNextDate(ActivityType::month, at(2024, 2, 10), now));
     EXPECT_FALSE(activityHasNextDate(ActivityType::year, at(2024, 1, 1), now));
 }
 

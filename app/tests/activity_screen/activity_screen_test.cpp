@@ -114,6 +114,8 @@ TEST_F(ActivityScreenTest, HeaderStepsWithTheArrowsAndFollowsTheClock)
     ImageButton* next = header().nextArrow();
     EXPECT_EQ(dateText(), "Today, March 5");
     EXPECT_FALSE(next->isEnabled());
+    // Half a minute on, a day back leads to a moment already past.
+    m_clock.advance(30000);
     previous->click();
     EXPECT_EQ(dateText(), "Yesterday, March 4");
     EXPECT_TRUE(next->isEnabled());
@@ -133,7 +135,7 @@ TEST_F(ActivityScreenTest, HeaderStepsWithTheArrowsAndFollowsTheClock)
     const int requests = int(m_server.Requests().size());
     m_clock.advance(std::chrono::hours(12));
     EXPECT_EQ(dateText(), "Yesterday, March 5");
-    EXPECT_TRUE(next->isEnabled());
+    EXPECT_FALSE(next->isEnabled()) << "noon of the 6th is still ahead";
     EXPECT_TRUE(header().hasMinuteTimer());
     flushEvents();
     EXPECT_EQ(int(m_server.Requests().size()), requests);

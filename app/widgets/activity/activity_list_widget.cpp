@@ -30,8 +30,7 @@ constexpr double kListSummaryInset = 16.0;
 ActivityListWidget::ActivityListWidget(ActivityModel& model, CourseModel* courses, Actions actions,
                                        Clock& clock, QWidget* parent)
     : QScrollArea(parent), m_model(model), m_courses(courses), m_actions(std::move(actions)), m_clock(clock),
-      m_content(new QWidget), m_column(new QVBoxLayout(m_content)),
-      m_opacity(new QGraphicsOpacityEffect(this)), m_fade(new QVariantAnimation(this))
+      m_content(new QWidget), m_column(new QVBoxLayout(m_content)), m_fade(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("activityList"));
     setFrameShape(QFrame::NoFrame);
@@ -45,13 +44,20 @@ ActivityListWidget::ActivityListWidget(ActivityModel& model, CourseModel* course
     m_column->addStretch(1);
     setWidget(m_content);
 
-    m_opacity->setOpacity(0.0);
-    m_content->setGraphicsEffect(m_opacity);
     m_fade->setDuration(kFadeMs);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_opacity->setOpacity(value.toDouble()); });
+            [this](const QVariant& value)
+            {
+                if (m_opacity)
+                {
+                    m_opacity->setOpacity(value.toDouble());
+                }
+            });
+    // Once faded in the list paints directly, without the effect's offscreen pass.
+    connect(m_fade, &QVariantAnimation::finished, this, [this] { m_content->setGraphicsEffect(nullptr); });
+    hideContent();
     connect(&m_model, &StateModel::changed, this, &ActivityListWidget::rebuild);
     rebuild();
 }
@@ -60,7 +66,18 @@ ActivityListWidget::~ActivityListWidget() = default;
 
 double ActivityListWidget::opacity() const
 {
-    return m_opacity->opacity();
+    return m_opacity ? m_opacity->opacity() : 1.0;
+}
+
+void ActivityListWidget::hideContent()
+{
+    m_fade->stop();
+    if (!m_opacity)
+    {
+        m_opacity = new QGraphicsOpacityEffect;
+        m_content->setGraphicsEffect(m_opacity);
+    }
+    m_opacity->setOpacity(0.0);
 }
 
 QList<QWidget*> ActivityListWidget::cards() const
@@ -92,14 +109,14 @@ void ActivityListWidget::rebuild()
     const std::optional<TrackingResponse>& response = m_model.response();
     if (!response)
     {
-        m_fade->stop();
-        m_opacity->setOpacity(0.0);
+        hideContent();
         m_hadResponse = false;
         return;
     }
     if (!m_hadResponse)
     {
         m_hadResponse = true;
+        hideContent();
         m_fade->start();
     }
     const ActivityType type = m_model.type();

@@ -53,6 +53,8 @@ public:
 
 private:
     void rebuild();
+    // Transparent until the next fade.
+    void hideContent();
     void add(QWidget* card);
 
     ActivityModel& m_model;
@@ -62,7 +64,7 @@ private:
     QWidget* m_content;
     QVBoxLayout* m_column;
     QList<QPointer<QWidget>> m_cards;
-    QGraphicsOpacityEffect* m_opacity;
+    QPointer<QGraphicsOpacityEffect> m_opacity; // while hidden or fading in
     QVariantAnimation* m_fade;
     bool m_hadResponse = false;
 };

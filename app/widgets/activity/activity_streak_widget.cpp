@@ -77,9 +77,9 @@ protected:
                 painter.drawEllipse(QRectF(box).adjusted(half, half, -half, -half));
             }
             painter.setPen(Theme::text);
-            const QRectF streakLabel(column * i, ActivityStreakWidget::kCircle + kStreakLabelGap, column,
-                                     height() - ActivityStreakWidget::kCircle - kStreakLabelGap);
-            painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop, m_names[std::size_t(i)]);
+            const QRectF nameBox(column * i, ActivityStreakWidget::kCircle + kStreakLabelGap, column,
+                                 height() - ActivityStreakWidget::kCircle - kStreakLabelGap);
+            painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignTop, m_names[std::size_t(i)]);
         }
     }
 

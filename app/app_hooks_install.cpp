@@ -2,6 +2,7 @@
 
 #include "app_start.h"
 #include "screens/account/create_account_screen.h"
+#include "screens/activity/activity_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
@@ -74,6 +75,12 @@ void installDrumKitHooks(Preferences& preferences)
     { return new DrumKitGridScreen(models, &preferences, systemClock(), parent); };
 }
 
+void installActivityHooks()
+{
+    appHooks().createActivityScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
+    { return new ActivityScreen(models, nullptr, systemClock(), parent); };
+}
+
 void installAccountHooks(AppStart& start)
 {
     AccountServices& services = accountServices();
@@ -102,6 +109,7 @@ void installAppHooks(AppStart& start)
     installPlayAlongHooks();
     installCoursesUiHooks();
     installDrumKitHooks(start.preferences());
+    installActivityHooks();
     installAccountHooks(start);
 }
 

@@ -22,6 +22,8 @@ void installPlayAlongHooks();
 void installCoursesUiHooks();
 // Drum kit choice: the first tab's screen, storing its choices in `preferences`.
 void installDrumKitHooks(Preferences& preferences);
+// The Activity tab's screen.
+void installActivityHooks();
 // The account pages' services (the sign-in calls, the user reload) and the
 // create-account hook.
 void installAccountHooks(AppStart& start);

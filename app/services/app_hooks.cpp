@@ -138,6 +138,12 @@ AppHooks standIns()
             missing("createDrumKitGridScreen");
             return nullptr;
         });
+    hooks.createActivityScreen.setStandIn(
+        [](ModelRegistry&, QWidget*) -> QWidget*
+        {
+            missing("createActivityScreen");
+            return nullptr;
+        });
     return hooks;
 }
 
@@ -178,7 +184,8 @@ QList<AppHookState> AppHooks::states() const
             stateOf(createAccountScreen),
             stateOf(createProfileScreen),
             stateOf(createPlayAlongScreen),
-            stateOf(createDrumKitGridScreen)};
+            stateOf(createDrumKitGridScreen),
+            stateOf(createActivityScreen)};
 }
 
 AppHooks& appHooks()

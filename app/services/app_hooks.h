@@ -148,6 +148,9 @@ struct AppHooks
     // keeps the tab's named stand-in page.
     AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createDrumKitGridScreen{
         "createDrumKitGridScreen"};
+    // Activity statistics: the third tab's screen on the tab shell's models;
+    // null keeps the tab's named stand-in page.
+    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createActivityScreen{"createActivityScreen"};
 
     // Every hook in declaration order with its name and whether it was installed.
     QList<AppHookState> states() const;

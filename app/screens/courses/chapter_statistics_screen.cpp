@@ -13,6 +13,7 @@
 #include "widgets/play_along/summary/summary_dynamic_consistency_widget.h"
 #include "widgets/play_along/summary/summary_progress_widget.h"
 #include "widgets/play_along/summary/summary_timing_widget.h"
+#include "widgets/tutorial/info_bubble.h"
 
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -173,15 +174,9 @@ SummaryDynamicConsistency ChapterStatisticsScreen::dynamicConsistencyOf(const Tr
 ChapterStatisticsScreen::TooltipPlacement ChapterStatisticsScreen::tooltipPlacement(QPoint anchor,
                                                                                     int windowHeight)
 {
-    const int y = anchor.y();
-    const double arrowX = anchor.x() - 2;
-    if (y > windowHeight / 2.0)
-    {
-        // The bubble's bottom edge 40 below the anchor, the arrow down.
-        return {QRect(0, 0, kTooltipWidth, y + 40), TutorialDialog::Direction::down, arrowX};
-    }
-    // The bubble's top edge 10 above the anchor, the arrow up.
-    return {QRect(0, y - 10, kTooltipWidth, windowHeight - (y - 10)), TutorialDialog::Direction::up, arrowX};
+    // The statistics' arrow stands 2 left of the anchor.
+    const InfoBubblePlacement placement = infoBubblePlacement(anchor, windowHeight, 2.0);
+    return {placement.box, placement.direction, placement.arrowX};
 }
 
 void ChapterStatisticsScreen::openTooltip(QWidget* anchor, const QString& title, const QString& description)

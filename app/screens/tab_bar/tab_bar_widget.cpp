@@ -211,6 +211,10 @@ void TabBarWidget::showSelectedTab()
     {
         m_screen = appHooks().createDrumKitGridScreen(m_models, m_frame);
     }
+    if (item == TabBarItem::activity && appHooks().createActivityScreen)
+    {
+        m_screen = appHooks().createActivityScreen(m_models, m_frame);
+    }
     if (!m_screen)
     {
         m_screen = new PlaceholderScreen(tabBarItemScreen(item), m_frame);

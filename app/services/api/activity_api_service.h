@@ -37,10 +37,12 @@ public:
     // The statistics of a period: interval "days" or "months"; start and end
     // in Unix seconds; a student's by their enrolment id. The enrolment id
     // goes out as one path segment, the time zone as one query value.
-    QFuture<TrackingResponse> fetchActivityTracking(const QString& interval,
-                                                    const std::optional<QString>& studentId,
-                                                    std::int64_t start, std::int64_t end, bool detailed,
-                                                    const QString& timeZone, int startOfWeekDay);
+    // Virtual so that a benchmark can answer from memory.
+    virtual QFuture<TrackingResponse> fetchActivityTracking(const QString& interval,
+                                                            const std::optional<QString>& studentId,
+                                                            std::int64_t start, std::int64_t end,
+                                                            bool detailed, const QString& timeZone,
+                                                            int startOfWeekDay);
     // `level` is the chapter level's index (0 basic, 1 moderate, 2 challenging).
     QFuture<TrackingChapterResponse> fetchChapterTracking(std::int64_t chapterId, int level);
     QFuture<QList<ChapterProgressResponse>> fetchChapterProgress(std::int64_t chapterId, int level);

@@ -5,6 +5,7 @@
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
 #include "models/provider/model_registry.h"
+#include "models/state/activity_model.h"
 #include "models/state/course_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/onboarding_model.h"
@@ -109,6 +110,31 @@ TEST_F(TabShellTest, TheHomeTabShowsTheKitChoiceScreenTheModuleBuilds)
     EXPECT_EQ(registry->get<TabBarModel>(), tabs());
     tabs()->changeSelectedTabBar(1);
     EXPECT_EQ(shell()->currentScreen()->objectName(), QStringLiteral("CoursesScreen"));
+}
+
+TEST_F(TabShellTest, TheActivityTabShowsTheScreenTheModuleBuildsOnTheShellsModels)
+{
+    ModelRegistry* registry = nullptr;
+    int built = 0;
+    appHooks().createActivityScreen = [&](ModelRegistry& models, QWidget* parent) -> QWidget*
+    {
+        registry = &models;
+        ++built;
+        auto* screen = new QWidget(parent);
+        screen->setObjectName(QStringLiteral("builtActivity"));
+        return screen;
+    };
+    start();
+    EXPECT_EQ(built, 0);
+    tabs()->changeSelectedTabBar(2);
+    ASSERT_NE(shell()->currentScreen(), nullptr);
+    EXPECT_EQ(shell()->currentScreen()->objectName(), QStringLiteral("builtActivity"));
+    ASSERT_NE(registry, nullptr);
+    EXPECT_NE(registry->get<ActivityModel>(), nullptr) << "the main layout's shared statistics";
+    // Every visit is a new screen: only the selected tab's exists.
+    tabs()->changeSelectedTabBar(0);
+    tabs()->changeSelectedTabBar(2);
+    EXPECT_EQ(built, 2);
 }
 
 TEST_F(TabShellTest, TicksAskForSensorsAfterTheGuideAndOnlyForDiscoveryInAReplay)

@@ -27,6 +27,8 @@ private:
 
 ManualClock::ManualClock() : m_now(QDate(2026, 3, 2), QTime(9, 30), Qt::UTC) {}
 
+ManualClock::ManualClock(QDateTime start) : m_now(std::move(start)) {}
+
 std::unique_ptr<ClockTimer> ManualClock::singleShot(std::chrono::milliseconds delay,
                                                     std::function<void()> action)
 {

@@ -14,6 +14,8 @@ class ManualClock : public Clock
 {
 public:
     ManualClock();
+    // Starts at `start` instead.
+    explicit ManualClock(QDateTime start);
 
     QDateTime now() const override { return m_now; }
     std::unique_ptr<ClockTimer> singleShot(std::chrono::milliseconds delay,

@@ -1,0 +1,49 @@
+#include "screens/activity/activity_screen.h"
+
+#include "models/provider/model_registry.h"
+#include "models/state/activity_model.h"
+#include "models/state/course_model.h"
+#include "models/state/user_model.h"
+#include "screens/activity/activity_widget.h"
+#include "services/analytics/courses_analytics.h"
+#include "services/async_helpers.h"
+#include "utils/styles/localization_extension.h"
+#include "widgets/page/page_scaffold.h"
+
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+ActivityScreen::ActivityScreen(ModelRegistry& models, ActivityModel* model, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_models(models), m_model(model ? *model : *models.get<ActivityModel>())
+{
+    setObjectName(QStringLiteral("ActivityScreen"));
+    m_activity = new ActivityWidget(
+        m_model, models.get<CourseModel>(), [this] { return verifiedUser(); }, clock);
+    PageScaffoldOptions options;
+    options.title = localizations(this).activityTitle();
+    m_scaffold = new PageScaffold(m_activity, options, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+
+    const bool verified = verifiedUser();
+    if (verified)
+    {
+        // A failed load leaves the list empty; pulling retries.
+        whenFinished(
+            this, m_model.refreshData(), [] {}, [](std::exception_ptr) {});
+    }
+    CoursesAnalytics::activityTapped(verified);
+}
+
+ActivityScreen::~ActivityScreen() = default;
+
+bool ActivityScreen::verifiedUser() const
+{
+    const UserModel* user = m_models.get<UserModel>();
+    return user != nullptr && user->hasVerifiedUser();
+}
+
+} // namespace kadenzo

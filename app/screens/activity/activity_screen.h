@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kadenzo
+{
+
+class ActivityModel;
+class ActivityWidget;
+class Clock;
+class ModelRegistry;
+class PageScaffold;
+
+// The activity statistics page, "Activity": the signed-in user's own
+// statistics on the shared model (the Activity tab), or a student's on the
+// model a teacher's page made for them. Opening it logs "activity_tapped"
+// and, for a verified user, loads the shown interval; a signed-out or
+// unverified user sees the header and an empty list. UI thread.
+class ActivityScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `model` null: the shared model of `models`.
+    ActivityScreen(ModelRegistry& models, ActivityModel* model, Clock& clock, QWidget* parent = nullptr);
+    ~ActivityScreen() override;
+
+    ActivityModel& model() const { return m_model; }
+    ActivityWidget* activity() const { return m_activity; }
+    PageScaffold* scaffold() const { return m_scaffold; }
+
+private:
+    bool verifiedUser() const;
+
+    ModelRegistry& m_models;
+    ActivityModel& m_model;
+    ActivityWidget* m_activity;
+    PageScaffold* m_scaffold;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,97 @@
+#include "screens/activity/activity_widget.h"
+
+#include "models/state/activity_model.h"
+#include "screens/placeholder_screen.h"
+#include "services/async_helpers.h"
+#include "utils/context/app_context.h"
+#include "utils/text/app_locale.h"
+#include "widgets/activity/activity_header_widget.h"
+#include "widgets/activity/activity_list_widget.h"
+#include "widgets/feedback/kadenzo_refresh_indicator.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/tutorial/info_bubble.h"
+
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+namespace
+{
+// The statistics' bubble arrow stands 4 left of the info button.
+constexpr double kBubbleArrowShift = 4.0;
+
+// A load's failure leaves the list as it was; nothing to tell.
+void ignoreFailure(const QObject* owner, QFuture<void> load)
+{
+    whenFinished(
+        owner, std::move(load), [] {}, [](std::exception_ptr) {});
+}
+} // namespace
+
+ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, std::function<bool()> canLoad,
+                               Clock& clock, QWidget* parent)
+    : QWidget(parent), m_model(model), m_canLoad(std::move(canLoad))
+{
+    setObjectName(QStringLiteral("activityWidget"));
+    ActivityHeaderWidget::Callbacks callbacks;
+    callbacks.typeChanged = [this](ActivityType type)
+    { ignoreFailure(this, m_model.typeChanged(type, [this] { follow(); })); };
+    callbacks.dateChanged = [this](const QDateTime& date)
+    { ignoreFailure(this, m_model.dateChanged(date, [this] { follow(); })); };
+    m_header = new ActivityHeaderWidget(
+        m_model.type(), m_model.date(), std::move(callbacks), clock,
+        [] { return languageCodeOf(appContext().locale()); }, this);
+
+    ActivityListWidget::Actions actions;
+    actions.openTooltip = [](QWidget* anchor, const QString& title, const QString& text)
+    { openInfoBubble(anchor, title, text, kBubbleArrowShift, QStringLiteral("activityTooltip")); };
+    actions.openCourse = [this](const Course& course) { openCourse(this, course); };
+    m_list = new ActivityListWidget(m_model, courses, std::move(actions), clock);
+    m_refresh = new KadenzoRefreshIndicator(
+        m_list, [this] { return refresh(); }, this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
+    layout->addWidget(m_refresh, 1);
+    connect(&m_model, &StateModel::changed, this, &ActivityWidget::follow);
+}
+
+ActivityWidget::~ActivityWidget() = default;
+
+QFuture<void> ActivityWidget::refresh()
+{
+    if (m_canLoad && !m_canLoad())
+    {
+        return QtFuture::makeReadyFuture();
+    }
+    // The indicator settles either way; a failure shows nothing more.
+    Completer<void> settled;
+    whenFinished(
+        this, m_model.refreshData(), [settled] { settled.complete(); },
+        [settled](std::exception_ptr) { settled.complete(); });
+    return settled.future();
+}
+
+void ActivityWidget::follow()
+{
+    m_header->setInterval(m_model.type(), m_model.date());
+}
+
+void ActivityWidget::openCourse(QWidget* context, const Course& course)
+{
+    Navigator* root =
+        appContext().applicationKey ? appContext().applicationKey.data() : Navigator::of(context);
+    if (!root)
+    {
+        return;
+    }
+    // The course page belongs to the courses screens; its named page stands in until then.
+    auto* page = new PlaceholderScreen(QStringLiteral("CourseDetailScreen"));
+    page->setProperty("courseId", QVariant::fromValue(course.id));
+    root->push(page);
+}
+
+} // namespace kadenzo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "models/database/course.h"
+
+#include <QFuture>
+#include <QWidget>
+
+#include <functional>
+
+namespace kadenzo
+{
+
+class ActivityHeaderWidget;
+class ActivityListWidget;
+class ActivityModel;
+class Clock;
+class CourseModel;
+class KadenzoRefreshIndicator;
+
+// The activity statistics of one model: the header over the list of cards
+// in a pull-to-refresh frame. A type or date change goes to the model (the
+// header follows at once, the list when the answer comes); pulling reloads
+// when `canLoad` says so. A failed load changes nothing on screen. The info
+// buttons open the explanation bubble; the empty state's course opens the
+// course page. UI thread.
+class ActivityWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ActivityWidget(ActivityModel& model, CourseModel* courses, std::function<bool()> canLoad, Clock& clock,
+                   QWidget* parent = nullptr);
+    ~ActivityWidget() override;
+
+    ActivityHeaderWidget* header() const { return m_header; }
+    ActivityListWidget* list() const { return m_list; }
+    KadenzoRefreshIndicator* refreshIndicator() const { return m_refresh; }
+    // What pulling runs: reloads when loading is allowed; completes either way.
+    QFuture<void> refresh();
+
+    // The course page of `course` on the root navigator.
+    static void openCourse(QWidget* context, const Course& course);
+
+private:
+    void follow();
+
+    ActivityModel& m_model;
+    std::function<bool()> m_canLoad;
+    ActivityHeaderWidget* m_header;
+    ActivityListWidget* m_list;
+    KadenzoRefreshIndicator* m_refresh;
+};
+
+} // namespace kadenzo

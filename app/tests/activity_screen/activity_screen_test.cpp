@@ -1,0 +1,306 @@
+// The activity page: its opening, the header's steps, texts and events,
+// the cards of each interval, the sign-out, and the explanation bubble.
+#include "activity_screen_fixture.h"
+#include "screens/activity/activity_screen.h"
+#include "screens/activity/activity_widget.h"
+#include "services/database/user_database_service.h"
+#include "widgets/activity/activity_course_card.h"
+#include "widgets/activity/activity_header_widget.h"
+#include "widgets/activity/activity_list_widget.h"
+#include "widgets/activity/activity_no_data_widget.h"
+#include "widgets/buttons/image_button.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
+#include "widgets/tutorial/info_bubble.h"
+
+#include <QVariantAnimation>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+class ActivityScreenTest : public ActivityScreenFixture
+{
+protected:
+    ActivityScreen& open()
+    {
+        m_screen = std::make_unique<ActivityScreen>(m_registry, nullptr, m_clock);
+        showAt(*m_screen, QSize(420, 846));
+        return *m_screen;
+    }
+
+    ActivityHeaderWidget& header() { return *m_screen->activity()->header(); }
+    ActivityListWidget& list() { return *m_screen->activity()->list(); }
+    QString dateText() { return header().dateLabel()->text(); }
+
+    QStringList cardNames()
+    {
+        QStringList names;
+        for (QWidget* card : list().cards())
+        {
+            names.append(card->objectName());
+        }
+        return names;
+    }
+
+    // Waits for the list to show the answer of the current interval, faded in.
+    bool settled()
+    {
+        return QTest::qWaitFor([this] { return model().response().has_value(); }) &&
+               QTest::qWaitFor([this] { return list().fade()->state() == QAbstractAnimation::Stopped; });
+    }
+
+    std::unique_ptr<ActivityScreen> m_screen;
+};
+
+const QByteArray kWeek = R"([true,false,true,true,null,null,null])";
+
+TEST_F(ActivityScreenTest, OpeningLoadsTheDayAndFadesItsCardsIn)
+{
+    route(
+        ActivityType::day, noonOf5March(),
+        "{\"overall\":" +
+            item(
+                1500, 900,
+                R"(,"achievements":[{"courseId":4,"courseTitle":"Rock","chapterId":12,"chapterLevel":3,)"
+                R"("difficulty":"Moderate","type":"EarnedTensionRods","earnedTensionRods":3,"earnedDrumKeys":0}])") +
+            R"(,"details":{"streakNotes":20,"perfectNotes":60,"earlyNotes":15,"lateNotes":10,"missedNotes":10,)"
+            R"("misplayedNotes":5},"intervals":[)" +
+            item(1500, 900) + "]," + streak(3, 12, kWeek) + "}");
+    open();
+    EXPECT_EQ(list().opacity(), 0.0);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(list().opacity(), 1.0);
+    EXPECT_EQ(m_screen->scaffold()->titleLabel()->text(), "Activity");
+    EXPECT_EQ(cardNames(),
+              (QStringList{"activityStreakWidget", "activityPlaytimeWidget", "summaryTimingWidget",
+                           "summaryDynamicConsistencyWidget", "activityAchievementWidget"}));
+    const auto tapped = eventsNamed("activity_tapped");
+    ASSERT_EQ(tapped.size(), 1);
+    EXPECT_EQ(tapped.first().parameters, (AnalyticsParameters{{"signed_in", true}}));
+    EXPECT_EQ(requestsFor(ActivityType::day, noonOf5March()), 1);
+    saveScreenshot(*m_screen, QStringLiteral("activity_day"));
+}
+
+TEST_F(ActivityScreenTest, SignedOutOrUnverifiedSeesTheHeaderAndAnEmptyList)
+{
+    for (bool signedIn : {false, true})
+    {
+        m_events.clear();
+        if (signedIn)
+        {
+            signIn(false);
+        }
+        else
+        {
+            m_registry.get<UserModel>()->clear();
+        }
+        open();
+        flushEvents();
+        EXPECT_TRUE(header().isVisible());
+        EXPECT_TRUE(list().cards().isEmpty());
+        EXPECT_EQ(eventsNamed("activity_tapped").first().parameters,
+                  (AnalyticsParameters{{"signed_in", false}}));
+        EXPECT_TRUE(m_server.Requests().isEmpty()) << signedIn;
+    }
+}
+
+TEST_F(ActivityScreenTest, HeaderStepsWithTheArrowsAndFollowsTheClock)
+{
+    open();
+    ImageButton* previous = header().previousArrow();
+    ImageButton* next = header().nextArrow();
+    EXPECT_EQ(dateText(), "Today, March 5");
+    EXPECT_FALSE(next->isEnabled());
+    // Half a minute on, a day back leads to a moment already past.
+    m_clock.advance(30000);
+    previous->click();
+    EXPECT_EQ(dateText(), "Yesterday, March 4");
+    EXPECT_TRUE(next->isEnabled());
+    previous->click();
+    EXPECT_EQ(dateText(), "Sunday, March 3");
+    EXPECT_EQ(eventsNamed("activity_switched_interval").size(), 2);
+    next->click();
+    EXPECT_EQ(dateText(), "Yesterday, March 4");
+    EXPECT_EQ(eventsNamed("activity_switched_interval").size(), 2) << "the next arrow logs nothing";
+    EXPECT_EQ(requestsFor(ActivityType::day, QDateTime(QDate(2024, 3, 4), QTime(12, 0))), 0)
+        << "not answered";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.Requests().size() >= 4; }));
+
+    // At midnight the minute job turns the day into yesterday, with no request.
+    next->click();
+    ASSERT_EQ(dateText(), "Today, March 5");
+    const int requests = int(m_server.Requests().size());
+    m_clock.advance(std::chrono::hours(12));
+    EXPECT_EQ(dateText(), "Yesterday, March 5");
+    EXPECT_FALSE(next->isEnabled()) << "noon of the 6th is still ahead";
+    EXPECT_TRUE(header().hasMinuteTimer());
+    flushEvents();
+    EXPECT_EQ(int(m_server.Requests().size()), requests);
+    m_screen->hide();
+    EXPECT_FALSE(header().hasMinuteTimer()) << "no wake-ups while hidden";
+}
+
+TEST_F(ActivityScreenTest, TypeTapsLogTheirNamesAndATapOnTheCurrentTypeReloadsNow)
+{
+    const QDateTime now = noonOf5March();
+    route(ActivityType::week, now, "{\"overall\":" + item(0, 0) + ",\"intervals\":[]}");
+    open();
+    header().previousArrow()->click();
+    const auto press = [this](ActivityType type)
+    {
+        KadenzoButton* button = header().typeButton(type);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->boxRect().center());
+    };
+    m_events.clear();
+    const int before = requestsFor(ActivityType::day, now);
+    press(ActivityType::day);
+    EXPECT_EQ(dateText(), "Today, March 5");
+    EXPECT_EQ(model().date(), now);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor(ActivityType::day, now) == before + 1; }));
+    press(ActivityType::week);
+    EXPECT_EQ(dateText(), "Sun, Mar 3 - Sat, Mar 9");
+    EXPECT_EQ(header().typeButton(ActivityType::week)->buttonStyle(), KadenzoButtonStyle::selected);
+    EXPECT_EQ(header().typeButton(ActivityType::day)->buttonStyle(), KadenzoButtonStyle::notSelected);
+    const auto switched = eventsNamed("activity_switched_type");
+    ASSERT_EQ(switched.size(), 2);
+    EXPECT_EQ(switched[0].parameters, (AnalyticsParameters{{"from", "Day"}, {"to", "Day"}}));
+    EXPECT_EQ(switched[1].parameters, (AnalyticsParameters{{"from", "Day"}, {"to", "Week"}}));
+    ASSERT_TRUE(settled());
+    // Nothing played: the empty state alone, today's texts.
+    EXPECT_EQ(cardNames(), QStringList{"activityNoData"});
+}
+
+TEST_F(ActivityScreenTest, CardsOfEachInterval)
+{
+    struct Case
+    {
+        const char* name;
+        ActivityType type;
+        QByteArray body;
+        QStringList cards;
+    };
+    const QByteArray played = item(600, 1200);
+    const QByteArray zero = item(0, 0);
+    const Case cases[] = {
+        {"zero play with interval values",
+         ActivityType::week,
+         "{\"overall\":" + zero + ",\"intervals\":[" + played + "," + played + "]," + streak(0, 4, kWeek) +
+             "}",
+         {"activityNoData"}},
+        {"a week without intervals",
+         ActivityType::week,
+         "{\"overall\":" + played + "," + streak(2, 4, kWeek) + "}",
+         {"activityStreakWidget", "activityTimingWidget", "activityDynamicConsistencyWidget"}},
+        {"a month",
+         ActivityType::month,
+         "{\"overall\":" + played + ",\"intervals\":[" + played + "]}",
+         {"activityPlaytimeWidget", "activityTimingWidget", "activityDynamicConsistencyWidget"}},
+        {"a year",
+         ActivityType::year,
+         "{\"overall\":" + played + ",\"intervals\":[" + played + "]}",
+         {"activityPlaytimeWidget", "activityTimingWidget", "activityDynamicConsistencyWidget"}},
+    };
+    open();
+    for (const Case& c : cases)
+    {
+        route(c.type, noonOf5March(), c.body);
+        model().typeChanged(c.type);
+        ASSERT_TRUE(settled()) << c.name;
+        EXPECT_EQ(cardNames(), c.cards) << c.name;
+        if (c.type == ActivityType::week && c.cards.size() > 1)
+        {
+            saveScreenshot(*m_screen, QStringLiteral("activity_week_without_intervals"));
+        }
+    }
+}
+
+TEST_F(ActivityScreenTest, EmptyStateSuggestsACourseThatFollowsTheCourseList)
+{
+    route(ActivityType::day, noonOf5March(), "{\"overall\":" + item(0, 0) + ",\"lastPlayedCourseId\":7}");
+    open();
+    ASSERT_TRUE(settled());
+    auto* empty = child<ActivityNoDataWidget>(*m_screen, "activityNoData");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->title()->text(), "It's not too late to keep your streak going.");
+    EXPECT_EQ(empty->courseCard(), nullptr) << "no courses loaded";
+    const auto course = [](std::int64_t id, const char* title, std::int64_t keys, std::int64_t chapters)
+    {
+        Course result;
+        result.id = id;
+        result.title = QString::fromLatin1(title);
+        result.summary = QStringLiteral("Grooves, fills and the songs that made them.");
+        result.earnedDrumKeys = keys;
+        result.chapterCount = chapters;
+        return result;
+    };
+    courses().updateCourses({course(3, "Rock Foundations", 3, 2), course(7, "Funk Pocket", 3, 1)});
+    ASSERT_NE(empty->courseCard(), nullptr);
+    EXPECT_EQ(empty->courseCard()->course().id, 7);
+    saveScreenshot(*m_screen, QStringLiteral("activity_empty"));
+
+    // A day gone by has the other texts.
+    route(ActivityType::day, QDateTime(QDate(2024, 3, 4), QTime(12, 0)), "{\"overall\":" + item(0, 0) + "}");
+    header().previousArrow()->click();
+    ASSERT_TRUE(settled());
+    empty = child<ActivityNoDataWidget>(*m_screen, "activityNoData");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->title()->text(), "It's great to take a break and reflect on your hard work so far.");
+    EXPECT_EQ(empty->courseCard()->course().id, 3) << "without a last played course";
+}
+
+TEST_F(ActivityScreenTest, SignOutLeavesTheHeaderAndAnEmptyListWithoutARequest)
+{
+    route(ActivityType::week, noonOf5March(),
+          "{\"overall\":" + item(600, 600) + ",\"intervals\":[" + item(600, 600) + "]," +
+              streak(1, 1, kWeek) + "}");
+    open();
+    model().typeChanged(ActivityType::week);
+    ASSERT_TRUE(settled());
+    ASSERT_FALSE(list().cards().isEmpty());
+    m_server.ClearRequests();
+    await(users().clearUserState(m_registry.get<UserModel>(), nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(list().cards().isEmpty());
+    EXPECT_EQ(list().opacity(), 0.0);
+    EXPECT_TRUE(header().isVisible());
+    EXPECT_EQ(dateText(), "Today, March 5");
+    flushEvents();
+    EXPECT_TRUE(m_server.Requests().isEmpty());
+}
+
+TEST_F(ActivityScreenTest, PullingReloadsAndAFailedLoadKeepsTheList)
+{
+    route(ActivityType::day, noonOf5March(), "{\"overall\":" + item(600, 0) + "}");
+    open();
+    ASSERT_TRUE(settled());
+    const QStringList shown = cardNames();
+    m_server.Route(pathOf(ActivityType::day, noonOf5March()), answer(500, errorBody("internal", 500)));
+    await(m_screen->activity()->refresh());
+    EXPECT_EQ(requestsFor(ActivityType::day, noonOf5March()), 2);
+    EXPECT_EQ(cardNames(), shown);
+}
+
+TEST(ActivityInfoBubble, OpensAboveInTheLowerHalfElseBelow)
+{
+    struct Case
+    {
+        int y;
+        TutorialDialog::Direction direction;
+        int margin;
+    };
+    for (const Case& c :
+         {Case{500, TutorialDialog::Direction::down, 306}, Case{200, TutorialDialog::Direction::up, 190},
+          Case{423, TutorialDialog::Direction::up, 413}})
+    {
+        const InfoBubblePlacement placement = infoBubblePlacement(QPoint(120, c.y), 846, 4.0);
+        EXPECT_EQ(placement.direction, c.direction) << c.y;
+        EXPECT_EQ(placement.margin(846), c.margin) << c.y;
+        EXPECT_EQ(placement.box.width(), 375);
+        EXPECT_EQ(placement.arrowX, 116.0);
+    }
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -1,0 +1,33 @@
+#include "services/localization/text_lookup.h"
+#include "utils/context/app_context.h"
+#include "utils/images/image_loader.h"
+#include "utils/styles/app_fonts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv)
+{
+    // The statistics' days are Berlin's, across its clock changes.
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    QApplication application(argc, argv);
+    kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
+    kadenzo::ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_TEST_ASSET_DIR));
+    kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
+    kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The English table for the records that look their texts up by key.
+    QFile arb(QStringLiteral(KADENZO_ENGLISH_ARB));
+    arb.open(QIODevice::ReadOnly);
+    const QJsonObject english = QJsonDocument::fromJson(arb.readAll()).object();
+    kadenzo::setTextLookup([english](const QString& key) { return english.value(key).toString(key); });
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/database/user.h"
+#include "widgets/dialogs/wait_box.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -12,7 +13,6 @@
 namespace kadenzo
 {
 
-class ActivityIndicator;
 class Navigator;
 class PressableText;
 

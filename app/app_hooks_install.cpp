@@ -85,6 +85,7 @@ void installAccountHooks(AppStart& start)
 {
     AccountServices& services = accountServices();
     UserApiService* userApi = &start.backend().userApi();
+    services.userApi = userApi;
     services.reloadUser = [userApi](const AccountModels& models)
     {
         Completer<void> done;

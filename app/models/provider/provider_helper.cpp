@@ -69,7 +69,7 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
     const DeviceServices devices = factories.devices;
     auto firmware = std::make_unique<FirmwareModel>(devices);
     auto audio = std::make_unique<AudioModel>(preferences, sender, systemClock());
-    auto appearance = std::make_unique<AppearanceModel>();
+    auto appearance = std::make_unique<AppearanceModel>(preferences);
     AudioModel* audioModel = audio.get();
 
     provideBuilt(registry, std::move(user));

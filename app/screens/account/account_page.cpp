@@ -118,20 +118,25 @@ KadenzoTextField* AccountPage::makeEmailField(bool autofocus)
     return field;
 }
 
-KadenzoTextField* AccountPage::makePasswordField(KadenzoTextField*& field, std::function<void()> submit)
+KadenzoTextField* AccountPage::makePasswordField(KadenzoTextField*& field, std::function<void()> submit,
+                                                 const std::optional<QString>& label,
+                                                 const std::optional<QString>& hint)
 {
     const AppLocalizations& texts = AppLocalization::instance();
     KadenzoTextFieldOptions password;
     password.inputKind = KadenzoTextInput::password;
-    password.label = texts.passwordLabel();
-    password.hint = texts.passwordHint();
+    password.label = label.value_or(texts.passwordLabel());
+    password.hint = hint.value_or(texts.passwordHint());
     password.obscureText = true;
     password.suffixButton = passwordEye(field);
-    password.onEditingComplete = [&field, submit = std::move(submit)]
+    if (submit)
     {
-        field->lineEdit()->clearFocus();
-        submit();
-    };
+        password.onEditingComplete = [&field, submit = std::move(submit)]
+        {
+            field->lineEdit()->clearFocus();
+            submit();
+        };
+    }
     field = new KadenzoTextField(password);
     field->setObjectName(QStringLiteral("passwordField"));
     return field;

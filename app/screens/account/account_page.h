@@ -40,8 +40,12 @@ public:
     static KadenzoTextField* makeEmailField(bool autofocus);
     // The password field ("passwordField") with its eye, which shows and
     // hides the text; Enter leaves the field and runs `submit`. `field` is
-    // set to it (the eye and `submit` reach the field through it).
-    static KadenzoTextField* makePasswordField(KadenzoTextField*& field, std::function<void()> submit);
+    // set to it (the eye and `submit` reach the field through it). Without
+    // `submit`, Enter does nothing of its own. The label and hint default
+    // to the sign-in's.
+    static KadenzoTextField* makePasswordField(KadenzoTextField*& field, std::function<void()> submit,
+                                               const std::optional<QString>& label = std::nullopt,
+                                               const std::optional<QString>& hint = std::nullopt);
     // Enter in each field but the last moves the focus to the next one.
     static void enterMovesOn(const std::vector<KadenzoTextField*>& fields);
     // From the first submit on, the fields re-validate on every edit.

@@ -1,8 +1,8 @@
 #include "screens/account/login_screen.h"
 
 #include "models/requests/security_requests.h"
+#include "screens/account/forgot_password_screen.h"
 #include "screens/account/verify_account_screen.h"
-#include "screens/placeholder_screen.h"
 #include "services/analytics/account_analytics.h"
 #include "services/async_helpers.h"
 #include "utils/styles/localization_extension.h"
@@ -111,13 +111,9 @@ void LoginScreen::logIn()
 void LoginScreen::forgotPassword()
 {
     AccountAnalytics::forgotPasswordTapped();
-    // The reset's own page comes with the password reset; until then its
-    // stand-in opens, named after it.
-    qCInfo(lcLogin) << "password reset asked for"
-                    << (m_email->text().trimmed().isEmpty() ? "without" : "with") << "an address";
     PushOptions options;
     options.showModal = true;
-    KadenzoNavigator::push(this, new PlaceholderScreen(QStringLiteral("ForgotPasswordScreen")), options);
+    KadenzoNavigator::push(this, new ForgotPasswordScreen(m_email->text()), options);
 }
 
 void LoginScreen::verifyLoginTapped()

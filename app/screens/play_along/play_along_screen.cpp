@@ -3,6 +3,7 @@
 
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
+#include "models/state/appearance_model.h"
 #include "models/state/course_model.h"
 #include "models/state/duration_model.h"
 #include "models/state/notes_model.h"
@@ -20,6 +21,7 @@
 #include "services/storage/preferences.h"
 #include "utils/context/app_context.h"
 #include "utils/context/model_scope.h"
+#include "utils/painters/appearance_tint.h"
 #include "utils/styles/theme.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/highway/highway_left_widget.h"
@@ -27,6 +29,7 @@
 #include "widgets/highway/play_along_score_overlay.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/clock_animation.h"
+#include "widgets/sheet_music/sheet_music_widget.h"
 #include "widgets/tutorial/tutorial_dialogs.h"
 
 #include <QCoreApplication>
@@ -45,8 +48,6 @@ namespace kadenzo
 namespace
 {
 const QColor kDividerColor(0xC9, 0xC9, 0xC9);
-// The neutral highway tint of the light appearance, and its background.
-const QColor kNeutralHighwayColor(0xEB, 0xEB, 0xEB);
 
 PlayAlongScreen::Dependencies& sharedScreenDependencies()
 {
@@ -144,8 +145,13 @@ PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Depe
     // 2. The end of a performance.
     m_endListener =
         connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongScreen::endOfPerformance);
-    // 3. The notes model.
+    // 3. The notes model, and the appearance that tints the highway.
     m_notes = d.models ? d.models->get<NotesModel>() : nullptr;
+    m_appearance = d.models ? d.models->find<AppearanceModel>() : nullptr;
+    if (m_appearance)
+    {
+        connect(m_appearance, &StateModel::changed, this, &PlayAlongScreen::appearanceChanged);
+    }
     // 4. The transport: the pane's collapse and expansion.
     m_playbackListener =
         connect(m_session.playback, &StateModel::changed, this, &PlayAlongScreen::playbackChanged);
@@ -218,6 +224,7 @@ void PlayAlongScreen::build()
                 });
     }
     m_overlay = new PlayAlongScoreOverlay(m_session, m_clock, m_area);
+    appearanceChanged();
 
     m_divider = new QWidget(this);
     m_divider->setObjectName(QStringLiteral("playAlongDivider"));
@@ -279,14 +286,30 @@ bool PlayAlongScreen::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void PlayAlongScreen::appearanceChanged()
+{
+    const bool dark = m_appearance && m_appearance->isDark();
+    if (m_view && m_view->sheetMusic())
+    {
+        m_view->sheetMusic()->setDarkAppearance(dark);
+    }
+    if (m_area)
+    {
+        m_area->update();
+    }
+}
+
 void PlayAlongScreen::paintArea(QWidget* area)
 {
     QPainter painter(area);
-    // The selected highway colours in reverse, then the page's background.
+    // The selected highway colours in reverse, then the appearance's
+    // background; the light neutral pair without a model.
+    const QColor neutral = AppearanceModel::neutralColor(AppearanceType::light);
+    const QList<QColor> stops =
+        m_appearance ? m_appearance->tintStops()
+                     : QList<QColor>{neutral, neutral, AppearanceContent::background(AppearanceType::light)};
     QRadialGradient gradient(QPointF(0, 0), 1.0);
-    gradient.setColorAt(0.0, kNeutralHighwayColor);
-    gradient.setColorAt(0.5, kNeutralHighwayColor);
-    gradient.setColorAt(1.0, Theme::pageBackground);
+    setEvenStops(gradient, stops);
     QBrush brush(gradient);
     brush.setTransform(PlayAlongBackgroundTransformer::transform(QRectF(area->rect())));
     painter.fillRect(area->rect(), brush);

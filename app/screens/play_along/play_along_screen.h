@@ -7,6 +7,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -16,6 +17,7 @@
 namespace kadenzo
 {
 
+class AppearanceModel;
 class Clock;
 class ClockAnimation;
 class ClockTimer;
@@ -114,6 +116,8 @@ private:
     void build();
     void place();
     void paintArea(QWidget* area);
+    // The dark or light look of the views and the highway's tint.
+    void appearanceChanged();
     bool isShown() const;
     QWidget* popoverContext();
     void popover(Popover which, std::function<void()> closed);
@@ -131,6 +135,7 @@ private:
     Clock& m_clock;
     ModelScope* m_scope = nullptr;
     NotesModel* m_notes = nullptr;
+    QPointer<AppearanceModel> m_appearance;
     std::unique_ptr<ClockAnimation> m_slide;
     bool m_sidebarMoving = false;
     bool m_sheetMusic = false;

@@ -12,6 +12,7 @@
 #include "models/handlers/menu_handler.h"
 #include "models/play_along/play_along_driver.h"
 #include "models/play_along/play_along_presenter.h"
+#include "models/state/appearance_model.h"
 #include "models/state/course_model.h"
 #include "models/state/duration_model.h"
 #include "models/state/guided_practice_model.h"
@@ -34,6 +35,7 @@
 #include "widgets/highway/scoring_widget.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
+#include "widgets/sheet_music/sheet_music_widget.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -249,6 +251,46 @@ TEST_F(PlayAlongScreenTest, AStoredHiddenSidebarCollapsesThePaneAtTheFirstTransp
     EXPECT_DOUBLE_EQ(screen->slideValue(), 375.0);
     EXPECT_EQ(screen->area()->x(), 375);
     EXPECT_FALSE(playback->isSidebarLocked());
+}
+
+// The mean brightness of the play-along area as drawn.
+double meanGray(QWidget* area)
+{
+    QImage image(area->size(), QImage::Format_RGB32);
+    area->render(&image);
+    double sum = 0.0;
+    for (int y = 0; y < image.height(); y += 4)
+    {
+        for (int x = 0; x < image.width(); x += 4)
+        {
+            sum += qGray(image.pixel(x, y));
+        }
+    }
+    return sum / ((image.height() + 3) / 4 * ((image.width() + 3) / 4));
+}
+
+TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffectAtOnce)
+{
+    preferences.setBool(QStringLiteral("appearance-dark-mode"), true);
+    preferences.setInt(QStringLiteral("appearance-item"), 5);
+    models.provide<AppearanceModel>([this] { return std::make_unique<AppearanceModel>(preferences); });
+    models.setRootUiExists(true);
+    models.get<CourseModel>()->setSheetMusicEnabledInMemory(true);
+    load({});
+    show();
+    AppearanceModel* appearance = models.get<AppearanceModel>();
+    ASSERT_TRUE(appearance->isDark());
+    ASSERT_NE(screen->view()->sheetMusic(), nullptr);
+    EXPECT_TRUE(screen->view()->sheetMusic()->darkAppearance());
+    const double dark = meanGray(screen->area());
+    saveScreenshot(*navigator, QStringLiteral("play_along_screen_dark_colour_5"));
+
+    appearance->updateType(AppearanceType::light);
+    EXPECT_TRUE(flushEvents());
+    EXPECT_FALSE(screen->view()->sheetMusic()->darkAppearance());
+    const double light = meanGray(screen->area());
+    EXPECT_GT(light, dark + 40.0);
+    saveScreenshot(*navigator, QStringLiteral("play_along_screen_light_colour_5"));
 }
 
 TEST_F(PlayAlongScreenTest, TheLeftPaneKeepsItsChapterBlockOnAJudgedHitAndMakesItAnewForTheOtherArrangement)

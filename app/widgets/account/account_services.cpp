@@ -2,6 +2,7 @@
 
 #include "models/provider/model_registry.h"
 #include "models/responses/error_response.h"
+#include "services/api/api_client.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop_sender.h"
 #include "utils/context/app_context.h"
@@ -36,6 +37,11 @@ namespace AccountPages
 SecurityApiService* security()
 {
     return accountServices().security ? accountServices().security : SecurityApiService::shared();
+}
+
+ApiClient& api()
+{
+    return accountServices().api ? *accountServices().api : ApiClient::shared();
 }
 
 AccountModels models()

@@ -15,12 +15,19 @@ class QWidget;
 namespace kadenzo
 {
 
+class ApiClient;
+class UserApiService;
+
 // What the account pages reach outside the UI tree. The app sets it up at
 // start; tests set their own. UI thread.
 struct AccountServices
 {
     // Null: SecurityApiService::shared().
     SecurityApiService* security = nullptr;
+    // Null: ApiClient::shared().
+    ApiClient* api = nullptr;
+    // The profile calls (the picture's upload and removal); none: they fail.
+    UserApiService* userApi = nullptr;
     // The state models the calls refresh; unset: the UI tree's.
     std::function<AccountModels()> models;
     // The host's time-zone name; unset: asked through the bridge's sender.
@@ -40,6 +47,8 @@ namespace AccountPages
 {
 // The service of accountServices(), or the shared one; null without either.
 SecurityApiService* security();
+// The client of accountServices(), or the shared one.
+ApiClient& api();
 // The state models of the UI tree (any may be missing).
 AccountModels models();
 // The host's time-zone name; an empty name when the host gives none (the

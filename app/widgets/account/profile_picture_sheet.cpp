@@ -1,0 +1,340 @@
+#include "widgets/account/profile_picture_sheet.h"
+
+#include "models/responses/error_response.h"
+#include "services/analytics/account_analytics.h"
+#include "services/api/user_api_service.h"
+#include "services/async_helpers.h"
+#include "utils/images/profile_picture_image.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/account/account_services.h"
+#include "widgets/buttons/pressable_text.h"
+#include "widgets/dialogs/delete_confirmation_dialog.h"
+#include "widgets/dialogs/dialog_card.h"
+#include "widgets/dialogs/wait_box.h"
+#include "widgets/feedback/kadenzo_toast.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+namespace
+{
+Q_LOGGING_CATEGORY(lcPictureSheet, "kadenzo.profile.picture")
+
+PhotoFilePicker& installedPicker()
+{
+    static PhotoFilePicker picker;
+    return picker;
+}
+
+PressableText* entry(const QString& text, const QColor& color, const QString& name)
+{
+    auto* item = new PressableText(text);
+    item->setObjectName(name);
+    item->setFont(Theme::font(Theme::TextStyle::titleMedium));
+    item->setColor(color);
+    item->setAlignment(Qt::AlignCenter);
+    item->setMinimumHeight(52);
+    return item;
+}
+
+std::optional<QString> failureCode(std::exception_ptr error)
+{
+    try
+    {
+        if (error)
+        {
+            std::rethrow_exception(error);
+        }
+    }
+    catch (const ErrorResponse& response)
+    {
+        return response.message;
+    }
+    catch (...)
+    {
+    }
+    return std::nullopt;
+}
+} // namespace
+
+ProfilePictureSheet::ProfilePictureSheet(bool hasPicture, QWidget* parent)
+    : QWidget(parent), m_choose(entry(AppLocalization::instance().choosePhotoTitle(), Theme::darkText,
+                                      QStringLiteral("choosePhotoEntry")))
+{
+    setObjectName(QStringLiteral("ProfilePictureSheet"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(4);
+    if (hasPicture)
+    {
+        m_delete = entry(AppLocalization::instance().deletePhotoTitle(), Theme::error,
+                         QStringLiteral("deletePhotoEntry"));
+        m_delete->setAction([this] { deleteProfilePicture(); });
+        column->addWidget(m_delete);
+    }
+    m_choose->setAction([this] { choosePhoto(); });
+    column->addWidget(m_choose);
+}
+
+ProfilePictureSheet* ProfilePictureSheet::changeProfilePicture(QWidget* context,
+                                                               const std::optional<User>& user)
+{
+    Navigator* navigator = qobject_cast<Navigator*>(context);
+    navigator = navigator ? navigator : Navigator::of(context);
+    if (!navigator)
+    {
+        qCWarning(lcPictureSheet) << "no navigator to show the picture sheet on";
+        return nullptr;
+    }
+    auto* sheet = new ProfilePictureSheet(user && user->profilePictureUrl.has_value());
+    QPointer<ProfilePictureSheet> watched(sheet);
+    DialogOptions options;
+    options.bottomSheet = true;
+    options.barrierDismissible = true;
+    navigator->showDialog(sheet, options,
+                          [watched]
+                          {
+                              if (watched)
+                              {
+                                  watched->m_closed = true;
+                              }
+                          });
+    return sheet;
+}
+
+void ProfilePictureSheet::setFilePicker(PhotoFilePicker picker)
+{
+    installedPicker() = std::move(picker);
+}
+
+void ProfilePictureSheet::pickWithFileDialog(QWidget* context,
+                                             std::function<void(std::optional<QString>)> chosen)
+{
+    Navigator* navigator = Navigator::of(context);
+    if (!navigator)
+    {
+        chosen(std::nullopt);
+        return;
+    }
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+    {
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
+    }
+    auto* dialog = new QFileDialog(nullptr, AppLocalization::instance().choosePhotoTitle(),
+                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                                   QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' '))));
+    dialog->setWindowFlags(Qt::Widget);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setObjectName(QStringLiteral("photoFileDialog"));
+    dialog->setMinimumSize(560, 420);
+    // One answer per dialog: a choice, or nothing when it closes otherwise.
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [answered, chosen](std::optional<QString> path)
+    {
+        if (!*answered)
+        {
+            *answered = true;
+            chosen(std::move(path));
+        }
+    };
+    QPointer<QFileDialog> watched(dialog);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [answer, watched](const QString& path)
+                     {
+                         answer(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+                         KadenzoDialog::close(watched);
+                     });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [watched] { KadenzoDialog::close(watched); });
+    DialogOptions options;
+    options.barrierDismissible = true;
+    navigator->showDialog(dialog, options, [answer] { answer(std::nullopt); });
+}
+
+void ProfilePictureSheet::choosePhoto()
+{
+    if (m_busy)
+    {
+        return;
+    }
+    m_busy = true;
+    QPointer<ProfilePictureSheet> self(this);
+    auto chosen = [self](std::optional<QString> path)
+    {
+        if (!self)
+        {
+            return;
+        }
+        if (!path || path->isEmpty())
+        {
+            self->m_busy = false;
+            if (self->isOpen())
+            {
+                self->toast(AppLocalization::instance().missingPhotoTitle(), Navigator::of(self));
+            }
+            return;
+        }
+        if (!self->isOpen())
+        {
+            self->m_busy = false;
+            return;
+        }
+        self->m_progress = ActivityIndicator::show(self, AppLocalization::instance().uploadingPhotoTitle());
+        self->computeImage(*path);
+    };
+    if (installedPicker())
+    {
+        installedPicker()(this, chosen);
+    }
+    else
+    {
+        pickWithFileDialog(this, chosen);
+    }
+}
+
+void ProfilePictureSheet::computeImage(const QString& path)
+{
+    ++m_preparations;
+    whenFinished(
+        this, ProfilePictureImage::fixOrientationAsync(path),
+        [this](std::optional<QByteArray> jpeg)
+        {
+            if (!jpeg)
+            {
+                Navigator* where = Navigator::of(this);
+                if (isOpen())
+                {
+                    toast(AppLocalization::instance().errorPhotoTitle(), where);
+                }
+                finish();
+                return;
+            }
+            UserApiService* userApi = accountServices().userApi;
+            if (!userApi)
+            {
+                qCWarning(lcPictureSheet) << "no profile service to upload the picture with";
+                Navigator* where = Navigator::of(this);
+                finish();
+                toast(AppLocalization::instance().offlinePhotoTitle(), where);
+                return;
+            }
+            const AccountModels models = AccountPages::models();
+            whenFinished(
+                this, userApi->uploadPhoto(UserModels{models.user, models.drumKit, models.notes}, *jpeg),
+                [this] { finish(); },
+                [this](std::exception_ptr error)
+                {
+                    const bool shown = isOpen();
+                    QPointer<Navigator> where = Navigator::of(this);
+                    finish();
+                    if (shown)
+                    {
+                        const AppLocalizations& texts = AppLocalization::instance();
+                        toast(failureCode(error) == QStringLiteral("file-too-large")
+                                  ? texts.photoTooLargeTitle()
+                                  : texts.offlinePhotoTitle(),
+                              where);
+                    }
+                });
+        },
+        [this](std::exception_ptr)
+        {
+            Navigator* where = Navigator::of(this);
+            if (isOpen())
+            {
+                toast(AppLocalization::instance().errorPhotoTitle(), where);
+            }
+            finish();
+        });
+}
+
+void ProfilePictureSheet::finish()
+{
+    m_busy = false;
+    if (m_progress)
+    {
+        m_progress->close();
+    }
+    m_progress = nullptr;
+    // Logged whatever came of the upload.
+    AccountAnalytics::profilePictureChanged();
+    if (isOpen())
+    {
+        KadenzoDialog::close(this);
+    }
+}
+
+void ProfilePictureSheet::deleteProfilePicture()
+{
+    QPointer<ProfilePictureSheet> self(this);
+    DeleteConfirmationDialog::show(
+        this,
+        [self]
+        {
+            if (!self)
+            {
+                return;
+            }
+            UserApiService* userApi = accountServices().userApi;
+            if (!userApi)
+            {
+                qCWarning(lcPictureSheet) << "no profile service to remove the picture with";
+                self->toast(AppLocalization::instance().offlineProfileTitle(), Navigator::of(self));
+                return;
+            }
+            const AccountModels models = AccountPages::models();
+            whenFinished(
+                self, userApi->removePhoto(UserModels{models.user, models.drumKit, models.notes}),
+                [self]
+                {
+                    AccountAnalytics::deletedProfilePicture();
+                    if (self->isOpen())
+                    {
+                        KadenzoDialog::close(self);
+                    }
+                },
+                [self](std::exception_ptr)
+                {
+                    if (self->isOpen())
+                    {
+                        self->toast(AppLocalization::instance().offlineProfileTitle(), Navigator::of(self));
+                    }
+                });
+        });
+}
+
+void ProfilePictureSheet::toast(const QString& text, Navigator* where)
+{
+    if (where)
+    {
+        KadenzoToast::showToast(where, text);
+    }
+}
+
+QSize ProfilePictureSheet::sizeHint() const
+{
+    return {420, layout()->sizeHint().height()};
+}
+
+void ProfilePictureSheet::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    const QRectF box(rect());
+    shape.addRoundedRect(box.adjusted(0, 0, 0, 20), 20, 20);
+    painter.fillPath(shape, Theme::card);
+}
+
+} // namespace kadenzo

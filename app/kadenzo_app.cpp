@@ -1,18 +1,23 @@
 #include "kadenzo_app.h"
 
+#include "models/database/course.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "models/state/language_model.h"
 #include "models/state/onboarding_model.h"
+#include "screens/courses/chapter_info_screen.h"
 #include "screens/main_layout.h"
 #include "screens/onboarding/onboarding_screen.h"
+#include "services/app_hooks.h"
 #include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "utils/text/app_locale.h"
+#include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -165,6 +170,58 @@ void KadenzoApp::mousePressEvent(QMouseEvent* event)
 void KadenzoApp::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), Theme::pageBackground);
+}
+
+void KadenzoApp::showChapterInfo(qint64 courseId, qint64 chapterId)
+{
+    QPointer<KadenzoApp> self(this);
+    Course course;
+    course.id = courseId;
+    auto logFailure = [courseId](const std::exception& error)
+    { qWarning().noquote() << "The chapters of course" << courseId << "could not be read:" << error.what(); };
+    auto present = [self, courseId, chapterId](const QList<Chapter>& chapters)
+    {
+        if (!self)
+        {
+            return;
+        }
+        for (int index = 0; index < chapters.size(); ++index)
+        {
+            if (chapters[index].id != chapterId)
+            {
+                continue;
+            }
+            appHooks().getTooltips().then(
+                self,
+                [self, chapter = chapters[index], index](const QList<Tooltip>& tooltips)
+                {
+                    PushOptions options;
+                    options.showModal = true;
+                    KadenzoNavigator::push(self->m_navigator,
+                                           new ChapterInfoScreen(chapter, index, self, tooltips), options);
+                });
+            return;
+        }
+        qWarning().noquote() << "Course" << courseId << "has no chapter" << chapterId;
+    };
+    appHooks()
+        .getChapters(course)
+        .then(this,
+              [self, course, present, logFailure](const QList<Chapter>& chapters)
+              {
+                  if (!chapters.isEmpty())
+                  {
+                      present(chapters);
+                      return;
+                  }
+                  // Nothing stored yet: fetch the course, then read again.
+                  appHooks()
+                      .getCourse(course)
+                      .then(self,
+                            [self, course, present] { appHooks().getChapters(course).then(self, present); })
+                      .onFailed(self, logFailure);
+              })
+        .onFailed(this, logFailure);
 }
 
 } // namespace kadenzo

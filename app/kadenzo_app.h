@@ -37,6 +37,11 @@ public:
     // The platform's back request; false when nothing could be popped.
     bool handleBack();
 
+    // Opens the info page of a course's chapter over the whole window, read
+    // from the stored catalogue (the course is fetched first when none of
+    // its chapters are stored). A chapter that cannot be found is logged.
+    Q_INVOKABLE void showChapterInfo(qint64 courseId, qint64 chapterId);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

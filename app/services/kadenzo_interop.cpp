@@ -117,6 +117,10 @@ bool KadenzoInterop::sharedExists()
 void KadenzoInterop::shutdownShared()
 {
     sharedInstance().reset();
+    // The messenger, the ports and the services the environment calls go
+    // with the engine and the app: an instance made after this (a timer that
+    // fires late) reaches none of them, and its calls fail.
+    configuredEnvironment() = InteropEnvironment{};
 }
 
 // Opens the library, binds every export and starts messaging. Each failure

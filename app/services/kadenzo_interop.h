@@ -44,7 +44,8 @@ public:
     static KadenzoInterop& shared();
     static bool sharedExists();
     // At quit: closes the shared instance's port and host handler, so no
-    // event or call reaches the app while it shuts down.
+    // event or call reaches the app while it shuts down. An instance asked
+    // for later is built from nothing of the old start (its calls fail).
     static void shutdownShared();
 
     KadenzoInteropSender& sender() { return m_sender; }

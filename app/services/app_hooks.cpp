@@ -35,7 +35,12 @@ AppHooks standIns()
             return QtFuture::makeReadyFuture();
         });
     hooks.presentDeviceDetected.setStandIn([] { missing("presentDeviceDetected"); });
-    hooks.showConnectionScreen.setStandIn([](QWidget*, bool) { missing("showConnectionScreen"); });
+    hooks.showConnectionScreen.setStandIn(
+        [](QWidget*, bool)
+        {
+            missing("showConnectionScreen");
+            return QtFuture::makeReadyFuture(false);
+        });
     hooks.updateWakeLock.setStandIn([] {});
     hooks.getChapters.setStandIn(
         [](const Course&)

@@ -126,8 +126,10 @@ struct AppHooks
     // dialog on the navigator of `context` that can copy it.
     AppHook<void(QWidget* context, const QUrl& address)> showUnopenedAddress{"showUnopenedAddress"};
     // Device connection: the connection screen on the navigator that holds
-    // `context`; `fromOnboarding` when the first-run guide asks for it.
-    AppHook<void(QWidget* context, bool fromOnboarding)> showConnectionScreen{"showConnectionScreen"};
+    // `context`; `fromOnboarding` when the first-run guide asks for it. True
+    // once a screen was shown and closed, false when none was shown.
+    AppHook<QFuture<bool>(QWidget* context, bool fromOnboarding)> showConnectionScreen{
+        "showConnectionScreen"};
     // Free play: the connection status button at the right of the area.
     AppHook<QWidget*()> createConnectionButton{"createConnectionButton"};
     // First-run guide: prepares the player of the instruction videos.

@@ -375,6 +375,7 @@ void SensorsModel::cleared(VolumeModel* volume)
     // list that stays empty changes nothing to show.
     const bool changed = !m_devices.isEmpty();
     m_devices.clear();
+    m_userSetups.clear();
     if (m_context->services.updateWakeLock)
     {
         m_context->services.updateWakeLock();

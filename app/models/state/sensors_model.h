@@ -7,6 +7,7 @@
 #include "services/devices/device_services.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QVariantList>
 
@@ -80,8 +81,15 @@ public:
                                     ElectronicDrumKitModel* electronicDrumKit);
     // Deletes the first device's own assignment; the library ends with none.
     QFuture<void> removeAssignments(ElectronicDrumKitModel* electronicDrumKit);
-    // Applies the preset the user chose to the first device.
+    // Applies the preset the user chose to the first device; its user set-up
+    // is then empty (notifies when it was not).
     QFuture<void> assignMatch(const DeviceName& deviceName);
+    // The first kit's own learned rows as its matching last found them, in
+    // stored order: empty at start, for rows copied from a preset and after
+    // a removal.
+    const std::vector<Assignment>& userSetup() const;
+    // The stored preset catalogue's names (one per preset); none without a store.
+    QFuture<std::vector<DeviceName>> presetNames() const;
     // Sends the first kit's stored rows to the library again, chosen as the
     // matching chooses them (its own rows, else the preset rows under its
     // display name; an empty list without either). Reports no match: for a
@@ -118,10 +126,16 @@ private:
     QFuture<void> selectFirstKits(QList<Sensor> kits, std::shared_ptr<ReportModels> models);
     void sendAssignment(const std::vector<Assignment>& rows);
     void sendSelectedKit();
+    // Keeps `rows` as the user set-up of the kit shown as `displayName`;
+    // notifies on a change.
+    void setUserSetup(const QString& displayName, std::vector<Assignment> rows);
 
     AudioModel* m_audio = nullptr;
     std::shared_ptr<SensorContext> m_context;
     QList<Sensor> m_devices;
+    // The user set-up of each kit by display name (kits are matched before
+    // they join the list).
+    QHash<QString, std::vector<Assignment>> m_userSetups;
 };
 
 } // namespace kadenzo

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 // Matching the electronic kits against their stored note assignments and
 // the presets, and the first kit's own assignment.
 
@@ -189,6 +191,7 @@ void SensorsModel::applyKitRows(std::shared_ptr<KitMatch> match, const std::vect
         return;
     }
     sendAssignment(rows);
+    setUserSetup(match->displayName, userSetup ? rows : std::vector<Assignment>{});
     const Assignment& first = rows.front();
     DeviceName name;
     name.manufacturerName = first.manufacturerName.value_or(QString());
@@ -217,6 +220,7 @@ void SensorsModel::matchPreset(std::shared_ptr<KitMatch> match)
                 return;
             }
             const std::optional<DeviceName> best = longestMatchingPreset(presets, match->id);
+            self->setUserSetup(match->displayName, {});
             if (!best)
             {
                 if (match->models->electronicDrumKit)
@@ -276,6 +280,41 @@ void SensorsModel::showDeviceDetected(const QString& id)
     if (preferences)
     {
         preferences->setBool(key, true);
+    }
+}
+
+QFuture<std::vector<DeviceName>> SensorsModel::presetNames() const
+{
+    if (!m_context->services.assignments)
+    {
+        return QtFuture::makeReadyFuture(std::vector<DeviceName>{});
+    }
+    return m_context->services.assignments->fetchPresetNames();
+}
+
+const std::vector<Assignment>& SensorsModel::userSetup() const
+{
+    static const std::vector<Assignment> none;
+    if (m_devices.isEmpty())
+    {
+        return none;
+    }
+    const auto found = m_userSetups.constFind(m_devices.first().displayName);
+    return found == m_userSetups.cend() ? none : *found;
+}
+
+void SensorsModel::setUserSetup(const QString& displayName, std::vector<Assignment> rows)
+{
+    std::vector<Assignment>& kept = m_userSetups[displayName];
+    const bool changed =
+        rows.size() != kept.size() ||
+        !std::equal(rows.begin(), rows.end(), kept.begin(),
+                    [](const Assignment& a, const Assignment& b)
+                    { return a.assignmentPartId == b.assignmentPartId && a.midiNote == b.midiNote; });
+    kept = std::move(rows);
+    if (changed)
+    {
+        notifyListeners();
     }
 }
 
@@ -364,11 +403,12 @@ QFuture<void> SensorsModel::assignMatch(const DeviceName& deviceName)
     Completer<void> completer;
     whenFinished(
         this, m_context->services.assignments->savePreset(deviceName.deviceName, devices.first().displayName),
-        [self, completer](std::vector<Assignment> copied)
+        [self, completer, displayName = devices.first().displayName](std::vector<Assignment> copied)
         {
             if (self)
             {
                 self->sendAssignment(copied);
+                self->setUserSetup(displayName, {});
             }
             completer.complete();
         },

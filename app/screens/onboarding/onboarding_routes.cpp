@@ -8,10 +8,11 @@
 #include "screens/onboarding/calibrate_sensors_screen.h"
 #include "screens/onboarding/connect_device_screen.h"
 #include "screens/onboarding/drum_kit_explanation_screen.h"
+#include "screens/onboarding/ekit/electronic_kit_cable1_screen.h"
+#include "screens/onboarding/ekit/electronic_kit_connected_screen.h"
 #include "screens/onboarding/excessive_movement_screen.h"
 #include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/finger_drumming_screen.h"
-#include "screens/onboarding/guide_step_screen.h"
 #include "screens/onboarding/headphones_screen.h"
 #include "screens/onboarding/how_to_finger_drum_screen.h"
 #include "screens/onboarding/how_to_play_screen.h"
@@ -28,15 +29,6 @@
 
 namespace kadenzo::OnboardingRoutes
 {
-
-namespace
-{
-QString continueTitle()
-{
-    return AppLocalization::instance().continueButton();
-}
-
-} // namespace
 
 QWidget* intro(ModelRegistry& models)
 {
@@ -80,38 +72,12 @@ QWidget* calibrateSensors1(ModelRegistry& models)
 
 QWidget* electronicKitCable1(ModelRegistry& models)
 {
-    auto* screen = new GuideStepScreen(QStringLiteral("ElectronicKitCable1Screen"),
-                                       AppLocalization::instance().electronicDrumKit());
-    OnboardingAnalytics::cableScreen1Presented();
-    screen->setCornerWidget(new OnboardingHelpButton(ElectronicKitHelpSource::cable1));
-    screen->addAction(QStringLiteral("continueButton"), continueTitle(),
-                      [screen, &models]
-                      { OnboardingFlow::replaceWith(screen, electronicKitConnected(models)); });
-    return screen;
+    return new ElectronicKitCable1Screen(models);
 }
 
 QWidget* electronicKitConnected(ModelRegistry& models)
 {
-    auto* screen = new GuideStepScreen(QStringLiteral("ElectronicKitConnectedScreen"),
-                                       AppLocalization::instance().deviceConnectedTitle());
-    screen->setCornerWidget(new OnboardingHelpButton(ElectronicKitHelpSource::connected));
-    if (auto* onboarding = models.get<OnboardingModel>())
-    {
-        onboarding->showedConnectionHelp();
-    }
-    screen->addAction(QStringLiteral("continueButton"), continueTitle(),
-                      [screen, &models]
-                      {
-                          if (OnboardingFlow::continues(models.get<OnboardingModel>()))
-                          {
-                              OnboardingFlow::replaceWith(screen, headphones(models));
-                          }
-                          else
-                          {
-                              OnboardingFlow::backToFirstRoute(screen);
-                          }
-                      });
-    return screen;
+    return new ElectronicKitConnectedScreen(models);
 }
 
 QWidget* howToPlay(ModelRegistry& models)

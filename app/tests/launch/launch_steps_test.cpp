@@ -253,7 +253,7 @@ TEST_F(LaunchStepsTest, DetectedKitOneScreenAtATime)
     appHooks().presentDeviceDetected();
     appHooks().presentDeviceDetected();
     EXPECT_EQ(root()->routeCount(), routes + 1);
-    EXPECT_EQ(topScreen(root()), QStringLiteral("ElectronicKitConnectedScreen"));
+    EXPECT_EQ(root()->currentPage()->objectName(), QStringLiteral("ElectronicKitConnectedScreen"));
     root()->pop();
     EXPECT_FALSE(DeviceDetectedPresenter::isShown());
     appHooks().presentDeviceDetected();

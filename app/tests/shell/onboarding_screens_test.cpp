@@ -40,7 +40,10 @@ protected:
     {
         recordUsageEvents(QStringLiteral("ob_"), events);
         appHooks().showConnectionScreen = [this](QWidget*, bool fromOnboarding)
-        { connectionScreens << fromOnboarding; };
+        {
+            connectionScreens << fromOnboarding;
+            return QtFuture::makeReadyFuture(true);
+        };
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 #include "models/state/onboarding_model.h"
 #include "models/state/sensors_model.h"
 #include "screens/onboarding/connect_device_screen.h"
+#include "screens/onboarding/ekit/electronic_kit_connected_screen.h"
 #include "screens/placeholder_screen.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop_sender.h"
@@ -160,7 +161,14 @@ QFuture<void> DeviceDetectedPresenter::presentScreen(QWidget* context)
     PushOptions options;
     options.showModal = true;
     detectedScreenOpen() = true;
-    auto* screen = new PlaceholderScreen(QStringLiteral("ElectronicKitConnectedScreen"));
+    ModelRegistry* models = appContext().models;
+    if (!models)
+    {
+        detectedScreenOpen() = false;
+        completer.complete();
+        return completer.future();
+    }
+    auto* screen = new ElectronicKitConnectedScreen(*models);
     // A screen that goes with its navigator (the app closing) frees the flag too.
     QObject::connect(screen, &QObject::destroyed, [] { detectedScreenOpen() = false; });
     const bool pushed = KadenzoNavigator::push(root, screen, options,

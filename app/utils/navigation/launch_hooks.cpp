@@ -67,7 +67,7 @@ void installLaunchHooks()
         }
     };
     hooks.showConnectionScreen = [](QWidget* context, bool fromOnboarding)
-    { ConnectionScreenPresenter().showConnectionScreen(context, false, fromOnboarding); };
+    { return ConnectionScreenPresenter().showConnectionScreen(context, false, fromOnboarding); };
     hooks.createConnectionButton = []() -> QWidget*
     {
         ModelRegistry* models = appContext().models;

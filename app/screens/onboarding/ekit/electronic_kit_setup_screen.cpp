@@ -1,5 +1,7 @@
 #include "screens/onboarding/ekit/electronic_kit_setup_screen.h"
 
+#include "screens/onboarding/ekit/electronic_kit_background.h"
+
 #include "models/provider/model_registry.h"
 #include "models/state/electronic_drum_kit_model.h"
 #include "models/state/notes_model.h"
@@ -38,13 +40,10 @@ namespace
 
 Q_LOGGING_CATEGORY(midiLearnLog, "kadenzo.midi_learn")
 
-const QString kBackgroundAsset = QStringLiteral("assets/images/onboarding/onboarding-background.png");
 const QString kHeaderAsset = QStringLiteral("assets/images/hardware/midi-setup-button.png");
 const QString kDrumHitAsset = QStringLiteral("assets/images/hardware/setup-drum-hit.png");
 constexpr double kHeaderScale = 4.0 / 3.0;
 constexpr int kHeaderSize = 150;
-constexpr int kCardRadius = 20;
-constexpr int kCardMargin = 16;
 constexpr int kPartIconSize = 14;
 
 // The edit or cancel picture of the top bar: a button that is its image,
@@ -86,73 +85,6 @@ protected:
 
 private:
     QString m_asset;
-};
-
-// The onboarding background repeated across the page, behind a centred
-// white card of at most 750 × 830.
-class MidiSetupBackground : public QWidget
-{
-public:
-    MidiSetupBackground(QWidget* card, QWidget* parent = nullptr) : QWidget(parent), m_card(card)
-    {
-        card->setParent(this);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        const int w = std::min(ElectronicKitSetupScreen::kCardMaximumWidth, width() - 2 * kCardMargin);
-        const int h = std::min(ElectronicKitSetupScreen::kCardMaximumHeight, height() - 2 * kCardMargin);
-        m_card->setGeometry((width() - w) / 2, (height() - h) / 2, std::max(0, w), std::max(0, h));
-    }
-
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.fillRect(rect(), Theme::pageBackground);
-        const QPixmap tile = assetPixmap(kBackgroundAsset, devicePixelRatioF());
-        if (!tile.isNull() && tile.height() > 0)
-        {
-            // Scaled to the page's height, repeated across its width.
-            const QSizeF natural = tile.deviceIndependentSize();
-            const double scale = height() / natural.height();
-            const double tileWidth = natural.width() * scale;
-            for (double x = 0; x < width(); x += tileWidth)
-            {
-                painter.drawPixmap(QRectF(x, 0, tileWidth, height()), tile, QRectF(tile.rect()));
-            }
-        }
-        // The card's soft shadow.
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        const QRectF card = m_card->geometry();
-        for (int i = 1; i <= 8; ++i)
-        {
-            painter.setBrush(QColor(0, 0, 0, 6));
-            painter.drawRoundedRect(card.adjusted(-i, -i + 4, i, i + 4), kCardRadius + i, kCardRadius + i);
-        }
-    }
-
-private:
-    QWidget* m_card;
-};
-
-class MidiSetupCard : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
-    }
 };
 
 // The MIDI picture at the top of the card with, over its centre, the hit
@@ -283,7 +215,7 @@ ElectronicKitSetupScreen::ElectronicKitSetupScreen(std::shared_ptr<LearnedNotes>
     *m_notes = std::move(ordered);
 
     const AppLocalizations& texts = localizations(this);
-    auto* card = new MidiSetupCard;
+    auto* card = new QWidget;
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(24, 16, 24, 16);
     column->setSpacing(12);
@@ -341,7 +273,7 @@ ElectronicKitSetupScreen::ElectronicKitSetupScreen(std::shared_ptr<LearnedNotes>
     PageScaffoldOptions options;
     options.title = texts.midiSetupTitle();
     options.rightWidget = editButton;
-    m_scaffold = new PageScaffold(new MidiSetupBackground(card), options, this);
+    m_scaffold = new PageScaffold(new ElectronicKitBackground(card), options, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "screens/onboarding/ekit/electronic_kit_guide_page.h"
+
+namespace kadenzo
+{
+
+// The guide's first cable page: get a USB Type-B cable. It goes on to the
+// second cable page, or gives its place to the Bluetooth page. UI thread.
+class ElectronicKitCable1Screen : public ElectronicKitGuidePage
+{
+    Q_OBJECT
+public:
+    explicit ElectronicKitCable1Screen(ModelRegistry& models, QWidget* parent = nullptr);
+};
+
+} // namespace kadenzo

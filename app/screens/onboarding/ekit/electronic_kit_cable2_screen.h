@@ -1,0 +1,16 @@
+#pragma once
+
+#include "screens/onboarding/ekit/electronic_kit_guide_page.h"
+
+namespace kadenzo
+{
+
+// The guide's second cable page: plug the cable into the drum module. UI thread.
+class ElectronicKitCable2Screen : public ElectronicKitGuidePage
+{
+    Q_OBJECT
+public:
+    explicit ElectronicKitCable2Screen(ModelRegistry& models, QWidget* parent = nullptr);
+};
+
+} // namespace kadenzo

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "device_fixture.h"
+
+#include "models/classes/device_name.h"
+#include "services/analytics/analytics_controller.h"
+#include "utils/images/network_image_cache.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace kadenzo
+{
+class KadenzoButton;
+class SettingsButton;
+} // namespace kadenzo
+
+namespace kadenzo::test
+{
+
+// The electronic kit's pages on the device models: a root navigator in the
+// app context, the shared API client on the loopback server with a signed-in
+// token and a picture cache in a temporary folder.
+class EkitPagesFixture : public DeviceFixture
+{
+protected:
+    EkitPagesFixture();
+    ~EkitPagesFixture() override;
+
+    // Pushes `page` over the root without animation.
+    void open(QWidget* page);
+    QString top() const;
+    template <typename T> T* topAs() const { return qobject_cast<T*>(navigator.currentPage()); }
+    // Presses the button or row named `name` on the top page.
+    void press(const QString& name);
+    static void press(KadenzoButton* button);
+    static void press(SettingsButton* row);
+    // A kit "Drumbox Z9" connects, shown as "Stage Kit".
+    void connectKit();
+    // Stores a preset of two rows under `device` by `manufacturer`.
+    void storePreset(const QString& manufacturer, const QString& device);
+    void screenshot(const QString& name);
+    // The "ob_" usage events as "name key=value" lines.
+    QStringList events() const;
+
+    Navigator navigator;
+    QTemporaryDir pictureFolder;
+    NetworkImageCache pictures;
+};
+
+} // namespace kadenzo::test

@@ -301,28 +301,41 @@ void FirmwareModel::onDeviceInformation(const QVariantList& values)
                 }
             }
             self->m_updateAvailable = !updates.empty();
-
-            if (recordCount != self->filledSlots())
-            {
-                return;
-            }
-            ModelRegistry* models = self->m_services.models;
-            if (DrumKitModel* kit = models ? models->find<DrumKitModel>() : nullptr)
-            {
-                QPointer<DrumKitModel> kitModel(kit);
-                kit->initVolantixHapticsSettings();
-                self->m_delayed->after(std::chrono::milliseconds(kPedalSettingsDelayMs),
-                                       [kitModel]
-                                       {
-                                           if (kitModel)
-                                           {
-                                               kitModel->initVolantixPedalSettings();
-                                           }
-                                       });
-            }
-            self->notifyListeners();
+            self->setUpCompleteSet(recordCount);
         },
-        [](std::exception_ptr) { qCWarning(lcInterop) << "the firmware updates could not be read"; });
+        [self, recordCount](std::exception_ptr)
+        {
+            qCWarning(lcInterop) << "the firmware updates could not be read";
+            // The records stand without an offer: they are shown and a
+            // complete set is set up all the same.
+            if (self)
+            {
+                self->setUpCompleteSet(recordCount);
+            }
+        });
+}
+
+void FirmwareModel::setUpCompleteSet(int recordCount)
+{
+    if (recordCount != filledSlots())
+    {
+        return;
+    }
+    ModelRegistry* models = m_services.models;
+    if (DrumKitModel* kit = models ? models->find<DrumKitModel>() : nullptr)
+    {
+        QPointer<DrumKitModel> kitModel(kit);
+        kit->initVolantixHapticsSettings();
+        m_delayed->after(std::chrono::milliseconds(kPedalSettingsDelayMs),
+                         [kitModel]
+                         {
+                             if (kitModel)
+                             {
+                                 kitModel->initVolantixPedalSettings();
+                             }
+                         });
+    }
+    notifyListeners();
 }
 
 std::optional<FirmwareType> FirmwareModel::nextUpdate() const

@@ -72,6 +72,9 @@ private:
     std::optional<Volantix2Device> firstWithRole(Volantix2SensorType role) const;
     void startDownload(const QByteArray& records, const QString& token);
     int filledSlots() const;
+    // After a set's last record: the kit's haptics and pedal settings, then the
+    // listeners.
+    void setUpCompleteSet(int recordCount);
 
     DeviceServices m_services;
     std::unique_ptr<DelayedCalls> m_delayed;

@@ -119,6 +119,26 @@ TEST_F(FirmwareModelTest, ASetIsQueriedPerRecordAndSetUpAfterItsLastRecord)
     EXPECT_EQ(server.RequestsFor("/firmware/updates").size(), 1);
 }
 
+// Offline, or with the backend failing, the records still reach the pages
+// that show them (the battery page) and a complete set is still set up.
+TEST_F(FirmwareModelTest, AFailedQueryStillShowsAndSetsUpACompleteSet)
+{
+    TestHttpServer::Response failure;
+    failure.status = 503;
+    server.Route("/firmware/updates/public", failure);
+    FirmwareModel model(services());
+    QSignalSpy changed(&model, &StateModel::changed);
+    log.clear();
+    feed(model, record(6, 0x1A2B, 52, 5, 7, 2, 0));
+    feed(model, record(1, 0x10, 40, 4, 0, 2, 1));
+    ASSERT_TRUE(waitFor([&changed] { return !changed.isEmpty(); }));
+    ASSERT_TRUE(model.stickA());
+    EXPECT_EQ(model.stickA()->battery, 80);
+    EXPECT_FALSE(model.updateAvailable());
+    ASSERT_TRUE(waitFor([this] { return !log.isEmpty(); }));
+    EXPECT_EQ(log.first(), QStringLiteral("@0 DrumKitModel.initVolantixHapticsSettings()"));
+}
+
 TEST_F(FirmwareModelTest, OffersBecomePendingUpdates)
 {
     FirmwareModel model(services());

@@ -54,14 +54,16 @@ ChapterLevelWidget::Dependencies& levelDependencies()
 class LevelRewardHolder : public QWidget
 {
 public:
-    LevelRewardHolder(QWidget* child, double scale, QWidget* parent) : QWidget(parent), m_child(child), m_scale(scale)
+    LevelRewardHolder(QWidget* child, double scale, QWidget* parent)
+        : QWidget(parent), m_child(child), m_scale(scale)
     {
         m_child->setParent(this);
         m_child->adjustSize();
         m_child->resize(m_child->sizeHint());
         // The child stays out of sight: this holder draws it.
         m_child->move(-10 * m_child->width(), 0);
-        setFixedSize(QSize(int(std::ceil(m_child->width() * m_scale)), int(std::ceil(m_child->height() * m_scale))));
+        setFixedSize(
+            QSize(int(std::ceil(m_child->width() * m_scale)), int(std::ceil(m_child->height() * m_scale))));
     }
     QWidget* child() const { return m_child; }
 
@@ -109,8 +111,8 @@ ChapterLevelWidget::ChapterLevelWidget(Course course, Chapter chapter, ChapterLe
                                        std::optional<QList<HighscoreEntryResponse>> highscores,
                                        ModelRegistry& models, ActivityApiService& activity, Clock& clock,
                                        QWidget* parent)
-    : ChapterLevelWidget(std::move(course), std::move(chapter), level, std::move(highscores), models, activity,
-                         clock, levelDependencies(), parent)
+    : ChapterLevelWidget(std::move(course), std::move(chapter), level, std::move(highscores), models,
+                         activity, clock, levelDependencies(), parent)
 {
 }
 
@@ -149,8 +151,8 @@ QWidget* ChapterLevelWidget::buildReward()
     {
         const std::int64_t earned = m_level == ChapterLevel::basic ? m_chapter.earnedBasicTensionRods
                                                                    : m_chapter.earnedModerateTensionRods;
-        reward = new ChapterTensionRodsWidget(int(earned), false, Theme::accentBlue, kRodWidth, kRodHeight, m_clock,
-                                              m_models.get<AnimatedImageModel>());
+        reward = new ChapterTensionRodsWidget(int(earned), false, Theme::accentBlue, kRodWidth, kRodHeight,
+                                              m_clock, m_models.get<AnimatedImageModel>());
     }
     auto* holder = new LevelRewardHolder(reward, kRewardScale, this);
     holder->setObjectName(QStringLiteral("levelReward"));
@@ -233,7 +235,8 @@ QWidget* ChapterLevelWidget::buildActions()
 
     if (m_course.isTutorial == 1)
     {
-        m_start = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small, texts.startButton(), area);
+        m_start = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small,
+                                    texts.startButton(), area);
         m_start->setObjectName(QStringLiteral("startButton"));
         m_start->setOnPressed(
             [self]
@@ -264,8 +267,8 @@ QWidget* ChapterLevelWidget::buildActions()
 
     auto* buttons = new QHBoxLayout();
     buttons->setSpacing(12);
-    m_practice =
-        new KadenzoButton(KadenzoButtonStyle::primaryGreen, KadenzoButtonSize::smallFixedWidth, texts.practiceButton(), area);
+    m_practice = new KadenzoButton(KadenzoButtonStyle::primaryGreen, KadenzoButtonSize::smallFixedWidth,
+                                   texts.practiceButton(), area);
     m_practice->setObjectName(QStringLiteral("practiceButton"));
     m_practice->setOnPressed(
         [self]
@@ -275,7 +278,8 @@ QWidget* ChapterLevelWidget::buildActions()
                 self->playSong(PlayAlongMode::practice);
             }
         });
-    m_perform = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::smallFixedWidth, texts.performButton(), area);
+    m_perform = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::smallFixedWidth,
+                                  texts.performButton(), area);
     m_perform->setObjectName(QStringLiteral("performButton"));
     m_perform->setOnPressed(
         [self]
@@ -357,10 +361,12 @@ QFuture<void> ChapterLevelWidget::playSong(PlayAlongMode mode)
     QPointer<ChapterLevelWidget> self(this);
     caller.isVisible = [self] { return self && self->isShown(); };
     caller.devicePixelRatio = devicePixelRatioF();
-    const LoadSession load = m_dependencies.loadSession ? m_dependencies.loadSession : LoadSession(
-        [](const PlayAlongPresenter::CallingView& view, PlayAlongMode started, const Course& course,
-           const Chapter& chapter, ChapterLevel level)
-        { return PlayAlongPresenter::loadSession(view, started, course, chapter, level); });
+    const LoadSession load =
+        m_dependencies.loadSession
+            ? m_dependencies.loadSession
+            : LoadSession([](const PlayAlongPresenter::CallingView& view, PlayAlongMode started,
+                             const Course& course, const Chapter& chapter, ChapterLevel level)
+                          { return PlayAlongPresenter::loadSession(view, started, course, chapter, level); });
     // The road goes on when the panel has gone: the loading state must end.
     whenFinished(
         unowned, load(caller, mode, m_course, m_chapter, m_level),
@@ -394,10 +400,11 @@ void ChapterLevelWidget::showSession(std::shared_ptr<Road> road, std::shared_ptr
     if (road->mode == PlayAlongMode::practice)
     {
         Preferences* preferences = m_dependencies.preferences;
-        const GuidedPracticeOptions practice = preferences ? GuidedPracticeOptions::loadOptions(*preferences, m_chapter.bpm)
-                                                           : GuidedPracticeOptions{};
-        const PracticeMode practiceMode =
-            practiceModeFromIndex(preferences ? preferences->getInt(QLatin1String(kPracticeModeKey)).value_or(0) : 0);
+        const GuidedPracticeOptions practice =
+            preferences ? GuidedPracticeOptions::loadOptions(*preferences, m_chapter.bpm)
+                        : GuidedPracticeOptions{};
+        const PracticeMode practiceMode = practiceModeFromIndex(
+            preferences ? preferences->getInt(QLatin1String(kPracticeModeKey)).value_or(0) : 0);
         if (!isShown())
         {
             finish(road, false);
@@ -443,7 +450,8 @@ void ChapterLevelWidget::finish(const std::shared_ptr<Road>& road, bool all)
         road->songStopped();
         if (road->drumKit)
         {
-            road->drumKit->loadSelectedDrumKit(road->kitIndex, road->user, road->notes, road->position, false);
+            road->drumKit->loadSelectedDrumKit(road->kitIndex, road->user, road->notes, road->position,
+                                               false);
         }
     }
     road->done.complete();

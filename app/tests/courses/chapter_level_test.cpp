@@ -51,7 +51,8 @@ void saveShot(QWidget& widget, const QString& name)
 class KitRecordingModel : public DrumKitModel
 {
 public:
-    QFuture<void> loadSelectedDrumKit(int index, UserModel*, NotesModel*, PositionModel*, bool animated) override
+    QFuture<void> loadSelectedDrumKit(int index, UserModel*, NotesModel*, PositionModel*,
+                                      bool animated) override
     {
         selected.push_back(index);
         EXPECT_FALSE(animated);
@@ -117,8 +118,8 @@ protected:
             return new QLabel(QStringLiteral("Practice"));
         };
         dependencies.songStopped = [this] { ++stops; };
-        auto* widget = new ChapterLevelWidget(of, chapter, level, QList<HighscoreEntryResponse>{}, models, activity,
-                                              clock, dependencies, navigator.currentPage());
+        auto* widget = new ChapterLevelWidget(of, chapter, level, QList<HighscoreEntryResponse>{}, models,
+                                              activity, clock, dependencies, navigator.currentPage());
         widget->setGeometry(10, 10, 375, 360);
         widget->show();
         settle();
@@ -330,8 +331,7 @@ TEST_F(ChapterLevelTest, APerformanceIsPushedOnTheRootNavigatorAndTheTutorialSta
     Course tutorial = course;
     tutorial.isTutorial = 1;
     ChapterLevelWidget* widget = panel(ChapterLevel::basic, tutorial);
-    QTest::mouseClick(widget->startButton(), Qt::LeftButton,
-                      {}, widget->startButton()->boxRect().center());
+    QTest::mouseClick(widget->startButton(), Qt::LeftButton, {}, widget->startButton()->boxRect().center());
     ASSERT_EQ(loads, (std::vector<PlayAlongMode>{PlayAlongMode::performance}));
     loading().startHighwayLoading();
     settle();
@@ -431,7 +431,8 @@ TEST_F(ChapterSongPreviewTest, ASecondTapWhileLoadingIsIgnoredAndAStopDuringTheD
     samples().endPlaying(true);
     settle();
     // The download arrives (and is kept in the cache) but is dropped.
-    ASSERT_TRUE(waitFor([&] { return readCached(QStringLiteral("/courses/20/chapters/7/preview.mp3")).size() == 2000; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return readCached(QStringLiteral("/courses/20/chapters/7/preview.mp3")).size() == 2000; }));
     settle();
     clock.advance(2000);
     settle();

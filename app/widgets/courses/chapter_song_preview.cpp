@@ -126,7 +126,8 @@ void ChapterSongPreview::mousePressEvent(QMouseEvent* event)
 
 void ChapterSongPreview::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool tapped = m_down && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    const bool tapped =
+        m_down && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_down = false;
     if (tapped)
     {
@@ -171,7 +172,8 @@ void ChapterSongPreview::tap()
     };
     // The chain runs on when the button has gone: the loading mark must clear.
     whenFinished(
-        unowned, SongApiService::getPreviewFile(SongApiService::chapterPath(m_chapter.courseId, m_chapter.id)),
+        unowned,
+        SongApiService::getPreviewFile(SongApiService::chapterPath(m_chapter.courseId, m_chapter.id)),
         [model, id, clock, failed](QByteArray bytes)
         {
             if (bytes.size() < kMinimumBytes)

@@ -32,8 +32,8 @@ public:
 
     // `clock` times the start (the system clock when null); `samples` null:
     // the app's sample model.
-    explicit ChapterSongPreview(const Chapter& chapter, Clock* clock = nullptr, SampleModel* samples = nullptr,
-                                QWidget* parent = nullptr);
+    explicit ChapterSongPreview(const Chapter& chapter, Clock* clock = nullptr,
+                                SampleModel* samples = nullptr, QWidget* parent = nullptr);
 
     const Chapter& chapter() const { return m_chapter; }
     void tap();

@@ -20,21 +20,22 @@ SheetMusicRowWidget::SheetMusicRowWidget(CourseModel* courses, QWidget* parent) 
                                    ControlItem(texts.sheetMusic(), kSheetAsset)};
     const int selected = m_courses && m_courses->sheetMusicEnabled() ? 1 : 0;
     QPointer<SheetMusicRowWidget> self(this);
-    m_control = new KadenzoSegmentedControl(std::move(items), selected,
-                                            [self](int index)
-                                            {
-                                                if (!self || !self->m_courses)
-                                                {
-                                                    return;
-                                                }
-                                                const bool sheet = index == 1;
-                                                if (sheet != self->m_courses->sheetMusicEnabled())
-                                                {
-                                                    self->m_courses->toggleSheetMusic();
-                                                }
-                                                self->refresh();
-                                            },
-                                            this);
+    m_control = new KadenzoSegmentedControl(
+        std::move(items), selected,
+        [self](int index)
+        {
+            if (!self || !self->m_courses)
+            {
+                return;
+            }
+            const bool sheet = index == 1;
+            if (sheet != self->m_courses->sheetMusicEnabled())
+            {
+                self->m_courses->toggleSheetMusic();
+            }
+            self->refresh();
+        },
+        this);
     m_control->setObjectName(QStringLiteral("sheetMusicControl"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

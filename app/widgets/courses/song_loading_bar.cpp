@@ -34,7 +34,8 @@ protected:
         const QSizeF size = m_bar->size();
         QPainterPath track;
         track.addRoundedRect(QRectF(QPointF(0, 0), size), kLoadingRadius, kLoadingRadius);
-        painter.fillPath(track.intersected(ProgressClipper(m_bar->fraction()).clip(size)), m_bar->fillColor());
+        painter.fillPath(track.intersected(ProgressClipper(m_bar->fraction()).clip(size)),
+                         m_bar->fillColor());
     }
 
 private:

@@ -204,6 +204,11 @@ TEST_F(FingerDrummingEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
         << "the kit did not load";
     ASSERT_TRUE(WaitFor([&] { return capture->connectNewOutputs(otherClients) > 0; }, 10000))
         << "the library opened no JACK output";
+    // The kit fades in once loaded. A key reaches the app as a posted
+    // message, after the frame in progress; under the sanitizers a frame of
+    // the whole window takes a tenth of a second, so the keys are timed
+    // from a window at rest.
+    ASSERT_TRUE(WaitForAnimations(*appRoot(window.get())));
     ASSERT_TRUE(window->IsFingerDrumming());
 
     // "5": the first key, the Standard kit's note 50 (pad 0): it lights its

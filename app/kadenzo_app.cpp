@@ -204,24 +204,7 @@ void KadenzoApp::showChapterInfo(qint64 courseId, qint64 chapterId)
         }
         qWarning().noquote() << "Course" << courseId << "has no chapter" << chapterId;
     };
-    appHooks()
-        .getChapters(course)
-        .then(this,
-              [self, course, present, logFailure](const QList<Chapter>& chapters)
-              {
-                  if (!chapters.isEmpty())
-                  {
-                      present(chapters);
-                      return;
-                  }
-                  // Nothing stored yet: fetch the course, then read again.
-                  appHooks()
-                      .getCourse(course)
-                      .then(self,
-                            [self, course, present] { appHooks().getChapters(course).then(self, present); })
-                      .onFailed(self, logFailure);
-              })
-        .onFailed(this, logFailure);
+    courseChapters(course).then(this, present).onFailed(this, logFailure);
 }
 
 } // namespace kadenzo

@@ -1,5 +1,7 @@
 #include "services/app_hooks.h"
 
+#include "services/async_helpers.h"
+
 #include <QDebug>
 
 namespace kadenzo
@@ -202,6 +204,27 @@ AppHooks& appHooks()
 void resetAppHooks()
 {
     appHooks() = standIns();
+}
+
+QFuture<QList<Chapter>> courseChapters(const Course& course)
+{
+    Completer<QList<Chapter>> completer;
+    auto failed = [completer](std::exception_ptr error) { completer.fail(error); };
+    whenFinished(
+        unowned, appHooks().getChapters(course),
+        [completer, course, failed](QList<Chapter> chapters)
+        {
+            if (!chapters.isEmpty())
+            {
+                completer.complete(std::move(chapters));
+                return;
+            }
+            whenFinished(
+                unowned, appHooks().getCourse(course),
+                [completer, course]() { forward(appHooks().getChapters(course), completer); }, failed);
+        },
+        failed);
+    return completer.future();
 }
 
 } // namespace kadenzo

@@ -163,4 +163,8 @@ AppHooks& appHooks();
 // Every hook back to its stand-in.
 void resetAppHooks();
 
+// The course's stored chapters through the hooks; when none are stored yet,
+// the course is fetched first and they are read again. Fails as those do.
+QFuture<QList<Chapter>> courseChapters(const Course& course);
+
 } // namespace kadenzo

@@ -14,7 +14,6 @@
 #include "widgets/hardware/battery_image.h"
 #include "widgets/hardware/position_indicator.h"
 #include "widgets/hardware/sensor_set_frame.h"
-#include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
 
@@ -91,7 +90,8 @@ Volantix2BatteryScreen::Volantix2BatteryScreen(ModelRegistry& models,
                                                std::shared_ptr<LottieAnimation> preloaded,
                                                FrameTicker* ticker, Clock* clock, QWidget* parent)
     : QWidget(parent), m_firmware(models.get<FirmwareModel>()), m_clock(clock ? clock : &systemClock()),
-      m_controller(new AnimationController(std::chrono::milliseconds(kOpeningMs), ticker, this))
+      m_controller(new AnimationController(std::chrono::milliseconds(kOpeningMs), ticker, this)),
+      m_exit(this, m_controller)
 {
     setObjectName(QStringLiteral("Volantix2BatteryScreen"));
     const AppLocalizations& texts = AppLocalization::instance();
@@ -192,36 +192,17 @@ void Volantix2BatteryScreen::statusChanged()
         m_controlsShown = shown;
         refresh();
     }
-    if (m_closing && !m_closed && m_controller->status() == AnimationController::Status::dismissed)
-    {
-        m_closed = true;
-        if (Navigator* navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
-        {
-            navigator->pop();
-        }
-    }
+    m_exit.statusChanged();
 }
 
 bool Volantix2BatteryScreen::handleBackRequest()
 {
-    if (!m_closing)
-    {
-        close();
-    }
-    else if (m_closed)
-    {
-        if (Navigator* navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
-        {
-            navigator->pop();
-        }
-    }
-    return true;
+    return m_exit.handleBackRequest();
 }
 
 void Volantix2BatteryScreen::close()
 {
-    m_closing = true;
-    m_controller->reverse();
+    m_exit.close();
 }
 
 } // namespace kadenzo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/classes/volantix2_device.h"
+#include "screens/connection/animated_page_exit.h"
 #include "widgets/navigation/back_request_handler.h"
 
 #include <QPointer>
@@ -71,7 +72,7 @@ public:
     // Null while the set has no record of the slot's role.
     BatteryImage* glyph(int slot) const;
     bool controlsShown() const { return m_controlsShown; }
-    bool isClosing() const { return m_closing; }
+    bool isClosing() const { return m_exit.isClosing(); }
 
 private:
     void refresh();
@@ -89,8 +90,7 @@ private:
     std::array<OpacityFader*, 4> m_glyphFaders{};
     std::unique_ptr<ClockTimer> m_refresh;
     bool m_controlsShown = false;
-    bool m_closing = false;
-    bool m_closed = false;
+    AnimatedPageExit m_exit;
 };
 
 } // namespace kadenzo

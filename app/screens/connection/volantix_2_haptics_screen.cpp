@@ -10,7 +10,6 @@
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/hardware/haptics_knob_panel.h"
 #include "widgets/hardware/sensor_set_frame.h"
-#include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
 
@@ -78,7 +77,8 @@ Volantix2HapticsScreen::Volantix2HapticsScreen(ModelRegistry& models,
                                                FrameTicker* ticker, QWidget* parent)
     : QWidget(parent), m_kit(models.get<DrumKitModel>()),
       m_haptics(new AnimationController(std::chrono::milliseconds(kOpeningMs), ticker, this)),
-      m_vibration(new AnimationController(std::chrono::milliseconds(kVibrationMs), ticker, this))
+      m_vibration(new AnimationController(std::chrono::milliseconds(kVibrationMs), ticker, this)),
+      m_exit(this, m_haptics)
 {
     setObjectName(QStringLiteral("Volantix2HapticsScreen"));
     const AppLocalizations& texts = AppLocalization::instance();
@@ -174,36 +174,17 @@ void Volantix2HapticsScreen::hapticsTicked()
 void Volantix2HapticsScreen::hapticsStatusChanged()
 {
     m_panelFader->setShown(m_haptics->status() == AnimationController::Status::completed);
-    if (m_closing && !m_closed && m_haptics->status() == AnimationController::Status::dismissed)
-    {
-        m_closed = true;
-        if (Navigator* navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
-        {
-            navigator->pop();
-        }
-    }
+    m_exit.statusChanged();
 }
 
 bool Volantix2HapticsScreen::handleBackRequest()
 {
-    if (!m_closing)
-    {
-        close();
-    }
-    else if (m_closed)
-    {
-        if (Navigator* navigator = Navigator::of(this); navigator && navigator->currentPage() == this)
-        {
-            navigator->pop();
-        }
-    }
-    return true;
+    return m_exit.handleBackRequest();
 }
 
 void Volantix2HapticsScreen::close()
 {
-    m_closing = true;
-    m_haptics->reverse();
+    m_exit.close();
 }
 
 } // namespace kadenzo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/connection/animated_page_exit.h"
 #include "widgets/navigation/back_request_handler.h"
 
 #include <QEasingCurve>
@@ -61,7 +62,7 @@ public:
     // The vibration animation playing now (null when none).
     std::shared_ptr<LottieAnimation> vibration() const { return m_vibrationAnimation; }
     QString vibrationAsset() const { return m_vibrationAsset; }
-    bool isClosing() const { return m_closing; }
+    bool isClosing() const { return m_exit.isClosing(); }
 
 private:
     void vibrationRequested(const QString& asset);
@@ -80,8 +81,7 @@ private:
     SensorSetFrame* m_frame = nullptr;
     HapticsKnobPanel* m_panel = nullptr;
     OpacityFader* m_panelFader = nullptr;
-    bool m_closing = false;
-    bool m_closed = false;
+    AnimatedPageExit m_exit;
 };
 
 } // namespace kadenzo

@@ -314,28 +314,8 @@ void TabBarWidget::openMetalCourse()
     };
     appHooks()
         .loadMetalCourse()
-        .then(this,
-              [self, present, logFailure](const Course& course)
-              {
-                  appHooks()
-                      .getChapters(course)
-                      .then(self,
-                            [self, course, present, logFailure](const QList<Chapter>& chapters)
-                            {
-                                if (!chapters.isEmpty())
-                                {
-                                    present(chapters);
-                                    return;
-                                }
-                                // Nothing stored yet: fetch the course, then read again.
-                                appHooks()
-                                    .getCourse(course)
-                                    .then(self, [self, course, present]
-                                          { appHooks().getChapters(course).then(self, present); })
-                                    .onFailed(self, logFailure);
-                            })
-                      .onFailed(self, logFailure);
-              })
+        .then(this, [self, present, logFailure](const Course& course)
+              { courseChapters(course).then(self, present).onFailed(self, logFailure); })
         .onFailed(this, logFailure);
 }
 

@@ -109,7 +109,7 @@ protected:
             pending = Completer<std::shared_ptr<PlayAlongSession>>();
             return pending.future();
         };
-        dependencies.sessionScreen = [this](std::shared_ptr<PlayAlongSession>) -> QWidget*
+        dependencies.sessionScreen = [](std::shared_ptr<PlayAlongSession>) -> QWidget*
         { return new QLabel(QStringLiteral("Session")); };
         dependencies.practiceScreen = [this](std::shared_ptr<PlayAlongSession>, PracticeMode mode,
                                              const GuidedPracticeOptions&) -> QWidget*

@@ -628,10 +628,14 @@ TEST(RewardAssets, EveryFileAtItsSizeInEachDensity)
                 << path.toStdString();
         }
     }
-    const FrameList rod = animations().courseRodAnimation(7);
     ASSERT_EQ(animations().courseRodAnimations().size(), 8);
-    EXPECT_EQ(rod.size(), 35);
-    EXPECT_EQ(rod.first().size(), QSize(182, 254));
+    for (int rod = 0; rod < 8; ++rod)
+    {
+        const FrameList frames = animations().courseRodAnimation(rod);
+        ASSERT_EQ(frames.size(), 35) << rod;
+        EXPECT_EQ(frames.first().size(), DrumHeadWidget::kRodBoxes[std::size_t(rod)].size().toSize() * 2)
+            << rod;
+    }
     ASSERT_EQ(animations().drumKeyAnimations().size(), 3);
     for (const FrameList& key : animations().drumKeyAnimations())
     {

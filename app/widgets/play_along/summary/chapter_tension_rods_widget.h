@@ -22,6 +22,8 @@ class ClockTimer;
 // chapter levels, the profile's and the activity's achievements. UI thread.
 class ChapterTensionRodsWidget : public QWidget
 {
+    Q_OBJECT
+
 public:
     // `animations` holds the decoded rod animations (the app's model when null).
     ChapterTensionRodsWidget(int earned, bool animate, const QColor& color, double rodWidth, double rodHeight,

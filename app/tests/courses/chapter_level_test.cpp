@@ -12,6 +12,11 @@
 #include "services/api/activity_api_service.h"
 #include "services/api/api_client.h"
 #include "services/app_hooks.h"
+#include "services/database/database_handler.h"
+#include "services/database/drum_kit_database_service.h"
+#include "services/database/library_database_service.h"
+#include "services/database/sync_database_service.h"
+#include "services/database/user_database_service.h"
 #include "services/storage/memory_credential_store.h"
 #include "support/loopback_api.h"
 #include "utils/context/app_context.h"
@@ -64,13 +69,17 @@ public:
 class ChapterLevelTest : public SongMediaFixture
 {
 protected:
-    ChapterLevelTest()
+    // The kits recorded, unless a test provides a drum kit model of its own.
+    explicit ChapterLevelTest(bool recordKits = true)
         : api(loopbackApiConfiguration(server.Url(), &credentials)), activity(api),
           navigator(new QLabel(QStringLiteral("Chapter")))
     {
         resetAppHooks();
         provideLoadingModels(models);
-        models.provide<DrumKitModel>([] { return std::make_unique<KitRecordingModel>(); });
+        if (recordKits)
+        {
+            models.provide<DrumKitModel>([] { return std::make_unique<KitRecordingModel>(); });
+        }
         models.provide<SampleModel>([] { return std::make_unique<SampleModel>(); });
         appContext().models = &models;
         appContext().applicationKey = &navigator;
@@ -100,6 +109,21 @@ protected:
     // A panel whose loads wait for `pending`, with recorders for the screens.
     ChapterLevelWidget* panel(ChapterLevel level, const Course& of)
     {
+        return panel(level, of, dependencies());
+    }
+    ChapterLevelWidget* panel(ChapterLevel level, const Course& of,
+                              ChapterLevelWidget::Dependencies dependencies)
+    {
+        auto* widget =
+            new ChapterLevelWidget(of, chapter, level, QList<HighscoreEntryResponse>{}, models, activity,
+                                   clock, std::move(dependencies), navigator.currentPage());
+        widget->setGeometry(10, 10, 375, 360);
+        widget->show();
+        settle();
+        return widget;
+    }
+    ChapterLevelWidget::Dependencies dependencies()
+    {
         ChapterLevelWidget::Dependencies dependencies;
         dependencies.preferences = &preferences;
         dependencies.loadSession = [this](const PlayAlongPresenter::CallingView&, PlayAlongMode mode,
@@ -118,12 +142,7 @@ protected:
             return new QLabel(QStringLiteral("Practice"));
         };
         dependencies.songStopped = [this] { ++stops; };
-        auto* widget = new ChapterLevelWidget(of, chapter, level, QList<HighscoreEntryResponse>{}, models,
-                                              activity, clock, dependencies, navigator.currentPage());
-        widget->setGeometry(10, 10, 375, 360);
-        widget->show();
-        settle();
-        return widget;
+        return dependencies;
     }
 
     std::vector<int>& kits() { return static_cast<KitRecordingModel*>(models.get<DrumKitModel>())->selected; }
@@ -344,6 +363,139 @@ TEST_F(ChapterLevelTest, APerformanceIsPushedOnTheRootNavigatorAndTheTutorialSta
     navigator.pop();
     ASSERT_TRUE(waitFor([&] { return stops == 1; }));
     EXPECT_TRUE(widget->startButton()->isButtonEnabled());
+    delete widget;
+}
+
+// The app's drum kit model on a seeded database with a verified user's row,
+// the user's kit choice stored by the user service, and the session loaded
+// by the play-along presenter from the loopback server.
+class ChapterLevelKitTest : public ChapterLevelTest
+{
+protected:
+    ChapterLevelKitTest() : ChapterLevelTest(false)
+    {
+        await(database.setupDatabase());
+        await(users.insertUser({{"email", "player@example.com"}, {"verified", true}},
+                               QStringLiteral("Player"), QStringLiteral("player@example.com")));
+        DrumKitModel::Services services;
+        services.preferences = &preferences;
+        services.drumKits = &drumKits;
+        services.libraries = &libraries;
+        services.clock = &clock;
+        services.sender = [this] { return &interop->sender(); };
+        services.readUser = [this] { return users.getUserFromDatabase(); };
+        services.updateUserDrumKitLocally =
+            [this](UserModel* user, NotesModel* notes, PositionModel* position, std::int64_t backendKitId)
+        { return users.updateUserDrumKit(user, models.get<DrumKitModel>(), notes, position, backendKitId); };
+        services.verifiedUser = [this] { return models.get<UserModel>()->hasVerifiedUser(); };
+        QFuture<void> ready;
+        auto built = std::make_shared<std::unique_ptr<DrumKitModel>>(DrumKitModel::create(services, &ready));
+        models.provide<DrumKitModel>([built] { return std::move(*built); });
+        await(ready);
+        await(users.updateUserModel(models.get<UserModel>(), models.get<DrumKitModel>(), nullptr));
+        settle();
+
+        PlayAlongPresenter::setDependencies(
+            {&models, &preferences, interop.get(),
+             [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
+             [](std::int64_t chapterId, ChapterLevel)
+             {
+                 Difficulty difficulty;
+                 difficulty.id = 301;
+                 difficulty.chapterId = chapterId;
+                 difficulty.difficulty = QStringLiteral("Basic");
+                 return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
+             },
+             [this](QObject*, const QString& text) { toasts.append(text); }, &clock});
+        server.Route("/courses/20/chapters/7/basic/midi", answer(midi()));
+        server.Route("/courses/20/chapters/7/instrumentals", answer(mp3()));
+    }
+    ~ChapterLevelKitTest() override
+    {
+        interop->resetSongModels();
+        PlayAlongPresenter::setDependencies({});
+    }
+
+    DrumKitModel& kitModel() { return *models.get<DrumKitModel>(); }
+
+    // Waits for the song to reach the library, then answers with its stream.
+    void answerWithStream()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return callCount("sendMidiFile") > 0; }, 20000));
+        post({"startSendingMidi"});
+        post({"addMidiData", 0, 0.0, 0.1, 36, 100});
+        post({"addMidiData", 1, 0.5, 0.1, 38, 90});
+        post({"startSendingTimeSignatures"});
+        post({"startSendingTempos"});
+        post({"addedTimeSignature", 0.0, 4, 4});
+        post({"addedTempo", 0.0, 120.0});
+        post({"timeSignaturesSent"});
+        post({"temposSent"});
+        post({"sentAllMidi"});
+    }
+
+    // The sample lists the library was given, in order.
+    std::vector<std::string> instrumentLists() const
+    {
+        std::vector<std::string> lists;
+        for (const FakeCall& call : fake.calls())
+        {
+            if (call.name == "loadInstruments" && !call.values.empty())
+            {
+                lists.push_back(call.values.front().bytes);
+            }
+        }
+        return lists;
+    }
+
+    QTemporaryDir databaseFolder;
+    MemoryCredentialStore databaseCredentials;
+    DatabaseHandler database{databaseFolder.path(), preferences, databaseCredentials};
+    DrumKitDatabaseService drumKits{database, preferences};
+    LibraryDatabaseService libraries{database, preferences};
+    SyncDatabaseService failedRequests{database};
+    QStringList toasts;
+    UserDatabaseService users{{database,
+                               preferences,
+                               databaseCredentials,
+                               libraries,
+                               drumKits,
+                               failedRequests,
+                               {[this](const QString& sounds) { interop->sender().loadInstruments(sounds); },
+                                [this](const QString& layout) { interop->sender().setupDrumKit(layout); }},
+                               [] { return QtFuture::makeReadyFuture(); }}};
+};
+
+TEST_F(ChapterLevelKitTest, AVerifiedUsersThirdKitIsSelectedAgainAfterASessionOfCourse20)
+{
+    ASSERT_TRUE(models.get<UserModel>()->hasVerifiedUser());
+    ASSERT_GE(kitModel().drumKits().size(), 5u);
+    QFuture<void> chosen = kitModel().loadSelectedDrumKit(2, models.get<UserModel>(), nullptr,
+                                                          models.get<PositionModel>(), false);
+    ASSERT_TRUE(waitFor([&] { return chosen.isFinished() && kitModel().selectedKitPosition() == 2; }));
+    settle();
+    ASSERT_FALSE(instrumentLists().empty());
+    const std::string thirdKitsSounds = instrumentLists().back();
+
+    ChapterLevelWidget::Dependencies real = dependencies();
+    real.loadSession = {};
+    ChapterLevelWidget* widget = panel(ChapterLevel::basic, course, real);
+    QWidget* before = navigator.currentPage();
+    QFuture<void> road = widget->playSong(PlayAlongMode::performance);
+    answerWithStream();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.currentPage() != before; }, 20000));
+    // The session plays on the course's kit: the fifth.
+    ASSERT_TRUE(waitFor([&] { return kitModel().selectedKitPosition() == 4; }));
+    EXPECT_NE(instrumentLists().back(), thirdKitsSounds);
+    EXPECT_EQ(await(users.getUserFromDatabase())->selectedDrumKitId, kitModel().drumKits().at(4).id);
+
+    navigator.pop();
+    ASSERT_TRUE(waitFor([&] { return road.isFinished(); }));
+    ASSERT_TRUE(waitFor([&] { return kitModel().selectedKitPosition() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return instrumentLists().back() == thirdKitsSounds; }));
+    EXPECT_EQ(await(users.getUserFromDatabase())->selectedDrumKitId, kitModel().drumKits().at(2).id);
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QStringLiteral("; ")).toStdString();
     delete widget;
 }
 

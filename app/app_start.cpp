@@ -144,8 +144,8 @@ void AppStart::createBackendServices()
     m_activityApi = std::make_unique<ActivityApiService>(m_backend->api());
     CourseModel::setProcessServices({m_coursesDatabase.get(), m_coursesApi.get(), m_activityApi.get()});
     m_backend->userApi().setCourseCalls(
-        [this](CourseModel* courses) { return m_coursesApi->getCourses(courses); },
-        [this](CourseModel* courses) { return m_coursesApi->getTooltips(courses); });
+        [this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },
+        [this](CourseModel* courses) { return m_coursesApi->fetchTooltips(courses); });
     ActivityTrackingHandler::Dependencies tracking;
     tracking.activity = m_activityApi.get();
     tracking.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
@@ -178,8 +178,8 @@ void AppStart::createBackendServices()
     // The account calls of the sign-in screens and the language setting.
     m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{
         m_backend->api(), *m_credentials, *m_database, m_backend->users(), m_backend->userApi(),
-        [this](CourseModel* courses) { return m_coursesApi->getCourses(courses); },
-        [this](CourseModel* courses) { return m_coursesApi->getTooltips(courses); }, nullptr});
+        [this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },
+        [this](CourseModel* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
     SecurityApiService::setShared(m_security.get());
 
     // The survey, the review prompt and the developer page.

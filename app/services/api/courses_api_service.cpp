@@ -6,6 +6,7 @@
 #include "services/api/reading_failure.h"
 #include "services/async_helpers.h"
 #include "services/database/courses_database_service.h"
+#include "services/read_then_store.h"
 
 #include <QPointer>
 
@@ -97,30 +98,45 @@ QString CoursesApiService::coverArt(const ApiClient& client, std::int64_t course
 
 QFuture<void> CoursesApiService::getCourses(CourseModel* courses)
 {
-    Completer<void> completer;
+    return storeWhenRead(&m_owner, fetchCourses(courses));
+}
+
+StagedRead CoursesApiService::fetchCourses(CourseModel* courses)
+{
+    Completer<StoreStep> completer;
     QPointer<CourseModel> model(courses);
     handle<QList<CourseResponse>>(
         &m_owner, m_client.authenticated().get(QStringLiteral("/courses")), completer, &readCourses,
         [this, completer, model](QList<CourseResponse> responses)
         {
-            if (responses.isEmpty())
-            {
-                completer.complete();
-                return;
-            }
-            whenFinished(
-                &m_owner, m_database.insertCourses(responses),
-                [completer, model](QList<Course> stored)
+            completer.complete(StoreStep(
+                [this, alive = QPointer<QObject>(&m_owner), model, responses]()
                 {
-                    std::stable_sort(stored.begin(), stored.end(),
-                                     [](const Course& a, const Course& b) { return a.level < b.level; });
-                    if (model)
+                    if (!alive)
                     {
-                        model->updateCourses(std::move(stored));
+                        return failedFuture<void>(std::make_exception_ptr(UnfinishedOperation()));
                     }
-                    completer.complete();
-                },
-                [completer](std::exception_ptr error) { completer.fail(error); });
+                    if (responses.isEmpty())
+                    {
+                        return QtFuture::makeReadyFuture();
+                    }
+                    Completer<void> stored;
+                    whenFinished(
+                        &m_owner, m_database.insertCourses(responses),
+                        [stored, model](QList<Course> courses)
+                        {
+                            std::stable_sort(courses.begin(), courses.end(),
+                                             [](const Course& a, const Course& b)
+                                             { return a.level < b.level; });
+                            if (model)
+                            {
+                                model->updateCourses(std::move(courses));
+                            }
+                            stored.complete();
+                        },
+                        [stored](std::exception_ptr error) { stored.fail(error); });
+                    return stored.future();
+                }));
         });
     return completer.future();
 }
@@ -150,24 +166,39 @@ QFuture<void> CoursesApiService::getChapter(std::int64_t courseId, std::int64_t 
 
 QFuture<void> CoursesApiService::getTooltips(CourseModel* courses)
 {
-    Completer<void> completer;
+    return storeWhenRead(&m_owner, fetchTooltips(courses));
+}
+
+StagedRead CoursesApiService::fetchTooltips(CourseModel* courses)
+{
+    Completer<StoreStep> completer;
     QPointer<CourseModel> model(courses);
     handle<QList<TooltipResponse>>(
         &m_owner, m_client.authenticated().get(QStringLiteral("/tooltips")), completer,
         [](const JsonReader& reader) { return reader.list(&TooltipResponse::read); },
         [this, completer, model](QList<TooltipResponse> tooltips)
         {
-            whenFinished(
-                &m_owner, m_database.insertTooltips(tooltips),
-                [completer, model](QList<Tooltip> stored)
+            completer.complete(StoreStep(
+                [this, alive = QPointer<QObject>(&m_owner), model, tooltips]()
                 {
-                    if (model)
+                    if (!alive)
                     {
-                        model->updateTooltips(std::move(stored));
+                        return failedFuture<void>(std::make_exception_ptr(UnfinishedOperation()));
                     }
-                    completer.complete();
-                },
-                [completer](std::exception_ptr error) { completer.fail(error); });
+                    Completer<void> stored;
+                    whenFinished(
+                        &m_owner, m_database.insertTooltips(tooltips),
+                        [stored, model](QList<Tooltip> rows)
+                        {
+                            if (model)
+                            {
+                                model->updateTooltips(std::move(rows));
+                            }
+                            stored.complete();
+                        },
+                        [stored](std::exception_ptr error) { stored.fail(error); });
+                    return stored.future();
+                }));
         });
     return completer.future();
 }

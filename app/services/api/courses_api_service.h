@@ -4,6 +4,7 @@
 #include "models/responses/course_response.h"
 #include "models/responses/profile_course_achievements.h"
 #include "models/responses/skill_tag_response.h"
+#include "services/read_then_store.h"
 
 #include <QFuture>
 #include <QList>
@@ -35,6 +36,10 @@ public:
     QFuture<void> getCourse(std::int64_t courseId);
     QFuture<void> getChapter(std::int64_t courseId, std::int64_t chapterId);
     QFuture<void> getTooltips(CourseModel* courses);
+    // The same two reads with their storing held back: each completes with
+    // the step that stores (and tells the model) what arrived.
+    StagedRead fetchCourses(CourseModel* courses);
+    StagedRead fetchTooltips(CourseModel* courses);
     // On the plain client; nothing stored.
     QFuture<QList<SkillTagResponse>> getAllSkillTags();
     // The own profile's (no user id; every course is stored) or another

@@ -19,7 +19,6 @@
 #include "services/database/user_database_service.h"
 #include "services/storage/credential_store.h"
 
-#include <array>
 #include <stdexcept>
 
 namespace kadenzo
@@ -310,12 +309,12 @@ QFuture<void> SecurityApiService::fetchUserData(const AccountModels& models, boo
 {
     std::vector<AsyncStep> steps;
     steps.push_back([this] { return m_deps.client.getTokenHeaders(); });
-    steps.push_back([this] { return m_deps.database.deleteTablesAndSeed(); });
     steps.push_back(
         [this, models]
         {
             return m_deps.userApi.fetchAllData(UserModels{models.user, models.drumKit, models.notes},
-                                               models.courses);
+                                               models.courses,
+                                               [this] { return m_deps.database.deleteTablesAndSeed(); });
         });
     // The selected kit's samples, then its layout to the positions and the engine.
     steps.push_back([this, models] { return m_deps.users.loadSelectedKit(models.position); });
@@ -339,41 +338,21 @@ QFuture<void> SecurityApiService::fetchUserData(const AccountModels& models, boo
 QFuture<void> SecurityApiService::fetchAllDataSignedOut(CourseModel* courses)
 {
     QPointer<CourseModel> courseModel(courses);
+    std::vector<StagedRead> reads;
+    for (const auto& call : {m_deps.getCourses, m_deps.getTooltips})
+    {
+        reads.push_back(
+            call ? call(courseModel)
+                 : QtFuture::makeReadyFuture(StoreStep([] { return QtFuture::makeReadyFuture(); })));
+    }
     Completer<void> completer;
     whenFinished(
-        &m_owner, m_deps.database.deleteTablesAndSeed(),
-        [this, courseModel, completer]()
+        &m_owner, allRead(&m_owner, std::move(reads)),
+        [this, completer](std::vector<StoreStep> stores)
         {
-            // Both at once; the first failure in call order wins once both are done.
-            auto remaining = std::make_shared<int>(2);
-            auto failures = std::make_shared<std::array<std::exception_ptr, 2>>();
-            auto settle = [completer, remaining, failures]()
-            {
-                if (--*remaining > 0)
-                {
-                    return;
-                }
-                for (const std::exception_ptr& failure : *failures)
-                {
-                    if (failure)
-                    {
-                        completer.fail(failure);
-                        return;
-                    }
-                }
-                completer.complete();
-            };
-            const std::array<std::function<QFuture<void>(CourseModel*)>, 2> calls = {m_deps.getCourses,
-                                                                                     m_deps.getTooltips};
-            for (std::size_t i = 0; i < calls.size(); ++i)
-            {
-                whenFinished(&m_owner, calls[i] ? calls[i](courseModel) : QtFuture::makeReadyFuture(), settle,
-                             [settle, failures, i](std::exception_ptr error)
-                             {
-                                 (*failures)[i] = error;
-                                 settle();
-                             });
-            }
+            std::vector<AsyncStep> steps{[this] { return m_deps.database.deleteTablesAndSeed(); }};
+            steps.insert(steps.end(), stores.begin(), stores.end());
+            forward(runInOrder(&m_owner, std::move(steps)), completer);
         },
         [completer](std::exception_ptr error) { completer.fail(error); });
     return completer.future();

@@ -9,6 +9,7 @@
 #include "models/state/notification_model.h"
 #include "models/state/position_model.h"
 #include "models/state/user_model.h"
+#include "services/read_then_store.h"
 
 #include <QFuture>
 #include <QObject>
@@ -59,9 +60,10 @@ public:
         DatabaseHandler& database;
         UserDatabaseService& users;
         UserApiService& userApi;
-        // The course catalogue and the glossary tooltips, fetched and stored.
-        std::function<QFuture<void>(CourseModel*)> getCourses;
-        std::function<QFuture<void>(CourseModel*)> getTooltips;
+        // The reads of the course catalogue and of the glossary tooltips,
+        // their storing held back.
+        std::function<StagedRead(CourseModel*)> getCourses;
+        std::function<StagedRead(CourseModel*)> getTooltips;
         AnalyticsController* analytics = nullptr; // the app's reporter when null
     };
 
@@ -97,10 +99,12 @@ public:
                              VerifyAccountType type);
 
     // Reloads everything local for the stored sign-in: the token headers,
-    // fresh tables, the user with the courses and tooltips, the kit in the
-    // native engine, the "logged_in" report when asked for, then free play.
+    // the user with the courses and tooltips read, then fresh tables holding
+    // them, the kit in the native engine, the "logged_in" report when asked
+    // for, then free play. A failed read leaves tables and models as they were.
     QFuture<void> fetchUserData(const AccountModels& models, bool logSignIn);
-    // Fresh tables, then the courses and the tooltips.
+    // Reads the courses and the tooltips, then fresh tables holding them; a
+    // failed read leaves tables and models as they were.
     QFuture<void> fetchAllDataSignedOut(CourseModel* courses);
 
     static std::exception_ptr handleError(std::exception_ptr error);

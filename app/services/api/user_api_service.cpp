@@ -3,6 +3,7 @@
 #include "models/classes/iso_date_time.h"
 #include "models/requests/json_or_null.h"
 #include "models/responses/tokens.h"
+#include "models/responses/user_response.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/user_model.h"
@@ -230,43 +231,85 @@ QFuture<bool> UserApiService::sendSurvey(const nlohmann::ordered_json& survey)
     return completer.future();
 }
 
-QFuture<void> UserApiService::fetchAllData(UserModels models, CourseModel* courses)
+StagedRead UserApiService::fetchUser(UserModels models)
+{
+    Completer<StoreStep> completer;
+    QPointer<UserModel> user(models.user);
+    QPointer<DrumKitModel> drumKit(models.drumKit);
+    QPointer<NotesModel> notes(models.notes);
+    QTimer::singleShot(
+        m_userReadDelayMs, &m_owner,
+        [this, completer, user, drumKit, notes]()
+        {
+            ApiRequest request;
+            request.method = "GET";
+            request.path = QStringLiteral("/users/self");
+            whenFinished(
+                &m_owner, m_client.authenticated().request(request),
+                [this, completer, user, drumKit, notes](ApiResponse response)
+                {
+                    // An answer that cannot be stored fails the read, before anything is replaced.
+                    try
+                    {
+                        KadenzoTransformer::transformUser(UserResponse::fromJson(response.body));
+                    }
+                    catch (...)
+                    {
+                        completer.fail(std::current_exception());
+                        return;
+                    }
+                    completer.complete(StoreStep(
+                        [this, alive = QPointer<QObject>(&m_owner), user, drumKit, notes,
+                         body = std::move(response.body)]()
+                        {
+                            if (!alive)
+                            {
+                                return failedFuture<void>(std::make_exception_ptr(UnfinishedOperation()));
+                            }
+                            Completer<void> stored;
+                            whenFinished(
+                                &m_owner, m_users.handleUserResponse(user, drumKit, notes, body),
+                                [stored](User) { stored.complete(); },
+                                [stored](std::exception_ptr error) { stored.fail(error); });
+                            return stored.future();
+                        }));
+                },
+                failThrough(this, completer));
+        });
+    return completer.future();
+}
+
+QFuture<void> UserApiService::fetchAllData(UserModels models, CourseModel* courses, StoreStep beforeStore)
 {
     Completer<void> completer;
+    auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
     whenFinished(
-        &m_owner, getUser(models),
-        [this, completer, courses](User)
+        &m_owner, fetchUser(models),
+        [this, completer, fail, courses, beforeStore](StoreStep storeUser)
         {
-            auto remaining = std::make_shared<int>(2);
-            auto failure = std::make_shared<std::exception_ptr>();
-            auto settle = [completer, remaining, failure]()
-            {
-                if (--*remaining == 0)
-                {
-                    if (*failure)
-                    {
-                        completer.fail(*failure);
-                    }
-                    else
-                    {
-                        completer.complete();
-                    }
-                }
-            };
+            std::vector<StagedRead> reads;
             for (const CourseCall& call : {m_getCourses, m_getTooltips})
             {
-                whenFinished(&m_owner, call ? call(courses) : QtFuture::makeReadyFuture(), settle,
-                             [settle, failure](std::exception_ptr error)
-                             {
-                                 if (!*failure)
-                                 {
-                                     *failure = error;
-                                 }
-                                 settle();
-                             });
+                reads.push_back(
+                    call ? call(courses)
+                         : QtFuture::makeReadyFuture(StoreStep([] { return QtFuture::makeReadyFuture(); })));
             }
+            whenFinished(
+                &m_owner, allRead(&m_owner, std::move(reads)),
+                [this, completer, beforeStore, storeUser](std::vector<StoreStep> storeCourses)
+                {
+                    std::vector<AsyncStep> steps;
+                    if (beforeStore)
+                    {
+                        steps.push_back(beforeStore);
+                    }
+                    steps.push_back(storeUser);
+                    steps.insert(steps.end(), storeCourses.begin(), storeCourses.end());
+                    forward(runInOrder(&m_owner, std::move(steps)), completer);
+                },
+                fail);
         },
-        [completer](std::exception_ptr error) { completer.fail(error); });
+        fail);
     return completer.future();
 }
 

@@ -3,6 +3,7 @@
 #include "models/database/user.h"
 #include "models/enums/failed_request_type.h"
 #include "services/api/api_request.h"
+#include "services/read_then_store.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -63,8 +64,9 @@ struct DrumKitUserUpdateRequest
 class UserApiService
 {
 public:
-    // The course calls `fetchAllData` runs beside the user's.
-    using CourseCall = std::function<QFuture<void>(CourseModel* courses)>;
+    // The course reads `fetchAllData` runs beside the user's, their storing
+    // held back.
+    using CourseCall = std::function<StagedRead(CourseModel* courses)>;
 
     UserApiService(ApiClient& client, UserDatabaseService& users, SyncDatabaseService& failedRequests);
 
@@ -82,8 +84,12 @@ public:
     // Failures reach the caller unmapped (HttpFailure).
     QFuture<void> sendFeedback(const nlohmann::ordered_json& feedback);
     QFuture<bool> sendSurvey(const nlohmann::ordered_json& survey);
-    // The user, then the courses and the tooltips together.
-    QFuture<void> fetchAllData(UserModels models, CourseModel* courses);
+    // The user's read, with its storing held back.
+    StagedRead fetchUser(UserModels models);
+    // Reads the user, then the courses and the tooltips together; once all
+    // three have arrived, runs `beforeStore` (when given) and stores them.
+    // A failed read stores nothing.
+    QFuture<void> fetchAllData(UserModels models, CourseModel* courses, StoreStep beforeStore = {});
 
     // The error mapping; with a type, a failure without a response is queued first.
     QFuture<void> handleError(std::exception_ptr error,

@@ -4,6 +4,7 @@
 #include "models/state/language_model.h"
 #include "screens/account/languages_screen.h"
 #include "services/analytics/analytics_controller.h"
+#include "support/course_answers.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
 #include "widgets/inputs/kadenzo_picker.h"
 #include "widgets/page/page_scaffold.h"
@@ -135,6 +136,36 @@ TEST_F(LanguagesScreenTest, AGuestReloadsTheCoursesAndTooltipsAndAFailureIsNotRe
     ASSERT_TRUE(eventually([this] { return !page->isLoading(); }));
     EXPECT_EQ(language.languageCode(), QStringLiteral("pt"));
     EXPECT_EQ(navigator.currentPage(), page);
+}
+
+TEST_F(LanguagesScreenTest, AReloadWhileOfflineKeepsTheUserTheCoursesAndTheSignIn)
+{
+    signInVerified();
+    m_server.Route("/courses",
+                   answer(200, QByteArray::fromStdString(nlohmann::json::array({courseAnswer()}).dump())));
+    await(security().fetchUserData(models(), false));
+    ASSERT_EQ(count("users"), 1);
+    ASSERT_EQ(count("courses"), 1);
+    ASSERT_EQ(m_courses.courses().size(), 1);
+    const auto usersBefore = query("SELECT * FROM users");
+    const auto coursesBefore = query("SELECT * FROM courses");
+
+    goOffline();
+    openPage();
+    page->chooseLanguage(QStringLiteral("German"));
+    ASSERT_TRUE(eventually([this] { return !page->isLoading(); }));
+    EXPECT_EQ(m_preferences.getString(QStringLiteral("language")), QStringLiteral("de"));
+    EXPECT_EQ(query("SELECT * FROM users"), usersBefore);
+    EXPECT_EQ(query("SELECT * FROM courses"), coursesBefore);
+    EXPECT_EQ(m_courses.courses().size(), 1);
+    EXPECT_TRUE(m_userModel.hasVerifiedUser());
+    EXPECT_EQ(navigator.currentPage(), page);
+
+    // What a restart reads: the stored sign-in and the users row.
+    EXPECT_TRUE(signInStored());
+    UserModel restarted;
+    await(users().updateUserModel(&restarted, nullptr, nullptr));
+    EXPECT_TRUE(restarted.hasVerifiedUser());
 }
 
 TEST_F(LanguagesScreenTest, NamesAreWrittenInTheUiLanguage)

@@ -256,27 +256,60 @@ TEST_F(UserTest, FeedbackAndSurveyFailuresStayUnmappedWhileOthersAreMapped)
     EXPECT_EQ(mapped->state(), FormValidationState::usernameExists);
 }
 
-TEST_F(UserTest, FetchAllDataLoadsTheUserThenTheCoursesAndTooltipsTogether)
+TEST_F(UserTest, FetchAllDataReadsTheUserThenTheCoursesAndTooltipsTogetherAndStoresOnlyWhenAllArrived)
 {
     userApi().setUserReadDelayMs(0);
     QStringList calls;
+    auto stored = [&calls](const QString& name)
+    {
+        return QtFuture::makeReadyFuture(StoreStep(
+            [&calls, name]
+            {
+                calls.append(QStringLiteral("store ") + name);
+                return QtFuture::makeReadyFuture();
+            }));
+    };
+    bool tooltipsFail = true;
     userApi().setCourseCalls(
-        [&calls](CourseModel*)
+        [&calls, stored](CourseModel*)
         {
             calls.append(QStringLiteral("courses"));
-            return QtFuture::makeReadyFuture();
+            return stored(QStringLiteral("courses"));
         },
-        [&calls](CourseModel*)
+        [&calls, &tooltipsFail, stored](CourseModel*)
         {
             calls.append(QStringLiteral("tooltips"));
-            return failedFuture<void>(
-                std::make_exception_ptr(ErrorResponse{QStringLiteral("network-issue")}));
+            return tooltipsFail ? failedFuture<StoreStep>(
+                                      std::make_exception_ptr(ErrorResponse{QStringLiteral("network-issue")}))
+                                : stored(QStringLiteral("tooltips"));
         });
     m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer().dump())));
     const auto error = failureAs<ErrorResponse>(awaitFailure(userApi().fetchAllData(userModels(), nullptr)));
     ASSERT_TRUE(error);
     EXPECT_EQ(calls, (QStringList{"courses", "tooltips"}));
+    EXPECT_EQ(count("users"), 0);
+
+    calls.clear();
+    tooltipsFail = false;
+    await(userApi().fetchAllData(userModels(), nullptr,
+                                 [&calls]
+                                 {
+                                     calls.append(QStringLiteral("before"));
+                                     return QtFuture::makeReadyFuture();
+                                 }));
+    EXPECT_EQ(calls, (QStringList{"courses", "tooltips", "before", "store courses", "store tooltips"}));
     EXPECT_EQ(count("users"), 1);
+
+    // An answer that cannot be read fails the read itself: nothing runs after it.
+    calls.clear();
+    m_server.Route("/users/self", answer(200, "[1]"));
+    awaitFailure(userApi().fetchAllData(userModels(), nullptr,
+                                        [&calls]
+                                        {
+                                            calls.append(QStringLiteral("before"));
+                                            return QtFuture::makeReadyFuture();
+                                        }));
+    EXPECT_TRUE(calls.isEmpty());
 }
 
 TEST_F(UserTest, AKitChoiceIsRecordedAndLoadedIntoTheEngine)

@@ -207,22 +207,26 @@ TEST_F(SecurityApiTest, SignInStoresTheWholeAnswerReseedsLoadsTheKitAndOpensFree
     EXPECT_TRUE(freePlayOpen());
 }
 
-TEST_F(SecurityApiTest, AFailedReloadKeepsTheTokensAndTheFreshTablesAndResetsNothing)
+TEST_F(SecurityApiTest, AFailedReloadKeepsTheTokensAndTheTablesAsTheyWereAndResetsNothing)
 {
-    serveUserData();
-    m_server.Route("/users/self", answer(500, errorBody("server-error", 500)));
-    m_server.Route("/security/signin", answer(200, QByteArray::fromStdString(tokenAnswer().dump())));
-    makeGuestState();
+    for (const char* failing : {"/users/self", "/courses", "/tooltips"})
+    {
+        SCOPED_TRACE(failing);
+        serveUserData();
+        m_server.Route(failing, answer(500, errorBody("server-error", 500)));
+        m_server.Route("/security/signin", answer(200, QByteArray::fromStdString(tokenAnswer().dump())));
+        makeGuestState();
 
-    const auto error = errorOf(awaitFailure(security().loginUser(models(), LoginRequest{})));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->message, "server-error");
-    EXPECT_TRUE(signInStored());
-    EXPECT_EQ(count("users"), 0);
-    EXPECT_EQ(kitName(), "Standard");
-    EXPECT_EQ(m_preferences.getString(QStringLiteral("language")), QStringLiteral("de"));
-    EXPECT_EQ(m_followModel.clears, 0);
-    EXPECT_EQ(eventCount(QStringLiteral("logged_in")), 0);
+        const auto error = errorOf(awaitFailure(security().loginUser(models(), LoginRequest{})));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message, "server-error");
+        EXPECT_TRUE(signInStored());
+        EXPECT_EQ(count("users"), 0);
+        EXPECT_EQ(kitName(), "Mine");
+        EXPECT_EQ(m_preferences.getString(QStringLiteral("language")), QStringLiteral("de"));
+        EXPECT_EQ(m_followModel.clears, 0);
+        EXPECT_EQ(eventCount(QStringLiteral("logged_in")), 0);
+    }
 }
 
 TEST_F(SecurityApiTest, Registration)
@@ -344,8 +348,11 @@ TEST_F(SecurityApiTest, ALanguageChangeReloadsWithoutTheSignInReport)
     EXPECT_EQ(kitName(), "Standard");
     EXPECT_EQ(m_server.RequestsFor("/courses").size(), 2);
     EXPECT_EQ(m_server.RequestsFor("/tooltips").size(), 2);
+    // A failed read replaces nothing.
+    execute("UPDATE drum_kits SET name = 'Old' WHERE id = 1");
     m_server.Route("/tooltips", answer(500, errorBody("server-error", 500)));
     EXPECT_TRUE(errorOf(awaitFailure(security().fetchAllDataSignedOut(&m_courses))));
+    EXPECT_EQ(kitName(), "Old");
 }
 
 TEST_F(SecurityApiTest, TheLogHoldsNoPasswordCodeTokenOrBody)

@@ -44,12 +44,13 @@ SecurityApiService& SecurityFixture::security()
         m_coursesDatabase = std::make_unique<CoursesDatabaseService>(*m_handler);
         m_coursesApi = std::make_unique<CoursesApiService>(api(), *m_coursesDatabase);
         userApi().setUserReadDelayMs(0);
-        userApi().setCourseCalls([this](CourseModel* courses) { return m_coursesApi->getCourses(courses); },
-                                 [this](CourseModel* courses) { return m_coursesApi->getTooltips(courses); });
+        userApi().setCourseCalls([this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },
+                                 [this](CourseModel* courses)
+                                 { return m_coursesApi->fetchTooltips(courses); });
         m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{
             api(), *m_tokenStore, *m_handler, users(), userApi(),
-            [this](CourseModel* courses) { return m_coursesApi->getCourses(courses); },
-            [this](CourseModel* courses) { return m_coursesApi->getTooltips(courses); }, nullptr});
+            [this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },
+            [this](CourseModel* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
     }
     return *m_security;
 }

@@ -130,6 +130,8 @@ private:
     bool lockedOrUnlocking() const;
     const QImage& baseLayer(double ratio);
     const QImage& maskedLayer(int bucket);
+    // The layers under the rods, in the artwork's units.
+    void paintUnderRods(QPainter& painter, const QPixmap& head, bool base, bool masked);
 
     DrumHeadConfig m_config;
     Clock& m_clock;

@@ -426,20 +426,23 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
     return m_layer;
 }
 
-void DrumHeadWidget::paintUnderRods(QPainter& painter, const QPixmap& head, bool base, bool masked)
+void DrumHeadWidget::paintBelowWedge(QPainter& painter, const QPixmap& head, bool base)
 {
-    const double ratio = displayRatio();
     const QRectF art(0, 0, kArtWidth, kArtHeight);
-
     painter.setOpacity(0.4);
-    const QPixmap shadow = assetPixmap(kShadow, ratio);
+    const QPixmap shadow = assetPixmap(kShadow, displayRatio());
     painter.drawPixmap(art, shadow, QRectF(shadow.rect()));
     painter.setOpacity(1.0);
-
-    if (base)
+    if (base && !head.isNull())
     {
         painter.drawImage(art, m_base);
     }
+}
+
+void DrumHeadWidget::paintUnderRods(QPainter& painter, const QPixmap& head, bool masked)
+{
+    const double ratio = displayRatio();
+    const QRectF art(0, 0, kArtWidth, kArtHeight);
     painter.save();
     painter.setClipPath(DrumHeadClipper(fillValue()).clip(art.size()), Qt::IntersectClip);
     painter.drawPixmap(art, head, QRectF(head.rect()));
@@ -531,12 +534,34 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
     const QImage* under = shared.find(key);
     if (!under)
     {
-        QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
+        // The shadow and the grey base are the same for heads whose wedges,
+        // faces or locks differ, so they are shared one level further down.
+        const QString belowKey = QStringLiteral("below %1 %2x%3 %4 %5 %6")
+                                     .arg(ratio, 0, 'g', 17)
+                                     .arg(width())
+                                     .arg(height())
+                                     .arg(s, 0, 'g', 17)
+                                     .arg(head.cacheKey())
+                                     .arg(baseKey);
+        QImage image;
+        if (const QImage* below = shared.find(belowKey))
+        {
+            image = *below; // the painter below draws on a copy
+        }
+        else
+        {
+            image = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            placeArt(painter);
+            paintBelowWedge(painter, head, base);
+            painter.end();
+            shared.insert(belowKey, image);
+        }
         QPainter painter(&image);
         placeArt(painter);
-        paintUnderRods(painter, head, base, masked);
+        paintUnderRods(painter, head, masked);
         painter.end();
         under = &shared.insert(key, std::move(image));
     }

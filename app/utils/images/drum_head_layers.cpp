@@ -17,9 +17,16 @@ ColourRow colourRow(bool lockedOrUnlocking, double q)
 
 QImage greyed(const QImage& source, const ColourRow& row)
 {
-    QImage plain = source.convertToFormat(QImage::Format_ARGB32);
+    // The row has no constant term, so it is worked out on premultiplied
+    // channels directly, in 16.16 fixed point: the grey of a pixel at alpha a
+    // comes out premultiplied by a, within a level of greying first.
+    const QImage plain = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage result(plain.size(), QImage::Format_ARGB32_Premultiplied);
     result.setDevicePixelRatio(source.devicePixelRatio());
+    const auto fixed = [](double weight) { return int(std::lround(weight * 65536.0)); };
+    const int red = fixed(row.red);
+    const int green = fixed(row.green);
+    const int blue = fixed(row.blue);
     for (int y = 0; y < plain.height(); ++y)
     {
         const auto* in = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
@@ -27,15 +34,11 @@ QImage greyed(const QImage& source, const ColourRow& row)
         for (int x = 0; x < plain.width(); ++x)
         {
             const QRgb pixel = in[x];
-            const int alpha = qAlpha(pixel);
-            if (alpha == 0)
-            {
-                out[x] = 0;
-                continue;
-            }
-            const double grey = row.red * qRed(pixel) + row.green * qGreen(pixel) + row.blue * qBlue(pixel);
-            const int value = std::clamp(int(std::lround(grey)), 0, 255);
-            out[x] = qPremultiply(qRgba(value, value, value, alpha));
+            const int alpha = int(pixel >> 24);
+            const int sum = red * int((pixel >> 16) & 0xFF) + green * int((pixel >> 8) & 0xFF) +
+                            blue * int(pixel & 0xFF) + 32768;
+            const int value = std::clamp(sum >> 16, 0, alpha);
+            out[x] = (uint(alpha) << 24) | (uint(value) << 16) | (uint(value) << 8) | uint(value);
         }
     }
     return result;

@@ -34,7 +34,8 @@ ColourRow colourRow(bool lockedOrUnlocking, double q);
 
 // `source` through the colour matrix: every pixel's grey is the row's
 // weighted sum of its (unpremultiplied) red, green and blue, clamped to
-// 0..255, with its alpha unchanged. Premultiplied ARGB out.
+// 0..255, with its alpha unchanged (rounded as one pass over premultiplied
+// channels, so within a level of that). Premultiplied ARGB out.
 QImage greyed(const QImage& source, const ColourRow& row);
 
 // `content` modulated by `mask`: the mask laid over the content with its

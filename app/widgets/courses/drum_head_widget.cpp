@@ -426,36 +426,23 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
     return m_layer;
 }
 
-void DrumHeadWidget::paintEvent(QPaintEvent*)
+void DrumHeadWidget::paintBelowWedge(QPainter& painter, const QPixmap& head, bool base)
 {
-    checkBucket();
-    const bool masked = ImageLoader::drumHeadImage().has_value();
-    if (!masked && !m_config.showLogo)
-    {
-        m_layer = QImage();
-        m_layerKey.clear();
-        return;
-    }
-    const double ratio = displayRatio();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double s = scale();
-    painter.translate(boxRect().center());
-    painter.scale(s, s);
-    painter.translate(-kStackWidth / 2, -kArtHeight / 2);
     const QRectF art(0, 0, kArtWidth, kArtHeight);
-
     painter.setOpacity(0.4);
-    const QPixmap shadow = assetPixmap(kShadow, ratio);
+    const QPixmap shadow = assetPixmap(kShadow, displayRatio());
     painter.drawPixmap(art, shadow, QRectF(shadow.rect()));
     painter.setOpacity(1.0);
-
-    const QPixmap head = assetPixmap(kHead, ratio);
-    if (!m_config.showLogo && !head.isNull())
+    if (base && !head.isNull())
     {
-        painter.drawImage(art, baseLayer(ratio));
+        painter.drawImage(art, m_base);
     }
+}
+
+void DrumHeadWidget::paintUnderRods(QPainter& painter, const QPixmap& head, bool masked)
+{
+    const double ratio = displayRatio();
+    const QRectF art(0, 0, kArtWidth, kArtHeight);
     painter.save();
     painter.setClipPath(DrumHeadClipper(fillValue()).clip(art.size()), Qt::IntersectClip);
     painter.drawPixmap(art, head, QRectF(head.rect()));
@@ -464,16 +451,11 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
     if (masked)
     {
         const int bucket = *m_bucket;
-        const QImage& layer = maskedLayer(bucket);
         painter.setOpacity(m_config.earnedDrumHead ? 1.0 : faceOpacity());
         painter.drawImage(
-            QRectF(0, kLayerTop, layer.width() / double(bucket), layer.height() / double(bucket)), layer);
+            QRectF(0, kLayerTop, m_layer.width() / double(bucket), m_layer.height() / double(bucket)),
+            m_layer);
         painter.setOpacity(1.0);
-    }
-    else
-    {
-        m_layer = QImage();
-        m_layerKey.clear();
     }
 
     if (showsLock())
@@ -492,6 +474,100 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
         painter.drawPixmap(QRectF(at, mark.deviceIndependentSize()), mark, QRectF(mark.rect()));
         painter.setOpacity(1.0);
     }
+}
+
+void DrumHeadWidget::paintEvent(QPaintEvent*)
+{
+    checkBucket();
+    const bool masked = ImageLoader::drumHeadImage().has_value();
+    if (!masked && !m_config.showLogo)
+    {
+        m_layer = QImage();
+        m_layerKey.clear();
+        return;
+    }
+    const double ratio = displayRatio();
+    const double s = scale();
+    const auto placeArt = [this, s](QPainter& painter)
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(boxRect().center());
+        painter.scale(s, s);
+        painter.translate(-kStackWidth / 2, -kArtHeight / 2);
+    };
+
+    // Everything under the rods changes only with the configuration, so it is
+    // drawn once into the widget's device pixels and shared by every head
+    // showing the same; each frame blits it.
+    const QPixmap head = assetPixmap(kHead, ratio);
+    const bool base = !m_config.showLogo && !head.isNull();
+    if (base)
+    {
+        baseLayer(ratio);
+    }
+    const QString baseKey = base ? m_baseKey : QString();
+    if (masked)
+    {
+        maskedLayer(*m_bucket);
+    }
+    else
+    {
+        m_layer = QImage();
+        m_layerKey.clear();
+    }
+    const QString key = QStringLiteral("under %1 %2x%3 %4 %5 %6 %7 %8 %9")
+                            .arg(ratio, 0, 'g', 17)
+                            .arg(width())
+                            .arg(height())
+                            .arg(s, 0, 'g', 17)
+                            .arg(fillValue(), 0, 'g', 17)
+                            .arg(m_config.unlockProgress.value_or(-1.0), 0, 'g', 17)
+                            .arg(QStringLiteral("%1 %2 %3 %4")
+                                     .arg(int(m_config.showLogo))
+                                     .arg(int(m_config.locked))
+                                     .arg(int(m_config.earnedDrumHead))
+                                     .arg(head.cacheKey()))
+                            .arg(baseKey)
+                            .arg(masked ? m_layerKey : QString());
+    SharedLayers& shared = SharedLayers::instance();
+    const QImage* under = shared.find(key);
+    if (!under)
+    {
+        // The shadow and the grey base are the same for heads whose wedges,
+        // faces or locks differ, so they are shared one level further down.
+        const QString belowKey = QStringLiteral("below %1 %2x%3 %4 %5 %6")
+                                     .arg(ratio, 0, 'g', 17)
+                                     .arg(width())
+                                     .arg(height())
+                                     .arg(s, 0, 'g', 17)
+                                     .arg(head.cacheKey())
+                                     .arg(baseKey);
+        QImage image;
+        if (const QImage* below = shared.find(belowKey))
+        {
+            image = *below; // the painter below draws on a copy
+        }
+        else
+        {
+            image = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            placeArt(painter);
+            paintBelowWedge(painter, head, base);
+            painter.end();
+            shared.insert(belowKey, image);
+        }
+        QPainter painter(&image);
+        placeArt(painter);
+        paintUnderRods(painter, head, masked);
+        painter.end();
+        under = &shared.insert(key, std::move(image));
+    }
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), *under);
+    placeArt(painter);
 
     for (int i = 0; i < kRods; ++i)
     {

@@ -130,6 +130,10 @@ private:
     bool lockedOrUnlocking() const;
     const QImage& baseLayer(double ratio);
     const QImage& maskedLayer(int bucket);
+    // The layers under the rods, in the artwork's units: the shadow and the
+    // grey base, then the wedge, the masked layer, the lock and the mark.
+    void paintBelowWedge(QPainter& painter, const QPixmap& head, bool base);
+    void paintUnderRods(QPainter& painter, const QPixmap& head, bool masked);
 
     DrumHeadConfig m_config;
     Clock& m_clock;

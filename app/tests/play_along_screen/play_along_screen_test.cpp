@@ -269,6 +269,15 @@ double meanGray(QWidget* area)
     return sum / ((image.height() + 3) / 4 * ((image.width() + 3) / 4));
 }
 
+// The grade bar's empty track halfway to its first marker, as drawn.
+int gradeTrackGray(TopScrubberWidget* bar)
+{
+    QImage image(bar->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    bar->render(&image);
+    return qGray(image.pixel(TopScrubberWidget::kOverhang + bar->barWidth() / 8, 9));
+}
+
 TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffectAtOnce)
 {
     preferences.setBool(QStringLiteral("appearance-dark-mode"), true);
@@ -283,6 +292,12 @@ TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffect
     ASSERT_NE(screen->view()->sheetMusic(), nullptr);
     EXPECT_TRUE(screen->view()->sheetMusic()->darkAppearance());
     const double dark = meanGray(screen->area());
+    TopScrubberWidget* gradeBar = screen->scoreOverlay()->gradeBar();
+    ASSERT_NE(gradeBar, nullptr);
+    EXPECT_TRUE(gradeBar->darkAppearance());
+    // The dark track runs from 0x464646 to 0x696969, the light one stays
+    // near 0xE0.
+    EXPECT_LT(gradeTrackGray(gradeBar), 0x70);
     saveScreenshot(*navigator, QStringLiteral("play_along_screen_dark_colour_5"));
 
     appearance->updateType(AppearanceType::light);
@@ -290,7 +305,14 @@ TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffect
     EXPECT_FALSE(screen->view()->sheetMusic()->darkAppearance());
     const double light = meanGray(screen->area());
     EXPECT_GT(light, dark + 40.0);
+    EXPECT_FALSE(gradeBar->darkAppearance());
+    EXPECT_GT(gradeTrackGray(gradeBar), 0xD0);
     saveScreenshot(*navigator, QStringLiteral("play_along_screen_light_colour_5"));
+
+    appearance->updateType(AppearanceType::dark);
+    EXPECT_TRUE(flushEvents());
+    EXPECT_TRUE(gradeBar->darkAppearance());
+    EXPECT_LT(gradeTrackGray(gradeBar), 0x70);
 }
 
 TEST_F(PlayAlongScreenTest, TheLeftPaneKeepsItsChapterBlockOnAJudgedHitAndMakesItAnewForTheOtherArrangement)

@@ -75,6 +75,14 @@ void PlayAlongScoreOverlay::setOpacity(double opacity)
     effect->setOpacity(opacity);
 }
 
+void PlayAlongScoreOverlay::setDarkAppearance(bool dark)
+{
+    if (m_gradeBar)
+    {
+        m_gradeBar->setDarkAppearance(dark);
+    }
+}
+
 double PlayAlongScoreOverlay::gradeProgress() const
 {
     const PlayAlongModel* playAlong = m_session.playAlong;

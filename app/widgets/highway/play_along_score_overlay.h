@@ -40,6 +40,8 @@ public:
     TopScrubberWidget* gradeBar() const { return m_gradeBar; }
     QWidget* scoring() const { return m_scoring; }
     double opacity() const { return m_opacityValue; }
+    // The light or dark look of the grade bar and the live score.
+    void setDarkAppearance(bool dark);
 
     QSize sizeHint() const override;
 

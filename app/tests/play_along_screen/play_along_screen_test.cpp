@@ -32,6 +32,7 @@
 #include "widgets/highway/highway_left_widget.h"
 #include "widgets/highway/highway_sidebar_widget.h"
 #include "widgets/highway/play_along_score_overlay.h"
+#include "widgets/highway/score_item_widget.h"
 #include "widgets/highway/scoring_widget.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
@@ -285,6 +286,13 @@ TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffect
     models.provide<AppearanceModel>([this] { return std::make_unique<AppearanceModel>(preferences); });
     models.setRootUiExists(true);
     models.get<CourseModel>()->setSheetMusicEnabledInMemory(true);
+    // The live score as the app makes it, on the test's clock.
+    PlayAlongScoreOverlay::setScoringFactory([this](const SessionModels& session, QWidget* parent) -> QWidget*
+                                             { return new ScoringWidget(session, parent, &clock); });
+    struct FactoryReset
+    {
+        ~FactoryReset() { PlayAlongScoreOverlay::setScoringFactory({}); }
+    } factoryReset;
     load({});
     show();
     AppearanceModel* appearance = models.get<AppearanceModel>();
@@ -298,6 +306,10 @@ TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffect
     // The dark track runs from 0x464646 to 0x696969, the light one stays
     // near 0xE0.
     EXPECT_LT(gradeTrackGray(gradeBar), 0x70);
+    auto* scoring = qobject_cast<ScoringWidget*>(screen->scoreOverlay()->scoring());
+    ASSERT_NE(scoring, nullptr);
+    // The screen opens in its look, without a blend.
+    EXPECT_EQ(scoring->items().at(0)->textColor(), QColor(Qt::white));
     saveScreenshot(*navigator, QStringLiteral("play_along_screen_dark_colour_5"));
 
     appearance->updateType(AppearanceType::light);
@@ -307,12 +319,19 @@ TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffect
     EXPECT_GT(light, dark + 40.0);
     EXPECT_FALSE(gradeBar->darkAppearance());
     EXPECT_GT(gradeTrackGray(gradeBar), 0xD0);
+    advance(310);
+    EXPECT_EQ(scoring->items().at(0)->textColor(), QColor::fromRgba(0xFF696969));
     saveScreenshot(*navigator, QStringLiteral("play_along_screen_light_colour_5"));
 
     appearance->updateType(AppearanceType::dark);
     EXPECT_TRUE(flushEvents());
     EXPECT_TRUE(gradeBar->darkAppearance());
     EXPECT_LT(gradeTrackGray(gradeBar), 0x70);
+    advance(150);
+    EXPECT_NE(scoring->items().at(0)->textColor(), QColor(Qt::white));
+    advance(160);
+    EXPECT_EQ(scoring->items().at(0)->textColor(), QColor(Qt::white));
+    saveScreenshot(*navigator, QStringLiteral("play_along_screen_dark_colour_5_again"));
 }
 
 TEST_F(PlayAlongScreenTest, TheLeftPaneKeepsItsChapterBlockOnAJudgedHitAndMakesItAnewForTheOtherArrangement)

@@ -334,6 +334,60 @@ TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffect
     saveScreenshot(*navigator, QStringLiteral("play_along_screen_dark_colour_5_again"));
 }
 
+TEST_F(PlayAlongScreenTest, EveryModeOpensInTheDarkLookWithoutHighwayColour)
+{
+    preferences.setBool(QStringLiteral("appearance-dark-mode"), true);
+    models.provide<AppearanceModel>([this] { return std::make_unique<AppearanceModel>(preferences); });
+    models.setRootUiExists(true);
+    PlayAlongScoreOverlay::setScoringFactory([this](const SessionModels& session, QWidget* parent) -> QWidget*
+                                             { return new ScoringWidget(session, parent, &clock); });
+    struct FactoryReset
+    {
+        ~FactoryReset() { PlayAlongScoreOverlay::setScoringFactory({}); }
+    } factoryReset;
+    struct Row
+    {
+        PlayAlongMode mode;
+        bool gradeBar;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {PlayAlongMode::practice, false, "play_along_screen_dark_practice"},
+        {PlayAlongMode::performance, true, "play_along_screen_dark_performance"},
+        {PlayAlongMode::tutorial, true, "play_along_screen_dark_tutorial"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(debugName(row.mode).toStdString());
+        Load options;
+        options.mode = row.mode;
+        load(options);
+        show();
+        advance(1);
+        PlayAlongScoreOverlay* overlay = screen->scoreOverlay();
+        ASSERT_EQ(overlay->gradeBar() != nullptr, row.gradeBar);
+        if (row.gradeBar)
+        {
+            EXPECT_TRUE(overlay->gradeBar()->darkAppearance());
+            EXPECT_LT(gradeTrackGray(overlay->gradeBar()), 0x70);
+        }
+        auto* scoring = qobject_cast<ScoringWidget*>(overlay->scoring());
+        ASSERT_NE(scoring, nullptr);
+        for (ScoreItemWidget* item : scoring->items())
+        {
+            EXPECT_EQ(item->textColor(), QColor(Qt::white));
+        }
+        // Without a highway colour the dark tint runs from the dark grey at
+        // the bottom left to black at the far corner.
+        QImage area(screen->area()->size(), QImage::Format_RGB32);
+        screen->area()->render(&area);
+        EXPECT_LT(qGray(area.pixel(area.width() - 4, 4)), 0x10);
+        EXPECT_NEAR(qGray(area.pixel(2, area.height() - 2)), 0x46, 0x0C);
+        saveScreenshot(*navigator, QString::fromLatin1(row.picture));
+        navigator.reset();
+    }
+}
+
 TEST_F(PlayAlongScreenTest, TheLeftPaneKeepsItsChapterBlockOnAJudgedHitAndMakesItAnewForTheOtherArrangement)
 {
     load({});

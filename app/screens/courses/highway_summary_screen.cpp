@@ -256,6 +256,7 @@ void PlayAlongSummaryScreen::buildReward(QVBoxLayout& column, ChapterLevel level
     }
     column.addWidget(m_reward, 0, Qt::AlignHCenter);
     column.addSpacing(kSectionGap);
+    // The summary's page is light in either appearance, and so is its bar.
     m_levelBar = new TopScrubberWidget(0.0, level, false, m_column);
     m_levelBar->setBarWidth(kLevelBarWidth);
     column.addWidget(m_levelBar, 0, Qt::AlignHCenter);

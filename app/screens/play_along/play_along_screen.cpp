@@ -293,6 +293,10 @@ void PlayAlongScreen::appearanceChanged()
     {
         m_view->sheetMusic()->setDarkAppearance(dark);
     }
+    if (m_overlay)
+    {
+        m_overlay->setDarkAppearance(dark);
+    }
     if (m_area)
     {
         m_area->update();

@@ -32,6 +32,7 @@
 #include "widgets/highway/highway_left_widget.h"
 #include "widgets/highway/highway_sidebar_widget.h"
 #include "widgets/highway/play_along_score_overlay.h"
+#include "widgets/highway/score_item_widget.h"
 #include "widgets/highway/scoring_widget.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
@@ -269,6 +270,15 @@ double meanGray(QWidget* area)
     return sum / ((image.height() + 3) / 4 * ((image.width() + 3) / 4));
 }
 
+// The grade bar's empty track halfway to its first marker, as drawn.
+int gradeTrackGray(TopScrubberWidget* bar)
+{
+    QImage image(bar->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    bar->render(&image);
+    return qGray(image.pixel(TopScrubberWidget::kOverhang + bar->barWidth() / 8, 9));
+}
+
 TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffectAtOnce)
 {
     preferences.setBool(QStringLiteral("appearance-dark-mode"), true);
@@ -276,6 +286,13 @@ TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffect
     models.provide<AppearanceModel>([this] { return std::make_unique<AppearanceModel>(preferences); });
     models.setRootUiExists(true);
     models.get<CourseModel>()->setSheetMusicEnabledInMemory(true);
+    // The live score as the app makes it, on the test's clock.
+    PlayAlongScoreOverlay::setScoringFactory([this](const SessionModels& session, QWidget* parent) -> QWidget*
+                                             { return new ScoringWidget(session, parent, &clock); });
+    struct FactoryReset
+    {
+        ~FactoryReset() { PlayAlongScoreOverlay::setScoringFactory({}); }
+    } factoryReset;
     load({});
     show();
     AppearanceModel* appearance = models.get<AppearanceModel>();
@@ -283,6 +300,16 @@ TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffect
     ASSERT_NE(screen->view()->sheetMusic(), nullptr);
     EXPECT_TRUE(screen->view()->sheetMusic()->darkAppearance());
     const double dark = meanGray(screen->area());
+    TopScrubberWidget* gradeBar = screen->scoreOverlay()->gradeBar();
+    ASSERT_NE(gradeBar, nullptr);
+    EXPECT_TRUE(gradeBar->darkAppearance());
+    // The dark track runs from 0x464646 to 0x696969, the light one stays
+    // near 0xE0.
+    EXPECT_LT(gradeTrackGray(gradeBar), 0x70);
+    auto* scoring = qobject_cast<ScoringWidget*>(screen->scoreOverlay()->scoring());
+    ASSERT_NE(scoring, nullptr);
+    // The screen opens in its look, without a blend.
+    EXPECT_EQ(scoring->items().at(0)->textColor(), QColor(Qt::white));
     saveScreenshot(*navigator, QStringLiteral("play_along_screen_dark_colour_5"));
 
     appearance->updateType(AppearanceType::light);
@@ -290,7 +317,75 @@ TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffect
     EXPECT_FALSE(screen->view()->sheetMusic()->darkAppearance());
     const double light = meanGray(screen->area());
     EXPECT_GT(light, dark + 40.0);
+    EXPECT_FALSE(gradeBar->darkAppearance());
+    EXPECT_GT(gradeTrackGray(gradeBar), 0xD0);
+    advance(310);
+    EXPECT_EQ(scoring->items().at(0)->textColor(), QColor::fromRgba(0xFF696969));
     saveScreenshot(*navigator, QStringLiteral("play_along_screen_light_colour_5"));
+
+    appearance->updateType(AppearanceType::dark);
+    EXPECT_TRUE(flushEvents());
+    EXPECT_TRUE(gradeBar->darkAppearance());
+    EXPECT_LT(gradeTrackGray(gradeBar), 0x70);
+    advance(150);
+    EXPECT_NE(scoring->items().at(0)->textColor(), QColor(Qt::white));
+    advance(160);
+    EXPECT_EQ(scoring->items().at(0)->textColor(), QColor(Qt::white));
+    saveScreenshot(*navigator, QStringLiteral("play_along_screen_dark_colour_5_again"));
+}
+
+TEST_F(PlayAlongScreenTest, EveryModeOpensInTheDarkLookWithoutHighwayColour)
+{
+    preferences.setBool(QStringLiteral("appearance-dark-mode"), true);
+    models.provide<AppearanceModel>([this] { return std::make_unique<AppearanceModel>(preferences); });
+    models.setRootUiExists(true);
+    PlayAlongScoreOverlay::setScoringFactory([this](const SessionModels& session, QWidget* parent) -> QWidget*
+                                             { return new ScoringWidget(session, parent, &clock); });
+    struct FactoryReset
+    {
+        ~FactoryReset() { PlayAlongScoreOverlay::setScoringFactory({}); }
+    } factoryReset;
+    struct Row
+    {
+        PlayAlongMode mode;
+        bool gradeBar;
+        const char* picture;
+    };
+    const Row rows[] = {
+        {PlayAlongMode::practice, false, "play_along_screen_dark_practice"},
+        {PlayAlongMode::performance, true, "play_along_screen_dark_performance"},
+        {PlayAlongMode::tutorial, true, "play_along_screen_dark_tutorial"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(debugName(row.mode).toStdString());
+        Load options;
+        options.mode = row.mode;
+        load(options);
+        show();
+        advance(1);
+        PlayAlongScoreOverlay* overlay = screen->scoreOverlay();
+        ASSERT_EQ(overlay->gradeBar() != nullptr, row.gradeBar);
+        if (row.gradeBar)
+        {
+            EXPECT_TRUE(overlay->gradeBar()->darkAppearance());
+            EXPECT_LT(gradeTrackGray(overlay->gradeBar()), 0x70);
+        }
+        auto* scoring = qobject_cast<ScoringWidget*>(overlay->scoring());
+        ASSERT_NE(scoring, nullptr);
+        for (ScoreItemWidget* item : scoring->items())
+        {
+            EXPECT_EQ(item->textColor(), QColor(Qt::white));
+        }
+        // Without a highway colour the dark tint runs from the dark grey at
+        // the bottom left to black at the far corner.
+        QImage area(screen->area()->size(), QImage::Format_RGB32);
+        screen->area()->render(&area);
+        EXPECT_LT(qGray(area.pixel(area.width() - 4, 4)), 0x10);
+        EXPECT_NEAR(qGray(area.pixel(2, area.height() - 2)), 0x46, 0x0C);
+        saveScreenshot(*navigator, QString::fromLatin1(row.picture));
+        navigator.reset();
+    }
 }
 
 TEST_F(PlayAlongScreenTest, TheLeftPaneKeepsItsChapterBlockOnAJudgedHitAndMakesItAnewForTheOtherArrangement)

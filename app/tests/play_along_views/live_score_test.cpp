@@ -500,6 +500,71 @@ TEST_F(LiveScoreTest, APictureOfTheScorePanel)
     EXPECT_TRUE(widget->resetButton()->isVisibleTo(widget.get()));
 }
 
+// The brightest pixel of an item's label or value, as drawn on black.
+int brightestGray(ScoreItemWidget* item, bool value)
+{
+    QImage image(item->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    item->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int labelRows = int(ScoreItemWidget::kLabelHeight);
+    int brightest = 0;
+    for (int y = value ? labelRows : 0; y < (value ? image.height() : labelRows); ++y)
+    {
+        for (int x = 0; x < image.width(); ++x)
+        {
+            brightest = std::max(brightest, qGray(image.pixel(x, y)));
+        }
+    }
+    return brightest;
+}
+
+TEST_F(LiveScoreTest, TheTextTurnsWhiteInTheDarkAppearanceOverThreeHundredMilliseconds)
+{
+    session(PlayAlongMode::practice);
+    ConnectedSensors connected;
+    playback->pausePressed();
+    auto widget = panel(&connected.sensors);
+    ASSERT_NE(widget->consistencyItem(), nullptr);
+    const QColor light = QColor::fromRgba(0xFF696969);
+    const int lightLabel = brightestGray(widget->items().at(2), false);
+    const int lightValue = brightestGray(widget->items().at(2), true);
+
+    widget->setDarkAppearance(true);
+    struct Step
+    {
+        int ms;
+        bool between;
+    };
+    for (const Step step : {Step{150, true}, Step{160, false}})
+    {
+        clock.advance(step.ms);
+        for (ScoreItemWidget* item : widget->findChildren<ScoreItemWidget*>())
+        {
+            SCOPED_TRACE(item->objectName().toStdString());
+            const QColor shown = item->textColor();
+            if (step.between)
+            {
+                EXPECT_GT(shown.red(), light.red());
+                EXPECT_LT(shown.red(), 255);
+            }
+            else
+            {
+                EXPECT_EQ(shown, QColor(Qt::white));
+            }
+        }
+    }
+    EXPECT_GT(brightestGray(widget->items().at(2), false), lightLabel + 60);
+    EXPECT_GT(brightestGray(widget->items().at(2), true), lightValue + 60);
+    saveScreenshot(grabOn(*widget, QColor(Qt::black)), QStringLiteral("score_panel_dark"));
+
+    // And back to the light look.
+    widget->setDarkAppearance(false);
+    clock.advance(310);
+    EXPECT_EQ(widget->items().at(0)->textColor(), light);
+    EXPECT_EQ(brightestGray(widget->items().at(2), false), lightLabel);
+    EXPECT_EQ(brightestGray(widget->items().at(2), true), lightValue);
+}
+
 TEST_F(LiveScoreTest, TheCongratulationsKindComesFromTheQueuedLoops)
 {
     session(PlayAlongMode::practice);

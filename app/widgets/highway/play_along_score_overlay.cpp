@@ -1,5 +1,7 @@
 #include "widgets/highway/play_along_score_overlay.h"
 
+#include "widgets/highway/scoring_widget.h"
+
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
 #include "widgets/canvas/canvas_opacity_effect.h"
@@ -73,6 +75,19 @@ void PlayAlongScoreOverlay::setOpacity(double opacity)
         setGraphicsEffect(effect);
     }
     effect->setOpacity(opacity);
+}
+
+void PlayAlongScoreOverlay::setDarkAppearance(bool dark)
+{
+    if (m_gradeBar)
+    {
+        m_gradeBar->setDarkAppearance(dark);
+    }
+    if (auto* scoring = qobject_cast<ScoringWidget*>(m_scoring))
+    {
+        scoring->setDarkAppearance(dark, m_appearanceSet);
+    }
+    m_appearanceSet = true;
 }
 
 double PlayAlongScoreOverlay::gradeProgress() const

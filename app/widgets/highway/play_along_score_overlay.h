@@ -40,6 +40,10 @@ public:
     TopScrubberWidget* gradeBar() const { return m_gradeBar; }
     QWidget* scoring() const { return m_scoring; }
     double opacity() const { return m_opacityValue; }
+    // The light or dark look of the grade bar and the live score. The
+    // first call sets it; later changes of the score's text blend over
+    // 300 ms.
+    void setDarkAppearance(bool dark);
 
     QSize sizeHint() const override;
 
@@ -58,6 +62,7 @@ private:
     TopScrubberWidget* m_gradeBar = nullptr;
     QWidget* m_scoring = nullptr;
     double m_opacityValue = 1.0;
+    bool m_appearanceSet = false;
     std::unique_ptr<ClockAnimation> m_fade;
 };
 

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kadenzo
@@ -19,7 +20,9 @@ namespace
 {
 
 constexpr std::chrono::milliseconds kScoreBounce{300};
+constexpr std::chrono::milliseconds kScoreStyle{300};
 const QColor kScoreItemText = QColor::fromRgba(0xFF696969);
+const QColor kScoreItemTextDark = QColor(Qt::white);
 
 // The cubic Bezier easing through (0.55, 0.085) and (0.68, 0.53).
 double scoreEaseIn(double x)
@@ -50,6 +53,7 @@ ScoreItemWidget::ScoreItemWidget(std::optional<TimingAccuracy> accuracy, const Q
                                  QWidget* parent, Clock* clock)
     : QWidget(parent), m_accuracy(accuracy), m_value(value),
       m_bounce(new ClockAnimation(clock ? *clock : systemClock(), kScoreBounce, this)),
+      m_style(new ClockAnimation(clock ? *clock : systemClock(), kScoreStyle, this)),
       m_valueLabel(new TabularFiguresLabel(this))
 {
     setObjectName(QStringLiteral("scoreItem"));
@@ -61,6 +65,7 @@ ScoreItemWidget::ScoreItemWidget(std::optional<TimingAccuracy> accuracy, const Q
     // Room for four digits (or "100%") keeps the row still as counts grow.
     m_valueLabel->setReservedText(QStringLiteral("0000"));
     connect(m_bounce, &ClockAnimation::valueChanged, this, &ScoreItemWidget::placeValue);
+    connect(m_style, &ClockAnimation::valueChanged, this, &ScoreItemWidget::showStyle);
     placeValue();
 }
 
@@ -78,6 +83,45 @@ void ScoreItemWidget::setValue(const QString& value)
     m_bounce->setValue(0.0);
     m_bounce->forward();
     placeValue();
+}
+
+void ScoreItemWidget::setDarkAppearance(bool dark, bool animate)
+{
+    if (dark == m_dark)
+    {
+        return;
+    }
+    m_dark = dark;
+    if (!animate)
+    {
+        m_style->setValue(dark ? 1.0 : 0.0);
+        showStyle();
+        return;
+    }
+    if (dark)
+    {
+        m_style->forward();
+    }
+    else
+    {
+        m_style->reverse();
+    }
+}
+
+QColor ScoreItemWidget::textColor() const
+{
+    // 0 is the light look, 1 the dark one.
+    const double t = std::clamp(m_style->value(), 0.0, 1.0);
+    const auto mix = [t](int light, int dark) { return int(std::lround(light + (dark - light) * t)); };
+    return QColor(mix(kScoreItemText.red(), kScoreItemTextDark.red()),
+                  mix(kScoreItemText.green(), kScoreItemTextDark.green()),
+                  mix(kScoreItemText.blue(), kScoreItemTextDark.blue()));
+}
+
+void ScoreItemWidget::showStyle()
+{
+    m_valueLabel->setColor(textColor());
+    update();
 }
 
 QString ScoreItemWidget::label() const
@@ -156,7 +200,7 @@ void ScoreItemWidget::paintEvent(QPaintEvent*)
         std::min({1.0, row / metrics.height(),
                   width() > 0 ? width() / std::max(1.0, metrics.horizontalAdvance(text)) : 1.0});
     painter.setFont(font);
-    painter.setPen(kScoreItemText);
+    painter.setPen(textColor());
     painter.translate(width() / 2.0, row / 2.0);
     painter.scale(scale, scale);
     const QRectF box(-metrics.horizontalAdvance(text) / 2.0, -metrics.height() / 2.0,

@@ -2,6 +2,7 @@
 
 #include "models/enums/play_along/timing_accuracy.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <optional>
@@ -38,6 +39,13 @@ public:
     bool isBouncing() const;
     TabularFiguresLabel* valueLabel() const { return m_valueLabel; }
 
+    // White text in the dark appearance, grey in the light one; a change
+    // blends over 300 ms unless `animate` is false.
+    void setDarkAppearance(bool dark, bool animate = true);
+    bool darkAppearance() const { return m_dark; }
+    // The colour of the label and value now.
+    QColor textColor() const;
+
     // The perfect count's distance from the top of its area at the
     // bounce's value t (0 to 1).
     static double bounceOffset(double t);
@@ -57,10 +65,13 @@ protected:
 private:
     double labelHeight() const;
     void placeValue();
+    void showStyle();
 
     std::optional<TimingAccuracy> m_accuracy;
     QString m_value;
     ClockAnimation* m_bounce;
+    ClockAnimation* m_style;
+    bool m_dark = false;
     TabularFiguresLabel* m_valueLabel;
 };
 

@@ -150,6 +150,7 @@ void ScoringWidget::rebuild()
     {
         m_consistency = new ScoreItemWidget(std::nullopt, QString(), this, m_clock);
         m_consistency->setObjectName(QStringLiteral("scoreItem-consistency"));
+        m_consistency->setDarkAppearance(m_dark, false);
         m_consistency->show();
         updateGeometry();
     }
@@ -203,6 +204,19 @@ void ScoringWidget::resetScorePressed()
     // The model outlives every dialog of its session.
     PlayAlongModel* model = m_session.playAlong;
     m_openResetDialog(this, [model]() { model->resetScore(); });
+}
+
+void ScoringWidget::setDarkAppearance(bool dark, bool animate)
+{
+    m_dark = dark;
+    for (ScoreItemWidget* item : std::as_const(m_items))
+    {
+        item->setDarkAppearance(dark, animate);
+    }
+    if (m_consistency)
+    {
+        m_consistency->setDarkAppearance(dark, animate);
+    }
 }
 
 QSize ScoringWidget::sizeHint() const

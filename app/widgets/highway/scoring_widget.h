@@ -51,6 +51,11 @@ public:
     // The mean consistency of the newest 20 hits that carry one, 1 when none.
     static double recentConsistency(const QList<NoteHit>& workingHits);
 
+    // The items' light or dark text; a change blends over 300 ms unless
+    // `animate` is false.
+    void setDarkAppearance(bool dark, bool animate = true);
+    bool darkAppearance() const { return m_dark; }
+
     QSize sizeHint() const override;
 
 public slots:
@@ -71,6 +76,7 @@ private:
     ResetDialogOpener m_openResetDialog;
     QList<ScoreItemWidget*> m_items;
     ScoreItemWidget* m_consistency = nullptr;
+    bool m_dark = false;
     QWidget* m_resetHolder = nullptr;
     KadenzoButton* m_reset = nullptr;
     ClockAnimation* m_resetFade = nullptr;

@@ -25,6 +25,16 @@ void TopScrubberWidget::setProgress(double progress)
     update();
 }
 
+void TopScrubberWidget::setDarkAppearance(bool dark)
+{
+    if (dark == m_dark)
+    {
+        return;
+    }
+    m_dark = dark;
+    update();
+}
+
 void TopScrubberWidget::setBarWidth(int width)
 {
     setFixedWidth(width + 2 * kOverhang);

@@ -22,6 +22,9 @@ public:
     int barWidth() const { return width() - 2 * kOverhang; }
     static constexpr int kOverhang = 9;
     double progress() const { return m_progress; }
+    // Switches between the light and the dark bar; repaints on a change.
+    void setDarkAppearance(bool dark);
+    bool darkAppearance() const { return m_dark; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

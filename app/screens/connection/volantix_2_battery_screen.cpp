@@ -1,5 +1,7 @@
 #include "screens/connection/volantix_2_battery_screen.h"
 
+#include "screens/connection/sensor_set_content.h"
+
 #include "models/provider/model_registry.h"
 #include "models/state/firmware_model.h"
 #include "services/clock/animation_controller.h"
@@ -52,38 +54,6 @@ std::optional<Volantix2Device> batteryRecordOf(const FirmwareModel* firmware, Vo
     }
 }
 
-// The page's content: the frame filling it, the title over its top and
-// "Done" 16 above its bottom, both centred.
-class BatteryContent : public QWidget
-{
-public:
-    BatteryContent(SensorSetFrame* frame, QWidget* title, QWidget* done)
-        : m_frame(frame), m_title(title), m_done(done)
-    {
-        frame->setParent(this);
-        title->setParent(this);
-        done->setParent(this);
-        title->raise();
-        done->raise();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        m_frame->setGeometry(rect());
-        const QSize title = m_title->sizeHint();
-        m_title->setGeometry((width() - title.width()) / 2, 8, title.width(), title.height());
-        const QSize done(220, m_done->sizeHint().height());
-        m_done->setGeometry((width() - done.width()) / 2, height() - 16 - done.height(), done.width(),
-                            done.height());
-    }
-
-private:
-    SensorSetFrame* m_frame;
-    QWidget* m_title;
-    QWidget* m_done;
-};
 } // namespace
 
 Volantix2BatteryScreen::Volantix2BatteryScreen(ModelRegistry& models,
@@ -132,7 +102,7 @@ Volantix2BatteryScreen::Volantix2BatteryScreen(ModelRegistry& models,
     PageScaffoldOptions options;
     options.title = texts.myDevicesTitle();
     options.implyBackButton = false;
-    m_scaffold = new PageScaffold(new BatteryContent(m_frame, title, m_done), options);
+    m_scaffold = new PageScaffold(new SensorSetContent(m_frame, title, m_done, 220), options);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);

@@ -1,5 +1,7 @@
 #include "screens/connection/volantix_2_haptics_screen.h"
 
+#include "screens/connection/sensor_set_content.h"
+
 #include "models/provider/model_registry.h"
 #include "models/state/drum_kit_model.h"
 #include "services/clock/animation_controller.h"
@@ -34,37 +36,6 @@ double easeOutQuad(double t)
     return curve.valueForProgress(t);
 }
 
-// The page's content: the frame filling it, the title over its top and the
-// knob panel 16 above its bottom, full width.
-class HapticsContent : public QWidget
-{
-public:
-    HapticsContent(SensorSetFrame* frame, QWidget* title, QWidget* panel)
-        : m_frame(frame), m_title(title), m_panel(panel)
-    {
-        frame->setParent(this);
-        title->setParent(this);
-        panel->setParent(this);
-        title->raise();
-        panel->raise();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        m_frame->setGeometry(rect());
-        const QSize title = m_title->sizeHint();
-        m_title->setGeometry((width() - title.width()) / 2, 8, title.width(), title.height());
-        const int panel = m_panel->sizeHint().height();
-        m_panel->setGeometry(0, height() - 16 - panel, width(), panel);
-    }
-
-private:
-    SensorSetFrame* m_frame;
-    QWidget* m_title;
-    QWidget* m_panel;
-};
 } // namespace
 
 double Volantix2HapticsScreen::zoomAt(double t, double windowHeight)
@@ -108,7 +79,7 @@ Volantix2HapticsScreen::Volantix2HapticsScreen(ModelRegistry& models,
     PageScaffoldOptions options;
     options.title = texts.myDevicesTitle();
     options.implyBackButton = false;
-    m_scaffold = new PageScaffold(new HapticsContent(m_frame, title, m_panel), options);
+    m_scaffold = new PageScaffold(new SensorSetContent(m_frame, title, m_panel, 0), options);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);

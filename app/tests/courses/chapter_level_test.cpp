@@ -2,6 +2,7 @@
 // start to the session's screen and back), the chapter path's preview
 // button on the loopback server and the fake library, the chapter card and
 // the highway/sheet-music switch, offscreen.
+#include "kit_recording_model.h"
 #include "song_media_fixture.h"
 
 #include "models/play_along/play_along_presenter.h"
@@ -51,20 +52,6 @@ void saveShot(QWidget& widget, const QString& name)
     widget.render(&image);
     EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
 }
-
-// Records the kits selected.
-class KitRecordingModel : public DrumKitModel
-{
-public:
-    QFuture<void> loadSelectedDrumKit(int index, UserModel*, NotesModel*, PositionModel*,
-                                      bool animated) override
-    {
-        selected.push_back(index);
-        EXPECT_FALSE(animated);
-        return QtFuture::makeReadyFuture();
-    }
-    std::vector<int> selected;
-};
 
 class ChapterLevelTest : public SongMediaFixture
 {

@@ -1,6 +1,7 @@
 // Loading a session: the loopback server serves the song files through the
 // host's downloader, the fake library takes them and the test posts the song
 // stream back as the library would.
+#include "kit_recording_model.h"
 #include "song_media_fixture.h"
 
 #include "models/play_along/play_along_presenter.h"
@@ -27,20 +28,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-// Records the kit the loader selects.
-class KitRecordingModel : public DrumKitModel
-{
-public:
-    QFuture<void> loadSelectedDrumKit(int index, UserModel*, NotesModel*, PositionModel*,
-                                      bool animated) override
-    {
-        selected.push_back(index);
-        EXPECT_FALSE(animated);
-        return QtFuture::makeReadyFuture();
-    }
-    std::vector<int> selected;
-};
 
 class PlayAlongPresenterTest : public SongMediaFixture
 {

@@ -25,7 +25,8 @@ void SensorSetContent::resizeEvent(QResizeEvent* event)
     m_title->setGeometry((width() - title.width()) / 2, 8, title.width(), title.height());
     const int bottomWidth = m_bottomWidth > 0 ? m_bottomWidth : width();
     const int bottomHeight = m_bottom->sizeHint().height();
-    m_bottom->setGeometry((width() - bottomWidth) / 2, height() - 16 - bottomHeight, bottomWidth, bottomHeight);
+    m_bottom->setGeometry((width() - bottomWidth) / 2, height() - 16 - bottomHeight, bottomWidth,
+                          bottomHeight);
 }
 
 } // namespace kadenzo

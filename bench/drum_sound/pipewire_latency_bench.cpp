@@ -85,10 +85,10 @@ int main(int argc, char** argv)
     const int xrunsBefore = probe.getXruns();
     for (int hit = 0; hit < hits; ++hit)
     {
-        // The pace of the hits is part of what is measured, not a wait for
-        // anything: each hit comes 150 ms after the previous one and once the
-        // sink is silent again (hits right after silence give a longer tail).
-        std::this_thread::sleep_for(150ms);
+        // The pace of the hits is part of what is measured: each hit comes
+        // once the sink has played 150 ms since the previous one and is
+        // silent again (hits right after silence give a longer tail).
+        probe.waitForServerTime(150ms);
         probe.waitForSilence();
         const jack_time_t start = bench::JackOutputProbe::now();
         probe.arm();

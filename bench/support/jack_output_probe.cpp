@@ -40,6 +40,7 @@ int JackOutputProbe::process(jack_nframes_t frames, void* arg)
     while (first < frames && in[first] == 0.0f)
         ++first;
     probe.lastBlockSilent = first == frames;
+    probe.frames += frames;
     if (probe.armed && first < frames)
     {
         // The block is handed on now; its first sound sample is `first` frames in.
@@ -107,6 +108,15 @@ void JackOutputProbe::waitForSilence() const
     for (int i = 0; i < 200 && !lastBlockSilent; ++i)
         std::this_thread::sleep_for(5ms);
     std::this_thread::sleep_for(std::chrono::microseconds(std::rand() % 3000));
+}
+
+void JackOutputProbe::waitForServerTime(std::chrono::milliseconds span) const
+{
+    const auto target = frames.load() + static_cast<std::uint64_t>(rate * span.count() / 1000.0);
+    // A server that stands still is left after twenty times the span.
+    const auto end = std::chrono::steady_clock::now() + 20 * span;
+    while (frames.load() < target && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
 }
 
 void JackOutputProbe::arm()

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     bool silentNow() const noexcept { return lastBlockSilent.load(); }
     bool heard() const noexcept { return found.load(); }
     void disarm() noexcept { armed = false; }
+    // Waits until the server has run `span` of audio through the probe: a
+    // pace on the server's clock, not the caller's.
+    void waitForServerTime(std::chrono::milliseconds span) const;
     // Whether sound came within `timeout`; disarms when it did not.
     bool waitForOnset(std::chrono::milliseconds timeout);
     jack_time_t getOnset() const noexcept { return onset.load(); }
@@ -71,6 +75,7 @@ private:
     std::atomic<bool> lastBlockSilent{false};
     std::atomic<jack_time_t> onset{0};
     std::atomic<int> xruns{0};
+    std::atomic<std::uint64_t> frames{0};
 };
 
 // Prints min, median, p90, p99, max and the p1-p99 spread of latencies given

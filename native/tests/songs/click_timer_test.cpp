@@ -1,6 +1,8 @@
 // The metronome's timer: stopping it never waits for a callback in progress.
 #include "audio/click_timer.h"
 
+#include "support/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,17 +14,7 @@
 using namespace kadenzo;
 using namespace std::chrono_literals;
 
-namespace
-{
-// Spins until `done` holds; false after ten seconds.
-template <typename Condition> bool waitUntil(Condition done)
-{
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!done() && std::chrono::steady_clock::now() < end)
-        std::this_thread::yield();
-    return done();
-}
-} // namespace
+using kadenzo::test::waitUntil;
 
 TEST(ClickTimer, StopWhileTheCallbackWaitsForALockTheStopperHoldsReturns)
 {

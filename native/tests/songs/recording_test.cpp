@@ -2,6 +2,7 @@
 #include "drum_sound/test_sounds.h"
 #include "songs/controller_rig.h"
 #include "songs/song_fixtures.h"
+#include "support/wait_until.h"
 
 #include <dirent.h>
 #include <fstream>
@@ -60,18 +61,6 @@ int threadsNamed(const std::string& name)
     return count;
 }
 
-// The writing thread names itself once it runs, a moment after it starts.
-bool waitForThreadsNamed(const std::string& name, int expected)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (threadsNamed(name) != expected)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 } // namespace
 
 TEST_F(Recording, HoldsAPadHitAndNoBackingTrack)
@@ -144,7 +133,8 @@ TEST_F(Recording, TheWritingThreadRunsOnlyWhileAFileIsOpen)
     EXPECT_EQ(threadsNamed("kadenzo-record"), 0);
     run([](UserActionHandler& c) { c.prepareRecording(); });
     run([](UserActionHandler& c) { c.startRecording(); });
-    EXPECT_TRUE(waitForThreadsNamed("kadenzo-record", 1));
+    // The writing thread names itself once it runs, a moment after it starts.
+    EXPECT_TRUE(waitUntil([] { return threadsNamed("kadenzo-record") == 1; }));
     run([](UserActionHandler& c) { c.stopRecording(); });
     EXPECT_TRUE(EventRecorder::instance().waitForName("stoppedAudioRecording"));
     EXPECT_EQ(threadsNamed("kadenzo-record"), 0);

@@ -212,6 +212,33 @@ TEST(DrumHeadLayers, SwellsAndColourRows)
     EXPECT_EQ(qAlpha(grey), 255);
 }
 
+// An unlocking head is not greyed anew each frame: its base is the mix of
+// the dark and the bright ends, which must match greying at that progress,
+// translucent edge pixels included.
+TEST(DrumHeadLayers, GreyingPartWayThroughTheUnlockIsTheMixOfItsEnds)
+{
+    QImage head(4, 1, QImage::Format_ARGB32);
+    head.setPixel(0, 0, qRgba(200, 120, 40, 255));
+    head.setPixel(1, 0, qRgba(255, 255, 255, 255));
+    head.setPixel(2, 0, qRgba(30, 220, 90, 96)); // a soft edge
+    head.setPixel(3, 0, qRgba(0, 0, 0, 0));
+    const QImage dark = DrumHeadLayers::greyed(head, DrumHeadLayers::colourRow(true, 0.0));
+    const QImage bright = DrumHeadLayers::greyed(head, DrumHeadLayers::colourRow(true, 1.0));
+    for (const double q : {0.0, 0.2, 0.5, 0.8, 1.0})
+    {
+        const QImage greyed = DrumHeadLayers::greyed(head, DrumHeadLayers::colourRow(true, q));
+        const QImage mixed = DrumHeadLayers::mixed(dark, bright, q);
+        for (int x = 0; x < head.width(); ++x)
+        {
+            const QRgb want = greyed.pixel(x, 0);
+            const QRgb got = mixed.pixel(x, 0);
+            EXPECT_EQ(qAlpha(got), qAlpha(want)) << "q " << q << " x " << x;
+            EXPECT_NEAR(qRed(got), qRed(want), 1) << "q " << q << " x " << x;
+            EXPECT_NEAR(qBlue(got), qBlue(want), 1) << "q " << q << " x " << x;
+        }
+    }
+}
+
 TEST(DrumHeadLayers, ModulatesEveryChannelWithTheMaskAtTheCorner)
 {
     // Content 4 × 4 (a 2 × 2 box at r = 2), mask 2 × 2: its pixel (0, 0) lies
@@ -273,8 +300,37 @@ TEST_F(RewardsTest, LockedAndUnlockingHeads)
     head.resize(head.sizeHint());
     saveRewardShot(head, QStringLiteral("drum_head_locked"));
 
+    // The width of what a head draws solidly at ratio 2, in device pixels.
+    const auto drawnWidth = [](DrumHeadWidget& widget)
+    {
+        QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y)
+        {
+            for (int x = 0; x < image.width(); ++x)
+            {
+                if (qAlpha(image.pixel(x, y)) > 200)
+                {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return right - left + 1;
+    };
     DrumHeadConfig unlocking = locked;
+    unlocking.unlockProgress = 0.0;
+    RatioDrumHead swelling(unlocking, nullptr, &m_clock, &m_ticker, &animations());
+    swelling.resize(swelling.sizeHint());
+    const int rest = drawnWidth(swelling);
     unlocking.unlockProgress = 0.5;
+    swelling.setConfig(unlocking);
+    EXPECT_NEAR(drawnWidth(swelling), rest * 1.25, 2.0) << "at rest " << rest;
+
     head.setConfig(unlocking);
     head.resize(head.sizeHint());
     EXPECT_DOUBLE_EQ(head.scale(), 168.0 / 375.0 * 1.25);

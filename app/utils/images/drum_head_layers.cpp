@@ -44,6 +44,43 @@ QImage greyed(const QImage& source, const ColourRow& row)
     return result;
 }
 
+QImage mixed(const QImage& from, const QImage& to, double q)
+{
+    const QImage a = from.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = to.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage result(a.size(), QImage::Format_ARGB32_Premultiplied);
+    result.setDevicePixelRatio(from.devicePixelRatio());
+    const uint weight = uint(std::lround(std::clamp(q, 0.0, 1.0) * 256.0));
+    const uint rest = 256 - weight;
+    const int height = std::min(a.height(), b.height());
+    const int width = std::min(a.width(), b.width());
+    result.fill(Qt::transparent);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x)
+        {
+            const QRgb l = left[x];
+            const QRgb r = right[x];
+            if (l == r)
+            {
+                out[x] = l;
+                continue;
+            }
+            // Two channels at a time: red and blue, then alpha and green.
+            const uint evenChannels =
+                (((l & 0x00FF00FFu) * rest + (r & 0x00FF00FFu) * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
+            const uint oddChannels =
+                ((((l >> 8) & 0x00FF00FFu) * rest + ((r >> 8) & 0x00FF00FFu) * weight + 0x00800080u)) &
+                0xFF00FF00u;
+            out[x] = evenChannels | oddChannels;
+        }
+    }
+    return result;
+}
+
 QRect maskBounds(const QImage& mask)
 {
     const QImage image = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);

@@ -38,6 +38,12 @@ ColourRow colourRow(bool lockedOrUnlocking, double q);
 // channels, so within a level of that). Premultiplied ARGB out.
 QImage greyed(const QImage& source, const ColourRow& row);
 
+// (1 − q) · `from` + q · `to`, channel by channel on premultiplied pixels
+// (rounded to a level). As the colour row is linear in the unlock progress,
+// a head greyed at any progress is the mix of the two ends. Both images have
+// one size; premultiplied ARGB out, with `from`'s device pixel ratio.
+QImage mixed(const QImage& from, const QImage& to, double q);
+
 // `content` modulated by `mask`: the mask laid over the content with its
 // pixel (0, 0) on the content's, edges clamped beyond its size, and every
 // channel of the content, alpha included, multiplied by the mask's

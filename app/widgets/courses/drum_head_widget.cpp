@@ -12,6 +12,7 @@
 #include "widgets/highway/cover_art_image.h"
 #include "widgets/page/asset_image.h"
 
+#include <QCache>
 #include <QEasingCurve>
 #include <QHash>
 #include <QPainter>
@@ -62,7 +63,8 @@ AnimatedImageModel* appAnimations()
 }
 
 // The layers every drum head on screen shares: heads with the same face and
-// bucket, or unlocking at the same progress, use the same images.
+// bucket, or unlocking at the same progress, use the same images. The least
+// recently used go first once they pass a budget of memory.
 class SharedLayers
 {
 public:
@@ -71,22 +73,24 @@ public:
         static SharedLayers layers;
         return layers;
     }
-    const QImage* find(const QString& key) const
+    std::optional<QImage> find(const QString& key) const
     {
-        const auto it = m_images.constFind(key);
-        return it == m_images.constEnd() ? nullptr : &it.value();
-    }
-    const QImage& insert(const QString& key, QImage image)
-    {
-        if (m_images.size() >= 24)
+        if (const QImage* image = m_images.object(key))
         {
-            m_images.clear();
+            return *image;
         }
-        return m_images.insert(key, std::move(image)).value();
+        return std::nullopt;
+    }
+    QImage insert(const QString& key, QImage image)
+    {
+        const qsizetype kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+        m_images.insert(key, new QImage(image), kilobytes);
+        return image;
     }
 
 private:
-    QHash<QString, QImage> m_images;
+    static constexpr qsizetype kBudgetKilobytes = 96 * 1024;
+    QCache<QString, QImage> m_images{kBudgetKilobytes};
 };
 
 } // namespace
@@ -353,36 +357,140 @@ QSize DrumHeadWidget::sizeHint() const
                  int(std::ceil(m_config.height)) + margins.top() + margins.bottom());
 }
 
-const QImage& DrumHeadWidget::baseLayer(double ratio)
+double DrumHeadWidget::restingScale() const
 {
-    const DrumHeadLayers::ColourRow row =
-        DrumHeadLayers::colourRow(lockedOrUnlocking(), m_config.unlockProgress.value_or(0.0));
-    // Worked out at the size it is drawn, no larger than the asset.
+    return m_config.width / kArtWidth;
+}
+
+QString DrumHeadWidget::placementKey(double ratio) const
+{
+    return QStringLiteral("%1 %2x%3 %4")
+        .arg(ratio, 0, 'g', 17)
+        .arg(width())
+        .arg(height())
+        .arg(restingScale(), 0, 'g', 17);
+}
+
+QImage DrumHeadWidget::placedImage(double ratio) const
+{
+    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void DrumHeadWidget::placeArt(QPainter& painter, double scale) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(boxRect().center());
+    painter.scale(scale, scale);
+    painter.translate(-kStackWidth / 2, -kArtHeight / 2);
+}
+
+QImage DrumHeadWidget::baseLayer(double ratio, const DrumHeadLayers::ColourRow& row) const
+{
+    // Worked out at the size it is drawn at rest, no larger than the asset.
     const QPixmap head = assetPixmap(kHead, ratio);
-    const double drawn = std::min(1.0, kArtWidth * scale() * ratio / std::max(1.0, double(head.width())));
+    const double drawn =
+        std::min(1.0, kArtWidth * restingScale() * ratio / std::max(1.0, double(head.width())));
     const QSize size(std::max(1, int(std::ceil(head.width() * drawn))),
                      std::max(1, int(std::ceil(head.height() * drawn))));
-    const QString key = QStringLiteral("base %1 %2 %3 %4x%5 %6")
+    const QString sourceKey =
+        QStringLiteral("source %1x%2 %3").arg(size.width()).arg(size.height()).arg(head.cacheKey());
+    const QString key = QStringLiteral("base %1 %2 %3 %4")
                             .arg(row.red, 0, 'g', 17)
                             .arg(row.green, 0, 'g', 17)
                             .arg(row.blue, 0, 'g', 17)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(head.cacheKey());
-    if (key != m_baseKey)
+                            .arg(sourceKey);
+    SharedLayers& shared = SharedLayers::instance();
+    if (const std::optional<QImage> found = shared.find(key))
     {
-        SharedLayers& shared = SharedLayers::instance();
-        const QImage* found = shared.find(key);
-        if (!found)
-        {
-            const QImage source =
-                head.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            found = &shared.insert(key, DrumHeadLayers::greyed(source, row));
-        }
-        m_base = *found;
-        m_baseKey = key;
+        return *found;
     }
-    return m_base;
+    std::optional<QImage> source = shared.find(sourceKey);
+    if (!source)
+    {
+        source = shared.insert(sourceKey,
+                               head.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    return shared.insert(key, DrumHeadLayers::greyed(*source, row));
+}
+
+QImage DrumHeadWidget::belowWedge(double ratio, const DrumHeadLayers::ColourRow& row, bool base) const
+{
+    const QPixmap head = assetPixmap(kHead, ratio);
+    const QString key = QStringLiteral("below %1 %2 %3 %4 %5 %6")
+                            .arg(placementKey(ratio))
+                            .arg(int(base))
+                            .arg(row.red, 0, 'g', 17)
+                            .arg(row.green, 0, 'g', 17)
+                            .arg(row.blue, 0, 'g', 17)
+                            .arg(head.cacheKey());
+    SharedLayers& shared = SharedLayers::instance();
+    if (const std::optional<QImage> found = shared.find(key))
+    {
+        return *found;
+    }
+    QImage image = placedImage(ratio);
+    QPainter painter(&image);
+    placeArt(painter, restingScale());
+    const QRectF art(0, 0, kArtWidth, kArtHeight);
+    painter.setOpacity(0.4);
+    const QPixmap shadow = assetPixmap(kShadow, ratio);
+    painter.drawPixmap(art, shadow, QRectF(shadow.rect()));
+    painter.setOpacity(1.0);
+    if (base)
+    {
+        painter.drawImage(art, baseLayer(ratio, row));
+    }
+    painter.end();
+    return shared.insert(key, image);
+}
+
+QImage DrumHeadWidget::belowWedge(double ratio, bool base) const
+{
+    if (!m_config.unlockProgress || !base)
+    {
+        return belowWedge(ratio, DrumHeadLayers::colourRow(lockedOrUnlocking(), 0.0), base);
+    }
+    // The grey brightens with the unlock: a mix of the two ends, so that no
+    // frame scales or greys the head again.
+    const double q = *m_config.unlockProgress;
+    const QString key = QStringLiteral("below mix %1 %2 %3")
+                            .arg(placementKey(ratio))
+                            .arg(q, 0, 'g', 17)
+                            .arg(assetPixmap(kHead, ratio).cacheKey());
+    SharedLayers& shared = SharedLayers::instance();
+    if (const std::optional<QImage> found = shared.find(key))
+    {
+        return *found;
+    }
+    const QImage dark = belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), true);
+    const QImage bright = belowWedge(ratio, DrumHeadLayers::colourRow(true, 1.0), true);
+    return shared.insert(key, DrumHeadLayers::mixed(dark, bright, q));
+}
+
+QImage DrumHeadWidget::wedge(double ratio) const
+{
+    const QPixmap head = assetPixmap(kHead, ratio);
+    const QString key = QStringLiteral("wedge %1 %2 %3")
+                            .arg(placementKey(ratio))
+                            .arg(fillValue(), 0, 'g', 17)
+                            .arg(head.cacheKey());
+    SharedLayers& shared = SharedLayers::instance();
+    if (const std::optional<QImage> found = shared.find(key))
+    {
+        return *found;
+    }
+    QImage image = placedImage(ratio);
+    QPainter painter(&image);
+    placeArt(painter, restingScale());
+    const QRectF art(0, 0, kArtWidth, kArtHeight);
+    painter.setClipPath(DrumHeadClipper(fillValue()).clip(art.size()), Qt::IntersectClip);
+    painter.drawPixmap(art, head, QRectF(head.rect()));
+    painter.end();
+    return shared.insert(key, image);
 }
 
 const QImage& DrumHeadWidget::maskedLayer(int bucket)
@@ -400,7 +508,7 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
     if (key != m_layerKey)
     {
         SharedLayers& shared = SharedLayers::instance();
-        const QImage* found = shared.find(key);
+        std::optional<QImage> found = shared.find(key);
         if (!found)
         {
             // Built in the bucket's device pixels, so the mask is never resampled.
@@ -418,7 +526,7 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
                 painter.fillRect(layer.rect(), faceColour());
             }
             painter.end();
-            found = &shared.insert(key, DrumHeadLayers::modulated(layer, *mask));
+            found = shared.insert(key, DrumHeadLayers::modulated(layer, *mask));
         }
         m_layer = *found;
         m_layerKey = key;
@@ -426,38 +534,26 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
     return m_layer;
 }
 
-void DrumHeadWidget::paintBelowWedge(QPainter& painter, const QPixmap& head, bool base)
+QImage DrumHeadWidget::placedMaskedLayer(double ratio) const
 {
-    const QRectF art(0, 0, kArtWidth, kArtHeight);
-    painter.setOpacity(0.4);
-    const QPixmap shadow = assetPixmap(kShadow, displayRatio());
-    painter.drawPixmap(art, shadow, QRectF(shadow.rect()));
-    painter.setOpacity(1.0);
-    if (base && !head.isNull())
+    const QString key = QStringLiteral("placed %1 %2").arg(placementKey(ratio)).arg(m_layerKey);
+    SharedLayers& shared = SharedLayers::instance();
+    if (const std::optional<QImage> found = shared.find(key))
     {
-        painter.drawImage(art, m_base);
+        return *found;
     }
+    const int bucket = *m_bucket;
+    QImage image = placedImage(ratio);
+    QPainter painter(&image);
+    placeArt(painter, restingScale());
+    painter.drawImage(
+        QRectF(0, kLayerTop, m_layer.width() / double(bucket), m_layer.height() / double(bucket)), m_layer);
+    painter.end();
+    return shared.insert(key, image);
 }
 
-void DrumHeadWidget::paintUnderRods(QPainter& painter, const QPixmap& head, bool masked)
+void DrumHeadWidget::paintMarks(QPainter& painter, double ratio) const
 {
-    const double ratio = displayRatio();
-    const QRectF art(0, 0, kArtWidth, kArtHeight);
-    painter.save();
-    painter.setClipPath(DrumHeadClipper(fillValue()).clip(art.size()), Qt::IntersectClip);
-    painter.drawPixmap(art, head, QRectF(head.rect()));
-    painter.restore();
-
-    if (masked)
-    {
-        const int bucket = *m_bucket;
-        painter.setOpacity(m_config.earnedDrumHead ? 1.0 : faceOpacity());
-        painter.drawImage(
-            QRectF(0, kLayerTop, m_layer.width() / double(bucket), m_layer.height() / double(bucket)),
-            m_layer);
-        painter.setOpacity(1.0);
-    }
-
     if (showsLock())
     {
         const QPixmap lock = assetPixmap(kLock, ratio);
@@ -487,26 +583,6 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
         return;
     }
     const double ratio = displayRatio();
-    const double s = scale();
-    const auto placeArt = [this, s](QPainter& painter)
-    {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.translate(boxRect().center());
-        painter.scale(s, s);
-        painter.translate(-kStackWidth / 2, -kArtHeight / 2);
-    };
-
-    // Everything under the rods changes only with the configuration, so it is
-    // drawn once into the widget's device pixels and shared by every head
-    // showing the same; each frame blits it.
-    const QPixmap head = assetPixmap(kHead, ratio);
-    const bool base = !m_config.showLogo && !head.isNull();
-    if (base)
-    {
-        baseLayer(ratio);
-    }
-    const QString baseKey = base ? m_baseKey : QString();
     if (masked)
     {
         maskedLayer(*m_bucket);
@@ -516,59 +592,72 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
         m_layer = QImage();
         m_layerKey.clear();
     }
-    const QString key = QStringLiteral("under %1 %2x%3 %4 %5 %6 %7 %8 %9")
-                            .arg(ratio, 0, 'g', 17)
-                            .arg(width())
-                            .arg(height())
-                            .arg(s, 0, 'g', 17)
+
+    // Everything under the rods is put together at rest size in the widget's
+    // device pixels from layers that each are scaled once, and shared by
+    // every head showing the same; an unlocking head's swell is one scaled
+    // draw of it.
+    const QPixmap head = assetPixmap(kHead, ratio);
+    const bool base = !m_config.showLogo && !head.isNull();
+    const QString key = QStringLiteral("under %1 %2 %3 %4 %5")
+                            .arg(placementKey(ratio))
                             .arg(fillValue(), 0, 'g', 17)
                             .arg(m_config.unlockProgress.value_or(-1.0), 0, 'g', 17)
-                            .arg(QStringLiteral("%1 %2 %3 %4")
+                            .arg(QStringLiteral("%1 %2 %3 %4 %5")
                                      .arg(int(m_config.showLogo))
                                      .arg(int(m_config.locked))
                                      .arg(int(m_config.earnedDrumHead))
+                                     .arg(int(base))
                                      .arg(head.cacheKey()))
-                            .arg(baseKey)
                             .arg(masked ? m_layerKey : QString());
     SharedLayers& shared = SharedLayers::instance();
-    const QImage* under = shared.find(key);
+    std::optional<QImage> under = shared.find(key);
     if (!under)
     {
-        // The shadow and the grey base are the same for heads whose wedges,
-        // faces or locks differ, so they are shared one level further down.
-        const QString belowKey = QStringLiteral("below %1 %2x%3 %4 %5 %6")
-                                     .arg(ratio, 0, 'g', 17)
-                                     .arg(width())
-                                     .arg(height())
-                                     .arg(s, 0, 'g', 17)
-                                     .arg(head.cacheKey())
-                                     .arg(baseKey);
-        QImage image;
-        if (const QImage* below = shared.find(belowKey))
-        {
-            image = *below; // the painter below draws on a copy
-        }
-        else
-        {
-            image = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(ratio);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            placeArt(painter);
-            paintBelowWedge(painter, head, base);
-            painter.end();
-            shared.insert(belowKey, image);
-        }
+        QImage image = belowWedge(ratio, base);
+        image.detach(); // drawn on below; the shared layer stays as it is
         QPainter painter(&image);
-        placeArt(painter);
-        paintUnderRods(painter, head, masked);
+        if (!head.isNull())
+        {
+            painter.drawImage(QPointF(0, 0), wedge(ratio));
+        }
+        if (masked)
+        {
+            painter.setOpacity(m_config.earnedDrumHead ? 1.0 : faceOpacity());
+            painter.drawImage(QPointF(0, 0), placedMaskedLayer(ratio));
+            painter.setOpacity(1.0);
+        }
+        placeArt(painter, restingScale());
+        paintMarks(painter, ratio);
         painter.end();
-        under = &shared.insert(key, std::move(image));
+        under = shared.insert(key, image);
     }
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), *under);
-    placeArt(painter);
 
+    QPainter painter(this);
+    const double swell = DrumHeadLayers::swell(m_config.unlockProgress);
+    if (swell != 1.0)
+    {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(boxRect().center());
+        painter.scale(swell, swell);
+        painter.translate(-boxRect().center());
+        // Only the artwork's box, not the room kept round it, is resampled.
+        const QRectF art = QRectF(QPointF(0, 0), QSizeF(kStackWidth, kArtHeight))
+                               .translated(-kStackWidth / 2, -kArtHeight / 2);
+        const QRectF placed(boxRect().center() + art.topLeft() * restingScale(), art.size() * restingScale());
+        const QRect pixels = QRectF(placed.topLeft() * ratio, placed.size() * ratio)
+                                 .toAlignedRect()
+                                 .intersected(under->rect());
+        painter.drawImage(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio), *under,
+                          QRectF(pixels));
+        painter.restore();
+    }
+    else
+    {
+        painter.drawImage(QPointF(0, 0), *under);
+    }
+    placeArt(painter, scale());
     for (int i = 0; i < kRods; ++i)
     {
         TensionRodAnimation rod;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/images/drum_head_layers.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -128,12 +130,25 @@ private:
     void checkBucket();
     void startRod(int index);
     bool lockedOrUnlocking() const;
-    const QImage& baseLayer(double ratio);
+    // The scale of the artwork at rest, without the unlock's swell.
+    double restingScale() const;
+    // Layers are made in the widget's device pixels at rest size, the
+    // artwork placed by placeArt(); their keys start with placementKey().
+    QString placementKey(double ratio) const;
+    QImage placedImage(double ratio) const;
+    void placeArt(QPainter& painter, double scale) const;
+    // The grey base head at `row`, at the size it is drawn at rest.
+    QImage baseLayer(double ratio, const DrumHeadLayers::ColourRow& row) const;
+    // The shadow and the grey base, at `row` or at the unlock's progress.
+    QImage belowWedge(double ratio, const DrumHeadLayers::ColourRow& row, bool base) const;
+    QImage belowWedge(double ratio, bool base) const;
+    // The coloured head clipped to the wedge's eighths now.
+    QImage wedge(double ratio) const;
     const QImage& maskedLayer(int bucket);
-    // The layers under the rods, in the artwork's units: the shadow and the
-    // grey base, then the wedge, the masked layer, the lock and the mark.
-    void paintBelowWedge(QPainter& painter, const QPixmap& head, bool base);
-    void paintUnderRods(QPainter& painter, const QPixmap& head, bool masked);
+    // The masked layer where it lies under the label.
+    QImage placedMaskedLayer(double ratio) const;
+    // The lock and the centre mark, in the artwork's units.
+    void paintMarks(QPainter& painter, double ratio) const;
 
     DrumHeadConfig m_config;
     Clock& m_clock;
@@ -150,9 +165,7 @@ private:
     bool m_reloadQueued = false;
     CoverArtImage* m_coverArt = nullptr;
 
-    // The layers kept between frames.
-    QImage m_base;
-    QString m_baseKey;
+    // The masked layer kept between frames.
     QImage m_layer;
     QString m_layerKey;
 };

@@ -117,6 +117,9 @@ protected:
     };
     QList<UsageEvent> usageEvents;
     int presentedScreens = 0;
+    // Called after each count of `presentedScreens`, when set: a test of
+    // screens opens the detected-kit page through the app's hook.
+    std::function<void()> onDeviceDetected;
     int wakeLockReports = 0;
 
 private:

@@ -174,9 +174,30 @@ void OnboardingVideoView::paintEvent(QPaintEvent*)
         const double sy = height() / picture.height();
         const double scale = m_fit == Fit::contain ? std::min(sx, sy) : std::max(sx, sy);
         const QSizeF size = picture * scale;
-        painter.setClipRect(rect());
-        painter.drawImage(
-            QRectF(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size), m_image);
+        QRectF target(QPointF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0), size);
+        // A bar narrower than a pixel would show as a dark line down the
+        // clip's edges: the picture reaches the edge instead.
+        const QRectF area = rect();
+        if (target.left() > area.left() && target.left() - area.left() < 1.0)
+        {
+            target.setLeft(area.left());
+        }
+        if (target.right() < area.right() && area.right() - target.right() < 1.0)
+        {
+            target.setRight(area.right());
+        }
+        if (target.top() > area.top() && target.top() - area.top() < 1.0)
+        {
+            target.setTop(area.top());
+        }
+        if (target.bottom() < area.bottom() && area.bottom() - target.bottom() < 1.0)
+        {
+            target.setBottom(area.bottom());
+        }
+        painter.setClipRect(area);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawImage(target, m_image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
     if (m_hovered)
     {

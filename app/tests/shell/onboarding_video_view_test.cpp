@@ -92,6 +92,44 @@ TEST_F(OnboardingVideoViewTest, AStartThatShowsNoPictureIsRestartedAndTheClipThe
     shown.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/onboarding_video_restarted.png"));
 }
 
+// Where the clip's shape and the area's differ by less than a pixel, no
+// dark line of the black beneath shows down its edges.
+TEST_F(OnboardingVideoViewTest, NoDarkLineShowsAlongTheEdgesOfAClipThatAlmostFits)
+{
+    const struct
+    {
+        OnboardingVideoView::Fit fit;
+        QSize size;
+    } cases[] = {{OnboardingVideoView::Fit::contain, {481, 291}},
+                 {OnboardingVideoView::Fit::contain, {480, 292}},
+                 {OnboardingVideoView::Fit::cover, {481, 291}},
+                 {OnboardingVideoView::Fit::cover, {480, 291}}};
+    for (const auto& row : cases)
+    {
+        view = std::make_unique<OnboardingVideoView>(row.fit, clock);
+        view->resize(row.size);
+        open(0);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return view->framesShown() > 1; }, kWaitMs));
+        for (const qreal ratio : {1.0, 2.0})
+        {
+            QImage shown(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            shown.setDevicePixelRatio(ratio);
+            shown.fill(Qt::red);
+            view->render(&shown);
+            const int middle = shown.height() / 2;
+            const int centre = shown.width() / 2;
+            // The clip's backdrop is a light grey all round its edges.
+            for (const QPoint& point : {QPoint(0, middle), QPoint(shown.width() - 1, middle),
+                                        QPoint(centre, 0), QPoint(centre, shown.height() - 1)})
+            {
+                EXPECT_GT(qGray(shown.pixel(point)), 200)
+                    << row.size.width() << "x" << row.size.height() << " at " << ratio << ": " << point.x()
+                    << "," << point.y();
+            }
+        }
+    }
+}
+
 TEST_F(OnboardingVideoViewTest, AShowingOrPausedClipIsLeftAsItIs)
 {
     struct Case

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -61,6 +62,23 @@ QByteArray statistics(bool week)
     return R"({"overall":)" + item + R"(,"intervals":[)" + intervals +
            R"(],"streakInfo":{"currentStreak":3,"longestStreak":12,)"
            R"("weekStreak":[true,false,true,true,null,null,null]}})";
+}
+
+// Whether a chart shows the blue of its free-play bars.
+bool showsBlueBars(const QImage& chart)
+{
+    for (int y = 0; y < chart.height(); y += 2)
+    {
+        for (int x = 0; x < chart.width(); x += 2)
+        {
+            const QColor colour = chart.pixelColor(x, y);
+            if (colour.blue() > 150 && colour.red() < 80)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 class ActivityTabTest : public testing::Test
@@ -176,7 +194,14 @@ TEST_F(ActivityTabTest, TheTabAsksForTodayInDetailThenWeekAsksForTheWeekInTheBac
     clickAt(week, week->rect().center());
     ASSERT_TRUE(WaitFor([this] { return trackingRequests().size() >= 2; })) << "\"Week\" asked for nothing";
     EXPECT_EQ(trackingRequests(), (QList<QByteArray>{trackingPath(false, today), trackingPath(true, today)}));
-    // The week's timing is a chart (a day's is the summary panel).
+    // The week's play time is a chart whose bars grow in after the card.
+    ASSERT_TRUE(WaitFor(
+        [this]
+        {
+            QWidget* chart = findInApp(window.get(), QStringLiteral("activityPlaytimeChart"));
+            return chart && chart->isVisible() && showsBlueBars(chart->grab().toImage());
+        }))
+        << "the week's play time shows no bars";
     saveScreenshot(QStringLiteral("activityTimingChart"), QStringLiteral("host_activity_week.png"));
 }
 

@@ -5,6 +5,7 @@
 #include "models/state/animated_image_model.h"
 #include "models/state/language_model.h"
 #include "models/state/onboarding_model.h"
+#include "screens/account/languages_screen.h"
 #include "screens/courses/chapter_info_screen.h"
 #include "screens/main_layout.h"
 #include "screens/onboarding/onboarding_screen.h"
@@ -205,6 +206,16 @@ void KadenzoApp::showChapterInfo(qint64 courseId, qint64 chapterId)
         qWarning().noquote() << "Course" << courseId << "has no chapter" << chapterId;
     };
     courseChapters(course).then(this, present).onFailed(this, logFailure);
+}
+
+void KadenzoApp::showLanguages()
+{
+    if (!m_language)
+    {
+        qWarning() << "There is no language model to open the language page on.";
+        return;
+    }
+    KadenzoNavigator::push(m_navigator, new LanguagesScreen(*m_language));
 }
 
 } // namespace kadenzo

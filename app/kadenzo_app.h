@@ -41,6 +41,8 @@ public:
     // from the stored catalogue (the course is fetched first when none of
     // its chapters are stored). A chapter that cannot be found is logged.
     Q_INVOKABLE void showChapterInfo(qint64 courseId, qint64 chapterId);
+    // Opens the language page on the root navigator.
+    Q_INVOKABLE void showLanguages();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

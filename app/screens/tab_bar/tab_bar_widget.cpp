@@ -13,6 +13,7 @@
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/onboarding_analytics.h"
 #include "services/app_hooks.h"
+#include "services/async_helpers.h"
 #include "services/shell/connectivity_watch.h"
 #include "services/shell/deep_link.h"
 #include "services/shell/deep_link_receiver.h"
@@ -26,6 +27,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFutureWatcher>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +37,8 @@ namespace kadenzo
 
 namespace
 {
+
+Q_LOGGING_CATEGORY(tabBarLog, "kadenzo.tabs")
 TabBarWidget::Delay& delayFunction()
 {
     static TabBarWidget::Delay delay = [](int ms, QObject* context, std::function<void()> call)
@@ -97,7 +101,25 @@ void TabBarWidget::initialise()
     m_models.get<FollowModel>();
     if (UserModel* user = m_models.get<UserModel>(); user && user->hasVerifiedUser())
     {
-        appHooks().fetchAllData();
+        whenFinished(
+            this, appHooks().fetchAllData(), [] {},
+            // Offline or refused, the stored data stays as it was; said in the log.
+            [](std::exception_ptr error)
+            {
+                try
+                {
+                    std::rethrow_exception(error);
+                }
+                catch (const std::exception& failure)
+                {
+                    qCWarning(tabBarLog).noquote()
+                        << "The start's reload of the account's data failed:" << failure.what();
+                }
+                catch (...)
+                {
+                    qCWarning(tabBarLog).noquote() << "The start's reload of the account's data failed";
+                }
+            });
     }
 
     auto* connectivity = new ConnectivityWatch(this);

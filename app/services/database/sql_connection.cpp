@@ -92,6 +92,9 @@ void SqlConnection::open(const std::string& path)
     }
     m_db = db;
     m_path = path;
+    // Another reader of the file (a backup, a tool, a test) holds its lock
+    // for a moment; a write waits for it rather than failing at once.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Outside any transaction, or SQLite ignores it.
     execute("PRAGMA foreign_keys = ON");
 }

@@ -16,12 +16,16 @@ namespace kadenzo
 class SqlConnection
 {
 public:
+    // How long a statement waits for another connection's lock on the file.
+    static constexpr int kBusyTimeoutMs = 5000;
+
     SqlConnection() = default;
     ~SqlConnection();
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
 
-    // Opens (creating if needed) the file read-write and enables foreign keys.
+    // Opens (creating if needed) the file read-write, enables foreign keys and
+    // waits up to kBusyTimeoutMs for a lock held elsewhere.
     void open(const std::string& path);
     void close();
     bool isOpen() const { return m_db != nullptr; }

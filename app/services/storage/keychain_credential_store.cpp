@@ -57,7 +57,11 @@ void KeychainCredentialStore::read(const QString& key, ReadCallback done)
                     m_session.read(key, done);
                 }
                 else
+                {
+                    qCWarning(lcCredentials).noquote()
+                        << "The keychain could not be read:" << readJob->errorString();
                     done(std::nullopt);
+                }
             });
     job->start();
 }

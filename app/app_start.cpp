@@ -22,6 +22,7 @@
 #include "services/api/courses_api_service.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/api/firmware_api_service.h"
+#include "services/api/profile_api_service.h"
 #include "services/api/security_api_service.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
@@ -97,6 +98,7 @@ AppStart::~AppStart()
     // Nothing may reach the services of this start any more.
     ActivityTrackingHandler::setProcessDependencies({});
     ActivityModel::setProcessDependencies({});
+    FollowModel::setProcessDependencies({});
     CourseModel::setProcessServices({});
     if (SecurityApiService::shared() == m_security.get())
     {
@@ -159,6 +161,8 @@ void AppStart::createBackendServices()
     statistics.timeZone = [] { return KadenzoInterop::shared().sender().getTimeZone(); };
     statistics.languageCode = [] { return languageCodeOf(appContext().locale()); };
     ActivityModel::setProcessDependencies(std::move(statistics));
+    m_profileApi = std::make_unique<ProfileApiService>(m_backend->api());
+    FollowModel::setProcessDependencies({m_profileApi.get(), m_preferences.get()});
     PlayAlongPresenter::Dependencies loading;
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();

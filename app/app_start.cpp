@@ -14,6 +14,7 @@
 #include "models/state/position_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
+#include "screens/account_settings/settings_screen.h"
 #include "screens/placeholder_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
@@ -107,6 +108,7 @@ AppStart::~AppStart()
     PlayAlongPresenter::setDependencies({});
     resetDialogServices();
     resetAccountServices();
+    resetSettingsServices();
     resetAppHooks();
 }
 
@@ -466,7 +468,8 @@ void AppStart::installMenuActions()
             tabs->changeSelectedTabBar(3);
         }
         left->popToFirst();
-        KadenzoNavigator::push(left, new PlaceholderScreen(QStringLiteral("SettingsScreen")));
+        QWidget* settings = appHooks().createSettingsScreen(*m_models);
+        KadenzoNavigator::push(left, settings ? settings : new PlaceholderScreen(QStringLiteral("SettingsScreen")));
         return true;
     };
     MenuHandler::shared().setActions(std::move(actions));

@@ -1,6 +1,7 @@
 #include "account/settings_screen_fixture.h"
 #include "screens/account_settings/profile_list_screen.h"
 #include "screens/courses/cache_screen.h"
+#include "services/startup/package_info.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/user_action_dialog.h"
 #include "widgets/inputs/kadenzo_switch.h"

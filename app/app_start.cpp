@@ -469,7 +469,8 @@ void AppStart::installMenuActions()
         }
         left->popToFirst();
         QWidget* settings = appHooks().createSettingsScreen(*m_models);
-        KadenzoNavigator::push(left, settings ? settings : new PlaceholderScreen(QStringLiteral("SettingsScreen")));
+        KadenzoNavigator::push(left,
+                               settings ? settings : new PlaceholderScreen(QStringLiteral("SettingsScreen")));
         return true;
     };
     MenuHandler::shared().setActions(std::move(actions));

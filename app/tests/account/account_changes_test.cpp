@@ -7,8 +7,10 @@
 #include "widgets/account/validation_widget.h"
 #include "widgets/account/verify_account_widget.h"
 #include "widgets/buttons/kadenzo_button.h"
-#include "widgets/inputs/kadenzo_text_field.h"
 #include "widgets/buttons/link_text.h"
+#include "widgets/inputs/kadenzo_text_field.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 
 #include <QLineEdit>
 
@@ -50,7 +52,7 @@ protected:
         EXPECT_NE(verify, nullptr);
         if (verify)
         {
-            verify->form()->codeWidget()->verifyCodeUpdated(0, code);
+            verify->form()->codeWidget()->verifyCodeUpdated(1, code);
         }
         return verify;
     }
@@ -64,7 +66,8 @@ TEST_F(AccountChangesTest, AnEmailChangeEndsSignedOutOnItsCompletionPage)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(eventCount(QStringLiteral("change_email_tapped")), 1);
     EXPECT_EQ(page->currentField()->text(), QStringLiteral("ringo@example.org"));
-    EXPECT_TRUE(page->currentField()->lineEdit()->isReadOnly() || !page->currentField()->lineEdit()->isEnabled());
+    EXPECT_TRUE(page->currentField()->lineEdit()->isReadOnly() ||
+                !page->currentField()->lineEdit()->isEnabled());
 
     TestHttpServer::Response same = answer(400, errorBody("same-email", 400));
     same.hold = true;
@@ -106,7 +109,9 @@ TEST_F(AccountChangesTest, AnEmailChangeEndsSignedOutOnItsCompletionPage)
     QTest::mouseClick(done->doneButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(registry.get<TabBarModel>()->selectedIndex(), 0);
-    EXPECT_EQ(navigator.currentPage()->objectName(), QStringLiteral("Guide"));
+    auto* root = qobject_cast<QLabel*>(navigator.currentPage());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->text(), QStringLiteral("Guide"));
 }
 
 TEST_F(AccountChangesTest, AWrongCodeSignsOutAndTheRightOneStillCompletes)
@@ -124,7 +129,7 @@ TEST_F(AccountChangesTest, AWrongCodeSignsOutAndTheRightOneStillCompletes)
     EXPECT_FALSE(signInStored());
 
     m_server.Route("/security/change-email-step2", answer(200, "{}"));
-    verify->form()->codeWidget()->verifyCodeUpdated(0, QStringLiteral("424242"));
+    verify->form()->codeWidget()->verifyCodeUpdated(1, QStringLiteral("424242"));
     ASSERT_TRUE(eventually([this] { return top<EditAccountCompleteScreen>() != nullptr; }));
 }
 
@@ -150,7 +155,8 @@ TEST_F(AccountChangesTest, APasswordChangeChecksTheRepetitionFirst)
     settle();
     enterCode(QStringLiteral("424242"));
     ASSERT_TRUE(eventually([this] { return top<EditAccountCompleteScreen>() != nullptr; }));
-    EXPECT_EQ(top<EditAccountCompleteScreen>()->scaffold()->titleLabel()->text(), QStringLiteral("Password Changed"));
+    EXPECT_EQ(top<EditAccountCompleteScreen>()->scaffold()->titleLabel()->text(),
+              QStringLiteral("Password Changed"));
 }
 
 TEST_F(AccountChangesTest, TheDeletionAsksWhyAndSignsOutAtStepOne)
@@ -202,7 +208,8 @@ TEST_F(AccountChangesTest, TheDeletionAsksWhyAndSignsOutAtStepOne)
     ASSERT_TRUE(eventually([this] { return top<EditAccountCompleteScreen>() != nullptr; }));
     const nlohmann::json step2 = sent("/security/delete-account-step2");
     EXPECT_EQ(step2["reason"], "marketing");
-    EXPECT_EQ(step2["explanation"], "Too loud\u00A0");
+    // As typed: the blanks before the word and the field's trailing no-break space.
+    EXPECT_EQ(step2["explanation"], "   Too loud\u00A0");
     auto* done = top<EditAccountCompleteScreen>();
     EXPECT_EQ(done->scaffold()->titleLabel()->text(), QStringLiteral("Account Deleted"));
     EXPECT_EQ(done->logInButton(), nullptr);

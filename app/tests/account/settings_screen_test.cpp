@@ -154,13 +154,13 @@ TEST_F(SettingsScreenTest, TheRowsFollowTheUser)
             ASSERT_NE(email, nullptr);
             EXPECT_EQ(email->text(), *c.email);
         }
-        if (QStringLiteral(c.name) == QStringLiteral("signed out"))
+        if (std::string(c.name) == "signed out")
         {
             EXPECT_EQ(page->row(QStringLiteral("Version ") + packageInfo().version)->options().subtitle,
                       QStringLiteral("(") + packageInfo().buildNumber + QStringLiteral(")"));
             screenshot(QStringLiteral("settings_signed_out"));
         }
-        if (QStringLiteral(c.name) == QStringLiteral("verified"))
+        if (std::string(c.name) == "verified")
         {
             screenshot(QStringLiteral("settings_verified"));
         }
@@ -195,6 +195,23 @@ TEST_F(SettingsScreenTest, RowsOpenTheirPages)
     EXPECT_EQ(list->type(), ProfileListType::mutedUsers);
 }
 
+TEST_F(SettingsScreenTest, TheTutorialRowReplaysTheGuide)
+{
+    SettingsScreen* page = openSettings();
+    press(page->row(QStringLiteral("Tutorial")));
+    settle();
+    auto* guide = navigator.findChild<QWidget*>(QStringLiteral("OnboardingScreen"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(m_preferences.getBool(QStringLiteral("TutorialFromMore")), true);
+    while (navigator.findChild<QWidget*>(QStringLiteral("OnboardingScreen")) != nullptr &&
+           navigator.currentPage() != page)
+    {
+        navigator.pop();
+        settle();
+    }
+    EXPECT_EQ(m_preferences.getBool(QStringLiteral("TutorialFromMore")), false);
+}
+
 TEST_F(SettingsScreenTest, SignOutResetsOnlyOnceTheServerAccepts)
 {
     signIn();
@@ -216,30 +233,53 @@ TEST_F(SettingsScreenTest, SignOutResetsOnlyOnceTheServerAccepts)
     EXPECT_EQ(eventCount(QStringLiteral("log_out_tapped")), 1);
 }
 
+// Nothing of the signed-out account stays: no unread dot, no own profile or
+// follow list, and a profile it asked for that is answered later is dropped.
 TEST_F(SettingsScreenTest, AnAcceptedSignOutLeavesAGuest)
 {
     signIn();
+    user()->setHasUnreadNotifications(true);
     m_preferences.setString(QStringLiteral("language"), QStringLiteral("de"));
-    m_preferences.setString(FollowModel::kCachedProfileKey, QStringLiteral("{\"id\":\"me\"}"));
+    FollowModel* follow = registry.get<FollowModel>();
+    m_server.Route("/users/self/profile",
+                   answer(200, R"({"userId":"a","username":"a","name":"A","following":1})"));
+    m_server.Route("/users/self/following/0", answer(200, R"([{"userId":"b","username":"b","name":"B"}])"));
+    await(follow->startRequest(true));
+    await(follow->fetchProfile());
+    ASSERT_TRUE(eventually([follow] { return follow->getList(true)->total().has_value(); }));
+    TestHttpServer::Response late = answer(200, R"({"userId":"a","username":"a","name":"A"})");
+    late.hold = true;
+    m_server.Route("/users/self/profile", late);
+    auto fetching = follow->fetchProfile();
+    ASSERT_TRUE(eventually([this] { return requests("/users/self/profile") == 3; }));
+
     SettingsScreen* page = openSettings();
     press(page->row(QStringLiteral("Log Out")));
     ASSERT_TRUE(eventually([this] { return !user()->user().has_value(); }));
     ASSERT_TRUE(eventually([page] { return !page->isSigningOut(); }));
+    m_server.ReleaseHeld();
+    EXPECT_TRUE(awaitFailure(fetching));
     EXPECT_EQ(requests("/security/signout"), 1);
     EXPECT_TRUE(authenticated("/security/signout"));
     EXPECT_FALSE(signInStored());
     EXPECT_FALSE(m_preferences.contains(QStringLiteral("language")));
     EXPECT_EQ(m_preferences.getBool(QStringLiteral("tried_onboarding")), true);
-    EXPECT_FALSE(registry.get<FollowModel>()->ownProfile());
+    EXPECT_EQ(m_preferences.getString(FollowModel::kCachedProfileKey).value_or(QStringLiteral("?")),
+              QString());
+    EXPECT_FALSE(user()->hasUnreadNotifications());
+    EXPECT_FALSE(follow->ownProfile());
+    EXPECT_FALSE(follow->getList(true));
     settle();
     EXPECT_EQ(page->row(QStringLiteral("Log Out")), nullptr);
     EXPECT_TRUE(hasCallToAction(page));
     EXPECT_TRUE(toasts.isEmpty());
+    screenshot(QStringLiteral("settings_after_sign_out"));
 }
 
 TEST_F(SettingsScreenTest, GoingPublicSendsAtOnceAndGoingPrivateAsksFirst)
 {
-    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
+    m_server.Route("/users/self",
+                   answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
     signIn(QStringLiteral("ringo@example.org"), true, true);
     SettingsScreen* page = openSettings();
     EXPECT_FALSE(page->publicSwitch()->value());
@@ -268,7 +308,8 @@ TEST_F(SettingsScreenTest, GoingPublicSendsAtOnceAndGoingPrivateAsksFirst)
     EXPECT_EQ(privacyBodies().size(), 1);
     EXPECT_EQ(user()->user()->hasPrivateProfile, 0);
 
-    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", true}}).dump())));
+    m_server.Route("/users/self",
+                   answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", true}}).dump())));
     press(page->row(QStringLiteral("Public Account")));
     settle();
     dialog = navigator.findChild<UserActionDialog*>();
@@ -295,7 +336,8 @@ TEST_F(SettingsScreenTest, FlipsDuringARequestAreSentAfterIt)
     flipSwitch(page); // and public: the value the user ends with
     settle();
     EXPECT_EQ(requests("/users/self"), 1);
-    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
+    m_server.Route("/users/self",
+                   answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
     m_server.ReleaseHeld();
     ASSERT_TRUE(eventually([page] { return !page->isPrivacyUpdateRunning(); }));
     EXPECT_TRUE(flushEvents());
@@ -311,7 +353,8 @@ TEST_F(SettingsScreenTest, FlipsDuringARequestAreSentAfterIt)
     QTest::mouseClick(navigator.findChild<UserActionDialog*>()->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(eventually([this] { return requests("/users/self") == 2; }));
     flipSwitch(page); // public while private is on its way
-    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
+    m_server.Route("/users/self",
+                   answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
     m_server.ReleaseHeld();
     ASSERT_TRUE(eventually([this] { return requests("/users/self") == 3; }));
     ASSERT_TRUE(eventually([page] { return !page->isPrivacyUpdateRunning(); }));

@@ -21,7 +21,7 @@ namespace kadenzo
 
 ChangeEmailScreen::ChangeEmailScreen(ModelRegistry& models, QWidget* parent)
     : AccountPage(QStringLiteral("ChangeEmailScreen"), AppLocalization::instance().changeEmailAddress(),
-                  false, parent),
+                  false, true, parent),
       m_models(models),
       m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,

@@ -18,7 +18,7 @@ namespace kadenzo
 
 ChangePasswordScreen::ChangePasswordScreen(ModelRegistry& models, QWidget* parent)
     : AccountPage(QStringLiteral("ChangePasswordScreen"), AppLocalization::instance().changePasswordTitle(),
-                  false, parent),
+                  false, true, parent),
       m_models(models),
       m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,

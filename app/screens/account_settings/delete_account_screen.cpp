@@ -88,7 +88,7 @@ StyledLabel* paragraph(const QString& text, const QString& name)
 
 DeleteAccountScreen::DeleteAccountScreen(ModelRegistry& models, QWidget* parent)
     : AccountPage(QStringLiteral("DeleteAccountScreen"), AppLocalization::instance().deleteAccountTitle(),
-                  false, parent),
+                  false, true, parent),
       m_models(models), m_fieldBox(new QWidget()), m_help(new QWidget()), m_confirmation(new QWidget()),
       m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,

@@ -20,7 +20,7 @@ EditAccountVerifyScreen::EditAccountVerifyScreen(ModelRegistry& models, const QS
                                                  EditProfileType type, std::optional<QString> reason,
                                                  std::optional<QString> explanation, QWidget* parent)
     : AccountPage(QStringLiteral("EditAccountVerifyScreen"), AppLocalization::instance().verifyRequestTitle(),
-                  false, parent),
+                  false, true, parent),
       m_models(models), m_type(type)
 {
     VerifyAccountWidget::Options options;

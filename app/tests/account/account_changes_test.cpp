@@ -153,6 +153,15 @@ TEST_F(AccountChangesTest, APasswordChangeChecksTheRepetitionFirst)
     EXPECT_EQ(sent("/security/change-password-step1"),
               nlohmann::json({{"oldPassword", "old-secret"}, {"newPassword", "new-secret1"}}));
     settle();
+    // Back from the code page: the change page with its values; a new press asks again.
+    ASSERT_NE(top<EditAccountVerifyScreen>()->scaffold()->leadingControl(), nullptr);
+    EXPECT_TRUE(navigator.handleBack());
+    settle();
+    ASSERT_EQ(top<ChangePasswordScreen>(), page);
+    QTest::mouseClick(page->button(), Qt::LeftButton);
+    ASSERT_TRUE(eventually([this] { return top<EditAccountVerifyScreen>() != nullptr; }));
+    EXPECT_EQ(requests("/security/change-password-step1"), 2);
+    settle();
     enterCode(QStringLiteral("424242"));
     ASSERT_TRUE(eventually([this] { return top<EditAccountCompleteScreen>() != nullptr; }));
     EXPECT_EQ(top<EditAccountCompleteScreen>()->scaffold()->titleLabel()->text(),

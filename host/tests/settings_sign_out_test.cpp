@@ -193,6 +193,9 @@ TEST_F(SettingsSignOutTest, TheYouTabsSettingsSignOut)
         WaitFor([this] { return shown(window.get(), QStringLiteral("joinNowTitle")) != nullptr; }, 20000))
         << "no Join Now! after the sign-out";
     EXPECT_EQ(shown(window.get(), QStringLiteral("logOutRow")), nullptr);
+    EXPECT_TRUE(
+        WaitFor([this] { return shown(window.get(), QStringLiteral("settingsVeil")) == nullptr; }, 20000))
+        << "the page stays veiled after the sign-out";
     saveScreenshot(QStringLiteral("host_settings_signed_out.png"));
 }
 

@@ -2,7 +2,11 @@
 
 #include "app_start.h"
 #include "screens/account/create_account_screen.h"
+#include "screens/account_settings/settings_screen.h"
 #include "screens/activity/activity_screen.h"
+#ifdef KADENZO_DEV_TOOLS
+#include "screens/dev_tools/dev_tools_screen.h"
+#endif
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
@@ -94,6 +98,20 @@ void installAccountHooks(AppStart& start)
             [done](User) { done.complete(); }, [done](std::exception_ptr error) { done.fail(error); });
         return done.future();
     };
+    services.clearUserState = [&start](const AccountModels& models)
+    {
+        return start.backend().users().clearUserState(models.user, models.drumKit, models.position,
+                                                      models.follow, models.notification);
+    };
+    SettingsServices& settings = settingsServices();
+    settings.preferences = &start.preferences();
+    settings.userApi = userApi;
+#ifdef KADENZO_DEV_TOOLS
+    settings.createDevToolsScreen = [](ModelRegistry& models) -> QWidget*
+    { return new DevToolsScreen(models); };
+#endif
+    appHooks().createSettingsScreen = [](ModelRegistry& models) -> QWidget*
+    { return new SettingsScreen(models); };
     // The summary's and the practice screen's invitations.
     appHooks().createAccountScreen = []() -> QWidget* { return new CreateAccountScreen(); };
 }

@@ -14,6 +14,7 @@
 #include "models/state/position_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
+#include "screens/account_settings/settings_screen.h"
 #include "screens/placeholder_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
@@ -22,6 +23,7 @@
 #include "services/api/courses_api_service.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/api/firmware_api_service.h"
+#include "services/api/profile_api_service.h"
 #include "services/api/security_api_service.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
@@ -97,6 +99,7 @@ AppStart::~AppStart()
     // Nothing may reach the services of this start any more.
     ActivityTrackingHandler::setProcessDependencies({});
     ActivityModel::setProcessDependencies({});
+    FollowModel::setProcessDependencies({});
     CourseModel::setProcessServices({});
     if (SecurityApiService::shared() == m_security.get())
     {
@@ -105,6 +108,7 @@ AppStart::~AppStart()
     PlayAlongPresenter::setDependencies({});
     resetDialogServices();
     resetAccountServices();
+    resetSettingsServices();
     resetAppHooks();
 }
 
@@ -159,6 +163,8 @@ void AppStart::createBackendServices()
     statistics.timeZone = [] { return KadenzoInterop::shared().sender().getTimeZone(); };
     statistics.languageCode = [] { return languageCodeOf(appContext().locale()); };
     ActivityModel::setProcessDependencies(std::move(statistics));
+    m_profileApi = std::make_unique<ProfileApiService>(m_backend->api());
+    FollowModel::setProcessDependencies({m_profileApi.get(), m_preferences.get()});
     PlayAlongPresenter::Dependencies loading;
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();
@@ -462,7 +468,9 @@ void AppStart::installMenuActions()
             tabs->changeSelectedTabBar(3);
         }
         left->popToFirst();
-        KadenzoNavigator::push(left, new PlaceholderScreen(QStringLiteral("SettingsScreen")));
+        QWidget* settings = appHooks().createSettingsScreen(*m_models);
+        KadenzoNavigator::push(left,
+                               settings ? settings : new PlaceholderScreen(QStringLiteral("SettingsScreen")));
         return true;
     };
     MenuHandler::shared().setActions(std::move(actions));

@@ -21,6 +21,7 @@ namespace kadenzo
 {
 
 class ActivityApiService;
+class ProfileApiService;
 class AssignmentDatabaseService;
 class DrumKitApiService;
 class DrumKitDatabaseService;
@@ -78,6 +79,7 @@ public:
     // The start's services; they exist from construction on.
     BackendServices& backend() { return *m_backend; }
     ActivityApiService* activityApi() const { return m_activityApi.get(); }
+    ProfileApiService* profileApi() const { return m_profileApi.get(); }
     CoursesDatabaseService& coursesDatabase() { return *m_coursesDatabase; }
     CoursesApiService& coursesApi() { return *m_coursesApi; }
     DrumKitApiService& drumKitApi() { return *m_drumKitApi; }
@@ -119,6 +121,7 @@ private:
     std::unique_ptr<CoursesDatabaseService> m_coursesDatabase;
     std::unique_ptr<CoursesApiService> m_coursesApi;
     std::unique_ptr<ActivityApiService> m_activityApi;
+    std::unique_ptr<ProfileApiService> m_profileApi;
     std::unique_ptr<SecurityApiService> m_security;
     // The device models' services.
     std::unique_ptr<AssignmentDatabaseService> m_assignments;

@@ -127,6 +127,12 @@ AppHooks standIns()
             missing("createAccountScreen");
             return nullptr;
         });
+    hooks.createSettingsScreen.setStandIn(
+        [](ModelRegistry&) -> QWidget*
+        {
+            missing("createSettingsScreen");
+            return nullptr;
+        });
     hooks.createProfileScreen.setStandIn(
         [](const ProfileUser&) -> QWidget*
         {
@@ -189,6 +195,7 @@ QList<AppHookState> AppHooks::states() const
             stateOf(initializeVideoPlayer),
             stateOf(showSummaryTourPopover),
             stateOf(createAccountScreen),
+            stateOf(createSettingsScreen),
             stateOf(createProfileScreen),
             stateOf(createPlayAlongScreen),
             stateOf(createDrumKitGridScreen),

@@ -141,6 +141,8 @@ struct AppHooks
         showSummaryTourPopover{"showSummaryTourPopover"};
     // Accounts: the account-creation screen, shown as a modal page (null: none yet).
     AppHook<QWidget*()> createAccountScreen{"createAccountScreen"};
+    // Settings: the settings page on the models (null: none yet).
+    AppHook<QWidget*(ModelRegistry& models)> createSettingsScreen{"createSettingsScreen"};
     // Social: the profile page of `user`, pushed as a page (null: none yet).
     AppHook<QWidget*(const ProfileUser& user)> createProfileScreen{"createProfileScreen"};
     // Play-along screen: the screen hosting a loaded session (null: none yet).

@@ -51,7 +51,7 @@ nlohmann::ordered_json DeleteAccountRequest::toJson() const
     // The code check of the sign-in, with the reason.
     nlohmann::ordered_json json = VerifyCodeRequest{vid, code, timeZone}.toJson();
     json["reason"] = utf8(reason);
-    json["explanation"] = utf8(explanation);
+    json["explanation"] = explanation ? nlohmann::ordered_json(utf8(*explanation)) : nlohmann::ordered_json();
     return json;
 }
 

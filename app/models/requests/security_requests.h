@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
 namespace kadenzo
@@ -57,7 +59,8 @@ struct DeleteAccountRequest
     QString code;
     QString timeZone;
     QString reason;
-    QString explanation;
+    // None goes out as null.
+    std::optional<QString> explanation;
 
     nlohmann::ordered_json toJson() const;
 };

@@ -16,6 +16,12 @@ namespace kadenzo
 {
 
 AccountPage::AccountPage(const QString& className, const QString& title, bool cancellable, QWidget* parent)
+    : AccountPage(className, title, cancellable, false, parent)
+{
+}
+
+AccountPage::AccountPage(const QString& className, const QString& title, bool cancellable, bool backControl,
+                         QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(className);
@@ -35,7 +41,7 @@ AccountPage::AccountPage(const QString& className, const QString& title, bool ca
 
     PageScaffoldOptions options;
     options.title = title;
-    options.implyBackButton = false;
+    options.implyBackButton = backControl;
     if (cancellable)
     {
         options.rightStyle = TopBarStyle::cancel;

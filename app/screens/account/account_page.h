@@ -24,6 +24,9 @@ class AccountPage : public QWidget
     Q_OBJECT
 public:
     AccountPage(const QString& className, const QString& title, bool cancellable, QWidget* parent = nullptr);
+    // With `backControl`, the top bar's back control pops the page.
+    AccountPage(const QString& className, const QString& title, bool cancellable, bool backControl,
+                QWidget* parent);
 
     PageScaffold* scaffold() const { return m_scaffold; }
     // The column the page's form goes in.

@@ -20,8 +20,10 @@
 #include "services/shell/device_timer.h"
 #include "utils/context/app_context.h"
 #include "utils/images/image_loader.h"
+#include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/canvas/lifecycle_observer.h"
+#include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QDateTime>
@@ -239,7 +241,22 @@ void TabBarWidget::showSelectedTab()
     }
     if (!m_screen)
     {
-        m_screen = new PlaceholderScreen(tabBarItemScreen(item), m_frame);
+        auto* placeholder = new PlaceholderScreen(tabBarItemScreen(item), m_frame);
+        if (item == TabBarItem::profile)
+        {
+            // The profile's settings button, a modal page.
+            placeholder->addAction(AppLocalization::instance().settingsTitle(),
+                                   [this, placeholder]
+                                   {
+                                       if (QWidget* settings = appHooks().createSettingsScreen(m_models))
+                                       {
+                                           PushOptions options;
+                                           options.showModal = true;
+                                           KadenzoNavigator::push(placeholder, settings, options);
+                                       }
+                                   });
+        }
+        m_screen = placeholder;
     }
     m_frame->layout()->addWidget(m_screen);
 }

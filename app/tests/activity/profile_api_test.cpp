@@ -1,5 +1,5 @@
 #include "api/api_fixture.h"
-#include "models/classes/paged_list.h"
+#include "models/classes/profile_list.h"
 #include "models/responses/error_response.h"
 #include "services/api/profile_api_service.h"
 #include "services/api/reading_failure.h"
@@ -72,11 +72,11 @@ TEST_F(ProfileApiTest, AListAsksForTheNextPageOnlyAfterAFullOne)
     // One page at a time: a second call while the first waits asks nothing.
     await(followers.fetchData());
     await(first);
-    EXPECT_EQ(followers.items().size(), 20);
+    EXPECT_EQ(followers.profiles().size(), 20);
     EXPECT_EQ(followers.page(), 1);
     await(followers.fetchData());
-    EXPECT_EQ(followers.items().size(), 27);
-    EXPECT_EQ(followers.items().last().id, "u26");
+    EXPECT_EQ(followers.profiles().size(), 27);
+    EXPECT_EQ(followers.profiles().last()->id, "u26");
     EXPECT_FALSE(followers.hasMore());
     await(followers.fetchData());
     EXPECT_EQ(m_server.RequestsFor("/users/self/followers/0").size(), 1);

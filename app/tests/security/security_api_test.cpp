@@ -166,6 +166,22 @@ TEST_F(SecurityApiTest, EveryCallGoesToItsPathOnItsClientWithItsBody)
     EXPECT_TRUE(m_server.RequestsFor("/security/verify-email-step1").size() == 1);
 }
 
+// A deletion without an explanation sends null for it, not an empty text.
+TEST_F(SecurityApiTest, ADeletionWithoutExplanationSendsNull)
+{
+    m_server.Route("/security/delete-account-step2", answer(200, "{}"));
+    await(security().verifyCode(models(),
+                                DeleteAccountRequest{QStringLiteral("vid-7"), QStringLiteral("123456"),
+                                                     QStringLiteral("Europe/Vienna"),
+                                                     QStringLiteral("marketing"), std::nullopt},
+                                VerifyAccountType::deleteAccount));
+    const auto requests = m_server.RequestsFor("/security/delete-account-step2");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].body,
+              R"({"vid":"vid-7","code":"123456","timeZone":"Europe/Vienna","platform":"windows",)"
+              R"("reason":"marketing","explanation":null})");
+}
+
 TEST_F(SecurityApiTest, SignInStoresTheWholeAnswerReseedsLoadsTheKitAndOpensFreePlay)
 {
     serveUserData(5); // the Jazz kit

@@ -34,6 +34,8 @@ struct AccountServices
     std::function<QFuture<QString>()> timeZone;
     // Reloads the signed-in user ("/users/self", after its second's wait).
     std::function<QFuture<void>(const AccountModels& models)> reloadUser;
+    // The local sign-out reset with the given models; unset: it fails.
+    std::function<QFuture<void>(const AccountModels& models)> clearUserState;
     // The first profile-completion step after a sign-up; `closed` runs when
     // it has gone. Unset: the step closes at once.
     std::function<void(QWidget* context, std::function<void()> closed)> openProfileStep;

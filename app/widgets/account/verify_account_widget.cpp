@@ -374,7 +374,7 @@ void VerifyAccountWidget::verify()
             {
                 request =
                     DeleteAccountRequest{m_options.vid, m_code, std::get<VerifyCodeRequest>(request).timeZone,
-                                         *m_options.reason, m_options.explanation.value_or(QString())};
+                                         *m_options.reason, m_options.explanation};
             }
             whenFinished(
                 this, security->verifyCode(AccountPages::models(), request, m_options.type),

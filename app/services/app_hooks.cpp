@@ -151,6 +151,12 @@ AppHooks standIns()
             missing("createActivityScreen");
             return nullptr;
         });
+    hooks.createCourseDetailScreen.setStandIn(
+        [](const Course&, int, const QString&) -> QWidget*
+        {
+            missing("createCourseDetailScreen");
+            return nullptr;
+        });
     return hooks;
 }
 
@@ -192,7 +198,8 @@ QList<AppHookState> AppHooks::states() const
             stateOf(createProfileScreen),
             stateOf(createPlayAlongScreen),
             stateOf(createDrumKitGridScreen),
-            stateOf(createActivityScreen)};
+            stateOf(createActivityScreen),
+            stateOf(createCourseDetailScreen)};
 }
 
 AppHooks& appHooks()

@@ -102,6 +102,9 @@ public:
     // Empty again, without notification.
     void reset();
 
+    // The classroom calls the model makes (the picker reads the catalogue there).
+    ClassroomApiService* api() const { return m_dependencies.api; }
+
     // Whether an assignment update is under way (or waits for one).
     bool updating() const { return m_update.inFlight || m_update.pending; }
 

@@ -46,12 +46,14 @@ namespace
 {
 bool carriesAny(const QList<std::int64_t>& tags, const QSet<std::int64_t>& selected)
 {
-    return std::any_of(tags.begin(), tags.end(), [&selected](std::int64_t id) { return selected.contains(id); });
+    return std::any_of(tags.begin(), tags.end(),
+                       [&selected](std::int64_t id) { return selected.contains(id); });
 }
 } // namespace
 
 QList<CourseAssignmentResponse> filter(const QList<CourseAssignmentResponse>& courses,
-                                       AssignmentDifficulty difficulty, const QSet<std::int64_t>& selectedTagIds)
+                                       AssignmentDifficulty difficulty,
+                                       const QSet<std::int64_t>& selectedTagIds)
 {
     QList<CourseAssignmentResponse> result;
     for (const CourseAssignmentResponse& course : courses)
@@ -69,7 +71,8 @@ QList<CourseAssignmentResponse> filter(const QList<CourseAssignmentResponse>& co
         kept.chapters.clear();
         for (const ChapterAssignmentResponse& chapter : course.chapters)
         {
-            if (carriesAny(chapter.basicTags, selectedTagIds) || carriesAny(chapter.moderateTags, selectedTagIds) ||
+            if (carriesAny(chapter.basicTags, selectedTagIds) ||
+                carriesAny(chapter.moderateTags, selectedTagIds) ||
                 carriesAny(chapter.challengingTags, selectedTagIds))
             {
                 kept.chapters.append(chapter);
@@ -86,14 +89,16 @@ QList<CourseAssignmentResponse> filter(const QList<CourseAssignmentResponse>& co
 QList<CourseAssignmentResponse> sortedCourses(QList<CourseAssignmentResponse> courses)
 {
     std::stable_sort(courses.begin(), courses.end(),
-                     [](const CourseAssignmentResponse& a, const CourseAssignmentResponse& b) { return a.level < b.level; });
+                     [](const CourseAssignmentResponse& a, const CourseAssignmentResponse& b)
+                     { return a.level < b.level; });
     return courses;
 }
 
 QList<ChapterAssignmentResponse> sortedChapters(QList<ChapterAssignmentResponse> chapters)
 {
     std::stable_sort(chapters.begin(), chapters.end(),
-                     [](const ChapterAssignmentResponse& a, const ChapterAssignmentResponse& b) { return a.level < b.level; });
+                     [](const ChapterAssignmentResponse& a, const ChapterAssignmentResponse& b)
+                     { return a.level < b.level; });
     return chapters;
 }
 

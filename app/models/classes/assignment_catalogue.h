@@ -37,7 +37,8 @@ bool belongsTo(const CourseAssignmentResponse& course, AssignmentDifficulty diff
 // chapters that carry one of them (in any of their levels) stay, and a course
 // without such chapters goes.
 QList<CourseAssignmentResponse> filter(const QList<CourseAssignmentResponse>& courses,
-                                       AssignmentDifficulty difficulty, const QSet<std::int64_t>& selectedTagIds);
+                                       AssignmentDifficulty difficulty,
+                                       const QSet<std::int64_t>& selectedTagIds);
 
 // Sorted by `level`, lowest first; equal levels keep the server's order.
 QList<CourseAssignmentResponse> sortedCourses(QList<CourseAssignmentResponse> courses);

@@ -30,14 +30,14 @@ ChapterAssignmentWidget::ChapterAssignmentWidget(HomeworkModel& homework, SkillT
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    m_row = new HomeworkAssignmentWidget(HomeworkParts::coverArt(m_chapter.courseId, m_chapter.chapterId),
-                                         m_chapter.songTitle,
-                                         m_courseName + QStringLiteral(" - Ch. ") + QString::number(m_chapter.level),
-                                         false, line);
+    m_row = new HomeworkAssignmentWidget(
+        HomeworkParts::coverArt(m_chapter.courseId, m_chapter.chapterId), m_chapter.songTitle,
+        m_courseName + QStringLiteral(" - Ch. ") + QString::number(m_chapter.level), false, line);
     row->addWidget(m_row, 1);
     m_icon = new DisclosureIcon(false, line);
     row->addWidget(m_icon);
-    m_header = new TapArea(line, [this] { setExpanded(!m_expanded); }, this);
+    m_header = new TapArea(
+        line, [this] { setExpanded(!m_expanded); }, this);
     m_header->setObjectName(QStringLiteral("chapterHeader"));
     column->addWidget(m_header);
     m_partBox = new QWidget(this);
@@ -60,8 +60,8 @@ void ChapterAssignmentWidget::setExpanded(bool expanded)
         {
             if (AssignmentCatalogue::partId(m_chapter, level))
             {
-                auto* part = new ChapterPartAssignmentWidget(m_homework, m_tags, m_courseName, m_chapter, level,
-                                                             m_partBox);
+                auto* part = new ChapterPartAssignmentWidget(m_homework, m_tags, m_courseName, m_chapter,
+                                                             level, m_partBox);
                 m_partBox->layout()->addWidget(part);
                 m_parts.append(part);
             }

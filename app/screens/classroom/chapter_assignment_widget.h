@@ -21,8 +21,8 @@ class ChapterAssignmentWidget : public QWidget
 {
     Q_OBJECT
 public:
-    ChapterAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags, ChapterAssignmentResponse chapter,
-                            QString courseName, QWidget* parent = nullptr);
+    ChapterAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags,
+                            ChapterAssignmentResponse chapter, QString courseName, QWidget* parent = nullptr);
 
     const ChapterAssignmentResponse& chapter() const { return m_chapter; }
     bool isExpanded() const { return m_expanded; }

@@ -19,7 +19,8 @@ namespace kadenzo
 {
 
 ChapterPartAssignmentWidget::ChapterPartAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags,
-                                                         QString courseName, ChapterAssignmentResponse chapter,
+                                                         QString courseName,
+                                                         ChapterAssignmentResponse chapter,
                                                          ChapterLevel level, QWidget* parent)
     : QWidget(parent), m_homework(homework), m_tags(tags), m_courseName(std::move(courseName)),
       m_chapter(std::move(chapter)), m_level(level)
@@ -45,7 +46,8 @@ ChapterPartAssignmentWidget::ChapterPartAssignmentWidget(HomeworkModel& homework
     name->setColor(Theme::accentBlue);
     line->addWidget(name);
     line->addStretch(1);
-    m_button = new TapArea(row, [this] { toggle(); }, this);
+    m_button = new TapArea(
+        row, [this] { toggle(); }, this);
     m_button->setObjectName(QStringLiteral("checkItem"));
     column->addWidget(m_button);
     m_chipBox = new ChipWrap(this);
@@ -59,7 +61,8 @@ ChapterPartAssignmentWidget::ChapterPartAssignmentWidget(HomeworkModel& homework
 
 void ChapterPartAssignmentWidget::toggle()
 {
-    const HomeworkAssignmentResponse assignment = AssignmentCatalogue::assignmentFor(m_courseName, m_chapter, m_level);
+    const HomeworkAssignmentResponse assignment =
+        AssignmentCatalogue::assignmentFor(m_courseName, m_chapter, m_level);
     if (!m_homework.toggleAssignmentToActiveHomework(assignment))
     {
         AssignmentLimitDialog::show(this);
@@ -69,7 +72,8 @@ void ChapterPartAssignmentWidget::toggle()
 void ChapterPartAssignmentWidget::updateCheck()
 {
     const std::optional<std::int64_t> id = AssignmentCatalogue::partId(m_chapter, m_level);
-    const bool checked = id && m_homework.chosenChapterPartIds() && m_homework.chosenChapterPartIds()->contains(*id);
+    const bool checked =
+        id && m_homework.chosenChapterPartIds() && m_homework.chosenChapterPartIds()->contains(*id);
     if (checked != m_checked || m_check->assetPath().isEmpty())
     {
         m_checked = checked;

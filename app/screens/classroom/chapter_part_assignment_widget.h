@@ -26,7 +26,8 @@ class ChapterPartAssignmentWidget : public QWidget
     Q_OBJECT
 public:
     ChapterPartAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags, QString courseName,
-                                ChapterAssignmentResponse chapter, ChapterLevel level, QWidget* parent = nullptr);
+                                ChapterAssignmentResponse chapter, ChapterLevel level,
+                                QWidget* parent = nullptr);
 
     bool isChecked() const { return m_checked; }
     QWidget* checkButton() const { return m_button; }

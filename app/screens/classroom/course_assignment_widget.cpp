@@ -19,7 +19,8 @@ namespace kadenzo
 
 CourseAssignmentWidget::CourseAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags,
                                                CourseAssignmentResponse course, QWidget* parent)
-    : QWidget(parent), m_homework(homework), m_tags(tags), m_course(std::move(course)), m_courseKey(keyOf(m_course))
+    : QWidget(parent), m_homework(homework), m_tags(tags), m_course(std::move(course)),
+      m_courseKey(keyOf(m_course))
 {
     setObjectName(QStringLiteral("courseAssignment"));
     auto* column = new QVBoxLayout(this);
@@ -39,7 +40,8 @@ CourseAssignmentWidget::CourseAssignmentWidget(HomeworkModel& homework, SkillTag
     row->addStretch(1);
     m_icon = new DisclosureIcon(false, line);
     row->addWidget(m_icon);
-    m_header = new TapArea(line, [this] { setExpanded(!m_expanded); }, this);
+    m_header = new TapArea(
+        line, [this] { setExpanded(!m_expanded); }, this);
     m_header->setObjectName(QStringLiteral("courseHeader"));
     column->addWidget(m_header);
     m_chapterBox = new QWidget(this);
@@ -111,7 +113,8 @@ void CourseAssignmentWidget::rebuildChapters()
             existing->hide();
             existing->deleteLater();
         }
-        auto* chapter = new ChapterAssignmentWidget(m_homework, m_tags, sorted[i], m_course.name, m_chapterBox);
+        auto* chapter =
+            new ChapterAssignmentWidget(m_homework, m_tags, sorted[i], m_course.name, m_chapterBox);
         static_cast<QVBoxLayout*>(m_chapterBox->layout())->insertWidget(i, chapter);
         kept.append(chapter);
     }

@@ -21,8 +21,8 @@ class CourseAssignmentWidget : public QWidget
 {
     Q_OBJECT
 public:
-    CourseAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags, CourseAssignmentResponse course,
-                           QWidget* parent = nullptr);
+    CourseAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags,
+                           CourseAssignmentResponse course, QWidget* parent = nullptr);
 
     void setCourse(CourseAssignmentResponse course);
     const CourseAssignmentResponse& course() const { return m_course; }

@@ -135,10 +135,12 @@ QString HomeworkAssignmentScreen::title() const
 
 void HomeworkAssignmentScreen::updateTitle()
 {
-    const qsizetype chosen = m_homework.chosenChapterPartIds() ? m_homework.chosenChapterPartIds()->size() : 0;
+    const qsizetype chosen =
+        m_homework.chosenChapterPartIds() ? m_homework.chosenChapterPartIds()->size() : 0;
     if (m_scaffold->titleLabel() != nullptr)
     {
-        m_scaffold->titleLabel()->setText(QStringLiteral("Assignments (%1/%2)").arg(chosen).arg(m_homework.assignmentLimit()));
+        m_scaffold->titleLabel()->setText(
+            QStringLiteral("Assignments (%1/%2)").arg(chosen).arg(m_homework.assignmentLimit()));
     }
 }
 
@@ -172,7 +174,8 @@ void HomeworkAssignmentScreen::rebuildList()
     {
         selected.insert(tag->id);
     }
-    const QList<CourseAssignmentResponse> shown = AssignmentCatalogue::filter(*m_courses, m_difficulty, selected);
+    const QList<CourseAssignmentResponse> shown =
+        AssignmentCatalogue::filter(*m_courses, m_difficulty, selected);
     // The boxes stay at their places; one given another course closes.
     for (int i = 0; i < shown.size(); ++i)
     {

@@ -32,12 +32,14 @@ HomeworkScreen::HomeworkScreen(ModelRegistry& models, std::optional<QString> enr
     auto* outer = new QVBoxLayout(body);
     outer->setContentsMargins(16, 8, 16, 0);
     outer->setSpacing(12);
-    m_tabs = new KadenzoSegmentedControl({ControlItem(QStringLiteral("Active")), ControlItem(QStringLiteral("Archived"))},
-                                         0, [this](int index) { showTab(HomeworkListType(index)); }, body);
+    m_tabs = new KadenzoSegmentedControl(
+        {ControlItem(QStringLiteral("Active")), ControlItem(QStringLiteral("Archived"))}, 0,
+        [this](int index) { showTab(HomeworkListType(index)); }, body);
     m_tabs->setObjectName(QStringLiteral("homeworkTabs"));
     outer->addWidget(m_tabs);
     auto* scroll = new QScrollArea(body);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget;
@@ -131,7 +133,8 @@ void HomeworkScreen::rebuild()
         {
             continue;
         }
-        if (shown.contains(card->homework()) && card->homework()->active == (m_tab == HomeworkListType::active))
+        if (shown.contains(card->homework()) &&
+            card->homework()->active == (m_tab == HomeworkListType::active))
         {
             kept.append(card);
         }
@@ -194,12 +197,14 @@ void HomeworkScreen::addPressed()
                                     {
                                         return;
                                     }
-                                    self->m_model.archiveActiveHomework().then(self, [self] {
-                                        if (self)
-                                        {
-                                            self->addPressed();
-                                        }
-                                    });
+                                    self->m_model.archiveActiveHomework().then(self,
+                                                                               [self]
+                                                                               {
+                                                                                   if (self)
+                                                                                   {
+                                                                                       self->addPressed();
+                                                                                   }
+                                                                               });
                                 });
         return;
     }

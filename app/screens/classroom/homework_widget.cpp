@@ -63,8 +63,9 @@ QPlainTextEdit* textField(const QString& hint, int minimumLines, QWidget* parent
 // The send button beside a field: hidden (0 wide) until the field has focus.
 QWidget* sendButton(std::function<void()> action, QWidget* parent)
 {
-    auto* tap = new TapArea(new AssetImageView(QString::fromLatin1(HomeworkParts::kSendButton), QSize(kSendWidth, kSendWidth)),
-                            std::move(action), parent);
+    auto* tap = new TapArea(
+        new AssetImageView(QString::fromLatin1(HomeworkParts::kSendButton), QSize(kSendWidth, kSendWidth)),
+        std::move(action), parent);
     tap->setFocusPolicy(Qt::NoFocus);
     tap->setFixedHeight(kSendWidth);
     tap->setMaximumWidth(0);
@@ -120,8 +121,9 @@ HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, Homew
     header->addWidget(m_created);
     if (teacherView())
     {
-        m_overflow = new TapArea(new AssetImageView(QString::fromLatin1(HomeworkParts::kOverflowIcon), QSize(22, 6)),
-                                 [this] { HomeworkDialog::show(this, m_model, *m_homework); }, this);
+        m_overflow = new TapArea(
+            new AssetImageView(QString::fromLatin1(HomeworkParts::kOverflowIcon), QSize(22, 6)),
+            [this] { HomeworkDialog::show(this, m_model, *m_homework); }, this);
         m_overflow->setObjectName(QStringLiteral("homeworkOverflow"));
         m_overflow->setContentsMargins(6, 10, 0, 10);
         header->addWidget(m_overflow);
@@ -135,7 +137,8 @@ HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, Homew
     auto* toggle = new QHBoxLayout(m_toggleRow);
     toggle->setContentsMargins(0, 0, 0, 0);
     toggle->setSpacing(6);
-    m_toggleText = blueButton(QString(), [this] { toggleReplies(); }, m_toggleRow);
+    m_toggleText = blueButton(
+        QString(), [this] { toggleReplies(); }, m_toggleRow);
     m_toggleText->setObjectName(QStringLiteral("repliesToggle"));
     m_toggleIcon = new DisclosureIcon(false, m_toggleRow);
     toggle->addWidget(m_toggleText);
@@ -151,14 +154,18 @@ HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, Homew
 
     // The assignments.
     column->addSpacing(6);
-    column->addWidget(label(Theme::TextStyle::titleLarge, QStringLiteral("Assignments"), Theme::darkText, this));
-    column->addWidget(new ActiveHomeworkAssignmentsWidget(m_model, courses, m_homework->id, teacherView(), this));
+    column->addWidget(
+        label(Theme::TextStyle::titleLarge, QStringLiteral("Assignments"), Theme::darkText, this));
+    column->addWidget(
+        new ActiveHomeworkAssignmentsWidget(m_model, courses, m_homework->id, teacherView(), this));
     m_addRow = new QWidget(this);
     auto* add = new QHBoxLayout(m_addRow);
     add->setContentsMargins(0, 4, 0, 0);
     add->setSpacing(8);
-    add->addWidget(new AssetImageView(QStringLiteral("assets/images/learn/add-button.png"), QSize(20, 20), m_addRow));
-    m_addText = blueButton(QStringLiteral("Add Assignment"), [this] { emit addAssignmentRequested(); }, m_addRow);
+    add->addWidget(
+        new AssetImageView(QStringLiteral("assets/images/learn/add-button.png"), QSize(20, 20), m_addRow));
+    m_addText = blueButton(
+        QStringLiteral("Add Assignment"), [this] { emit addAssignmentRequested(); }, m_addRow);
     m_addText->setObjectName(QStringLiteral("addAssignment"));
     add->addWidget(m_addText);
     add->addStretch(1);
@@ -293,7 +300,8 @@ void HomeworkWidget::refresh()
     const qsizetype count = note != nullptr ? note->childrenNotes.size() : 0;
     if (count > 0)
     {
-        m_toggleText->setText(QString::number(count) + (count == 1 ? QStringLiteral(" reply") : QStringLiteral(" replies")));
+        m_toggleText->setText(QString::number(count) +
+                              (count == 1 ? QStringLiteral(" reply") : QStringLiteral(" replies")));
         m_toggleIcon->show();
         m_toggleRow->show();
     }
@@ -301,7 +309,7 @@ void HomeworkWidget::refresh()
     {
         m_toggleText->setText(QStringLiteral("Reply"));
         m_toggleIcon->hide();
-        m_toggleRow->setVisible(!m_repliesExpanded);
+        m_toggleRow->show();
     }
     else
     {
@@ -334,7 +342,8 @@ void HomeworkWidget::rebuildReplies()
     }
     QList<ClassroomNoteResponse> sorted = note->childrenNotes;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ClassroomNoteResponse& a, const ClassroomNoteResponse& b) { return a.noteDate < b.noteDate; });
+                     [](const ClassroomNoteResponse& a, const ClassroomNoteResponse& b)
+                     { return a.noteDate < b.noteDate; });
     for (const ClassroomNoteResponse& reply : sorted)
     {
         auto* item = new QWidget(m_replies);
@@ -358,8 +367,9 @@ void HomeworkWidget::rebuildReplies()
         if (own && m_homework->active && !reply.id.isEmpty())
         {
             const QString id = reply.id;
-            overflow = new TapArea(new AssetImageView(QString::fromLatin1(HomeworkParts::kOverflowIcon), QSize(22, 6)),
-                                   [this, id] { ReplyDialog::show(this, id); }, item);
+            overflow = new TapArea(
+                new AssetImageView(QString::fromLatin1(HomeworkParts::kOverflowIcon), QSize(22, 6)),
+                [this, id] { ReplyDialog::show(this, id); }, item);
             overflow->setObjectName(QStringLiteral("replyOverflow"));
             top->addWidget(overflow);
         }

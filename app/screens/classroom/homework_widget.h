@@ -45,7 +45,10 @@ public:
     StyledLabel* noteText() const { return m_noteText; }
     QWidget* noteSendButton() const { return m_noteSend; }
     PressableText* repliesToggle() const;
-    QPlainTextEdit* replyField() const { return m_replyBox != nullptr && m_replyBox->isVisibleTo(this) ? m_replyField : nullptr; }
+    QPlainTextEdit* replyField() const
+    {
+        return m_replyBox != nullptr && m_replyBox->isVisibleTo(this) ? m_replyField : nullptr;
+    }
     QWidget* replySendButton() const { return m_replySend; }
     PressableText* addAssignmentButton() const;
     StyledLabel* noAssignmentsLabel() const;

@@ -49,7 +49,8 @@ protected:
 };
 } // namespace
 
-StudentHomeworkWidget::StudentHomeworkWidget(ModelRegistry& models, DetailedStudentEnrollmentResponse enrollment,
+StudentHomeworkWidget::StudentHomeworkWidget(ModelRegistry& models,
+                                             DetailedStudentEnrollmentResponse enrollment,
                                              std::function<QFuture<void>()> onClosed, QWidget* parent)
     : QWidget(parent), m_models(models), m_enrollment(std::move(enrollment)), m_onClosed(std::move(onClosed))
 {
@@ -111,9 +112,9 @@ void StudentHomeworkWidget::rebuild()
         lines->setContentsMargins(12, 12, 12, 8);
         lines->setSpacing(8);
         const HomeworkAssignmentResponse& assignment = entry.assignment;
-        lines->addWidget(new HomeworkAssignmentWidget(HomeworkParts::coverArt(assignment.courseId, assignment.chapterId),
-                                                      assignment.songTitle,
-                                                      HomeworkParts::assignmentSubtitle(assignment), false, box));
+        lines->addWidget(new HomeworkAssignmentWidget(
+            HomeworkParts::coverArt(assignment.courseId, assignment.chapterId), assignment.songTitle,
+            HomeworkParts::assignmentSubtitle(assignment), false, box));
         lines->addWidget(new HomeworkActivityWidget(entry, box));
         items->addWidget(box);
     }

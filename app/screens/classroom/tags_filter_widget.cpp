@@ -17,7 +17,8 @@ namespace kadenzo
 TagsFilterWidget::TagsFilterWidget(SkillTagFilterModel& tags, SkillTagType type, QWidget* parent)
     : QWidget(parent), m_tags(tags), m_type(type)
 {
-    setObjectName(type == SkillTagType::groove ? QStringLiteral("groovesFilter") : QStringLiteral("fillsFilter"));
+    setObjectName(type == SkillTagType::groove ? QStringLiteral("groovesFilter")
+                                               : QStringLiteral("fillsFilter"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
@@ -56,7 +57,8 @@ void TagsFilterWidget::rebuild()
     for (const SkillTagFilterModel::Tag& tag : m_tags.tagsWithType(m_type))
     {
         chips.append(new VolantixFilterChip(m_tags.isSelected(tag), *tag,
-                                            [this, tag](bool selected) { m_tags.updateSelection(tag, selected); }));
+                                            [this, tag](bool selected)
+                                            { m_tags.updateSelection(tag, selected); }));
     }
     m_wrap->setChips(chips);
 }

@@ -98,6 +98,14 @@ HomeworkAssignmentScreen::HomeworkAssignmentScreen(ModelRegistry& models, QWidge
 
     connect(&m_homework, &HomeworkModel::changed, this, &HomeworkAssignmentScreen::updateTitle);
     connect(&m_tags, &SkillTagFilterModel::changed, this, &HomeworkAssignmentScreen::rebuildList);
+    connect(&m_homework, &HomeworkModel::failed, this,
+            [this]
+            {
+                if (isVisible())
+                {
+                    HomeworkParts::showFailure(this);
+                }
+            });
     updateTitle();
 
     m_tags.fetchAllSkillTags();

@@ -62,7 +62,7 @@ HomeworkScreen::HomeworkScreen(ModelRegistry& models, std::optional<QString> enr
         add->setObjectName(QStringLiteral("addHomework"));
         m_addButton = add;
         options.rightWidget = add;
-        options.rightWidth = 44;
+        options.rightWidth = 56;
     }
     m_scaffold = new PageScaffold(body, options, this);
     auto* frame = new QVBoxLayout(this);
@@ -70,7 +70,15 @@ HomeworkScreen::HomeworkScreen(ModelRegistry& models, std::optional<QString> enr
     frame->addWidget(m_scaffold);
 
     connect(&m_model, &HomeworkModel::changed, this, &HomeworkScreen::rebuild);
-    connect(&m_model, &HomeworkModel::failed, this, [this] { HomeworkParts::showFailure(this); });
+    // The page on top (this one or the picker) tells of a failure.
+    connect(&m_model, &HomeworkModel::failed, this,
+            [this]
+            {
+                if (isVisible())
+                {
+                    HomeworkParts::showFailure(this);
+                }
+            });
     rebuild();
 }
 

@@ -28,9 +28,10 @@ namespace kadenzo::test
 inline const QByteArray kEnrollmentHomework = "/classroom/self/enrollments/e1/homework";
 
 // An assignment of course 3 as the server sends it.
-inline nlohmann::json assignmentJson(std::int64_t partId, int chapterLevel = 1, const char* difficulty = "Basic")
+inline nlohmann::json assignmentJson(std::int64_t partId, int chapterLevel = 1,
+                                     const char* difficulty = "Basic")
 {
-    return {{"chapterPartId", partId},   {"courseId", 3},           {"chapterId", 100 + partId},
+    return {{"chapterPartId", partId},     {"courseId", 3},        {"chapterId", 100 + partId},
             {"songTitle", "Back in Time"}, {"courseName", "Rock"}, {"chapterLevel", chapterLevel},
             {"difficulty", difficulty}};
 }
@@ -47,7 +48,8 @@ inline nlohmann::json noteJson(const char* id, const char* text, bool teacher,
             {"childrenNotes", replies}};
 }
 
-inline nlohmann::json homeworkJson(std::int64_t id, bool active, nlohmann::json assignments = nlohmann::json::array(),
+inline nlohmann::json homeworkJson(std::int64_t id, bool active,
+                                   nlohmann::json assignments = nlohmann::json::array(),
                                    std::optional<nlohmann::json> note = std::nullopt,
                                    const char* created = "2024-03-05T13:30:00Z")
 {
@@ -55,7 +57,8 @@ inline nlohmann::json homeworkJson(std::int64_t id, bool active, nlohmann::json 
     {
         assignments = nlohmann::json::array();
     }
-    nlohmann::json homework = {{"id", id}, {"createdAt", created}, {"active", active}, {"assignments", assignments}};
+    nlohmann::json homework = {
+        {"id", id}, {"createdAt", created}, {"active", active}, {"assignments", assignments}};
     if (note)
     {
         homework["note"] = *note;
@@ -73,7 +76,8 @@ protected:
         storeTokens(QStringLiteral("access-1"), 3600);
         m_registry.provide<UserModel>([] { return std::make_unique<UserModel>(); });
         m_registry.provide<CourseModel>([] { return std::make_unique<CourseModel>(); });
-        m_registry.provide<SkillTagFilterModel>([this] { return std::make_unique<SkillTagFilterModel>(&m_coursesApi); });
+        m_registry.provide<SkillTagFilterModel>(
+            [this] { return std::make_unique<SkillTagFilterModel>(&m_coursesApi); });
         m_registry.provide<HomeworkModel>(
             [this]
             {
@@ -94,8 +98,7 @@ protected:
     void serveHomework(const nlohmann::json& list)
     {
         m_server.Route(kEnrollmentHomework,
-                       [list](const TestHttpServer::Request& request)
-                       {
+                       [list](const TestHttpServer::Request& request) {
                            return answer(200, request.method == "GET" ? QByteArray::fromStdString(list.dump())
                                                                       : QByteArray());
                        });

@@ -70,10 +70,9 @@ TEST_F(HomeworkScreenTest, TeacherSeesTheActiveHomeworkWithItsRepliesAndAssignme
 {
     const nlohmann::json replies = nlohmann::json::array(
         {noteJson("r2", "Will do", false, {}, "2024-03-06T09:05:00Z"), noteJson("r1", "Thanks!", true)});
-    HomeworkScreen* screen =
-        openTeacher(nlohmann::json::array({homeworkJson(
-            5, true, nlohmann::json::array({assignmentJson(7, 3, "Moderate"), assignmentJson(8)}),
-            noteJson("n1", "Work on the fills at 80 bpm first.", true, replies))}));
+    HomeworkScreen* screen = openTeacher(nlohmann::json::array(
+        {homeworkJson(5, true, nlohmann::json::array({assignmentJson(7, 3, "Moderate"), assignmentJson(8)}),
+                      noteJson("n1", "Work on the fills at 80 bpm first.", true, replies))}));
     HomeworkWidget* card = onlyCard(screen);
     ASSERT_NE(card, nullptr);
     EXPECT_NE(screen->addButton(), nullptr);
@@ -103,7 +102,8 @@ TEST_F(HomeworkScreenTest, TeacherSeesTheActiveHomeworkWithItsRepliesAndAssignme
     settle();
     ASSERT_NE(top<ReplyDialog>(), nullptr);
     click(top<ReplyDialog>()->actionRow(ReplyDialogAction::remove));
-    ASSERT_TRUE(eventually([&] { return !requests("/classroom/self/enrollments/e1/notes/r1", "DELETE").isEmpty(); }));
+    ASSERT_TRUE(
+        eventually([&] { return !requests("/classroom/self/enrollments/e1/notes/r1", "DELETE").isEmpty(); }));
     EXPECT_EQ(card->repliesToggle()->text(), "1 reply");
 
     // The remove button takes an assignment off at once.
@@ -116,8 +116,8 @@ TEST_F(HomeworkScreenTest, TeacherSeesTheActiveHomeworkWithItsRepliesAndAssignme
 
 TEST_F(HomeworkScreenTest, StudentReadsRepliesAndAnswers)
 {
-    HomeworkScreen* screen = openStudent(nlohmann::json::array(
-        {homeworkJson(6, true, nlohmann::json::array({assignmentJson(9)}), noteJson("n1", "Practise daily.", true))}));
+    HomeworkScreen* screen = openStudent(nlohmann::json::array({homeworkJson(
+        6, true, nlohmann::json::array({assignmentJson(9)}), noteJson("n1", "Practise daily.", true))}));
     HomeworkWidget* card = onlyCard(screen);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(screen->addButton(), nullptr);
@@ -141,7 +141,8 @@ TEST_F(HomeworkScreenTest, StudentReadsRepliesAndAnswers)
                    answer(200, R"({"id":"r9","note":"Done, it was fun","noteDate":"2024-03-05T14:30:00Z",)"
                                R"("name":"Ann","teacherNote":false})"));
     click(card->replySendButton());
-    ASSERT_TRUE(eventually([&] { return !requests("/classroom/self/enrollments/0/replies", "POST").isEmpty(); }));
+    ASSERT_TRUE(
+        eventually([&] { return !requests("/classroom/self/enrollments/0/replies", "POST").isEmpty(); }));
     EXPECT_EQ(body(requests("/classroom/self/enrollments/0/replies", "POST")[0]),
               (nlohmann::json{{"note", "Done, it was fun"}, {"homeworkId", 6}}));
     EXPECT_TRUE(card->replyField()->toPlainText().isEmpty());
@@ -157,7 +158,8 @@ TEST_F(HomeworkScreenTest, EmptyAndArchivedTabs)
         bool teacher;
         bool addButton;
     };
-    for (const Case& c : {Case{"homework_teacher_empty", true, true}, Case{"homework_student_empty", false, false}})
+    for (const Case& c :
+         {Case{"homework_teacher_empty", true, true}, Case{"homework_student_empty", false, false}})
     {
         SCOPED_TRACE(c.name);
         homework().reset();
@@ -174,8 +176,10 @@ TEST_F(HomeworkScreenTest, EmptyAndArchivedTabs)
     // An archived homework without a note: "No Note", nothing to reply with.
     homework().reset();
     HomeworkScreen* screen = openTeacher(nlohmann::json::array(
-        {homeworkJson(1, false, nlohmann::json::array({assignmentJson(4)}), std::nullopt, "2024-01-02T08:00:00Z"),
-         homeworkJson(2, false, {}, noteJson("n2", "Great progress.", true, {noteJson("r1", "Thanks", false)}),
+        {homeworkJson(1, false, nlohmann::json::array({assignmentJson(4)}), std::nullopt,
+                      "2024-01-02T08:00:00Z"),
+         homeworkJson(2, false, {},
+                      noteJson("n2", "Great progress.", true, {noteJson("r1", "Thanks", false)}),
                       "2024-02-02T08:00:00Z")}));
     screen->showTab(HomeworkListType::archived);
     settle();
@@ -219,9 +223,13 @@ TEST_F(HomeworkScreenTest, AddingOverAnActiveHomeworkAsksThenArchivesBeforeCreat
     HomeworkScreen* screen = openTeacher(nlohmann::json::array({homeworkJson(5, true)}));
     m_server.Route(kEnrollmentHomework + "/5/archive", answer(200, ""));
     serveHomework(nlohmann::json::array());
-    m_server.Route(kEnrollmentHomework, [](const TestHttpServer::Request& request)
-                   { return answer(200, request.method == "POST" ? QByteArray::fromStdString(homeworkJson(6, true).dump())
-                                                                 : QByteArray("[]")); });
+    m_server.Route(kEnrollmentHomework,
+                   [](const TestHttpServer::Request& request)
+                   {
+                       return answer(200, request.method == "POST"
+                                              ? QByteArray::fromStdString(homeworkJson(6, true).dump())
+                                              : QByteArray("[]"));
+                   });
     click(screen->addButton());
     settle();
     AddHomeworkDialog* dialog = top<AddHomeworkDialog>();
@@ -236,7 +244,8 @@ TEST_F(HomeworkScreenTest, AddingOverAnActiveHomeworkAsksThenArchivesBeforeCreat
     settle();
     m_server.ClearRequests();
     press(top<AddHomeworkDialog>()->addButton());
-    ASSERT_TRUE(eventually([&] { return homework().currentHomework() && homework().currentHomework()->id == 6; }));
+    ASSERT_TRUE(
+        eventually([&] { return homework().currentHomework() && homework().currentHomework()->id == 6; }));
     const auto sent = m_server.Requests();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0].method, "DELETE");
@@ -317,7 +326,8 @@ TEST_F(HomeworkScreenTest, TheSheetOffersWhatTheHomeworkAllows)
 
 TEST_F(HomeworkScreenTest, UnsavedNotesAndRepliesStayToBeSentAgain)
 {
-    HomeworkScreen* screen = openTeacher(nlohmann::json::array({homeworkJson(5, true, {}, noteJson("n1", "Old", true))}));
+    HomeworkScreen* screen =
+        openTeacher(nlohmann::json::array({homeworkJson(5, true, {}, noteJson("n1", "Old", true))}));
     HomeworkWidget* card = onlyCard(screen);
     const QByteArray fail = errorBody("server-error", 500);
     m_server.Route("/classroom/self/enrollments/e1/notes", answer(500, fail));
@@ -356,7 +366,8 @@ TEST_F(HomeworkScreenTest, UnsavedNotesAndRepliesStayToBeSentAgain)
     card->replyField()->setFocus();
     settle(); // the send button has grown in
     click(card->replySendButton());
-    ASSERT_TRUE(eventually([&] { return requests("/classroom/self/enrollments/e1/replies", "POST").size() == 2; }));
+    ASSERT_TRUE(
+        eventually([&] { return requests("/classroom/self/enrollments/e1/replies", "POST").size() == 2; }));
     EXPECT_EQ(body(requests("/classroom/self/enrollments/e1/replies", "POST")[1])["note"], "See you Friday");
 }
 

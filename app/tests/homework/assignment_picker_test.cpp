@@ -33,19 +33,20 @@ TEST(AssignmentCatalogue, CoursesBelongToTheTabsTheirNamesName)
         bool advanced;
     };
     const Case cases[] = {
-        {"Getting Started", true, false, false},
-        {"Beginner Rock", true, false, false},
-        {"Intermediate Funk", false, true, false},
-        {"Getting Started: Advanced Fills", true, false, true},
+        {"Getting Started", true, false, false},   {"Beginner Rock", true, false, false},
+        {"Intermediate Funk", false, true, false}, {"Getting Started: Advanced Fills", true, false, true},
         {"Jazz Styles", false, false, false},
     };
     for (const Case& c : cases)
     {
         CourseAssignmentResponse course;
         course.name = QString::fromLatin1(c.name);
-        EXPECT_EQ(AssignmentCatalogue::belongsTo(course, AssignmentDifficulty::beginner), c.beginner) << c.name;
-        EXPECT_EQ(AssignmentCatalogue::belongsTo(course, AssignmentDifficulty::intermediate), c.intermediate) << c.name;
-        EXPECT_EQ(AssignmentCatalogue::belongsTo(course, AssignmentDifficulty::advanced), c.advanced) << c.name;
+        EXPECT_EQ(AssignmentCatalogue::belongsTo(course, AssignmentDifficulty::beginner), c.beginner)
+            << c.name;
+        EXPECT_EQ(AssignmentCatalogue::belongsTo(course, AssignmentDifficulty::intermediate), c.intermediate)
+            << c.name;
+        EXPECT_EQ(AssignmentCatalogue::belongsTo(course, AssignmentDifficulty::advanced), c.advanced)
+            << c.name;
     }
 }
 
@@ -54,9 +55,14 @@ nlohmann::json catalogue()
 {
     const auto chapter = [](int id, int level, nlohmann::json basicTags, bool onlyBasic = false)
     {
-        nlohmann::json c = {{"courseId", 3},        {"chapterId", id}, {"songTitle", "Song " + std::to_string(id)},
-                            {"level", level},       {"basicTags", basicTags}, {"moderateTags", nlohmann::json::array()},
-                            {"challengingTags", nlohmann::json::array()}, {"basicId", id * 10 + 1}};
+        nlohmann::json c = {{"courseId", 3},
+                            {"chapterId", id},
+                            {"songTitle", "Song " + std::to_string(id)},
+                            {"level", level},
+                            {"basicTags", basicTags},
+                            {"moderateTags", nlohmann::json::array()},
+                            {"challengingTags", nlohmann::json::array()},
+                            {"basicId", id * 10 + 1}};
         if (!onlyBasic)
         {
             c["moderateId"] = id * 10 + 2;
@@ -66,7 +72,9 @@ nlohmann::json catalogue()
     };
     return nlohmann::json::array(
         {{{"name", "Beginner Rock"}, {"level", 2}, {"chapters", {chapter(12, 2, {1}), chapter(11, 1, {1})}}},
-         {{"name", "Getting Started"}, {"level", 1}, {"chapters", {chapter(21, 1, nlohmann::json::array(), true)}}},
+         {{"name", "Getting Started"},
+          {"level", 1},
+          {"chapters", {chapter(21, 1, nlohmann::json::array(), true)}}},
          {{"name", "Advanced Fills"}, {"level", 3}, {"chapters", {chapter(31, 1, {2})}}}});
 }
 
@@ -75,7 +83,8 @@ class AssignmentPickerTest : public HomeworkScreenFixture
 protected:
     AssignmentPickerTest()
     {
-        m_server.Route("/classroom/self/assignments", answer(200, QByteArray::fromStdString(catalogue().dump())));
+        m_server.Route("/classroom/self/assignments",
+                       answer(200, QByteArray::fromStdString(catalogue().dump())));
         m_server.Route("/skill-tags", answer(200, R"([{"id":1,"type":"Groove","name":"Backbeat"},)"
                                                   R"({"id":2,"type":"Fill","name":"Tom run"},)"
                                                   R"({"id":4,"type":"Fill","name":"Flam"}])"));
@@ -87,7 +96,8 @@ protected:
         auto* picker = new HomeworkAssignmentScreen(models());
         KadenzoNavigator::push(&navigator, picker);
         EXPECT_TRUE(eventually([picker] { return !picker->isLoading(); }));
-        EXPECT_TRUE(eventually([this] { return models().get<SkillTagFilterModel>()->allTags().has_value(); }));
+        EXPECT_TRUE(
+            eventually([this] { return models().get<SkillTagFilterModel>()->allTags().has_value(); }));
         settle();
         return picker;
     }
@@ -135,7 +145,8 @@ TEST_F(AssignmentPickerTest, ListsTheTabsCoursesAndTogglesUpToTheLimit)
     settle();
     QTest::mouseClick(chapter->parts()[0]->checkButton(), Qt::LeftButton);
     EXPECT_EQ(picker->title(), "Assignments (14/15)");
-    ASSERT_TRUE(eventually([&] { return requests(kEnrollmentHomework, "PUT").size() == 2 && !homework().updating(); }));
+    ASSERT_TRUE(eventually(
+        [&] { return requests(kEnrollmentHomework, "PUT").size() == 2 && !homework().updating(); }));
     EXPECT_EQ(body(requests(kEnrollmentHomework, "PUT")[0])["chapterPartIds"].size(), 15u);
     EXPECT_EQ(body(requests(kEnrollmentHomework, "PUT")[1])["chapterPartIds"].size(), 14u);
 
@@ -206,8 +217,8 @@ TEST_F(AssignmentPickerTest, ActivityFiguresAndTheirColours)
         bool good;
     };
     const Case cases[] = {
-        {0.6, "en", QStringLiteral("60%"), true},          {0.599, "en", QStringLiteral("59%"), false},
-        {1.2, "en", QStringLiteral("100%"), true},         {0.857, "en", QStringLiteral("85%"), true},
+        {0.6, "en", QStringLiteral("60%"), true},         {0.599, "en", QStringLiteral("59%"), false},
+        {1.2, "en", QStringLiteral("100%"), true},        {0.857, "en", QStringLiteral("85%"), true},
         {0.857, "de", QStringLiteral("85\u00a0%"), true},
     };
     for (const Case& c : cases)
@@ -219,7 +230,8 @@ TEST_F(AssignmentPickerTest, ActivityFiguresAndTheirColours)
         activity.timingAccuracy = c.fraction;
         activity.dynamicConsistency = c.fraction;
         HomeworkActivityWidget widget(activity);
-        for (auto row : {HomeworkActivityWidget::Row::timingAccuracy, HomeworkActivityWidget::Row::dynamicConsistency})
+        for (auto row :
+             {HomeworkActivityWidget::Row::timingAccuracy, HomeworkActivityWidget::Row::dynamicConsistency})
         {
             EXPECT_EQ(widget.valueLabel(row)->text(), c.shown);
             EXPECT_EQ(widget.valueLabel(row)->color(), c.good ? HomeworkParts::kGood : HomeworkParts::kBad);
@@ -264,13 +276,14 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     appHooks().getCourse = [](const Course&) { return QtFuture::makeReadyFuture(); };
     appHooks().getChapters = [](const Course&) { return QtFuture::makeReadyFuture(QList<Chapter>()); };
     std::optional<std::pair<int, QString>> opened;
-    appHooks().createCourseDetailScreen = [&opened](const Course& course, int index, const QString& level) -> QWidget*
+    appHooks().createCourseDetailScreen = [&opened](const Course& course, int index,
+                                                    const QString& level) -> QWidget*
     {
         opened = {index, level};
         return new QLabel(course.title);
     };
-    serveOwnHomework(nlohmann::json::array({homeworkJson(6, true, nlohmann::json::array({assignmentJson(9, 3, "Moderate"),
-                                                                                           assignmentJson(10)}))}));
+    serveOwnHomework(nlohmann::json::array({homeworkJson(
+        6, true, nlohmann::json::array({assignmentJson(9, 3, "Moderate"), assignmentJson(10)}))}));
     await(homework().fetchOwnHomework());
     auto* list = new ActiveHomeworkAssignmentsWidget(homework(), models().get<CourseModel>(), 6, false);
     KadenzoNavigator::push(&navigator, list);

@@ -1,0 +1,117 @@
+#include "screens/classroom/chapter_part_assignment_widget.h"
+
+#include "models/classes/assignment_catalogue.h"
+#include "models/state/homework_model.h"
+#include "models/state/skill_tag_filter_model.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/pressable_text.h"
+#include "widgets/buttons/tap_area.h"
+#include "widgets/buttons/volantix_filter_chip.h"
+#include "widgets/classroom/assignment_limit_dialog.h"
+#include "widgets/classroom/chip_wrap.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/styled_label.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+ChapterPartAssignmentWidget::ChapterPartAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags,
+                                                         QString courseName,
+                                                         ChapterAssignmentResponse chapter,
+                                                         ChapterLevel level, QWidget* parent)
+    : QWidget(parent), m_homework(homework), m_tags(tags), m_courseName(std::move(courseName)),
+      m_chapter(std::move(chapter)), m_level(level)
+{
+    setObjectName(QStringLiteral("chapterPart") + AssignmentCatalogue::levelLabel(level));
+    if (!AssignmentCatalogue::partId(m_chapter, m_level))
+    {
+        hide();
+        return;
+    }
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(8);
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    m_check = new AssetImageView(QString::fromLatin1(kCheckOff), QSize(24, 24), row);
+    line->addWidget(m_check);
+    auto* name = new StyledLabel(Theme::TextStyle::bodyLarge, row);
+    name->setTextStyle(Theme::TextStyle::bodyLarge, 2);
+    name->setText(AssignmentCatalogue::levelLabel(m_level));
+    name->setColor(Theme::accentBlue);
+    line->addWidget(name);
+    line->addStretch(1);
+    m_button = new TapArea(
+        row, [this] { toggle(); }, this);
+    m_button->setObjectName(QStringLiteral("checkItem"));
+    column->addWidget(m_button);
+    m_chipBox = new ChipWrap(this);
+    column->addWidget(m_chipBox);
+
+    connect(&m_homework, &HomeworkModel::changed, this, &ChapterPartAssignmentWidget::updateCheck);
+    connect(&m_tags, &SkillTagFilterModel::changed, this, &ChapterPartAssignmentWidget::rebuildChips);
+    updateCheck();
+    rebuildChips();
+}
+
+void ChapterPartAssignmentWidget::toggle()
+{
+    const HomeworkAssignmentResponse assignment =
+        AssignmentCatalogue::assignmentFor(m_courseName, m_chapter, m_level);
+    if (!m_homework.toggleAssignmentToActiveHomework(assignment))
+    {
+        AssignmentLimitDialog::show(this);
+    }
+}
+
+void ChapterPartAssignmentWidget::updateCheck()
+{
+    const std::optional<std::int64_t> id = AssignmentCatalogue::partId(m_chapter, m_level);
+    const bool checked =
+        id && m_homework.chosenChapterPartIds() && m_homework.chosenChapterPartIds()->contains(*id);
+    if (checked != m_checked || m_check->assetPath().isEmpty())
+    {
+        m_checked = checked;
+        m_check->setAssetPath(QString::fromLatin1(checked ? kCheckOn : kCheckOff));
+    }
+}
+
+void ChapterPartAssignmentWidget::rebuildChips()
+{
+    const QList<std::int64_t>& ids = AssignmentCatalogue::tagIds(m_chapter, m_level);
+    QList<SkillTagFilterModel::Tag> wanted;
+    for (const SkillTagFilterModel::Tag& tag : m_tags.allTags().value_or(QList<SkillTagFilterModel::Tag>()))
+    {
+        if (ids.contains(tag->id))
+        {
+            wanted.append(tag);
+        }
+    }
+    if (wanted == m_chipTags)
+    {
+        // Same tags: only the selection may have changed.
+        for (int i = 0; i < m_chips.size(); ++i)
+        {
+            m_chips[i]->setSelected(m_tags.isSelected(m_chipTags[i]));
+        }
+        return;
+    }
+    m_chipTags = wanted;
+    m_chips.clear();
+    QList<QWidget*> chips;
+    for (const SkillTagFilterModel::Tag& tag : std::as_const(m_chipTags))
+    {
+        auto* chip = new VolantixFilterChip(m_tags.isSelected(tag), *tag);
+        chips.append(chip);
+        m_chips.append(chip);
+    }
+    m_chipBox->setChips(chips);
+    m_chipBox->setVisible(!m_chips.isEmpty());
+}
+
+} // namespace kadenzo

@@ -1,0 +1,156 @@
+#include "screens/classroom/course_assignment_widget.h"
+
+#include "models/classes/assignment_catalogue.h"
+#include "models/state/homework_model.h"
+#include "screens/classroom/chapter_assignment_widget.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/tap_area.h"
+#include "widgets/classroom/disclosure_icon.h"
+#include "widgets/classroom/homework_parts.h"
+#include "widgets/classroom/rounded_box.h"
+#include "widgets/page/styled_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+CourseAssignmentWidget::CourseAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags,
+                                               CourseAssignmentResponse course, QWidget* parent)
+    : QWidget(parent), m_homework(homework), m_tags(tags), m_course(std::move(course)),
+      m_courseKey(keyOf(m_course))
+{
+    setObjectName(QStringLiteral("courseAssignment"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(8);
+    auto* name = new StyledLabel(Theme::TextStyle::titleMedium, line);
+    name->setObjectName(QStringLiteral("courseName"));
+    name->setColor(Theme::darkText);
+    row->addWidget(name);
+    m_mark = new RoundedBox(HomeworkParts::kMarkBlue, 2, line);
+    m_mark->setFixedSize(12, 12);
+    row->addWidget(m_mark);
+    row->addStretch(1);
+    m_icon = new DisclosureIcon(false, line);
+    row->addWidget(m_icon);
+    m_header = new TapArea(
+        line, [this] { setExpanded(!m_expanded); }, this);
+    m_header->setObjectName(QStringLiteral("courseHeader"));
+    column->addWidget(m_header);
+    m_chapterBox = new QWidget(this);
+    auto* chapters = new QVBoxLayout(m_chapterBox);
+    chapters->setContentsMargins(0, 0, 0, 0);
+    chapters->setSpacing(8);
+    m_chapterBox->hide();
+    column->addWidget(m_chapterBox);
+    connect(&m_homework, &HomeworkModel::changed, this, &CourseAssignmentWidget::updateMark);
+    setCourse(m_course);
+}
+
+QString CourseAssignmentWidget::keyOf(const CourseAssignmentResponse& course)
+{
+    return course.name + QString::number(course.level);
+}
+
+void CourseAssignmentWidget::setCourse(CourseAssignmentResponse course)
+{
+    const QString key = keyOf(course);
+    m_course = std::move(course);
+    findChild<StyledLabel*>(QStringLiteral("courseName"))->setText(m_course.name);
+    if (key != m_courseKey)
+    {
+        // Another course stands here now: it starts closed.
+        m_courseKey = key;
+        m_expanded = false;
+        m_icon->setExpanded(false);
+        m_chapterBox->hide();
+    }
+    rebuildChapters();
+    updateMark();
+}
+
+void CourseAssignmentWidget::setExpanded(bool expanded)
+{
+    m_expanded = expanded;
+    m_icon->setExpanded(expanded);
+    rebuildChapters();
+    m_chapterBox->setVisible(expanded);
+}
+
+void CourseAssignmentWidget::rebuildChapters()
+{
+    if (!m_expanded)
+    {
+        for (ChapterAssignmentWidget* chapter : std::as_const(m_chapters))
+        {
+            chapter->hide();
+            chapter->deleteLater();
+        }
+        m_chapters.clear();
+        return;
+    }
+    // Chapters that stay at their place keep their state.
+    const QList<ChapterAssignmentResponse> sorted = AssignmentCatalogue::sortedChapters(m_course.chapters);
+    QList<ChapterAssignmentWidget*> kept;
+    for (int i = 0; i < sorted.size(); ++i)
+    {
+        ChapterAssignmentWidget* existing = m_chapters.value(i);
+        if (existing != nullptr && existing->chapter().chapterId == sorted[i].chapterId &&
+            existing->chapter().courseId == sorted[i].courseId)
+        {
+            kept.append(existing);
+            continue;
+        }
+        if (existing != nullptr)
+        {
+            existing->hide();
+            existing->deleteLater();
+        }
+        auto* chapter =
+            new ChapterAssignmentWidget(m_homework, m_tags, sorted[i], m_course.name, m_chapterBox);
+        static_cast<QVBoxLayout*>(m_chapterBox->layout())->insertWidget(i, chapter);
+        kept.append(chapter);
+    }
+    for (int i = int(sorted.size()); i < m_chapters.size(); ++i)
+    {
+        m_chapters[i]->hide();
+        m_chapters[i]->deleteLater();
+    }
+    m_chapters = kept;
+}
+
+void CourseAssignmentWidget::updateMark()
+{
+    const auto& chosen = m_homework.chosenChapterPartIds();
+    bool marked = false;
+    if (chosen)
+    {
+        for (const ChapterAssignmentResponse& chapter : m_course.chapters)
+        {
+            for (const auto& id : {chapter.basicId, chapter.moderateId, chapter.challengingId})
+            {
+                marked = marked || (id && chosen->contains(*id));
+            }
+        }
+    }
+    m_marked = marked;
+    m_mark->setVisible(marked);
+}
+
+void CourseAssignmentWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(rect()), 16, 16);
+}
+
+} // namespace kadenzo

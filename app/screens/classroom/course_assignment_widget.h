@@ -1,0 +1,58 @@
+#pragma once
+
+#include "models/responses/classroom_responses.h"
+
+#include <QWidget>
+
+namespace kadenzo
+{
+
+class ChapterAssignmentWidget;
+class DisclosureIcon;
+class HomeworkModel;
+class PressableText;
+class SkillTagFilterModel;
+
+// One course of the picker as a white card: a header with the name, a small
+// blue square while any of its chapter parts is chosen, and the disclosure
+// arrow, which opens and closes the course's chapters (by level). Given
+// another course (another name and level) at its place, it closes. UI thread.
+class CourseAssignmentWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    CourseAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags,
+                           CourseAssignmentResponse course, QWidget* parent = nullptr);
+
+    void setCourse(CourseAssignmentResponse course);
+    const CourseAssignmentResponse& course() const { return m_course; }
+    QString courseKey() const { return m_courseKey; }
+    bool isExpanded() const { return m_expanded; }
+    void setExpanded(bool expanded);
+    bool isMarked() const { return m_marked; }
+    QWidget* headerButton() const { return m_header; }
+    QList<ChapterAssignmentWidget*> chapters() const { return m_chapters; }
+
+    static QString keyOf(const CourseAssignmentResponse& course);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateMark();
+    void rebuildChapters();
+
+    HomeworkModel& m_homework;
+    SkillTagFilterModel& m_tags;
+    CourseAssignmentResponse m_course;
+    QString m_courseKey;
+    bool m_expanded = false;
+    bool m_marked = false;
+    QWidget* m_header;
+    QWidget* m_mark;
+    DisclosureIcon* m_icon;
+    QWidget* m_chapterBox;
+    QList<ChapterAssignmentWidget*> m_chapters;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,24 @@
+// The homework pages' tests: offscreen on the app's drawn assets and fonts,
+// in US English, on UTC so that the shown times are the server's.
+
+#include "utils/context/app_context.h"
+#include "utils/styles/app_fonts.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    QApplication application(argc, argv);
+    kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
+    kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
+    kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -151,6 +151,12 @@ AppHooks standIns()
             missing("createActivityScreen");
             return nullptr;
         });
+    hooks.createEditProfileScreen.setStandIn(
+        []() -> QWidget*
+        {
+            missing("createEditProfileScreen");
+            return nullptr;
+        });
     return hooks;
 }
 
@@ -192,7 +198,8 @@ QList<AppHookState> AppHooks::states() const
             stateOf(createProfileScreen),
             stateOf(createPlayAlongScreen),
             stateOf(createDrumKitGridScreen),
-            stateOf(createActivityScreen)};
+            stateOf(createActivityScreen),
+            stateOf(createEditProfileScreen)};
 }
 
 AppHooks& appHooks()

@@ -153,6 +153,8 @@ struct AppHooks
     // Activity statistics: the third tab's screen on the tab shell's models;
     // null keeps the tab's named stand-in page.
     AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createActivityScreen{"createActivityScreen"};
+    // Profile editing: the "Edit Profile" page, pushed as a page (null: none yet).
+    AppHook<QWidget*()> createEditProfileScreen{"createEditProfileScreen"};
 
     // Every hook in declaration order with its name and whether it was installed.
     QList<AppHookState> states() const;

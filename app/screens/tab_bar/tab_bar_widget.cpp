@@ -21,6 +21,7 @@
 #include "utils/images/image_loader.h"
 #include "utils/styles/theme.h"
 #include "widgets/canvas/lifecycle_observer.h"
+#include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QDateTime>
@@ -217,9 +218,28 @@ void TabBarWidget::showSelectedTab()
     }
     if (!m_screen)
     {
-        m_screen = new PlaceholderScreen(tabBarItemScreen(item), m_frame);
+        auto* placeholder = new PlaceholderScreen(tabBarItemScreen(item), m_frame);
+        if (item == TabBarItem::profile)
+        {
+            addProfileActions(placeholder);
+        }
+        m_screen = placeholder;
     }
     m_frame->layout()->addWidget(m_screen);
+}
+
+void TabBarWidget::addProfileActions(PlaceholderScreen* screen)
+{
+    const AppLocalizations* texts = appContext().localizations();
+    screen->addAction(texts ? texts->editProfileTitle() : QStringLiteral("Edit Profile"),
+                      [screen]
+                      {
+                          QWidget* page = appHooks().createEditProfileScreen();
+                          if (page)
+                          {
+                              KadenzoNavigator::push(screen, page);
+                          }
+                      });
 }
 
 void TabBarWidget::tabTapped(int index)

@@ -23,7 +23,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     QStringList entries;
-    for (const kadenzo::Country& country : kadenzo::LocationHelper::countries(*kadenzo::appContext().localizations()))
+    for (const kadenzo::Country& country :
+         kadenzo::LocationHelper::countries(*kadenzo::appContext().localizations()))
     {
         entries.append(country.flagEmoji() + QStringLiteral("  ") + country.name);
     }
@@ -33,10 +34,11 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     // A user typing "united k", deleting it, and typing "sa".
-    const QStringList queries = {QStringLiteral("u"),         QStringLiteral("un"),       QStringLiteral("uni"),
-                                 QStringLiteral("unit"),      QStringLiteral("unite"),    QStringLiteral("united"),
-                                 QStringLiteral("united "),   QStringLiteral("united k"), QStringLiteral(""),
-                                 QStringLiteral("s"),         QStringLiteral("sa")};
+    const QStringList queries = {
+        QStringLiteral("u"),       QStringLiteral("un"),       QStringLiteral("uni"),
+        QStringLiteral("unit"),    QStringLiteral("unite"),    QStringLiteral("united"),
+        QStringLiteral("united "), QStringLiteral("united k"), QStringLiteral(""),
+        QStringLiteral("s"),       QStringLiteral("sa")};
     const int rounds = smoke ? 1 : 200;
     std::vector<double> times;
     QScrollArea* scroll = panel.findChild<QScrollArea*>();
@@ -57,8 +59,10 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const double worst = times.back();
-    std::printf("country panel keystroke: median %.3f ms, p95 %.3f ms, worst %.3f ms (goal 4 ms, %zu keystrokes)\n",
-                median, times[times.size() * 95 / 100], worst, times.size());
-    const bool sane = kadenzo::bench::smokeCheck(median > 0 && panel.shownEntries().size() > 1, "country panel");
+    std::printf(
+        "country panel keystroke: median %.3f ms, p95 %.3f ms, worst %.3f ms (goal 4 ms, %zu keystrokes)\n",
+        median, times[times.size() * 95 / 100], worst, times.size());
+    const bool sane =
+        kadenzo::bench::smokeCheck(median > 0 && panel.shownEntries().size() > 1, "country panel");
     return smoke && !sane ? 1 : 0;
 }

@@ -23,7 +23,8 @@ namespace
 {
 const AppLocalizations& stepTexts()
 {
-    static const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QLocale(QLocale::English));
+    static const std::unique_ptr<AppLocalizations> english =
+        lookupAppLocalizations(QLocale(QLocale::English));
     const AppLocalizations* current = appContext().localizations();
     return current ? *current : *english;
 }

@@ -28,7 +28,8 @@ Q_LOGGING_CATEGORY(lcPictureStep, "kadenzo.profile")
 
 const AppLocalizations& pictureStepTexts()
 {
-    static const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QLocale(QLocale::English));
+    static const std::unique_ptr<AppLocalizations> english =
+        lookupAppLocalizations(QLocale(QLocale::English));
     const AppLocalizations* current = appContext().localizations();
     return current ? *current : *english;
 }
@@ -41,7 +42,8 @@ StyledLabel* stepLabel(Theme::TextStyle style, const QString& text)
 }
 } // namespace
 
-CommunityUpdateScreen4::CommunityUpdateScreen4(QWidget* opener, QWidget* parent) : QWidget(parent), m_opener(opener)
+CommunityUpdateScreen4::CommunityUpdateScreen4(QWidget* opener, QWidget* parent)
+    : QWidget(parent), m_opener(opener)
 {
     setObjectName(QStringLiteral("CommunityUpdateScreen4"));
     const AppLocalizations& texts = pictureStepTexts();
@@ -62,8 +64,7 @@ CommunityUpdateScreen4::CommunityUpdateScreen4(QWidget* opener, QWidget* parent)
     m_changePicture->setFont(Theme::font(Theme::TextStyle::titleSmall));
     m_changePicture->setColor(Theme::accentBlue);
     m_changePicture->setAction(
-        [this]
-        {
+        [this] {
             ProfilePictureSheet::changeProfilePicture(this, m_userModel ? m_userModel->user() : std::nullopt);
         });
     rows->addWidget(m_changePicture, 0, Qt::AlignHCenter);
@@ -101,7 +102,8 @@ void CommunityUpdateScreen4::refresh()
         if (!m_picture || m_picture->url() != user->profilePictureUrl)
         {
             delete m_picture;
-            m_picture = new ProfilePictureWidget(user->profilePictureUrl, 60, QStringLiteral("profile"), true);
+            m_picture =
+                new ProfilePictureWidget(user->profilePictureUrl, 60, QStringLiteral("profile"), true);
             m_picture->setObjectName(QStringLiteral("profilePicture"));
             m_pictureBox->layout()->addWidget(m_picture);
         }

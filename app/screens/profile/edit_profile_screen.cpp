@@ -37,7 +37,8 @@ namespace
 {
 const AppLocalizations& editTexts()
 {
-    static const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QLocale(QLocale::English));
+    static const std::unique_ptr<AppLocalizations> english =
+        lookupAppLocalizations(QLocale(QLocale::English));
     const AppLocalizations* current = appContext().localizations();
     return current ? *current : *english;
 }
@@ -91,8 +92,7 @@ EditProfileScreen::EditProfileScreen(QWidget* parent) : QWidget(parent)
     m_changePicture->setObjectName(QStringLiteral("changePictureButton"));
     m_changePicture->setFont(Theme::font(Theme::TextStyle::titleSmall));
     m_changePicture->setColor(Theme::accentBlue);
-    m_changePicture->setAction(
-        [this] { ProfilePictureSheet::changeProfilePicture(this, storedUser()); });
+    m_changePicture->setAction([this] { ProfilePictureSheet::changeProfilePicture(this, storedUser()); });
     rows->addWidget(m_changePicture, 0, Qt::AlignHCenter);
 
     m_banner = new ValidationWidget(ValidationState::error, [this] { setErrorState(std::nullopt); });

@@ -24,7 +24,8 @@ const QString kAccountLocation = QStringLiteral("SignUpLocation.account");
 
 const AppLocalizations& cardTexts()
 {
-    static const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QLocale(QLocale::English));
+    static const std::unique_ptr<AppLocalizations> english =
+        lookupAppLocalizations(QLocale(QLocale::English));
     const AppLocalizations* current = appContext().localizations();
     return current ? *current : *english;
 }
@@ -46,7 +47,8 @@ ProfileCreationCard::ProfileCreationCard(QWidget* parent) : QWidget(parent)
     description->setText(texts.createAccountDescription());
     column->addWidget(description);
     column->addSpacing(4);
-    m_create = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, texts.createAccountTitle());
+    m_create = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
+                                 texts.createAccountTitle());
     m_create->setObjectName(QStringLiteral("createAccountButton"));
     m_create->setOnPressed([this] { createAccount(); });
     column->addWidget(m_create);

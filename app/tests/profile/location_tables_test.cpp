@@ -54,7 +54,8 @@ TEST(LocationTablesTest, RegionsExistForTheUnitedStatesBrazilAndCanadaOnly)
     EXPECT_EQ(LocationHelper::region(QStringLiteral("BR"), QStringLiteral("RR ")),
               (Region{QStringLiteral("RR "), QStringLiteral("Roraima")}));
     EXPECT_EQ(LocationHelper::region(QStringLiteral("BR"), QStringLiteral("RR")), std::nullopt);
-    EXPECT_EQ(LocationHelper::region(QStringLiteral("BR"), QStringLiteral("SP"))->name, QStringLiteral("São Paulo"));
+    EXPECT_EQ(LocationHelper::region(QStringLiteral("BR"), QStringLiteral("SP"))->name,
+              QStringLiteral("São Paulo"));
 }
 
 TEST(LocationTablesTest, TheCountryListHasItsCodesInOrderWithFlags)
@@ -111,7 +112,8 @@ TEST(LocationTablesTest, TheProfilePlaceNamesWhatIsKnown)
         QString shown;
     };
     const Case cases[] = {
-        {QStringLiteral("CA"), QStringLiteral("AB"), QStringLiteral("Calgary"), QStringLiteral("Calgary, AB, Canada")},
+        {QStringLiteral("CA"), QStringLiteral("AB"), QStringLiteral("Calgary"),
+         QStringLiteral("Calgary, AB, Canada")},
         {QStringLiteral("DE"), std::nullopt, std::nullopt, QStringLiteral("Germany")},
         {QStringLiteral("BR"), QStringLiteral("RR "), std::nullopt, QStringLiteral("RR , Brazil")},
         {QStringLiteral("BR"), QStringLiteral("RR"), std::nullopt, QStringLiteral("Brazil")},

@@ -23,8 +23,10 @@ DateOfBirthRow::DateOfBirthRow(Picked picked, QWidget* parent) : QWidget(parent)
     m_value = new ElidedLabel(Theme::TextStyle::bodyLarge);
     m_value->setObjectName(QStringLiteral("dateOfBirthValue"));
     m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_row = new ProfileWidget(texts ? texts->dateOfBirthTitle() : QStringLiteral("Date of Birth"), m_value, false);
-    auto* tap = new TapArea(m_row, [this] { openPicker(); }, this);
+    m_row = new ProfileWidget(texts ? texts->dateOfBirthTitle() : QStringLiteral("Date of Birth"), m_value,
+                              false);
+    auto* tap = new TapArea(
+        m_row, [this] { openPicker(); }, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tap);
@@ -45,15 +47,15 @@ QString DateOfBirthRow::shownText() const
 void DateOfBirthRow::openPicker()
 {
     QPointer<DateOfBirthRow> self(this);
-    const bool shown = DatePickerDialog::pick(this, initialDate(m_stored), QDate(1900, 1, 1),
-                                              QDate::currentDate(),
-                                              [self](std::optional<QDate> day)
-                                              {
-                                                  if (self && self->m_picked)
-                                                  {
-                                                      self->m_picked(day);
-                                                  }
-                                              });
+    const bool shown =
+        DatePickerDialog::pick(this, initialDate(m_stored), QDate(1900, 1, 1), QDate::currentDate(),
+                               [self](std::optional<QDate> day)
+                               {
+                                   if (self && self->m_picked)
+                                   {
+                                       self->m_picked(day);
+                                   }
+                               });
     if (!shown)
     {
         qWarning("The date picker has no navigator to open in");

@@ -30,7 +30,8 @@ constexpr std::chrono::seconds kCityDebounce{2};
 
 const AppLocalizations& placeTexts()
 {
-    static const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QLocale(QLocale::English));
+    static const std::unique_ptr<AppLocalizations> english =
+        lookupAppLocalizations(QLocale(QLocale::English));
     const AppLocalizations* current = appContext().localizations();
     return current ? *current : *english;
 }
@@ -55,8 +56,9 @@ LocationEditWidget::LocationEditWidget(Clock& clock, QWidget* parent) : QWidget(
     build();
     m_city->setText(stored ? stored->city.value_or(QString()) : QString());
     refresh();
-    m_saver = new LocationSaver(accountServices().userApi, UserModels{models.user, models.drumKit, models.notes},
-                                m_clock, [this] { return place(); });
+    m_saver =
+        new LocationSaver(accountServices().userApi, UserModels{models.user, models.drumKit, models.notes},
+                          m_clock, [this] { return place(); });
     QLineEdit* edit = m_city->lineEdit();
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, &LocationEditWidget::cityValueChanged);
@@ -146,7 +148,8 @@ QString LocationEditWidget::regionPrompt(const QString& countryCode)
 {
     // The same English words in every language.
     const bool states = countryCode == QLatin1String("US") || countryCode == QLatin1String("BR");
-    return QStringLiteral("Select Your ") + (states ? QStringLiteral("State") : QStringLiteral("Province/Territory"));
+    return QStringLiteral("Select Your ") +
+           (states ? QStringLiteral("State") : QStringLiteral("Province/Territory"));
 }
 
 QString LocationEditWidget::regionText(const Region& region)
@@ -288,7 +291,8 @@ void LocationEditWidget::showEvent(QShowEvent* event)
 
 bool LocationEditWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_city->lineEdit() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == m_city->lineEdit() &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
     {
         save();
     }

@@ -38,7 +38,8 @@ bool LocationPlace::storedIn(const std::optional<User>& user) const
     }
     const UpdateUserRequest sent = request();
     return user->countryCode.value_or(QString()) == *sent.countryCode &&
-           user->regionCode.value_or(QString()) == *sent.regionCode && user->city.value_or(QString()) == *sent.city;
+           user->regionCode.value_or(QString()) == *sent.regionCode &&
+           user->city.value_or(QString()) == *sent.city;
 }
 
 LocationSaver::LocationSaver(UserApiService* api, UserModels models, Clock& clock, PlaceSource place)
@@ -139,8 +140,7 @@ void LocationSaver::scheduleCheck()
 
 void LocationSaver::check()
 {
-    if (!m_saving && m_userModel &&
-        current().city.trimmed() != trimmedCity(m_userModel->user()))
+    if (!m_saving && m_userModel && current().city.trimmed() != trimmedCity(m_userModel->user()))
     {
         send();
         return;

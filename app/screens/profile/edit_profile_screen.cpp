@@ -145,13 +145,22 @@ EditProfileScreen::EditProfileScreen(QWidget* parent) : QWidget(parent)
 
     if (m_userModel)
     {
-        connect(m_userModel, &StateModel::changed, this, &EditProfileScreen::refresh);
+        connect(m_userModel, &StateModel::changed, this,
+                [this]
+                {
+                    m_answer.reset();
+                    refresh();
+                });
     }
     refresh();
 }
 
 std::optional<User> EditProfileScreen::storedUser() const
 {
+    if (m_answer)
+    {
+        return m_answer;
+    }
     return m_userModel ? m_userModel->user() : std::nullopt;
 }
 
@@ -268,9 +277,11 @@ void EditProfileScreen::userChanged()
     m_pending = false;
     whenFinished(
         this, api->updateUser(UserModels{models.user, models.drumKit, models.notes}, request),
-        [this](User)
+        [this](User answer)
         {
             m_saving = false;
+            // The model stores the answer a little later.
+            m_answer = std::move(answer);
             if (m_pending)
             {
                 m_pending = false;

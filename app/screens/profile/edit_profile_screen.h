@@ -56,6 +56,7 @@ public:
 private:
     void refresh();
     void setErrorState(std::optional<FormValidationState> state);
+    // The stored user; the last answer until the model has stored it.
     std::optional<User> storedUser() const;
 
     QPointer<UserModel> m_userModel;
@@ -72,6 +73,7 @@ private:
     DateOfBirthRow* m_dateRow;
     std::optional<FormValidationState> m_errorState;
     std::optional<QDate> m_pickedDate;
+    std::optional<User> m_answer;
     bool m_saving = false;
     bool m_pending = false;
     bool m_textsSet = false;

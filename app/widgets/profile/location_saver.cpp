@@ -46,10 +46,23 @@ LocationSaver::LocationSaver(UserApiService* api, UserModels models, Clock& cloc
     : QObject(models.user), m_api(api), m_models(models), m_userModel(models.user), m_clock(clock),
       m_place(std::move(place))
 {
+    if (m_userModel)
+    {
+        connect(m_userModel, &StateModel::changed, this, [this] { m_answer.reset(); });
+    }
     scheduleCheck();
 }
 
 LocationSaver::~LocationSaver() = default;
+
+std::optional<User> LocationSaver::stored() const
+{
+    if (m_answer)
+    {
+        return m_answer;
+    }
+    return m_userModel ? m_userModel->user() : std::nullopt;
+}
 
 std::chrono::milliseconds LocationSaver::checkDelay(int failures)
 {
@@ -94,7 +107,12 @@ void LocationSaver::send()
     m_saving = true;
     m_pending = false;
     whenFinished(
-        this, m_api->updateUser(m_models, current().request()), [this](User) { finished(true); },
+        this, m_api->updateUser(m_models, current().request()),
+        [this](User answer)
+        {
+            m_answer = std::move(answer);
+            finished(true);
+        },
         [this](std::exception_ptr) { finished(false); });
 }
 
@@ -111,7 +129,7 @@ void LocationSaver::finished(bool ok)
     {
         // The editor is gone: after the save that was running, its last
         // place goes once unless it is stored by then.
-        const bool stored = m_userModel && m_last->storedIn(m_userModel->user());
+        const bool stored = m_last->storedIn(this->stored());
         if (!m_leaveSent && !stored)
         {
             m_leaveSent = true;
@@ -140,7 +158,7 @@ void LocationSaver::scheduleCheck()
 
 void LocationSaver::check()
 {
-    if (!m_saving && m_userModel && current().city.trimmed() != trimmedCity(m_userModel->user()))
+    if (!m_saving && m_userModel && current().city.trimmed() != trimmedCity(stored()))
     {
         send();
         return;
@@ -158,7 +176,7 @@ void LocationSaver::finish(const LocationPlace& last, std::function<void()> fail
         // finished() decides once the running save is back.
         return;
     }
-    if (!m_userModel || last.storedIn(m_userModel->user()))
+    if (!m_userModel || last.storedIn(stored()))
     {
         deleteLater();
         return;

@@ -65,6 +65,8 @@ private:
     void check();
     void finished(bool ok);
     LocationPlace current() const;
+    // The stored user; the last answer until the model has stored it.
+    std::optional<User> stored() const;
 
     UserApiService* m_api;
     UserModels m_models;
@@ -79,6 +81,7 @@ private:
     std::optional<LocationPlace> m_last;
     std::function<void()> m_leaveFailed;
     bool m_leaveSent = false;
+    std::optional<User> m_answer;
 };
 
 } // namespace kadenzo

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
-#include <QScrollArea>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +40,6 @@ int main(int argc, char** argv)
         QStringLiteral("s"),       QStringLiteral("sa")};
     const int rounds = smoke ? 1 : 200;
     std::vector<double> times;
-    QScrollArea* scroll = panel.findChild<QScrollArea*>();
     for (int round = 0; round < rounds; ++round)
     {
         for (const QString& query : queries)
@@ -49,8 +47,7 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             panel.setQuery(query);
-            // The list's own layout, then the scroll area's, as the next frame does.
-            scroll->widget()->layout()->activate();
+            // The layouts waiting for the next frame.
             panel.layout()->activate();
             QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             times.push_back(timer.nsecsElapsed() / 1e6);

@@ -191,8 +191,10 @@ void EditProfileScreen::refresh()
         m_picture->setObjectName(QStringLiteral("profilePicture"));
         m_pictureBox->layout()->addWidget(m_picture);
     }
-    m_locationText->setText(
-        userLocation(*user, LocationHelper::lookup([] { return appContext().localizations(); })));
+    const QString place =
+        userLocation(*user, LocationHelper::lookup([] { return appContext().localizations(); }));
+    m_locationText->setText(place);
+    m_locationText->setAccessibleName(place);
     m_dateRow->setStored(user->dateOfBirth);
     m_stack->setCurrentIndex(1);
 }

@@ -29,7 +29,10 @@ using json = nlohmann::json;
 class CommunityUpdateTest : public ProfileFixture
 {
 protected:
-    static bool nextShown(OnboardingBottomWidget* bottom) { return bottom->primaryButton()->isButtonEnabled(); }
+    static bool nextShown(OnboardingBottomWidget* bottom)
+    {
+        return bottom->primaryButton()->isButtonEnabled();
+    }
     static bool laterShown(OnboardingBottomWidget* bottom) { return !bottom->textButton()->isHidden(); }
 };
 
@@ -103,9 +106,9 @@ TEST_F(CommunityUpdateTest, ThePictureStepSendsOnlyThePickedDate)
     EXPECT_EQ(picks, 2);
     ASSERT_EQ(putCount(), 1);
     json expected = json::object();
-    for (const char* key : {"newName", "newUsername", "privateProfile", "countryCode", "regionCode", "city",
-                            "dateOfBirth", "newFollowerNotification", "followRequestNotification",
-                            "acceptedFollowRequestNotification"})
+    for (const char* key :
+         {"newName", "newUsername", "privateProfile", "countryCode", "regionCode", "city", "dateOfBirth",
+          "newFollowerNotification", "followRequestNotification", "acceptedFollowRequestNotification"})
     {
         expected[key] = nullptr;
     }
@@ -121,7 +124,8 @@ TEST_F(CommunityUpdateTest, ASignUpTakesBothStepsWithMaybeLaterAndCloses)
     m_server.Route("/users/self", [this](const TestHttpServer::Request& request) { return serve(request); });
     m_server.Route("/security/register", answer(200, R"({"email":"ann@example.org","verified":false})"));
     m_server.Route("/security/verify-email-step1", answer(200, R"({"vid":"vid-1"})"));
-    m_server.Route("/security/verify-email-step2", answer(200, QByteArray::fromStdString(tokenAnswer().dump())));
+    m_server.Route("/security/verify-email-step2",
+                   answer(200, QByteArray::fromStdString(tokenAnswer().dump())));
     accountServices().openProfileStep = &CommunityUpdateScreen3::open;
     m_userModel.setUser(std::nullopt);
     auto* page = open(new CreateAccountScreen());

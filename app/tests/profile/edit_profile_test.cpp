@@ -113,7 +113,8 @@ TEST_F(EditProfileTest, APickedDateGoesAsItsDayInUtcUntilAPickIsCancelled)
     EXPECT_EQ(pickerOpenedOn.value(0), QDate(1990, 1, 1));
     ASSERT_TRUE(eventually([this] { return putCount() == 1 && idle(); }));
     EXPECT_EQ(puts().first(), request(nullptr, nullptr, true, "2001-12-31T00:00:00.000Z"));
-    ASSERT_TRUE(eventually([this] { return screen->dateOfBirthRow()->shownText() == QStringLiteral("12/31/2001"); }));
+    ASSERT_TRUE(
+        eventually([this] { return screen->dateOfBirthRow()->shownText() == QStringLiteral("12/31/2001"); }));
     pick(std::nullopt);
     EXPECT_EQ(pickerOpenedOn.value(1), QDate(2001, 12, 31));
     EXPECT_TRUE(flushEvents());
@@ -128,7 +129,8 @@ TEST_F(EditProfileTest, ARefusedSaveShowsTheBannerAndHoldsSavesUntilItCloses)
     openScreen();
     refusal = "username-exists";
     finish(screen->usernameField(), QStringLiteral("paul"));
-    ASSERT_TRUE(eventually([this] { return screen->banner()->state() == FormValidationState::usernameExists; }));
+    ASSERT_TRUE(
+        eventually([this] { return screen->banner()->state() == FormValidationState::usernameExists; }));
     ASSERT_TRUE(eventually([this] { return screen->banner()->shownValue() == 1.0; }));
     EXPECT_EQ(screen->banner()->message()->plainText(), QStringLiteral("That username is already taken."));
     screenshot(QStringLiteral("profile_edit_username_taken"));

@@ -60,7 +60,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     connect(m_calendar, &QCalendarWidget::activated, this, [this](QDate date) { finish(date); });
 }
 
-bool DatePickerDialog::show(QWidget* context, QDate initial, QDate first, QDate last, Result result)
+bool DatePickerDialog::open(QWidget* context, QDate initial, QDate first, QDate last, Result result)
 {
     Navigator* navigator = Navigator::of(context);
     if (!navigator)
@@ -87,7 +87,7 @@ bool DatePickerDialog::pick(QWidget* context, QDate initial, QDate first, QDate 
     {
         return pickerOverride()(context, initial, first, last, std::move(result));
     }
-    return show(context, initial, first, last, std::move(result));
+    return open(context, initial, first, last, std::move(result));
 }
 
 DatePickerDialog* DatePickerDialog::openOver(QWidget* context)

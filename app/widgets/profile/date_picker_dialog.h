@@ -25,9 +25,9 @@ public:
 
     // Shows the picker over the navigator that holds `context`, on `initial`
     // (kept between `first` and `last`). False (and nothing shown) without one.
-    static bool show(QWidget* context, QDate initial, QDate first, QDate last, Result result);
+    static bool open(QWidget* context, QDate initial, QDate first, QDate last, Result result);
 
-    // The picker of every date row; unset: show(). Tests answer with their own.
+    // The picker of every date row; unset: open(). Tests answer with their own.
     static void setPicker(std::function<bool(QWidget*, QDate, QDate, QDate, Result)> picker);
     // The picker in use.
     static bool pick(QWidget* context, QDate initial, QDate first, QDate last, Result result);

@@ -41,6 +41,63 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+// An entry's button: its text never changes, so its size is measured once
+// (shaping the flags is the costly part of a layout of the list).
+class ListEntry : public PressableText
+{
+public:
+    ListEntry(const QString& text, const QFont& font, QWidget* parent) : PressableText(text, parent)
+    {
+        setFont(font);
+        m_size = PressableText::sizeHint();
+    }
+    QSize sizeHint() const override { return m_size; }
+    QSize minimumSizeHint() const override { return QSize(0, m_size.height()); }
+
+private:
+    QSize m_size;
+};
+// The column of entries: the shown ones one under another, 44 high, laid
+// out by hand (a box layout would measure all of them on every query).
+class EntryColumn : public QWidget
+{
+public:
+    static constexpr int kRowHeight = 44;
+    static constexpr int kBottomGap = 16;
+
+    using QWidget::QWidget;
+
+    void place()
+    {
+        int y = 0;
+        for (QWidget* child : m_entries)
+        {
+            if (!child->isHidden())
+            {
+                child->setGeometry(0, y, width(), kRowHeight);
+                y += kRowHeight;
+            }
+        }
+        setFixedHeight(y + kBottomGap);
+    }
+    void add(QWidget* entry) { m_entries.push_back(entry); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QWidget* child : m_entries)
+        {
+            if (!child->isHidden())
+            {
+                child->resize(width(), kRowHeight);
+            }
+        }
+    }
+
+private:
+    std::vector<QWidget*> m_entries;
+};
 } // namespace
 
 bool dialogListMatches(const QString& entry, const QString& searchText)
@@ -90,25 +147,21 @@ DialogListWidget::DialogListWidget(QStringList entries, std::function<void(int)>
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget;
+    auto* list = new EntryColumn;
     list->setAutoFillBackground(false);
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 16);
-    rows->setSpacing(0);
     m_buttons.reserve(size_t(m_entries.size()));
     const QFont font = Theme::font(Theme::TextStyle::bodyLarge);
     for (const QString& entry : std::as_const(m_entries))
     {
-        auto* button = new PressableText(entry, list);
-        button->setFont(font);
+        auto* button = new ListEntry(entry, font, list);
         button->setColor(Theme::darkText);
         button->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        button->setMinimumHeight(44);
+        button->setAccessibleName(entry);
         button->setAction([this, entry] { choose(entry); });
-        rows->addWidget(button);
+        list->add(button);
         m_buttons.push_back(button);
     }
-    rows->addStretch(1);
+    list->place();
     m_scroll->setWidget(list);
     m_scroll->viewport()->installEventFilter(new DragUnfocus(this));
     column->addWidget(m_scroll, 1);
@@ -117,7 +170,7 @@ DialogListWidget::DialogListWidget(QStringList entries, std::function<void(int)>
     m_search->setFocus();
 }
 
-bool DialogListWidget::show(QWidget* context, const QStringList& entries, std::function<void(int)> onSelect,
+bool DialogListWidget::open(QWidget* context, const QStringList& entries, std::function<void(int)> onSelect,
                             std::function<void()> closed)
 {
     Navigator* navigator = appContext().applicationKey ? appContext().applicationKey.data() : nullptr;
@@ -157,10 +210,16 @@ void DialogListWidget::setQuery(const QString& text)
 
 void DialogListWidget::filter(const QString& text)
 {
+    // Each entry shown in a visible list would lay the list out again; the
+    // list is placed once and shows again with its new entries.
+    auto* list = static_cast<EntryColumn*>(m_scroll->widget());
+    list->hide();
     for (size_t i = 0; i < m_buttons.size(); ++i)
     {
         m_buttons[i]->setHidden(!dialogListMatches(m_entries[qsizetype(i)], text));
     }
+    list->place();
+    list->show();
     m_scroll->verticalScrollBar()->setValue(0);
 }
 

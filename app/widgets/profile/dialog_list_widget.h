@@ -35,7 +35,7 @@ public:
     // Shows a panel at the left edge of the navigator that holds `context`,
     // as high as it; `closed` runs once it has gone, chosen or not. False
     // (and nothing shown) without a navigator.
-    static bool show(QWidget* context, const QStringList& entries, std::function<void(int)> onSelect,
+    static bool open(QWidget* context, const QStringList& entries, std::function<void(int)> onSelect,
                      std::function<void()> closed);
 
     QLineEdit* searchField() const { return m_search; }

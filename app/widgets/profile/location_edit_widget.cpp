@@ -181,7 +181,7 @@ void LocationEditWidget::showCountryPanel()
         entries.append(country.flagEmoji() + QStringLiteral("  ") + country.name);
     }
     QPointer<LocationEditWidget> self(this);
-    const bool shown = DialogListWidget::show(
+    const bool shown = DialogListWidget::open(
         this, entries,
         [self, countries](int index)
         {
@@ -224,7 +224,7 @@ void LocationEditWidget::showRegionPanel()
         entries.append(regionText(region));
     }
     QPointer<LocationEditWidget> self(this);
-    const bool shown = DialogListWidget::show(
+    const bool shown = DialogListWidget::open(
         this, entries,
         [self, regions](int index)
         {

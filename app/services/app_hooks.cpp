@@ -145,10 +145,22 @@ AppHooks standIns()
             missing("createDrumKitGridScreen");
             return nullptr;
         });
+    hooks.createCoursesScreen.setStandIn(
+        [](ModelRegistry&, QWidget*) -> QWidget*
+        {
+            missing("createCoursesScreen");
+            return nullptr;
+        });
     hooks.createActivityScreen.setStandIn(
         [](ModelRegistry&, QWidget*) -> QWidget*
         {
             missing("createActivityScreen");
+            return nullptr;
+        });
+    hooks.createCourseDetailScreen.setStandIn(
+        [](const Course&, int, const QString&) -> QWidget*
+        {
+            missing("createCourseDetailScreen");
             return nullptr;
         });
     return hooks;
@@ -192,7 +204,9 @@ QList<AppHookState> AppHooks::states() const
             stateOf(createProfileScreen),
             stateOf(createPlayAlongScreen),
             stateOf(createDrumKitGridScreen),
-            stateOf(createActivityScreen)};
+            stateOf(createCoursesScreen),
+            stateOf(createActivityScreen),
+            stateOf(createCourseDetailScreen)};
 }
 
 AppHooks& appHooks()

@@ -282,7 +282,7 @@ TEST_F(StartUpTest, TheFullHookInstallationLeavesOnlyTheUnbuiltStandIns)
         }
     }
     EXPECT_EQ(standIns.join(QStringLiteral(", ")).toStdString(),
-              "showTutorialCreateAccount, createProfileScreen");
+              "createProfileScreen");
     EXPECT_EQ(names.removeDuplicates(), 0);
 
     delete starting->canvas();

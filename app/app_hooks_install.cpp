@@ -8,12 +8,12 @@
 #include "screens/courses/course_detail_screen.h"
 #include "screens/courses/courses_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
-#include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/explore_courses_screen.h"
+#include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "screens/onboarding/tutorial_create_account_screen.h"
-#include "screens/settings/appearance_screen.h"
 #include "screens/play_along/play_along_screen.h"
+#include "screens/settings/appearance_screen.h"
 #include "services/api/backend_services.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
@@ -103,12 +103,15 @@ void installCourseScreenHooks(AppStart& start)
     hooks.createCoursesScreen = [](ModelRegistry& registry, QWidget* parent) -> QWidget*
     { return new CoursesScreen(registry, parent); };
     // The glossary is read by the page when the opener has none at hand.
-    hooks.createCourseDetailScreen = [](const Course& course, int chapterIndex, const QString& levelName) -> QWidget*
+    hooks.createCourseDetailScreen = [](const Course& course, int chapterIndex,
+                                        const QString& levelName) -> QWidget*
     {
-        auto* page = new CourseDetailScreen(course, {}, chapterIndex >= 0 ? std::optional<int>(chapterIndex) : std::nullopt,
-                                            levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName));
+        auto* page = new CourseDetailScreen(
+            course, {}, chapterIndex >= 0 ? std::optional<int>(chapterIndex) : std::nullopt,
+            levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName));
         whenFinished(
-            page, appHooks().getTooltips(), [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
+            page, appHooks().getTooltips(),
+            [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
             [](std::exception_ptr) { qWarning("The glossary could not be read for a course page"); });
         return page;
     };

@@ -1,9 +1,9 @@
 #include "screens/activity/activity_widget.h"
 
+#include "app_localizations.h"
 #include "models/state/activity_model.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
-#include "app_localizations.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/text/app_locale.h"

@@ -24,8 +24,8 @@
 
 #include <QEasingCurve>
 #include <QMouseEvent>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -80,10 +80,7 @@ ChapterPopoverWidget::ChapterPopoverWidget(Content content, Services services, Q
         connect(m_user, &StateModel::changed, this,
                 [this]
                 {
-                    if (m_content.shown)
-                    {
-                        requestHighscore();
-                    }
+                    requestHighscore();
                     buildPages();
                 });
     }
@@ -108,7 +105,8 @@ ChapterPopoverWidget::ChapterPopoverWidget(Content content, Services services, Q
     {
         items.emplace_back(translatedName(level, texts));
     }
-    m_tabs = new KadenzoSegmentedControl(std::move(items), 0, [this](int index) { selectTab(index); }, this);
+    m_tabs = new KadenzoSegmentedControl(
+        std::move(items), 0, [this](int index) { selectTab(index); }, this);
     m_viewport = new QWidget(this);
     m_viewport->setObjectName(QStringLiteral("levelPages"));
     m_viewport->installEventFilter(this);
@@ -202,6 +200,10 @@ void ChapterPopoverWidget::buildPages()
             if (auto* panel = qobject_cast<ChapterLevelWidget*>(page.widget.data()))
             {
                 panel->setHighscores(cached);
+                if (!cached && int(i) == m_selected)
+                {
+                    requestHighscore(false);
+                }
             }
             continue;
         }
@@ -209,14 +211,14 @@ void ChapterPopoverWidget::buildPages()
         page.kind = kind;
         if (lock)
         {
-            page.widget = new ChapterLevelLockedWidget(level, *lock, [this, level] { unlockedPressed(level); },
-                                                       m_viewport);
+            page.widget = new ChapterLevelLockedWidget(
+                level, *lock, [this, level] { unlockedPressed(level); }, m_viewport);
         }
         else if (m_services.models && m_services.activity)
         {
-            page.widget = new ChapterLevelWidget(m_content.course, chapter, level, cached, *m_services.models,
-                                                 *m_services.activity,
-                                                 m_services.clock ? *m_services.clock : systemClock(), m_viewport);
+            page.widget = new ChapterLevelWidget(
+                m_content.course, chapter, level, cached, *m_services.models, *m_services.activity,
+                m_services.clock ? *m_services.clock : systemClock(), m_viewport);
         }
         else
         {
@@ -226,7 +228,7 @@ void ChapterPopoverWidget::buildPages()
         page.widget->show();
         if (!lock && !cached && int(i) == m_selected)
         {
-            requestHighscore();
+            requestHighscore(false);
         }
     }
     placePages();
@@ -260,7 +262,7 @@ void ChapterPopoverWidget::selectTab(int index)
     buildPages();
     if (!cachedHighscores(m_content.chapter ? m_content.chapter->id : 0, index) && levelPanel(kLevels[index]))
     {
-        requestHighscore();
+        requestHighscore(false);
     }
 }
 
@@ -277,7 +279,7 @@ void ChapterPopoverWidget::animateTo(int index)
     m_slide->start();
 }
 
-void ChapterPopoverWidget::requestHighscore()
+void ChapterPopoverWidget::requestHighscore(bool always)
 {
     if (!m_user || !m_user->hasVerifiedUser() || !m_content.chapter || !m_services.activity)
     {
@@ -286,14 +288,18 @@ void ChapterPopoverWidget::requestHighscore()
     const std::int64_t chapterId = m_content.chapter->id;
     const int level = m_selected;
     const QString key = cacheKey(chapterId, level);
+    if (!always && m_inFlight.value(key) > 0)
+    {
+        return;
+    }
+    ++m_inFlight[key];
     whenFinished(
         this, m_services.activity->fetchHighscore(chapterId, level),
         [this, key, chapterId, level](QList<HighscoreEntryResponse> entries)
         {
-            if (!m_content.shown)
-            {
-                return; // the popover has gone: dropped
-            }
+            // Kept also while the bubble is hidden: the popover stays (an
+            // answer after it has gone is dropped with its chain).
+            --m_inFlight[key];
             m_cache.insert(key, std::move(entries));
             if (m_content.chapter && m_content.chapter->id == chapterId)
             {
@@ -303,7 +309,7 @@ void ChapterPopoverWidget::requestHighscore()
                 }
             }
         },
-        [](std::exception_ptr) {});
+        [this, key](std::exception_ptr) { --m_inFlight[key]; });
 }
 
 void ChapterPopoverWidget::unlockedPressed(ChapterLevel level)
@@ -345,16 +351,14 @@ void ChapterPopoverWidget::openInfo()
         this, appHooks().getTooltips(),
         [this, chapter, index](QList<Tooltip> tooltips)
         {
-            if (!m_content.shown)
-            {
-                return;
-            }
             PushOptions options;
             options.showModal = true;
             options.showFormSheetModal = true;
-            KadenzoNavigator::push(this, new ChapterInfoScreen(chapter, index, this, std::move(tooltips)), options);
+            KadenzoNavigator::push(this, new ChapterInfoScreen(chapter, index, this, std::move(tooltips)),
+                                   options);
         },
-        [this](std::exception_ptr) { appHooks().showToast(this, localizations(this).genericIssueFormState()); });
+        [this](std::exception_ptr)
+        { appHooks().showToast(this, localizations(this).genericIssueFormState()); });
 }
 
 void ChapterPopoverWidget::resizeEvent(QResizeEvent* event)
@@ -392,7 +396,8 @@ bool ChapterPopoverWidget::eventFilter(QObject* watched, QEvent* event)
     {
         const QPointF delta = static_cast<QMouseEvent*>(event)->globalPosition() - *m_pressAt;
         m_pressAt.reset();
-        if (std::abs(delta.x()) > kSwipeDistance && std::abs(delta.x()) > std::abs(delta.y()) && !isLoadingSong())
+        if (std::abs(delta.x()) > kSwipeDistance && std::abs(delta.x()) > std::abs(delta.y()) &&
+            !isLoadingSong())
         {
             swipe(delta.x() < 0 ? 1 : -1);
             return true;

@@ -61,7 +61,6 @@ public:
         int chapterIndex = 0;
         bool isChapterLocked = false;
         std::optional<ChapterLevel> initialLevel;
-        bool shown = true; // the bubble is visible: answers are kept
     };
 
     ChapterPopoverWidget(Content content, Services services, QWidget* parent = nullptr);
@@ -91,8 +90,9 @@ public:
     std::optional<QList<HighscoreEntryResponse>> cachedHighscores(std::int64_t chapterId, int level) const;
     static QString cacheKey(std::int64_t chapterId, int level);
 
-    // Fetches the selected level's leaderboard (verified users only).
-    void requestHighscore();
+    // Fetches the selected level's leaderboard (verified users only);
+    // unless `always`, not while one for the same key is under way.
+    void requestHighscore(bool always = true);
     // Acknowledges a recently unlocked level.
     void unlockedPressed(ChapterLevel level);
     // The info button's action.
@@ -121,6 +121,7 @@ private:
     int m_selected = 0;
     std::optional<ChapterLevel> m_lastInitial;
     QHash<QString, QList<HighscoreEntryResponse>> m_cache;
+    QHash<QString, int> m_inFlight;
     QPointer<UserModel> m_user;
     QPointer<SongLoadingModel> m_loading;
     ElidedLabel* m_title = nullptr;

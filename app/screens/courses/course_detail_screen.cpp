@@ -36,8 +36,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 
@@ -56,7 +56,10 @@ CourseDetailScreen::Services& processServicesSlot()
 class PopoverBubble : public QWidget
 {
 public:
-    explicit PopoverBubble(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("popoverBubble")); }
+    explicit PopoverBubble(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("popoverBubble"));
+    }
     void setIndex(int index)
     {
         m_index = index;
@@ -129,17 +132,19 @@ CourseDetailScreen::Services CourseDetailScreen::processServices()
     return processServicesSlot();
 }
 
-CourseDetailScreen::CourseDetailScreen(Course course, QList<Tooltip> tooltips, std::optional<int> chapterIndex,
-                                       std::optional<QString> levelName, QWidget* parent)
+CourseDetailScreen::CourseDetailScreen(Course course, QList<Tooltip> tooltips,
+                                       std::optional<int> chapterIndex, std::optional<QString> levelName,
+                                       QWidget* parent)
     : CourseDetailScreen(std::move(course), std::move(tooltips), chapterIndex, std::move(levelName),
                          processServices(), parent)
 {
 }
 
-CourseDetailScreen::CourseDetailScreen(Course course, QList<Tooltip> tooltips, std::optional<int> chapterIndex,
-                                       std::optional<QString> levelName, Services services, QWidget* parent)
-    : QWidget(parent), m_course(std::move(course)), m_tooltips(std::move(tooltips)), m_chapterIndex(chapterIndex),
-      m_levelName(std::move(levelName)), m_services(std::move(services))
+CourseDetailScreen::CourseDetailScreen(Course course, QList<Tooltip> tooltips,
+                                       std::optional<int> chapterIndex, std::optional<QString> levelName,
+                                       Services services, QWidget* parent)
+    : QWidget(parent), m_course(std::move(course)), m_tooltips(std::move(tooltips)),
+      m_chapterIndex(chapterIndex), m_levelName(std::move(levelName)), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("CourseDetailScreen"));
     if (!m_services.models)
@@ -314,8 +319,9 @@ void CourseDetailScreen::rebuild()
         for (int i = 0; i < chapters.size(); ++i)
         {
             ChapterItemWidget::Row data{course, i > 0 ? chapters.at(i - 1) : nullptr, chapters.at(i), marker};
-            auto* row = new ChapterItemWidget(std::move(data), i, [this](int index) { openChapter(index); },
-                                              m_column, m_services.clock, m_services.ticker);
+            auto* row = new ChapterItemWidget(
+                std::move(data), i, [this](int index) { openChapter(index); }, m_column, m_services.clock,
+                m_services.ticker);
             // After the description and its gap.
             list->insertWidget(2 + i, row);
             m_rows.push_back(row);
@@ -325,7 +331,8 @@ void CourseDetailScreen::rebuild()
     {
         for (int i = 0; i < chapters.size(); ++i)
         {
-            m_rows[std::size_t(i)]->setRow({course, i > 0 ? chapters.at(i - 1) : nullptr, chapters.at(i), marker});
+            m_rows[std::size_t(i)]->setRow(
+                {course, i > 0 ? chapters.at(i - 1) : nullptr, chapters.at(i), marker});
         }
     }
     m_bottomGap->setFixedHeight(m_bottomSpaceExtended ? kExtendedBottom : kBottom);
@@ -341,12 +348,8 @@ void CourseDetailScreen::refreshPopover()
         return; // no popover without chapters
     }
     const int index = std::clamp(m_popoverChapterIndex, 0, int(chapters.size()) - 1);
-    ChapterPopoverWidget::Content content{currentCourse(),
-                                          chapters.at(index),
-                                          index,
-                                          m_model->isChapterLocked(),
-                                          m_initialLevel,
-                                          m_popoverVisible};
+    ChapterPopoverWidget::Content content{currentCourse(), chapters.at(index), index,
+                                          m_model->isChapterLocked(), m_initialLevel};
     if (!m_popover)
     {
         ChapterPopoverWidget::Services services{m_services.models, m_services.activity, m_services.database,
@@ -423,7 +426,8 @@ void CourseDetailScreen::openRequestedChapter()
     const std::shared_ptr<Chapter> chapter = m_model->chapters().at(index);
     m_model->setSelectedChapter(chapter);
     m_model->setSelectedChapterIndex(index);
-    m_model->setIsChapterLocked(isChapterLocked(*chapter, index > 0 ? m_model->chapters().at(index - 1).get() : nullptr));
+    m_model->setIsChapterLocked(
+        isChapterLocked(*chapter, index > 0 ? m_model->chapters().at(index - 1).get() : nullptr));
     showPopover(index);
 }
 
@@ -460,7 +464,8 @@ void CourseDetailScreen::openChapter(int index)
     const std::shared_ptr<Chapter> chapter = m_model->chapters().at(index);
     m_model->setSelectedChapter(chapter);
     m_model->setSelectedChapterIndex(index);
-    m_model->setIsChapterLocked(isChapterLocked(*chapter, index > 0 ? m_model->chapters().at(index - 1).get() : nullptr));
+    m_model->setIsChapterLocked(
+        isChapterLocked(*chapter, index > 0 ? m_model->chapters().at(index - 1).get() : nullptr));
     showPopover(index);
 }
 
@@ -642,9 +647,16 @@ void CourseDetailScreen::drawAchievements()
         QPointer<CourseModel> model = m_model;
         whenFinished(
             this, api->getCourses(model),
-            [this, api, courseId] { whenFinished(this, api->getCourse(courseId), [] {}, [](std::exception_ptr) {}); },
+            [this, api, courseId]
+            {
+                whenFinished(
+                    this, api->getCourse(courseId), [] {}, [](std::exception_ptr) {});
+            },
             [this, api, courseId](std::exception_ptr)
-            { whenFinished(this, api->getCourse(courseId), [] {}, [](std::exception_ptr) {}); });
+            {
+                whenFinished(
+                    this, api->getCourse(courseId), [] {}, [](std::exception_ptr) {});
+            });
     }
     m_model->setSelectedChapter(nullptr);
     m_model->setSelectedLevel(std::nullopt);
@@ -770,7 +782,8 @@ void CourseDetailScreen::rewardStep(std::shared_ptr<Rewards> rewards, int step)
                 {
                     m_unlockPathIndex = i - 1;
                     rebuild();
-                    m_unlockTimer = m_services.clock->singleShot(std::chrono::milliseconds(kUnlockWaitMs), next);
+                    m_unlockTimer =
+                        m_services.clock->singleShot(std::chrono::milliseconds(kUnlockWaitMs), next);
                     return;
                 }
                 break;
@@ -797,8 +810,8 @@ void CourseDetailScreen::finishRewards(std::shared_ptr<Rewards> rewards)
         m_model->setSelectedChapter(rewards->chapter);
         m_model->setSelectedChapterIndex(rewards->index);
         // After the tutorial course's last level: what comes next.
-        if (currentCourse().isTutorial == 1 && rewards->level == ChapterLevel::challenging && rewards->anyShown &&
-            m_services.whatsNextScreen && rewards->context)
+        if (currentCourse().isTutorial == 1 && rewards->level == ChapterLevel::challenging &&
+            rewards->anyShown && m_services.whatsNextScreen && rewards->context)
         {
             if (QWidget* page = m_services.whatsNextScreen())
             {

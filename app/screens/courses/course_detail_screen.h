@@ -77,7 +77,8 @@ public:
         FrameTicker* ticker = nullptr; // the display's frames when null
         // Shows one reward over `context`; `closed` runs once it has gone.
         // Unset: EarnedAchievementScreen::show.
-        std::function<bool(QWidget* context, const EarnedAchievement& achievement, std::function<void()> closed)>
+        std::function<bool(QWidget* context, const EarnedAchievement& achievement,
+                           std::function<void()> closed)>
             showReward;
         // The page after the tutorial course's last reward (the guide's
         // what's next); unset or null: none.

@@ -40,7 +40,8 @@ const QString kAppearanceAsset = QStringLiteral("assets/images/courses/appearanc
 class TintedIcon : public QWidget
 {
 public:
-    explicit TintedIcon(QWidget* parent) : QWidget(parent), m_image(new AssetImageView(kAppearanceAsset, {18, 16}, this))
+    explicit TintedIcon(QWidget* parent)
+        : QWidget(parent), m_image(new AssetImageView(kAppearanceAsset, {18, 16}, this))
     {
         setFixedSize(18, 16);
         m_image->hide();
@@ -89,8 +90,9 @@ CoursesScreen::CoursesScreen(ModelRegistry& models, QWidget* parent)
 }
 
 CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* parent)
-    : QWidget(parent), m_models(models), m_services(std::move(services)), m_courses(models.get<CourseModel>()),
-      m_tabBar(models.get<TabBarModel>()), m_appearanceModel(models.get<AppearanceModel>())
+    : QWidget(parent), m_models(models), m_services(std::move(services)),
+      m_courses(models.get<CourseModel>()), m_tabBar(models.get<TabBarModel>()),
+      m_appearanceModel(models.get<AppearanceModel>())
 {
     setObjectName(QStringLiteral("CoursesScreen"));
     UserModel* user = models.get<UserModel>();
@@ -117,7 +119,8 @@ CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* 
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(new SheetMusicRowWidget(m_courses, body), 1);
-    m_appearance = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regularImage, QString(), body);
+    m_appearance =
+        new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regularImage, QString(), body);
     m_appearance->setObjectName(QStringLiteral("appearanceButton"));
     m_appearance->setChild(new TintedIcon(m_appearance));
     m_appearance->setOnPressed([this] { openAppearance(); });
@@ -195,11 +198,10 @@ void CoursesScreen::rebuild()
     {
         const std::optional<Course>& was = m_cards.at(i)->course();
         const std::optional<Course>& now = shown.at(i);
-        same = (!was && !now) || (was && now && was->title == now->title && was->news == now->news &&
-                                  was->chapterCount == now->chapterCount &&
-                                  was->earnedTensionRods == now->earnedTensionRods &&
-                                  was->earnedDrumHeads == now->earnedDrumHeads &&
-                                  was->earnedDrumKeys == now->earnedDrumKeys);
+        same = (!was && !now) ||
+               (was && now && was->title == now->title && was->news == now->news &&
+                was->chapterCount == now->chapterCount && was->earnedTensionRods == now->earnedTensionRods &&
+                was->earnedDrumHeads == now->earnedDrumHeads && was->earnedDrumKeys == now->earnedDrumKeys);
     }
     if (same)
     {

@@ -75,7 +75,8 @@ TutorialCreateAccountScreen::TutorialCreateAccountScreen(ModelRegistry& models, 
     m_panel->setObjectName(QStringLiteral("signUpPanel"));
 
     OnboardingSheetOptions sheet;
-    sheet.header = new OnboardingPicture(kHeader, OnboardingPicture::Fit::scaleDown, Qt::AlignHCenter | Qt::AlignTop);
+    sheet.header =
+        new OnboardingPicture(kHeader, OnboardingPicture::Fit::scaleDown, Qt::AlignHCenter | Qt::AlignTop);
     sheet.body = body;
     m_sheet = new OnboardingSheetWidget(sheet);
 

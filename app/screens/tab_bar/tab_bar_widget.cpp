@@ -1,5 +1,6 @@
 #include "screens/tab_bar/tab_bar_widget.h"
 
+#include "app_localizations.h"
 #include "models/provider/model_registry.h"
 #include "models/state/follow_model.h"
 #include "models/state/notes_model.h"
@@ -21,7 +22,6 @@
 #include "utils/images/image_loader.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
-#include "app_localizations.h"
 #include "widgets/canvas/lifecycle_observer.h"
 #include "widgets/navigation/navigator.h"
 
@@ -328,7 +328,8 @@ void TabBarWidget::openMetalCourse()
               [self, present, logFailure](const Course& course)
               {
                   courseChapters(course)
-                      .then(self, [present, course](const QList<Chapter>& chapters) { present(course, chapters); })
+                      .then(self,
+                            [present, course](const QList<Chapter>& chapters) { present(course, chapters); })
                       .onFailed(self, logFailure);
               })
         .onFailed(this, logFailure);

@@ -28,8 +28,8 @@ protected:
     {
         storeCatalogue(nlohmann::json::array(
             {courseJson(1, 4, isTutorial,
-                        nlohmann::json::array({chapterJson(10, 3, 3), chapterJson(11, 2, 0), chapterJson(12, 0, 0),
-                                               chapterJson(13, 0, 0)})),
+                        nlohmann::json::array({chapterJson(10, 3, 3), chapterJson(11, 2, 0),
+                                               chapterJson(12, 0, 0), chapterJson(13, 0, 0)})),
              courseJson(2, 1)}));
         courses()->updateChapters(await(m_coursesDatabase.getChapters(1)));
         return storedCourse(1);
@@ -37,7 +37,8 @@ protected:
     // Runs the page's scroll and fades to their ends.
     void settle(CourseDetailScreen* page)
     {
-        EXPECT_TRUE(QTest::qWaitFor([page] { return page->popoverVisible() && page->popoverOpacity() == 1.0; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [page] { return page->popoverVisible() && page->popoverOpacity() == 1.0; }, 3000));
     }
 };
 
@@ -51,9 +52,10 @@ TEST_F(CoursePageTest, OpensTheNamedChapterOnTheNamedLevelInAnyCaseAndNothingEls
         std::optional<QString> level;
         bool opens;
     };
-    for (const Case& c : {Case{2, QStringLiteral("moderate"), true}, Case{2, QStringLiteral("MODERATE"), true},
-                          Case{2, std::nullopt, false}, Case{99, QStringLiteral("moderate"), false},
-                          Case{1, QStringLiteral("hard"), false}})
+    for (const Case& c :
+         {Case{2, QStringLiteral("moderate"), true}, Case{2, QStringLiteral("MODERATE"), true},
+          Case{2, std::nullopt, false}, Case{99, QStringLiteral("moderate"), false},
+          Case{1, QStringLiteral("hard"), false}})
     {
         CourseDetailScreen* page = openPage(course, c.index, c.level);
         if (c.opens)
@@ -142,7 +144,8 @@ TEST_F(CoursePageTest, AVerifiedUsersLeaderboardIsFetchedOnceAndServedFromTheCac
     CourseDetailScreen* page = openPage(storeCourse());
     page->openChapter(0);
     settle(page);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.RequestsFor("/highscore/global/10/0").size() == 1; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return m_server.RequestsFor("/highscore/global/10/0").size() == 1; }));
     ASSERT_TRUE(QTest::qWaitFor([page] { return page->popover()->cachedHighscores(10, 0).has_value(); }));
     page->hidePopover();
     page->openChapter(0);
@@ -191,6 +194,10 @@ TEST_F(CoursePageTest, TheRewardsPlayInTurnAndThePathFillsToTheNextChapter)
     const nlohmann::json after =
         nlohmann::json::array({chapterJson(10, 3, 3), chapterJson(11, 0, 0), chapterJson(12, 0, 0)});
     m_server.Route("/courses/1", answer(200, QByteArray::fromStdString(courseJson(1, 3, 0, after).dump())));
+    m_server.Route(
+        "/courses",
+        answer(200, QByteArray::fromStdString(
+                        nlohmann::json::array({courseJson(1, 3, 0, after), courseJson(2, 1)}).dump())));
 
     // A moderate session in chapter 0 answered with 3 rods, a key, and the chapter passed.
     CourseModel* model = courses();
@@ -235,7 +242,10 @@ TEST_F(CoursePageTest, TheRewardsPlayInTurnAndThePathFillsToTheNextChapter)
     m_ticker.advance(320);
     EXPECT_EQ(*page->rows()[1]->unlockProgress(), 1.0);
     EXPECT_EQ(page->rows()[2]->unlockProgress(), std::nullopt);
-    // After the wait the chapters are read again and chapter 0 selected again.
+    // After the wait the chapters are read again (as the refresh stored
+    // them) and chapter 0 is selected again.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return await(m_coursesDatabase.getChapters(1)).at(0).earnedModerateTensionRods == 3; }));
     m_ticker.advance(CourseDetailScreen::kUnlockWaitMs);
     ASSERT_TRUE(QTest::qWaitFor([model] { return model->selectedChapterIndex() == 0; }));
     EXPECT_EQ(model->chapters().at(0)->earnedModerateTensionRods, 3);

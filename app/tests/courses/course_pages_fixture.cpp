@@ -55,8 +55,8 @@ CoursePagesFixture::~CoursePagesFixture()
     resetAppHooks();
 }
 
-nlohmann::json CoursePagesFixture::courseJson(std::int64_t id, std::int64_t chapterCount, std::int64_t isTutorial,
-                                              nlohmann::json chapters)
+nlohmann::json CoursePagesFixture::courseJson(std::int64_t id, std::int64_t chapterCount,
+                                              std::int64_t isTutorial, nlohmann::json chapters)
 {
     return {{"id", id},
             {"level", id},
@@ -71,7 +71,8 @@ nlohmann::json CoursePagesFixture::courseJson(std::int64_t id, std::int64_t chap
             {"chapters", chapters}};
 }
 
-nlohmann::json CoursePagesFixture::chapterJson(std::int64_t id, std::int64_t basicRods, std::int64_t moderateRods)
+nlohmann::json CoursePagesFixture::chapterJson(std::int64_t id, std::int64_t basicRods,
+                                               std::int64_t moderateRods)
 {
     return {{"id", id},
             {"level", id},

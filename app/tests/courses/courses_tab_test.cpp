@@ -9,6 +9,7 @@
 #include "utils/painters/chapter_path_painter.h"
 #include "widgets/courses/course_card.h"
 #include "widgets/courses/course_progress_widget.h"
+#include "widgets/feedback/kadenzo_progress_indicator.h"
 
 #include <QLabel>
 #include <QTest>
@@ -99,7 +100,8 @@ TEST_F(CoursesTabTest, ListsCoursesWithChaptersAndHidesTheTutorialWhileSheetMusi
     EXPECT_TRUE(opened.isEmpty());
     saveShot(*screen, QStringLiteral("courses_tab_placeholders"));
 
-    storeCatalogue(nlohmann::json::array({courseJson(1, 3, 1), courseJson(2, 12), courseJson(3, 0), courseJson(4, 1)}));
+    storeCatalogue(
+        nlohmann::json::array({courseJson(1, 3, 1), courseJson(2, 12), courseJson(3, 0), courseJson(4, 1)}));
     ASSERT_TRUE(flushEvents());
     EXPECT_EQ(listed(screen), (QList<std::int64_t>{1, 2, 4}));
     courses()->setSheetMusicEnabledInMemory(true);
@@ -118,8 +120,13 @@ TEST_F(CoursesTabTest, ListsCoursesWithChaptersAndHidesTheTutorialWhileSheetMusi
         QString chapters;
         QStringList counters;
     };
-    for (const Case& c : {Case{4, QStringLiteral("1 Chapter"), {QStringLiteral("5 / 8"), QStringLiteral("0 / 1"), QStringLiteral("0 / 3")}},
-                          Case{2, QStringLiteral("12 Chapters"), {QStringLiteral("5 / 96"), QStringLiteral("0 / 12"), QStringLiteral("0 / 3")}}})
+    for (const Case& c :
+         {Case{4,
+               QStringLiteral("1 Chapter"),
+               {QStringLiteral("5 / 8"), QStringLiteral("0 / 1"), QStringLiteral("0 / 3")}},
+          Case{2,
+               QStringLiteral("12 Chapters"),
+               {QStringLiteral("5 / 96"), QStringLiteral("0 / 12"), QStringLiteral("0 / 3")}}})
     {
         CourseCard* card = cardOf(screen, c.id);
         ASSERT_NE(card, nullptr);
@@ -137,8 +144,11 @@ TEST_F(CoursesTabTest, OpensStoredChaptersAtOnceAndFetchesMissingOnesWithARetryA
         {courseJson(1, 1, 0, nlohmann::json::array({chapterJson(11, 0, 0)})), courseJson(2, 2)}));
     CoursesScreen* screen = showTab();
     const qsizetype before = m_server.RequestsFor("/courses/1").size();
-    await(cardOf(screen, 1)->openCourse());
+    // The future ends when the page closes.
+    cardOf(screen, 1)->openCourse();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !opened.isEmpty(); }));
     EXPECT_EQ(opened, QList<std::int64_t>{1});
+    EXPECT_EQ(m_root->currentPage()->objectName(), QStringLiteral("coursePage"));
     EXPECT_EQ(m_server.RequestsFor("/courses/1").size(), before);
     ASSERT_EQ(courses()->chapters().size(), 1);
     EXPECT_TRUE(eventNames().contains(QStringLiteral("course_tapped")));
@@ -147,19 +157,20 @@ TEST_F(CoursesTabTest, OpensStoredChaptersAtOnceAndFetchesMissingOnesWithARetryA
     // Course 2 has no stored chapters: a failed fetch tells and opens nothing.
     m_server.Route("/courses/2", answer(500, errorBody("network-issue", 500)));
     CourseCard* card = cardOf(screen, 2);
-    QFuture<void> first = card->openCourse();
-    EXPECT_TRUE(card->isLoading());
-    await(first);
+    await(card->openCourse());
     EXPECT_FALSE(card->isLoading());
     EXPECT_EQ(m_toasts, QStringList{QStringLiteral(
                             "You are offline. Internet connection is required to download the chapter.")});
     EXPECT_EQ(opened, QList<std::int64_t>{1});
 
-    m_server.Route("/courses/2", answer(200, QByteArray::fromStdString(
-                                                 courseJson(2, 2, 0, nlohmann::json::array({chapterJson(21, 0, 0),
-                                                                                            chapterJson(22, 0, 0)}))
-                                                     .dump())));
-    await(card->openCourse());
+    m_server.Route(
+        "/courses/2",
+        answer(200,
+               QByteArray::fromStdString(
+                   courseJson(2, 2, 0, nlohmann::json::array({chapterJson(21, 0, 0), chapterJson(22, 0, 0)}))
+                       .dump())));
+    card->openCourse();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return opened.size() == 2; }));
     EXPECT_EQ(opened, (QList<std::int64_t>{1, 2}));
     EXPECT_EQ(courses()->chapters().size(), 2);
     EXPECT_EQ(m_server.RequestsFor("/courses/2").size(), 2);
@@ -173,6 +184,9 @@ TEST_F(CoursesTabTest, ACardGoneWhileItsChaptersAreFetchedOpensNothing)
     CourseCard* card = cardOf(screen, 2);
     card->openCourse();
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.RequestsFor("/courses/2").size() == 1; }));
+    EXPECT_TRUE(card->isLoading());
+    EXPECT_TRUE(card->spinner()->isVisible());
+    saveShot(*screen, QStringLiteral("courses_tab_loading"));
     delete screen;
     ASSERT_TRUE(flushEvents());
     EXPECT_TRUE(opened.isEmpty());
@@ -181,13 +195,14 @@ TEST_F(CoursesTabTest, ACardGoneWhileItsChaptersAreFetchedOpensNothing)
 
 TEST_F(CoursesTabTest, TheGuidesRequestsAreServedOnceAlsoWhenSetBeforeTheList)
 {
-    const nlohmann::json withChapter = nlohmann::json::array({chapterJson(7, 0, 0)});
+    const auto withChapter = [](std::int64_t id) { return nlohmann::json::array({chapterJson(id, 0, 0)}); };
     TabBarModel* tabBar = m_models.get<TabBarModel>();
     tabBar->openGettingStartedCourse = true;
     m_server.Route("/courses", answer(200, "[]"));
     CoursesScreen* screen = showTab();
     EXPECT_TRUE(opened.isEmpty());
-    storeCatalogue(nlohmann::json::array({courseJson(5, 1, 1, withChapter), courseJson(31, 1, 0, withChapter)}));
+    storeCatalogue(
+        nlohmann::json::array({courseJson(5, 1, 1, withChapter(7)), courseJson(31, 1, 0, withChapter(8))}));
     ASSERT_TRUE(QTest::qWaitFor([this] { return opened.size() == 1; }));
     EXPECT_EQ(opened, QList<std::int64_t>{5});
     EXPECT_FALSE(tabBar->openGettingStartedCourse);

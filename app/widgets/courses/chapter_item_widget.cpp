@@ -169,8 +169,10 @@ void ChapterItemWidget::paintEvent(QPaintEvent*)
     painter.translate(area.topLeft());
     for (int i = 0; i < count; ++i)
     {
-        painter.setBrush(painterOfRow.isGold(i, count) ? ChapterPathPainter::kGold : ChapterPathPainter::kGrey);
-        painter.drawEllipse(m_dots[std::size_t(i)], ChapterPathPainter::kDotRadius, ChapterPathPainter::kDotRadius);
+        painter.setBrush(painterOfRow.isGold(i, count) ? ChapterPathPainter::kGold
+                                                       : ChapterPathPainter::kGrey);
+        painter.drawEllipse(m_dots[std::size_t(i)], ChapterPathPainter::kDotRadius,
+                            ChapterPathPainter::kDotRadius);
     }
 }
 
@@ -181,7 +183,8 @@ void ChapterItemWidget::mousePressEvent(QMouseEvent* event)
 
 void ChapterItemWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool tapped = m_down && event->position().y() < kTapHeight && rect().contains(event->position().toPoint());
+    const bool tapped =
+        m_down && event->position().y() < kTapHeight && rect().contains(event->position().toPoint());
     m_down = false;
     if (tapped && m_onTap)
     {

@@ -30,7 +30,8 @@ public:
                              std::function<void()> onUnlockedPressed, QWidget* parent = nullptr);
 
     // The card's text for a level and reason.
-    static QString getText(ChapterLevel level, ChapterLevelLockedReason reason, const AppLocalizations& texts);
+    static QString getText(ChapterLevel level, ChapterLevelLockedReason reason,
+                           const AppLocalizations& texts);
     QString text() const;
     bool isClickable() const { return m_reason == ChapterLevelLockedReason::recentlyUnlocked; }
     ChapterLevelLockedReason reason() const { return m_reason; }

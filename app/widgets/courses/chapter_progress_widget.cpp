@@ -40,8 +40,8 @@ private:
 };
 
 // One counter: the icon with its dot at the top right, a gap, the text.
-QWidget* counter(const QString& asset, int iconWidth, int gap, QWidget*& icon, QWidget*& dot, StyledLabel*& text,
-                 QWidget* parent)
+QWidget* counter(const QString& asset, int iconWidth, int gap, QWidget*& icon, QWidget*& dot,
+                 StyledLabel*& text, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     box->setCursor(Qt::PointingHandCursor);
@@ -73,8 +73,8 @@ ChapterProgressWidget::ChapterProgressWidget(const Course& course, Preferences* 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    m_rodCounter = counter(QStringLiteral("assets/images/courses/tension-rod-bold.png"), 25, 6, m_rodIcon, m_rodDot,
-                           m_rods, this);
+    m_rodCounter = counter(QStringLiteral("assets/images/courses/tension-rod-bold.png"), 25, 6, m_rodIcon,
+                           m_rodDot, m_rods, this);
     m_rodCounter->setObjectName(QStringLiteral("tensionRodKey"));
     m_headCounter = counter(QStringLiteral("assets/images/courses/drum-head-bold.png"), 27, 8, m_headIcon,
                             m_headDot, m_heads, this);

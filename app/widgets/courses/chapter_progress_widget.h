@@ -27,7 +27,8 @@ public:
     static inline const QString kHeadsExplained = QStringLiteral("drum_head_explained");
 
     ChapterProgressWidget(const Course& course, Preferences* preferences,
-                          std::function<void(bool isTensionRods, QWidget* anchor)> onTap, QWidget* parent = nullptr);
+                          std::function<void(bool isTensionRods, QWidget* anchor)> onTap,
+                          QWidget* parent = nullptr);
 
     void setCourse(const Course& course);
     // Taps a counter as a click does.

@@ -36,7 +36,8 @@ const QString kChevron = QStringLiteral("assets/images/highway/chevron.png");
 class RightChevron : public QWidget
 {
 public:
-    explicit RightChevron(QWidget* parent) : QWidget(parent), m_image(new AssetImageView(kChevron, {12, 8}, this))
+    explicit RightChevron(QWidget* parent)
+        : QWidget(parent), m_image(new AssetImageView(kChevron, {12, 8}, this))
     {
         setFixedSize(12, 12);
         m_image->hide();
@@ -74,9 +75,10 @@ protected:
 };
 } // namespace
 
-CourseCard::CourseCard(std::optional<Course> course, CourseModel* model, TabBarModel* tabBar, PageFactory pages,
-                       QWidget* parent)
-    : QWidget(parent), m_course(std::move(course)), m_model(model), m_tabBar(tabBar), m_pages(std::move(pages))
+CourseCard::CourseCard(std::optional<Course> course, CourseModel* model, TabBarModel* tabBar,
+                       PageFactory pages, QWidget* parent)
+    : QWidget(parent), m_course(std::move(course)), m_model(model), m_tabBar(tabBar),
+      m_pages(std::move(pages))
 {
     setObjectName(m_course ? QStringLiteral("courseCard") : QStringLiteral("courseCardPlaceholder"));
     setFocusPolicy(m_course ? Qt::StrongFocus : Qt::NoFocus);
@@ -133,7 +135,8 @@ QString CourseCard::pictureUrl() const
         return {};
     }
     const ApiClient& client = ApiClient::shared();
-    return ApiClient::baseUrl(client.configuration(), client.environment()).toString(QUrl::StripTrailingSlash) +
+    return ApiClient::baseUrl(client.configuration(), client.environment())
+               .toString(QUrl::StripTrailingSlash) +
            QStringLiteral("/courses/%1/image").arg(m_course->id);
 }
 
@@ -270,7 +273,8 @@ void CourseCard::requestPicture()
     m_pictureRequested = true;
     const QUrl url(pictureUrl());
     NetworkImageCache::shared().load(
-        url, imageRequestHeaders(url, ApiClient::baseUrl(client.configuration(), client.environment()), token),
+        url,
+        imageRequestHeaders(url, ApiClient::baseUrl(client.configuration(), client.environment()), token),
         this,
         [this](const QImage& image)
         {
@@ -321,8 +325,8 @@ void CourseCard::paintEvent(QPaintEvent*)
     {
         // Scaled to cover the area, centred.
         const QSizeF scaled = QSizeF(m_picture.size()).scaled(picture.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(picture.center().x() - scaled.width() / 2, picture.center().y() - scaled.height() / 2,
-                            scaled.width(), scaled.height());
+        const QRectF target(picture.center().x() - scaled.width() / 2,
+                            picture.center().y() - scaled.height() / 2, scaled.width(), scaled.height());
         painter.save();
         painter.setClipRect(picture, Qt::IntersectClip);
         painter.drawImage(target, m_picture);

@@ -58,7 +58,8 @@ CourseProgressWidget::CourseProgressWidget(const Course& course, QWidget* parent
         std::int64_t earned;
         std::int64_t total;
     } counters[] = {
-        {"assets/images/courses/tension-rod.png", course.earnedTensionRods, course.chapterCount * kRodsPerChapter},
+        {"assets/images/courses/tension-rod.png", course.earnedTensionRods,
+         course.chapterCount * kRodsPerChapter},
         {"assets/images/courses/drum-head.png", course.earnedDrumHeads, course.chapterCount},
         {"assets/images/courses/drum-key.png", course.earnedDrumKeys, kKeysPerCourse},
     };
@@ -72,8 +73,7 @@ CourseProgressWidget::CourseProgressWidget(const Course& course, QWidget* parent
                                    : QSize(16, 16);
         row->addWidget(new AssetImageView(QString::fromLatin1(counter.asset), iconSize, this), 0,
                        Qt::AlignVCenter);
-        auto* label =
-            partLabel(texts.slash(int(counter.earned), int(counter.total)), this);
+        auto* label = partLabel(texts.slash(int(counter.earned), int(counter.total)), this);
         m_counters.append(label);
         row->addWidget(label);
     }

@@ -167,6 +167,7 @@ void ChapterPopoverWidget::build()
         animateTo(m_selected);
     }
     m_title->setText(m_content.chapter ? m_content.chapter->songTitle : QString());
+    m_title->adjustSize();
     buildPages();
     refreshLoading();
 }

@@ -261,6 +261,7 @@ void CourseDetailScreen::build()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
+    m_body->installEventFilter(this);
     rebuild();
 }
 
@@ -392,6 +393,15 @@ void CourseDetailScreen::resizeEvent(QResizeEvent* event)
                            m_laidOut = true;
                            openRequestedChapter();
                        });
+}
+
+bool CourseDetailScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_body && event->type() == QEvent::Resize)
+    {
+        placeOverlay();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CourseDetailScreen::showEvent(QShowEvent* event)

@@ -1,18 +1,25 @@
 #include "app_hooks_install.h"
 
 #include "app_start.h"
+#include "models/provider/model_registry.h"
+#include "models/state/appearance_model.h"
 #include "screens/account/create_account_screen.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/activity/activity_screen.h"
 #ifdef KADENZO_DEV_TOOLS
 #include "screens/dev_tools/dev_tools_screen.h"
 #endif
+#include "screens/courses/course_detail_screen.h"
+#include "screens/courses/courses_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
+#include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
+#include "screens/onboarding/tutorial_create_account_screen.h"
 #include "screens/play_along/play_along_screen.h"
 #include "screens/profile/community_update_screen3.h"
 #include "screens/profile/edit_profile_screen.h"
+#include "screens/settings/appearance_screen.h"
 #include "services/api/backend_services.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
@@ -75,6 +82,56 @@ void installCoursesUiHooks()
         });
 }
 
+void installCourseScreenHooks(AppStart& start)
+{
+    ModelRegistry* models = &start.models();
+    CourseDetailScreen::Services detail;
+    detail.models = models;
+    detail.preferences = &start.preferences();
+    detail.api = &start.coursesApi();
+    detail.database = &start.coursesDatabase();
+    detail.activity = start.activityApi();
+    detail.whatsNextScreen = [models]() -> QWidget* { return new ExploreCoursesScreen(*models, true); };
+    CourseDetailScreen::setServices(detail);
+
+    CoursesScreen::Services courses;
+    courses.api = &start.coursesApi();
+    courses.coursePage = [](const Course& course, const QList<Tooltip>& tooltips) -> QWidget*
+    { return new CourseDetailScreen(course, tooltips); };
+    courses.appearanceScreen = [models]() -> QWidget*
+    {
+        AppearanceModel* appearance = models->get<AppearanceModel>();
+        return appearance ? new AppearanceScreen(*appearance) : nullptr;
+    };
+    CoursesScreen::setServices(courses);
+
+    AppHooks& hooks = appHooks();
+    hooks.createCoursesScreen = [](ModelRegistry& registry, QWidget* parent) -> QWidget*
+    { return new CoursesScreen(registry, parent); };
+    // The glossary is read by the page when the opener has none at hand.
+    hooks.createCourseDetailScreen = [](const Course& course, int chapterIndex,
+                                        const QString& levelName) -> QWidget*
+    {
+        auto* page = new CourseDetailScreen(
+            course, {}, chapterIndex >= 0 ? std::optional<int>(chapterIndex) : std::nullopt,
+            levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName));
+        whenFinished(
+            page, appHooks().getTooltips(),
+            [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
+            [](std::exception_ptr) { qWarning("The glossary could not be read for a course page"); });
+        return page;
+    };
+    hooks.showTutorialCreateAccount = [models](QWidget* context, std::function<void()> closed)
+    {
+        PushOptions options;
+        options.showModal = true;
+        if (!KadenzoNavigator::push(context, new TutorialCreateAccountScreen(*models), options, closed))
+        {
+            closed();
+        }
+    };
+}
+
 void installDrumKitHooks(Preferences& preferences)
 {
     appHooks().createDrumKitGridScreen = [&preferences](ModelRegistry& models, QWidget* parent) -> QWidget*
@@ -134,6 +191,7 @@ void installAppHooks(AppStart& start)
     installCoursesUiHooks();
     installDrumKitHooks(start.preferences());
     installActivityHooks();
+    installCourseScreenHooks(start);
     installAccountHooks(start);
 }
 

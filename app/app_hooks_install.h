@@ -26,6 +26,9 @@ void installDrumKitHooks(Preferences& preferences);
 void installActivityHooks();
 // The account pages' services (the sign-in calls, the user reload) and the
 // create-account hook.
+// The Courses tab, the course page (with its services) and the sheet after
+// the tutorial song.
+void installCourseScreenHooks(AppStart& start);
 void installAccountHooks(AppStart& start);
 
 // Every subsystem's hooks, installed once by the app's entry before `start`

@@ -151,6 +151,12 @@ AppHooks standIns()
             missing("createDrumKitGridScreen");
             return nullptr;
         });
+    hooks.createCoursesScreen.setStandIn(
+        [](ModelRegistry&, QWidget*) -> QWidget*
+        {
+            missing("createCoursesScreen");
+            return nullptr;
+        });
     hooks.createActivityScreen.setStandIn(
         [](ModelRegistry&, QWidget*) -> QWidget*
         {
@@ -211,6 +217,7 @@ QList<AppHookState> AppHooks::states() const
             stateOf(createProfileScreen),
             stateOf(createPlayAlongScreen),
             stateOf(createDrumKitGridScreen),
+            stateOf(createCoursesScreen),
             stateOf(createActivityScreen),
             stateOf(createCourseDetailScreen),
             stateOf(createEditProfileScreen)};

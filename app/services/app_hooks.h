@@ -152,6 +152,9 @@ struct AppHooks
     // keeps the tab's named stand-in page.
     AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createDrumKitGridScreen{
         "createDrumKitGridScreen"};
+    // Courses: the second tab's screen on the tab shell's models; null
+    // keeps the tab's named stand-in page.
+    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createCoursesScreen{"createCoursesScreen"};
     // Activity statistics: the third tab's screen on the tab shell's models;
     // null keeps the tab's named stand-in page.
     AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createActivityScreen{"createActivityScreen"};

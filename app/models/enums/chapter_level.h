@@ -5,6 +5,8 @@
 namespace kadenzo
 {
 
+class AppLocalizations;
+
 // The level of a chapter, in index order.
 enum class ChapterLevel
 {
@@ -27,5 +29,10 @@ inline QString apiName(ChapterLevel level)
     }
     return QStringLiteral("Challenging");
 }
+
+// The level's name shown to the learner ("Basic", "Moderate", "Challenging").
+QString translatedName(ChapterLevel level, const AppLocalizations& texts);
+// The level's tutorial text: what the learner meets at that level.
+QString getDescription(ChapterLevel level, const AppLocalizations& texts);
 
 } // namespace kadenzo

@@ -1,9 +1,11 @@
 #include "screens/activity/activity_widget.h"
 
+#include "app_localizations.h"
 #include "models/state/activity_model.h"
-#include "screens/placeholder_screen.h"
+#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
 #include "utils/text/app_locale.h"
 #include "widgets/activity/activity_header_widget.h"
 #include "widgets/activity/activity_list_widget.h"
@@ -88,9 +90,12 @@ void ActivityWidget::openCourse(QWidget* context, const Course& course)
     {
         return;
     }
-    // The course page belongs to the courses screens; its named page stands in until then.
-    auto* page = new PlaceholderScreen(QStringLiteral("CourseDetailScreen"));
-    page->setProperty("courseId", QVariant::fromValue(course.id));
+    QWidget* page = appHooks().createCourseDetailScreen(course, -1, QString());
+    if (!page)
+    {
+        appHooks().showToast(context, localizations(context).genericIssueFormState());
+        return;
+    }
     root->push(page);
 }
 

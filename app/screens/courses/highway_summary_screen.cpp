@@ -69,20 +69,6 @@ PlayAlongSummaryScreen::Dependencies& processDependencies()
     return dependencies;
 }
 
-QString levelName(const AppLocalizations& texts, ChapterLevel level)
-{
-    switch (level)
-    {
-    case ChapterLevel::basic:
-        return texts.basicLevel();
-    case ChapterLevel::moderate:
-        return texts.moderateLevel();
-    case ChapterLevel::challenging:
-        break;
-    }
-    return texts.challengingLevel();
-}
-
 QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -274,7 +260,7 @@ void PlayAlongSummaryScreen::buildTitles(QVBoxLayout& column, const AppLocalizat
                                   Theme::darkText, m_column);
         song->setObjectName(QStringLiteral("summarySongTitle"));
         column.addWidget(song);
-        auto* description = centredLabel(m_summary.songDescription(levelName(texts, level)),
+        auto* description = centredLabel(m_summary.songDescription(translatedName(level, texts)),
                                          Theme::font(Theme::TextStyle::bodyMedium), Theme::text, m_column);
         description->setObjectName(QStringLiteral("summarySongDescription"));
         column.addWidget(description);

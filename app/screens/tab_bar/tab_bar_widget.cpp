@@ -1,5 +1,6 @@
 #include "screens/tab_bar/tab_bar_widget.h"
 
+#include "app_localizations.h"
 #include "models/provider/model_registry.h"
 #include "models/state/follow_model.h"
 #include "models/state/notes_model.h"
@@ -235,6 +236,10 @@ void TabBarWidget::showSelectedTab()
     {
         m_screen = appHooks().createDrumKitGridScreen(m_models, m_frame);
     }
+    if (item == TabBarItem::courses && appHooks().createCoursesScreen)
+    {
+        m_screen = appHooks().createCoursesScreen(m_models, m_frame);
+    }
     if (item == TabBarItem::activity && appHooks().createActivityScreen)
     {
         m_screen = appHooks().createActivityScreen(m_models, m_frame);
@@ -361,19 +366,29 @@ void TabBarWidget::openMetalCourse()
     QPointer<TabBarWidget> self(this);
     auto logFailure = [](const std::exception& error)
     { qWarning().noquote() << "The metal course could not be opened:" << error.what(); };
-    auto present = [self](const QList<Chapter>& chapters)
+    auto present = [self](const Course& course, const QList<Chapter>& chapters)
     {
         appHooks().updateChapters(chapters);
-        appHooks().getTooltips().then(self, [self](const QList<Tooltip>&) { self->presentCourse(); });
+        appHooks()
+            .getTooltips()
+            .then(self, [self, course](const QList<Tooltip>&) { self->presentCourse(course); })
+            .onFailed(self, [](const std::exception& error)
+                      { qWarning().noquote() << "The glossary could not be read:" << error.what(); });
     };
     appHooks()
         .loadMetalCourse()
-        .then(this, [self, present, logFailure](const Course& course)
-              { courseChapters(course).then(self, present).onFailed(self, logFailure); })
+        .then(this,
+              [self, present, logFailure](const Course& course)
+              {
+                  courseChapters(course)
+                      .then(self,
+                            [present, course](const QList<Chapter>& chapters) { present(course, chapters); })
+                      .onFailed(self, logFailure);
+              })
         .onFailed(this, logFailure);
 }
 
-void TabBarWidget::presentCourse()
+void TabBarWidget::presentCourse(const Course& course)
 {
     if (!isVisible())
     {
@@ -386,13 +401,24 @@ void TabBarWidget::presentCourse()
             navigator->popToFirst();
         }
     }
+    QPointer<TabBarWidget> self(this);
     QTimer::singleShot(0, this,
-                       []
+                       [self, course]
                        {
-                           if (Navigator* root = appContext().applicationKey)
+                           Navigator* root = appContext().applicationKey;
+                           if (!root)
                            {
-                               root->push(new PlaceholderScreen(QStringLiteral("CourseDetailScreen")));
+                               return;
                            }
+                           // The page reads the glossary itself.
+                           QWidget* page = appHooks().createCourseDetailScreen(course, -1, QString());
+                           if (!page)
+                           {
+                               QWidget* context = self ? static_cast<QWidget*>(self) : root;
+                               appHooks().showToast(context, localizations(context).genericIssueFormState());
+                               return;
+                           }
+                           root->push(page);
                        });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/database/course.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -52,7 +54,7 @@ private:
     void tabTapped(int index);
     void runTooltipStep();
     void openMetalCourse();
-    void presentCourse();
+    void presentCourse(const Course& course);
     void loadImages();
 
     ModelRegistry& m_models;

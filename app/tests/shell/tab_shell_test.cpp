@@ -2,6 +2,7 @@
 // the tab-bar tooltips.
 #include "shell_fixture.h"
 
+#include "app_hooks_install.h"
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
 #include "models/provider/model_registry.h"
@@ -10,6 +11,7 @@
 #include "models/state/notes_model.h"
 #include "models/state/onboarding_model.h"
 #include "models/state/tab_bar_model.h"
+#include "screens/courses/course_detail_screen.h"
 #include "screens/main_layout.h"
 #include "screens/placeholder_screen.h"
 #include "screens/tab_bar/tab_bar_widget.h"
@@ -214,8 +216,9 @@ TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
     QStringList calls;
     int reads = 0;
     // The fixture installs the start's course hooks; these replace them.
-    beforeRun = [&calls, &reads](AppStart&)
+    beforeRun = [&calls, &reads](AppStart& start)
     {
+        installCourseScreenHooks(start);
         appHooks().loadMetalCourse = [&calls]
         {
             calls << QStringLiteral("loadMetalCourse");
@@ -276,6 +279,7 @@ TEST_F(TabShellTest, TheMetalCourseLinkOpensTheServersCourseWithItsChapters)
     server.Route("/courses", answerWith(nlohmann::json::array({courseAnswer()})));
     server.Route("/courses/25", answerWith(withChapters));
     server.Route("/tooltips", answerWith(nlohmann::json::array()));
+    beforeRun = [](AppStart& start) { installCourseScreenHooks(start); };
     start();
     qputenv("KADENZO_API_BASE_URL", previousBaseUrl);
     Navigator* root = app->app()->navigator();
@@ -299,6 +303,10 @@ TEST_F(TabShellTest, TheMetalCourseLinkOpensTheServersCourseWithItsChapters)
     ASSERT_TRUE(waitFor(courseShown));
     EXPECT_EQ(tabs()->selectedIndex(), 1);
     EXPECT_EQ(server.RequestsFor("/courses/25").size(), 1);
+    auto* page = qobject_cast<CourseDetailScreen*>(root->currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->course().id, 25);
+    EXPECT_TRUE(waitFor([page] { return page->rows().size() == 2; }));
     const QList<std::shared_ptr<Chapter>>& chapters = app->models().get<CourseModel>()->chapters();
     ASSERT_EQ(chapters.size(), 2);
     EXPECT_EQ(chapters[0]->id, 17);

@@ -150,23 +150,8 @@ void showPerformDialog(QWidget* context, Closed closed)
 void showDifficultyDialog(QWidget* context, ChapterLevel level, Closed closed)
 {
     const AppLocalizations& t = texts(context);
-    QString name;
-    QString description;
-    switch (level)
-    {
-    case ChapterLevel::basic:
-        name = t.basicLevel();
-        description = t.basicLevelTutorial();
-        break;
-    case ChapterLevel::moderate:
-        name = t.moderateLevel();
-        description = t.moderateLevelTutorial();
-        break;
-    case ChapterLevel::challenging:
-        name = t.challengingLevel();
-        description = t.challengingLevelTutorial();
-        break;
-    }
+    const QString name = translatedName(level, t);
+    const QString description = getDescription(level, t);
     showCard(
         context, t.difficultyTitle(name), description, false, TutorialPlacement::difficultyArrowX(int(level)),
         [](QSizeF) { return TutorialPlacement::difficultyBox(); }, std::move(closed));

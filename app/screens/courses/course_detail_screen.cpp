@@ -1,0 +1,849 @@
+#include "screens/courses/course_detail_screen.h"
+
+#include "models/classes/chapter_rules.h"
+#include "models/provider/model_registry.h"
+#include "models/state/course_model.h"
+#include "models/state/sample_model.h"
+#include "screens/courses/achievement_tutorial_dialog.h"
+#include "screens/courses/chapter_popover_widget.h"
+#include "services/analytics/courses_analytics.h"
+#include "services/api/courses_api_service.h"
+#include "services/async_helpers.h"
+#include "services/clock/clock.h"
+#include "services/database/courses_database_service.h"
+#include "services/kadenzo_interop_sender.h"
+#include "services/storage/preferences.h"
+#include "utils/context/app_context.h"
+#include "utils/painters/popover_painter.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/courses/chapter_item_widget.h"
+#include "widgets/courses/chapter_progress_widget.h"
+#include "widgets/courses/course_progress_widget.h"
+#include "widgets/courses/drum_key_bottom_widget.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
+#include "widgets/tooltip/tooltip_widget.h"
+#include "widgets/tutorial/tutorial_dialogs.h"
+
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace kadenzo
+{
+
+namespace
+{
+CourseDetailScreen::Services& processServicesSlot()
+{
+    static CourseDetailScreen::Services services;
+    return services;
+}
+
+// The bubble behind the popover: the card with its arrow at the chapter.
+class PopoverBubble : public QWidget
+{
+public:
+    explicit PopoverBubble(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("popoverBubble"));
+    }
+    void setIndex(int index)
+    {
+        m_index = index;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        PopoverPainter(m_index).paint(painter, QSizeF(size()));
+    }
+
+private:
+    int m_index = 0;
+};
+
+// The clear layer under the popover: a click closes it, and the list
+// under it neither scrolls nor takes clicks meanwhile.
+class PopoverCloser : public QWidget
+{
+public:
+    PopoverCloser(std::function<void()> close, QWidget* parent) : QWidget(parent), m_close(std::move(close))
+    {
+        setObjectName(QStringLiteral("popoverCloser"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { m_close(); }
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
+
+private:
+    std::function<void()> m_close;
+};
+
+// A one-pixel rule.
+class Divider : public QWidget
+{
+public:
+    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::divider); }
+};
+
+std::int64_t& storedRods(Chapter& chapter, ChapterLevel level)
+{
+    return level == ChapterLevel::basic ? chapter.earnedBasicTensionRods : chapter.earnedModerateTensionRods;
+}
+} // namespace
+
+// What one reward sequence carries from step to step.
+struct CourseDetailScreen::Rewards
+{
+    std::shared_ptr<Chapter> chapter;
+    ChapterLevel level = ChapterLevel::basic;
+    int index = 0;
+    std::optional<ChapterLevel> completedLevel;
+    QPointer<Navigator> context;
+    bool anyShown = false;
+};
+
+void CourseDetailScreen::setServices(Services services)
+{
+    processServicesSlot() = std::move(services);
+}
+
+CourseDetailScreen::Services CourseDetailScreen::processServices()
+{
+    return processServicesSlot();
+}
+
+CourseDetailScreen::CourseDetailScreen(Course course, QList<Tooltip> tooltips,
+                                       std::optional<int> chapterIndex, std::optional<QString> levelName,
+                                       QWidget* parent)
+    : CourseDetailScreen(std::move(course), std::move(tooltips), chapterIndex, std::move(levelName),
+                         processServices(), parent)
+{
+}
+
+CourseDetailScreen::CourseDetailScreen(Course course, QList<Tooltip> tooltips,
+                                       std::optional<int> chapterIndex, std::optional<QString> levelName,
+                                       Services services, QWidget* parent)
+    : QWidget(parent), m_course(std::move(course)), m_tooltips(std::move(tooltips)),
+      m_chapterIndex(chapterIndex), m_levelName(std::move(levelName)), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("CourseDetailScreen"));
+    if (!m_services.models)
+    {
+        m_services.models = appContext().models;
+    }
+    if (!m_services.clock)
+    {
+        m_services.clock = &systemClock();
+    }
+    m_model = m_services.models ? m_services.models->get<CourseModel>() : nullptr;
+    m_shownDrumKeys = int(m_course.earnedDrumKeys);
+    build();
+    if (m_model)
+    {
+        connect(m_model, &StateModel::changed, this, &CourseDetailScreen::modelChanged);
+    }
+}
+
+CourseDetailScreen::~CourseDetailScreen()
+{
+    stopPreview(true, false);
+}
+
+Course CourseDetailScreen::currentCourse() const
+{
+    if (m_model)
+    {
+        for (const Course& course : m_model->courses())
+        {
+            if (course.id == m_course.id)
+            {
+                return course;
+            }
+        }
+    }
+    return m_course;
+}
+
+void CourseDetailScreen::build()
+{
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("courseBody"));
+    auto* column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* header = new QWidget(m_body);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 10, 16, 10);
+    m_chapterCount = new StyledLabel(Theme::TextStyle::titleMedium, header);
+    m_chapterCount->setTextStyle(Theme::TextStyle::titleMedium, 1);
+    m_chapterCount->setColor(Theme::darkText);
+    headerRow->addWidget(m_chapterCount, 1);
+    m_progress = new ChapterProgressWidget(
+        currentCourse(), m_services.preferences,
+        [](bool isTensionRods, QWidget* anchor) { AchievementTutorialDialog::show(isTensionRods, anchor); },
+        header);
+    headerRow->addWidget(m_progress);
+    column->addWidget(header);
+    column->addWidget(new Divider(m_body));
+
+    m_scroll = new QScrollArea(m_body);
+    m_scroll->setObjectName(QStringLiteral("chapterList"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_column = new QWidget;
+    m_column->setAutoFillBackground(false);
+    auto* list = new QVBoxLayout(m_column);
+    list->setContentsMargins(16, kTopGap, 16, 0);
+    list->setSpacing(0);
+    m_description = new TooltipWidget(m_tooltips, m_course.description, true, m_column);
+    list->addWidget(m_description);
+    list->addSpacing(kDescriptionGap);
+    m_keys = new DrumKeyBottomWidget(m_model, m_column, m_services.clock, m_services.ticker);
+    list->addWidget(m_keys);
+    m_bottomGap = new QWidget(m_column);
+    m_bottomGap->setFixedHeight(kBottom);
+    list->addWidget(m_bottomGap);
+    list->addStretch(1);
+    m_scroll->setWidget(m_column);
+    column->addWidget(m_scroll, 1);
+
+    m_closer = new PopoverCloser([this] { hidePopover(); }, m_body);
+    m_closer->hide();
+    m_bubble = new PopoverBubble(m_body);
+    m_fade = new QGraphicsOpacityEffect(m_bubble);
+    m_fade->setOpacity(0.0);
+    m_bubble->setGraphicsEffect(m_fade);
+    m_bubble->hide();
+    m_fadeAnimation = new QVariantAnimation(this);
+    m_fadeAnimation->setDuration(kFadeMs);
+    connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_fade->setOpacity(value.toDouble()); });
+    connect(m_fadeAnimation, &QVariantAnimation::finished, this,
+            [this]
+            {
+                if (!m_popoverVisible)
+                {
+                    m_bubble->hide();
+                }
+            });
+    m_scrollAnimation = new QVariantAnimation(this);
+    m_scrollAnimation->setDuration(kScrollMs);
+    m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
+
+    PageScaffoldOptions options;
+    options.title = m_course.title;
+    auto* scaffold = new PageScaffold(m_body, options, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    m_body->installEventFilter(this);
+    rebuild();
+}
+
+void CourseDetailScreen::setTooltips(QList<Tooltip> tooltips)
+{
+    m_tooltips = std::move(tooltips);
+    auto* list = static_cast<QVBoxLayout*>(m_column->layout());
+    auto* description = new TooltipWidget(m_tooltips, m_course.description, true, m_column);
+    list->replaceWidget(m_description, description);
+    delete m_description;
+    m_description = description;
+}
+
+void CourseDetailScreen::modelChanged()
+{
+    if (m_model && m_model->hasSongEnded())
+    {
+        m_model->setHasSongEnded(false);
+        QPointer<CourseDetailScreen> self(this);
+        m_rewardTimer = m_services.clock->singleShot(std::chrono::milliseconds(kRewardDelayMs),
+                                                     [self]
+                                                     {
+                                                         if (self)
+                                                         {
+                                                             self->drawAchievements();
+                                                         }
+                                                     });
+    }
+    rebuild();
+}
+
+void CourseDetailScreen::rebuild()
+{
+    const QList<std::shared_ptr<Chapter>> chapters =
+        m_model ? m_model->chapters() : QList<std::shared_ptr<Chapter>>{};
+    // The marker goes once the chapter it opened is passed; this pass's
+    // rows still see it.
+    const std::optional<int> marker = m_unlockPathIndex;
+    if (m_unlockPathIndex && *m_unlockPathIndex + 1 < chapters.size() &&
+        isChapterPassed(*chapters.at(*m_unlockPathIndex + 1)))
+    {
+        m_unlockPathIndex.reset();
+    }
+    const Course course = currentCourse();
+    m_chapterCount->setText(CourseProgressWidget::chapterCountText(course, this));
+    m_progress->setCourse(course);
+
+    auto* list = static_cast<QVBoxLayout*>(m_column->layout());
+    if (int(m_rows.size()) != chapters.size())
+    {
+        for (ChapterItemWidget* row : m_rows)
+        {
+            delete row;
+        }
+        m_rows.clear();
+        for (int i = 0; i < chapters.size(); ++i)
+        {
+            ChapterItemWidget::Row data{course, i > 0 ? chapters.at(i - 1) : nullptr, chapters.at(i), marker};
+            auto* row = new ChapterItemWidget(
+                std::move(data), i, [this](int index) { openChapter(index); }, m_column, m_services.clock,
+                m_services.ticker);
+            // After the description and its gap.
+            list->insertWidget(2 + i, row);
+            m_rows.push_back(row);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < chapters.size(); ++i)
+        {
+            m_rows[std::size_t(i)]->setRow(
+                {course, i > 0 ? chapters.at(i - 1) : nullptr, chapters.at(i), marker});
+        }
+    }
+    m_bottomGap->setFixedHeight(m_bottomSpaceExtended ? kExtendedBottom : kBottom);
+    refreshPopover();
+}
+
+void CourseDetailScreen::refreshPopover()
+{
+    const QList<std::shared_ptr<Chapter>> chapters =
+        m_model ? m_model->chapters() : QList<std::shared_ptr<Chapter>>{};
+    if (chapters.isEmpty())
+    {
+        return; // no popover without chapters
+    }
+    const int index = std::clamp(m_popoverChapterIndex, 0, int(chapters.size()) - 1);
+    ChapterPopoverWidget::Content content{currentCourse(), chapters.at(index), index,
+                                          m_model->isChapterLocked(), m_initialLevel};
+    if (!m_popover)
+    {
+        ChapterPopoverWidget::Services services{m_services.models, m_services.activity, m_services.database,
+                                                m_services.clock};
+        m_popover = new ChapterPopoverWidget(std::move(content), services, m_bubble);
+    }
+    else
+    {
+        m_popover->setContent(std::move(content));
+    }
+    static_cast<PopoverBubble*>(m_bubble)->setIndex(index);
+    placeOverlay();
+}
+
+void CourseDetailScreen::placeOverlay()
+{
+    if (!m_body)
+    {
+        return;
+    }
+    m_closer->setGeometry(m_body->rect());
+    const int width = m_body->width() - 2 * kPopoverMargin;
+    const int inner = m_popover ? 40 + 12 + 40 + 12 + m_popover->pageHeight() : 0;
+    m_bubble->setGeometry(kPopoverMargin, kPopoverTop, width, kBubbleInset + inner + 16);
+    if (m_popover)
+    {
+        m_popover->setGeometry(16, kBubbleInset, width - 32, inner);
+    }
+    m_closer->raise();
+    m_bubble->raise();
+}
+
+void CourseDetailScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    QTimer::singleShot(0, this,
+                       [this]
+                       {
+                           placeOverlay();
+                           m_laidOut = true;
+                           openRequestedChapter();
+                       });
+}
+
+bool CourseDetailScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_body && event->type() == QEvent::Resize)
+    {
+        placeOverlay();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CourseDetailScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    QTimer::singleShot(0, this, [this] { placeOverlay(); });
+}
+
+void CourseDetailScreen::openRequestedChapter()
+{
+    if (m_requestedOpened || !m_laidOut || !m_chapterIndex || !m_levelName || !m_model)
+    {
+        return;
+    }
+    m_requestedOpened = true;
+    std::optional<ChapterLevel> level;
+    for (ChapterLevel candidate : {ChapterLevel::basic, ChapterLevel::moderate, ChapterLevel::challenging})
+    {
+        if (apiName(candidate).compare(*m_levelName, Qt::CaseInsensitive) == 0)
+        {
+            level = candidate;
+        }
+    }
+    // An unknown level, or a chapter the course does not have, opens nothing.
+    if (!level || *m_chapterIndex < 0 || *m_chapterIndex >= m_model->chapters().size())
+    {
+        return;
+    }
+    m_initialLevel = level;
+    stopPreview(true, true);
+    const int index = *m_chapterIndex;
+    const std::shared_ptr<Chapter> chapter = m_model->chapters().at(index);
+    m_model->setSelectedChapter(chapter);
+    m_model->setSelectedChapterIndex(index);
+    m_model->setIsChapterLocked(
+        isChapterLocked(*chapter, index > 0 ? m_model->chapters().at(index - 1).get() : nullptr));
+    showPopover(index);
+}
+
+void CourseDetailScreen::stopPreview(bool onlyPlaying, bool notify)
+{
+    SampleModel* samples = m_services.models ? m_services.models->get<SampleModel>() : nullptr;
+    if (!samples)
+    {
+        return;
+    }
+    const bool playing = samples->playingId().has_value();
+    const bool loading = samples->loadingId().has_value();
+    if (!(playing || (!onlyPlaying && loading)))
+    {
+        return;
+    }
+    if (appContext().sender)
+    {
+        if (KadenzoInteropSender* sender = appContext().sender())
+        {
+            sender->stopSong();
+        }
+    }
+    samples->endPlaying(notify);
+}
+
+void CourseDetailScreen::openChapter(int index)
+{
+    if (!m_model || index < 0 || index >= m_model->chapters().size())
+    {
+        return;
+    }
+    stopPreview(false, true);
+    const std::shared_ptr<Chapter> chapter = m_model->chapters().at(index);
+    m_model->setSelectedChapter(chapter);
+    m_model->setSelectedChapterIndex(index);
+    m_model->setIsChapterLocked(
+        isChapterLocked(*chapter, index > 0 ? m_model->chapters().at(index - 1).get() : nullptr));
+    showPopover(index);
+}
+
+int CourseDetailScreen::offsetOf(int n) const
+{
+    return n * kRowHeight + kDescriptionGap + m_description->height();
+}
+
+double CourseDetailScreen::popoverOpacity() const
+{
+    return m_fade->opacity();
+}
+
+void CourseDetailScreen::showPopover(int n, std::function<void()> done)
+{
+    CoursesAnalytics::chapterTapped(m_course.title, n);
+    m_bottomSpaceExtended = true;
+    m_bottomGap->setFixedHeight(kExtendedBottom);
+    m_column->adjustSize();
+    // The list is laid out with the larger foot before it scrolls.
+    QPointer<CourseDetailScreen> self(this);
+    QTimer::singleShot(0, this,
+                       [self, n, done]
+                       {
+                           if (!self)
+                           {
+                               return;
+                           }
+                           QScrollBar* bar = self->m_scroll->verticalScrollBar();
+                           self->m_scrollAnimation->stop();
+                           self->m_scrollAnimation->disconnect(SIGNAL(finished()));
+                           self->m_scrollAnimation->setStartValue(bar->value());
+                           self->m_scrollAnimation->setEndValue(std::min(self->offsetOf(n), bar->maximum()));
+                           connect(self->m_scrollAnimation, &QVariantAnimation::finished, self,
+                                   [self, n, done]
+                                   {
+                                       self->m_scrollAnimation->disconnect(SIGNAL(finished()));
+                                       self->m_popoverChapterIndex = n;
+                                       self->setPopoverVisible(true);
+                                       self->runTutorials(done ? done : [] {});
+                                   });
+                           self->m_scrollAnimation->start();
+                       });
+}
+
+void CourseDetailScreen::hidePopover()
+{
+    m_bottomSpaceExtended = false;
+    m_bottomGap->setFixedHeight(kBottom);
+    setPopoverVisible(false);
+}
+
+void CourseDetailScreen::setPopoverVisible(bool visible)
+{
+    m_popoverVisible = visible;
+    m_closer->setVisible(visible);
+    refreshPopover();
+    m_bubble->setAttribute(Qt::WA_TransparentForMouseEvents, !visible);
+    if (visible)
+    {
+        m_bubble->show();
+    }
+    m_fadeAnimation->stop();
+    m_fadeAnimation->setStartValue(m_fade->opacity());
+    m_fadeAnimation->setEndValue(visible ? 1.0 : 0.0);
+    m_fadeAnimation->start();
+    placeOverlay();
+}
+
+QWidget* CourseDetailScreen::rootContext()
+{
+    if (Navigator* root = appContext().applicationKey)
+    {
+        return root;
+    }
+    return this;
+}
+
+void CourseDetailScreen::runTutorials(std::function<void()> done)
+{
+    Preferences* preferences = m_services.preferences;
+    if (!preferences)
+    {
+        done();
+        return;
+    }
+    const Course course = currentCourse();
+    if (course.isTutorial == 1)
+    {
+        if (preferences->getBool(kShowedGettingStarted).value_or(false) || course.earnedTensionRods != 0)
+        {
+            done();
+            return;
+        }
+        preferences->setBool(kShowedGettingStarted, true);
+        difficultyStep(0, std::move(done));
+        return;
+    }
+    if (preferences->getBool(kShowedCourse).value_or(false) ||
+        (m_initialLevel && *m_initialLevel != ChapterLevel::basic))
+    {
+        done();
+        return;
+    }
+    preferences->setBool(kShowedCourse, true);
+    QPointer<CourseDetailScreen> self(this);
+    TutorialDialogs::showPracticeDialog(rootContext(),
+                                        [self, done]
+                                        {
+                                            if (!self)
+                                            {
+                                                done();
+                                                return;
+                                            }
+                                            TutorialDialogs::showPerformDialog(self->rootContext(), done);
+                                        });
+}
+
+void CourseDetailScreen::difficultyStep(int level, std::function<void()> done)
+{
+    QPointer<CourseDetailScreen> self(this);
+    if (level > 2)
+    {
+        TutorialDialogs::showInfoDialog(rootContext(),
+                                        [self, done]
+                                        {
+                                            if (self)
+                                            {
+                                                self->m_initialLevel = ChapterLevel::basic;
+                                                self->refreshPopover();
+                                            }
+                                            done();
+                                        });
+        return;
+    }
+    m_initialLevel = ChapterLevel(level);
+    refreshPopover();
+    TutorialDialogs::showDifficultyDialog(rootContext(), ChapterLevel(level),
+                                          [self, level, done]
+                                          {
+                                              if (!self)
+                                              {
+                                                  done();
+                                                  return;
+                                              }
+                                              self->difficultyStep(level + 1, done);
+                                          });
+}
+
+void CourseDetailScreen::drawAchievements()
+{
+    if (!m_model)
+    {
+        return;
+    }
+    auto rewards = std::make_shared<Rewards>();
+    rewards->chapter = m_model->selectedChapter();
+    const std::optional<ChapterLevel> level = m_model->selectedLevel();
+    const std::optional<int> index = m_model->selectedChapterIndex();
+    rewards->context = appContext().applicationKey;
+    if (!rewards->chapter || !level || !index || !rewards->context)
+    {
+        return;
+    }
+    rewards->level = *level;
+    rewards->index = *index;
+    if (currentCourse().isTutorial == 1)
+    {
+        rewards->completedLevel = level;
+    }
+    m_rewardsRunning = true;
+    hidePopover();
+    // The catalogue and the course refresh beside the rewards; failures
+    // leave what is stored.
+    if (m_services.api)
+    {
+        CoursesApiService* api = m_services.api;
+        const std::int64_t courseId = m_course.id;
+        QPointer<CourseModel> model = m_model;
+        whenFinished(
+            this, api->getCourses(model),
+            [this, api, courseId]
+            {
+                whenFinished(
+                    this, api->getCourse(courseId), [] {}, [](std::exception_ptr) {});
+            },
+            [this, api, courseId](std::exception_ptr)
+            {
+                whenFinished(
+                    this, api->getCourse(courseId), [] {}, [](std::exception_ptr) {});
+            });
+    }
+    m_model->setSelectedChapter(nullptr);
+    m_model->setSelectedLevel(std::nullopt);
+    m_model->setSelectedChapterIndex(std::nullopt);
+    rewardStep(rewards, 0);
+}
+
+void CourseDetailScreen::rewardStep(std::shared_ptr<Rewards> rewards, int step)
+{
+    QPointer<CourseDetailScreen> self(this);
+    auto next = [self, rewards, step]
+    {
+        if (self)
+        {
+            self->rewardStep(rewards, step + 1);
+        }
+    };
+    auto show = [this, rewards](const EarnedAchievement& achievement, std::function<void()> closed)
+    {
+        rewards->anyShown = true;
+        const bool shown = m_services.showReward
+                               ? m_services.showReward(rewards->context, achievement, closed)
+                               : EarnedAchievementScreen::show(rewards->context, achievement, closed);
+        if (!shown)
+        {
+            closed();
+        }
+    };
+    EarnedAchievement achievement;
+    achievement.chapter = *rewards->chapter;
+    achievement.courseDrumKeys = m_shownDrumKeys;
+    achievement.chapterIndex = rewards->index;
+    achievement.completedLevel = rewards->completedLevel;
+    switch (step)
+    {
+    case 0: // tension rods
+    {
+        const std::optional<std::int64_t> pending = m_model->pendingTensionRods();
+        if (!pending)
+        {
+            next();
+            return;
+        }
+        m_model->setPendingTensionRods(std::nullopt);
+        // The challenging level holds no rods; fewer than stored count as none.
+        const bool challenging = rewards->level == ChapterLevel::challenging;
+        const std::int64_t stored = challenging ? 0 : storedRods(*rewards->chapter, rewards->level);
+        const int newRods = challenging ? 0 : int(std::max<std::int64_t>(0, *pending - stored));
+        achievement.newTensionRods = newRods;
+        show(achievement,
+             [self, rewards, challenging, newRods, next]
+             {
+                 if (self && !challenging)
+                 {
+                     storedRods(*rewards->chapter, rewards->level) += newRods;
+                 }
+                 next();
+             });
+        return;
+    }
+    case 1: // the drum head
+        if (!m_model->hasEarnedDrumHead())
+        {
+            next();
+            return;
+        }
+        m_model->setHasEarnedDrumHead(false);
+        if (!rewards->context)
+        {
+            return finishRewards(nullptr);
+        }
+        show(achievement,
+             [self, rewards, next]
+             {
+                 if (self && !rewards->context)
+                 {
+                     self->finishRewards(nullptr);
+                     return;
+                 }
+                 next();
+             });
+        return;
+    case 2: // drum keys
+    {
+        const std::optional<std::int64_t> keys = m_model->pendingDrumKeys();
+        if (!keys)
+        {
+            next();
+            return;
+        }
+        m_model->setPendingDrumKeys(std::nullopt);
+        if (!rewards->context)
+        {
+            return finishRewards(nullptr);
+        }
+        achievement.newDrumKeys = int(std::max<std::int64_t>(0, *keys - m_shownDrumKeys));
+        const int reported = int(*keys);
+        show(achievement,
+             [self, reported, next]
+             {
+                 if (self)
+                 {
+                     self->m_shownDrumKeys = reported;
+                 }
+                 next();
+             });
+        return;
+    }
+    case 3: // the next chapter's unlock
+    {
+        if (!m_model->hasEarnedChapter())
+        {
+            next();
+            return;
+        }
+        m_model->setHasEarnedChapter(false);
+        const QList<std::shared_ptr<Chapter>>& chapters = m_model->chapters();
+        for (int i = 0; i < chapters.size(); ++i)
+        {
+            if (chapters.at(i)->earnedBasicTensionRods < 3 || chapters.at(i)->earnedModerateTensionRods < 3)
+            {
+                if (i > 0)
+                {
+                    m_unlockPathIndex = i - 1;
+                    rebuild();
+                    m_unlockTimer =
+                        m_services.clock->singleShot(std::chrono::milliseconds(kUnlockWaitMs), next);
+                    return;
+                }
+                break;
+            }
+        }
+        next();
+        return;
+    }
+    default:
+        finishRewards(rewards);
+        return;
+    }
+}
+
+void CourseDetailScreen::finishRewards(std::shared_ptr<Rewards> rewards)
+{
+    m_rewardsRunning = false;
+    if (!rewards)
+    {
+        return; // the root went: nothing is reloaded
+    }
+    auto reselect = [this, rewards]
+    {
+        m_model->setSelectedChapter(rewards->chapter);
+        m_model->setSelectedChapterIndex(rewards->index);
+        // After the tutorial course's last level: what comes next.
+        if (currentCourse().isTutorial == 1 && rewards->level == ChapterLevel::challenging &&
+            rewards->anyShown && m_services.whatsNextScreen && rewards->context)
+        {
+            if (QWidget* page = m_services.whatsNextScreen())
+            {
+                PushOptions options;
+                options.showModal = true;
+                rewards->context->push(page, options);
+            }
+        }
+    };
+    if (!m_services.database)
+    {
+        reselect();
+        return;
+    }
+    whenFinished(
+        this, m_services.database->getChapters(m_course.id),
+        [this, reselect](QList<Chapter> chapters)
+        {
+            m_model->updateChapters(chapters);
+            reselect();
+        },
+        [reselect](std::exception_ptr) { reselect(); });
+}
+
+} // namespace kadenzo

@@ -1,0 +1,250 @@
+#include "screens/courses/courses_screen.h"
+
+#include "app_localizations.h"
+#include "models/provider/model_registry.h"
+#include "models/state/appearance_model.h"
+#include "models/state/course_model.h"
+#include "models/state/tab_bar_model.h"
+#include "models/state/user_model.h"
+#include "services/analytics/courses_analytics.h"
+#include "services/api/courses_api_service.h"
+#include "services/app_hooks.h"
+#include "services/async_helpers.h"
+#include "utils/styles/localization_extension.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/courses/sheet_music_row_widget.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/page_scaffold.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+namespace
+{
+CoursesScreen::Services& servicesSlot()
+{
+    static CoursesScreen::Services services;
+    return services;
+}
+
+const QString kAppearanceAsset = QStringLiteral("assets/images/courses/appearance-light.png");
+
+// The appearance picture, tinted for the look.
+class TintedIcon : public QWidget
+{
+public:
+    explicit TintedIcon(QWidget* parent)
+        : QWidget(parent), m_image(new AssetImageView(kAppearanceAsset, {18, 16}, this))
+    {
+        setFixedSize(18, 16);
+        m_image->hide();
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setTint(const QColor& tint)
+    {
+        m_tint = tint;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(devicePixelRatioF());
+        layer.fill(Qt::transparent);
+        {
+            QPainter inner(&layer);
+            m_image->render(&inner, {}, {}, QWidget::DrawChildren);
+            inner.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            inner.fillRect(rect(), m_tint);
+        }
+        QPainter(this).drawImage(QPoint(0, 0), layer);
+    }
+
+private:
+    AssetImageView* m_image;
+    QColor m_tint = Theme::darkText;
+};
+} // namespace
+
+void CoursesScreen::setServices(Services services)
+{
+    servicesSlot() = std::move(services);
+}
+
+CoursesScreen::Services CoursesScreen::processServices()
+{
+    return servicesSlot();
+}
+
+CoursesScreen::CoursesScreen(ModelRegistry& models, QWidget* parent)
+    : CoursesScreen(models, processServices(), parent)
+{
+}
+
+CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* parent)
+    : QWidget(parent), m_models(models), m_services(std::move(services)),
+      m_courses(models.get<CourseModel>()), m_tabBar(models.get<TabBarModel>()),
+      m_appearanceModel(models.get<AppearanceModel>())
+{
+    setObjectName(QStringLiteral("CoursesScreen"));
+    UserModel* user = models.get<UserModel>();
+    CoursesAnalytics::coursesTapped(user && user->hasVerifiedUser());
+    if (m_courses && m_services.api)
+    {
+        // Failures leave the lists as they are.
+        if (m_courses->courses().isEmpty())
+        {
+            whenFinished(
+                unowned, m_services.api->getCourses(m_courses), [] {}, [](std::exception_ptr) {});
+        }
+        if (m_courses->tooltips().isEmpty())
+        {
+            whenFinished(
+                unowned, m_services.api->getTooltips(m_courses), [] {}, [](std::exception_ptr) {});
+        }
+    }
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 12, 16, 0);
+    column->setSpacing(12);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(new SheetMusicRowWidget(m_courses, body), 1);
+    m_appearance =
+        new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regularImage, QString(), body);
+    m_appearance->setObjectName(QStringLiteral("appearanceButton"));
+    m_appearance->setChild(new TintedIcon(m_appearance));
+    m_appearance->setOnPressed([this] { openAppearance(); });
+    row->addWidget(m_appearance);
+    column->addLayout(row);
+
+    auto* scroll = new QScrollArea(body);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_list = new QWidget;
+    m_list->setAutoFillBackground(false);
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setContentsMargins(0, 0, 0, 16);
+    m_listLayout->setSpacing(16);
+    m_listLayout->addStretch(1);
+    scroll->setWidget(m_list);
+    column->addWidget(scroll, 1);
+
+    PageScaffoldOptions options;
+    options.title = localizations(this).coursesTitle();
+    options.implyBackButton = false;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new PageScaffold(body, options, this));
+
+    if (m_courses)
+    {
+        connect(m_courses, &StateModel::changed, this, &CoursesScreen::rebuild);
+    }
+    if (m_appearanceModel)
+    {
+        connect(m_appearanceModel, &StateModel::changed, this, &CoursesScreen::refreshAppearance);
+    }
+    refreshAppearance();
+    rebuild();
+}
+
+CoursesScreen::~CoursesScreen() = default;
+
+QList<CourseCard*> CoursesScreen::cards() const
+{
+    return m_cards;
+}
+
+void CoursesScreen::rebuild()
+{
+    QList<std::optional<Course>> shown;
+    if (m_courses && !m_courses->courses().isEmpty())
+    {
+        for (const Course& course : m_courses->courses())
+        {
+            if (course.chapterCount > 0 && !(m_courses->sheetMusicEnabled() && course.isTutorial == 1))
+            {
+                shown.append(course);
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < kPlaceholders; ++i)
+        {
+            shown.append(std::nullopt);
+        }
+    }
+    // Cards whose course did not change stay (a running fetch keeps its box).
+    QList<std::int64_t> ids;
+    for (const std::optional<Course>& course : shown)
+    {
+        ids.append(course ? course->id : -1);
+    }
+    bool same = ids == m_shownIds;
+    for (int i = 0; same && i < shown.size(); ++i)
+    {
+        const std::optional<Course>& was = m_cards.at(i)->course();
+        const std::optional<Course>& now = shown.at(i);
+        same = (!was && !now) ||
+               (was && now && was->title == now->title && was->news == now->news &&
+                was->chapterCount == now->chapterCount && was->earnedTensionRods == now->earnedTensionRods &&
+                was->earnedDrumHeads == now->earnedDrumHeads && was->earnedDrumKeys == now->earnedDrumKeys);
+    }
+    if (same)
+    {
+        return;
+    }
+    for (CourseCard* card : m_cards)
+    {
+        if (card->isLoading())
+        {
+            // Its fetch ends with the card: nothing opens.
+            card->hide();
+        }
+        card->deleteLater();
+    }
+    m_cards.clear();
+    m_shownIds = ids;
+    for (const std::optional<Course>& course : shown)
+    {
+        auto* card = new CourseCard(course, m_courses, m_tabBar, m_services.coursePage, m_list);
+        m_listLayout->insertWidget(m_listLayout->count() - 1, card);
+        m_cards.append(card);
+    }
+}
+
+void CoursesScreen::refreshAppearance()
+{
+    const bool dark = m_appearanceModel && m_appearanceModel->isDark();
+    m_appearance->setButtonStyle(dark ? KadenzoButtonStyle::tertiary : KadenzoButtonStyle::secondary);
+    if (auto* icon = m_appearance->findChild<TintedIcon*>())
+    {
+        icon->setTint(dark ? QColor(Qt::white) : Theme::darkText);
+    }
+}
+
+void CoursesScreen::openAppearance()
+{
+    QWidget* page = m_services.appearanceScreen ? m_services.appearanceScreen() : nullptr;
+    if (!page)
+    {
+        appHooks().showToast(this, localizations(this).genericIssueFormState());
+        return;
+    }
+    KadenzoNavigator::push(this, page);
+}
+
+} // namespace kadenzo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "widgets/courses/course_card.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace kadenzo
+{
+
+class AppearanceModel;
+class CourseModel;
+class CoursesApiService;
+class KadenzoButton;
+class ModelRegistry;
+class TabBarModel;
+
+// The Courses tab: the highway/sheet-music switch with the appearance
+// button, then one card per course of the catalogue that has chapters
+// (without the tutorial course while sheet music is chosen); four pulsing
+// placeholders while the catalogue is empty. Asks for the catalogue and the
+// glossary once, when the model holds none. UI thread.
+class CoursesScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPlaceholders = 4;
+
+    struct Services
+    {
+        CoursesApiService* api = nullptr;
+        // The course page a card opens.
+        CourseCard::PageFactory coursePage;
+        // The appearance settings page (null: not available).
+        std::function<QWidget*()> appearanceScreen;
+    };
+    static void setServices(Services services);
+    static Services processServices();
+
+    explicit CoursesScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    CoursesScreen(ModelRegistry& models, Services services, QWidget* parent = nullptr);
+    ~CoursesScreen() override;
+
+    // The cards now shown, placeholders included.
+    QList<CourseCard*> cards() const;
+    KadenzoButton* appearanceButton() const { return m_appearance; }
+
+private:
+    void rebuild();
+    void refreshAppearance();
+    void openAppearance();
+
+    ModelRegistry& m_models;
+    Services m_services;
+    QPointer<CourseModel> m_courses;
+    QPointer<TabBarModel> m_tabBar;
+    QPointer<AppearanceModel> m_appearanceModel;
+    KadenzoButton* m_appearance = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
+    QList<CourseCard*> m_cards;
+    QList<std::int64_t> m_shownIds;
+};
+
+} // namespace kadenzo

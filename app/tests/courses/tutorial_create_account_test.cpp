@@ -1,0 +1,92 @@
+// The sheet that asks a guest to create an account after the tutorial song:
+// its text block's height, a cancelled and a verified sign-up, discarding.
+#include "course_pages_fixture.h"
+
+#include "models/state/user_model.h"
+#include "screens/onboarding/tutorial_create_account_screen.h"
+#include "services/app_hooks.h"
+#include "support/wait.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/buttons/pressable_text.h"
+#include "widgets/page/onboarding_bottom_widget.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+class TutorialCreateAccountTest : public CoursePagesFixture
+{
+protected:
+    TutorialCreateAccountTest()
+    {
+        // The sign-up stands in as a page that the test closes.
+        appHooks().createAccountScreen = [this]() -> QWidget*
+        {
+            ++signUps;
+            signUpPage = new QLabel(QStringLiteral("Create account"));
+            return signUpPage;
+        };
+    }
+    TutorialCreateAccountScreen* open()
+    {
+        auto* screen = new TutorialCreateAccountScreen(m_models);
+        PushOptions options;
+        options.animated = false;
+        m_root->push(screen, options, [this] { ++closes; });
+        EXPECT_TRUE(flushEvents());
+        return screen;
+    }
+
+    int signUps = 0;
+    int closes = 0;
+    QPointer<QWidget> signUpPage;
+};
+
+TEST(TutorialCreateAccountScreen, TheTextBlockIsShorterInANarrowWindow)
+{
+    EXPECT_EQ(TutorialCreateAccountScreen::textHeight(375), 320);
+    EXPECT_EQ(TutorialCreateAccountScreen::textHeight(376), 376);
+}
+
+TEST_F(TutorialCreateAccountTest, ACancelledSignUpLeavesBothButtonsWorking)
+{
+    TutorialCreateAccountScreen* screen = open();
+    EXPECT_EQ(screen->textBlock()->height(), TutorialCreateAccountScreen::textHeight(screen->width()));
+    saveShot(*m_root, QStringLiteral("tutorial_create_account"));
+    EXPECT_FALSE(screen->isPanelActive());
+    screen->signUp();
+    EXPECT_TRUE(screen->isPanelActive());
+    ASSERT_TRUE(signUpPage);
+    screen->panel()->pop();
+    ASSERT_TRUE(flushEvents());
+    EXPECT_FALSE(screen->isPanelActive());
+    EXPECT_EQ(m_root->currentPage(), screen);
+    // The sheet's buttons take clicks again.
+    QTest::mouseClick(screen->buttons()->primaryButton(), Qt::LeftButton);
+    ASSERT_TRUE(flushEvents());
+    EXPECT_EQ(signUps, 2);
+    screen->panel()->pop();
+    ASSERT_TRUE(flushEvents());
+    QTest::mouseClick(screen->buttons()->textButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return closes == 1; }));
+}
+
+TEST_F(TutorialCreateAccountTest, AVerifiedSignUpGivesWayToTheDeviceConnection)
+{
+    TutorialCreateAccountScreen* screen = open();
+    screen->signUp();
+    User user;
+    user.verified = 1;
+    m_models.get<UserModel>()->user() = user;
+    screen->panel()->pop();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return m_root->currentPage()->objectName() == QStringLiteral("ConnectDeviceScreen"); }));
+    EXPECT_EQ(m_root->routeCount(), 2);
+}
+
+} // namespace
+} // namespace kadenzo::test

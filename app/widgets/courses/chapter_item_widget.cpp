@@ -1,0 +1,195 @@
+#include "widgets/courses/chapter_item_widget.h"
+
+#include "models/classes/chapter_rules.h"
+#include "services/clock/animation_controller.h"
+#include "services/clock/clock.h"
+#include "widgets/courses/chapter_item_details_widget.h"
+#include "widgets/courses/chapter_song_preview.h"
+#include "widgets/courses/drum_head_widget.h"
+#include "widgets/highway/cover_art_image.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kadenzo
+{
+
+ChapterItemWidget::ChapterItemWidget(Row row, int index, std::function<void(int)> onTap, QWidget* parent,
+                                     Clock* clock, FrameTicker* ticker)
+    : QWidget(parent), m_row(std::move(row)), m_index(index), m_onTap(std::move(onTap)),
+      m_clock(clock ? clock : &systemClock()), m_ticker(ticker),
+      m_path(new AnimationController(std::chrono::milliseconds(kPathMs), ticker, this)),
+      m_locked(new AnimationController(std::chrono::milliseconds(kRevealMs), ticker, this))
+{
+    setObjectName(QStringLiteral("chapterItem%1").arg(index));
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_path, &AnimationController::valueChanged, this, [this] { update(pathRect()); });
+    connect(m_locked, &AnimationController::valueChanged, this, &ChapterItemWidget::refreshViews);
+    m_previewBox = new QWidget(this);
+    m_preview = new ChapterSongPreview(*m_row.chapter, nullptr, nullptr, m_previewBox);
+    build();
+}
+
+ChapterItemWidget::~ChapterItemWidget() = default;
+
+void ChapterItemWidget::setRow(Row row)
+{
+    m_row = std::move(row);
+    build();
+}
+
+bool ChapterItemWidget::isLocked() const
+{
+    return isChapterLocked(*m_row.chapter, m_row.previous.get());
+}
+
+double ChapterItemWidget::pathProgress() const
+{
+    return m_row.course.isFree == 1 ? 0.0 : m_path->value();
+}
+
+std::optional<double> ChapterItemWidget::unlockProgress() const
+{
+    if (m_row.unlockPathIndex && *m_row.unlockPathIndex == m_index - 1)
+    {
+        return m_locked->value();
+    }
+    return std::nullopt;
+}
+
+void ChapterItemWidget::build()
+{
+    const std::optional<int> marker = m_row.unlockPathIndex;
+    if (marker && *marker == m_index)
+    {
+        if (m_path->status() != AnimationController::Status::forward && m_path->value() < 1.0)
+        {
+            m_path->forward();
+        }
+    }
+    else
+    {
+        m_path->setValue(isChapterPassed(*m_row.chapter) ? 1.0 : 0.0);
+        if (marker && *marker == m_index - 1 && m_revealFor != marker)
+        {
+            // The newly opened chapter: its lock goes a second after the marker.
+            m_revealFor = marker;
+            m_locked->setValue(0.0);
+            QPointer<ChapterItemWidget> self(this);
+            m_revealTimer = m_clock->singleShot(std::chrono::milliseconds(kRevealDelayMs),
+                                                [self]
+                                                {
+                                                    if (self)
+                                                    {
+                                                        self->m_locked->forward();
+                                                    }
+                                                });
+        }
+    }
+    if (!marker || *marker != m_index - 1)
+    {
+        m_revealFor.reset();
+    }
+    refreshViews();
+}
+
+void ChapterItemWidget::refreshViews()
+{
+    const Chapter& chapter = *m_row.chapter;
+    const bool locked = isLocked();
+    const std::optional<double> unlock = unlockProgress();
+    delete m_details;
+    m_details = new ChapterItemDetailsWidget(startsLeft(), chapter, locked, unlock, this);
+    m_details->setAttribute(Qt::WA_TransparentForMouseEvents);
+    DrumHeadConfig config;
+    config.width = kHeadWidth;
+    config.height = kHeadHeight;
+    config.newTensionRods = 0;
+    config.earnedTensionRods = int(chapter.earnedBasicTensionRods + chapter.earnedModerateTensionRods);
+    config.coverArt = CoverArtImage::chapterUrl(chapter);
+    config.earnedDrumHead = chapter.earnedDrumHead == 1;
+    config.locked = m_row.course.isFree == 0 && locked;
+    config.showLogo = false;
+    config.unlockProgress = unlock;
+    if (!m_head)
+    {
+        m_head = new DrumHeadWidget(config, this, m_clock, m_ticker);
+        m_head->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_head->setProperty("heroTag", QStringLiteral("drum-head-%1").arg(m_index));
+    }
+    else
+    {
+        m_head->setConfig(config);
+    }
+    place();
+    m_details->show();
+    m_head->raise();
+    update(pathRect());
+}
+
+void ChapterItemWidget::place()
+{
+    const int w = width();
+    if (m_details)
+    {
+        m_details->setGeometry(0, 0, w, kTapHeight);
+    }
+    if (m_head)
+    {
+        const QMargins bleed = m_head->bleed();
+        const int x = startsLeft() ? 0 : w - kHeadWidth;
+        m_head->setGeometry(x - bleed.left(), -bleed.top(), kHeadWidth + bleed.left() + bleed.right(),
+                            kHeadHeight + bleed.top() + bleed.bottom());
+    }
+    const int previewX = startsLeft() ? 0 : w - kHeadWidth;
+    m_previewBox->setGeometry(previewX, kTapHeight, kHeadWidth, kPreviewHeight);
+    m_preview->setGeometry(0, 0, kHeadWidth, kPreviewHeight);
+}
+
+void ChapterItemWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    place();
+}
+
+void ChapterItemWidget::paintEvent(QPaintEvent*)
+{
+    const QRect area = pathRect();
+    if (m_dotsWidth != area.width())
+    {
+        m_dotsWidth = area.width();
+        m_dots = pathPainter().dots(area.size());
+    }
+    const ChapterPathPainter painterOfRow = pathPainter();
+    const int count = int(m_dots.size());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.translate(area.topLeft());
+    for (int i = 0; i < count; ++i)
+    {
+        painter.setBrush(painterOfRow.isGold(i, count) ? ChapterPathPainter::kGold
+                                                       : ChapterPathPainter::kGrey);
+        painter.drawEllipse(m_dots[std::size_t(i)], ChapterPathPainter::kDotRadius,
+                            ChapterPathPainter::kDotRadius);
+    }
+}
+
+void ChapterItemWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_down = event->button() == Qt::LeftButton && event->position().y() < kTapHeight;
+}
+
+void ChapterItemWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool tapped =
+        m_down && event->position().y() < kTapHeight && rect().contains(event->position().toPoint());
+    m_down = false;
+    if (tapped && m_onTap)
+    {
+        m_onTap(m_index);
+    }
+}
+
+} // namespace kadenzo

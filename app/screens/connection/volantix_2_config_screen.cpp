@@ -78,7 +78,7 @@ QWidget* buttonContent(QWidget* icon, const QString& title, const QString& name)
 
 KadenzoButton* barButton(QWidget* content, const QString& name)
 {
-    auto* button = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular);
+    auto* button = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::image);
     button->setObjectName(name);
     button->setChild(content);
     return button;
@@ -96,11 +96,12 @@ QStringList Volantix2ConfigScreen::assetsOf(ConfigScreenType type)
     case ConfigScreenType::foot:
         break;
     }
-    return {QString::fromLatin1(Volantix2FootScreen::kHeelAsset), QString::fromLatin1(Volantix2FootScreen::kFootAsset)};
+    return {QString::fromLatin1(Volantix2FootScreen::kHeelAsset),
+            QString::fromLatin1(Volantix2FootScreen::kFootAsset)};
 }
 
-Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* presentingContext, QWidget* parent,
-                                             FrameTicker* ticker, Clock* clock)
+Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* presentingContext,
+                                             QWidget* parent, FrameTicker* ticker, Clock* clock)
     : QWidget(parent), m_models(models), m_presenting(presentingContext), m_ticker(ticker),
       m_clock(clock ? clock : &systemClock()),
       m_controller(new AnimationController(std::chrono::milliseconds(kFloatingMs), ticker, this))
@@ -146,7 +147,8 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
     m_deviceInfo->setLayoutDirection(Qt::RightToLeft); // the image after the name
     m_deviceInfo->setAutoRaise(true);
     m_deviceInfo->setCursor(Qt::PointingHandCursor);
-    m_deviceInfo->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; color: #464646; }"));
+    m_deviceInfo->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; color: #464646; }"));
     connect(m_deviceInfo, &QToolButton::clicked, this, &Volantix2ConfigScreen::showDeviceInfo);
 
     m_bar = new QWidget(this);
@@ -156,8 +158,9 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
     row->setSpacing(8);
     auto* battery = new BatteryImage(0.9, true, false);
     battery->setFixedSize(QSize(28, 12));
-    m_battery = barButton(buttonContent(battery, texts.batteryLevelTitle(), QStringLiteral("batteryLevelTitle")),
-                          QStringLiteral("batteryLevelButton"));
+    m_battery =
+        barButton(buttonContent(battery, texts.batteryLevelTitle(), QStringLiteral("batteryLevelTitle")),
+                  QStringLiteral("batteryLevelButton"));
     m_battery->setOnPressed([this] { startNavigateTo(ConfigScreenType::battery); });
     auto* gestureIcon = new QLabel();
     gestureIcon->setPixmap(assetPixmap(QStringLiteral("assets/images/hardware/gesture-control.png"), 3.0)
@@ -356,8 +359,8 @@ void Volantix2ConfigScreen::open(ConfigScreenType target,
 void Volantix2ConfigScreen::returned()
 {
     m_opening.reset();
-    m_controlsTimer =
-        m_clock->singleShot(std::chrono::milliseconds(kControlsReturnMs), [this] { setControlsVisible(true); });
+    m_controlsTimer = m_clock->singleShot(std::chrono::milliseconds(kControlsReturnMs),
+                                          [this] { setControlsVisible(true); });
     m_controller->reverse();
 }
 

@@ -95,7 +95,9 @@ Volantix2FootScreen::Volantix2FootScreen(ModelRegistry& models,
     m_panel->setWidget(new SheetPanel());
     m_panel->widget()->setLayout(new QVBoxLayout());
     m_panel->widget()->layout()->setContentsMargins(0, 0, 0, 0);
-    m_panelFader = new OpacityFader(m_panel, false);
+    // Shown and hidden at once: an opacity layer would leave out what the
+    // scroll area shows.
+    m_panel->hide();
     rebuildPanel();
 
     PageScaffoldOptions options;
@@ -123,14 +125,15 @@ PedalAssignmentRow* Volantix2FootScreen::assignmentRow(PedalAssignmentDirection 
 
 bool Volantix2FootScreen::panelShown() const
 {
-    return m_panelFader->isShown();
+    return m_panelShown;
 }
 
 void Volantix2FootScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The selected pictures are at hand before the first choice.
-    for (PedalPlayingStyle style : {PedalPlayingStyle::hard, PedalPlayingStyle::medium, PedalPlayingStyle::soft})
+    for (PedalPlayingStyle style :
+         {PedalPlayingStyle::hard, PedalPlayingStyle::medium, PedalPlayingStyle::soft})
     {
         assetPixmap(PedalPlayingStyleContent::image(style, true), devicePixelRatioF());
     }
@@ -155,6 +158,8 @@ void Volantix2FootScreen::layoutBody()
     const int top = int(std::round(panelTop(windowHeight)));
     const int width = std::min(m_body->width(), kPanelMaximumWidth);
     m_panel->setGeometry((m_body->width() - width) / 2, top, width, std::max(0, m_body->height() - top));
+    m_title->raise();
+    m_panel->raise();
 }
 
 void Volantix2FootScreen::rebuildPanel()
@@ -218,6 +223,7 @@ void Volantix2FootScreen::rebuildPanel()
     column->addStretch(1);
 
     m_panel->widget()->layout()->addWidget(content);
+    content->show();
     m_panelContent = content;
 }
 
@@ -255,7 +261,8 @@ void Volantix2FootScreen::heelChosen(PedalHeelPosition heel)
 void Volantix2FootScreen::footStatusChanged()
 {
     const AnimationController::Status status = m_foot->status();
-    m_panelFader->setShown(status == AnimationController::Status::completed);
+    m_panelShown = status == AnimationController::Status::completed;
+    m_panel->setVisible(m_panelShown);
     if (status == AnimationController::Status::completed && !m_closing)
     {
         m_heelShown = true;

@@ -37,11 +37,10 @@ class StyledLabel;
 // one equal to the current value). The foot animation (1700 ms) opens the
 // page; then the heel animation (750 ms) takes its place and, with the heel
 // up, runs forward; the settings panel shows while the foot animation stands
-// completed. Closing ("Done", or the first back request) runs the heel
-// animation back, then the foot animation, and the page pops itself when
-// that is back at its start; back requests meanwhile are ignored. The
-// platform's selection-click feedback has no desktop counterpart and is not
-// given. UI thread.
+// completed (at once: it scrolls, which an opacity fade would not show). Closing ("Done", or the first back
+// request) runs the heel animation back, then the foot animation, and the page pops itself when that is back
+// at its start; back requests meanwhile are ignored. The platform's selection-click feedback has no desktop
+// counterpart and is not given. UI thread.
 class Volantix2FootScreen : public QWidget, public BackRequestHandler
 {
     Q_OBJECT
@@ -57,7 +56,8 @@ public:
     // `preloaded`: the animations the hub has decoded, the heel animation
     // first and the foot animation last (the assets' when empty). `ticker`
     // steps the animations (the app's when null).
-    explicit Volantix2FootScreen(ModelRegistry& models, std::vector<std::shared_ptr<LottieAnimation>> preloaded = {},
+    explicit Volantix2FootScreen(ModelRegistry& models,
+                                 std::vector<std::shared_ptr<LottieAnimation>> preloaded = {},
                                  FrameTicker* ticker = nullptr, QWidget* parent = nullptr);
     ~Volantix2FootScreen() override;
 
@@ -106,7 +106,7 @@ private:
     SensorSetFrame* m_frame = nullptr;
     StyledLabel* m_title = nullptr;
     QScrollArea* m_panel = nullptr;
-    OpacityFader* m_panelFader = nullptr;
+    bool m_panelShown = false;
     QPointer<QWidget> m_panelContent;
     HeelPositionRow* m_heelRow = nullptr;
     PedalPlayingStyleRow* m_styleRow = nullptr;

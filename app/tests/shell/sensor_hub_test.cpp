@@ -94,8 +94,9 @@ std::string callText(const FakeCall& call)
     for (std::size_t i = 0; i < call.values.size(); ++i)
     {
         const FakeValue& value = call.values[i];
-        text += (i ? ", " : "") + (value.kind == FakeValue::Kind::boolean ? std::string(value.integer ? "true" : "false")
-                                                                          : std::to_string(value.integer));
+        text += (i ? ", " : "") + (value.kind == FakeValue::Kind::boolean
+                                       ? std::string(value.integer ? "true" : "false")
+                                       : std::to_string(value.integer));
     }
     return text + ")";
 }
@@ -168,11 +169,7 @@ protected:
         return calls;
     }
 
-    template <typename T>
-    T* shown() const
-    {
-        return navigator()->findChild<T*>();
-    }
+    template <typename T> T* shown() const { return navigator()->findChild<T*>(); }
 
     void TearDown() override
     {
@@ -405,8 +402,10 @@ TEST_F(SensorHubTest, GestureControlsReportTheTapBeforeTheSheetWhoseCloseLeavesT
     QWidget* hubPage = navigator()->currentPage();
     QStringList order;
     AnalyticsController::setEventObserver(
-        [&](const QString& name, const AnalyticsParameters&)
-        { order << name + (shown<GestureControlSheet>() ? QStringLiteral(" after") : QStringLiteral(" before")); });
+        [&](const QString& name, const AnalyticsParameters&) {
+            order << name + (shown<GestureControlSheet>() ? QStringLiteral(" after")
+                                                          : QStringLiteral(" before"));
+        });
     const int routes = navigator()->routeCount();
     press(hub->gestureButton());
     EXPECT_EQ(order, QStringList{QStringLiteral("gesture_controls_tapped before")});
@@ -460,7 +459,8 @@ TEST_F(FootScreenTest, ThePedalBlockNeedsARelayApplicationOf52)
         EXPECT_EQ(page->assignmentRow(PedalAssignmentDirection::left) != nullptr, c.block) << c.name;
         EXPECT_EQ(page->assignmentRow(PedalAssignmentDirection::right) != nullptr, c.block) << c.name;
         EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("pedalAssignmentHeading")) != nullptr, c.block);
-        screenshot(c.block ? QStringLiteral("sensor_hub_foot_page_pedals") : QStringLiteral("sensor_hub_foot_page"));
+        screenshot(c.block ? QStringLiteral("sensor_hub_foot_page_pedals")
+                           : QStringLiteral("sensor_hub_foot_page"));
         navigator()->pop();
         ASSERT_TRUE(waitFor([&] { return top() != QStringLiteral("Volantix2FootScreen"); }));
     }
@@ -481,17 +481,22 @@ TEST_F(FootScreenTest, EachChoiceIsStoredAndSentOnceBothStyleValuesAreKnown)
     click(page->styleRow()->card(PedalPlayingStyle::medium));
     EXPECT_EQ(pedalCalls(first), std::vector<std::string>{});
     EXPECT_EQ(kit.pedalPlayingStyle(), PedalPlayingStyle::medium);
-    // The set's records (relay application 52) set the heel up, send the
-    // settings, and the panel rebuilds with the pedal block.
+    // The set's record (relay application 52; one record, one set-up) sets
+    // the heel up, sends the settings, and the panel rebuilds with the
+    // pedal block.
     first = fake.calls().size();
-    reportRecords(*models().get<FirmwareModel>(), {{6, 0x34, 1}, {1, 0x21, 5}});
-    ASSERT_TRUE(waitFor([&] { return !pedalCalls(first).empty(); }));
-    EXPECT_EQ(pedalCalls(first).front(), "setPedalPlayingStyle(true, 68, 102, 30)");
+    reportRecords(*models().get<FirmwareModel>(), {{6, 0x34, 1}});
+    ASSERT_TRUE(waitFor([&] { return pedalCalls(first).size() == 3; }));
+    EXPECT_EQ(pedalCalls(first),
+              (std::vector<std::string>{"setPedalPlayingStyle(true, 68, 102, 30)",
+                                        "setPedalDrumkitRole(3, 3)", "setPedalDrumkitRole(2, 4)"}));
     EXPECT_NE(page->assignmentRow(PedalAssignmentDirection::left), nullptr);
     EXPECT_TRUE(page->heelRow()->choice(PedalHeelPosition::up)->isSelected());
 
-    const auto style = [page](PedalPlayingStyle s) { return [page, s] { click(page->styleRow()->card(s)); }; };
-    const auto heel = [page](PedalHeelPosition h) { return [page, h] { click(page->heelRow()->choice(h)); }; };
+    const auto style = [page](PedalPlayingStyle s)
+    { return [page, s] { click(page->styleRow()->card(s)); }; };
+    const auto heel = [page](PedalHeelPosition h)
+    { return [page, h] { click(page->heelRow()->choice(h)); }; };
     const auto pedal = [page](PedalAssignmentDirection d, PedalAssignmentItem i)
     { return [page, d, i] { click(page->assignmentRow(d)->choice(i)); }; };
     struct Step
@@ -511,7 +516,9 @@ TEST_F(FootScreenTest, EachChoiceIsStoredAndSentOnceBothStyleValuesAreKnown)
         {"right hi-hat again",
          pedal(PedalAssignmentDirection::right, PedalAssignmentItem::hiHat),
          {"setPedalDrumkitRole(3, 4)"}},
-        {"left kick", pedal(PedalAssignmentDirection::left, PedalAssignmentItem::kick), {"setPedalDrumkitRole(2, 3)"}},
+        {"left kick",
+         pedal(PedalAssignmentDirection::left, PedalAssignmentItem::kick),
+         {"setPedalDrumkitRole(2, 3)"}},
     };
     for (const Step& step : steps)
     {
@@ -527,7 +534,9 @@ TEST_F(FootScreenTest, EachChoiceIsStoredAndSentOnceBothStyleValuesAreKnown)
     EXPECT_EQ(page->styleRow()->card(PedalPlayingStyle::hard)->imagePath(),
               QStringLiteral("assets/images/hardware/pedal-hard.png"));
     EXPECT_TRUE(page->heelRow()->choice(PedalHeelPosition::down)->isSelected());
-    EXPECT_TRUE(page->assignmentRow(PedalAssignmentDirection::right)->choice(PedalAssignmentItem::hiHat)->isSelected());
+    EXPECT_TRUE(page->assignmentRow(PedalAssignmentDirection::right)
+                    ->choice(PedalAssignmentItem::hiHat)
+                    ->isSelected());
     EXPECT_EQ(kit.pedalAssignmentItemLeft(), PedalAssignmentItem::kick);
 }
 

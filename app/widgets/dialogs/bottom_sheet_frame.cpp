@@ -34,8 +34,8 @@ QSize BottomSheetFrame::contentSize() const
         return *m_exactSize;
     }
     const int width = std::min(m_width, this->width() > 0 ? this->width() : m_width);
-    const int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
-                                                      : m_content->sizeHint().height();
+    const int height =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
     return QSize(width, height);
 }
 

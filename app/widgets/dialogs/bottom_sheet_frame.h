@@ -24,8 +24,7 @@ public:
     // `context`; the sheet closes by popping it (KadenzoDialog::close on
     // the content). False, and `content` deleted, when no navigator holds
     // `context`.
-    static bool show(QWidget* context, QWidget* content, std::optional<QSize> exactSize,
-                     int width = kWidth);
+    static bool show(QWidget* context, QWidget* content, std::optional<QSize> exactSize, int width = kWidth);
 
     QWidget* content() const { return m_content; }
     QSize sizeHint() const override;

@@ -21,8 +21,8 @@ QString DeviceInfoSheet::versionsText(const FirmwareModel* firmware)
     {
         return QStringLiteral("?-?-?-?");
     }
-    return QStringList{firmware->sensorAppVersion(), firmware->sensorBootVersion(), firmware->relayAppVersion(),
-                       firmware->relayBootVersion()}
+    return QStringList{firmware->sensorAppVersion(), firmware->sensorBootVersion(),
+                       firmware->relayAppVersion(), firmware->relayBootVersion()}
         .join(QLatin1Char('-'));
 }
 
@@ -56,7 +56,8 @@ DeviceInfoSheet::DeviceInfoSheet(const FirmwareModel* firmware, QWidget* parent)
     column->addLayout(row);
     column->addStretch(1);
 
-    m_close = new KadenzoButton(KadenzoButtonStyle::cancelLight, KadenzoButtonSize::small, texts.closeTitle());
+    m_close =
+        new KadenzoButton(KadenzoButtonStyle::cancelLight, KadenzoButtonSize::small, texts.closeTitle());
     m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setFixedWidth(220 + 2 * m_close->shadowMargin());
     m_close->setOnPressed([this] { KadenzoDialog::close(this); });

@@ -79,7 +79,8 @@ GestureControlSheet::GestureControlSheet(QWidget* parent) : QWidget(parent)
         column->addWidget(row);
     }
     column->addSpacing(16);
-    m_close = new KadenzoButton(KadenzoButtonStyle::cancelLight, KadenzoButtonSize::small, texts.closeTitle());
+    m_close =
+        new KadenzoButton(KadenzoButtonStyle::cancelLight, KadenzoButtonSize::small, texts.closeTitle());
     m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setFixedWidth(220 + 2 * m_close->shadowMargin());
     m_close->setOnPressed([this] { KadenzoDialog::close(this); });

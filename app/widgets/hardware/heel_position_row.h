@@ -20,8 +20,8 @@ class HeelPositionRow : public QWidget
 {
     Q_OBJECT
 public:
-    HeelPositionRow(std::function<void(PedalHeelPosition)> onChanged, std::optional<PedalHeelPosition> selected,
-                    QWidget* parent = nullptr);
+    HeelPositionRow(std::function<void(PedalHeelPosition)> onChanged,
+                    std::optional<PedalHeelPosition> selected, QWidget* parent = nullptr);
 
     PedalRadioChoice* choice(PedalHeelPosition heel) const { return m_choices[std::size_t(heel)]; }
 

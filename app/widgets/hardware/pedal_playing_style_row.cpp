@@ -15,9 +15,11 @@ PedalPlayingStyleRow::PedalPlayingStyleRow(std::function<void(PedalPlayingStyle)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    for (PedalPlayingStyle style : {PedalPlayingStyle::soft, PedalPlayingStyle::medium, PedalPlayingStyle::hard})
+    for (PedalPlayingStyle style :
+         {PedalPlayingStyle::soft, PedalPlayingStyle::medium, PedalPlayingStyle::hard})
     {
-        auto* card = new PedalPlayingStyleWidget(style, selected == style, [onChanged, style] { onChanged(style); });
+        auto* card =
+            new PedalPlayingStyleWidget(style, selected == style, [onChanged, style] { onChanged(style); });
         m_cards[std::size_t(style)] = card;
         row->addWidget(card, 1);
     }

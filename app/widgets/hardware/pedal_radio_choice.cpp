@@ -25,8 +25,8 @@ PedalRadioChoice::PedalRadioChoice(const QString& text, bool selected, std::func
     m_label->setColor(Theme::darkText);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     const QSize label = m_label->sizeHint();
-    m_label->setGeometry(kRadioSize + kRadioTextGap, (sizeHint().height() - label.height()) / 2, label.width(),
-                         label.height());
+    m_label->setGeometry(kRadioSize + kRadioTextGap, (sizeHint().height() - label.height()) / 2,
+                         label.width(), label.height());
 }
 
 QString PedalRadioChoice::text() const

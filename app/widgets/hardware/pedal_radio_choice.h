@@ -17,7 +17,8 @@ class PedalRadioChoice : public QWidget
 {
     Q_OBJECT
 public:
-    PedalRadioChoice(const QString& text, bool selected, std::function<void()> onTap, QWidget* parent = nullptr);
+    PedalRadioChoice(const QString& text, bool selected, std::function<void()> onTap,
+                     QWidget* parent = nullptr);
 
     bool isSelected() const { return m_selected; }
     QString text() const;

@@ -499,7 +499,7 @@ json footAndShoe(bool withSensor)
                                      {12, -18}}),
                             gradient(1, point(0, -76), point(0, 0), hex(0x3E4652), hex(0x1F242B))})); // shoe
     shapes.push_back(
-        group({polygon({{-182, -66}, {-112, -70}, {-100, -300}, {-176, -300}}),
+        group({polygon({{-182, -66}, {-112, -70}, {-102, -212}, {-178, -212}}),
                gradient(1, point(-182, 0), point(-100, 0), hex(0x2F4A66), hex(0x22384F))})); // shin
     return shapes;
 }

@@ -4,12 +4,17 @@
 // page puts each battery glyph), the haptics page's opening (the sticks
 // cross in the middle inside a ring, the foot sensors slide away) and the
 // three vibrations of the haptics levels (the crossed sticks shake, waves
-// run out from them; softer to harder). All share one 412 × 856 canvas,
-// whose top 130 lie above the pages' design frame.
+// run out from them; softer to harder), the hub's floating set (the pieces
+// drift up and turn a little; the hub plays it forward and backward), the
+// foot page's opening (the sticks and the left foot sensor leave, the
+// right one comes to rest on a foot on its pedal) and its heel animation
+// (the foot rolls onto its toes, the heel lifting). All share one 412 × 856
+// canvas, whose top 130 lie above the pages' design frame.
 //
 // Usage: kadenzo_draw_sensor_animations <output folder>
 // writes volantix-battery.json, volantix-haptics.json, vibration-soft.json,
-// vibration-medium.json and vibration-hard.json there.
+// vibration-medium.json, vibration-hard.json, volantix-floating.json,
+// volantix-foot.json and volantix-heel.json there.
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -415,6 +420,147 @@ json vibrationAnimation(const std::string& name, double amplitude, int cycles, i
     return a.document(name);
 }
 
+// The hub's floating set at the start and at the end of its run: the
+// sticks on the left half, the foot sensors on the right, below the
+// markers' circles.
+constexpr Pose kFloatLow{112, 528, -22, 170, 500, -9, 300, 596, 322, 470};
+constexpr Pose kFloatHigh{116, 512, -18, 174, 482, -12, 304, 582, 318, 452};
+
+json floatingAnimation()
+{
+    const int end = 102; // 1700 ms
+    Animation a{end};
+    const Pose from = kFloatLow;
+    const Pose to = kFloatHigh;
+    a.add("stick A", stickShapes(),
+          keyed({{0, at(from.stickAX, from.stickAY)}, {end, at(to.stickAX, to.stickAY)}}),
+          keyed({{0, from.stickAAngle}, {end, to.stickAAngle}}));
+    a.add("stick B", stickShapes(),
+          keyed({{0, at(from.stickBX, from.stickBY)}, {end, at(to.stickBX, to.stickBY)}}),
+          keyed({{0, from.stickBAngle}, {end, to.stickBAngle}}));
+    a.add("left foot", footShapes(),
+          keyed({{0, at(from.leftFootX, from.leftFootY)}, {end, at(to.leftFootX, to.leftFootY)}}),
+          keyed({{0, -8}, {end, -3}}));
+    a.add("right foot", footShapes(),
+          keyed({{0, at(from.rightFootX, from.rightFootY)}, {end, at(to.rightFootX, to.rightFootY)}}),
+          keyed({{0, 6}, {end, 10}}));
+    // The shadows stay on the floor and shrink as the pieces rise.
+    const auto shadow = [&](const std::string& name, double w, double x, double y)
+    {
+        a.add(name, shadowShapes(w, 18), fixed(at(x, y)), fixed(0), keyed({{0, 80}, {end, 55}}),
+              keyed({{0, point(100, 100)}, {end, point(86, 86)}}));
+    };
+    shadow("sticks shadow", 150, 150, 660);
+    shadow("feet shadow", 130, 312, 664);
+    addBackdrop(a, 206, 520, fixed(100));
+    return a.document("volantix-floating");
+}
+
+// `items` moved to (x, y), turned and scaled (in per cent) as one group.
+json placed(json items, double x, double y, double rotation, double scale)
+{
+    json transform = groupTransform();
+    transform["p"] = fixed(point(x, y));
+    transform["r"] = fixed(rotation);
+    transform["s"] = fixed(point(scale, scale));
+    items.push_back(transform);
+    return {{"ty", "gr"}, {"it", std::move(items)}};
+}
+
+// Where the foot stands on the foot page: its toe, the sole on the pedal.
+constexpr double kToeX = 306;
+constexpr double kToeY = 400;
+// The foot sensor on the shoe, relative to the toe.
+constexpr double kSensorX = -92;
+constexpr double kSensorY = -58;
+constexpr double kSensorAngle = -18;
+constexpr double kSensorScale = 110;
+
+// A foot in a shoe, side view, the toe at the origin and the sole on y = 0,
+// with the shin rising out of the frame; `withSensor` straps the foot
+// sensor onto the shoe.
+json footAndShoe(bool withSensor)
+{
+    json shapes = json::array();
+    if (withSensor)
+    {
+        shapes.push_back(placed(footShapes(), kSensorX, kSensorY, kSensorAngle, kSensorScale));
+    }
+    shapes.push_back(group({polygon({{-196, -2}, {8, -2}, {8, 4}, {-196, 4}}), fill(hex(0xF4F4F4))})); // sole
+    shapes.push_back(group({polygon({{-150, -40}, {-60, -36}, {-20, -20}, {-150, -18}}), fill(kWhite, 18)}));
+    shapes.push_back(group({polygon({{10, -2},
+                                     {-188, -2},
+                                     {-198, -22},
+                                     {-190, -62},
+                                     {-150, -76},
+                                     {-108, -72},
+                                     {-52, -46},
+                                     {-6, -34},
+                                     {12, -18}}),
+                            gradient(1, point(0, -76), point(0, 0), hex(0x3E4652), hex(0x1F242B))})); // shoe
+    shapes.push_back(
+        group({polygon({{-182, -66}, {-112, -70}, {-102, -212}, {-178, -212}}),
+               gradient(1, point(-182, 0), point(-100, 0), hex(0x2F4A66), hex(0x22384F))})); // shin
+    return shapes;
+}
+
+// The pedal under the foot, its hinge at the heel.
+json pedalShapes()
+{
+    return json::array({group({rect(-94, 10, 220, 12, 4),
+                               gradient(1, point(0, 4), point(0, 16), hex(0xB9C0C8), hex(0x7D858F))}),
+                        group({ellipse(-196, 14, 16, 16), fill(hex(0x59616B))}),
+                        group({rect(-94, 30, 250, 8, 4), fill(hex(0x2B3038))})});
+}
+
+json footAnimation()
+{
+    const int end = 102; // 1700 ms
+    Animation a{end};
+    const Pose from = kFloatHigh;
+    // The sticks and the left foot sensor leave.
+    a.add("stick A", stickShapes(), keyed({{0, at(from.stickAX, from.stickAY)}, {50, at(-120, 460)}}),
+          keyed({{0, from.stickAAngle}, {50, -60}}), keyed({{10, 100}, {50, 0}}));
+    a.add("stick B", stickShapes(), keyed({{4, at(from.stickBX, from.stickBY)}, {54, at(-90, 430)}}),
+          keyed({{4, from.stickBAngle}, {54, -55}}), keyed({{14, 100}, {54, 0}}));
+    a.add("left foot", footShapes(), keyed({{0, at(from.leftFootX, from.leftFootY)}, {50, at(520, 640)}}),
+          keyed({{0, -3}, {50, 25}}), keyed({{10, 100}, {50, 0}}));
+    // The right one comes to rest on the shoe.
+    const double sensorX = kToeX + kSensorX;
+    const double sensorY = kToeY + kSensorY;
+    a.add("right foot", footShapes(),
+          keyed({{0, at(from.rightFootX, from.rightFootY)}, {80, at(sensorX, sensorY)}}),
+          keyed({{0, 10}, {80, kSensorAngle}}), fixed(100),
+          keyed({{0, point(100, 100)}, {80, point(kSensorScale, kSensorScale)}}));
+    // The foot and its pedal rise into place.
+    a.add("foot", footAndShoe(false), keyed({{30, at(kToeX, kToeY + 60)}, {90, at(kToeX, kToeY)}}), fixed(0),
+          keyed({{30, 0}, {80, 100}}));
+    a.add("pedal", pedalShapes(), keyed({{30, at(kToeX, kToeY + 60)}, {90, at(kToeX, kToeY)}}), fixed(0),
+          keyed({{30, 0}, {80, 100}}));
+    a.add("shadow", shadowShapes(300, 30), fixed(at(kToeX - 90, kToeY + 48)), fixed(0),
+          keyed({{40, 0}, {90, 90}}));
+    addBackdrop(a, 206, 360, fixed(100));
+    return a.document("volantix-foot");
+}
+
+json heelAnimation()
+{
+    const int end = 45; // 750 ms
+    Animation a{end};
+    // Heel down at the start (the foot page's last frame), up at the end.
+    a.add("foot", footAndShoe(true), fixed(at(kToeX, kToeY)), keyed({{0, 0}, {end, 16}}));
+    // The lift shown by an orange arrow behind the heel.
+    a.add("lift",
+          json::array({group({polygon({{0, -16}, {10, -2}, {4, -2}, {4, 14}, {-4, 14}, {-4, -2}, {-10, -2}}),
+                              fill(kOrange)})}),
+          keyed({{0, at(kToeX - 222, kToeY - 20)}, {end, at(kToeX - 222, kToeY - 74)}}), fixed(0),
+          keyed({{0, 0}, {12, 100}}));
+    a.add("pedal", pedalShapes(), fixed(at(kToeX, kToeY)));
+    a.add("shadow", shadowShapes(300, 30), fixed(at(kToeX - 90, kToeY + 48)), fixed(0), fixed(90));
+    addBackdrop(a, 206, 360, fixed(100));
+    return a.document("volantix-heel");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -430,5 +576,8 @@ int main(int argc, char** argv)
     writeFile(folder + "/vibration-soft.json", vibrationAnimation("vibration-soft", 1.5, 3, 1));
     writeFile(folder + "/vibration-medium.json", vibrationAnimation("vibration-medium", 3.0, 4, 2));
     writeFile(folder + "/vibration-hard.json", vibrationAnimation("vibration-hard", 5.0, 6, 3));
+    writeFile(folder + "/volantix-floating.json", floatingAnimation());
+    writeFile(folder + "/volantix-foot.json", footAnimation());
+    writeFile(folder + "/volantix-heel.json", heelAnimation());
     return 0;
 }

@@ -80,8 +80,9 @@ TEST(LottieAnimationTest, EachDrawnArchiveDecodesAndMoves)
 {
     for (const char* asset :
          {"assets/images/hardware/volantix-battery.zip", "assets/images/hardware/volantix-haptics.zip",
-          "assets/images/hardware/vibration-soft.zip", "assets/images/hardware/vibration-medium.zip",
-          "assets/images/hardware/vibration-hard.zip"})
+          "assets/images/hardware/volantix-floating.zip", "assets/images/hardware/volantix-foot.zip",
+          "assets/images/hardware/volantix-heel.zip", "assets/images/hardware/vibration-soft.zip",
+          "assets/images/hardware/vibration-medium.zip", "assets/images/hardware/vibration-hard.zip"})
     {
         LogCapture log("kadenzo.lottie");
         const std::shared_ptr<LottieAnimation> animation = LottieAnimation::fromArchive(assetFile(asset));

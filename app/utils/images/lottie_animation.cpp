@@ -4,6 +4,7 @@
 #include <unzip.h>
 
 #include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +128,24 @@ std::shared_ptr<LottieAnimation> LottieAnimation::fromArchive(const QString& pat
         qCWarning(lottieLog).noquote() << "Animation" << path << "not loaded: its JSON is no animation";
     }
     return animation;
+}
+
+QFuture<std::vector<std::shared_ptr<LottieAnimation>>>
+LottieAnimation::fromArchivesInBackground(QStringList paths)
+{
+    return QtConcurrent::run(
+        [paths = std::move(paths)]
+        {
+            std::vector<std::shared_ptr<LottieAnimation>> animations;
+            for (const QString& path : paths)
+            {
+                if (std::shared_ptr<LottieAnimation> animation = fromArchive(path))
+                {
+                    animations.push_back(std::move(animation));
+                }
+            }
+            return animations;
+        });
 }
 
 int LottieAnimation::frameAtPos(double position) const

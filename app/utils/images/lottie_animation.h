@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace rlottie
 {
@@ -35,6 +38,10 @@ public:
     // The animation of the archive at `path`; null, after one log line, when
     // the archive is missing, unreadable, holds no JSON or no animation.
     static std::shared_ptr<LottieAnimation> fromArchive(const QString& path);
+    // The archives at `paths` decoded in order on a worker thread; those
+    // that cannot be loaded are left out (after their log line). The
+    // decoded animations may then be used on the UI thread.
+    static QFuture<std::vector<std::shared_ptr<LottieAnimation>>> fromArchivesInBackground(QStringList paths);
     // The first ".json" entry of the archive at `path`; none with the reason
     // in `error` when there is none.
     static std::optional<QByteArray> readArchiveJson(const QString& path, QString* error = nullptr);

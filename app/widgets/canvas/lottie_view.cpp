@@ -22,6 +22,7 @@ LottieView::~LottieView() = default;
 
 void LottieView::setAnimation(std::shared_ptr<LottieAnimation> animation)
 {
+    ++m_loadGeneration;
     m_animation = std::move(animation);
     m_cache = QImage();
     m_cacheFrame = -1;
@@ -37,6 +38,20 @@ bool LottieView::loadAsset(const QString& assetsRoot, const QString& assetPath)
 {
     setAnimation(LottieAnimation::fromArchive(QDir(assetsRoot).filePath(assetPath)));
     return isLoaded();
+}
+
+void LottieView::loadAssetInBackground(const QString& assetsRoot, const QString& assetPath)
+{
+    const int generation = ++m_loadGeneration;
+    LottieAnimation::fromArchivesInBackground({QDir(assetsRoot).filePath(assetPath)})
+        .then(this,
+              [this, generation](const std::vector<std::shared_ptr<LottieAnimation>>& animations)
+              {
+                  if (generation == m_loadGeneration && !animations.empty())
+                  {
+                      setAnimation(animations.front());
+                  }
+              });
 }
 
 void LottieView::setController(AnimationController* controller)

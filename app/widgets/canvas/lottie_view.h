@@ -36,6 +36,10 @@ public:
     // Loads `assetPath` ("assets/images/hardware/volantix-battery.zip") from
     // the assets folder `assetsRoot`; emits `loaded` once it is decoded.
     bool loadAsset(const QString& assetsRoot, const QString& assetPath);
+    // The same, decoded on a worker thread: `loaded` follows on the UI
+    // thread once it is decoded (nothing when it cannot be loaded, or when
+    // an animation was set meanwhile).
+    void loadAssetInBackground(const QString& assetsRoot, const QString& assetPath);
     std::shared_ptr<LottieAnimation> animation() const { return m_animation; }
     bool isLoaded() const { return m_animation != nullptr; }
 
@@ -71,6 +75,7 @@ private:
     Fit m_fit = Fit::fill;
     QImage m_cache;
     int m_cacheFrame = -1;
+    int m_loadGeneration = 0;
 };
 
 } // namespace kadenzo

@@ -140,8 +140,19 @@ PositionIndicator::PositionIndicator(PositionIndicatorItem item, bool visible, Q
     resize(PositionIndicatorPainter::kFrame.toSize());
 }
 
+void PositionIndicator::setScale(double scale)
+{
+    if (scale != m_scale)
+    {
+        m_scale = scale;
+        resize((PositionIndicatorPainter::kFrame * scale).toSize());
+        update();
+    }
+}
+
 void PositionIndicator::paintContent(QPainter& painter)
 {
+    painter.scale(m_scale, m_scale);
     PositionIndicatorPainter(m_item).paint(painter);
 }
 

@@ -81,12 +81,17 @@ class PositionIndicator : public FadingOverlay
 public:
     PositionIndicator(PositionIndicatorItem item, bool visible, QWidget* parent = nullptr);
     PositionIndicatorItem item() const { return m_item; }
+    // Drawn scaled by `scale` (the design frame's scale on a page); the view
+    // takes the scaled frame's size.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
 
 protected:
     void paintContent(QPainter& painter) override;
 
 private:
     PositionIndicatorItem m_item;
+    double m_scale = 1.0;
 };
 
 // A 24 × 24 light round badge with a white border and a short text ("L",

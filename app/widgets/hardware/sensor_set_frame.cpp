@@ -80,14 +80,14 @@ void SensorSetFrame::showEvent(QShowEvent* event)
     relayout();
 }
 
-OpacityFader::OpacityFader(QWidget* widget, bool shown)
+OpacityFader::OpacityFader(QWidget* widget, bool shown, int durationMs)
     : QObject(widget), m_widget(widget), m_effect(new CanvasOpacityEffect(widget)),
       m_fade(new QVariantAnimation(this)), m_shown(shown)
 {
     widget->setGraphicsEffect(m_effect);
     m_effect->setOpacity(shown ? 1.0 : 0.0);
     widget->setVisible(shown);
-    m_fade->setDuration(kFadeMs);
+    m_fade->setDuration(durationMs);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { m_effect->setOpacity(value.toDouble()); });
     connect(m_fade, &QVariantAnimation::finished, this,

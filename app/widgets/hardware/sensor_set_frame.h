@@ -71,7 +71,7 @@ private:
     double m_windowHeight = 0.0;
 };
 
-// Fades a widget in and out over 300 ms, right inside the scaled canvas;
+// Fades a widget in and out over 300 ms (or `durationMs`), right inside the scaled canvas;
 // a widget faded out is hidden and takes no clicks. UI thread.
 class OpacityFader : public QObject
 {
@@ -79,7 +79,7 @@ class OpacityFader : public QObject
 public:
     static constexpr int kFadeMs = 300;
 
-    OpacityFader(QWidget* widget, bool shown);
+    OpacityFader(QWidget* widget, bool shown, int durationMs = kFadeMs);
 
     void setShown(bool shown);
     bool isShown() const { return m_shown; }

@@ -1,0 +1,655 @@
+// The second-generation set's hub and its foot sensor page in the running
+// app, hosted on the app's navigator, on an injected frame ticker and clock:
+// the taps' boundary at any window height, the timing of a page's opening
+// and of the return, the sheets, and the foot page's choices (sent to the
+// fake library), panel and closing.
+#include "shell_fixture.h"
+#include "support/manual_clock.h"
+#include "support/manual_frame_ticker.h"
+#include "support/wait.h"
+
+#include "fake_library_api.h"
+#include "kadenzo_app.h"
+#include "models/provider/model_registry.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/firmware_model.h"
+#include "screens/connection/volantix_2_config_screen.h"
+#include "screens/connection/volantix_2_foot_screen.h"
+#include "services/analytics/analytics_controller.h"
+#include "services/clock/animation_controller.h"
+#include "services/kadenzo_interop.h"
+#include "utils/images/lottie_animation.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/lottie_view.h"
+#include "widgets/dialogs/bottom_sheet_frame.h"
+#include "widgets/feedback/kadenzo_progress_indicator.h"
+#include "widgets/hardware/device_info_sheet.h"
+#include "widgets/hardware/gesture_control_sheet.h"
+#include "widgets/hardware/heel_position_row.h"
+#include "widgets/hardware/pedal_assignment_row.h"
+#include "widgets/hardware/pedal_configuration_dialog.h"
+#include "widgets/hardware/pedal_playing_style_row.h"
+#include "widgets/hardware/pedal_playing_style_widget.h"
+#include "widgets/hardware/pedal_radio_choice.h"
+#include "widgets/hardware/pedal_title_widget.h"
+#include "widgets/hardware/position_indicator.h"
+#include "widgets/hardware/sensor_set_frame.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTest>
+#include <QToolButton>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+// A record of the set: role (6 the relay), application and boot version.
+struct Record
+{
+    int role;
+    int app;
+    int boot;
+};
+
+void reportRecords(FirmwareModel& firmware, const std::vector<Record>& records)
+{
+    for (std::size_t i = 0; i < records.size(); ++i)
+    {
+        const Record& r = records[i];
+        firmware.onDeviceInformation(
+            {r.role, 100 + r.role, r.app, r.boot, 0, 0, 80, int(records.size()), int(i), int(i)});
+    }
+}
+
+void click(QWidget* widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void press(KadenzoButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->boxRect().center());
+}
+
+// A tap released at `x` (logical pixels, fractions kept) on the picture.
+void tapPicture(QWidget* picture, double x)
+{
+    const QPointF at(x, 300);
+    const QPointF global = picture->mapToGlobal(at);
+    QMouseEvent down(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(picture, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(picture, &up);
+}
+
+std::string callText(const FakeCall& call)
+{
+    std::string text = call.name + "(";
+    for (std::size_t i = 0; i < call.values.size(); ++i)
+    {
+        const FakeValue& value = call.values[i];
+        text += (i ? ", " : "") + (value.kind == FakeValue::Kind::boolean
+                                       ? std::string(value.integer ? "true" : "false")
+                                       : std::to_string(value.integer));
+    }
+    return text + ")";
+}
+
+class SensorHubTest : public ShellFixture
+{
+protected:
+    // Runs `ms` of frames one by one, flushing the events between.
+    void run(int ms)
+    {
+        for (int step = 0; step < ms; step += 10)
+        {
+            ticker.advance(std::min(10, ms - step));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void startAt(int height)
+    {
+        start(QSize(1000, height));
+        ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
+        ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    }
+
+    // The hub as the only content of a page, loaded, on `on` (the app's
+    // navigator when null).
+    Volantix2ConfigScreen* openHub(Navigator* on = nullptr)
+    {
+        Navigator* target = on ? on : navigator();
+        auto* hub = new Volantix2ConfigScreen(models(), target, nullptr, &ticker, &clock);
+        PushOptions options;
+        options.animated = false;
+        target->push(hub, options);
+        EXPECT_TRUE(waitFor([&] { return !hub->isLoading(); }));
+        return hub;
+    }
+
+    // A navigator of its own in a window `size` large: the app's canvas
+    // lays out at least 760 high, a bare window as small as it is.
+    Navigator* ownWindow(QSize size)
+    {
+        m_window = std::make_unique<Navigator>(new QWidget());
+        m_window->resize(size);
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        return m_window.get();
+    }
+
+    // Saves what `window` shows under build/screenshots/<name>.png.
+    static void save(QWidget& window, const QString& name)
+    {
+        EXPECT_TRUE(settleAnimations(window)) << name.toStdString();
+        QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
+        window.grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) + QLatin1Char('/') + name +
+                           QStringLiteral(".png"));
+    }
+
+    // The pedal calls made since `first`, as text.
+    std::vector<std::string> pedalCalls(std::size_t first) const
+    {
+        std::vector<std::string> calls;
+        for (std::size_t i = first; i < fake.calls().size(); ++i)
+        {
+            const FakeCall& call = fake.calls()[i];
+            if (call.name.rfind("setPedal", 0) == 0)
+            {
+                calls.push_back(callText(call));
+            }
+        }
+        return calls;
+    }
+
+    template <typename T> T* shown() const { return navigator()->findChild<T*>(); }
+
+    void TearDown() override
+    {
+        AnalyticsController::setEventObserver({});
+        m_window.reset();
+    }
+
+    std::unique_ptr<Navigator> m_window;
+    ManualClock clock;
+    ManualFrameTicker ticker{clock, 1};
+};
+
+class SensorHubHeightTest : public SensorHubTest, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(SensorHubHeightTest, TheTapBoundaryStaysAtTheMiddleOfThePictureAreaAndTheFootPanelMovesUp)
+{
+    startAt(800);
+    Navigator* window = ownWindow(QSize(1000, GetParam()));
+    const double s = SensorSetFrame::referenceWidth(GetParam());
+    reportRecords(*models().get<FirmwareModel>(), {{1, 0x21, 5}, {2, 0x21, 5}, {6, 0x34, 2}});
+    Volantix2ConfigScreen* hub = openHub(window);
+    EXPECT_DOUBLE_EQ(hub->picture()->scale(), s / 412.0);
+    EXPECT_EQ(hub->picture()->width(), 375);
+
+    struct Case
+    {
+        double x;
+        const char* page;
+    };
+    for (const Case& c : {Case{187.5, "Volantix2HapticsScreen"}, Case{188, "Volantix2FootScreen"},
+                          Case{4, "Volantix2HapticsScreen"}, Case{370, "Volantix2FootScreen"}})
+    {
+        tapPicture(hub->picture(), c.x);
+        ASSERT_TRUE(hub->pendingTarget().has_value()) << c.x;
+        EXPECT_TRUE(waitFor(
+            [&]
+            {
+                run(20);
+                return window->currentPage()->objectName() == QString::fromLatin1(c.page);
+            }))
+            << c.x;
+        if (auto* foot = qobject_cast<Volantix2FootScreen*>(window->currentPage()))
+        {
+            // The panel's top follows the frame: s + 280 − 375.
+            EXPECT_DOUBLE_EQ(Volantix2FootScreen::panelTop(GetParam()), s + 280 - 375);
+            EXPECT_EQ(foot->panel()->geometry().top(), int(std::round(s + 280 - 375)));
+            EXPECT_DOUBLE_EQ(foot->frame()->scale(), s / 412.0);
+        }
+        window->pop();
+        run(400);
+        EXPECT_TRUE(hub->controlsVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowHeights, SensorHubHeightTest, testing::Values(800, 600));
+
+TEST_F(SensorHubTest, APageOpensAfterTheRunToTheEndTheDecodeAnd300MsAndTheHubComesBack)
+{
+    startAt(800);
+    struct Case
+    {
+        ConfigScreenType target;
+        const char* event;
+        const char* page;
+    };
+    const Case cases[] = {
+        {ConfigScreenType::battery, "battery_level_tapped", "Volantix2BatteryScreen"},
+        {ConfigScreenType::haptics, "stick_sensor_setup_tapped", "Volantix2HapticsScreen"},
+        {ConfigScreenType::foot, "knee_sensor_setup_tapped", "Volantix2FootScreen"},
+    };
+    Volantix2ConfigScreen* hub = openHub();
+    QWidget* hubPage = navigator()->currentPage();
+    for (const Case& c : cases)
+    {
+        // Halfway on its way forward (or back).
+        while (std::abs(hub->controller().value() - 0.5) > 0.0005)
+        {
+            run(1);
+        }
+        QStringList events;
+        recordUsageEvents(QString(), events);
+        if (c.target == ConfigScreenType::battery)
+        {
+            press(hub->batteryButton());
+        }
+        else
+        {
+            hub->startNavigateTo(c.target);
+        }
+        EXPECT_EQ(events, QStringList{QString::fromLatin1(c.event)}) << c.event;
+        EXPECT_FALSE(hub->controlsVisible());
+        EXPECT_FALSE(hub->markersShown());
+        EXPECT_EQ(hub->controller().status(), AnimationController::Status::forward) << c.event;
+
+        // 212.5 ms to the end, where the animation rests.
+        run(212);
+        EXPECT_LT(hub->controller().value(), 1.0) << c.event;
+        run(1);
+        EXPECT_EQ(hub->controller().status(), AnimationController::Status::completed) << c.event;
+        // Then the decode, then 300 ms before the push.
+        ASSERT_TRUE(waitFor([&] { return hub->openingTarget() == c.target; })) << c.event;
+        EXPECT_FALSE(hub->pendingTarget().has_value());
+        run(299);
+        EXPECT_EQ(navigator()->currentPage(), hubPage) << c.event;
+        EXPECT_EQ(hub->controller().value(), 1.0);
+        run(1);
+        ASSERT_EQ(top(), QString::fromLatin1(c.page)) << c.event;
+        EXPECT_EQ(navigator()->lastTransition().kind, TransitionKind::instant) << c.event;
+        if (auto* foot = qobject_cast<Volantix2FootScreen*>(navigator()->currentPage()))
+        {
+            // Handed over: the heel animation first, the foot animation last.
+            ASSERT_NE(foot->heelAnimation(), nullptr);
+            ASSERT_NE(foot->footAnimation(), nullptr);
+            EXPECT_EQ(foot->heelAnimation()->frameCount(), 45);
+            EXPECT_EQ(foot->footAnimation()->frameCount(), 102);
+        }
+        run(500);
+        EXPECT_EQ(hub->controller().value(), 1.0);
+
+        // After the pop: backward over 1700 ms, the controls 300 ms later.
+        navigator()->pop();
+        EXPECT_EQ(hub->controller().status(), AnimationController::Status::reverse);
+        run(299);
+        EXPECT_FALSE(hub->controlsVisible()) << c.event;
+        run(1);
+        EXPECT_TRUE(hub->controlsVisible()) << c.event;
+        EXPECT_TRUE(hub->markersShown());
+        run(1390);
+        EXPECT_GT(hub->controller().value(), 0.0);
+        run(20);
+        EXPECT_EQ(hub->controller().status(), AnimationController::Status::forward) << c.event;
+        AnalyticsController::setEventObserver({});
+    }
+}
+
+TEST_F(SensorHubTest, TheMarkersWaitForTheAnimationWhileTheButtonsWorkAtOnce)
+{
+    startAt(800);
+    auto* hub = new Volantix2ConfigScreen(models(), navigator(), nullptr, &ticker, &clock);
+    open(hub);
+    EXPECT_TRUE(hub->isLoading());
+    EXPECT_TRUE(hub->spinner()->isVisibleTo(hub));
+    EXPECT_FALSE(hub->markersShown());
+    EXPECT_FALSE(hub->locationMarks()[0]->isShown());
+    EXPECT_TRUE(hub->bottomBar()->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !hub->isLoading(); }));
+    EXPECT_FALSE(hub->spinner()->isVisibleTo(hub));
+    EXPECT_TRUE(hub->markersShown());
+    for (LocationIndicator* mark : hub->locationMarks())
+    {
+        EXPECT_TRUE(mark->isShown());
+    }
+    EXPECT_TRUE(hub->positionIndicator(0)->isShown());
+    EXPECT_EQ(hub->positionIndicator(0)->item(), PositionIndicatorItem::kneeSensor);
+    EXPECT_EQ(hub->positionIndicator(1)->item(), PositionIndicatorItem::stickSensor);
+    // Floating: forward for 1700 ms, then backward.
+    run(1690);
+    EXPECT_EQ(hub->controller().status(), AnimationController::Status::forward);
+    run(20);
+    EXPECT_EQ(hub->controller().status(), AnimationController::Status::reverse);
+    run(800);
+    EXPECT_TRUE(waitFor([&] { return hub->locationMarks()[0]->opacity() == 1.0; }));
+    screenshot(QStringLiteral("sensor_hub"));
+
+    hub->startNavigateTo(ConfigScreenType::foot);
+    EXPECT_TRUE(waitFor([&] { return hub->locationMarks()[0]->opacity() == 0.0; }));
+    screenshot(QStringLiteral("sensor_hub_controls_hidden"));
+
+    // A button pressed before the animation has loaded opens its page.
+    auto* early = new Volantix2ConfigScreen(models(), navigator(), nullptr, &ticker, &clock);
+    open(early);
+    ASSERT_TRUE(early->isLoading());
+    press(early->batteryButton());
+    EXPECT_EQ(early->pendingTarget(), ConfigScreenType::battery);
+}
+
+TEST_F(SensorHubTest, TheInformationSheetShowsTheVersionsReadWhenItOpens)
+{
+    startAt(800);
+    Navigator* window = ownWindow(QSize(1000, 600));
+    FirmwareModel& firmware = *models().get<FirmwareModel>();
+    Volantix2ConfigScreen* hub = openHub(window);
+    struct Case
+    {
+        const char* name;
+        std::vector<Record> records;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"nothing reported", {}, "?-?-?-?"},
+        // Sensor versions are the smallest over every record but the relay's.
+        {"no relay", {{1, 0x2a, 7}, {2, 0x25, 9}, {3, 0x30, 6}}, "25-6-?-?"},
+        {"with relay", {{6, 0x34, 2}, {1, 0x2a, 7}, {4, 0x1f, 8}}, "1f-7-34-2"},
+    };
+    for (const Case& c : cases)
+    {
+        if (!c.records.empty())
+        {
+            reportRecords(firmware, c.records);
+        }
+        const int routes = window->routeCount();
+        hub->deviceInfoButton()->click();
+        auto* sheet = window->findChild<DeviceInfoSheet*>();
+        ASSERT_NE(sheet, nullptr) << c.name;
+        EXPECT_EQ(sheet->shownVersions(), QString::fromLatin1(c.shown)) << c.name;
+        // Exactly 375 × 280, also in a window 600 high.
+        EXPECT_EQ(sheet->size(), QSize(375, 280)) << c.name;
+        EXPECT_EQ(sheet->mapTo(window, QPoint(0, 280)).y(), window->height());
+        EXPECT_EQ(sheet->mapTo(window, QPoint(0, 0)).x(), (window->width() - 375) / 2);
+        if (std::string(c.name) == "with relay")
+        {
+            // Read once: a later report leaves the open sheet as it is.
+            reportRecords(firmware, {{6, 0x40, 3}, {1, 0x2a, 7}});
+            emit firmware.changed();
+            EXPECT_EQ(sheet->shownVersions(), QString::fromLatin1(c.shown));
+            save(*window, QStringLiteral("sensor_hub_information_sheet"));
+        }
+        press(sheet->closeButton());
+        EXPECT_EQ(window->routeCount(), routes) << c.name;
+        ASSERT_TRUE(waitFor([&] { return window->findChild<DeviceInfoSheet*>() == nullptr; }));
+    }
+}
+
+TEST_F(SensorHubTest, GestureControlsReportTheTapBeforeTheSheetWhoseCloseLeavesTheHub)
+{
+    startAt(800);
+    Volantix2ConfigScreen* hub = openHub();
+    QWidget* hubPage = navigator()->currentPage();
+    QStringList order;
+    AnalyticsController::setEventObserver(
+        [&](const QString& name, const AnalyticsParameters&) {
+            order << name + (shown<GestureControlSheet>() ? QStringLiteral(" after")
+                                                          : QStringLiteral(" before"));
+        });
+    const int routes = navigator()->routeCount();
+    press(hub->gestureButton());
+    EXPECT_EQ(order, QStringList{QStringLiteral("gesture_controls_tapped before")});
+    auto* sheet = shown<GestureControlSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(navigator()->routeCount(), routes + 1);
+    EXPECT_EQ(sheet->width(), 375);
+    EXPECT_EQ(sheet->height(), sheet->sizeHint().height());
+    EXPECT_NE(sheet->findChild<QWidget*>(QStringLiteral("gestureRow3")), nullptr);
+    screenshot(QStringLiteral("sensor_hub_gesture_sheet"));
+    press(sheet->closeButton());
+    EXPECT_EQ(navigator()->routeCount(), routes);
+    EXPECT_EQ(navigator()->currentPage(), hubPage);
+}
+
+class FootScreenTest : public SensorHubTest
+{
+protected:
+    Volantix2FootScreen* openFoot(Navigator* on = nullptr)
+    {
+        auto* page = new Volantix2FootScreen(models(), {}, &ticker);
+        PushOptions options;
+        options.animated = false;
+        (on ? on : navigator())->push(page, options);
+        run(1710);
+        EXPECT_TRUE(page->panelShown());
+        EXPECT_TRUE(waitFor([&] { return page->panel()->isVisible(); }));
+        return page;
+    }
+};
+
+TEST_F(FootScreenTest, ThePedalBlockNeedsARelayApplicationOf52)
+{
+    startAt(800);
+    FirmwareModel& firmware = *models().get<FirmwareModel>();
+    struct Case
+    {
+        const char* name;
+        std::vector<Record> records;
+        bool block;
+    };
+    const Case cases[] = {
+        {"relay 51", {{6, 51, 1}, {1, 0x21, 5}}, false},
+        {"no relay", {{1, 0x21, 5}, {3, 0x21, 5}}, false},
+        {"relay 52", {{6, 0x34, 1}, {1, 0x21, 5}}, true},
+    };
+    for (const Case& c : cases)
+    {
+        reportRecords(firmware, c.records);
+        Volantix2FootScreen* page = openFoot();
+        EXPECT_EQ(page->assignmentRow(PedalAssignmentDirection::left) != nullptr, c.block) << c.name;
+        EXPECT_EQ(page->assignmentRow(PedalAssignmentDirection::right) != nullptr, c.block) << c.name;
+        EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("pedalAssignmentHeading")) != nullptr, c.block);
+        screenshot(c.block ? QStringLiteral("sensor_hub_foot_page_pedals")
+                           : QStringLiteral("sensor_hub_foot_page"));
+        navigator()->pop();
+        ASSERT_TRUE(waitFor([&] { return top() != QStringLiteral("Volantix2FootScreen"); }));
+    }
+}
+
+TEST_F(FootScreenTest, EachChoiceIsStoredAndSentOnceBothStyleValuesAreKnown)
+{
+    startAt(800);
+    DrumKitModel& kit = *models().get<DrumKitModel>();
+    ASSERT_EQ(kit.pedalHeelPosition(), std::nullopt);
+    Volantix2FootScreen* page = openFoot();
+    EXPECT_FALSE(page->heelRow()->choice(PedalHeelPosition::up)->isSelected());
+    EXPECT_FALSE(page->heelRow()->choice(PedalHeelPosition::down)->isSelected());
+    EXPECT_EQ(page->assignmentRow(PedalAssignmentDirection::left), nullptr);
+
+    // Before the set's settings were first sent, a style alone goes nowhere.
+    std::size_t first = fake.calls().size();
+    click(page->styleRow()->card(PedalPlayingStyle::medium));
+    EXPECT_EQ(pedalCalls(first), std::vector<std::string>{});
+    EXPECT_EQ(kit.pedalPlayingStyle(), PedalPlayingStyle::medium);
+    // The set's record (relay application 52; one record, one set-up) sets
+    // the heel up, sends the settings, and the panel rebuilds with the
+    // pedal block.
+    first = fake.calls().size();
+    reportRecords(*models().get<FirmwareModel>(), {{6, 0x34, 1}});
+    ASSERT_TRUE(waitFor([&] { return pedalCalls(first).size() == 3; }));
+    EXPECT_EQ(pedalCalls(first),
+              (std::vector<std::string>{"setPedalPlayingStyle(true, 68, 102, 30)",
+                                        "setPedalDrumkitRole(3, 3)", "setPedalDrumkitRole(2, 4)"}));
+    EXPECT_NE(page->assignmentRow(PedalAssignmentDirection::left), nullptr);
+    EXPECT_TRUE(page->heelRow()->choice(PedalHeelPosition::up)->isSelected());
+
+    const auto style = [page](PedalPlayingStyle s)
+    { return [page, s] { click(page->styleRow()->card(s)); }; };
+    const auto heel = [page](PedalHeelPosition h)
+    { return [page, h] { click(page->heelRow()->choice(h)); }; };
+    const auto pedal = [page](PedalAssignmentDirection d, PedalAssignmentItem i)
+    { return [page, d, i] { click(page->assignmentRow(d)->choice(i)); }; };
+    struct Step
+    {
+        const char* name;
+        std::function<void()> choose;
+        std::vector<std::string> sent;
+    };
+    const Step steps[] = {
+        {"heel up", heel(PedalHeelPosition::up), {"setPedalPlayingStyle(true, 68, 102, 30)"}},
+        {"medium again", style(PedalPlayingStyle::medium), {"setPedalPlayingStyle(true, 68, 102, 30)"}},
+        {"heel down", heel(PedalHeelPosition::down), {"setPedalPlayingStyle(false, 121, 52, 30)"}},
+        {"soft", style(PedalPlayingStyle::soft), {"setPedalPlayingStyle(false, 66, 34, 30)"}},
+        {"right hi-hat",
+         pedal(PedalAssignmentDirection::right, PedalAssignmentItem::hiHat),
+         {"setPedalDrumkitRole(3, 4)"}},
+        {"right hi-hat again",
+         pedal(PedalAssignmentDirection::right, PedalAssignmentItem::hiHat),
+         {"setPedalDrumkitRole(3, 4)"}},
+        {"left kick",
+         pedal(PedalAssignmentDirection::left, PedalAssignmentItem::kick),
+         {"setPedalDrumkitRole(2, 3)"}},
+    };
+    for (const Step& step : steps)
+    {
+        const std::size_t first = fake.calls().size();
+        step.choose();
+        ASSERT_TRUE(flushEvents());
+        EXPECT_EQ(pedalCalls(first), step.sent) << step.name;
+    }
+    // The panel follows the model.
+    EXPECT_TRUE(page->styleRow()->card(PedalPlayingStyle::soft)->isSelected());
+    EXPECT_EQ(page->styleRow()->card(PedalPlayingStyle::soft)->imagePath(),
+              QStringLiteral("assets/images/hardware/pedal-soft-selected.png"));
+    EXPECT_EQ(page->styleRow()->card(PedalPlayingStyle::hard)->imagePath(),
+              QStringLiteral("assets/images/hardware/pedal-hard.png"));
+    EXPECT_TRUE(page->heelRow()->choice(PedalHeelPosition::down)->isSelected());
+    EXPECT_TRUE(page->assignmentRow(PedalAssignmentDirection::right)
+                    ->choice(PedalAssignmentItem::hiHat)
+                    ->isSelected());
+    EXPECT_EQ(kit.pedalAssignmentItemLeft(), PedalAssignmentItem::kick);
+}
+
+TEST_F(FootScreenTest, ClosingRunsTheHeelThenTheFootBackwardAndPops)
+{
+    startAt(800);
+    DrumKitModel& kit = *models().get<DrumKitModel>();
+    struct Case
+    {
+        PedalHeelPosition heel;
+        int heelBackMs; // before the foot animation starts back
+    };
+    for (const Case& c : {Case{PedalHeelPosition::up, 750}, Case{PedalHeelPosition::down, 0}})
+    {
+        kit.sendVolantix2PositionPosition(c.heel, PedalPlayingStyle::medium);
+        const int routes = navigator()->routeCount();
+        auto* page = new Volantix2FootScreen(models(), {}, &ticker);
+        open(page);
+        QPointer<QWidget> alive(page);
+        run(1690);
+        EXPECT_FALSE(page->heelShown());
+        EXPECT_FALSE(page->panelShown());
+        run(20);
+        // The heel animation takes the foot animation's place; with the
+        // heel up it runs forward, with it down it stays at its start.
+        EXPECT_TRUE(page->heelShown());
+        EXPECT_TRUE(page->panelShown());
+        EXPECT_EQ(page->frame()->animationView()->animation(), page->heelAnimation());
+        run(760);
+        EXPECT_EQ(page->heelController().value(), c.heel == PedalHeelPosition::up ? 1.0 : 0.0);
+
+        press(page->doneButton());
+        EXPECT_TRUE(page->isClosing());
+        if (c.heelBackMs > 0)
+        {
+            run(c.heelBackMs - 10);
+            EXPECT_TRUE(page->heelShown());
+            EXPECT_EQ(page->footController().value(), 1.0);
+            run(20);
+        }
+        EXPECT_FALSE(page->heelShown());
+        EXPECT_EQ(page->frame()->animationView()->animation(), page->footAnimation());
+        EXPECT_EQ(page->footController().status(), AnimationController::Status::reverse);
+        EXPECT_FALSE(page->panelShown());
+        // A back request while closing is ignored.
+        EXPECT_TRUE(navigator()->handleBack());
+        EXPECT_EQ(navigator()->currentPage(), page);
+        run(1650);
+        EXPECT_EQ(navigator()->currentPage(), page);
+        run(60);
+        EXPECT_TRUE(waitFor([&] { return navigator()->routeCount() == routes; }));
+        EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));
+    }
+}
+
+TEST_F(FootScreenTest, ABackRequestWhileOpeningReversesTheFootAnimation)
+{
+    startAt(800);
+    const int routes = navigator()->routeCount();
+    auto* page = new Volantix2FootScreen(models(), {}, &ticker);
+    open(page);
+    QPointer<QWidget> alive(page);
+    run(600);
+    const double at = page->footController().value();
+    EXPECT_NEAR(at, 600.0 / 1700.0, 0.01);
+    EXPECT_TRUE(navigator()->handleBack());
+    run(300);
+    EXPECT_LT(page->footController().value(), at);
+    EXPECT_FALSE(page->panelShown());
+    EXPECT_FALSE(page->heelShown());
+    run(320);
+    EXPECT_TRUE(waitFor([&] { return navigator()->routeCount() == routes; }));
+    EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));
+}
+
+TEST_F(FootScreenTest, EachSettingTitleOpensItsExplanationSheet)
+{
+    startAt(800);
+    Navigator* window = ownWindow(QSize(1000, 600));
+    Volantix2FootScreen* page = openFoot(window);
+    const QList<PedalTitleWidget*> titles = page->panel()->findChildren<PedalTitleWidget*>();
+    ASSERT_EQ(titles.size(), 2);
+    struct Case
+    {
+        PedalConfigurationType type;
+        const char* title;
+        const char* description;
+    };
+    const Case cases[] = {
+        {PedalConfigurationType::heelPosition, "Heel Position", "Play with heel down for controlled"},
+        {PedalConfigurationType::pedalPlayingStyle, "Pedal Playing Style", "Explore different presets"},
+    };
+    for (const Case& c : cases)
+    {
+        PedalTitleWidget* title = titles[0]->type() == c.type ? titles[0] : titles[1];
+        EXPECT_EQ(title->title(), QString::fromLatin1(c.title));
+        const int routes = window->routeCount();
+        click(title);
+        auto* dialog = window->findChild<PedalConfigurationDialog*>();
+        ASSERT_NE(dialog, nullptr) << c.title;
+        EXPECT_EQ(dialog->type(), c.type);
+        EXPECT_TRUE(dialog->description().startsWith(QString::fromLatin1(c.description))) << c.title;
+        EXPECT_EQ(dialog->size(), QSize(375, 280));
+        EXPECT_EQ(dialog->okButton()->title(), QStringLiteral("OK"));
+        if (c.type == PedalConfigurationType::heelPosition)
+        {
+            save(*window, QStringLiteral("sensor_hub_foot_explanation"));
+        }
+        press(dialog->okButton());
+        EXPECT_EQ(window->routeCount(), routes);
+        ASSERT_TRUE(waitFor([&] { return window->findChild<PedalConfigurationDialog*>() == nullptr; }));
+    }
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -174,7 +174,14 @@ DeviceServices DeviceFixture::services()
     s.firmwareApi = firmwareApi.get();
     s.credentials = &credentials;
     s.models = &models;
-    s.presentDeviceDetected = [this] { ++presentedScreens; };
+    s.presentDeviceDetected = [this]
+    {
+        ++presentedScreens;
+        if (onPresentDeviceDetected)
+        {
+            onPresentDeviceDetected();
+        }
+    };
     s.updateWakeLock = [this] { ++wakeLockReports; };
     return s;
 }

@@ -117,6 +117,8 @@ protected:
     };
     QList<UsageEvent> usageEvents;
     int presentedScreens = 0;
+    // Runs after each count of a detected-kit screen (a test's own presenter).
+    std::function<void()> onPresentDeviceDetected;
     int wakeLockReports = 0;
 
 private:

@@ -24,7 +24,8 @@ BluetoothConnectionScreen::BluetoothConnectionScreen(ModelRegistry& models, Navi
 {
     setObjectName(QStringLiteral("BluetoothConnectionScreen"));
     const AppLocalizations& texts = AppLocalization::instance();
-    m_content = new ConnectionWidget(models, [this] { showDeviceList(); }, ticker);
+    m_content = new ConnectionWidget(
+        models, [this] { showDeviceList(); }, ticker);
     PageScaffoldOptions options;
     options.title = texts.allDevicesTitle();
     options.implyBackButton = false;

@@ -16,7 +16,8 @@ namespace kadenzo
 ConnectionButton::ConnectionButton(int position, int count, BluetoothDevicesModel::DevicePointer device,
                                    Changed onChanged, KadenzoInteropSender* sender, QWidget* parent)
     : QWidget(parent), m_position(position), m_count(count), m_device(std::move(device)),
-      m_onChanged(std::move(onChanged)), m_sender(sender), m_name(new StyledLabel(Theme::TextStyle::titleSmall)),
+      m_onChanged(std::move(onChanged)), m_sender(sender),
+      m_name(new StyledLabel(Theme::TextStyle::titleSmall)),
       m_state(new StyledLabel(Theme::TextStyle::bodyMedium)), m_tap(this, [this] { tap(); })
 {
     setObjectName(QStringLiteral("ConnectionButton"));

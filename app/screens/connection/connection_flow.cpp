@@ -3,6 +3,7 @@
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -32,7 +33,7 @@ public:
     static FlowHolder* of(const QWidget* page)
     {
         return page ? dynamic_cast<FlowHolder*>(page->findChild<QObject*>(QStringLiteral("connectionFlow"),
-                                                                           Qt::FindDirectChildrenOnly))
+                                                                          Qt::FindDirectChildrenOnly))
                     : nullptr;
     }
     const std::shared_ptr<Flow>& flow() const { return m_flow; }
@@ -56,6 +57,40 @@ Navigator::Closed closedFor(const std::shared_ptr<Flow>& flow, QWidget* page)
         ended();
     };
 }
+
+// A replacement asked for while another page covers the flow's page: done
+// once the flow's page shows again. Owns the new page until then.
+class PendingReplace : public QObject
+{
+public:
+    PendingReplace(QWidget* current, QWidget* next, Navigator* navigator)
+        : QObject(current), m_current(current), m_next(next), m_navigator(navigator)
+    {
+        setObjectName(QStringLiteral("pendingReplace"));
+        current->installEventFilter(this);
+    }
+    ~PendingReplace() override { delete m_next.data(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_current && event->type() == QEvent::Show && m_navigator &&
+            m_navigator->currentPage() == m_current)
+        {
+            QWidget* next = m_next;
+            m_next = nullptr;
+            m_current->removeEventFilter(this);
+            deleteLater();
+            replace(m_current, next, m_navigator);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_current;
+    QPointer<QWidget> m_next;
+    QPointer<Navigator> m_navigator;
+};
 
 Navigator* navigatorOf(QWidget* widget)
 {
@@ -88,6 +123,19 @@ bool replace(QWidget* current, QWidget* next, Navigator* navigator)
     {
         delete next;
         return false;
+    }
+    if (current && navigator->currentPage() != current)
+    {
+        // Another page covers this one (a detected kit's page): swap once it is back on top.
+        if (!current->findChild<QObject*>(QStringLiteral("pendingReplace"), Qt::FindDirectChildrenOnly))
+        {
+            new PendingReplace(current, next, navigator);
+        }
+        else
+        {
+            delete next;
+        }
+        return true;
     }
     PushOptions options;
     options.crossDissolve = true;

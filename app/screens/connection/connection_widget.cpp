@@ -62,7 +62,8 @@ ConnectionWidget::ConnectionWidget(ModelRegistry& models, std::function<void()> 
       m_ticker(ticker)
 {
     setObjectName(QStringLiteral("ConnectionWidget"));
-    m_wasConnected = m_sensors && (m_sensors->electronicDrumKitConnected() || m_sensors->volantix2Connected());
+    m_wasConnected =
+        m_sensors && (m_sensors->electronicDrumKitConnected() || m_sensors->volantix2Connected());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -175,8 +176,8 @@ void ConnectionWidget::rebuild()
     rows->setContentsMargins(16, 0, 16, 0);
     rows->setSpacing(0);
     QPointer<BluetoothDevicesModel> model = m_bluetooth;
-    const auto changed = [model](const BluetoothDevicesModel::DevicePointer& device,
-                                 BluetoothDeviceConnectingState state)
+    const auto changed =
+        [model](const BluetoothDevicesModel::DevicePointer& device, BluetoothDeviceConnectingState state)
     {
         device->state = state;
         if (model)

@@ -30,8 +30,8 @@ class ConnectionWidget : public QWidget
     Q_OBJECT
 public:
     // `showDeviceList` swaps the device list in for the page.
-    ConnectionWidget(ModelRegistry& models, std::function<void()> showDeviceList, FrameTicker* ticker = nullptr,
-                     QWidget* parent = nullptr);
+    ConnectionWidget(ModelRegistry& models, std::function<void()> showDeviceList,
+                     FrameTicker* ticker = nullptr, QWidget* parent = nullptr);
 
     QString headerText() const;
     QList<ConnectionButton*> rows() const;

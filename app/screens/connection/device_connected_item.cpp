@@ -53,7 +53,8 @@ class WrapLine : public QWidget
 {
 public:
     WrapLine(QWidget* first, QWidget* second, QWidget* parent = nullptr)
-        : QWidget(parent), m_first(first), m_second(second), m_box(new QBoxLayout(QBoxLayout::LeftToRight, this))
+        : QWidget(parent), m_first(first), m_second(second),
+          m_box(new QBoxLayout(QBoxLayout::LeftToRight, this))
     {
         m_box->setContentsMargins(0, 0, 0, 0);
         m_box->setSpacing(0);
@@ -128,7 +129,8 @@ DeviceConnectedItem::DeviceConnectedItem(ModelRegistry& models, const QString& s
         const auto changed = [this](SensorPlacement placement) { changedSensorPlacement(placement); };
         m_stick = new SensorPlacementWidget(changed, shown, SensorPlacement::stick);
         m_foot = new SensorPlacementWidget(changed, shown, SensorPlacement::foot);
-        second = group({new AssetImageView(kBatteryAsset, QSize(24, 24)), m_battery, new Dot(), m_stick, m_foot});
+        second =
+            group({new AssetImageView(kBatteryAsset, QSize(24, 24)), m_battery, new Dot(), m_stick, m_foot});
         column->addWidget(new WrapLine(first, second));
     }
     else
@@ -136,11 +138,7 @@ DeviceConnectedItem::DeviceConnectedItem(ModelRegistry& models, const QString& s
         m_configuration = new ElidedLabel(Theme::TextStyle::bodyMedium);
         m_configuration->setObjectName(QStringLiteral("configurationText"));
         m_configuration->setColor(Theme::text);
-        auto* line = new QHBoxLayout();
-        line->setSpacing(4);
-        line->addWidget(first);
-        line->addWidget(m_configuration, 1);
-        column->addLayout(line);
+        column->addWidget(new WrapLine(first, m_configuration));
     }
     row->addLayout(column, 1);
     row->addWidget(new AssetImageView(kChevronAsset, QSize(7, 12)), 0, Qt::AlignVCenter);

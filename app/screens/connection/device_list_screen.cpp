@@ -26,8 +26,8 @@
 namespace kadenzo
 {
 
-DeviceListScreen::DeviceListScreen(ModelRegistry& models, Navigator* navigator, FrameTicker* ticker, Clock* clock,
-                                   QWidget* parent)
+DeviceListScreen::DeviceListScreen(ModelRegistry& models, Navigator* navigator, FrameTicker* ticker,
+                                   Clock* clock, QWidget* parent)
     : QWidget(parent), m_models(models), m_sensors(models.get<SensorsModel>()), m_navigator(navigator),
       m_ticker(ticker), m_clock(clock)
 {
@@ -143,7 +143,8 @@ void DeviceListScreen::build(Mode mode)
     }
     if (mode != Mode::hub)
     {
-        m_done = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, texts.doneTitle());
+        m_done =
+            new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, texts.doneTitle());
         m_done->setObjectName(QStringLiteral("doneButton"));
         m_done->setOnPressed([this] { donePressed(); });
         auto* bottom = new QHBoxLayout();
@@ -239,7 +240,8 @@ QFuture<void> DeviceListScreen::donePressed()
 
 void DeviceListScreen::showAllDevices()
 {
-    ConnectionFlow::replace(this, new BluetoothConnectionScreen(m_models, navigator(), m_ticker), navigator());
+    ConnectionFlow::replace(this, new BluetoothConnectionScreen(m_models, navigator(), m_ticker),
+                            navigator());
 }
 
 } // namespace kadenzo

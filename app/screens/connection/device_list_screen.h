@@ -35,7 +35,8 @@ public:
     // null). `ticker` and `clock` step the rows' note indicators and time
     // their placement guard (the app's when null).
     explicit DeviceListScreen(ModelRegistry& models, Navigator* navigator = nullptr,
-                              FrameTicker* ticker = nullptr, Clock* clock = nullptr, QWidget* parent = nullptr);
+                              FrameTicker* ticker = nullptr, Clock* clock = nullptr,
+                              QWidget* parent = nullptr);
 
     PageScaffold* scaffold() const { return m_scaffold; }
     QString title() const;

@@ -10,18 +10,18 @@
 namespace kadenzo
 {
 
-SensorPlacementWidget::SensorPlacementWidget(Changed onChanged, const Sensor& sensor, SensorPlacement placement,
-                                             QWidget* parent)
+SensorPlacementWidget::SensorPlacementWidget(Changed onChanged, const Sensor& sensor,
+                                             SensorPlacement placement, QWidget* parent)
     : QWidget(parent), m_onChanged(std::move(onChanged)), m_placement(placement),
       m_image(new AssetImageView(QString(), QSize(20, 20), this)),
       m_name(new StyledLabel(Theme::TextStyle::bodyMedium, this)), m_tap(this,
-                                                                        [this]
-                                                                        {
-                                                                            if (m_onChanged)
-                                                                            {
-                                                                                m_onChanged(m_placement);
-                                                                            }
-                                                                        })
+                                                                         [this]
+                                                                         {
+                                                                             if (m_onChanged)
+                                                                             {
+                                                                                 m_onChanged(m_placement);
+                                                                             }
+                                                                         })
 {
     setObjectName(placement == SensorPlacement::foot ? QStringLiteral("footRadio")
                                                      : QStringLiteral("stickRadio"));

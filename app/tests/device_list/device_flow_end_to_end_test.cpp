@@ -39,7 +39,7 @@ protected:
         empty.body = "{}";
         server.Route("/electronic-drum-kits/connect", empty);
         // The app's hook: the detected kit's page over everything.
-        onPresentDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&navigator); };
+        onPresentDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&root); };
     }
 
     // Waits for `condition` while the fixture's clock runs on.
@@ -81,16 +81,18 @@ TEST_F(DeviceFlowEndToEnd, AnOfferedKitIsConnectedFromTheSearchAndTheFlowEndsWit
     press(row);
 
     SensorsModel& sensors = *models.get<SensorsModel>();
-    ASSERT_TRUE(runUntil(
-        [&] { return !sensors.items().isEmpty() && sensors.items().first().name == kKit; }));
-    // The kit's connected page, once, over the list the flow switched to.
-    ASSERT_TRUE(runUntil([&] { return topName() == QLatin1String("ElectronicKitConnectedScreen"); }));
+    ASSERT_TRUE(runUntil([&] { return !sensors.items().isEmpty() && sensors.items().first().name == kKit; }));
+    // The flow switched to the list; the kit's connected page shows once, over everything.
+    ASSERT_TRUE(runUntil([&] { return topName() == QLatin1String("DeviceListScreen"); }));
+    EXPECT_EQ(navigator.routeCount(), 2);
+    ASSERT_TRUE(runUntil([&] { return qobject_cast<ElectronicKitConnectedScreen*>(root.currentPage()); }));
     EXPECT_EQ(presentedScreens, 1);
-    EXPECT_EQ(navigator.routeCount(), 3);
-    auto* connected = topAs<ElectronicKitConnectedScreen>();
+    EXPECT_EQ(root.routeCount(), 2);
+    auto* connected = qobject_cast<ElectronicKitConnectedScreen*>(root.currentPage());
     ASSERT_EQ(connected->buttons()->textButton()->text(), QStringLiteral("Close"));
     press(connected->buttons()->textButton());
-    ASSERT_TRUE(settleAnimations(navigator));
+    ASSERT_TRUE(settleAnimations(root));
+    EXPECT_EQ(root.routeCount(), 1);
     auto* list = topAs<DeviceListScreen>();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(presentedScreens, 1);

@@ -21,13 +21,16 @@
 namespace kadenzo::test
 {
 
-DeviceListFixture::DeviceListFixture() : navigator(new QLabel(QStringLiteral("Free play")))
+DeviceListFixture::DeviceListFixture()
+    : root(new Navigator(new QLabel(QStringLiteral("Free play")))),
+      navigator(*qobject_cast<Navigator*>(root.firstPage()))
 {
     setUpContext();
 }
 
 DeviceListFixture::DeviceListFixture(const QString& libraryPath)
-    : DeviceFixture(libraryPath), navigator(new QLabel(QStringLiteral("Free play")))
+    : DeviceFixture(libraryPath), root(new Navigator(new QLabel(QStringLiteral("Free play")))),
+      navigator(*qobject_cast<Navigator*>(root.firstPage()))
 {
     setUpContext();
 }
@@ -35,15 +38,17 @@ DeviceListFixture::DeviceListFixture(const QString& libraryPath)
 void DeviceListFixture::setUpContext()
 {
     appContext().models = &models;
-    appContext().applicationKey = &navigator;
+    appContext().applicationKey = &root;
     appContext().leftNavigator = &navigator;
-    appContext().sender = [this]() -> KadenzoInteropSender* { return interop ? &interop->sender() : nullptr; };
+    appContext().sender = [this]() -> KadenzoInteropSender*
+    { return interop ? &interop->sender() : nullptr; };
     setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });
-    showAt(navigator, QSize(375, 700));
+    showAt(root, QSize(375, 700));
 }
 
 DeviceListFixture::~DeviceListFixture()
 {
+    root.popToFirst();
     navigator.popToFirst();
     flushEvents();
     appContext().models = nullptr;
@@ -59,15 +64,14 @@ void DeviceListFixture::connectDevices(const std::vector<std::pair<QString, QStr
     int index = 0;
     for (const auto& [name, id] : devices)
     {
-        report[std::to_string(index++)] = {{"name", name.toStdString()}, {"uuid", id.toStdString()},
-                                           {"identifier", "port"},       {"battery", 57},
-                                           {"placement", false},         {"firmware", "2.4.1"},
-                                           {"hardware", "C"}};
+        report[std::to_string(index++)] = {
+            {"name", name.toStdString()}, {"uuid", id.toStdString()}, {"identifier", "port"}, {"battery", 57},
+            {"placement", false},         {"firmware", "2.4.1"},      {"hardware", "C"}};
     }
     await(models.get<SensorsModel>()->deviceUpdated(
-        {QString::fromStdString(report.dump())}, drumKit, models.get<UserModel>(), models.get<AssignmentModel>(),
-        models.get<NotesModel>(), models.get<PositionModel>(), models.get<ElectronicDrumKitModel>(),
-        models.get<VolumeModel>()));
+        {QString::fromStdString(report.dump())}, drumKit, models.get<UserModel>(),
+        models.get<AssignmentModel>(), models.get<NotesModel>(), models.get<PositionModel>(),
+        models.get<ElectronicDrumKitModel>(), models.get<VolumeModel>()));
     settle();
 }
 

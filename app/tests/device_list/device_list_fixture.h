@@ -15,9 +15,9 @@
 namespace kadenzo::test
 {
 
-// The connection flow's pages on the device models: one navigator that is
-// the root and the left pane in the app context, the bridge's sender, the
-// fixture's clock stepping the animations.
+// The connection flow's pages on the device models: the left pane's
+// navigator as the first page of the root's in the app context, the
+// bridge's sender, the fixture's clock stepping the animations.
 class DeviceListFixture : public DeviceFixture
 {
 protected:
@@ -31,7 +31,7 @@ protected:
     // A scan that offers `devices` (name, connected).
     void offer(const std::vector<std::pair<QString, bool>>& devices);
     BluetoothDevicesModel& offered() { return *models.get<BluetoothDevicesModel>(); }
-    // Pushes `page` over the root without animation.
+    // Pushes `page` on the left pane without animation.
     void open(QWidget* page);
     QWidget* top() const { return navigator.currentPage(); }
     QString topName() const;
@@ -45,7 +45,9 @@ protected:
     QStringList sensorEvents() const;
 
     ManualFrameTicker ticker{clock, 16};
-    Navigator navigator;
+    // The root navigator owns the left pane's.
+    Navigator root;
+    Navigator& navigator;
 
 private:
     void setUpContext();

@@ -68,7 +68,14 @@ TEST_F(DeviceListTest, TitleBodyAndButtonsFollowTheConnectedDevices)
         {"nothing", {}, "0 Devices", true, false, 0, {}, true, {}},
         {"one kit", {kKit}, "1 Device", false, false, 1, {}, true, {}},
         {"a sensor and a kit", {kStick, kKit}, "2 Devices", false, false, 2, {}, true, "device_list_rows"},
-        {"a set among others", {kStick, kSet, kKit}, "My Devices", false, true, 0, "Close", false,
+        {"a set among others",
+         {kStick, kSet, kKit},
+         "My Devices",
+         false,
+         true,
+         0,
+         "Close",
+         false,
          "device_list_hub"},
     };
     for (const Case& c : cases)
@@ -127,8 +134,7 @@ TEST_F(DeviceListTest, APlacementTapWithinTwoSecondsOfAnAcceptedOneIsDropped)
 {
     connectDevices({kStick});
     DeviceListScreen* page = openList();
-    const auto radio = [page](SensorPlacement placement)
-    { return page->rows().value(0)->radio(placement); };
+    const auto radio = [page](SensorPlacement placement) { return page->rows().value(0)->radio(placement); };
     takeCalls();
     usageEvents.clear();
     struct Step
@@ -166,14 +172,15 @@ TEST_F(DeviceListTest, APlacementTapWithinTwoSecondsOfAnAcceptedOneIsDropped)
         now = step.atMs;
         press(radio(step.tapped));
         const std::string foot = step.tapped == SensorPlacement::foot ? "1" : "0";
-        EXPECT_EQ(placementCalls(), step.accepted
-                                        ? std::vector<std::string>{"setSensorPlacement(" + foot + ", u-stick)"}
-                                        : std::vector<std::string>{});
+        EXPECT_EQ(placementCalls(),
+                  step.accepted ? std::vector<std::string>{"setSensorPlacement(" + foot + ", u-stick)"}
+                                : std::vector<std::string>{});
         accepted += step.accepted ? 1 : 0;
         EXPECT_EQ(sensorEvents().size(), accepted);
         EXPECT_TRUE(radio(step.shown)->isSelected());
-        EXPECT_FALSE(radio(step.shown == SensorPlacement::foot ? SensorPlacement::stick : SensorPlacement::foot)
-                         ->isSelected());
+        EXPECT_FALSE(
+            radio(step.shown == SensorPlacement::foot ? SensorPlacement::stick : SensorPlacement::foot)
+                ->isSelected());
         EXPECT_EQ(models.get<SensorsModel>()->getSensor(kStick.second)->placement, step.shown);
     }
     EXPECT_EQ(sensorEvents(), QStringList(3, QStringLiteral("sensor_placement_changed")));
@@ -234,14 +241,17 @@ TEST_F(DeviceListTest, ASensorRowOpensItsPageAndAKitRowTheConnectedPage)
 
     press(page->rows().at(1));
     EXPECT_TRUE(DeviceDetectedPresenter::isShown());
-    EXPECT_EQ(topName(), QStringLiteral("ElectronicKitConnectedScreen"));
+    // Over everything: on the root's navigator.
+    ASSERT_NE(root.currentPage(), nullptr);
+    EXPECT_EQ(root.currentPage()->objectName(), QStringLiteral("ElectronicKitConnectedScreen"));
     // A second tap while it is shown opens nothing more.
-    const int routes = navigator.routeCount();
+    const int routes = root.routeCount();
     DeviceDetectedPresenter::presentScreen(page);
-    EXPECT_EQ(navigator.routeCount(), routes);
-    navigator.pop();
-    ASSERT_TRUE(settleAnimations(navigator));
+    EXPECT_EQ(root.routeCount(), routes);
+    root.pop();
+    ASSERT_TRUE(settleAnimations(root));
     EXPECT_FALSE(DeviceDetectedPresenter::isShown());
+    EXPECT_EQ(top(), page);
 }
 
 TEST_F(DeviceListTest, DoneAndCloseSendTheSelectedKitThenCloseTheFlow)
@@ -261,8 +271,8 @@ TEST_F(DeviceListTest, DoneAndCloseSendTheSelectedKitThenCloseTheFlow)
         auto* page = topAs<DeviceListScreen>();
         ASSERT_NE(page, nullptr);
         takeCalls();
-        QWidget* button = page->doneButton() ? static_cast<QWidget*>(page->doneButton())
-                                             : page->scaffold()->leftItem();
+        QWidget* button =
+            page->doneButton() ? static_cast<QWidget*>(page->doneButton()) : page->scaffold()->leftItem();
         press(button);
         ASSERT_TRUE(waitFor([&] { return flow.isFinished(); }));
         const std::vector<std::string> sent = calls({"setupDrumKit(", "stopBluetoothDiscovery"});

@@ -62,7 +62,8 @@ bool open()
     }
     if (!QProcess::startDetached(program->name, program->arguments))
     {
-        qCWarning(lcDevices).noquote() << "the Bluetooth settings program could not be started:" << program->name;
+        qCWarning(lcDevices).noquote()
+            << "the Bluetooth settings program could not be started:" << program->name;
         return false;
     }
     return true;

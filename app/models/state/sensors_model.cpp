@@ -318,6 +318,11 @@ QFuture<void> SensorsModel::finishReport(QList<Sensor> devices, std::shared_ptr<
     return QtFuture::makeReadyFuture();
 }
 
+const DeviceServices& SensorsModel::services() const
+{
+    return m_context->services;
+}
+
 void SensorsModel::sendSelectedKit()
 {
     DrumKitDatabaseService* kits = m_context->services.kits;

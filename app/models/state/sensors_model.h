@@ -47,6 +47,8 @@ public:
     ~SensorsModel() override;
 
     AudioModel* audioModel() const { return m_audio; }
+    // What the model was built with; the device pages send through it too.
+    const DeviceServices& services() const;
 
     // The devices, each id once: later devices with an id seen before are
     // dropped from the list here (without a notification).

@@ -20,7 +20,6 @@
 #include "screens/dialogs/survey_dialog.h"
 #include "screens/main_layout.h"
 #include "screens/onboarding/connect_device_screen.h"
-#include "screens/placeholder_screen.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop.h"
@@ -108,22 +107,17 @@ protected:
     QString topScreen(Navigator* navigator) const
     {
         QWidget* page = navigator->currentPage();
-        auto* placeholder = page ? page->findChild<PlaceholderScreen*>() : nullptr;
-        if (auto* direct = qobject_cast<PlaceholderScreen*>(page))
-        {
-            placeholder = direct;
-        }
-        return placeholder ? placeholder->className() : QString();
+        return page ? page->objectName() : QString();
     }
-    // Presses the back arrow of the stand-in on top of `navigator`.
+    // Presses the close control of the connection page on top of `navigator`.
     void pressBack(Navigator* navigator)
     {
         QWidget* page = navigator->currentPage();
         ASSERT_NE(page, nullptr);
-        auto* back = page->findChild<TopBarIconButton*>(QStringLiteral("topBarBack"));
-        ASSERT_NE(back, nullptr) << "no back arrow on " << topScreen(navigator).toStdString();
-        ASSERT_TRUE(back->isVisible());
-        QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        auto* close = page->findChild<TopBarIconButton*>(QStringLiteral("topBarClose"));
+        ASSERT_NE(close, nullptr) << "no close control on " << topScreen(navigator).toStdString();
+        ASSERT_TRUE(close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
     }
     int calls(const std::string& name) const
     {
@@ -220,9 +214,9 @@ TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
     EXPECT_FALSE(second.result());
     EXPECT_FALSE(nowhere.result());
 
-    // The stand-in's back arrow leads back.
+    // The search's close control ends the flow.
     ASSERT_TRUE(settleAnimations(*root()));
-    screenshot(QStringLiteral("launch_connection_stand_in"));
+    screenshot(QStringLiteral("launch_connection_search"));
     pressBack(left());
     ASSERT_TRUE(waitFor([&] { return result.isFinished(); }));
     EXPECT_TRUE(result.result());

@@ -4,9 +4,11 @@
 #include "models/state/bluetooth_devices_model.h"
 #include "models/state/onboarding_model.h"
 #include "models/state/sensors_model.h"
+#include "screens/connection/bluetooth_connection_screen.h"
+#include "screens/connection/connection_flow.h"
+#include "screens/connection/device_list_screen.h"
 #include "screens/onboarding/connect_device_screen.h"
 #include "screens/onboarding/ekit/electronic_kit_connected_screen.h"
-#include "screens/placeholder_screen.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop_sender.h"
 #include "utils/context/app_context.h"
@@ -123,29 +125,37 @@ QFuture<bool> ConnectionScreenPresenter::showConnectionScreen(QWidget* key, bool
     options.showFormSheetModal = false;
     Completer<bool> completer;
     QPointer<BluetoothDevicesModel> model(bluetooth);
-    KadenzoNavigator::push(navigator, getScreen(navigator, nothingConnected), options,
-                           [completer, model]
-                           {
-                               if (model)
-                               {
-                                   model->connectionScreenShown = false;
-                               }
-                               if (KadenzoInteropSender* sender =
-                                       appContext().sender ? appContext().sender() : nullptr)
-                               {
-                                   sender->stopBluetoothDiscovery();
-                               }
-                               completer.complete(true);
-                           });
+    // The flow's two pages replace each other; it ends when the last one closes.
+    ConnectionFlow::open(navigator, getScreen(navigator, nothingConnected), options,
+                         [completer, model]
+                         {
+                             if (model)
+                             {
+                                 model->connectionScreenShown = false;
+                             }
+                             if (KadenzoInteropSender* sender =
+                                     appContext().sender ? appContext().sender() : nullptr)
+                             {
+                                 sender->stopBluetoothDiscovery();
+                             }
+                             completer.complete(true);
+                         });
     return completer.future();
 }
 
 QWidget* ConnectionScreenPresenter::getScreen(QWidget* context, bool nothingConnected)
 {
-    Q_UNUSED(context)
-    // The device screens come with the device connection subsystem.
-    return new PlaceholderScreen(nothingConnected ? QStringLiteral("BluetoothConnectionScreen")
-                                                  : QStringLiteral("DeviceListScreen"));
+    ModelRegistry* models = appContext().models;
+    if (!models)
+    {
+        return nullptr;
+    }
+    Navigator* navigator = navigatorOf(context);
+    if (nothingConnected)
+    {
+        return new BluetoothConnectionScreen(*models, navigator);
+    }
+    return new DeviceListScreen(*models, navigator);
 }
 
 QFuture<void> DeviceDetectedPresenter::presentScreen(QWidget* context)

@@ -259,6 +259,11 @@ TEST_F(AccountPagesTest, TheGuidesSignUpConfirmsATypedCode)
     EXPECT_EQ(verified.value(QStringLiteral("vid")).toString(), QStringLiteral("vid-1"));
     EXPECT_EQ(verified.value(QStringLiteral("code")).toString(), digits);
     EXPECT_EQ(verified.value(QStringLiteral("timeZone")).toString(), QString::fromUtf8(qgetenv("TZ")));
+    // The two optional profile steps, place and picture, each put off.
+    press("CommunityUpdateScreen3", "textButton");
+    ASSERT_FALSE(HasFatalFailure());
+    press("CommunityUpdateScreen4", "textButton");
+    ASSERT_FALSE(HasFatalFailure());
     expectSignedInAndTheGuideMovedOn();
     EXPECT_EQ(visiblePage(window.get(), QStringLiteral("CreateAccountScreen")), nullptr);
 }

@@ -17,7 +17,7 @@ Q_LOGGING_CATEGORY(homeworkLog, "kadenzo.homework")
 
 namespace
 {
-HomeworkModel::Dependencies& sharedDependencies()
+HomeworkModel::Dependencies& homeworkDependencies()
 {
     static HomeworkModel::Dependencies dependencies;
     return dependencies;
@@ -68,15 +68,15 @@ int localReplyIndex(const ClassroomNoteResponse& note, const QString& text, cons
 
 void HomeworkModel::setProcessDependencies(Dependencies dependencies)
 {
-    sharedDependencies() = dependencies;
+    homeworkDependencies() = dependencies;
 }
 
 const HomeworkModel::Dependencies& HomeworkModel::processDependencies()
 {
-    return sharedDependencies();
+    return homeworkDependencies();
 }
 
-HomeworkModel::HomeworkModel() : HomeworkModel(sharedDependencies()) {}
+HomeworkModel::HomeworkModel() : HomeworkModel(homeworkDependencies()) {}
 
 HomeworkModel::HomeworkModel(Dependencies dependencies) : m_dependencies(dependencies)
 {

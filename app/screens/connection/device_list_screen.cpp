@@ -122,7 +122,7 @@ void DeviceListScreen::build(Mode mode)
     }
     else if (mode == Mode::hub)
     {
-        column->addWidget(createVolantix2Hub(body), 1);
+        column->addWidget(createVolantix2Hub(m_models, this, body, m_ticker, m_clock), 1);
     }
     else
     {

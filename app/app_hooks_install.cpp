@@ -100,16 +100,18 @@ void installAccountHooks(AppStart& start)
     };
     services.clearUserState = [&start](const AccountModels& models)
     {
-        return start.backend().users().clearUserState(models.user, models.drumKit, models.position, models.follow,
-                                                      models.notification);
+        return start.backend().users().clearUserState(models.user, models.drumKit, models.position,
+                                                      models.follow, models.notification);
     };
     SettingsServices& settings = settingsServices();
     settings.preferences = &start.preferences();
     settings.userApi = userApi;
 #ifdef KADENZO_DEV_TOOLS
-    settings.createDevToolsScreen = [](ModelRegistry& models) -> QWidget* { return new DevToolsScreen(models); };
+    settings.createDevToolsScreen = [](ModelRegistry& models) -> QWidget*
+    { return new DevToolsScreen(models); };
 #endif
-    appHooks().createSettingsScreen = [](ModelRegistry& models) -> QWidget* { return new SettingsScreen(models); };
+    appHooks().createSettingsScreen = [](ModelRegistry& models) -> QWidget*
+    { return new SettingsScreen(models); };
     // The summary's and the practice screen's invitations.
     appHooks().createAccountScreen = []() -> QWidget* { return new CreateAccountScreen(); };
 }

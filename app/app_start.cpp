@@ -16,6 +16,7 @@
 #include "models/state/user_model.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/placeholder_screen.h"
+#include "screens/social/notifications_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/api/activity_api_service.h"
@@ -100,6 +101,7 @@ AppStart::~AppStart()
     ActivityTrackingHandler::setProcessDependencies({});
     ActivityModel::setProcessDependencies({});
     FollowModel::setProcessDependencies({});
+    NotificationsScreen::setProcessServices({});
     CourseModel::setProcessServices({});
     if (SecurityApiService::shared() == m_security.get())
     {
@@ -165,6 +167,7 @@ void AppStart::createBackendServices()
     ActivityModel::setProcessDependencies(std::move(statistics));
     m_profileApi = std::make_unique<ProfileApiService>(m_backend->api());
     FollowModel::setProcessDependencies({m_profileApi.get(), m_preferences.get()});
+    NotificationsScreen::setProcessServices({m_profileApi.get(), nullptr});
     PlayAlongPresenter::Dependencies loading;
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();
@@ -469,7 +472,8 @@ void AppStart::installMenuActions()
         }
         left->popToFirst();
         QWidget* settings = appHooks().createSettingsScreen(*m_models);
-        KadenzoNavigator::push(left, settings ? settings : new PlaceholderScreen(QStringLiteral("SettingsScreen")));
+        KadenzoNavigator::push(left,
+                               settings ? settings : new PlaceholderScreen(QStringLiteral("SettingsScreen")));
         return true;
     };
     MenuHandler::shared().setActions(std::move(actions));

@@ -31,8 +31,13 @@ QByteArray ownList()
     for (int i = 0; i < kEntries; ++i)
     {
         const std::string id = "u" + std::to_string(i);
-        profiles.push_back({{"userId", id}, {"username", id}, {"name", id}, {"followers", 3}, {"following", 4},
-                            {"followsMe", true}, {"followedByMe", true}});
+        profiles.push_back({{"userId", id},
+                            {"username", id},
+                            {"name", id},
+                            {"followers", 3},
+                            {"following", 4},
+                            {"followsMe", true},
+                            {"followedByMe", true}});
     }
     return QByteArray::fromStdString(profiles.dump());
 }
@@ -45,8 +50,9 @@ void blockWithLongOwnLists(benchmark::State& state)
     server.Route("/users/self/following/0", TestHttpServer::Response{200, list});
     server.Route("/users/self/follow_requests/0", TestHttpServer::Response{200, "[]"});
     server.Route("/users/self/profile",
-                 TestHttpServer::Response{200, R"({"userId":"me","username":"me","name":"Me","followers":2000,)"
-                                               R"("following":2000})"});
+                 TestHttpServer::Response{200,
+                                          R"({"userId":"me","username":"me","name":"Me","followers":2000,)"
+                                          R"("following":2000})"});
     TestHttpServer::Response hung;
     hung.hang = true;
     for (int i = 0; i < kEntries; ++i)
@@ -69,10 +75,13 @@ void blockWithLongOwnLists(benchmark::State& state)
     model.startRequest(false);
     const auto following = model.getList(true);
     const auto followers = model.getList(false);
-    if (!QTest::qWaitFor([&]
-                         { return following->profiles().size() == kEntries && followers->profiles().size() == kEntries &&
-                                  following->total() && followers->total(); },
-                         30000))
+    if (!QTest::qWaitFor(
+            [&]
+            {
+                return following->profiles().size() == kEntries && followers->profiles().size() == kEntries &&
+                       following->total() && followers->total();
+            },
+            30000))
     {
         state.SkipWithError("the lists did not load");
         return;
@@ -90,7 +99,8 @@ void blockWithLongOwnLists(benchmark::State& state)
         model.block(user);
         benchmark::DoNotOptimize(notified);
         state.PauseTiming();
-        if (notified != before + 1 || following->indexOf(*user->id) >= 0 || followers->indexOf(*user->id) >= 0)
+        if (notified != before + 1 || following->indexOf(*user->id) >= 0 ||
+            followers->indexOf(*user->id) >= 0)
         {
             state.SkipWithError("the block did not change the lists");
             break;

@@ -41,6 +41,7 @@ FollowItemWidget::FollowItemWidget(ProfileRef user, bool isRequest, FollowModel&
 {
     setObjectName(QStringLiteral("followItem"));
     setCursor(Qt::PointingHandCursor);
+    setFixedHeight(kHeight);
     m_row = new QHBoxLayout(this);
     m_row->setContentsMargins(16, 6, 16, 6);
     m_row->setSpacing(12);
@@ -117,18 +118,34 @@ QString FollowItemWidget::location() const
 
 void FollowItemWidget::update()
 {
+    // Only what changed is set: a notification reaches every row.
     showPicture();
-    m_name->setText(m_user->name.value_or(QString()));
+    const QString name = m_user->name.value_or(QString());
+    if (m_name->text() != name)
+    {
+        m_name->setText(name);
+    }
     const QString place = m_user->location.value_or(QString());
-    m_location->setText(place);
-    m_location->setVisible(!place.isEmpty());
+    if (m_location->text() != place)
+    {
+        m_location->setText(place);
+    }
+    if (m_location->isHidden() != place.isEmpty())
+    {
+        m_location->setVisible(!place.isEmpty());
+    }
     if (m_follow)
     {
         const ButtonAction current = *action();
-        m_follow->setTitle(title(current));
-        m_follow->setButtonStyle(styleOf(current));
+        if (m_follow->title() != title(current))
+        {
+            m_follow->setTitle(title(current));
+        }
+        if (m_follow->buttonStyle() != styleOf(current))
+        {
+            m_follow->setButtonStyle(styleOf(current));
+        }
     }
-    QWidget::update();
 }
 
 void FollowItemWidget::showPicture()

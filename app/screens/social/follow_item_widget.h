@@ -45,6 +45,10 @@ public:
     void update();
 
     static constexpr int kPictureSide = 50;
+    static constexpr int kHeight = 62;
+
+    // One line each for name and place: the row's height never depends on its width.
+    bool hasHeightForWidth() const override { return false; }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

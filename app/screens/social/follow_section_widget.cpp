@@ -50,7 +50,10 @@ FollowSectionWidget::FollowSectionWidget(FollowModel& model, bool isRequest, QWi
 void FollowSectionWidget::show(const QString& heading, const QList<ProfileRef>& users,
                                std::function<void()> seeAll)
 {
-    m_heading->setText(heading);
+    if (m_heading->text() != heading)
+    {
+        m_heading->setText(heading);
+    }
     QSet<const ProfileUser*> wanted;
     wanted.reserve(users.size());
     for (const ProfileRef& user : users)
@@ -103,7 +106,10 @@ void FollowSectionWidget::show(const QString& heading, const QList<ProfileRef>& 
         m_order = order;
     }
     m_onSeeAll = std::move(seeAll);
-    m_seeAll->setVisible(bool(m_onSeeAll));
+    if (m_seeAll->isHidden() == bool(m_onSeeAll))
+    {
+        m_seeAll->setVisible(bool(m_onSeeAll));
+    }
 }
 
 QString FollowSectionWidget::heading() const

@@ -41,6 +41,7 @@ FollowWidget::FollowWidget(FollowModel& model, std::optional<QString> userId, bo
 
     m_scroll = new SocialScrollArea([this] { fetchMore(); });
     m_requests = new FollowSectionWidget(m_model, true);
+    m_requests->setContentsMargins(0, 0, 0, 16);
     m_requests->setObjectName(QStringLiteral("followRequests"));
     m_list = new FollowSectionWidget(m_model, false);
     m_list->setObjectName(QStringLiteral("followList"));
@@ -140,11 +141,17 @@ void FollowWidget::follow()
                                           follow();
                                       })
                                 : std::function<void()>());
-        m_requests->setContentsMargins(0, 0, 0, 16);
     }
-    m_requests->setVisible(showRequests);
+    if (m_requests->isHidden() == showRequests)
+    {
+        m_requests->setVisible(showRequests);
+    }
     m_list->show(FollowHeadings::list(following, list.get()), list ? list->profiles() : QList<ProfileRef>());
-    m_spinner->setVisible(list && list->isLoading());
+    const bool loading = list && list->isLoading();
+    if (m_spinner->isHidden() == loading)
+    {
+        m_spinner->setVisible(loading);
+    }
 }
 
 } // namespace kadenzo

@@ -170,6 +170,7 @@ void ProfileAchievementCourseWidget::showCourses()
         m_spinner = box;
         m_column->addWidget(box);
         m_column->addStretch(1);
+        box->show();
         return;
     }
     m_shownWidth = width();
@@ -179,6 +180,7 @@ void ProfileAchievementCourseWidget::showCourses()
         QWidget* card = courseCard(course, inner);
         m_cards.append(card);
         m_column->addWidget(card);
+        card->show();
     }
     m_column->addStretch(1);
 }

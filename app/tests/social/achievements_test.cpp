@@ -4,6 +4,7 @@
 #include "screens/social/profile_achievement_screen.h"
 #include "screens/social/profile_achievement_tension_rod_widget.h"
 #include "social/social_fixture.h"
+#include "utils/images/image_loader.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
 
 #include <QVBoxLayout>
@@ -79,12 +80,13 @@ TEST_F(AchievementsTest, TheCardShowsTotalsSamplesOrNothingKnown)
         const char* language;
         QStringList counts;
     };
-    for (const Case& c : {Case{nullptr, "en", {"100/1,224", "20/153", "1/72"}},
-                          Case{nullptr, "de", {"100/1.224", "20/153", "1/72"}},
-                          Case{&without, "en", {"-/-", "-/-", "-/-"}},
-                          Case{&withActivity, "en", {"12/2,048", "3/153", "2/72"}}})
+    for (const Case& c :
+         {Case{nullptr, "en", {"100/1,224", "20/153", "1/72"}},
+          Case{nullptr, "de", {"100/1.224", "20/153", "1/72"}}, Case{&without, "en", {"-/-", "-/-", "-/-"}},
+          Case{&withActivity, "en", {"12/2,048", "3/153", "2/72"}}})
     {
-        EXPECT_EQ(ProfileAchievementCard::countsFor(c.user, QLocale(QString::fromLatin1(c.language))), c.counts)
+        EXPECT_EQ(ProfileAchievementCard::countsFor(c.user, QLocale(QString::fromLatin1(c.language))),
+                  c.counts)
             << c.language;
     }
 
@@ -118,9 +120,14 @@ TEST_F(AchievementsTest, EachTabShowsItsRewardsPerCourse)
     auto user = otherUser();
     user->achievements = QList<ProfileCourseAchievements>{
         course("Rock", 3,
-               {chapter("Stomp", true, 4, 2), chapter("Moderate only", true, 0, 3), chapter("Shuffle", true, 1, 0)}),
+               {chapter("Stomp", true, 4, 2), chapter("Moderate only", true, 0, 3),
+                chapter("Shuffle", true, 1, 0)}),
         course("Funk", 1, {chapter("Ghost Notes", true, 2, 2), chapter("Not yet", false, 0, 0)}),
     };
+    // The heads' mask, as the app loads it at its start.
+    ImageLoader::clearDrumHeadImage();
+    const QFuture<void> mask = ImageLoader::loadDrumHeadImage({2.0, nullptr});
+    ASSERT_TRUE(eventually([&mask] { return mask.isFinished(); }));
     ProfileAchievementScreen* screen = openAchievements(user);
     ProfileAchievementCourseWidget* widget = screen->courses();
     EXPECT_EQ(courseTitles(widget), (QStringList{"Rock", "Funk"}));

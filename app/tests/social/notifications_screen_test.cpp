@@ -144,7 +144,10 @@ TEST_F(NotificationsScreenTest, PagesOfTwentyAndARefreshDropsThePageOnItsWay)
     int firstPages = 0;
     m_server.Route("/users/self/notification/0",
                    [&firstPages](const TestHttpServer::Request&)
-                   { return answer(200, pageOf(20, ++firstPages == 1 ? "old" : "new")); });
+                   {
+                       // The refreshed first page comes after the older second one.
+                       return ++firstPages == 1 ? answer(200, pageOf(20, "old")) : held(pageOf(20, "new"));
+                   });
     m_server.Route("/users/self/notification/1", held(pageOf(20, "late")));
     NotificationsScreen* screen = openNotifications();
     ASSERT_TRUE(eventually([&] { return screen->items().size() == 20; }));
@@ -153,10 +156,12 @@ TEST_F(NotificationsScreenTest, PagesOfTwentyAndARefreshDropsThePageOnItsWay)
     screen->scrollArea()->scrollToEnd();
     ASSERT_TRUE(eventually([&] { return requests("/users/self/notification/1") == 1; }));
 
-    await(screen->refreshData());
+    const QFuture<void> refreshed = screen->refreshData();
+    ASSERT_TRUE(eventually([&] { return requests("/users/self/notification/0") == 2; }));
     m_server.ReleaseHeld();
+    await(refreshed);
     ASSERT_TRUE(flushEvents());
-    ASSERT_TRUE(eventually([&] { return !screen->isLoading(); }));
+    EXPECT_FALSE(screen->isLoading());
     ASSERT_EQ(screen->notifications().size(), 20);
     EXPECT_TRUE(std::all_of(screen->notifications().begin(), screen->notifications().end(),
                             [](const NotificationResponse& n) { return n.id.startsWith("new"); }));

@@ -110,8 +110,8 @@ protected:
 
     void storeSignedInUser()
     {
-        const QString preferencesPath =
-            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
+        const QString preferencesPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                                        QStringLiteral("/preferences.ini");
         QProcess store;
         store.start(QStringLiteral(KADENZO_STORE_USER_PATH),
                     {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), preferencesPath});
@@ -149,8 +149,8 @@ TEST_F(SettingsSignOutTest, TheYouTabsSettingsSignOut)
     window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
     ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));
     QWidget* bar = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (bar = shown(window.get(), QStringLiteral("bottomNavigationBar"))) != nullptr; },
-                        20000))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (bar = shown(window.get(), QStringLiteral("bottomNavigationBar"))) != nullptr; }, 20000))
         << "no tab shell";
 
     // The You tab, the last of four.
@@ -162,7 +162,8 @@ TEST_F(SettingsSignOutTest, TheYouTabsSettingsSignOut)
         {
             QWidget* profile = shown(window.get(), QStringLiteral("ProfileScreen"));
             settingsButton = nullptr;
-            for (QPushButton* button : profile ? profile->findChildren<QPushButton*>() : QList<QPushButton*>())
+            for (QPushButton* button :
+                 profile ? profile->findChildren<QPushButton*>() : QList<QPushButton*>())
             {
                 if (button->text() == QStringLiteral("Settings") && button->isVisible())
                 {
@@ -177,7 +178,8 @@ TEST_F(SettingsSignOutTest, TheYouTabsSettingsSignOut)
     clickAt(settingsButton, settingsButton->rect().center());
 
     QWidget* logOut = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (logOut = shown(window.get(), QStringLiteral("logOutRow"))) != nullptr; }, 20000))
+    ASSERT_TRUE(WaitFor(
+        [&] { return (logOut = shown(window.get(), QStringLiteral("logOutRow"))) != nullptr; }, 20000))
         << "the settings page shows no Log Out";
     saveScreenshot(QStringLiteral("host_settings_signed_in.png"));
     clickAt(logOut, QPoint(logOut->width() / 2, 32));
@@ -187,7 +189,8 @@ TEST_F(SettingsSignOutTest, TheYouTabsSettingsSignOut)
     EXPECT_EQ(server.RequestsFor("/security/signout").first().headers.value("authentication"), kAccessToken);
     EXPECT_TRUE(WaitFor([] { return !storedTokens().has_value(); }, 20000))
         << "the tokens are still in the Secret Service";
-    EXPECT_TRUE(WaitFor([this] { return shown(window.get(), QStringLiteral("joinNowTitle")) != nullptr; }, 20000))
+    EXPECT_TRUE(
+        WaitFor([this] { return shown(window.get(), QStringLiteral("joinNowTitle")) != nullptr; }, 20000))
         << "no Join Now! after the sign-out";
     EXPECT_EQ(shown(window.get(), QStringLiteral("logOutRow")), nullptr);
     saveScreenshot(QStringLiteral("host_settings_signed_out.png"));

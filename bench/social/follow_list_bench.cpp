@@ -37,8 +37,11 @@ QByteArray people()
     for (int i = 0; i < kEntries; ++i)
     {
         const std::string id = "u" + std::to_string(i);
-        profiles.push_back(
-            {{"userId", id}, {"username", id}, {"name", "Player " + id}, {"location", "Leeds"}, {"followsMe", true}});
+        profiles.push_back({{"userId", id},
+                            {"username", id},
+                            {"name", "Player " + id},
+                            {"location", "Leeds"},
+                            {"followsMe", true}});
     }
     return QByteArray::fromStdString(profiles.dump());
 }
@@ -54,8 +57,9 @@ int main(int argc, char** argv)
     TestHttpServer server;
     server.Route("/users/self/followers/0", TestHttpServer::Response{200, people()});
     server.Route("/users/self/follow_requests/0", TestHttpServer::Response{200, "[]"});
-    server.Route("/users/self/profile",
-                 TestHttpServer::Response{200, R"({"userId":"me","username":"me","name":"Me","followers":200})"});
+    server.Route(
+        "/users/self/profile",
+        TestHttpServer::Response{200, R"({"userId":"me","username":"me","name":"Me","followers":200})"});
     QTemporaryDir folder;
     Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));
     MemoryCredentialStore credentials;
@@ -94,9 +98,10 @@ int main(int argc, char** argv)
     }
     std::sort(times.begin(), times.end());
     const int madeLater = page.listSection()->rowsMade() - madeBefore;
-    std::printf("followers tab with %d people: notification to updated list median %.3f ms, p95 %.3f ms, max %.3f "
-                "ms over %d notifications; %d rows made anew (goal 8 ms)\n",
-                kEntries, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), runs, madeLater);
+    std::printf(
+        "followers tab with %d people: notification to updated list median %.3f ms, p95 %.3f ms, max %.3f "
+        "ms over %d notifications; %d rows made anew (goal 8 ms)\n",
+        kEntries, times[times.size() / 2], times[times.size() * 95 / 100], times.back(), runs, madeLater);
     bool sane = kadenzo::bench::smokeCheck(times.front() > 0.0, "an update took no time");
     sane = kadenzo::bench::smokeCheck(madeLater == 0, "rows were rebuilt") && sane;
     return (smoke && !sane) ? 1 : 0;

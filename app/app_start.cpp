@@ -17,6 +17,7 @@
 #include "models/state/user_model.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/placeholder_screen.h"
+#include "screens/social/notifications_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/api/activity_api_service.h"
@@ -102,6 +103,7 @@ AppStart::~AppStart()
     ActivityTrackingHandler::setProcessDependencies({});
     ActivityModel::setProcessDependencies({});
     FollowModel::setProcessDependencies({});
+    NotificationsScreen::setProcessServices({});
     CourseModel::setProcessServices({});
     HomeworkModel::setProcessDependencies({});
     if (SecurityApiService::shared() == m_security.get())
@@ -172,6 +174,7 @@ void AppStart::createBackendServices()
     ActivityModel::setProcessDependencies(std::move(statistics));
     m_profileApi = std::make_unique<ProfileApiService>(m_backend->api());
     FollowModel::setProcessDependencies({m_profileApi.get(), m_preferences.get()});
+    NotificationsScreen::setProcessServices({m_profileApi.get(), nullptr});
     PlayAlongPresenter::Dependencies loading;
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();

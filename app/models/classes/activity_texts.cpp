@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace kadenzo
 {
 namespace
@@ -92,7 +94,8 @@ QString classroomPlayingTimeFormatted(std::int64_t seconds, const ActivityTextLo
 
 QString notificationDifference(const QDateTime& createdAt, const QDateTime& now)
 {
-    const qint64 seconds = createdAt.secsTo(now);
+    // A time ahead of the local clock (a clock running late) reads as just made.
+    const qint64 seconds = std::max<qint64>(0, createdAt.secsTo(now));
     if (seconds / 3600 == 0)
     {
         return QString::number(seconds / 60) + QLatin1Char('m');

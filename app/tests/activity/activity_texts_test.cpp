@@ -57,8 +57,8 @@ TEST(ActivityTextsTest, PlayingTimesOfProfileAndClassroomDifferUnderAnHour)
 
 TEST(ActivityTextsTest, NotificationAge)
 {
-    for (const auto& [minutes, expected] :
-         std::vector<std::pair<int, QString>>{{59, "59m"}, {61, "1h"}, {25 * 60, "1d"}, {0, "0m"}})
+    for (const auto& [minutes, expected] : std::vector<std::pair<int, QString>>{
+             {59, "59m"}, {61, "1h"}, {25 * 60, "1d"}, {0, "0m"}, {23 * 60 + 59, "23h"}, {-5, "0m"}})
     {
         EXPECT_EQ(notificationDifference(kNow.addSecs(-minutes * 60), kNow), expected);
     }

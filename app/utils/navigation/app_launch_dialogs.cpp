@@ -6,7 +6,7 @@
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
 #include "screens/dialogs/survey_dialog.h"
-#include "screens/placeholder_screen.h"
+#include "screens/social/notifications_screen.h"
 #include "services/shell/dialog_services.h"
 #include "services/storage/preferences.h"
 #include "utils/context/app_context.h"
@@ -57,7 +57,7 @@ void AppLaunchDialogs::presentAppLaunchDialogs(QWidget* context)
         {
             tabBar->changeSelectedTabBar(3);
         }
-        KadenzoNavigator::push(context, new PlaceholderScreen(QStringLiteral("NotificationsScreen")));
+        KadenzoNavigator::push(context, new NotificationsScreen(*models));
         return;
     }
     if (surveyDue(*models, *preferences))

@@ -99,11 +99,19 @@ CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* 
     CoursesAnalytics::coursesTapped(user && user->hasVerifiedUser());
     if (m_courses && m_services.api)
     {
-        // Failures leave the lists as they are.
+        // Failures leave the lists as they are; with no course to show, the
+        // page says the server could not be reached.
         if (m_courses->courses().isEmpty())
         {
             whenFinished(
-                unowned, m_services.api->getCourses(m_courses), [] {}, [](std::exception_ptr) {});
+                this, m_services.api->getCourses(m_courses), [] {},
+                [this](std::exception_ptr)
+                {
+                    if (m_courses->courses().isEmpty())
+                    {
+                        appHooks().showToast(this, localizations(this).networkIssueFormState());
+                    }
+                });
         }
         if (m_courses->tooltips().isEmpty())
         {

@@ -138,6 +138,27 @@ TEST_F(CoursesTabTest, ListsCoursesWithChaptersAndHidesTheTutorialWhileSheetMusi
     saveShot(*screen, QStringLiteral("courses_tab"));
 }
 
+// With nothing stored, a list the server does not give is said, not left as
+// placeholders pulsing without end; a list that comes says nothing.
+TEST_F(CoursesTabTest, AnEmptyListThatCannotBeFetchedSaysSo)
+{
+    m_server.Route("/tooltips", answer(200, "[]"));
+    m_server.Route("/courses", answer(500, "{}"));
+    CoursesScreen* screen = showTab();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_toasts.isEmpty(); }));
+    EXPECT_EQ(m_toasts, QStringList{QStringLiteral("Can't reach the server, please try again later.")});
+    EXPECT_EQ(listed(screen), (QList<std::int64_t>{-1, -1, -1, -1}));
+    delete screen;
+
+    // The next visit gets the list: it shows, and nothing more is said.
+    m_toasts.clear();
+    m_server.Route("/courses",
+                   answer(200, QByteArray::fromStdString(nlohmann::json::array({courseJson(5, 2)}).dump())));
+    screen = showTab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed(screen) == QList<std::int64_t>{5}; }));
+    EXPECT_TRUE(m_toasts.isEmpty());
+}
+
 TEST_F(CoursesTabTest, OpensStoredChaptersAtOnceAndFetchesMissingOnesWithARetryAfterAFailure)
 {
     storeCatalogue(nlohmann::json::array(

@@ -29,7 +29,6 @@ fi
 kadenzo_stop_peers() {
     kadenzo_stop_jack
     kadenzo_stop_pipewire
-    kadenzo_stop_keyring
 }
 trap kadenzo_stop_peers EXIT INT TERM
 kadenzo_start_jack "$KADENZO_TEST_JACK_SERVER"

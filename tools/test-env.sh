@@ -147,12 +147,6 @@ kadenzo_stop_pipewire() {
 # A fresh login keyring in the private D-Bus session, created and unlocked
 # with a throwaway password; fails unless a secret can be stored, read back
 # and removed.
-kadenzo_stop_keyring() {
-    if [ -n "${KADENZO_KEYRING_HOME:-}" ]; then
-        rm -rf "$KADENZO_KEYRING_HOME"
-    fi
-}
-
 kadenzo_start_keyring() {
     if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
         echo "No D-Bus session for the Secret Service (dbus-run-session is missing)." >&2
@@ -162,11 +156,7 @@ kadenzo_start_keyring() {
         echo "The Secret Service cannot be started: gnome-keyring-daemon or secret-tool is missing (tools/install-deps.sh)." >&2
         return 1
     fi
-    # The daemon keeps its keyrings in a folder of this run: runs side by side
-    # (or the user's own keyring) never see each other's entries.
-    KADENZO_KEYRING_HOME=$(mktemp -d "${TMPDIR:-/tmp}/kadenzo-keyring.XXXXXX")
-    export KADENZO_KEYRING_HOME
-    if ! keyring_env=$(printf 'kadenzo' | XDG_DATA_HOME="$KADENZO_KEYRING_HOME" gnome-keyring-daemon --unlock --components=secrets 2>&1); then
+    if ! keyring_env=$(printf 'kadenzo' | gnome-keyring-daemon --unlock --components=secrets 2>&1); then
         echo "gnome-keyring-daemon did not start: $keyring_env" >&2
         return 1
     fi

@@ -4,6 +4,8 @@
 #include "utils/context/model_scope.h"
 #include "utils/styles/theme.h"
 #include "widgets/dialogs/dialog_card.h"
+#include "widgets/dialogs/sheet_action_list.h"
+#include "widgets/dialogs/sheet_action_row.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"
 
@@ -19,84 +21,8 @@ namespace kadenzo
 
 namespace
 {
-constexpr int kRowHeight = 52;
 constexpr int kRadius = 20;
 
-// One entry of the sheet: icon and blue text, dims while pressed.
-class ReplyActionRow : public QWidget
-{
-public:
-    ReplyActionRow(const QString& icon, const QString& text, std::function<void()> action, QWidget* parent)
-        : QWidget(parent), m_text(text), m_action(std::move(action))
-    {
-        setFixedHeight(kRowHeight);
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 0, 16, 0);
-        row->setSpacing(12);
-        row->addWidget(new AssetImageView(icon, QSize(20, 20), this));
-        row->addStretch(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setOpacity(m_down ? 0.4 : 1);
-        painter.setFont(Theme::font(Theme::TextStyle::bodyLarge, 1));
-        painter.setPen(Theme::accentBlue);
-        painter.drawText(rect().adjusted(16 + 20 + 12, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter, m_text);
-    }
-    void mousePressEvent(QMouseEvent*) override
-    {
-        m_down = true;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        const bool wasDown = m_down;
-        m_down = false;
-        update();
-        if (wasDown && rect().contains(event->position().toPoint()) && m_action)
-        {
-            const std::function<void()> action = m_action;
-            action();
-        }
-    }
-
-private:
-    QString m_text;
-    std::function<void()> m_action;
-    bool m_down = false;
-};
-
-// The rounded list with a thin divider before every row but the first.
-class ActionList : public QWidget
-{
-public:
-    explicit ActionList(QWidget* parent) : QWidget(parent)
-    {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::card);
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        const QList<QWidget*> rows = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-        for (int i = 1; i < rows.size(); ++i)
-        {
-            painter.fillRect(QRectF(16, rows[i]->y() - 1, width() - 32, 1), Theme::divider);
-        }
-    }
-};
 } // namespace
 
 ReplyDialog::ReplyDialog(const QString& replyId, QWidget* parent) : QWidget(parent), m_replyId(replyId)
@@ -111,8 +37,8 @@ ReplyDialog::ReplyDialog(const QString& replyId, QWidget* parent) : QWidget(pare
     m_scaffold = new PageScaffold(nullptr, options, this);
     m_scaffold->setFixedHeight(PageScaffold::kTopBarHeight);
 
-    auto* list = new ActionList(this);
-    m_removeRow = new ReplyActionRow(
+    auto* list = new SheetActionList(this);
+    m_removeRow = new SheetActionRow(
         QString::fromLatin1(kRemoveIcon), QStringLiteral("Remove"),
         [this] { run(ReplyDialogAction::remove); }, list);
     m_removeRow->setObjectName(QStringLiteral("replyActionRemove"));
@@ -142,7 +68,7 @@ QWidget* ReplyDialog::actionRow(ReplyDialogAction action) const
 
 QSize ReplyDialog::sizeHint() const
 {
-    return {400, PageScaffold::kTopBarHeight + 8 + kRowHeight + 24};
+    return {400, PageScaffold::kTopBarHeight + 8 + SheetActionRow::kHeight + 24};
 }
 
 void ReplyDialog::run(ReplyDialogAction action)

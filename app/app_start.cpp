@@ -511,6 +511,10 @@ void AppStart::shutdown()
     m_shutDown = true;
     m_models->setRootUiExists(false);
     KadenzoInterop::shutdownShared();
+    if (m_models->isCreated<DrumKitModel>())
+    {
+        m_models->get<DrumKitModel>()->dropDatabaseServices();
+    }
     // The worker runs every job already submitted before it closes.
     m_libraries.reset();
     m_drumKits.reset();

@@ -122,19 +122,28 @@ QFuture<DrumKitModel::Snapshot> DrumKitModel::readSnapshot()
     }
     QFuture<std::optional<User>> user =
         m_services.readUser ? m_services.readUser() : QtFuture::makeReadyFuture(std::optional<User>());
-    DrumKitDatabaseService* drumKits = m_services.drumKits;
     Completer<Snapshot> done;
     auto failed = [done](std::exception_ptr error) { done.fail(error); };
     whenFinished(
         this, user,
-        [this, drumKits, done, failed](std::optional<User> row)
+        [this, done, failed](std::optional<User> row)
         {
+            DrumKitDatabaseService* drumKits = liveDrumKits(failed);
+            if (!drumKits)
+            {
+                return;
+            }
             whenFinished(
                 this, drumKits->getDrumKits(),
-                [this, drumKits, done, failed, row](std::vector<DrumKit> kits)
+                [this, done, failed, row](std::vector<DrumKit> kits)
                 {
+                    DrumKitDatabaseService* items = liveDrumKits(failed);
+                    if (!items)
+                    {
+                        return;
+                    }
                     whenFinished(
-                        this, drumKits->getDrumKitItems(),
+                        this, items->getDrumKitItems(),
                         [done, row, kits](std::vector<DrumKitItem> items) {
                             done.complete(Snapshot{row, kits, std::move(items)});
                         },
@@ -343,6 +352,22 @@ void DrumKitModel::continueLoad(std::optional<int> kitPosition, UserModel* user,
         failed);
 }
 
+DrumKitDatabaseService*
+DrumKitModel::liveDrumKits(const std::function<void(std::exception_ptr)>& failed) const
+{
+    if (!m_services.drumKits)
+    {
+        failed(std::make_exception_ptr(UnfinishedOperation()));
+    }
+    return m_services.drumKits;
+}
+
+void DrumKitModel::dropDatabaseServices()
+{
+    m_services.drumKits = nullptr;
+    m_services.libraries = nullptr;
+}
+
 QFuture<void> DrumKitModel::loadIntoLibrary()
 {
     if (!m_services.libraries || !m_services.drumKits)
@@ -350,12 +375,11 @@ QFuture<void> DrumKitModel::loadIntoLibrary()
         return ready();
     }
     QPointer<DrumKitModel> self(this);
-    DrumKitDatabaseService* drumKits = m_services.drumKits;
     Completer<void> done;
     auto failed = [done](std::exception_ptr error) { done.fail(error); };
     whenFinished(
         this, m_services.libraries->getSelectedLibrarySounds(),
-        [self, drumKits, done, failed](QString sounds)
+        [self, done, failed](QString sounds)
         {
             // The app, and the database service with it, may have closed
             // while the sounds were read.
@@ -367,6 +391,11 @@ QFuture<void> DrumKitModel::loadIntoLibrary()
             if (KadenzoInteropSender* sender = self->sender())
             {
                 sender->loadInstruments(sounds);
+            }
+            DrumKitDatabaseService* drumKits = self->liveDrumKits(failed);
+            if (!drumKits)
+            {
+                return;
             }
             whenFinished(
                 self, drumKits->getSelectedDrumKit(),
@@ -436,7 +465,7 @@ QFuture<void> DrumKitModel::applyDrumKitSetting(const std::map<DrumKitSettingTyp
     auto failed = [done](std::exception_ptr error) { done.fail(error); };
     whenFinished(
         this, drumKits->updateDrumKitSetting(settings, ids),
-        [self, drumKits, settings, ids, applyToAll, verified, done, failed]()
+        [self, settings, ids, applyToAll, verified, done, failed]()
         {
             if (!self)
             {
@@ -454,9 +483,14 @@ QFuture<void> DrumKitModel::applyDrumKitSetting(const std::map<DrumKitSettingTyp
                     self->notifyListeners();
                 }
             }
+            DrumKitDatabaseService* drumKits = self->liveDrumKits(failed);
+            if (!drumKits)
+            {
+                return;
+            }
             whenFinished(
                 self, drumKits->getSelectedDrumKit(),
-                [self, drumKits, settings, applyToAll, verified, done, failed](QString layout)
+                [self, settings, applyToAll, verified, done, failed](QString layout)
                 {
                     if (KadenzoInteropSender* sender = self ? self->sender() : nullptr)
                     {
@@ -470,6 +504,11 @@ QFuture<void> DrumKitModel::applyDrumKitSetting(const std::map<DrumKitSettingTyp
                         return;
                     }
                     auto update = self->m_services.updateDrumKit;
+                    DrumKitDatabaseService* drumKits = self->liveDrumKits(failed);
+                    if (!drumKits)
+                    {
+                        return;
+                    }
                     whenFinished(
                         self, drumKits->getSelectedDrumKitBackendId(),
                         [update, settings, applyToAll, done](std::int64_t backendId) {

@@ -96,6 +96,9 @@ public:
     std::int64_t selectedDrumKitId() const { return m_selectedDrumKitId; }
     std::optional<int> selectedIndex() const { return m_selectedIndex; }
     DrumKitSelection selection() const { return m_selection; }
+    // The start closes its database: operations under way end unfinished
+    // instead of reaching the closed services; later ones do nothing.
+    void dropDatabaseServices();
     double progress() const { return m_progress; }
     QString keyboardLayout() const { return m_keyboardLayout; }
     std::optional<int> keyboardId() const { return m_keyboardId; }
@@ -171,6 +174,9 @@ private:
     std::vector<DrumKitItem> m_drumKitItems;
     std::int64_t m_selectedDrumKitId = 1;
     std::optional<int> m_selectedIndex;
+    // The kits' database service, or none once dropped (then `failed` is
+    // called with UnfinishedOperation).
+    DrumKitDatabaseService* liveDrumKits(const std::function<void(std::exception_ptr)>& failed) const;
     DrumKitSelection m_selection = DrumKitSelection::loaded;
     double m_progress = 0.0;
     bool m_fingerDrummingEnabled = false;

@@ -217,6 +217,25 @@ INSTANTIATE_TEST_SUITE_P(Users, ApplySettingTest,
                                                       "\"useSnareGesture\":null,\"useRideGesture\":null}"}}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// The program closing its database while a switch is being stored: the
+// steps still to come never reach the closed services, and the operation
+// ends unfinished.
+TEST_F(DrumKitModelTest, AnOperationUnderWayWhenTheDatabaseClosesEndsWithoutReachingIt)
+{
+    DrumKitModel& kit = createModel();
+    const std::size_t first = fake.calls().size();
+
+    QFuture<void> storing = kit.applyDrumKitSetting({{DrumKitSettingType::handedness, true}}, false);
+    kit.dropDatabaseServices();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storing.isFinished(); }, 10000));
+    EXPECT_THROW(storing.waitForFinished(), UnfinishedOperation);
+    drainDatabase();
+    EXPECT_TRUE(fake.callNames(first).empty()) << "the layout was read from the closed database";
+    // Later operations do nothing.
+    EXPECT_NO_THROW(finish(kit.applyDrumKitSetting({{DrumKitSettingType::handedness, false}}, false)));
+    EXPECT_TRUE(fake.callNames(first).empty());
+}
+
 struct SensorSettingsCase
 {
     const char* label;

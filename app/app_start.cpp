@@ -9,6 +9,7 @@
 #include "models/state/course_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/follow_model.h"
+#include "models/state/homework_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/notification_model.h"
 #include "models/state/position_model.h"
@@ -20,6 +21,7 @@
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/api/activity_api_service.h"
 #include "services/api/backend_services.h"
+#include "services/api/classroom_api_service.h"
 #include "services/api/courses_api_service.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/api/firmware_api_service.h"
@@ -101,6 +103,7 @@ AppStart::~AppStart()
     ActivityModel::setProcessDependencies({});
     FollowModel::setProcessDependencies({});
     CourseModel::setProcessServices({});
+    HomeworkModel::setProcessDependencies({});
     if (SecurityApiService::shared() == m_security.get())
     {
         SecurityApiService::setShared(nullptr);
@@ -146,6 +149,10 @@ void AppStart::createBackendServices()
     m_coursesDatabase = std::make_unique<CoursesDatabaseService>(*m_database);
     m_coursesApi = std::make_unique<CoursesApiService>(m_backend->api(), *m_coursesDatabase);
     m_activityApi = std::make_unique<ActivityApiService>(m_backend->api());
+    m_classroomApi = std::make_unique<ClassroomApiService>(m_backend->api());
+    HomeworkModel::Dependencies homework;
+    homework.api = m_classroomApi.get();
+    HomeworkModel::setProcessDependencies(homework);
     CourseModel::setProcessServices({m_coursesDatabase.get(), m_coursesApi.get(), m_activityApi.get()});
     m_backend->userApi().setCourseCalls(
         [this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },

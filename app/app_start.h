@@ -22,6 +22,7 @@ namespace kadenzo
 
 class ActivityApiService;
 class ProfileApiService;
+class ClassroomApiService;
 class AssignmentDatabaseService;
 class DrumKitApiService;
 class DrumKitDatabaseService;
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<CoursesApiService> m_coursesApi;
     std::unique_ptr<ActivityApiService> m_activityApi;
     std::unique_ptr<ProfileApiService> m_profileApi;
+    std::unique_ptr<ClassroomApiService> m_classroomApi;
     std::unique_ptr<SecurityApiService> m_security;
     // The device models' services.
     std::unique_ptr<AssignmentDatabaseService> m_assignments;

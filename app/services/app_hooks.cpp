@@ -157,6 +157,12 @@ AppHooks standIns()
             missing("createActivityScreen");
             return nullptr;
         });
+    hooks.createCourseDetailScreen.setStandIn(
+        [](const Course&, int, const QString&) -> QWidget*
+        {
+            missing("createCourseDetailScreen");
+            return nullptr;
+        });
     return hooks;
 }
 
@@ -199,7 +205,8 @@ QList<AppHookState> AppHooks::states() const
             stateOf(createProfileScreen),
             stateOf(createPlayAlongScreen),
             stateOf(createDrumKitGridScreen),
-            stateOf(createActivityScreen)};
+            stateOf(createActivityScreen),
+            stateOf(createCourseDetailScreen)};
 }
 
 AppHooks& appHooks()

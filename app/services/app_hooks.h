@@ -155,6 +155,8 @@ struct AppHooks
     // Activity statistics: the third tab's screen on the tab shell's models;
     // null keeps the tab's named stand-in page.
     AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createActivityScreen{"createActivityScreen"};
+    AppHook<QWidget*(const Course& course, int chapterIndex, const QString& levelName)>
+        createCourseDetailScreen{"createCourseDetailScreen"};
 
     // Every hook in declaration order with its name and whether it was installed.
     QList<AppHookState> states() const;

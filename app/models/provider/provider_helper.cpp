@@ -99,7 +99,14 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
     provideLazy<NotificationModel>(registry);
     provideLazy<ClassroomModel>(registry);
     provideLazy<SkillTagFilterModel>(registry);
-    provideLazy<HomeworkModel>(registry);
+    registry.provide<HomeworkModel>(
+        [&registry]
+        {
+            // The homework follows the signed-in account.
+            HomeworkModel::Dependencies dependencies = HomeworkModel::processDependencies();
+            dependencies.account = registry.get<UserModel>();
+            return std::make_unique<HomeworkModel>(dependencies);
+        });
     registry.provide<LanguageModel>([&preferences] { return std::make_unique<LanguageModel>(preferences); });
     provideLazy<CacheModel>(registry);
     provideBuilt(registry, std::move(appearance));

@@ -58,9 +58,12 @@ TEST(VolantixFilterChip, LooksUnselectedOrSelected)
         EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0); // rounded corner
     }
     VolantixFilterChip plain(false, tag("Backbeat"));
-    VolantixFilterChip checked(true, tag("Backbeat"));
-    // The selected chip makes room for its check mark.
+    VolantixFilterChip checked(true, tag("Backbeat"), [](bool) {});
+    // The selected chip makes room for its check mark; a read-only one has none.
     EXPECT_GT(checked.sizeHint().width(), plain.sizeHint().width());
+    VolantixFilterChip readOnly(true, tag("Backbeat"));
+    EXPECT_EQ(readOnly.sizeHint().width(), plain.sizeHint().width());
+
     showAt(plain, plain.sizeHint());
     const QColor ink = firstInk(grab(plain), Qt::white);
     EXPECT_LT(ink.red(), 0xC0); // grey text, not white
@@ -87,7 +90,8 @@ TEST(VolantixFilterChip, ReportsTheOppositeStateOnlyWithAnAction)
     QWidget gallery;
     auto* row = new QHBoxLayout(&gallery);
     row->addWidget(new VolantixFilterChip(false, tag("Backbeat")));
-    row->addWidget(new VolantixFilterChip(true, tag("Tom run")));
+    row->addWidget(new VolantixFilterChip(true, tag("Tom run"), [](bool) {}));
+    row->addWidget(new VolantixFilterChip(true, tag("Read only")));
     row->addWidget(new VolantixFilterChip(false, tag("Half-time shuffle")));
     showAt(gallery, QSize(420, 56));
     saveScreenshot(gallery, QStringLiteral("shared_filter_chips"));

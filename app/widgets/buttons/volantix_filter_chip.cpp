@@ -50,7 +50,8 @@ QFont VolantixFilterChip::labelFont() const
 
 int VolantixFilterChip::checkWidth() const
 {
-    return m_selected ? kChipCheckSize + kChipCheckGap : 0;
+    // Only a chip the user can toggle shows the check mark.
+    return m_selected && m_onSelected ? kChipCheckSize + kChipCheckGap : 0;
 }
 
 QSize VolantixFilterChip::sizeHint() const
@@ -73,7 +74,7 @@ void VolantixFilterChip::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box, radius, radius);
 
     double left = kChipPadding;
-    if (m_selected)
+    if (checkWidth() > 0)
     {
         const QRectF check(left, (height() - kChipCheckSize) / 2.0, kChipCheckSize, kChipCheckSize);
         QPainterPath mark;

@@ -11,7 +11,7 @@ namespace kadenzo
 
 // A skill tag as a rounded chip (radius 20) with the tag's name: white with
 // a 1-wide border and grey text when not selected, green with a white check
-// mark and white text when selected. With an on-selected action a click
+// mark (only with an on-selected action) and white text when selected. With an on-selected action a click
 // reports the opposite of the shown state (the owner sets it); without one
 // the chip only shows. UI thread.
 class VolantixFilterChip : public QWidget

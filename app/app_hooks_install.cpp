@@ -11,6 +11,8 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "screens/play_along/play_along_screen.h"
+#include "screens/profile/community_update_screen3.h"
+#include "screens/profile/edit_profile_screen.h"
 #include "services/api/backend_services.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
@@ -112,6 +114,9 @@ void installAccountHooks(AppStart& start)
     appHooks().createSettingsScreen = [](ModelRegistry& models) -> QWidget* { return new SettingsScreen(models); };
     // The summary's and the practice screen's invitations.
     appHooks().createAccountScreen = []() -> QWidget* { return new CreateAccountScreen(); };
+    // Profile editing, and the place and picture steps after a sign-up.
+    appHooks().createEditProfileScreen = []() -> QWidget* { return new EditProfileScreen(); };
+    services.openProfileStep = &CommunityUpdateScreen3::open;
 }
 
 void installAppHooks(AppStart& start)

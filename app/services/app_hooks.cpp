@@ -163,6 +163,12 @@ AppHooks standIns()
             missing("createCourseDetailScreen");
             return nullptr;
         });
+    hooks.createEditProfileScreen.setStandIn(
+        []() -> QWidget*
+        {
+            missing("createEditProfileScreen");
+            return nullptr;
+        });
     return hooks;
 }
 
@@ -206,7 +212,8 @@ QList<AppHookState> AppHooks::states() const
             stateOf(createPlayAlongScreen),
             stateOf(createDrumKitGridScreen),
             stateOf(createActivityScreen),
-            stateOf(createCourseDetailScreen)};
+            stateOf(createCourseDetailScreen),
+            stateOf(createEditProfileScreen)};
 }
 
 AppHooks& appHooks()

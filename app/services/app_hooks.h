@@ -157,6 +157,8 @@ struct AppHooks
     AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createActivityScreen{"createActivityScreen"};
     AppHook<QWidget*(const Course& course, int chapterIndex, const QString& levelName)>
         createCourseDetailScreen{"createCourseDetailScreen"};
+    // Profile editing: the "Edit Profile" page, pushed as a page (null: none yet).
+    AppHook<QWidget*()> createEditProfileScreen{"createEditProfileScreen"};
 
     // Every hook in declaration order with its name and whether it was installed.
     QList<AppHookState> states() const;

@@ -209,8 +209,8 @@ void CreateAccountScreen::verifyThenComplete(const QString& vid)
                                }
                                else
                                {
-                                   qCInfo(lcSignUp) << "CommunityUpdateScreen3 is not part of this build "
-                                                       "yet; the profile step closes at once";
+                                   qCInfo(lcSignUp) << "no profile step is installed; "
+                                                       "the sign-up goes on at once";
                                    afterProfile();
                                }
                            });

@@ -233,10 +233,25 @@ void TabBarWidget::showSelectedTab()
                                            KadenzoNavigator::push(placeholder, settings, options);
                                        }
                                    });
+            addProfileActions(placeholder);
         }
         m_screen = placeholder;
     }
     m_frame->layout()->addWidget(m_screen);
+}
+
+void TabBarWidget::addProfileActions(PlaceholderScreen* screen)
+{
+    const AppLocalizations* texts = appContext().localizations();
+    screen->addAction(texts ? texts->editProfileTitle() : QStringLiteral("Edit Profile"),
+                      [screen]
+                      {
+                          QWidget* page = appHooks().createEditProfileScreen();
+                          if (page)
+                          {
+                              KadenzoNavigator::push(screen, page);
+                          }
+                      });
 }
 
 void TabBarWidget::tabTapped(int index)

@@ -12,6 +12,7 @@ class BottomNavigationBar;
 class DeviceTimer;
 class ModelRegistry;
 class OnboardingModel;
+class PlaceholderScreen;
 class TabBarModel;
 
 // The left pane's content: the selected tab's screen over the bottom bar.
@@ -46,6 +47,8 @@ private:
     void initialise();
     void afterFirstFrame();
     void showSelectedTab();
+    // The You tab's stand-in offers the profile pages that exist.
+    static void addProfileActions(PlaceholderScreen* screen);
     void tabTapped(int index);
     void runTooltipStep();
     void openMetalCourse();

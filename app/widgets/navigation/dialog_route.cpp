@@ -41,6 +41,11 @@ void DialogRoute::placeContent()
     QSize size =
         m_content->sizeHint().expandedTo(m_content->minimumSize()).boundedTo(m_content->maximumSize());
     size = size.boundedTo(this->size());
+    if (m_options.leftPanel)
+    {
+        m_content->setGeometry(0, 0, size.width(), height());
+        return;
+    }
     if (m_options.bottomSheet)
     {
         size.setWidth(width());

@@ -22,6 +22,9 @@ struct DialogOptions
     bool barrierDismissible = true;
     // Centred card, or a bottom sheet.
     bool bottomSheet = false;
+    // A panel at the left edge, as high as the navigator (its width the
+    // content's size hint).
+    bool leftPanel = false;
     // Whether the back request (Escape, the mouse's Back button) closes it;
     // wait boxes and the pause dialog refuse it.
     bool backDismissible = true;

@@ -1,0 +1,88 @@
+#include "screens/profile/profile_creation_card.h"
+
+#include "app_localizations.h"
+#include "screens/account/create_account_screen.h"
+#include "screens/account/login_screen.h"
+#include "services/analytics/account_analytics.h"
+#include "utils/context/app_context.h"
+#include "utils/styles/theme.h"
+#include "widgets/buttons/kadenzo_button.h"
+#include "widgets/buttons/pressable_text.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/page/styled_label.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace kadenzo
+{
+
+namespace
+{
+const QString kAccountLocation = QStringLiteral("SignUpLocation.account");
+
+const AppLocalizations& cardTexts()
+{
+    static const std::unique_ptr<AppLocalizations> english =
+        lookupAppLocalizations(QLocale(QLocale::English));
+    const AppLocalizations* current = appContext().localizations();
+    return current ? *current : *english;
+}
+} // namespace
+
+ProfileCreationCard::ProfileCreationCard(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ProfileCreationCard"));
+    const AppLocalizations& texts = cardTexts();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 16);
+    column->setSpacing(12);
+    auto* heading = new StyledLabel(Theme::TextStyle::headlineSmall);
+    heading->setAlignment(Qt::AlignHCenter);
+    heading->setText(texts.joinNowTitle());
+    column->addWidget(heading);
+    auto* description = new StyledLabel(Theme::TextStyle::bodyMedium);
+    description->setAlignment(Qt::AlignHCenter);
+    description->setText(texts.createAccountDescription());
+    column->addWidget(description);
+    column->addSpacing(4);
+    m_create = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
+                                 texts.createAccountTitle());
+    m_create->setObjectName(QStringLiteral("createAccountButton"));
+    m_create->setOnPressed([this] { createAccount(); });
+    column->addWidget(m_create);
+    m_logIn = new PressableText(texts.logInButtonTitle());
+    m_logIn->setObjectName(QStringLiteral("logInButton"));
+    m_logIn->setFont(Theme::font(Theme::TextStyle::titleSmall));
+    m_logIn->setColor(Theme::text);
+    m_logIn->setMinimumHeight(40);
+    m_logIn->setAction([this] { logIn(); });
+    column->addWidget(m_logIn);
+}
+
+void ProfileCreationCard::createAccount()
+{
+    PushOptions options;
+    options.showModal = true;
+    KadenzoNavigator::push(this, new CreateAccountScreen(), options);
+}
+
+void ProfileCreationCard::logIn()
+{
+    AccountAnalytics::logInTapped(kAccountLocation);
+    PushOptions options;
+    options.showModal = true;
+    KadenzoNavigator::push(this, new LoginScreen(), options);
+}
+
+void ProfileCreationCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.fillPath(path, Theme::card);
+}
+
+} // namespace kadenzo

@@ -9,6 +9,7 @@
 #include "models/state/course_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/follow_model.h"
+#include "models/state/classroom_model.h"
 #include "models/state/homework_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/notification_model.h"
@@ -104,6 +105,7 @@ AppStart::~AppStart()
     FollowModel::setProcessDependencies({});
     CourseModel::setProcessServices({});
     HomeworkModel::setProcessDependencies({});
+    ClassroomModel::setProcessDependencies({});
     if (SecurityApiService::shared() == m_security.get())
     {
         SecurityApiService::setShared(nullptr);
@@ -153,6 +155,9 @@ void AppStart::createBackendServices()
     HomeworkModel::Dependencies homework;
     homework.api = m_classroomApi.get();
     HomeworkModel::setProcessDependencies(homework);
+    ClassroomModel::Dependencies classroom;
+    classroom.api = m_classroomApi.get();
+    ClassroomModel::setProcessDependencies(classroom);
     CourseModel::setProcessServices({m_coursesDatabase.get(), m_coursesApi.get(), m_activityApi.get()});
     m_backend->userApi().setCourseCalls(
         [this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },

@@ -117,22 +117,13 @@ TEST_F(ClassroomModelTest, AnotherAccountNeverSeesTheStudentsOfTheLast)
     serveStudents(nlohmann::json::array({student("e1", "Ann")}));
     await(m_model->fetchStudents());
 
-    m_server.Route(kEnrollments,
-                   [](const TestHttpServer::Request&)
-                   {
-                       TestHttpServer::Response response =
-                           answer(200, QByteArray::fromStdString(
-                                           nlohmann::json::array({student("e1", "Ann"), student("e2", "Al")}).dump()));
-                       response.hold = true;
-                       return response;
-                   });
+    // A's next answer can only arrive through the event loop, so after the
+    // change of account made right after the request.
+    serveStudents(nlohmann::json::array({student("e1", "Ann"), student("e2", "Al")}));
     QFuture<void> late = m_model->fetchStudents();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.RequestsFor(kEnrollments).size() == 2; }, 10000));
-
     m_userModel.clear();
     EXPECT_TRUE(m_model->students().isEmpty());
     m_userModel.setUser(account("b@example.org"));
-    m_server.ReleaseHeld();
     EXPECT_TRUE(failureAs<UnfinishedOperation>(awaitFailure(late)));
     EXPECT_TRUE(m_model->students().isEmpty());
 

@@ -7,12 +7,14 @@
 #ifdef KADENZO_DEV_TOOLS
 #include "screens/dev_tools/dev_tools_screen.h"
 #endif
+#include "screens/classroom/classroom_services.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "screens/play_along/play_along_screen.h"
 #include "screens/profile/community_update_screen3.h"
 #include "screens/profile/edit_profile_screen.h"
+#include "screens/user_profile/profile_screen.h"
 #include "services/api/backend_services.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
@@ -87,6 +89,22 @@ void installActivityHooks()
     { return new ActivityScreen(models, nullptr, systemClock(), parent); };
 }
 
+void installSocialHooks(AppStart& start)
+{
+    ClassroomServices& services = classroomServices();
+    services.classroom = start.classroomApi();
+    services.profiles = start.profileApi();
+    services.activity = ActivityModel::processDependencies();
+    AppHooks& hooks = appHooks();
+    hooks.createOwnProfileScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
+    { return new ProfileScreen(models, std::nullopt, systemClock(), parent); };
+    hooks.createProfileScreen = [](const ProfileUser& user) -> QWidget*
+    {
+        ModelRegistry* models = appContext().models;
+        return models ? new ProfileScreen(*models, user, systemClock()) : nullptr;
+    };
+}
+
 void installAccountHooks(AppStart& start)
 {
     AccountServices& services = accountServices();
@@ -102,16 +120,18 @@ void installAccountHooks(AppStart& start)
     };
     services.clearUserState = [&start](const AccountModels& models)
     {
-        return start.backend().users().clearUserState(models.user, models.drumKit, models.position, models.follow,
-                                                      models.notification);
+        return start.backend().users().clearUserState(models.user, models.drumKit, models.position,
+                                                      models.follow, models.notification);
     };
     SettingsServices& settings = settingsServices();
     settings.preferences = &start.preferences();
     settings.userApi = userApi;
 #ifdef KADENZO_DEV_TOOLS
-    settings.createDevToolsScreen = [](ModelRegistry& models) -> QWidget* { return new DevToolsScreen(models); };
+    settings.createDevToolsScreen = [](ModelRegistry& models) -> QWidget*
+    { return new DevToolsScreen(models); };
 #endif
-    appHooks().createSettingsScreen = [](ModelRegistry& models) -> QWidget* { return new SettingsScreen(models); };
+    appHooks().createSettingsScreen = [](ModelRegistry& models) -> QWidget*
+    { return new SettingsScreen(models); };
     // The summary's and the practice screen's invitations.
     appHooks().createAccountScreen = []() -> QWidget* { return new CreateAccountScreen(); };
     // Profile editing, and the place and picture steps after a sign-up.
@@ -133,6 +153,7 @@ void installAppHooks(AppStart& start)
     installDrumKitHooks(start.preferences());
     installActivityHooks();
     installAccountHooks(start);
+    installSocialHooks(start);
 }
 
 } // namespace kadenzo

@@ -6,10 +6,10 @@
 #include "models/provider/model_registry.h"
 #include "models/state/activity_model.h"
 #include "models/state/audio_model.h"
+#include "models/state/classroom_model.h"
 #include "models/state/course_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/follow_model.h"
-#include "models/state/classroom_model.h"
 #include "models/state/homework_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/notification_model.h"
@@ -17,6 +17,7 @@
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
 #include "screens/account_settings/settings_screen.h"
+#include "screens/classroom/classroom_services.h"
 #include "screens/placeholder_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
@@ -114,6 +115,7 @@ AppStart::~AppStart()
     resetDialogServices();
     resetAccountServices();
     resetSettingsServices();
+    resetClassroomServices();
     resetAppHooks();
 }
 
@@ -481,7 +483,8 @@ void AppStart::installMenuActions()
         }
         left->popToFirst();
         QWidget* settings = appHooks().createSettingsScreen(*m_models);
-        KadenzoNavigator::push(left, settings ? settings : new PlaceholderScreen(QStringLiteral("SettingsScreen")));
+        KadenzoNavigator::push(left,
+                               settings ? settings : new PlaceholderScreen(QStringLiteral("SettingsScreen")));
         return true;
     };
     MenuHandler::shared().setActions(std::move(actions));

@@ -3,6 +3,8 @@
 #include "screens/account/account_page.h"
 #include "screens/account_settings/edit_profile_type.h"
 
+#include <QFuture>
+
 #include <optional>
 
 namespace kadenzo

@@ -1,5 +1,7 @@
 #include "screens/tab_bar/tab_bar_widget.h"
 
+#include "screens/tab_bar/profile_tab_image.h"
+
 #include "models/provider/model_registry.h"
 #include "models/state/follow_model.h"
 #include "models/state/notes_model.h"
@@ -75,6 +77,7 @@ TabBarWidget::TabBarWidget(ModelRegistry& models, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_frame, 1);
     layout->addWidget(m_bar);
+    m_bar->setProfileImage(new ProfileTabImage(models.get<UserModel>()));
     connect(m_bar, &BottomNavigationBar::tapped, this, &TabBarWidget::tabTapped);
     connect(m_tabBar, &StateModel::changed, this, &TabBarWidget::showSelectedTab);
     showSelectedTab();
@@ -216,6 +219,10 @@ void TabBarWidget::showSelectedTab()
     if (item == TabBarItem::activity && appHooks().createActivityScreen)
     {
         m_screen = appHooks().createActivityScreen(m_models, m_frame);
+    }
+    if (item == TabBarItem::profile && appHooks().createOwnProfileScreen)
+    {
+        m_screen = appHooks().createOwnProfileScreen(m_models, m_frame);
     }
     if (!m_screen)
     {

@@ -24,7 +24,8 @@ public:
         dynamicConsistency,
     };
 
-    explicit HomeworkActivityWidget(const HomeworkAssignmentActivityResponse& activity, QWidget* parent = nullptr);
+    explicit HomeworkActivityWidget(const HomeworkAssignmentActivityResponse& activity,
+                                    QWidget* parent = nullptr);
 
     StyledLabel* valueLabel(Row row) const;
 

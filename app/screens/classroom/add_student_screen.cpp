@@ -69,11 +69,13 @@ AddStudentScreen::AddStudentScreen(ClassroomModel* classroom, QWidget* parent)
     connect(m_email->lineEdit(), &QLineEdit::returnPressed, this, &AddStudentScreen::emailFinished);
 
     auto* note = new StyledLabel(Theme::TextStyle::bodyMedium);
-    note->setText(QStringLiteral("The student profile will be activated once the student accepts the invitation, "
-                                 "and you will be able to view their information."));
+    note->setText(
+        QStringLiteral("The student profile will be activated once the student accepts the invitation, "
+                       "and you will be able to view their information."));
     column->addWidget(note);
     column->addSpacing(12);
-    m_send = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, QStringLiteral("Send Invite"));
+    m_send = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
+                               QStringLiteral("Send Invite"));
     m_send->setObjectName(QStringLiteral("sendInviteButton"));
     m_send->setOnPressed([this] { sendInvite(); });
     column->addWidget(m_send);

@@ -35,7 +35,8 @@ void AddStudentWidget::paintEvent(QPaintEvent*)
     if (!m_image.isNull())
     {
         const QSizeF side = QSizeF(m_image.size()) / m_image.devicePixelRatio();
-        painter.drawImage(QRectF(circle.center() - QPointF(side.width() / 2, side.height() / 2), side), m_image);
+        painter.drawImage(QRectF(circle.center() - QPointF(side.width() / 2, side.height() / 2), side),
+                          m_image);
     }
 }
 

@@ -114,7 +114,8 @@ void ClassroomScreen::rebuildGrid()
             ++index;
         }
     }
-    auto* add = new AddStudentWidget([this] { KadenzoNavigator::push(this, new AddStudentScreen(m_classroom)); });
+    auto* add =
+        new AddStudentWidget([this] { KadenzoNavigator::push(this, new AddStudentScreen(m_classroom)); });
     m_gridLayout->addWidget(add, index / kColumns, index % kColumns, Qt::AlignTop | Qt::AlignHCenter);
 }
 

@@ -20,13 +20,16 @@ DeclineInvitationDialog::DeclineInvitationDialog(std::function<void()> onConfirm
     column->addWidget(DialogParts::title(QStringLiteral("Decline Invitation"), body));
     column->addWidget(new CloseGlyph(body), 0, Qt::AlignHCenter);
     column->addWidget(DialogParts::text(
-        QStringLiteral("Are you sure you want to decline this invitation? Your information won't be visible to the "
-                       "teacher and you won't be part of the classroom."),
+        QStringLiteral(
+            "Are you sure you want to decline this invitation? Your information won't be visible to the "
+            "teacher and you won't be part of the classroom."),
         body));
-    m_decline = DialogParts::addClosingButton(column, this, KadenzoButtonStyle::primary, QStringLiteral("Decline"),
-                                              QStringLiteral("declineButton"), std::move(onConfirm));
-    m_cancel = DialogParts::addClosingButton(column, this, KadenzoButtonStyle::secondary,
-                                             localizations(this).cancelTitle(), QStringLiteral("cancelButton"), {});
+    m_decline =
+        DialogParts::addClosingButton(column, this, KadenzoButtonStyle::primary, QStringLiteral("Decline"),
+                                      QStringLiteral("declineButton"), std::move(onConfirm));
+    m_cancel =
+        DialogParts::addClosingButton(column, this, KadenzoButtonStyle::secondary,
+                                      localizations(this).cancelTitle(), QStringLiteral("cancelButton"), {});
 }
 
 bool DeclineInvitationDialog::show(QWidget* context, std::function<void()> onConfirm)

@@ -17,7 +17,8 @@ class RemoveStudentConfirmationDialog : public DialogCard
 {
     Q_OBJECT
 public:
-    RemoveStudentConfirmationDialog(std::function<void()> onConfirm, bool accepted, QWidget* parent = nullptr);
+    RemoveStudentConfirmationDialog(std::function<void()> onConfirm, bool accepted,
+                                    QWidget* parent = nullptr);
 
     static bool show(QWidget* context, std::function<void()> onConfirm, bool accepted);
 

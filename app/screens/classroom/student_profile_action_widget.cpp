@@ -27,14 +27,15 @@ StudentProfileActionWidget::StudentProfileActionWidget(const QString& enrollment
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    m_viewProfile =
-        new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular, QStringLiteral("View Profile"));
+    m_viewProfile = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
+                                      QStringLiteral("View Profile"));
     m_viewProfile->setObjectName(QStringLiteral("viewProfileButton"));
     // Without a user id there is no profile to ask for.
     m_viewProfile->setButtonEnabled(accepted && !userId.isEmpty());
     m_viewProfile->setOnPressed([this] { viewProfile(); });
     row->addWidget(m_viewProfile, 1);
-    m_remove = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular, QStringLiteral("✕"));
+    m_remove =
+        new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular, QStringLiteral("✕"));
     m_remove->setObjectName(QStringLiteral("removeStudentButton"));
     m_remove->setFixedWidth(64);
     m_remove->setOnPressed([this] { remove(); });
@@ -56,7 +57,8 @@ void StudentProfileActionWidget::viewProfile()
     }
     if (profiles == nullptr)
     {
-        KadenzoToast::showToastWithImage(this, QString::fromUtf8(kFailureText), QString::fromUtf8(kFailureAsset));
+        KadenzoToast::showToastWithImage(this, QString::fromUtf8(kFailureText),
+                                         QString::fromUtf8(kFailureAsset));
         return;
     }
     setBusy(true);
@@ -81,7 +83,8 @@ void StudentProfileActionWidget::viewProfile()
         [this](std::exception_ptr)
         {
             setBusy(false);
-            KadenzoToast::showToastWithImage(this, QString::fromUtf8(kFailureText), QString::fromUtf8(kFailureAsset));
+            KadenzoToast::showToastWithImage(this, QString::fromUtf8(kFailureText),
+                                             QString::fromUtf8(kFailureAsset));
         });
 }
 

@@ -37,7 +37,7 @@ QString languageCode()
     return appContext().locale().name().section(QLatin1Char('_'), 0, 0);
 }
 
-QWidget* lockedPanel()
+QWidget* buildLockedPanel()
 {
     auto* panel = new RoundedBox(Theme::card, 20);
     panel->setObjectName(QStringLiteral("studentLockedPanel"));
@@ -49,20 +49,23 @@ QWidget* lockedPanel()
     heading->setColor(Theme::darkText);
     heading->setAlignment(Qt::AlignHCenter);
     auto* text = new StyledLabel(Theme::TextStyle::bodyMedium);
-    text->setText(QStringLiteral("After they have accepted, you can track their progress and assign homework."));
+    text->setText(
+        QStringLiteral("After they have accepted, you can track their progress and assign homework."));
     text->setAlignment(Qt::AlignHCenter);
     column->addStretch();
     column->addWidget(heading);
     column->addWidget(text);
-    column->addWidget(new AssetImageView(QStringLiteral("assets/images/profile/private-big-icon.png"), QSize(96, 96)),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new AssetImageView(QStringLiteral("assets/images/profile/private-big-icon.png"), QSize(96, 96)), 0,
+        Qt::AlignHCenter);
     column->addStretch();
     panel->setMinimumHeight(300);
     return panel;
 }
 } // namespace
 
-StudentScreen::StudentScreen(const ShortStudentEnrollmentResponse& student, const QString& heroTag, QWidget* parent)
+StudentScreen::StudentScreen(const ShortStudentEnrollmentResponse& student, const QString& heroTag,
+                             QWidget* parent)
     : QWidget(parent), m_student(student), m_heroTag(heroTag)
 {
     setObjectName(QStringLiteral("StudentScreen"));
@@ -109,10 +112,12 @@ void StudentScreen::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
 
-    const std::optional<QString> picture =
-        m_details && m_details->profilePictureUrl ? m_details->profilePictureUrl : m_student.profilePictureUrl;
+    const std::optional<QString> picture = m_details && m_details->profilePictureUrl
+                                               ? m_details->profilePictureUrl
+                                               : m_student.profilePictureUrl;
     const QString name = m_details ? m_details->fullName : m_student.fullName;
-    const std::optional<QDateTime> enrolled = m_details ? m_details->enrollmentDate : m_student.enrollmentDate;
+    const std::optional<QDateTime> enrolled =
+        m_details ? m_details->enrollmentDate : m_student.enrollmentDate;
 
     auto* header = new QHBoxLayout();
     header->setSpacing(16);
@@ -124,9 +129,9 @@ void StudentScreen::rebuild()
     nameLabel->setColor(Theme::darkText);
     m_joined = new StyledLabel(Theme::TextStyle::bodyMedium);
     m_joined->setObjectName(QStringLiteral("joinedLabel"));
-    m_joined->setText(enrolled ? QStringLiteral("Joined: ") +
-                                     formatDateSkeleton(enrolled->toLocalTime(), QStringLiteral("yMMMMd"),
-                                                        languageCode())
+    m_joined->setText(enrolled ? QStringLiteral("Joined: ") + formatDateSkeleton(enrolled->toLocalTime(),
+                                                                                 QStringLiteral("yMMMMd"),
+                                                                                 languageCode())
                                : QStringLiteral("Invited"));
     texts->addStretch();
     texts->addWidget(nameLabel);
@@ -136,8 +141,8 @@ void StudentScreen::rebuild()
     column->addLayout(header);
 
     const bool accepted = m_details && m_details->enrollmentDate.has_value();
-    m_actions = new StudentProfileActionWidget(m_student.id, m_details ? m_details->userId.value_or(QString()) : QString(),
-                                               accepted);
+    m_actions = new StudentProfileActionWidget(
+        m_student.id, m_details ? m_details->userId.value_or(QString()) : QString(), accepted);
     column->addWidget(m_actions);
 
     m_activityCard = nullptr;
@@ -161,7 +166,7 @@ void StudentScreen::rebuild()
     }
     else if (m_details)
     {
-        m_lockedPanel = lockedPanel();
+        m_lockedPanel = buildLockedPanel();
         column->addWidget(m_lockedPanel);
     }
     column->addStretch();

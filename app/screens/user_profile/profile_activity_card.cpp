@@ -47,7 +47,8 @@ ProfileActivityCard::ProfileActivityCard(const std::optional<ProfileUser>& profi
     }
     m_card = new ClassroomCard(texts.activityTitle());
     m_card->addRow(QStringLiteral("assets/images/courses/drum-hits.png"), texts.totalHitsTitle(), hits);
-    m_card->addRow(QStringLiteral("assets/images/courses/drum-time.png"), texts.totalPlayingTimeTitle(), time);
+    m_card->addRow(QStringLiteral("assets/images/courses/drum-time.png"), texts.totalPlayingTimeTitle(),
+                   time);
     m_card->addRow(QStringLiteral("assets/images/courses/activity.png"), texts.lastActivityTitle(), last);
     layout->addWidget(m_card);
 }

@@ -20,7 +20,8 @@ class ProfileActivityCard : public QWidget
 {
     Q_OBJECT
 public:
-    ProfileActivityCard(const std::optional<ProfileUser>& profile, const QDateTime& now, QWidget* parent = nullptr);
+    ProfileActivityCard(const std::optional<ProfileUser>& profile, const QDateTime& now,
+                        QWidget* parent = nullptr);
 
     bool isWaiting() const { return m_card == nullptr; }
     // The three values (empty while waiting).

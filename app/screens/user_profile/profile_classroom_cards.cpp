@@ -49,56 +49,58 @@ ClassroomCard* teacherCard(ModelRegistry& models, std::optional<std::int64_t> ac
                            std::optional<std::int64_t> invitations, std::function<void()> changed)
 {
     auto holder = std::make_shared<QPointer<ClassroomCard>>();
-    auto* card = new ClassroomCard(QStringLiteral("Classroom"),
-                                   [&models, changed, holder]
-                                   {
-                                       if (auto* classroom = models.get<ClassroomModel>())
-                                       {
-                                           static_cast<void>(classroom->fetchStudents());
-                                       }
-                                       if (*holder)
-                                       {
-                                           KadenzoNavigator::push(*holder, new ClassroomScreen(models), {}, changed);
-                                       }
-                                   });
+    auto* card =
+        new ClassroomCard(QStringLiteral("Classroom"),
+                          [&models, changed, holder]
+                          {
+                              if (auto* classroom = models.get<ClassroomModel>())
+                              {
+                                  static_cast<void>(classroom->fetchStudents());
+                              }
+                              if (*holder)
+                              {
+                                  KadenzoNavigator::push(*holder, new ClassroomScreen(models), {}, changed);
+                              }
+                          });
     *holder = card;
     card->setObjectName(QStringLiteral("teacherCard"));
-    card->addRow(QStringLiteral("assets/images/learn/classroom-students.png"), QStringLiteral("Active Students"),
-                 studentsText(activeStudents));
-    card->addRow(QStringLiteral("assets/images/learn/classroom-invite.png"), QStringLiteral("Pending invitations"),
-                 invitationsText(invitations));
+    card->addRow(QStringLiteral("assets/images/learn/classroom-students.png"),
+                 QStringLiteral("Active Students"), studentsText(activeStudents));
+    card->addRow(QStringLiteral("assets/images/learn/classroom-invite.png"),
+                 QStringLiteral("Pending invitations"), invitationsText(invitations));
     return card;
 }
 
 ClassroomCard* studentCard(ModelRegistry& models)
 {
     auto holder = std::make_shared<QPointer<ClassroomCard>>();
-    auto* card = new ClassroomCard(QStringLiteral("Homework"),
-                                   [&models, holder]
-                                   {
-                                       auto* homework = models.get<HomeworkModel>();
-                                       if (homework)
-                                       {
-                                           static_cast<void>(homework->fetchOwnHomework());
-                                       }
-                                       QWidget* page = appHooks().createHomeworkScreen();
-                                       if (page && *holder)
-                                       {
-                                           QPointer<HomeworkModel> model(homework);
-                                           KadenzoNavigator::push(*holder, page, {},
-                                                                  [model]
-                                                                  {
-                                                                      if (model)
-                                                                      {
-                                                                          model->reset();
-                                                                      }
-                                                                  });
-                                       }
-                                       else if (*holder)
-                                       {
-                                           appHooks().showToast(*holder, QStringLiteral("Something went wrong"));
-                                       }
-                                   });
+    auto* card =
+        new ClassroomCard(QStringLiteral("Homework"),
+                          [&models, holder]
+                          {
+                              auto* homework = models.get<HomeworkModel>();
+                              if (homework)
+                              {
+                                  static_cast<void>(homework->fetchOwnHomework());
+                              }
+                              QWidget* page = appHooks().createHomeworkScreen();
+                              if (page && *holder)
+                              {
+                                  QPointer<HomeworkModel> model(homework);
+                                  KadenzoNavigator::push(*holder, page, {},
+                                                         [model]
+                                                         {
+                                                             if (model)
+                                                             {
+                                                                 model->reset();
+                                                             }
+                                                         });
+                              }
+                              else if (*holder)
+                              {
+                                  appHooks().showToast(*holder, QStringLiteral("Something went wrong"));
+                              }
+                          });
     *holder = card;
     card->setObjectName(QStringLiteral("studentCard"));
     return card;
@@ -109,16 +111,18 @@ ClassroomCard* invitedCard(ModelRegistry& models, const QString& teacherName, st
     auto* card = new ClassroomCard(QStringLiteral("Classroom Invitation"));
     card->setObjectName(QStringLiteral("invitedCard"));
     auto* text = new StyledLabel(Theme::TextStyle::bodyMedium);
-    text->setText(QStringLiteral("You have been invited by your teacher ") + teacherName + QStringLiteral("."));
+    text->setText(QStringLiteral("You have been invited by your teacher ") + teacherName +
+                  QStringLiteral("."));
     card->addWidget(text);
     auto* buttons = new QWidget();
     auto* row = new QHBoxLayout(buttons);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    auto* accept = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, QStringLiteral("Accept"));
+    auto* accept =
+        new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, QStringLiteral("Accept"));
     accept->setObjectName(QStringLiteral("acceptButton"));
-    auto* decline =
-        new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular, QStringLiteral("Decline"));
+    auto* decline = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
+                                      QStringLiteral("Decline"));
     decline->setObjectName(QStringLiteral("declineButton"));
     row->addWidget(accept, 1);
     row->addWidget(decline, 1);

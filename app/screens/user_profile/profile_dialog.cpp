@@ -106,7 +106,8 @@ QList<ProfileDialogAction> ProfileDialog::actions(const ProfileUser& profile)
     result.append(blocked ? ProfileDialogAction::unblock : ProfileDialogAction::block);
     if (!blocked && profile.followedByMe.value_or(false))
     {
-        result.append(profile.mutedByMe.value_or(false) ? ProfileDialogAction::unmute : ProfileDialogAction::mute);
+        result.append(profile.mutedByMe.value_or(false) ? ProfileDialogAction::unmute
+                                                        : ProfileDialogAction::mute);
     }
     return result;
 }
@@ -160,7 +161,8 @@ void ProfileDialog::trigger(ProfileDialogAction action)
     case ProfileDialogAction::mute:
     {
         QPointer<FollowModel> model(follow);
-        UserActionDialog::show(this, action == ProfileDialogAction::block ? UserAction::block : UserAction::mute,
+        UserActionDialog::show(this,
+                               action == ProfileDialogAction::block ? UserAction::block : UserAction::mute,
                                [model, profile, action]
                                {
                                    if (model)

@@ -17,8 +17,8 @@
 namespace kadenzo
 {
 
-ProfileInfoRow::ProfileInfoRow(ModelRegistry& models, bool own, ProfileRef profile, std::function<void()> changed,
-                               QWidget* parent)
+ProfileInfoRow::ProfileInfoRow(ModelRegistry& models, bool own, ProfileRef profile,
+                               std::function<void()> changed, QWidget* parent)
     : QWidget(parent), m_models(models), m_follow(models.get<FollowModel>()), m_own(own),
       m_profile(std::move(profile)), m_changed(std::move(changed))
 {
@@ -96,7 +96,8 @@ void ProfileInfoRow::refresh()
     }
     const ButtonAction action = buttonActionFor(*m_profile);
     m_main->setTitle(title(action));
-    m_main->setButtonStyle(isEmphasised(action) ? KadenzoButtonStyle::primaryFollow : KadenzoButtonStyle::secondary);
+    m_main->setButtonStyle(isEmphasised(action) ? KadenzoButtonStyle::primaryFollow
+                                                : KadenzoButtonStyle::secondary);
 }
 
 void ProfileInfoRow::openList(bool following)

@@ -1,5 +1,7 @@
 #include "screens/user_profile/profile_screen.h"
 
+#include "models/classes/location_helper.h"
+#include "models/classes/user_location.h"
 #include "models/provider/model_registry.h"
 #include "models/state/follow_model.h"
 #include "models/state/user_model.h"
@@ -14,8 +16,6 @@
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
-#include "models/classes/location_helper.h"
-#include "models/classes/user_location.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "utils/styles/widget_resources.h"
@@ -85,8 +85,9 @@ QWidget* privateContentPanel(const AppLocalizations& texts)
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(24, 32, 24, 32);
     column->setSpacing(12);
-    column->addWidget(new AssetImageView(QStringLiteral("assets/images/profile/private-big-icon.png"), QSize(96, 96)),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new AssetImageView(QStringLiteral("assets/images/profile/private-big-icon.png"), QSize(96, 96)), 0,
+        Qt::AlignHCenter);
     auto* title = new StyledLabel(Theme::TextStyle::titleMedium);
     title->setText(texts.visitingProfilePrivateTitle());
     title->setColor(Theme::darkText);
@@ -301,7 +302,8 @@ QWidget* ProfileScreen::buildHeader(const std::optional<ProfileUser>& shown)
     auto* name = new StyledLabel(Theme::TextStyle::titleLarge);
     name->setObjectName(QStringLiteral("profileName"));
     name->setColor(Theme::darkText);
-    name->setText(shown ? shown->name.value_or(QString()) : (user ? user->name.value_or(QString()) : QString()));
+    name->setText(shown ? shown->name.value_or(QString())
+                        : (user ? user->name.value_or(QString()) : QString()));
     texts->addStretch();
     texts->addWidget(name);
     std::optional<QString> location = shown ? shown->location : std::nullopt;
@@ -347,15 +349,16 @@ void ProfileScreen::rebuild()
     }
     else if (own)
     {
-        auto* find =
-            new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, texts.findFriendsTitle());
+        auto* find = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
+                                       texts.findFriendsTitle());
         find->setObjectName(QStringLiteral("findFriendsButton"));
         auto* content = new QWidget();
         auto* contentRow = new QHBoxLayout(content);
         contentRow->setContentsMargins(0, 0, 0, 0);
         contentRow->setSpacing(8);
         contentRow->addStretch();
-        contentRow->addWidget(new AssetImageView(QStringLiteral("assets/images/profile/add-friend.png"), QSize(24, 24)));
+        contentRow->addWidget(
+            new AssetImageView(QStringLiteral("assets/images/profile/add-friend.png"), QSize(24, 24)));
         auto* findText = new StyledLabel(Theme::TextStyle::titleSmall);
         findText->setText(texts.findFriendsTitle());
         findText->setColor(Qt::white);

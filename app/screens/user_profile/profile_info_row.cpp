@@ -26,14 +26,14 @@ ProfileInfoRow::ProfileInfoRow(ModelRegistry& models, bool own, ProfileRef profi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_following = new KadenzoButton(KadenzoButtonStyle::tertiary, KadenzoButtonSize::small);
+    m_following = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::verySmallWithPadding);
     m_following->setObjectName(QStringLiteral("followingCount"));
     m_following->setOnPressed([this] { openList(true); });
-    m_followers = new KadenzoButton(KadenzoButtonStyle::tertiary, KadenzoButtonSize::small);
+    m_followers = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::verySmallWithPadding);
     m_followers->setObjectName(QStringLiteral("followersCount"));
     m_followers->setOnPressed([this] { openList(false); });
-    row->addWidget(m_following);
-    row->addWidget(m_followers);
+    row->addWidget(m_following, 1);
+    row->addWidget(m_followers, 1);
     if (!own && m_profile && m_follow)
     {
         auto* overflow = new ImageButton();
@@ -46,11 +46,10 @@ ProfileInfoRow::ProfileInfoRow(ModelRegistry& models, bool own, ProfileRef profi
         m_overflow = overflow;
         row->addWidget(overflow);
     }
-    row->addStretch();
-    m_main = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::small);
+    m_main = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::verySmallWithPadding);
     m_main->setObjectName(QStringLiteral("mainButton"));
     m_main->setOnPressed([this] { mainPressed(); });
-    row->addWidget(m_main);
+    row->addWidget(m_main, 1);
     refresh();
     if (m_follow)
     {

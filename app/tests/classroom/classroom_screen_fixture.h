@@ -26,9 +26,12 @@ protected:
     {
         registry.provide<UserModel>([] { return std::make_unique<UserModel>(); });
         registry.provide<FollowModel>(
-            [this] { return std::make_unique<FollowModel>(FollowModel::Dependencies{&m_profiles, &m_preferences}); });
-        registry.provide<ClassroomModel>(
             [this] {
+                return std::make_unique<FollowModel>(FollowModel::Dependencies{&m_profiles, &m_preferences});
+            });
+        registry.provide<ClassroomModel>(
+            [this]
+            {
                 return std::make_unique<ClassroomModel>(
                     ClassroomModel::Dependencies{&m_classroom, registry.get<UserModel>()});
             });
@@ -64,15 +67,15 @@ protected:
     static nlohmann::json profileJson(const char* id, const char* name, bool me,
                                       const nlohmann::json& extra = nlohmann::json::object())
     {
-        nlohmann::json profile = {{"userId", id}, {"username", id}, {"name", name}, {"me", me},
-                                  {"followers", 12},  {"following", 7}};
+        nlohmann::json profile = {{"userId", id}, {"username", id},  {"name", name},
+                                  {"me", me},     {"followers", 12}, {"following", 7}};
         profile.update(extra);
         return profile;
     }
     static nlohmann::json activityJson(const nlohmann::json& extra = nlohmann::json::object())
     {
-        nlohmann::json activity = {{"totalHits", 1234567}, {"playingTime", 7500}, {"lastActivity", 0},
-                                   {"tensionRods", 0},     {"drumHeads", 0},      {"drumKeys", 0},
+        nlohmann::json activity = {{"totalHits", 1234567},  {"playingTime", 7500}, {"lastActivity", 0},
+                                   {"tensionRods", 0},      {"drumHeads", 0},      {"drumKeys", 0},
                                    {"totalTensionRods", 0}, {"totalDrumHeads", 0}, {"totalDrumKeys", 0}};
         activity.update(extra);
         return activity;

@@ -113,8 +113,9 @@ TEST_F(ClassroomScreenTest, TheTeachersOwnProfileLeadsToTheClassroom)
     signIn();
     serveTeacher({{"classroomStatus", "teacher"}, {"activeStudents", 2}});
     serve("/classroom/self/enrollments",
-          nlohmann::json::array({studentJson("e1", "Ann Active", "2026-03-05T02:00:00Z", "2024-03-05T10:00:00Z"),
-                                 studentJson("e2", "Ben Invited", nullptr, nullptr)}));
+          nlohmann::json::array(
+              {studentJson("e1", "Ann Active", "2026-03-05T02:00:00Z", "2024-03-05T10:00:00Z"),
+               studentJson("e2", "Ben Invited", nullptr, nullptr)}));
     ProfileScreen* screen = openProfile();
     ASSERT_TRUE(eventually([&] { return screen->classroomCard() != nullptr; }));
     auto* card = qobject_cast<ClassroomCard*>(screen->classroomCard());
@@ -145,12 +146,14 @@ TEST_F(ClassroomScreenTest, TheClassroomCardFollowsTheRole)
     {
         const char* status;
         const char* card;
-    } cases[] = {{"student", "studentCard"}, {"invited", "invitedCard"}, {"Teacher", nullptr}, {"teacher ", nullptr}};
+    } cases[] = {
+        {"student", "studentCard"}, {"invited", "invitedCard"}, {"Teacher", nullptr}, {"teacher ", nullptr}};
     for (const auto& c : cases)
     {
         serveTeacher({{"classroomStatus", c.status}, {"teacherName", "Mr. T"}});
         ProfileScreen* screen = openProfile();
-        ASSERT_TRUE(eventually([&] { return screen->activityCard() && !screen->activityCard()->isWaiting(); }));
+        ASSERT_TRUE(
+            eventually([&] { return screen->activityCard() && !screen->activityCard()->isWaiting(); }));
         settle();
         if (c.card)
         {
@@ -184,8 +187,8 @@ TEST_F(ClassroomScreenTest, AcceptingRefreshesTheProfileAfterItsRequest)
     const int profiles = requests("/users/self/profile");
     serve("/users/u1/activity", activityJson({{"classroomStatus", "student"}}));
     press(screen->classroomCard()->findChild<KadenzoButton*>(QStringLiteral("acceptButton")));
-    ASSERT_TRUE(eventually([&]
-                           { return screen->classroomCard() && screen->classroomCard()->objectName() == "studentCard"; }));
+    ASSERT_TRUE(eventually(
+        [&] { return screen->classroomCard() && screen->classroomCard()->objectName() == "studentCard"; }));
     EXPECT_EQ(requests("/classroom/self/invitations/accept"), 1);
     EXPECT_EQ(requests("/users/self/profile"), profiles + 1);
 }
@@ -260,7 +263,8 @@ TEST_F(ClassroomScreenTest, TheInvitationChecksNameThenEmail)
 
     press(form->sendButton());
     ASSERT_TRUE(form->banner()->state().has_value());
-    EXPECT_EQ(form->banner()->state(), KadenzoTextInputExtension::validator(KadenzoTextInput::name, QString()));
+    EXPECT_EQ(form->banner()->state(),
+              KadenzoTextInputExtension::validator(KadenzoTextInput::name, QString()));
     form->nameField()->setText(QStringLiteral("Jane"));
     form->emailField()->setText(QStringLiteral("jane@"));
     press(form->sendButton());
@@ -287,33 +291,38 @@ TEST_F(ClassroomScreenTest, TheInvitationChecksNameThenEmail)
 TEST_F(ClassroomScreenTest, TheStudentPageByItsDetails)
 {
     signIn();
-    serve("/classroom/self/enrollments/e1",
-          nlohmann::json{{"id", "e1"}, {"userId", "u5"}, {"fullName", "Ann Active"},
-                         {"lastSeen", "2026-03-05T02:00:00Z"}, {"enrollmentDate", "2024-03-05T10:00:00Z"},
-                         {"totalPlaytimeInSeconds", 5400}});
-    m_server.Route("/classroom/self/enrollments/e2", [](const TestHttpServer::Request& request)
+    serve("/classroom/self/enrollments/e1", nlohmann::json{{"id", "e1"},
+                                                           {"userId", "u5"},
+                                                           {"fullName", "Ann Active"},
+                                                           {"lastSeen", "2026-03-05T02:00:00Z"},
+                                                           {"enrollmentDate", "2024-03-05T10:00:00Z"},
+                                                           {"totalPlaytimeInSeconds", 5400}});
+    m_server.Route("/classroom/self/enrollments/e2",
+                   [](const TestHttpServer::Request& request)
                    {
                        if (request.method == "DELETE")
                        {
                            return answer(500, errorBody("server-error", 500));
                        }
-                       return answer(200, QByteArray::fromStdString(
-                                              nlohmann::json{{"id", "e2"},
-                                                             {"fullName", "Ben Invited"},
-                                                             {"lastSeen", nullptr},
-                                                             {"enrollmentDate", nullptr},
-                                                             {"totalPlaytimeInSeconds", 0}}
-                                                  .dump()));
+                       return answer(200, QByteArray::fromStdString(nlohmann::json{
+                                              {"id", "e2"},
+                                              {"fullName", "Ben Invited"},
+                                              {"lastSeen", nullptr},
+                                              {"enrollmentDate", nullptr},
+                                              {"totalPlaytimeInSeconds",
+                                               0}}.dump()));
                    });
     m_server.Route("/users/u5/profile", answer(404, errorBody("not-found", 404)));
 
-    auto* accepted = open(new StudentScreen(tile("e1", "Ann Active", std::nullopt, std::nullopt), "profile0"));
+    auto* accepted =
+        open(new StudentScreen(tile("e1", "Ann Active", std::nullopt, std::nullopt), "profile0"));
     ASSERT_TRUE(eventually([&] { return accepted->activityCard() != nullptr; }));
     EXPECT_EQ(accepted->joinedLabel()->text(), "Joined: March 5, 2024");
     EXPECT_TRUE(accepted->actions()->viewProfileButton()->isButtonEnabled());
     screenshot(QStringLiteral("classroom_student"));
 
-    auto* invited = open(new StudentScreen(tile("e2", "Ben Invited", std::nullopt, std::nullopt), "profile1"));
+    auto* invited =
+        open(new StudentScreen(tile("e2", "Ben Invited", std::nullopt, std::nullopt), "profile1"));
     ASSERT_TRUE(eventually([&] { return invited->lockedPanel() != nullptr; }));
     EXPECT_EQ(invited->joinedLabel()->text(), "Invited");
     EXPECT_FALSE(invited->actions()->viewProfileButton()->isButtonEnabled());
@@ -324,7 +333,8 @@ TEST_F(ClassroomScreenTest, TheStudentPageByItsDetails)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->titleLabel()->text(), "Remove Invitation");
     press(dialog->removeButton());
-    ASSERT_TRUE(eventually([&] { return m_server.RequestsFor("/classroom/self/enrollments/e2").size() == 2; }));
+    ASSERT_TRUE(
+        eventually([&] { return m_server.RequestsFor("/classroom/self/enrollments/e2").size() == 2; }));
     settle();
     // The removal failed: the page stays.
     EXPECT_EQ(top<StudentScreen>(), invited);

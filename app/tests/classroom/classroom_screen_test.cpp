@@ -1,4 +1,5 @@
 #include "classroom/classroom_screen_fixture.h"
+#include "screens/account_settings/profile_list_screen.h"
 #include "screens/classroom/add_student_screen.h"
 #include "screens/classroom/classroom_card.h"
 #include "screens/classroom/classroom_screen.h"
@@ -19,6 +20,8 @@
 #include "widgets/page/styled_label.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +367,34 @@ TEST_F(ClassroomScreenTest, AnotherAccountNeverSeesTheLastProfile)
     ASSERT_TRUE(eventually([&] { return requests("/users/self/profile") >= 3; }));
     settle();
     EXPECT_FALSE(screen->shownProfile().has_value());
+}
+
+TEST_F(ClassroomScreenTest, PrivacyListsPageThroughTheirEntries)
+{
+    signIn();
+    serve("/users/self/mute/0", nlohmann::json::array());
+    auto* empty = open(new ProfileListScreen(registry, ProfileListType::mutedUsers));
+    ASSERT_TRUE(eventually([&] { return empty->emptyLabel() != nullptr; }));
+    EXPECT_EQ(empty->emptyLabel()->text(), "You haven't muted anyone.");
+    navigator.pop();
+    settle();
+
+    nlohmann::json page = nlohmann::json::array();
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string id = "b" + std::to_string(i);
+        page.push_back(profileJson(id.c_str(), ("Blocked " + std::to_string(i)).c_str(), false));
+    }
+    serve("/users/self/block/0", page);
+    serve("/users/self/block/1", nlohmann::json::array({profileJson("b20", "Blocked 20", false)}));
+    auto* list = open(new ProfileListScreen(registry, ProfileListType::blockedUsers));
+    ASSERT_TRUE(eventually([&] { return list->entryCount() == 20; }));
+    EXPECT_EQ(requests("/users/self/block/1"), 0);
+    settle();
+    screenshot(QStringLiteral("profile_list_blocked"));
+    list->scrollArea()->verticalScrollBar()->setValue(list->scrollArea()->verticalScrollBar()->maximum());
+    ASSERT_TRUE(eventually([&] { return list->entryCount() == 21; }));
+    EXPECT_EQ(requests("/users/self/block/1"), 1);
 }
 
 } // namespace

@@ -7,9 +7,9 @@ namespace kadenzo
 
 QList<DeleteAccountReason> allDeleteAccountReasons()
 {
-    return {DeleteAccountReason::notUsing,       DeleteAccountReason::technicalIssues,
+    return {DeleteAccountReason::notUsing,  DeleteAccountReason::technicalIssues,
             DeleteAccountReason::competitorsApp, DeleteAccountReason::marketing,
-            DeleteAccountReason::personal,       DeleteAccountReason::customerSupport,
+            DeleteAccountReason::personal,  DeleteAccountReason::customerSupport,
             DeleteAccountReason::other};
 }
 

@@ -154,8 +154,7 @@ QFuture<void> FollowModel::startRequest(bool following, const std::optional<QStr
         {
             if (const std::shared_ptr<ProfileList> target = weak.lock())
             {
-                target->setTotal(following ? user.followingCount.value_or(0)
-                                           : user.followersCount.value_or(0));
+                target->setTotal(following ? user.followingCount.value_or(0) : user.followersCount.value_or(0));
             }
         },
         [](std::exception_ptr) {});
@@ -176,13 +175,11 @@ QFuture<void> FollowModel::startRequest(bool following, const std::optional<QStr
         list->setArgument(*userId);
         if (following)
         {
-            list->setFetchOther([api](const QString& id, int page)
-                                { return api->getOtherFollowing(id, page); });
+            list->setFetchOther([api](const QString& id, int page) { return api->getOtherFollowing(id, page); });
         }
         else
         {
-            list->setFetchOther([api](const QString& id, int page)
-                                { return api->getOtherFollowers(id, page); });
+            list->setFetchOther([api](const QString& id, int page) { return api->getOtherFollowers(id, page); });
         }
     }
     QHash<QString, std::shared_ptr<ProfileList>>& map = following ? m_followingLists : m_followerLists;
@@ -197,8 +194,7 @@ QFuture<void> FollowModel::startRequest(bool following, const std::optional<QStr
     if (!following)
     {
         m_followRequests->setFetchOwn([api](int page) { return api->getFollowRequests(page); });
-        whenFinished(
-            this, m_followRequests->fetchData(this), [] {}, [](std::exception_ptr) {});
+        whenFinished(this, m_followRequests->fetchData(this), [] {}, [](std::exception_ptr) {});
     }
     return fetched;
 }
@@ -219,8 +215,7 @@ QFuture<void> FollowModel::searchProfiles()
     const std::optional<QString>& text = m_searchList->argument();
     if (text && !text->isEmpty())
     {
-        m_searchList->setFetchOther([api](const QString& query, int page)
-                                    { return api->searchProfiles(query, page); });
+        m_searchList->setFetchOther([api](const QString& query, int page) { return api->searchProfiles(query, page); });
         return m_searchList->fetchData(this);
     }
     Completer<void> completer;
@@ -266,8 +261,7 @@ void FollowModel::loadProfiles(ProfileListType type)
         target.setFetchOwn([api](int page) { return api->getBlockedUsers(page); });
         break;
     }
-    whenFinished(
-        this, target.fetchData(this), [] {}, [](std::exception_ptr) {});
+    whenFinished(this, target.fetchData(this), [] {}, [](std::exception_ptr) {});
 }
 
 QFuture<void> FollowModel::handleButtonAction(const ProfileRef& user, ButtonAction action)
@@ -342,8 +336,7 @@ void FollowModel::removeEntries(Change& change, const std::shared_ptr<ProfileLis
     change.lists.push_back(std::move(edit));
 }
 
-void FollowModel::insertFront(Change& change, const std::shared_ptr<ProfileList>& list,
-                              const ProfileRef& user)
+void FollowModel::insertFront(Change& change, const std::shared_ptr<ProfileList>& list, const ProfileRef& user)
 {
     Change::ListEdit edit;
     edit.list = list;
@@ -461,7 +454,7 @@ QFuture<void> FollowModel::followOrUnfollow(const ProfileRef& user)
         }
     }
     const QString id = user->id.value_or(QString());
-    QFuture<void> request = api == nullptr                ? missingService()
+    QFuture<void> request = api == nullptr         ? missingService()
                             : wasFollowed || wasRequested ? api->unfollow(id)
                                                           : api->follow(id);
     return commit(std::move(change), request);
@@ -485,8 +478,7 @@ QFuture<void> FollowModel::block(const ProfileRef& user)
     user->mutedByMe = false;
     user->followRequested = false;
     const QString id = user->id.value_or(QString());
-    for (const std::shared_ptr<ProfileList>& own :
-         {m_followingLists.value(kSelf), m_followerLists.value(kSelf)})
+    for (const std::shared_ptr<ProfileList>& own : {m_followingLists.value(kSelf), m_followerLists.value(kSelf)})
     {
         if (own && own->indexOf(id) >= 0)
         {

@@ -73,8 +73,7 @@ public:
     // follower list also fetches the next page of the incoming requests.
     // Completes with the list's first page.
     QFuture<void> startRequest(bool following, const std::optional<QString>& userId = std::nullopt);
-    std::shared_ptr<ProfileList> getList(bool following,
-                                         const std::optional<QString>& userId = std::nullopt) const;
+    std::shared_ptr<ProfileList> getList(bool following, const std::optional<QString>& userId = std::nullopt) const;
     // The next page of results for the search list's argument, or the
     // suggestions while it is empty.
     QFuture<void> searchProfiles();

@@ -405,8 +405,7 @@ void HomeworkModel::sendUpdate()
         });
 }
 
-QFuture<void> HomeworkModel::postNote(const QString& enrollmentId, std::int64_t homeworkId,
-                                      const QString& text)
+QFuture<void> HomeworkModel::postNote(const QString& enrollmentId, std::int64_t homeworkId, const QString& text)
 {
     if (m_dependencies.api == nullptr)
     {

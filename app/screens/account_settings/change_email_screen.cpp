@@ -20,10 +20,9 @@ namespace kadenzo
 {
 
 ChangeEmailScreen::ChangeEmailScreen(ModelRegistry& models, QWidget* parent)
-    : AccountPage(QStringLiteral("ChangeEmailScreen"), AppLocalization::instance().changeEmailAddress(),
-                  false, parent),
-      m_models(models),
-      m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
+    : AccountPage(QStringLiteral("ChangeEmailScreen"), AppLocalization::instance().changeEmailAddress(), false,
+                  parent),
+      m_models(models), m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
                                  AppLocalization::instance().changeEmailButton()))
 {
@@ -109,8 +108,8 @@ void ChangeEmailScreen::changeEmail()
             setState(std::nullopt);
             if (isOpen())
             {
-                KadenzoNavigator::push(
-                    this, new EditAccountVerifyScreen(m_models, vid, EditProfileType::changeEmail));
+                KadenzoNavigator::push(this,
+                                       new EditAccountVerifyScreen(m_models, vid, EditProfileType::changeEmail));
             }
         },
         [this](std::exception_ptr error)

@@ -17,10 +17,9 @@ namespace kadenzo
 {
 
 ChangePasswordScreen::ChangePasswordScreen(ModelRegistry& models, QWidget* parent)
-    : AccountPage(QStringLiteral("ChangePasswordScreen"), AppLocalization::instance().changePasswordTitle(),
-                  false, parent),
-      m_models(models),
-      m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
+    : AccountPage(QStringLiteral("ChangePasswordScreen"), AppLocalization::instance().changePasswordTitle(), false,
+                  parent),
+      m_models(models), m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
                                  AppLocalization::instance().changePasswordTitle()))
 {
@@ -93,8 +92,8 @@ void ChangePasswordScreen::changePassword()
             setState(std::nullopt);
             if (isOpen())
             {
-                KadenzoNavigator::push(
-                    this, new EditAccountVerifyScreen(m_models, vid, EditProfileType::changePassword));
+                KadenzoNavigator::push(this,
+                                       new EditAccountVerifyScreen(m_models, vid, EditProfileType::changePassword));
             }
         },
         [this](std::exception_ptr error)

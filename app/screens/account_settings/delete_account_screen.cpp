@@ -87,8 +87,8 @@ StyledLabel* paragraph(const QString& text, const QString& name)
 } // namespace
 
 DeleteAccountScreen::DeleteAccountScreen(ModelRegistry& models, QWidget* parent)
-    : AccountPage(QStringLiteral("DeleteAccountScreen"), AppLocalization::instance().deleteAccountTitle(),
-                  false, parent),
+    : AccountPage(QStringLiteral("DeleteAccountScreen"), AppLocalization::instance().deleteAccountTitle(), false,
+                  parent),
       m_models(models), m_fieldBox(new QWidget()), m_help(new QWidget()), m_confirmation(new QWidget()),
       m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
@@ -136,14 +136,14 @@ DeleteAccountScreen::DeleteAccountScreen(ModelRegistry& models, QWidget* parent)
     help->setSpacing(16);
     help->addWidget(paragraph(texts.deletionTechnical1(), QStringLiteral("deletionTechnical1")));
     help->addWidget(paragraph(texts.deletionTechnical2(), QStringLiteral("deletionTechnical2")));
-    auto* setup = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
-                                    texts.deletionTechnicalButton1());
+    auto* setup =
+        new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular, texts.deletionTechnicalButton1());
     setup->setObjectName(QStringLiteral("setupPageButton"));
     setup->setOnPressed([] { FeedbackHelper::openSetupPage(); });
     help->addWidget(setup);
     help->addWidget(paragraph(texts.deletionTechnical3(), QStringLiteral("deletionTechnical3")));
-    auto* support = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
-                                      texts.deletionTechnicalButton2());
+    auto* support =
+        new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular, texts.deletionTechnicalButton2());
     support->setObjectName(QStringLiteral("supportButton"));
     support->setOnPressed([] { FeedbackHelper::sendGenericSupportEmail(); });
     help->addWidget(support);
@@ -184,8 +184,7 @@ void DeleteAccountScreen::refresh()
 {
     for (qsizetype i = 0; i < m_rows.size(); ++i)
     {
-        static_cast<ReasonRow*>(m_rows[i])->setSelected(m_reason &&
-                                                        allDeleteAccountReasons()[i] == *m_reason);
+        static_cast<ReasonRow*>(m_rows[i])->setSelected(m_reason && allDeleteAccountReasons()[i] == *m_reason);
     }
     const bool explain = m_reason && needsExplanation(*m_reason);
     m_fieldBox->setVisible(explain);
@@ -221,8 +220,7 @@ void DeleteAccountScreen::deleteAccount()
             refresh();
             if (isOpen())
             {
-                KadenzoNavigator::push(this, new EditAccountVerifyScreen(m_models, vid,
-                                                                         EditProfileType::deleteAccount,
+                KadenzoNavigator::push(this, new EditAccountVerifyScreen(m_models, vid, EditProfileType::deleteAccount,
                                                                          reason, explanation));
             }
         },

@@ -15,8 +15,7 @@
 namespace kadenzo
 {
 
-EditAccountCompleteScreen::EditAccountCompleteScreen(ModelRegistry& models, EditProfileType type,
-                                                     QWidget* parent)
+EditAccountCompleteScreen::EditAccountCompleteScreen(ModelRegistry& models, EditProfileType type, QWidget* parent)
     : AccountPage(QStringLiteral("EditAccountCompleteScreen"), completeTitle(type), false, parent),
       m_models(models), m_done(new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
                                                  AppLocalization::instance().doneTitle()))

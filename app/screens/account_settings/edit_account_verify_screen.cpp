@@ -16,9 +16,9 @@
 namespace kadenzo
 {
 
-EditAccountVerifyScreen::EditAccountVerifyScreen(ModelRegistry& models, const QString& vid,
-                                                 EditProfileType type, std::optional<QString> reason,
-                                                 std::optional<QString> explanation, QWidget* parent)
+EditAccountVerifyScreen::EditAccountVerifyScreen(ModelRegistry& models, const QString& vid, EditProfileType type,
+                                                 std::optional<QString> reason, std::optional<QString> explanation,
+                                                 QWidget* parent)
     : AccountPage(QStringLiteral("EditAccountVerifyScreen"), AppLocalization::instance().verifyRequestTitle(),
                   false, parent),
       m_models(models), m_type(type)

@@ -270,8 +270,8 @@ void SettingsScreen::rebuild()
                       }),
            QStringLiteral("languagesRow"));
     SettingsButtonOptions version =
-        rowOptions(texts.versionTitle() + QLatin1Char(' ') + packageInfo().version,
-                   SettingsButtonType::bottom, [this] { open(new CacheScreen(m_models)); });
+        rowOptions(texts.versionTitle() + QLatin1Char(' ') + packageInfo().version, SettingsButtonType::bottom,
+                   [this] { open(new CacheScreen(m_models)); });
     version.subtitle = QLatin1Char('(') + packageInfo().buildNumber + QLatin1Char(')');
     addRow(std::move(version), QStringLiteral("versionRow"));
 
@@ -318,11 +318,11 @@ void SettingsScreen::rebuild()
     section(texts.privacySettingsTitle());
     if (verified)
     {
-        m_publicSwitch = new KadenzoSwitch(
-            !isPrivate(*user), [this](bool) { changePrivateAccount(); }, Theme::accentBlue);
+        m_publicSwitch = new KadenzoSwitch(!isPrivate(*user), [this](bool) { changePrivateAccount(); },
+                                           Theme::accentBlue);
         m_publicSwitch->setObjectName(QStringLiteral("publicAccountSwitch"));
-        SettingsButtonOptions publicRow = rowOptions(texts.publicAccountButton(), SettingsButtonType::top,
-                                                     [this] { changePrivateAccount(); });
+        SettingsButtonOptions publicRow =
+            rowOptions(texts.publicAccountButton(), SettingsButtonType::top, [this] { changePrivateAccount(); });
         publicRow.trailing = m_publicSwitch;
         publicRow.showsDisclosure = false;
         addRow(std::move(publicRow), QStringLiteral("publicAccountRow"));
@@ -338,9 +338,9 @@ void SettingsScreen::rebuild()
                    QStringLiteral("profileListRow%1").arg(int(type)));
         }
     }
-    SettingsButtonOptions privacy = rowOptions(
-        texts.privacyPolicyTitle(), verified ? SettingsButtonType::center : SettingsButtonType::top,
-        [] { PolicyUrlLauncher::openPrivacyPolicy(kInfoLocation); });
+    SettingsButtonOptions privacy =
+        rowOptions(texts.privacyPolicyTitle(), verified ? SettingsButtonType::center : SettingsButtonType::top,
+                   [] { PolicyUrlLauncher::openPrivacyPolicy(kInfoLocation); });
     privacy.showsLinkIcon = true;
     addRow(std::move(privacy), QStringLiteral("privacyPolicyRow"));
     SettingsButtonOptions terms = rowOptions(texts.termsOfUseTitle(), SettingsButtonType::bottom,
@@ -359,8 +359,7 @@ void SettingsScreen::rebuild()
         {
             const QString language = appContext().locale().name().section(QLatin1Char('_'), 0, 0);
             FeedbackHelper::openOrShowAddress(
-                QUrl(LocalizationUtils::getWebsiteBaseUrl(LocalizationUtils::websiteBaseUrl(), language) +
-                     QStringLiteral("/pages/faq")));
+                QUrl(LocalizationUtils::getWebsiteBaseUrl(LocalizationUtils::websiteBaseUrl(), language) + QStringLiteral("/pages/faq")));
         });
     faq.showsLinkIcon = true;
     addRow(std::move(faq), QStringLiteral("faqRow"));

@@ -7,8 +7,8 @@
 #include "widgets/account/validation_widget.h"
 #include "widgets/account/verify_account_widget.h"
 #include "widgets/buttons/kadenzo_button.h"
-#include "widgets/buttons/link_text.h"
 #include "widgets/inputs/kadenzo_text_field.h"
+#include "widgets/buttons/link_text.h"
 
 #include <QLineEdit>
 
@@ -64,8 +64,7 @@ TEST_F(AccountChangesTest, AnEmailChangeEndsSignedOutOnItsCompletionPage)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(eventCount(QStringLiteral("change_email_tapped")), 1);
     EXPECT_EQ(page->currentField()->text(), QStringLiteral("ringo@example.org"));
-    EXPECT_TRUE(page->currentField()->lineEdit()->isReadOnly() ||
-                !page->currentField()->lineEdit()->isEnabled());
+    EXPECT_TRUE(page->currentField()->lineEdit()->isReadOnly() || !page->currentField()->lineEdit()->isEnabled());
 
     TestHttpServer::Response same = answer(400, errorBody("same-email", 400));
     same.hold = true;
@@ -151,8 +150,7 @@ TEST_F(AccountChangesTest, APasswordChangeChecksTheRepetitionFirst)
     settle();
     enterCode(QStringLiteral("424242"));
     ASSERT_TRUE(eventually([this] { return top<EditAccountCompleteScreen>() != nullptr; }));
-    EXPECT_EQ(top<EditAccountCompleteScreen>()->scaffold()->titleLabel()->text(),
-              QStringLiteral("Password Changed"));
+    EXPECT_EQ(top<EditAccountCompleteScreen>()->scaffold()->titleLabel()->text(), QStringLiteral("Password Changed"));
 }
 
 TEST_F(AccountChangesTest, TheDeletionAsksWhyAndSignsOutAtStepOne)

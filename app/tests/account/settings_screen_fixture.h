@@ -26,15 +26,12 @@ protected:
         registry.provide<UserModel>([] { return std::make_unique<UserModel>(); });
         registry.provide<TabBarModel>([] { return std::make_unique<TabBarModel>(); });
         registry.provide<FollowModel>(
-            [this] {
-                return std::make_unique<FollowModel>(FollowModel::Dependencies{&m_profiles, &m_preferences});
-            });
+            [this] { return std::make_unique<FollowModel>(FollowModel::Dependencies{&m_profiles, &m_preferences}); });
         AccountServices& services = accountServices();
         services.models = [this]
         {
-            return AccountModels{user(),     &m_drumKitModel, &m_notesModel,
-                                 &m_courses, &m_position,     registry.get<FollowModel>(),
-                                 nullptr};
+            return AccountModels{user(), &m_drumKitModel, &m_notesModel, &m_courses, &m_position,
+                                 registry.get<FollowModel>(), nullptr};
         };
         services.clearUserState = [this](const AccountModels& models)
         {

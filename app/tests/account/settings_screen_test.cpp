@@ -239,8 +239,7 @@ TEST_F(SettingsScreenTest, AnAcceptedSignOutLeavesAGuest)
 
 TEST_F(SettingsScreenTest, GoingPublicSendsAtOnceAndGoingPrivateAsksFirst)
 {
-    m_server.Route("/users/self",
-                   answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
+    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
     signIn(QStringLiteral("ringo@example.org"), true, true);
     SettingsScreen* page = openSettings();
     EXPECT_FALSE(page->publicSwitch()->value());
@@ -269,8 +268,7 @@ TEST_F(SettingsScreenTest, GoingPublicSendsAtOnceAndGoingPrivateAsksFirst)
     EXPECT_EQ(privacyBodies().size(), 1);
     EXPECT_EQ(user()->user()->hasPrivateProfile, 0);
 
-    m_server.Route("/users/self",
-                   answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", true}}).dump())));
+    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", true}}).dump())));
     press(page->row(QStringLiteral("Public Account")));
     settle();
     dialog = navigator.findChild<UserActionDialog*>();
@@ -297,8 +295,7 @@ TEST_F(SettingsScreenTest, FlipsDuringARequestAreSentAfterIt)
     flipSwitch(page); // and public: the value the user ends with
     settle();
     EXPECT_EQ(requests("/users/self"), 1);
-    m_server.Route("/users/self",
-                   answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
+    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
     m_server.ReleaseHeld();
     ASSERT_TRUE(eventually([page] { return !page->isPrivacyUpdateRunning(); }));
     EXPECT_TRUE(flushEvents());
@@ -314,8 +311,7 @@ TEST_F(SettingsScreenTest, FlipsDuringARequestAreSentAfterIt)
     QTest::mouseClick(navigator.findChild<UserActionDialog*>()->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(eventually([this] { return requests("/users/self") == 2; }));
     flipSwitch(page); // public while private is on its way
-    m_server.Route("/users/self",
-                   answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
+    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer({{"hasPrivateProfile", false}}).dump())));
     m_server.ReleaseHeld();
     ASSERT_TRUE(eventually([this] { return requests("/users/self") == 3; }));
     ASSERT_TRUE(eventually([page] { return !page->isPrivacyUpdateRunning(); }));

@@ -27,9 +27,9 @@ QByteArray pageOf(const QString& prefix, int count)
 
 QByteArray profileBody(const char* id, int followers, int following)
 {
-    return QByteArray::fromStdString(nlohmann::json{
-        {"userId", id}, {"username", id}, {"name", id}, {"followers", followers}, {"following", following}}
-                                         .dump());
+    return QByteArray::fromStdString(
+        nlohmann::json{{"userId", id}, {"username", id}, {"name", id}, {"followers", followers}, {"following", following}}
+            .dump());
 }
 
 ProfileRef user(const char* id, bool privateProfile = false)
@@ -49,8 +49,8 @@ protected:
     {
         storeTokens(QStringLiteral("access-1"), 3600);
         m_server.Route("/users/self/profile", answer(200, profileBody("me", 5, 7)));
-        for (const char* path :
-             {"/users/self/following/0", "/users/self/followers/0", "/users/self/follow_requests/0"})
+        for (const char* path : {"/users/self/following/0", "/users/self/followers/0",
+                                 "/users/self/follow_requests/0"})
         {
             m_server.Route(path, answer(200, "[]"));
         }
@@ -95,8 +95,7 @@ TEST_F(FollowModelTest, ARefreshDropsTheLatePage)
                    [&served](const TestHttpServer::Request&)
                    {
                        ++served;
-                       TestHttpServer::Response response =
-                           answer(200, pageOf(served == 1 ? "old" : "new", 3));
+                       TestHttpServer::Response response = answer(200, pageOf(served == 1 ? "old" : "new", 3));
                        response.hold = served == 1;
                        return response;
                    });
@@ -226,8 +225,7 @@ TEST_F(FollowModelTest, ARefusedOperationIsPutBackUnlessOvertaken)
     m_server.Route("/users/self/mute/f0", answer(200, ""));
     auto blocked = m_model.block(f0);
     await(m_model.mute(f0));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return m_server.RequestsFor("/users/self/block/f0").size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.RequestsFor("/users/self/block/f0").size() == 2; }, 10000));
     m_server.ReleaseHeld();
     EXPECT_TRUE(awaitFailure(blocked));
     EXPECT_TRUE(f0->blockedByMe.value_or(false));
@@ -268,8 +266,7 @@ TEST_F(FollowModelTest, TheOwnProfileIsKeptAcrossRunsUntilCleared)
     m_server.Route("/users/self/following/0", answer(200, pageOf("f", 2)));
     auto fetching = m_model.fetchProfile();
     await(m_model.startRequest(true));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return m_server.RequestsFor("/users/self/profile").size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.RequestsFor("/users/self/profile").size() == 3; }, 10000));
     m_model.clear();
     m_server.ReleaseHeld();
     EXPECT_TRUE(awaitFailure(fetching));

@@ -18,7 +18,7 @@ const QByteArray kHomeworkPath = "/classroom/self/enrollments/e1/homework";
 
 nlohmann::json assignmentJson(std::int64_t partId)
 {
-    return {{"chapterPartId", partId}, {"courseId", 3},        {"chapterId", 100 + partId},
+    return {{"chapterPartId", partId}, {"courseId", 3},       {"chapterId", 100 + partId},
             {"songTitle", "Song"},     {"courseName", "Rock"}, {"chapterLevel", 1},
             {"difficulty", "Basic"}};
 }
@@ -43,7 +43,7 @@ nlohmann::json homeworkJson(std::int64_t id, bool active, const QList<std::int64
 
 nlohmann::json noteJson(const char* id, const char* text, nlohmann::json replies = nlohmann::json::array())
 {
-    return {{"id", id},          {"note", text},        {"noteDate", "2026-02-01T10:00:00Z"},
+    return {{"id", id},         {"note", text},          {"noteDate", "2026-02-01T10:00:00Z"},
             {"name", "Teacher"}, {"teacherNote", true}, {"childrenNotes", replies}};
 }
 
@@ -87,11 +87,9 @@ protected:
     // Loads enrolment "e1" whose homework list is `list`.
     void load(const nlohmann::json& list)
     {
-        m_server.Route(kHomeworkPath,
-                       [list](const TestHttpServer::Request& request) {
-                           return answer(200, request.method == "GET" ? QByteArray::fromStdString(list.dump())
-                                                                      : QByteArray());
-                       });
+        m_server.Route(kHomeworkPath, [list](const TestHttpServer::Request& request)
+                       { return answer(200, request.method == "GET" ? QByteArray::fromStdString(list.dump())
+                                                                    : QByteArray()); });
         await(m_model->fetchHomework(QStringLiteral("e1")));
     }
 
@@ -125,8 +123,7 @@ protected:
 
 TEST_F(HomeworkModelTest, LoadPicksTheFirstActiveHomework)
 {
-    load(nlohmann::json::array(
-        {homeworkJson(1, false, {4}), homeworkJson(2, true, {7, 8}), homeworkJson(3, true)}));
+    load(nlohmann::json::array({homeworkJson(1, false, {4}), homeworkJson(2, true, {7, 8}), homeworkJson(3, true)}));
     ASSERT_TRUE(m_model->currentHomework());
     EXPECT_EQ(m_model->currentHomework()->id, 2);
     EXPECT_EQ(m_model->chosenChapterPartIds(), (QList<std::int64_t>{7, 8}));
@@ -175,9 +172,9 @@ TEST_F(HomeworkModelTest, TogglesWithoutAnEditableHomeworkSendNothing)
 
     // The student's own view has no enrolment.
     m_model->reset();
-    m_server.Route(
-        "/classroom/self/homework",
-        answer(200, QByteArray::fromStdString(nlohmann::json::array({homeworkJson(2, true, {4})}).dump())));
+    m_server.Route("/classroom/self/homework",
+                   answer(200, QByteArray::fromStdString(
+                                   nlohmann::json::array({homeworkJson(2, true, {4})}).dump())));
     await(m_model->fetchOwnHomework());
     ASSERT_TRUE(m_model->currentHomework());
     EXPECT_TRUE(m_model->toggleAssignmentToActiveHomework(assignment(4)));
@@ -215,8 +212,7 @@ TEST_F(HomeworkModelTest, UpdatesLeaveOneAtATimeWithTheLatestList)
 TEST_F(HomeworkModelTest, AnUpdateWaitsForTheNotePostAndCarriesItsId)
 {
     load(nlohmann::json::array({homeworkJson(5, true)}));
-    m_server.Route("/classroom/self/enrollments/e1/notes",
-                   [](const TestHttpServer::Request&)
+    m_server.Route("/classroom/self/enrollments/e1/notes", [](const TestHttpServer::Request&)
                    {
                        TestHttpServer::Response response = answer(200, R"("n7")");
                        response.hold = true;
@@ -247,14 +243,12 @@ TEST_F(HomeworkModelTest, AnswersOfAnEarlierEnrolmentChangeNothing)
         answer(200, QByteArray::fromStdString(nlohmann::json::array({homeworkJson(1, true, {11})}).dump()));
     heldA.hold = true;
     m_server.Route(pathA, heldA);
-    m_server.Route(pathB,
-                   [](const TestHttpServer::Request& request)
+    m_server.Route(pathB, [](const TestHttpServer::Request& request)
                    {
-                       return answer(200,
-                                     request.method == "GET"
-                                         ? QByteArray::fromStdString(
-                                               nlohmann::json::array({homeworkJson(2, true, {22})}).dump())
-                                         : QByteArray());
+                       return answer(200, request.method == "GET"
+                                              ? QByteArray::fromStdString(
+                                                    nlohmann::json::array({homeworkJson(2, true, {22})}).dump())
+                                              : QByteArray());
                    });
     QFuture<void> loadA = m_model->fetchHomework(QStringLiteral("eA"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_server.RequestsFor(pathA).isEmpty(); }, 10000));
@@ -366,10 +360,9 @@ TEST_F(HomeworkModelTest, NotesAndReplies)
 
     // The student's replies go to enrolment "0".
     m_model->reset();
-    m_server.Route(
-        "/classroom/self/homework",
-        answer(200, QByteArray::fromStdString(
-                        nlohmann::json::array({homeworkJson(6, true, {}, noteJson("n3", "Hi"))}).dump())));
+    m_server.Route("/classroom/self/homework",
+                   answer(200, QByteArray::fromStdString(
+                                   nlohmann::json::array({homeworkJson(6, true, {}, noteJson("n3", "Hi"))}).dump())));
     m_server.Route("/classroom/self/enrollments/0/replies",
                    answer(200, R"({"id":"r3","note":"Yes","noteDate":"2026-03-05T13:30:00Z",)"
                                R"("name":"Ann","teacherNote":false})"));
@@ -389,8 +382,7 @@ TEST_F(HomeworkModelTest, CreateArchiveAndRemove)
         EXPECT_FALSE(homework->active) << homework->id;
     }
 
-    m_server.Route(kHomeworkPath,
-                   [](const TestHttpServer::Request& request)
+    m_server.Route(kHomeworkPath, [](const TestHttpServer::Request& request)
                    {
                        return answer(200, request.method == "POST"
                                               ? QByteArray::fromStdString(homeworkJson(4, true).dump())

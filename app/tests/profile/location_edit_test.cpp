@@ -38,8 +38,7 @@ protected:
         ASSERT_NE(list, nullptr);
         list->setQuery(name);
         const QStringList shown = list->shownEntries();
-        const auto match = std::find_if(shown.begin(), shown.end(),
-                                        [&](const QString& entry)
+        const auto match = std::find_if(shown.begin(), shown.end(), [&](const QString& entry)
                                         { return entry.endsWith(name) || entry.startsWith(name); });
         ASSERT_NE(match, shown.end()) << name.toStdString();
         list->choose(*match);
@@ -48,8 +47,7 @@ protected:
     // No save is running and the stored user holds the shown place.
     bool saved() const
     {
-        return editor()->saver() && !editor()->saver()->isSaving() &&
-               editor()->place().storedIn(m_userModel.user());
+        return editor()->saver() && !editor()->saver()->isSaving() && editor()->place().storedIn(m_userModel.user());
     }
     bool idle() const { return !editor()->saver() || !editor()->saver()->isSaving(); }
     void finishCity(const QString& text)
@@ -185,12 +183,8 @@ TEST_F(LocationEditTest, TheSearchMatchesPartsOfNamesAndTheShortForms)
     const Case cases[] = {
         {"usa", {QStringLiteral("United States")}, {QStringLiteral("Canada")}},
         {" usa ", {QStringLiteral("United States")}, {QStringLiteral("Canada")}},
-        {"uk",
-         {QStringLiteral("United Kingdom"), QStringLiteral("Ukraine")},
-         {QStringLiteral("United States")}},
-        {"sa",
-         {QStringLiteral("United States"), QStringLiteral("Saudi Arabia")},
-         {QStringLiteral("United Kingdom")}},
+        {"uk", {QStringLiteral("United Kingdom"), QStringLiteral("Ukraine")}, {QStringLiteral("United States")}},
+        {"sa", {QStringLiteral("United States"), QStringLiteral("Saudi Arabia")}, {QStringLiteral("United Kingdom")}},
         {"GERM", {QStringLiteral("Germany")}, {QStringLiteral("France")}},
     };
     for (const Case& c : cases)
@@ -262,9 +256,7 @@ TEST_F(LocationEditTest, LeavingAtOnceStillSendsTheTypedCity)
     type(editor()->cityField()->lineEdit(), QStringLiteral("Rome"));
     clock.advance(300);
     navigator.pop();
-    ASSERT_TRUE(eventually(
-        [this]
-        { return serverUser["city"] == "Rome" && m_userModel.user()->city == QStringLiteral("Rome"); }));
+    ASSERT_TRUE(eventually([this] { return serverUser["city"] == "Rome" && m_userModel.user()->city == QStringLiteral("Rome"); }));
     EXPECT_TRUE(navigator.overlay()->findChildren<KadenzoToastWidget*>().isEmpty());
 }
 
@@ -275,8 +267,7 @@ TEST_F(LocationEditTest, LeavingWhileTheServerFailsSaysSo)
     failing = true;
     type(editor()->cityField()->lineEdit(), QStringLiteral("Milan"));
     navigator.pop();
-    ASSERT_TRUE(
-        eventually([this] { return !navigator.overlay()->findChildren<KadenzoToastWidget*>().isEmpty(); }));
+    ASSERT_TRUE(eventually([this] { return !navigator.overlay()->findChildren<KadenzoToastWidget*>().isEmpty(); }));
     EXPECT_EQ(navigator.overlay()->findChildren<KadenzoToastWidget*>().first()->title(),
               QStringLiteral("You are offline. Internet connection is required to edit your profile."));
     screenshot(QStringLiteral("profile_location_offline_toast"));

@@ -23,8 +23,7 @@ protected:
         accountServices().userApi = &userApi();
         userApi().setUserReadDelayMs(0);
         storeTokens(QStringLiteral("access-1"), 3600);
-        m_server.Route("/users/self",
-                       [this](const TestHttpServer::Request& request) { return serve(request); });
+        m_server.Route("/users/self", [this](const TestHttpServer::Request& request) { return serve(request); });
         storeUser({});
         navigator.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&navigator));
@@ -56,13 +55,10 @@ protected:
             return answer(409, errorBody(refusal, 409));
         }
         const nlohmann::json body = nlohmann::json::parse(request.body.toStdString());
-        const std::pair<const char*, const char*> keys[] = {{"newName", "name"},
-                                                            {"newUsername", "username"},
-                                                            {"countryCode", "countryCode"},
-                                                            {"regionCode", "regionCode"},
-                                                            {"city", "city"},
-                                                            {"dateOfBirth", "dateOfBirth"},
-                                                            {"privateProfile", "hasPrivateProfile"}};
+        const std::pair<const char*, const char*> keys[] = {
+            {"newName", "name"},         {"newUsername", "username"}, {"countryCode", "countryCode"},
+            {"regionCode", "regionCode"}, {"city", "city"},            {"dateOfBirth", "dateOfBirth"},
+            {"privateProfile", "hasPrivateProfile"}};
         for (const auto& [sent, stored] : keys)
         {
             if (!body.at(sent).is_null())

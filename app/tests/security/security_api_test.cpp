@@ -172,8 +172,8 @@ TEST_F(SecurityApiTest, ADeletionWithoutExplanationSendsNull)
     m_server.Route("/security/delete-account-step2", answer(200, "{}"));
     await(security().verifyCode(models(),
                                 DeleteAccountRequest{QStringLiteral("vid-7"), QStringLiteral("123456"),
-                                                     QStringLiteral("Europe/Vienna"),
-                                                     QStringLiteral("marketing"), std::nullopt},
+                                                     QStringLiteral("Europe/Vienna"), QStringLiteral("marketing"),
+                                                     std::nullopt},
                                 VerifyAccountType::deleteAccount));
     const auto requests = m_server.RequestsFor("/security/delete-account-step2");
     ASSERT_EQ(requests.size(), 1);

@@ -21,8 +21,7 @@ namespace kadenzo
 
 Q_LOGGING_CATEGORY(homeworkPlayLog, "kadenzo.homework")
 
-ActiveHomeworkAssignmentsWidget::ActiveHomeworkAssignmentsWidget(HomeworkModel& homework,
-                                                                 CourseModel* courses,
+ActiveHomeworkAssignmentsWidget::ActiveHomeworkAssignmentsWidget(HomeworkModel& homework, CourseModel* courses,
                                                                  std::int64_t homeworkId, bool canEdit,
                                                                  QWidget* parent)
     : QWidget(parent), m_homework(homework), m_courses(courses), m_homeworkId(homeworkId), m_canEdit(canEdit)
@@ -69,8 +68,8 @@ void ActiveHomeworkAssignmentsWidget::rebuild()
         row->setContentsMargins(10, 10, 12, 10);
         row->setSpacing(10);
         row->addWidget(new HomeworkAssignmentWidget(
-                           HomeworkParts::coverArt(assignment.courseId, assignment.chapterId),
-                           assignment.songTitle, HomeworkParts::assignmentSubtitle(assignment), false, card),
+                           HomeworkParts::coverArt(assignment.courseId, assignment.chapterId), assignment.songTitle,
+                           HomeworkParts::assignmentSubtitle(assignment), false, card),
                        1);
         QWidget* button = nullptr;
         if (homework->active)
@@ -92,8 +91,7 @@ void ActiveHomeworkAssignmentsWidget::rebuild()
                     }
                 },
                 card);
-            tap->setObjectName(remove ? QStringLiteral("removeAssignment")
-                                      : QStringLiteral("playAssignment"));
+            tap->setObjectName(remove ? QStringLiteral("removeAssignment") : QStringLiteral("playAssignment"));
             row->addWidget(tap);
             button = tap;
         }
@@ -123,8 +121,7 @@ void ActiveHomeworkAssignmentsWidget::play(const HomeworkAssignmentResponse& ass
         return;
     }
     const Course course = *found;
-    const auto failed = [](std::exception_ptr)
-    { qCWarning(homeworkPlayLog) << "homework: opening a chapter failed"; };
+    const auto failed = [](std::exception_ptr) { qCWarning(homeworkPlayLog) << "homework: opening a chapter failed"; };
     whenFinished(
         this, appHooks().getTooltips(),
         [this, course, assignment, failed](QList<Tooltip> tooltips)
@@ -150,8 +147,7 @@ void ActiveHomeworkAssignmentsWidget::play(const HomeworkAssignmentResponse& ass
                                 course, int(assignment.chapterLevel - 1), assignment.difficulty);
                             if (page == nullptr)
                             {
-                                KadenzoToast::showToast(this,
-                                                        QStringLiteral("The course page is not available"));
+                                KadenzoToast::showToast(this, QStringLiteral("The course page is not available"));
                                 return;
                             }
                             KadenzoNavigator::push(this, page);

@@ -17,15 +17,12 @@ AssignmentLimitDialog::AssignmentLimitDialog(QWidget* parent) : DialogCard(new Q
     QWidget* body = content();
     QVBoxLayout* column = DialogParts::column(body);
     column->addWidget(DialogParts::title(QStringLiteral("Assignment Limit Reached"), body));
-    column->addWidget(new AssetImageView(QString::fromLatin1(kImage), QSize(72, 72), body), 0,
-                      Qt::AlignHCenter);
-    column->addWidget(
-        DialogParts::text(QStringLiteral("You\u2019ve reached the maximum of 15 assignments per student. "
-                                         "Please review existing tasks or consider replacing others."),
-                          body));
-    m_close =
-        DialogParts::addClosingButton(column, this, KadenzoButtonStyle::secondary,
-                                      localizations(this).closeTitle(), QStringLiteral("closeButton"), {});
+    column->addWidget(new AssetImageView(QString::fromLatin1(kImage), QSize(72, 72), body), 0, Qt::AlignHCenter);
+    column->addWidget(DialogParts::text(QStringLiteral("You\u2019ve reached the maximum of 15 assignments per student. "
+                                                       "Please review existing tasks or consider replacing others."),
+                                        body));
+    m_close = DialogParts::addClosingButton(column, this, KadenzoButtonStyle::secondary,
+                                            localizations(this).closeTitle(), QStringLiteral("closeButton"), {});
 }
 
 bool AssignmentLimitDialog::show(QWidget* context)

@@ -18,8 +18,7 @@ double turnsFor(bool expanded)
 } // namespace
 
 DisclosureIcon::DisclosureIcon(bool expanded, QWidget* parent)
-    : QWidget(parent), m_expanded(expanded), m_turns(turnsFor(expanded)),
-      m_animation(new QVariantAnimation(this))
+    : QWidget(parent), m_expanded(expanded), m_turns(turnsFor(expanded)), m_animation(new QVariantAnimation(this))
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -49,8 +48,7 @@ void DisclosureIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage image =
-        loadAssetImage(QString::fromLatin1(HomeworkParts::kDisclosureIcon), devicePixelRatioF());
+    const QImage image = loadAssetImage(QString::fromLatin1(HomeworkParts::kDisclosureIcon), devicePixelRatioF());
     if (image.isNull())
     {
         return;

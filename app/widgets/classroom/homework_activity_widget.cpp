@@ -57,8 +57,7 @@ ActivityTextLookup playtimeTexts(const AppLocalizations& texts)
 }
 } // namespace
 
-HomeworkActivityWidget::HomeworkActivityWidget(const HomeworkAssignmentActivityResponse& activity,
-                                               QWidget* parent)
+HomeworkActivityWidget::HomeworkActivityWidget(const HomeworkAssignmentActivityResponse& activity, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("homeworkActivity"));

@@ -24,8 +24,7 @@ public:
         dynamicConsistency,
     };
 
-    explicit HomeworkActivityWidget(const HomeworkAssignmentActivityResponse& activity,
-                                    QWidget* parent = nullptr);
+    explicit HomeworkActivityWidget(const HomeworkAssignmentActivityResponse& activity, QWidget* parent = nullptr);
 
     StyledLabel* valueLabel(Row row) const;
 

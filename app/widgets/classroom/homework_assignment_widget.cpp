@@ -76,8 +76,7 @@ void HomeworkAssignmentWidget::paintEvent(QPaintEvent*)
         }
         painter.setFont(subtitleFont);
         painter.setPen(Theme::text);
-        painter.drawText(QRectF(left, top, room, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         m_subtitle);
+        painter.drawText(QRectF(left, top, room, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter, m_subtitle);
     }
 }
 

@@ -15,8 +15,8 @@ class HomeworkAssignmentWidget : public QWidget
 {
     Q_OBJECT
 public:
-    HomeworkAssignmentWidget(const QString& coverArt, const QString& title, const QString& subtitle,
-                             bool marked, QWidget* parent = nullptr);
+    HomeworkAssignmentWidget(const QString& coverArt, const QString& title, const QString& subtitle, bool marked,
+                             QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }

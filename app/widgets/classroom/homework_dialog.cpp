@@ -121,8 +121,8 @@ HomeworkDialog::HomeworkDialog(HomeworkModel& model, HomeworkResponse homework, 
         list->layout()->addWidget(m_archiveRow);
     }
     m_removeRow = new HomeworkActionRow(
-        QString::fromLatin1(kRemoveIcon), QStringLiteral("Remove"),
-        [this] { run(HomeworkDialogAction::remove); }, list);
+        QString::fromLatin1(kRemoveIcon), QStringLiteral("Remove"), [this] { run(HomeworkDialogAction::remove); },
+        list);
     m_removeRow->setObjectName(QStringLiteral("homeworkActionRemove"));
     list->layout()->addWidget(m_removeRow);
 

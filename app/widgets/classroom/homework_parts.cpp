@@ -31,8 +31,7 @@ QString dateTimeText(const QDateTime& moment)
 
 void showFailure(QWidget* context)
 {
-    KadenzoToast::showToastWithImage(context, QString::fromLatin1(kFailureText),
-                                     QString::fromLatin1(kFailureImage));
+    KadenzoToast::showToastWithImage(context, QString::fromLatin1(kFailureText), QString::fromLatin1(kFailureImage));
 }
 
 } // namespace kadenzo::HomeworkParts

@@ -42,24 +42,19 @@ RemoveHomeworkDialog::RemoveHomeworkDialog(std::function<void()> onConfirm, QWid
     column->addWidget(DialogParts::title(QStringLiteral("Remove Homework"), body));
     column->addWidget(new CloseGlyph(body), 0, Qt::AlignHCenter);
     column->addWidget(DialogParts::text(
-        QStringLiteral(
-            "Are you sure you want to remove this assignment? When the assignment is removed, it will no "
-            "longer appear in your students' assignment overview, and you will not be able to track the "
-            "activity for this assignment anymore."),
+        QStringLiteral("Are you sure you want to remove this assignment? When the assignment is removed, it will no "
+                       "longer appear in your students' assignment overview, and you will not be able to track the "
+                       "activity for this assignment anymore."),
         body));
-    m_remove =
-        DialogParts::addClosingButton(column, this, KadenzoButtonStyle::primary, QStringLiteral("Remove"),
-                                      QStringLiteral("removeButton"), std::move(onConfirm));
-    m_cancel =
-        DialogParts::addClosingButton(column, this, KadenzoButtonStyle::secondary,
-                                      localizations(this).cancelTitle(), QStringLiteral("cancelButton"), {});
+    m_remove = DialogParts::addClosingButton(column, this, KadenzoButtonStyle::primary, QStringLiteral("Remove"),
+                                             QStringLiteral("removeButton"), std::move(onConfirm));
+    m_cancel = DialogParts::addClosingButton(column, this, KadenzoButtonStyle::secondary,
+                                             localizations(this).cancelTitle(), QStringLiteral("cancelButton"), {});
 }
 
-bool RemoveHomeworkDialog::show(QWidget* context, std::function<void()> onConfirm,
-                                std::function<void()> closed)
+bool RemoveHomeworkDialog::show(QWidget* context, std::function<void()> onConfirm, std::function<void()> closed)
 {
-    return KadenzoDialog::show(context, new RemoveHomeworkDialog(std::move(onConfirm)), {},
-                               std::move(closed));
+    return KadenzoDialog::show(context, new RemoveHomeworkDialog(std::move(onConfirm)), {}, std::move(closed));
 }
 
 } // namespace kadenzo

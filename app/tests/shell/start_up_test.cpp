@@ -282,7 +282,10 @@ TEST_F(StartUpTest, TheFullHookInstallationLeavesOnlyTheUnbuiltStandIns)
         }
     }
     EXPECT_EQ(standIns.join(QStringLiteral(", ")).toStdString(),
-              "showTutorialCreateAccount, createProfileScreen");
+              "showTutorialCreateAccount, createCourseDetailScreen, createFollowListScreen, "
+              "createNotificationsScreen, "
+              "createProfileAchievementCard, createFollowItemWidget, createHomeworkScreen, "
+              "createStudentHomeworkWidget");
     EXPECT_EQ(names.removeDuplicates(), 0);
 
     delete starting->canvas();

@@ -9,6 +9,9 @@
 #ifdef KADENZO_DEV_TOOLS
 #include "screens/dev_tools/dev_tools_screen.h"
 #endif
+#include "screens/classroom/classroom_services.h"
+#include "screens/classroom/homework_screen.h"
+#include "screens/classroom/student_homework_widget.h"
 #include "screens/courses/course_detail_screen.h"
 #include "screens/courses/courses_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
@@ -20,6 +23,13 @@
 #include "screens/profile/community_update_screen3.h"
 #include "screens/profile/edit_profile_screen.h"
 #include "screens/settings/appearance_screen.h"
+#include "screens/social/follow_item_widget.h"
+#include "screens/social/follow_list_screen.h"
+#include "screens/social/follow_widget.h"
+#include "screens/social/notifications_screen.h"
+#include "screens/social/profile_achievement_card.h"
+#include "screens/social/search_followers_widget.h"
+#include "screens/user_profile/profile_screen.h"
 #include "services/api/backend_services.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
@@ -144,6 +154,64 @@ void installActivityHooks()
     { return new ActivityScreen(models, nullptr, systemClock(), parent); };
 }
 
+void installSocialHooks(AppStart& start)
+{
+    ClassroomServices& services = classroomServices();
+    services.classroom = start.classroomApi();
+    services.profiles = start.profileApi();
+    services.activity = ActivityModel::processDependencies();
+    AppHooks& hooks = appHooks();
+    hooks.createOwnProfileScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
+    { return new ProfileScreen(models, std::nullopt, systemClock(), parent); };
+    hooks.createProfileScreen = [](const ProfileUser& user) -> QWidget*
+    {
+        ModelRegistry* models = appContext().models;
+        return models ? new ProfileScreen(*models, user, systemClock()) : nullptr;
+    };
+    hooks.createFollowListScreen = [](const ProfileUser& user, bool showFollowing,
+                                      bool startWithSearch) -> QWidget*
+    {
+        ModelRegistry* models = appContext().models;
+        return models ? new FollowListScreen(*models, user, showFollowing, startWithSearch) : nullptr;
+    };
+    hooks.createNotificationsScreen = []() -> QWidget*
+    {
+        ModelRegistry* models = appContext().models;
+        return models ? new NotificationsScreen(*models) : nullptr;
+    };
+    hooks.createProfileAchievementCard = [](const std::optional<ProfileUser>& profile) -> QWidget*
+    { return new ProfileAchievementCard(profile ? std::make_shared<ProfileUser>(*profile) : ProfileRef()); };
+    hooks.createFollowItemWidget = [](const ProfileUser& user) -> QWidget*
+    {
+        ModelRegistry* models = appContext().models;
+        FollowModel* follow = models ? models->get<FollowModel>() : nullptr;
+        return follow ? new FollowItemWidget(std::make_shared<ProfileUser>(user), false, *follow) : nullptr;
+    };
+    hooks.createHomeworkScreen = []() -> QWidget*
+    {
+        ModelRegistry* models = appContext().models;
+        return models ? new HomeworkScreen(*models, std::nullopt) : nullptr;
+    };
+    hooks.createStudentHomeworkWidget = [](const DetailedStudentEnrollmentResponse& student,
+                                           std::function<void()> changed) -> QWidget*
+    {
+        ModelRegistry* models = appContext().models;
+        if (!models)
+        {
+            return nullptr;
+        }
+        return new StudentHomeworkWidget(*models, student,
+                                         [changed]
+                                         {
+                                             if (changed)
+                                             {
+                                                 changed();
+                                             }
+                                             return QtFuture::makeReadyFuture();
+                                         });
+    };
+}
+
 void installAccountHooks(AppStart& start)
 {
     AccountServices& services = accountServices();
@@ -193,6 +261,7 @@ void installAppHooks(AppStart& start)
     installActivityHooks();
     installCourseScreenHooks(start);
     installAccountHooks(start);
+    installSocialHooks(start);
 }
 
 } // namespace kadenzo

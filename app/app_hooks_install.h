@@ -30,6 +30,8 @@ void installActivityHooks();
 // the tutorial song.
 void installCourseScreenHooks(AppStart& start);
 void installAccountHooks(AppStart& start);
+// Social graph and classroom: the profile pages and the classroom's services.
+void installSocialHooks(AppStart& start);
 
 // Every subsystem's hooks, installed once by the app's entry before `start`
 // runs; the hooks then reach the start's services and models, and go back to

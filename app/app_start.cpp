@@ -6,6 +6,7 @@
 #include "models/provider/model_registry.h"
 #include "models/state/activity_model.h"
 #include "models/state/audio_model.h"
+#include "models/state/classroom_model.h"
 #include "models/state/course_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/follow_model.h"
@@ -16,6 +17,7 @@
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
 #include "screens/account_settings/settings_screen.h"
+#include "screens/classroom/classroom_services.h"
 #include "screens/placeholder_screen.h"
 #include "screens/social/notifications_screen.h"
 #include "screens/start_error_page.h"
@@ -106,6 +108,7 @@ AppStart::~AppStart()
     NotificationsScreen::setProcessServices({});
     CourseModel::setProcessServices({});
     HomeworkModel::setProcessDependencies({});
+    ClassroomModel::setProcessDependencies({});
     if (SecurityApiService::shared() == m_security.get())
     {
         SecurityApiService::setShared(nullptr);
@@ -114,6 +117,7 @@ AppStart::~AppStart()
     resetDialogServices();
     resetAccountServices();
     resetSettingsServices();
+    resetClassroomServices();
     resetAppHooks();
 }
 
@@ -155,6 +159,9 @@ void AppStart::createBackendServices()
     HomeworkModel::Dependencies homework;
     homework.api = m_classroomApi.get();
     HomeworkModel::setProcessDependencies(homework);
+    ClassroomModel::Dependencies classroom;
+    classroom.api = m_classroomApi.get();
+    ClassroomModel::setProcessDependencies(classroom);
     CourseModel::setProcessServices({m_coursesDatabase.get(), m_coursesApi.get(), m_activityApi.get()});
     m_backend->userApi().setCourseCalls(
         [this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },

@@ -81,6 +81,7 @@ public:
     BackendServices& backend() { return *m_backend; }
     ActivityApiService* activityApi() const { return m_activityApi.get(); }
     ProfileApiService* profileApi() const { return m_profileApi.get(); }
+    ClassroomApiService* classroomApi() const { return m_classroomApi.get(); }
     CoursesDatabaseService& coursesDatabase() { return *m_coursesDatabase; }
     CoursesApiService& coursesApi() { return *m_coursesApi; }
     DrumKitApiService& drumKitApi() { return *m_drumKitApi; }

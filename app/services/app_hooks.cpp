@@ -1,5 +1,8 @@
 #include "services/app_hooks.h"
 
+#include "models/classes/profile_user.h"
+#include "models/responses/classroom_responses.h"
+
 #include "services/async_helpers.h"
 
 #include <QDebug>
@@ -175,6 +178,48 @@ AppHooks standIns()
             missing("createEditProfileScreen");
             return nullptr;
         });
+    hooks.createOwnProfileScreen.setStandIn(
+        [](ModelRegistry&, QWidget*) -> QWidget*
+        {
+            missing("createOwnProfileScreen");
+            return nullptr;
+        });
+    hooks.createFollowListScreen.setStandIn(
+        [](const ProfileUser&, bool, bool) -> QWidget*
+        {
+            missing("createFollowListScreen");
+            return nullptr;
+        });
+    hooks.createNotificationsScreen.setStandIn(
+        []() -> QWidget*
+        {
+            missing("createNotificationsScreen");
+            return nullptr;
+        });
+    hooks.createProfileAchievementCard.setStandIn(
+        [](const std::optional<ProfileUser>&) -> QWidget*
+        {
+            missing("createProfileAchievementCard");
+            return nullptr;
+        });
+    hooks.createFollowItemWidget.setStandIn(
+        [](const ProfileUser&) -> QWidget*
+        {
+            missing("createFollowItemWidget");
+            return nullptr;
+        });
+    hooks.createHomeworkScreen.setStandIn(
+        []() -> QWidget*
+        {
+            missing("createHomeworkScreen");
+            return nullptr;
+        });
+    hooks.createStudentHomeworkWidget.setStandIn(
+        [](const DetailedStudentEnrollmentResponse&, std::function<void()>) -> QWidget*
+        {
+            missing("createStudentHomeworkWidget");
+            return nullptr;
+        });
     return hooks;
 }
 
@@ -220,7 +265,14 @@ QList<AppHookState> AppHooks::states() const
             stateOf(createCoursesScreen),
             stateOf(createActivityScreen),
             stateOf(createCourseDetailScreen),
-            stateOf(createEditProfileScreen)};
+            stateOf(createEditProfileScreen),
+            stateOf(createOwnProfileScreen),
+            stateOf(createFollowListScreen),
+            stateOf(createNotificationsScreen),
+            stateOf(createProfileAchievementCard),
+            stateOf(createFollowItemWidget),
+            stateOf(createHomeworkScreen),
+            stateOf(createStudentHomeworkWidget)};
 }
 
 AppHooks& appHooks()

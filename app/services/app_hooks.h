@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -22,6 +23,7 @@ namespace kadenzo
 class ModelRegistry;
 class PlayAlongModel;
 struct PlayAlongSession;
+struct DetailedStudentEnrollmentResponse;
 struct ProfileUser;
 
 // One hook: the function called, the name of its field, and whether it was
@@ -162,6 +164,28 @@ struct AppHooks
         createCourseDetailScreen{"createCourseDetailScreen"};
     // Profile editing: the "Edit Profile" page, pushed as a page (null: none yet).
     AppHook<QWidget*()> createEditProfileScreen{"createEditProfileScreen"};
+    // Social: the You tab's screen, the own profile, on the tab shell's
+    // models; null keeps the tab's named stand-in page.
+    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createOwnProfileScreen{
+        "createOwnProfileScreen"};
+    // Social: the follow lists of `user` (its following or its followers),
+    // opening on the search when asked, pushed as a page (null: none yet).
+    AppHook<QWidget*(const ProfileUser& user, bool showFollowing, bool startWithSearch)>
+        createFollowListScreen{"createFollowListScreen"};
+    // Social: the notifications page, pushed as a page (null: none yet).
+    AppHook<QWidget*()> createNotificationsScreen{"createNotificationsScreen"};
+    // Social: the achievements card of a profile (none: the signed-out
+    // samples), placed in the profile page (null: none yet).
+    AppHook<QWidget*(const std::optional<ProfileUser>& profile)> createProfileAchievementCard{
+        "createProfileAchievementCard"};
+    // Social: one entry of a profile list (picture, name, follow button) (null: none yet).
+    AppHook<QWidget*(const ProfileUser& user)> createFollowItemWidget{"createFollowItemWidget"};
+    // Classroom: the signed-in student's own homework page, pushed as a page (null: none yet).
+    AppHook<QWidget*()> createHomeworkScreen{"createHomeworkScreen"};
+    // Classroom: a student's homework card on the teacher's student page;
+    // `changed` runs after each homework change (null: none yet).
+    AppHook<QWidget*(const DetailedStudentEnrollmentResponse& student, std::function<void()> changed)>
+        createStudentHomeworkWidget{"createStudentHomeworkWidget"};
 
     // Every hook in declaration order with its name and whether it was installed.
     QList<AppHookState> states() const;

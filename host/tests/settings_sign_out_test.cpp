@@ -156,21 +156,15 @@ TEST_F(SettingsSignOutTest, TheYouTabsSettingsSignOut)
     // The You tab, the last of four.
     EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
     clickAt(bar, QPoint(bar->width() * 7 / 8, bar->height() / 2));
-    QPushButton* settingsButton = nullptr;
+    // The profile's settings button, in its top bar.
+    QWidget* settingsButton = nullptr;
     ASSERT_TRUE(WaitFor(
         [&]
         {
             QWidget* profile = shown(window.get(), QStringLiteral("ProfileScreen"));
-            settingsButton = nullptr;
-            for (QPushButton* button :
-                 profile ? profile->findChildren<QPushButton*>() : QList<QPushButton*>())
-            {
-                if (button->text() == QStringLiteral("Settings") && button->isVisible())
-                {
-                    settingsButton = button;
-                }
-            }
-            return settingsButton != nullptr;
+            settingsButton =
+                profile ? profile->findChild<QWidget*>(QStringLiteral("settingsButton")) : nullptr;
+            return settingsButton && settingsButton->isVisible();
         },
         20000))
         << "no settings button on the You tab";

@@ -97,7 +97,14 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
     registry.provide<SensorsModel>([audioModel, devices]
                                    { return std::make_unique<SensorsModel>(audioModel, devices); });
     provideLazy<NotificationModel>(registry);
-    provideLazy<ClassroomModel>(registry);
+    registry.provide<ClassroomModel>(
+        [&registry]
+        {
+            // The students follow the signed-in account.
+            ClassroomModel::Dependencies dependencies = ClassroomModel::processDependencies();
+            dependencies.account = registry.get<UserModel>();
+            return std::make_unique<ClassroomModel>(dependencies);
+        });
     provideLazy<SkillTagFilterModel>(registry);
     registry.provide<HomeworkModel>(
         [&registry]

@@ -2,12 +2,19 @@
 
 #include "models/provider/model_registry.h"
 #include "models/state/follow_model.h"
+#include "services/app_hooks.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
+#include "widgets/feedback/kadenzo_progress_indicator.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/profile_picture_widget.h"
 #include "widgets/page/styled_label.h"
 
+#include <QHBoxLayout>
 #include <QLoggingCategory>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace kadenzo
@@ -19,19 +26,42 @@ Q_LOGGING_CATEGORY(lcProfileList, "kadenzo.profiles")
 }
 
 ProfileListScreen::ProfileListScreen(ModelRegistry& models, ProfileListType type, QWidget* parent)
-    : QWidget(parent), m_type(type)
+    : QWidget(parent), m_type(type), m_follow(models.get<FollowModel>())
 {
     setObjectName(QStringLiteral("ProfileListScreen"));
     auto* body = new QWidget();
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 32, 16, 16);
-    auto* name = new StyledLabel(Theme::TextStyle::titleMedium);
-    name->setObjectName(QStringLiteral("profileListName"));
-    name->setText(title(type));
-    name->setColor(Theme::darkText);
-    name->setAlignment(Qt::AlignHCenter);
-    column->addWidget(name);
-    column->addStretch();
+    m_stack = new QStackedLayout(body);
+
+    m_progress = new QWidget();
+    auto* progressLayout = new QVBoxLayout(m_progress);
+    progressLayout->addWidget(new KadenzoProgressIndicator(32), 0, Qt::AlignCenter);
+    m_stack->addWidget(m_progress);
+
+    m_list = new QWidget();
+    auto* listLayout = new QVBoxLayout(m_list);
+    listLayout->setContentsMargins(16, 16, 16, 16);
+    listLayout->setSpacing(8);
+    m_scroll = new QScrollArea();
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(m_list);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProfileListScreen::scrolled);
+    m_stack->addWidget(m_scroll);
+
+    m_emptyBox = new QWidget();
+    auto* emptyLayout = new QVBoxLayout(m_emptyBox);
+    emptyLayout->setContentsMargins(32, 16, 32, 16);
+    auto* empty = new StyledLabel(Theme::TextStyle::bodyLarge);
+    empty->setObjectName(QStringLiteral("profileListEmpty"));
+    empty->setText(emptyText(type));
+    empty->setAlignment(Qt::AlignHCenter);
+    emptyLayout->addStretch();
+    emptyLayout->addWidget(empty);
+    emptyLayout->addStretch();
+    m_stack->addWidget(m_emptyBox);
+    m_emptyLabel = empty;
 
     PageScaffoldOptions options;
     options.title = title(type);
@@ -41,11 +71,87 @@ ProfileListScreen::ProfileListScreen(ModelRegistry& models, ProfileListType type
     layout->addWidget(m_scaffold);
 
     qCInfo(lcProfileList).noquote() << "ProfileListScreen opened for" << title(type);
-    if (auto* follow = models.get<FollowModel>())
+    if (m_follow)
     {
-        follow->list(type).clear();
-        follow->loadProfiles(type);
+        m_follow->list(type).clear();
+        m_follow->loadProfiles(type);
+        connect(m_follow, &FollowModel::changed, this, &ProfileListScreen::rebuild);
     }
+    rebuild();
+}
+
+void ProfileListScreen::rebuild()
+{
+    m_empty = nullptr;
+    if (!m_follow)
+    {
+        m_empty = m_emptyLabel;
+        m_stack->setCurrentWidget(m_emptyBox);
+        return;
+    }
+    ProfileList& list = m_follow->list(m_type);
+    if (list.isLoading() && list.profiles().isEmpty())
+    {
+        m_stack->setCurrentWidget(m_progress);
+        return;
+    }
+    if (list.profiles().isEmpty())
+    {
+        m_entries = 0;
+        m_empty = m_emptyLabel;
+        m_stack->setCurrentWidget(m_emptyBox);
+        return;
+    }
+    QLayout* layout = m_list->layout();
+    while (QLayoutItem* item = layout->takeAt(0))
+    {
+        delete item->widget();
+        delete item;
+    }
+    for (const ProfileRef& profile : list.profiles())
+    {
+        QWidget* entry = appHooks().createFollowItemWidget(*profile);
+        if (!entry)
+        {
+            // The plain entry until the follow lists' rows come: picture and name.
+            entry = new QWidget();
+            auto* row = new QHBoxLayout(entry);
+            row->setContentsMargins(0, 4, 0, 4);
+            row->setSpacing(12);
+            row->addWidget(new ProfilePictureWidget(profile->profilePictureUrl, 24));
+            auto* name = new StyledLabel(Theme::TextStyle::titleSmall);
+            name->setText(profile->name.value_or(profile->username.value_or(QString())));
+            name->setColor(Theme::darkText);
+            row->addWidget(name, 1);
+        }
+        layout->addWidget(entry);
+    }
+    static_cast<QVBoxLayout*>(layout)->addStretch();
+    m_entries = int(list.profiles().size());
+    m_stack->setCurrentWidget(m_scroll);
+}
+
+void ProfileListScreen::scrolled(int value)
+{
+    if (m_follow && value >= m_scroll->verticalScrollBar()->maximum())
+    {
+        static_cast<void>(m_follow->list(m_type).fetchData(m_follow));
+    }
+}
+
+QString ProfileListScreen::emptyText(ProfileListType type)
+{
+    const AppLocalizations& texts = AppLocalization::instance();
+    switch (type)
+    {
+    case ProfileListType::sentFollowRequests:
+        return texts.noFollowRequestsSentDescription();
+    case ProfileListType::mutedUsers:
+        return texts.noMutedProfilesDescription();
+    case ProfileListType::blockedUsers:
+        break;
+    }
+    return texts.noBlockedProfilesDescription();
 }
 
 QString ProfileListScreen::title(ProfileListType type)

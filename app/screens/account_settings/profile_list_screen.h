@@ -4,16 +4,22 @@
 
 #include <QWidget>
 
+class QScrollArea;
+class QStackedLayout;
+
 namespace kadenzo
 {
 
+class FollowModel;
 class ModelRegistry;
 class PageScaffold;
+class StyledLabel;
 
 // One of the own privacy lists (sent follow requests, muted or blocked
-// profiles): a titled page that names the list. It loads the list's first
-// page into the follow model and logs one line; its entries are drawn by
-// the follow lists. UI thread.
+// profiles): it empties the list and loads its first page; while a page is
+// loading only a progress indicator shows, then one entry per profile (the
+// next page loads when the list is scrolled to its end), or the list's
+// empty text. It follows the follow model. UI thread.
 class ProfileListScreen : public QWidget
 {
     Q_OBJECT
@@ -23,10 +29,28 @@ public:
     ProfileListType type() const { return m_type; }
     PageScaffold* scaffold() const { return m_scaffold; }
     static QString title(ProfileListType type);
+    static QString emptyText(ProfileListType type);
+    // The empty text's label (null while there are entries or a page loads).
+    StyledLabel* emptyLabel() const { return m_empty; }
+    // The entries shown.
+    int entryCount() const { return m_entries; }
+    QScrollArea* scrollArea() const { return m_scroll; }
 
 private:
+    void rebuild();
+    void scrolled(int value);
+
     ProfileListType m_type;
+    FollowModel* m_follow = nullptr;
     PageScaffold* m_scaffold;
+    QStackedLayout* m_stack;
+    QScrollArea* m_scroll;
+    QWidget* m_list;
+    QWidget* m_progress;
+    StyledLabel* m_empty = nullptr;
+    QWidget* m_emptyBox;
+    StyledLabel* m_emptyLabel = nullptr;
+    int m_entries = 0;
 };
 
 } // namespace kadenzo

@@ -1,5 +1,7 @@
 #include "screens/tab_bar/bottom_navigation_bar.h"
 
+#include <QResizeEvent>
+
 #include "screens/tab_bar/profile_tab_image.h"
 #include "screens/tab_bar/tab_bar_item.h"
 #include "utils/geometry/media_query_extension.h"
@@ -31,6 +33,10 @@ BottomNavigationBar::BottomNavigationBar(QWidget* parent) : QWidget(parent)
 void BottomNavigationBar::setSelectedIndex(int index)
 {
     m_selected = index;
+    if (m_profileImage)
+    {
+        m_profileImage->setSelected(index == kTabBarItemCount - 1);
+    }
     update();
 }
 
@@ -91,16 +97,53 @@ void BottomNavigationBar::paintEvent(QPaintEvent*)
                 painter.drawPixmap(image, pixmap, QRectF(pixmap.rect()));
             }
         }
-        else
+        else if (!m_profileImage)
         {
             const double side = ProfileTabImage::kSize;
-            ProfileTabImage::paint(
-                painter, QRectF(item.center().x() - side / 2, contentTop - 0.5, side, side), active);
+            ProfileTabImage::paintRing(
+                painter, QRectF(item.center().x() - side / 2, contentTop - 0.5, side, side), active, false);
         }
         painter.setPen(active ? Theme::accentBlue : Theme::disabled);
         painter.drawText(QRect(item.left(), contentTop + kImageSize + kImageGap, item.width(), labelHeight),
                          Qt::AlignHCenter | Qt::AlignTop, tabBarItemLabel(TabBarItem(i), texts));
     }
+}
+
+int BottomNavigationBar::contentTop() const
+{
+    const int labelHeight = QFontMetrics(Theme::font(Theme::TextStyle::bodySmall)).height();
+    return (height() - kImageSize - kImageGap - labelHeight) / 2;
+}
+
+void BottomNavigationBar::setProfileImage(ProfileTabImage* image)
+{
+    delete m_profileImage;
+    m_profileImage = image;
+    if (m_profileImage)
+    {
+        m_profileImage->setParent(this);
+        m_profileImage->setSelected(m_selected == kTabBarItemCount - 1);
+        m_profileImage->show();
+        placeProfileImage();
+    }
+    update();
+}
+
+void BottomNavigationBar::placeProfileImage()
+{
+    if (!m_profileImage)
+    {
+        return;
+    }
+    // The image's own box has 2 pixels around the circle for the dot.
+    const QRect item = itemRect(kTabBarItemCount - 1);
+    m_profileImage->move(item.center().x() - ProfileTabImage::kSize / 2 - 2, contentTop() - 2);
+}
+
+void BottomNavigationBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeProfileImage();
 }
 
 void BottomNavigationBar::mousePressEvent(QMouseEvent* event)

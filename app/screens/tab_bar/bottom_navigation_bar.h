@@ -8,6 +8,8 @@
 namespace kadenzo
 {
 
+class ProfileTabImage;
+
 // The shell's bottom bar: the four tabs with their images and labels, the
 // selected one highlighted, under a 1-pixel #DBDBDB border. UI thread.
 class BottomNavigationBar : public QWidget
@@ -21,6 +23,9 @@ public:
     // Loads the tab images from `tabsFolder` (…/assets/images/tabs/) in the
     // density folder of `devicePixelRatio`.
     void loadImages(const QString& tabsFolder, double devicePixelRatio);
+    // The profile tab's image, placed over its tab; the bar takes it.
+    void setProfileImage(ProfileTabImage* image);
+    ProfileTabImage* profileImage() const { return m_profileImage; }
     // The area of tab `index`, for clicks and tests.
     QRect itemRect(int index) const;
 
@@ -34,9 +39,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeProfileImage();
+    int contentTop() const;
+
     int m_selected = 0;
+    ProfileTabImage* m_profileImage = nullptr;
     std::array<QPixmap, 3> m_images;
     std::array<QPixmap, 3> m_activeImages;
 };

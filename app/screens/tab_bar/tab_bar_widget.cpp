@@ -10,6 +10,7 @@
 #include "models/state/user_model.h"
 #include "screens/placeholder_screen.h"
 #include "screens/tab_bar/bottom_navigation_bar.h"
+#include "screens/tab_bar/profile_tab_image.h"
 #include "screens/tab_bar/tab_bar_item.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/onboarding_analytics.h"
@@ -80,6 +81,7 @@ TabBarWidget::TabBarWidget(ModelRegistry& models, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_frame, 1);
     layout->addWidget(m_bar);
+    m_bar->setProfileImage(new ProfileTabImage(models.get<UserModel>()));
     connect(m_bar, &BottomNavigationBar::tapped, this, &TabBarWidget::tabTapped);
     connect(m_tabBar, &StateModel::changed, this, &TabBarWidget::showSelectedTab);
     showSelectedTab();
@@ -243,6 +245,10 @@ void TabBarWidget::showSelectedTab()
     if (item == TabBarItem::activity && appHooks().createActivityScreen)
     {
         m_screen = appHooks().createActivityScreen(m_models, m_frame);
+    }
+    if (item == TabBarItem::profile && appHooks().createOwnProfileScreen)
+    {
+        m_screen = appHooks().createOwnProfileScreen(m_models, m_frame);
     }
     if (!m_screen)
     {

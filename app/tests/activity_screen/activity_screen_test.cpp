@@ -148,6 +148,8 @@ TEST_F(ActivityScreenTest, TypeTapsLogTheirNamesAndATapOnTheCurrentTypeReloadsNo
     const QDateTime now = noonOf5March();
     route(ActivityType::week, now, "{\"overall\":" + item(0, 0) + ",\"intervals\":[]}");
     open();
+    // The opening's own request for today is in before the count starts.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestsFor(ActivityType::day, now) == 1; }));
     header().previousArrow()->click();
     const auto press = [this](ActivityType type)
     {

@@ -179,7 +179,8 @@ TEST_F(HomeworkScreenTest, EmptyAndArchivedTabs)
         {homeworkJson(1, false, nlohmann::json::array({assignmentJson(4)}), std::nullopt,
                       "2024-01-02T08:00:00Z"),
          homeworkJson(2, false, {},
-                      noteJson("n2", "Great progress.", true, {noteJson("r1", "Thanks", false)}),
+                      noteJson("n2", "Great progress.", true,
+                               nlohmann::json::array({noteJson("r1", "Thanks", false)})),
                       "2024-02-02T08:00:00Z")}));
     screen->showTab(HomeworkListType::archived);
     settle();

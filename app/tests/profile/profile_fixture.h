@@ -3,6 +3,7 @@
 #include "account/account_screen_fixture.h"
 #include "models/responses/user_response.h"
 #include "support/manual_clock.h"
+#include "utils/context/app_context.h"
 #include "widgets/profile/date_picker_dialog.h"
 #include "widgets/profile/dialog_list_widget.h"
 

@@ -281,7 +281,7 @@ TEST_F(StartUpTest, TheFullHookInstallationLeavesOnlyTheUnbuiltStandIns)
             standIns << state.name;
         }
     }
-    EXPECT_EQ(standIns.join(QStringLiteral(", ")).toStdString(), "createProfileScreen");
+    EXPECT_EQ(standIns.join(QStringLiteral(", ")).toStdString(), "");
     EXPECT_EQ(names.removeDuplicates(), 0);
 
     delete starting->canvas();

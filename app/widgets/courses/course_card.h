@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/database/chapter.h"
 #include "models/database/course.h"
 #include "models/database/tooltip.h"
 

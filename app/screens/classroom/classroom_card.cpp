@@ -1,0 +1,147 @@
+#include "screens/classroom/classroom_card.h"
+
+#include "utils/styles/theme.h"
+#include "utils/styles/widget_resources.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/styled_label.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+
+namespace kadenzo
+{
+
+namespace
+{
+// The highway's chevron turned a quarter turn clockwise.
+class Chevron : public QWidget
+{
+public:
+    Chevron()
+    {
+        setFixedSize(16, 16);
+        m_image = loadAssetImage(QStringLiteral("assets/images/highway/chevron.png"), devicePixelRatioF());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_image.isNull())
+        {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(90);
+        painter.drawImage(QRectF(-8, -8, 16, 16), m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+QWidget* thinLine()
+{
+    auto* line = new QWidget();
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, Theme::divider);
+    line->setPalette(palette);
+    return line;
+}
+} // namespace
+
+ClassroomCard::ClassroomCard(const QString& title, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), m_onTap(std::move(onTap))
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(16, 16, 16, 16);
+    m_column->setSpacing(12);
+    auto* top = new QHBoxLayout();
+    m_title = new StyledLabel(Theme::TextStyle::titleMedium);
+    m_title->setObjectName(QStringLiteral("cardTitle"));
+    m_title->setText(title);
+    m_title->setColor(Theme::darkText);
+    top->addWidget(m_title, 1);
+    if (m_onTap)
+    {
+        top->addWidget(new Chevron(), 0, Qt::AlignVCenter);
+        setCursor(Qt::PointingHandCursor);
+    }
+    m_column->addLayout(top);
+}
+
+StyledLabel* ClassroomCard::addRow(const QString& imageAsset, const QString& label, const QString& value)
+{
+    if (!m_values.isEmpty())
+    {
+        m_column->addWidget(thinLine());
+    }
+    auto* row = new QHBoxLayout();
+    row->setSpacing(12);
+    row->addWidget(new AssetImageView(imageAsset, QSize(28, 28)));
+    auto* name = new StyledLabel(Theme::TextStyle::bodyLarge);
+    name->setText(label);
+    row->addWidget(name, 1);
+    auto* shown = new StyledLabel(Theme::TextStyle::titleSmall);
+    shown->setObjectName(QStringLiteral("cardValue"));
+    shown->setText(value);
+    shown->setColor(Theme::darkText);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(shown, 1);
+    m_column->addLayout(row);
+    m_values.append(shown);
+    return shown;
+}
+
+void ClassroomCard::addWidget(QWidget* widget)
+{
+    m_column->addWidget(widget);
+}
+
+QStringList ClassroomCard::values() const
+{
+    QStringList result;
+    for (const StyledLabel* value : m_values)
+    {
+        result.append(value->text());
+    }
+    return result;
+}
+
+void ClassroomCard::tap()
+{
+    if (m_onTap)
+    {
+        m_onTap();
+    }
+}
+
+void ClassroomCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::card);
+    painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+}
+
+void ClassroomCard::mousePressEvent(QMouseEvent* event)
+{
+    event->setAccepted(static_cast<bool>(m_onTap));
+}
+
+void ClassroomCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint()))
+    {
+        tap();
+    }
+}
+
+} // namespace kadenzo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "models/state/activity_model.h"
+
+namespace kadenzo
+{
+
+class ClassroomApiService;
+class Clock;
+class ProfileApiService;
+
+// What the classroom pages reach beyond the models: the enrolment details,
+// other users' profiles, the statistics of a student and the clock that
+// dates the tiles. The app sets them once its services exist; tests set
+// their own. UI thread.
+struct ClassroomServices
+{
+    ClassroomApiService* classroom = nullptr;
+    ProfileApiService* profiles = nullptr;
+    ActivityModel::Dependencies activity;
+    // Null: the system clock.
+    Clock* clock = nullptr;
+
+    Clock& clockOrSystem() const;
+};
+
+ClassroomServices& classroomServices();
+void resetClassroomServices();
+
+} // namespace kadenzo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "models/responses/classroom_responses.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+namespace kadenzo
+{
+
+class ProfilePictureWidget;
+class StyledLabel;
+
+// One tile of the classroom grid: the student's round picture, the name in
+// at most two lines and the status line; a tap opens the student's page.
+// UI thread.
+class StudentGridItemWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    StudentGridItemWidget(const ShortStudentEnrollmentResponse& student, int position, const QDateTime& now,
+                          QWidget* parent = nullptr);
+
+    const ShortStudentEnrollmentResponse& student() const { return m_student; }
+    QString statusText() const;
+    // "Invited" for an open invitation, "Not active" before any activity,
+    // else "Active " and the day word of the whole 24-hour spans since
+    // `lastSeen`: "today", "yesterday", "n days ago".
+    static QString statusText(const ShortStudentEnrollmentResponse& student, const QDateTime& now);
+
+    static constexpr int kPictureSize = 80;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ShortStudentEnrollmentResponse m_student;
+    int m_position;
+    StyledLabel* m_status;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "models/classes/profile_list.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+
+namespace kadenzo
+{
+
+class Clock;
+class FollowModel;
+class ModelRegistry;
+class PageScaffold;
+class ProfileActivityCard;
+class ProfileInfoRow;
+class UserModel;
+
+// A profile: the signed-in user's own (no input; the You tab) or another
+// user's. The own profile shows the cached record at once, fetches the
+// fresh one and then its activity, and fetches again on every change of the
+// signed-in user; a change of account drops what was shown and every answer
+// still on its way. Another user's profile shows the given record and
+// fetches its activity. The content (classroom card, activity,
+// achievements) is hidden only for a private profile not followed. UI
+// thread.
+class ProfileScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    ProfileScreen(ModelRegistry& models, std::optional<ProfileUser> profile, Clock& clock,
+                  QWidget* parent = nullptr);
+
+    // The profile shown (none signed out or unverified).
+    std::optional<ProfileUser> shownProfile() const;
+    bool isOwn() const;
+    bool isContentVisible() const;
+
+    PageScaffold* scaffold() const { return m_scaffold; }
+    ProfileInfoRow* infoRow() const { return m_infoRow; }
+    ProfileActivityCard* activityCard() const { return m_activityCard; }
+    // The classroom card shown (null for none).
+    QWidget* classroomCard() const { return m_classroomCard; }
+    QWidget* privatePanel() const { return m_privatePanel; }
+    QWidget* notificationsButton() const { return m_notifications; }
+    QWidget* settingsButton() const { return m_settings; }
+
+    // Fetches the own profile (when this screen shows it), then the activity.
+    void fetchProfile();
+    void fetchActivity();
+
+private:
+    bool verified() const;
+    void scheduleRebuild();
+    void rebuild();
+    QWidget* buildTopBarButtons();
+    QWidget* buildHeader(const std::optional<ProfileUser>& shown);
+    void accountChanged();
+
+    ModelRegistry& m_models;
+    Clock& m_clock;
+    UserModel* m_user;
+    QPointer<FollowModel> m_follow;
+    bool m_hasInput;
+    ProfileRef m_profile;
+    std::uint64_t m_generation = 0;
+    bool m_rebuildPending = false;
+
+    QWidget* m_page = nullptr;
+    PageScaffold* m_scaffold = nullptr;
+    ProfileInfoRow* m_infoRow = nullptr;
+    ProfileActivityCard* m_activityCard = nullptr;
+    QWidget* m_classroomCard = nullptr;
+    QWidget* m_privatePanel = nullptr;
+    QWidget* m_notifications = nullptr;
+    QWidget* m_settings = nullptr;
+};
+
+} // namespace kadenzo

@@ -24,6 +24,8 @@ void StyledLabel::setText(const QString& text)
         return;
     }
     m_text = text;
+    // Read out by screen readers (and found by the program's tests).
+    setAccessibleName(text);
     rebuild();
 }
 

@@ -52,8 +52,8 @@ TEST_F(ConnectionFlowTest, TheConnectionButtonOpensTheSearchAgainAfterItWasClose
 {
     window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
     ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));
-    ASSERT_TRUE(
-        WaitFor([this] { return findInApp(window.get(), QStringLiteral("TabBarWidget")) != nullptr; }, 20000));
+    ASSERT_TRUE(WaitFor([this] { return findInApp(window.get(), QStringLiteral("TabBarWidget")) != nullptr; },
+                        20000));
     QWidget* button = nullptr;
     ASSERT_TRUE(WaitFor(
         [&]

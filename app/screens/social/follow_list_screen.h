@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/classes/profile_user.h"
+#include "screens/social/follow_widget.h"
+#include "screens/social/search_followers_widget.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,10 +17,8 @@ class Clock;
 class ClockTimer;
 class FollowModel;
 class FollowSearchBar;
-class FollowWidget;
 class ModelRegistry;
 class PageScaffold;
-class SearchFollowersWidget;
 
 // The friends page: a user's following and followers tabs, and for the
 // signed-in user also the follow requests and the people search. Opening

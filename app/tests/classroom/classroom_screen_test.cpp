@@ -157,6 +157,15 @@ TEST_F(ClassroomScreenTest, TheClassroomCardFollowsTheRole)
         ProfileScreen* screen = openProfile();
         ASSERT_TRUE(
             eventually([&] { return screen->activityCard() && !screen->activityCard()->isWaiting(); }));
+        // The page may first show the last case's activity, until this case's answer is in.
+        const QString expected = c.card ? QString::fromUtf8(c.card) : QString();
+        EXPECT_TRUE(eventually(
+            [&]
+            {
+                QWidget* card = screen->classroomCard();
+                return card ? card->objectName() == expected : expected.isEmpty();
+            }))
+            << c.status;
         settle();
         if (c.card)
         {

@@ -21,14 +21,6 @@
 namespace
 {
 
-// A plain 200 answer.
-TestHttpServer::Response answer(const QByteArray& body)
-{
-    TestHttpServer::Response response;
-    response.body = body;
-    return response;
-}
-
 using namespace kadenzo;
 
 constexpr int kEntries = 2000;
@@ -54,12 +46,12 @@ void blockWithLongOwnLists(benchmark::State& state)
 {
     TestHttpServer server;
     const QByteArray list = ownList();
-    server.Route("/users/self/followers/0", answer(list));
-    server.Route("/users/self/following/0", answer(list));
-    server.Route("/users/self/follow_requests/0", answer("[]"));
+    server.Route("/users/self/followers/0", TestHttpServer::Json(list));
+    server.Route("/users/self/following/0", TestHttpServer::Json(list));
+    server.Route("/users/self/follow_requests/0", TestHttpServer::Json("[]"));
     server.Route("/users/self/profile",
-                 answer(R"({"userId":"me","username":"me","name":"Me","followers":2000,)"
-                        R"("following":2000})"));
+                 TestHttpServer::Json(R"({"userId":"me","username":"me","name":"Me","followers":2000,)"
+                                      R"("following":2000})"));
     TestHttpServer::Response hung;
     hung.hang = true;
     for (int i = 0; i < kEntries; ++i)

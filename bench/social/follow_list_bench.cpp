@@ -27,14 +27,6 @@
 namespace
 {
 
-// A plain 200 answer.
-TestHttpServer::Response answer(const QByteArray& body)
-{
-    TestHttpServer::Response response;
-    response.body = body;
-    return response;
-}
-
 using namespace kadenzo;
 
 constexpr int kEntries = 200;
@@ -63,10 +55,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     TestHttpServer server;
-    server.Route("/users/self/followers/0", answer(people()));
-    server.Route("/users/self/follow_requests/0", answer("[]"));
+    server.Route("/users/self/followers/0", TestHttpServer::Json(people()));
+    server.Route("/users/self/follow_requests/0", TestHttpServer::Json("[]"));
     server.Route("/users/self/profile",
-                 answer(R"({"userId":"me","username":"me","name":"Me","followers":200})"));
+                 TestHttpServer::Json(R"({"userId":"me","username":"me","name":"Me","followers":200})"));
     QTemporaryDir folder;
     Preferences preferences(folder.filePath(QStringLiteral("preferences.ini")));
     MemoryCredentialStore credentials;

@@ -32,14 +32,6 @@ namespace
 
 const QByteArray kAccessToken = "access-secret-account";
 
-TestHttpServer::Response json(const QByteArray& body)
-{
-    TestHttpServer::Response response;
-    response.body = body;
-    response.headers.insert("Content-Type", "application/json");
-    return response;
-}
-
 QByteArray user(const char* email)
 {
     return QByteArray(R"({"id":3,"username":"jane","name":"Jane Doe","email":")") + email +
@@ -97,9 +89,9 @@ protected:
         forgetTokens();
         ASSERT_FALSE(storedTokens().has_value()) << "the Secret Service still holds tokens";
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
-        server.Route("/courses", json("[]"));
-        server.Route("/tooltips", json("[]"));
-        server.Route("/electronic-drum-kits", json("[]"));
+        server.Route("/courses", TestHttpServer::Json("[]"));
+        server.Route("/tooltips", TestHttpServer::Json("[]"));
+        server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
         window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
         ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));
     }
@@ -179,8 +171,8 @@ protected:
 
 TEST_F(AccountPagesTest, TheGuidesLogInSignsInWithTheTrimmedAddress)
 {
-    server.Route("/security/signin", json(tokenAnswer()));
-    server.Route("/users/self", json(user("jane@example.com")));
+    server.Route("/security/signin", TestHttpServer::Json(tokenAnswer()));
+    server.Route("/users/self", TestHttpServer::Json(user("jane@example.com")));
 
     press("IntroScreen", "logInButton");
     ASSERT_FALSE(HasFatalFailure());
@@ -205,10 +197,11 @@ TEST_F(AccountPagesTest, TheGuidesLogInSignsInWithTheTrimmedAddress)
 
 TEST_F(AccountPagesTest, TheGuidesSignUpConfirmsATypedCode)
 {
-    server.Route("/security/register", json(R"({"email":"ann@example.org","verified":false})"));
-    server.Route("/security/verify-email-step1", json(R"({"vid":"vid-1"})"));
-    server.Route("/security/verify-email-step2", json(tokenAnswer()));
-    server.Route("/users/self", json(user("ann@example.org")));
+    server.Route("/security/register",
+                 TestHttpServer::Json(R"({"email":"ann@example.org","verified":false})"));
+    server.Route("/security/verify-email-step1", TestHttpServer::Json(R"({"vid":"vid-1"})"));
+    server.Route("/security/verify-email-step2", TestHttpServer::Json(tokenAnswer()));
+    server.Route("/users/self", TestHttpServer::Json(user("ann@example.org")));
 
     press("IntroScreen", "signUpButton");
     ASSERT_FALSE(HasFatalFailure());

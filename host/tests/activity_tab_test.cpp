@@ -29,14 +29,6 @@ using namespace kadenzo::host::test;
 namespace
 {
 
-TestHttpServer::Response json(const QByteArray& body)
-{
-    TestHttpServer::Response response;
-    response.body = body;
-    response.headers.insert("Content-Type", "application/json");
-    return response;
-}
-
 // The statistics path of the day or the week (from Sunday) around `day`,
 // the query written out in full.
 QByteArray trackingPath(bool week, QDate day)
@@ -93,21 +85,22 @@ protected:
             qputenv(variable, path.toUtf8());
         }
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
-        server.Route("/users/self",
-                     json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                          R"("verified":true,"hasPrivateProfile":false,)"
-                          R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
-        server.Route("/courses", json("[]"));
-        server.Route("/tooltips", json("[]"));
-        server.Route("/electronic-drum-kits", json("[]"));
+        server.Route(
+            "/users/self",
+            TestHttpServer::Json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
+                                 R"("verified":true,"hasPrivateProfile":false,)"
+                                 R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
+        server.Route("/courses", TestHttpServer::Json("[]"));
+        server.Route("/tooltips", TestHttpServer::Json("[]"));
+        server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
         // Every statistics request is answered; the test checks which came.
         QObject::connect(&server, &TestHttpServer::requestReceived,
                          [this](const TestHttpServer::Request& request)
                          {
                              if (request.path.startsWith("/tracking/"))
                              {
-                                 server.Route(request.path,
-                                              json(statistics(request.path.contains("detailed=false"))));
+                                 server.Route(request.path, TestHttpServer::Json(statistics(
+                                                                request.path.contains("detailed=false"))));
                              }
                          });
     }

@@ -47,14 +47,6 @@ constexpr const char* kProfileVariable = "KADENZO_TEST_CHAPTER_PROFILE";
 const QRgb kArtColour = qRgb(200, 30, 40);
 const QByteArray kAccessToken = "access-secret-chapter";
 
-TestHttpServer::Response json(const QByteArray& body)
-{
-    TestHttpServer::Response response;
-    response.body = body;
-    response.headers.insert("Content-Type", "application/json");
-    return response;
-}
-
 TestHttpServer::Response albumArt()
 {
     QImage art(64, 64, QImage::Format_RGB32);
@@ -106,25 +98,27 @@ protected:
         {
             qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
         }
-        server.Route("/users/self",
-                     json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                          R"("verified":true,"hasPrivateProfile":false,)"
-                          R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
+        server.Route(
+            "/users/self",
+            TestHttpServer::Json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
+                                 R"("verified":true,"hasPrivateProfile":false,)"
+                                 R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
         const QByteArray course = R"({"id":7,"level":1,"title":"Basics","description":"First steps",)"
                                   R"("chapterCount":1,"earnedTensionRods":0,"earnedDrumHeads":0,)"
                                   R"("earnedDrumKeys":0)";
-        server.Route("/courses", json("[" + course + "}]"));
+        server.Route("/courses", TestHttpServer::Json("[" + course + "}]"));
         server.Route("/courses/7",
-                     json(course + R"(,"chapters":[{"id":71,"level":1,"title":"Meet the kit",)"
-                                   R"("description":"Every piece has its sound. [BUTTON] Then play along.",)"
-                                   R"("bpms":"90","bpm":90,"songTitle":"First Song",)"
-                                   R"("timeSignatures":["4/4"],"artist":"Band","hasVocals":false,)"
-                                   R"("hasInstrumentals":true,"hasAlbumArt":true,)"
-                                   R"("earnedBasicTensionRods":0,"earnedModerateTensionRods":0,)"
-                                   R"("drumHead":false}]})"));
+                     TestHttpServer::Json(
+                         course + R"(,"chapters":[{"id":71,"level":1,"title":"Meet the kit",)"
+                                  R"("description":"Every piece has its sound. [BUTTON] Then play along.",)"
+                                  R"("bpms":"90","bpm":90,"songTitle":"First Song",)"
+                                  R"("timeSignatures":["4/4"],"artist":"Band","hasVocals":false,)"
+                                  R"("hasInstrumentals":true,"hasAlbumArt":true,)"
+                                  R"("earnedBasicTensionRods":0,"earnedModerateTensionRods":0,)"
+                                  R"("drumHead":false}]})"));
         server.Route("/courses/7/chapters/71/album-art", albumArt());
-        server.Route("/tooltips", json("[]"));
-        server.Route("/electronic-drum-kits", json("[]"));
+        server.Route("/tooltips", TestHttpServer::Json("[]"));
+        server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
     }
     void TearDown() override
     {

@@ -40,32 +40,26 @@ const QByteArray kNoPlay = R"({"overall":{"freePlayTime":0,"coursesTime":0,"timi
                            R"("dynamicConsistencyHands":0,"dynamicConsistencyFeet":0,"totalNotes":0,)"
                            R"("totalNotesHands":0,"totalNotesFeet":0},"intervals":[]})";
 
-TestHttpServer::Response json(const QByteArray& body)
-{
-    TestHttpServer::Response response;
-    response.body = body;
-    response.headers.insert("Content-Type", "application/json");
-    return response;
-}
-
 // The routes a signed-in start reaches, and statistics for any period.
 void serveSignedInUser(TestHttpServer& server)
 {
-    server.Route("/users/self",
-                 json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                      R"("verified":true,"hasPrivateProfile":false,)"
-                      R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
-    server.Route("/courses", json(R"([{"id":7,"level":1,"title":"Basics","description":"First steps",)"
-                                  R"("chapterCount":1,"earnedTensionRods":0,"earnedDrumHeads":0,)"
-                                  R"("earnedDrumKeys":0}])"));
-    server.Route("/tooltips", json("[]"));
-    server.Route("/electronic-drum-kits", json("[]"));
+    server.Route(
+        "/users/self",
+        TestHttpServer::Json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
+                             R"("verified":true,"hasPrivateProfile":false,)"
+                             R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
+    server.Route("/courses",
+                 TestHttpServer::Json(R"([{"id":7,"level":1,"title":"Basics","description":"First steps",)"
+                                      R"("chapterCount":1,"earnedTensionRods":0,"earnedDrumHeads":0,)"
+                                      R"("earnedDrumKeys":0}])"));
+    server.Route("/tooltips", TestHttpServer::Json("[]"));
+    server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
     QObject::connect(&server, &TestHttpServer::requestReceived, &server,
                      [&server](const TestHttpServer::Request& request)
                      {
                          if (request.path.startsWith("/tracking/"))
                          {
-                             server.Route(request.path, json(kNoPlay));
+                             server.Route(request.path, TestHttpServer::Json(kNoPlay));
                          }
                      });
 }

@@ -33,14 +33,6 @@ using namespace kadenzo::host::test;
 namespace
 {
 
-TestHttpServer::Response json(const QByteArray& body)
-{
-    TestHttpServer::Response response;
-    response.body = body;
-    response.headers.insert("Content-Type", "application/json");
-    return response;
-}
-
 class LaunchSurveyTest : public testing::Test
 {
 protected:
@@ -53,14 +45,15 @@ protected:
             qputenv(variable, path.toUtf8());
         }
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
-        server.Route("/users/self",
-                     json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                          R"("verified":true,"hasPrivateProfile":false,)"
-                          R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
-        server.Route("/courses", json("[]"));
-        server.Route("/tooltips", json("[]"));
-        server.Route("/electronic-drum-kits", json("[]"));
-        server.Route("/users/self/finish-survey", json("true"));
+        server.Route(
+            "/users/self",
+            TestHttpServer::Json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
+                                 R"("verified":true,"hasPrivateProfile":false,)"
+                                 R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
+        server.Route("/courses", TestHttpServer::Json("[]"));
+        server.Route("/tooltips", TestHttpServer::Json("[]"));
+        server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
+        server.Route("/users/self/finish-survey", TestHttpServer::Json("true"));
     }
     void TearDown() override { window.reset(); }
 

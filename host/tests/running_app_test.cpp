@@ -60,17 +60,10 @@ protected:
         const QByteArray metal = R"({"id":25,"level":3,"title":"Metal","description":"Double bass",)"
                                  R"("chapterCount":2,"earnedTensionRods":0,"earnedDrumHeads":0,)"
                                  R"("earnedDrumKeys":0)";
-        server.Route("/courses", json("[" + metal + "}]"));
-        server.Route("/courses/25",
-                     json(metal + R"(,"chapters":[)" + chapter(71, 1) + "," + chapter(72, 2) + "]}"));
-        server.Route("/tooltips", json("[]"));
-    }
-    static TestHttpServer::Response json(const QByteArray& body)
-    {
-        TestHttpServer::Response response;
-        response.body = body;
-        response.headers.insert("Content-Type", "application/json");
-        return response;
+        server.Route("/courses", TestHttpServer::Json("[" + metal + "}]"));
+        server.Route("/courses/25", TestHttpServer::Json(metal + R"(,"chapters":[)" + chapter(71, 1) + "," +
+                                                         chapter(72, 2) + "]}"));
+        server.Route("/tooltips", TestHttpServer::Json("[]"));
     }
     static QByteArray chapter(int id, int level)
     {

@@ -31,14 +31,6 @@ namespace
 
 const QByteArray kAccessToken = "access-secret-settings";
 
-TestHttpServer::Response json(const QByteArray& body)
-{
-    TestHttpServer::Response response;
-    response.body = body;
-    response.headers.insert("Content-Type", "application/json");
-    return response;
-}
-
 // Runs a Secret Service job of the app's keychain entry to its end.
 bool runKeychainJob(QKeychain::Job& job)
 {
@@ -91,14 +83,15 @@ protected:
             qputenv(variable, path.toUtf8());
         }
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
-        server.Route("/users/self",
-                     json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                          R"("verified":true,"hasPrivateProfile":false,)"
-                          R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
-        server.Route("/courses", json("[]"));
-        server.Route("/tooltips", json("[]"));
-        server.Route("/electronic-drum-kits", json("[]"));
-        server.Route("/security/signout", json("{}"));
+        server.Route(
+            "/users/self",
+            TestHttpServer::Json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
+                                 R"("verified":true,"hasPrivateProfile":false,)"
+                                 R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
+        server.Route("/courses", TestHttpServer::Json("[]"));
+        server.Route("/tooltips", TestHttpServer::Json("[]"));
+        server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
+        server.Route("/security/signout", TestHttpServer::Json("{}"));
     }
     void TearDown() override
     {

@@ -41,6 +41,15 @@ public:
     };
     using Handler = std::function<Response(const Request&)>;
 
+    // A 200 answer carrying `body` as JSON.
+    static Response Json(const QByteArray& body)
+    {
+        Response response;
+        response.body = body;
+        response.headers.insert("Content-Type", "application/json");
+        return response;
+    }
+
     TestHttpServer();
     QUrl Url(const QString& path = QString()) const;
     // A route answers every request for its path (query included) the same way...

@@ -13,11 +13,11 @@
 namespace kadenzo
 {
 
-// One file of a multipart form body.
+// One part of a multipart form body. The part carries no file name: the
+// backend takes the field name and the content type.
 struct MultipartFile
 {
     QByteArray field;       // form field name
-    QString fileName;       // file name sent with it
     QByteArray contentType; // for example "image/jpeg"
     QByteArray bytes;
 };

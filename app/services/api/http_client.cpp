@@ -217,11 +217,9 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
     {
         auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart part;
-        QString fileName = request.file->fileName;
-        fileName.remove(QLatin1Char('"')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                           .arg(QString::fromLatin1(request.file->field), fileName));
+        part.setHeader(
+            QNetworkRequest::ContentDispositionHeader,
+            QStringLiteral("form-data; name=\"%1\"").arg(QString::fromLatin1(request.file->field)));
         part.setHeader(QNetworkRequest::ContentTypeHeader, request.file->contentType);
         part.setBody(request.file->bytes);
         multipart->append(part);

@@ -182,7 +182,7 @@ QFuture<void> UserApiService::uploadPhoto(UserModels models, const QByteArray& j
     ApiRequest request;
     request.method = "POST";
     request.path = QStringLiteral("/users/self/profile");
-    request.file = MultipartFile{"picture", QStringLiteral("picture.jpg"), "image/jpeg", jpeg};
+    request.file = MultipartFile{"picture", "image/jpeg", jpeg};
     Completer<void> completer;
     whenFinished(
         &m_owner, storeUser(m_client.authenticated().request(request), models),

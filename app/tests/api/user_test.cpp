@@ -230,8 +230,8 @@ TEST_F(UserTest, ThePhotoGoesAsMultipartPictureAndIsRemovedWithDelete)
     const auto upload = m_server.RequestsFor("/users/self/profile").last();
     EXPECT_EQ(upload.method, "POST");
     EXPECT_TRUE(upload.headers.value("content-type").startsWith("multipart/form-data; boundary="));
-    EXPECT_TRUE(
-        upload.body.contains(R"(Content-Disposition: form-data; name="picture"; filename="picture.jpg")"));
+    EXPECT_TRUE(upload.body.contains("Content-Disposition: form-data; name=\"picture\"\r\n"));
+    EXPECT_FALSE(upload.body.contains("filename"));
     EXPECT_TRUE(upload.body.contains("Content-Type: image/jpeg"));
     EXPECT_TRUE(upload.body.contains(jpeg));
     EXPECT_EQ(userColumn("profile_picture_url"), SqlValue(std::string("https://cdn.example/p.jpg")));

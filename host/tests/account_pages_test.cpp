@@ -8,16 +8,15 @@
 #include "glintel_window.h"
 
 #include "running_app.h"
+#include "stored_profile.h"
 #include "test_http_server.h"
 #include "wait_for.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <qt6keychain/keychain.h>
 
 #include <gtest/gtest.h>
 
@@ -38,22 +37,6 @@ QByteArray user(const char* email)
            R"(","verified":true,"hasPrivateProfile":false,"timeCreated":"2025-05-04T10:20:30.000Z"})";
 }
 
-// The app's token entry in the Secret Service (nullopt: none or no answer).
-std::optional<QString> storedTokens()
-{
-    QKeychain::ReadPasswordJob read(QStringLiteral("Kadenzo"));
-    read.setAutoDelete(false);
-    read.setKey(QStringLiteral("tokenString"));
-    bool done = false;
-    QObject::connect(&read, &QKeychain::Job::finished, [&done] { done = true; });
-    read.start();
-    if (!WaitFor([&done] { return done; }, 20000) || read.error() != QKeychain::NoError)
-    {
-        return std::nullopt;
-    }
-    return read.textData();
-}
-
 // The line edit of a field: the widget itself or the one inside it.
 QLineEdit* editIn(QWidget* field)
 {
@@ -64,28 +47,12 @@ QLineEdit* editIn(QWidget* field)
     return field ? field->findChild<QLineEdit*>() : nullptr;
 }
 
-void forgetTokens()
-{
-    QKeychain::DeletePasswordJob forget(QStringLiteral("Kadenzo"));
-    forget.setAutoDelete(false);
-    forget.setKey(QStringLiteral("tokenString"));
-    bool done = false;
-    QObject::connect(&forget, &QKeychain::Job::finished, [&done] { done = true; });
-    forget.start();
-    WaitFor([&done] { return done; }, 20000);
-}
-
 class AccountPagesTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        {
-            const QString path = folder.filePath(QString::fromLatin1(variable));
-            QDir().mkpath(path);
-            qputenv(variable, path.toUtf8());
-        }
+        useProfileFolder(folder.path());
         forgetTokens();
         ASSERT_FALSE(storedTokens().has_value()) << "the Secret Service still holds tokens";
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
@@ -151,12 +118,6 @@ protected:
         ASSERT_TRUE(tokens.has_value()) << "no tokens in the Secret Service";
         EXPECT_TRUE(tokens->contains(QString::fromLatin1(kAccessToken))) << tokens->toStdString();
     }
-    void saveScreenshot(const QString& name)
-    {
-        EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
-        QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-        EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/") + name));
-    }
     static QByteArray tokenAnswer()
     {
         return R"({"refreshToken":"refresh-secret-account","refreshTokenExpiration":"2099-01-01T00:00:00.000Z",)"
@@ -181,7 +142,7 @@ TEST_F(AccountPagesTest, TheGuidesLogInSignsInWithTheTrimmedAddress)
     type("LoginScreen", "emailField", QStringLiteral(" jane@example.com "));
     type("LoginScreen", "passwordField", QStringLiteral("secret-words"));
     ASSERT_FALSE(HasFatalFailure());
-    saveScreenshot(QStringLiteral("host_sign_in.png"));
+    saveScreenshot(window.get(), QStringLiteral("host_sign_in.png"));
     press("LoginScreen", "logInButton");
     ASSERT_FALSE(HasFatalFailure());
 
@@ -192,7 +153,7 @@ TEST_F(AccountPagesTest, TheGuidesLogInSignsInWithTheTrimmedAddress)
     EXPECT_EQ(sent.value(QStringLiteral("timeZone")).toString(), QString::fromUtf8(qgetenv("TZ")));
     EXPECT_FALSE(server.RequestsFor("/security/signin").first().headers.contains("authentication"));
     expectSignedInAndTheGuideMovedOn();
-    saveScreenshot(QStringLiteral("host_sign_in_done.png"));
+    saveScreenshot(window.get(), QStringLiteral("host_sign_in_done.png"));
 }
 
 TEST_F(AccountPagesTest, TheGuidesSignUpConfirmsATypedCode)
@@ -218,7 +179,7 @@ TEST_F(AccountPagesTest, TheGuidesSignUpConfirmsATypedCode)
     ASSERT_NE(consent, nullptr);
     ASSERT_NE(box, nullptr);
     clickAt(consent, box->geometry().center());
-    saveScreenshot(QStringLiteral("host_sign_up.png"));
+    saveScreenshot(window.get(), QStringLiteral("host_sign_up.png"));
     press("CreateAccountScreen", "createAccountButton");
     ASSERT_FALSE(HasFatalFailure());
 
@@ -244,7 +205,7 @@ TEST_F(AccountPagesTest, TheGuidesSignUpConfirmsATypedCode)
         ASSERT_NE(box, nullptr) << "box " << position;
         if (position == digits.size())
         {
-            saveScreenshot(QStringLiteral("host_sign_up_code.png"));
+            saveScreenshot(window.get(), QStringLiteral("host_sign_up_code.png"));
         }
         QTest::keyClicks(box, digits.mid(position - 1, 1));
     }

@@ -7,16 +7,13 @@
 #include "glintel_window.h"
 
 #include "running_app.h"
+#include "stored_profile.h"
 #include "test_http_server.h"
 #include "wait_for.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
 #include <QImage>
-#include <QProcess>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,21 +75,9 @@ class ActivityTabTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        {
-            const QString path = folder.filePath(QString::fromLatin1(variable));
-            QDir().mkpath(path);
-            qputenv(variable, path.toUtf8());
-        }
+        useProfileFolder(folder.path());
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
-        server.Route(
-            "/users/self",
-            TestHttpServer::Json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                                 R"("verified":true,"hasPrivateProfile":false,)"
-                                 R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
-        server.Route("/courses", TestHttpServer::Json("[]"));
-        server.Route("/tooltips", TestHttpServer::Json("[]"));
-        server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
+        serveSignedInStart(server);
         // Every statistics request is answered; the test checks which came.
         QObject::connect(&server, &TestHttpServer::requestReceived,
                          [this](const TestHttpServer::Request& request)
@@ -105,21 +90,6 @@ protected:
                          });
     }
     void TearDown() override { window.reset(); }
-
-    // A verified user past the guide and the survey.
-    void storeSignedInUser()
-    {
-        const QString preferencesPath = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                                        QStringLiteral("/preferences.ini");
-        QProcess store;
-        store.start(QStringLiteral(KADENZO_STORE_USER_PATH),
-                    {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), preferencesPath});
-        ASSERT_TRUE(store.waitForFinished(30000));
-        ASSERT_EQ(store.exitCode(), 0) << store.readAllStandardError().toStdString();
-        QSettings preferences(preferencesPath, QSettings::IniFormat);
-        preferences.setValue(QStringLiteral("survey_shown"), QStringLiteral("true"));
-        preferences.sync();
-    }
 
     QList<QByteArray> trackingRequests() const
     {
@@ -135,19 +105,12 @@ protected:
         return paths;
     }
 
-    // Waits until the list shows `shown` and is still, then saves the window.
-    void saveScreenshot(const QString& shown, const QString& name)
+    // Waits until the list shows `shown`, then saves the window.
+    void saveOnceShown(const QString& shown, const QString& name)
     {
-        EXPECT_TRUE(WaitFor(
-            [&]
-            {
-                QWidget* card = findInApp(window.get(), shown);
-                return card && card->isVisible();
-            }))
+        EXPECT_TRUE(WaitFor([&] { return shownInApp(window.get(), shown) != nullptr; }))
             << name.toStdString() << ": the list never filled";
-        EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
-        QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-        EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/") + name));
+        saveScreenshot(window.get(), name);
     }
 
     QTemporaryDir folder;
@@ -158,29 +121,19 @@ protected:
 TEST_F(ActivityTabTest, TheTabAsksForTodayInDetailThenWeekAsksForTheWeekInTheBackendsOrder)
 {
     ASSERT_EQ(qgetenv("TZ"), QByteArray("Europe/Berlin"));
-    storeSignedInUser();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(storeSignedInUser());
     window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
     ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(1131, 846)));
-    QWidget* bar = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&]
-        {
-            bar = findInApp(window.get(), QStringLiteral("bottomNavigationBar"));
-            return bar && bar->isVisible();
-        },
-        20000))
-        << "no tab shell";
+    QWidget* bar = waitForTabBar(window.get());
+    ASSERT_NE(bar, nullptr) << "no tab shell";
     EXPECT_TRUE(trackingRequests().isEmpty()) << "statistics were asked for before the tab opened";
 
-    // The third of the bar's four items.
-    const int itemWidth = bar->width() / 4;
-    clickAt(bar, QPoint(2 * itemWidth + itemWidth / 2, bar->height() / 2));
+    clickTab(bar, 2);
     const QDate today = QDate::currentDate();
     ASSERT_TRUE(WaitFor([this] { return !trackingRequests().isEmpty(); }, 20000))
         << "the Activity tab asked for nothing";
     EXPECT_EQ(trackingRequests(), QList<QByteArray>{trackingPath(false, today)});
-    saveScreenshot(QStringLiteral("activityStreakWidget"), QStringLiteral("host_activity_day.png"));
+    saveOnceShown(QStringLiteral("activityStreakWidget"), QStringLiteral("host_activity_day.png"));
 
     QWidget* week = findInApp(window.get(), QStringLiteral("activityType1"));
     ASSERT_NE(week, nullptr);
@@ -195,7 +148,7 @@ TEST_F(ActivityTabTest, TheTabAsksForTodayInDetailThenWeekAsksForTheWeekInTheBac
             return chart && chart->isVisible() && showsBlueBars(chart->grab().toImage());
         }))
         << "the week's play time shows no bars";
-    saveScreenshot(QStringLiteral("activityTimingChart"), QStringLiteral("host_activity_week.png"));
+    saveOnceShown(QStringLiteral("activityTimingChart"), QStringLiteral("host_activity_week.png"));
 }
 
 } // namespace

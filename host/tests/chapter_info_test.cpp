@@ -12,6 +12,7 @@
 #include "jack_capture.h"
 #include "jack_server.h"
 #include "running_app.h"
+#include "stored_profile.h"
 #include "test_http_server.h"
 #include "wait_for.h"
 
@@ -25,7 +26,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <qt6keychain/keychain.h>
 
 #include <gtest/gtest.h>
 
@@ -59,16 +59,6 @@ TestHttpServer::Response albumArt()
     return response;
 }
 
-// Runs a Secret Service job of the app's keychain entry to its end.
-bool runKeychainJob(QKeychain::Job& job)
-{
-    bool done = false;
-    QObject::connect(&job, &QKeychain::Job::finished, [&done] { done = true; });
-    job.setAutoDelete(false);
-    job.start();
-    return WaitFor([&done] { return done; }, 20000) && job.error() == QKeychain::NoError;
-}
-
 QWidget* kadenzoApp(QWidget* window)
 {
     QWidget* root = appRoot(window);
@@ -87,22 +77,13 @@ protected:
         const QByteArray profile = qgetenv(kProfileVariable);
         restarted = !profile.isEmpty();
         const QString base = restarted ? QString::fromUtf8(profile) : folder.path();
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        {
-            const QString path = base + QLatin1Char('/') + QString::fromLatin1(variable);
-            QDir().mkpath(path);
-            qputenv(variable, path.toUtf8());
-        }
+        useProfileFolder(base);
         qputenv("XKB_DEFAULT_LAYOUT", "us");
         if (!restarted)
         {
             qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
         }
-        server.Route(
-            "/users/self",
-            TestHttpServer::Json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                                 R"("verified":true,"hasPrivateProfile":false,)"
-                                 R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
+        serveSignedInStart(server);
         const QByteArray course = R"({"id":7,"level":1,"title":"Basics","description":"First steps",)"
                                   R"("chapterCount":1,"earnedTensionRods":0,"earnedDrumHeads":0,)"
                                   R"("earnedDrumKeys":0)";
@@ -117,47 +98,14 @@ protected:
                                   R"("earnedBasicTensionRods":0,"earnedModerateTensionRods":0,)"
                                   R"("drumHead":false}]})"));
         server.Route("/courses/7/chapters/71/album-art", albumArt());
-        server.Route("/tooltips", TestHttpServer::Json("[]"));
-        server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
     }
     void TearDown() override
     {
         window.reset();
         if (!restarted)
         {
-            QKeychain::DeletePasswordJob forget(QStringLiteral("Kadenzo"));
-            forget.setKey(QStringLiteral("tokenString"));
-            runKeychainJob(forget);
+            forgetTokens();
         }
-    }
-
-    // The profile of a verified user past the guide, with finger drumming
-    // on and the survey behind them; the tokens in the Secret Service.
-    void storeSignedInUser()
-    {
-        QProcess store;
-        store.start(QStringLiteral(KADENZO_STORE_USER_PATH),
-                    {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), preferencesPath()});
-        ASSERT_TRUE(store.waitForFinished(30000));
-        ASSERT_EQ(store.exitCode(), 0) << store.readAllStandardError().toStdString();
-        QSettings preferences(preferencesPath(), QSettings::IniFormat);
-        preferences.setValue(QStringLiteral("drumPadsEnabled"), QStringLiteral("true"));
-        preferences.setValue(QStringLiteral("survey_shown"), QStringLiteral("true"));
-        preferences.sync();
-        QKeychain::WritePasswordJob write(QStringLiteral("Kadenzo"));
-        write.setKey(QStringLiteral("tokenString"));
-        write.setTextData(QStringLiteral(R"({"accessToken":"%1",)"
-                                         R"("accessTokenExpiration":"2099-01-01T00:00:00.000Z",)"
-                                         R"("refreshToken":"refresh-secret-chapter",)"
-                                         R"("refreshTokenExpiration":"2099-01-01T00:00:00.000Z"})")
-                              .arg(QString::fromLatin1(kAccessToken)));
-        ASSERT_TRUE(runKeychainJob(write))
-            << "the Secret Service took no tokens: " << write.errorString().toStdString();
-    }
-    static QString preferencesPath()
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-               QStringLiteral("/preferences.ini");
     }
 
     void openWindow()
@@ -210,13 +158,6 @@ protected:
         return page;
     }
 
-    void saveScreenshot(const QString& name)
-    {
-        EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
-        QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-        EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/") + name));
-    }
-
     QList<TestHttpServer::Request> artRequests() const
     {
         return server.RequestsFor("/courses/7/chapters/71/album-art");
@@ -234,8 +175,10 @@ TEST_F(ChapterInfoTest, TheKitButtonPlaysAPieceAndTheAlbumArtComesOnceThenFromDi
     capture = std::make_unique<JackCapture>();
     ASSERT_TRUE(capture->isOpen()) << kadenzo::test::missingJackServerMessage();
     const std::set<std::string> otherClients = capture->outputClients();
-    storeSignedInUser();
-    ASSERT_FALSE(HasFatalFailure());
+    // Finger drumming on, the survey behind them.
+    ASSERT_TRUE(storeSignedInUser({{QStringLiteral("drumPadsEnabled"), QStringLiteral("true")},
+                                   {QStringLiteral("survey_shown"), QStringLiteral("true")}}));
+    ASSERT_TRUE(storeTokens(kAccessToken));
     openWindow();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitFor([&] { return capture->connectNewOutputs(otherClients) > 0; }, 20000))
@@ -247,7 +190,7 @@ TEST_F(ChapterInfoTest, TheKitButtonPlaysAPieceAndTheAlbumArtComesOnceThenFromDi
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(artRequests().size(), 1);
     EXPECT_EQ(artRequests().first().headers.value("authentication"), kAccessToken);
-    saveScreenshot(QStringLiteral("host_chapter_info.png"));
+    saveScreenshot(window.get(), QStringLiteral("host_chapter_info.png"));
 
     // The text's kit button: the overview in its own form, finger drumming off.
     QWidget* kitButton = page->findChild<QWidget*>(QStringLiteral("drumKitOverviewButton"));
@@ -266,7 +209,7 @@ TEST_F(ChapterInfoTest, TheKitButtonPlaysAPieceAndTheAlbumArtComesOnceThenFromDi
     QWidget* done = overview->findChild<QWidget*>(QStringLiteral("doneButton"));
     ASSERT_NE(done, nullptr);
     EXPECT_EQ(overview->findChild<QWidget*>(QStringLiteral("skipButton")), nullptr);
-    saveScreenshot(QStringLiteral("host_kit_overview.png"));
+    saveScreenshot(window.get(), QStringLiteral("host_kit_overview.png"));
 
     // A label's dialog plays its piece: it starts a second after the press
     // (the player's lead-in) and is heard within the next second, on the
@@ -363,7 +306,7 @@ TEST_F(ChapterInfoTest, DISABLED_ARestartShowsTheAlbumArtFromDisk)
     openWindow();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(openChapterInfoWithItsArt(), nullptr);
-    saveScreenshot(QStringLiteral("host_chapter_info_from_disk.png"));
+    saveScreenshot(window.get(), QStringLiteral("host_chapter_info_from_disk.png"));
 }
 
 } // namespace

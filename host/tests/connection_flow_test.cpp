@@ -4,11 +4,10 @@
 // control ends the flow, and the button opens it again.
 #include "glintel_window.h"
 #include "running_app.h"
+#include "stored_profile.h"
 #include "wait_for.h"
 
-#include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,16 +25,9 @@ class ConnectionFlowTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-        {
-            const QString path = folder.filePath(QString::fromLatin1(variable));
-            QDir().mkpath(path);
-            qputenv(variable, path.toUtf8());
-        }
+        useProfileFolder(folder.path());
         // A profile whose first-run guide is done.
-        QSettings preferences(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                                  QStringLiteral("/preferences.ini"),
-                              QSettings::IniFormat);
+        QSettings preferences(preferencesPath(), QSettings::IniFormat);
         preferences.setValue(QStringLiteral("tried_onboarding"), QStringLiteral("true"));
         preferences.sync();
     }
@@ -73,10 +65,7 @@ TEST_F(ConnectionFlowTest, TheConnectionButtonOpensTheSearchAgainAfterItWasClose
         EXPECT_EQ(header->accessibleName(), QStringLiteral("0 devices found "));
         if (round == 0)
         {
-            EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
-            QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-            EXPECT_TRUE(
-                window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/host_connection_search.png")));
+            saveScreenshot(window.get(), QStringLiteral("host_connection_search.png"));
         }
         QWidget* close = search()->findChild<QWidget*>(QStringLiteral("topBarClose"));
         ASSERT_NE(close, nullptr);

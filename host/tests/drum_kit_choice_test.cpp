@@ -8,13 +8,12 @@
 #include "jack_capture.h"
 #include "jack_server.h"
 #include "running_app.h"
+#include "stored_profile.h"
 #include "wait_for.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QPointer>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,12 +33,7 @@ class DrumKitChoiceTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-        {
-            const QString path = folder.filePath(QString::fromLatin1(variable));
-            QDir().mkpath(path);
-            qputenv(variable, path.toUtf8());
-        }
+        useProfileFolder(folder.path());
         // The keyboard layout the host reports: the finger-drumming keys start with "5".
         qputenv("XKB_DEFAULT_LAYOUT", "us");
     }
@@ -49,9 +43,7 @@ protected:
     // walk is the running-app test's); the tab shell is shown.
     void startPastTheGuide()
     {
-        QSettings preferences(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                                  QStringLiteral("/preferences.ini"),
-                              QSettings::IniFormat);
+        QSettings preferences(preferencesPath(), QSettings::IniFormat);
         preferences.setValue(QStringLiteral("tried_onboarding"), QStringLiteral("true"));
         preferences.sync();
         window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
@@ -96,8 +88,7 @@ TEST_F(DrumKitChoiceTest, TheDrumPadsOfTheChosenMetalKitPlayItsCrash)
     const QList<QWidget*> tiles = grid->findChild<QWidget*>(QStringLiteral("DrumKitGridItem"))
                                       ->findChildren<QWidget*>(QStringLiteral("drumKitTile"));
     ASSERT_EQ(tiles.size(), 5);
-    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-    EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/host_drum_kit_grid_pads.png")));
+    saveScreenshot(window.get(), QStringLiteral("host_drum_kit_grid_pads.png"));
 
     clickAt(tiles.at(3), tiles.at(3)->rect().center());
     ASSERT_TRUE(WaitFor([fadeOf] { return fadeOf() < 1.0; }));
@@ -105,9 +96,7 @@ TEST_F(DrumKitChoiceTest, TheDrumPadsOfTheChosenMetalKitPlayItsCrash)
     auto* title = findInApp(window.get(), QStringLiteral("kitNameTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), QStringLiteral("Metal Kit"));
-    const QSettings preferences(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-                                    QStringLiteral("/preferences.ini"),
-                                QSettings::IniFormat);
+    const QSettings preferences(preferencesPath(), QSettings::IniFormat);
     EXPECT_EQ(preferences.value(QStringLiteral("drumKitChangedCount")).toInt(), 1);
 
     // Silence first, then the key of the pad at the top left: Metal's crash.
@@ -125,8 +114,7 @@ TEST_F(DrumKitChoiceTest, TheDrumPadsOfTheChosenMetalKitPlayItsCrash)
     ASSERT_TRUE(
         WaitFor([&] { return kadenzo::test::onsetAfter(capture, pressedAt, 0.01f).has_value(); }, 2000))
         << "nothing heard after the key 5";
-    EXPECT_TRUE(
-        window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/host_drum_kit_metal_pads.png")));
+    saveScreenshot(window.get(), QStringLiteral("host_drum_kit_metal_pads.png"));
 }
 
 } // namespace

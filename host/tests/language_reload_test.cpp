@@ -9,6 +9,7 @@
 #include "glintel_window.h"
 
 #include "running_app.h"
+#include "stored_profile.h"
 #include "test_http_server.h"
 #include "wait_for.h"
 
@@ -19,7 +20,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <qt6keychain/keychain.h>
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -43,17 +43,11 @@ const QByteArray kNoPlay = R"({"overall":{"freePlayTime":0,"coursesTime":0,"timi
 // The routes a signed-in start reaches, and statistics for any period.
 void serveSignedInUser(TestHttpServer& server)
 {
-    server.Route(
-        "/users/self",
-        TestHttpServer::Json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                             R"("verified":true,"hasPrivateProfile":false,)"
-                             R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
+    serveSignedInStart(server);
     server.Route("/courses",
                  TestHttpServer::Json(R"([{"id":7,"level":1,"title":"Basics","description":"First steps",)"
                                       R"("chapterCount":1,"earnedTensionRods":0,"earnedDrumHeads":0,)"
                                       R"("earnedDrumKeys":0}])"));
-    server.Route("/tooltips", TestHttpServer::Json("[]"));
-    server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
     QObject::connect(&server, &TestHttpServer::requestReceived, &server,
                      [&server](const TestHttpServer::Request& request)
                      {
@@ -62,15 +56,6 @@ void serveSignedInUser(TestHttpServer& server)
                              server.Route(request.path, TestHttpServer::Json(kNoPlay));
                          }
                      });
-}
-
-bool runKeychainJob(QKeychain::Job& job)
-{
-    bool done = false;
-    QObject::connect(&job, &QKeychain::Job::finished, [&done] { done = true; });
-    job.setAutoDelete(false);
-    job.start();
-    return WaitFor([&done] { return done; }, 20000) && job.error() == QKeychain::NoError;
 }
 
 // Every row of a table of the app's database, each as its values joined.
@@ -112,12 +97,7 @@ protected:
         const QByteArray profile = qgetenv(kProfileVariable);
         restarted = !profile.isEmpty();
         const QString base = restarted ? QString::fromUtf8(profile) : folder.path();
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        {
-            const QString path = base + QLatin1Char('/') + QString::fromLatin1(variable);
-            QDir().mkpath(path);
-            qputenv(variable, path.toUtf8());
-        }
+        useProfileFolder(base);
         qputenv("XKB_DEFAULT_LAYOUT", "us");
         if (!restarted)
         {
@@ -131,59 +111,15 @@ protected:
         window.reset();
         if (!restarted)
         {
-            QKeychain::DeletePasswordJob forget(QStringLiteral("Kadenzo"));
-            forget.setKey(QStringLiteral("tokenString"));
-            runKeychainJob(forget);
+            forgetTokens();
         }
-    }
-
-    static QString preferencesPath()
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-               QStringLiteral("/preferences.ini");
-    }
-    // A verified user past the guide and the survey, reading English; the
-    // tokens in the Secret Service.
-    void storeSignedInUser()
-    {
-        QProcess store;
-        store.start(QStringLiteral(KADENZO_STORE_USER_PATH),
-                    {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), preferencesPath()});
-        ASSERT_TRUE(store.waitForFinished(30000));
-        ASSERT_EQ(store.exitCode(), 0) << store.readAllStandardError().toStdString();
-        QSettings preferences(preferencesPath(), QSettings::IniFormat);
-        preferences.setValue(QStringLiteral("survey_shown"), QStringLiteral("true"));
-        preferences.sync();
-        QKeychain::WritePasswordJob write(QStringLiteral("Kadenzo"));
-        write.setKey(QStringLiteral("tokenString"));
-        write.setTextData(QStringLiteral(R"({"accessToken":"%1",)"
-                                         R"("accessTokenExpiration":"2099-01-01T00:00:00.000Z",)"
-                                         R"("refreshToken":"refresh-secret-language",)"
-                                         R"("refreshTokenExpiration":"2099-01-01T00:00:00.000Z"})")
-                              .arg(QString::fromLatin1(kAccessToken)));
-        ASSERT_TRUE(runKeychainJob(write))
-            << "the Secret Service took no tokens: " << write.errorString().toStdString();
     }
 
     void openWindow()
     {
         window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
         ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(1131, 846)));
-        ASSERT_TRUE(WaitFor(
-            [this]
-            {
-                QWidget* bar = findInApp(window.get(), QStringLiteral("bottomNavigationBar"));
-                return bar && bar->isVisible();
-            },
-            20000))
-            << "no tab shell";
-    }
-
-    void saveScreenshot(const QString& name)
-    {
-        EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
-        QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-        EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/") + name));
+        ASSERT_NE(waitForTabBar(window.get()), nullptr) << "no tab shell";
     }
 
     bool restarted = false;
@@ -194,8 +130,8 @@ protected:
 
 TEST_F(LanguageReloadTest, GermanWhileOfflineKeepsTheStoredDataAndTheSignInAcrossARestart)
 {
-    storeSignedInUser();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(storeSignedInUser());
+    ASSERT_TRUE(storeTokens(kAccessToken));
     openWindow();
     ASSERT_FALSE(HasFatalFailure());
     // The start's reload has stored the course.
@@ -254,7 +190,7 @@ TEST_F(LanguageReloadTest, GermanWhileOfflineKeepsTheStoredDataAndTheSignInAcros
         },
         20000))
         << "the loader never ended";
-    saveScreenshot(QStringLiteral("host_language_offline_reload.png"));
+    saveScreenshot(window.get(), QStringLiteral("host_language_offline_reload.png"));
     EXPECT_TRUE(WaitFor(
         []
         {
@@ -306,10 +242,9 @@ TEST_F(LanguageReloadTest, DISABLED_ARestartOpensTheActivityTab)
     ASSERT_TRUE(restarted) << "runs only as the second start of the test above";
     openWindow();
     ASSERT_FALSE(HasFatalFailure());
-    QWidget* bar = findInApp(window.get(), QStringLiteral("bottomNavigationBar"));
+    QWidget* bar = waitForTabBar(window.get());
     ASSERT_NE(bar, nullptr);
-    const int itemWidth = bar->width() / 4;
-    clickAt(bar, QPoint(2 * itemWidth + itemWidth / 2, bar->height() / 2));
+    clickTab(bar, 2);
     ASSERT_TRUE(WaitFor(
         [this]
         {
@@ -326,7 +261,7 @@ TEST_F(LanguageReloadTest, DISABLED_ARestartOpensTheActivityTab)
             return list && list->isVisible();
         }))
         << "the Activity tab showed no answer";
-    saveScreenshot(QStringLiteral("host_language_restart_activity.png"));
+    saveScreenshot(window.get(), QStringLiteral("host_language_restart_activity.png"));
 }
 
 } // namespace

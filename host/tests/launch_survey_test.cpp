@@ -7,19 +7,17 @@
 #include "glintel_window.h"
 
 #include "running_app.h"
+#include "stored_profile.h"
 #include "test_http_server.h"
 #include "wait_for.h"
 
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,40 +36,12 @@ class LaunchSurveyTest : public testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
-        {
-            const QString path = folder.filePath(QString::fromLatin1(variable));
-            QDir().mkpath(path);
-            qputenv(variable, path.toUtf8());
-        }
+        useProfileFolder(folder.path());
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
-        server.Route(
-            "/users/self",
-            TestHttpServer::Json(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                                 R"("verified":true,"hasPrivateProfile":false,)"
-                                 R"("timeCreated":"2025-05-04T10:20:30.000Z"})"));
-        server.Route("/courses", TestHttpServer::Json("[]"));
-        server.Route("/tooltips", TestHttpServer::Json("[]"));
-        server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
+        serveSignedInStart(server);
         server.Route("/users/self/finish-survey", TestHttpServer::Json("true"));
     }
     void TearDown() override { window.reset(); }
-
-    // The profile as the app will look for it: its database folder and
-    // preferences file in this process's standard locations.
-    void storeSignedInUser()
-    {
-        QProcess store;
-        store.start(QStringLiteral(KADENZO_STORE_USER_PATH),
-                    {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), preferencesPath()});
-        ASSERT_TRUE(store.waitForFinished(30000));
-        ASSERT_EQ(store.exitCode(), 0) << store.readAllStandardError().toStdString();
-    }
-    static QString preferencesPath()
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-               QStringLiteral("/preferences.ini");
-    }
 
     QWidget* survey() const { return visiblePage(window.get(), QStringLiteral("SurveyDialog")); }
     QWidget* surveyChild(const char* name) const
@@ -89,11 +59,6 @@ protected:
         clickAt(button, button->rect().center());
         ASSERT_TRUE(WaitFor([&page] { return page.isNull(); })) << "the survey stayed on its page";
     }
-    void saveScreenshot(QWidget* widget, const QString& name)
-    {
-        QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-        EXPECT_TRUE(widget->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/") + name));
-    }
 
     QTemporaryDir folder;
     TestHttpServer server;
@@ -102,8 +67,8 @@ protected:
 
 TEST_F(LaunchSurveyTest, TheSurveyOpensAfterTheShellsFirstFrameAndItsAnswersReachTheServer)
 {
-    storeSignedInUser();
-    ASSERT_FALSE(HasFatalFailure());
+    // The survey not yet shown.
+    ASSERT_TRUE(storeSignedInUser({}));
     window =
         std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")), QList<QUrl>{server.Url()});
     ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));

@@ -1,0 +1,158 @@
+#include "stored_profile.h"
+
+#include "running_app.h"
+#include "wait_for.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <qt6keychain/keychain.h>
+
+namespace kadenzo::host::test
+{
+
+namespace
+{
+
+const QString kService = QStringLiteral("Kadenzo");
+const QString kTokenKey = QStringLiteral("tokenString");
+
+// Runs a Secret Service job of the app's keychain entry to its end.
+bool runKeychainJob(QKeychain::Job& job)
+{
+    bool done = false;
+    QObject::connect(&job, &QKeychain::Job::finished, [&done] { done = true; });
+    job.setAutoDelete(false);
+    job.setKey(kTokenKey);
+    job.start();
+    return WaitFor([&done] { return done; }, 20000) && job.error() == QKeychain::NoError;
+}
+
+} // namespace
+
+void useProfileFolder(const QString& base)
+{
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+    {
+        const QString path = base + QLatin1Char('/') + QString::fromLatin1(variable);
+        QDir().mkpath(path);
+        qputenv(variable, path.toUtf8());
+    }
+}
+
+QString preferencesPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
+}
+
+QByteArray verifiedUser()
+{
+    return R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
+           R"("verified":true,"hasPrivateProfile":false,"timeCreated":"2025-05-04T10:20:30.000Z"})";
+}
+
+void serveSignedInStart(TestHttpServer& server)
+{
+    server.Route("/users/self", TestHttpServer::Json(verifiedUser()));
+    server.Route("/courses", TestHttpServer::Json("[]"));
+    server.Route("/tooltips", TestHttpServer::Json("[]"));
+    server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
+}
+
+testing::AssertionResult storeSignedInUser(const QList<QPair<QString, QString>>& preferences)
+{
+    QProcess store;
+    store.start(QStringLiteral(KADENZO_STORE_USER_PATH),
+                {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), preferencesPath()});
+    if (!store.waitForFinished(30000))
+    {
+        return testing::AssertionFailure() << "storing the user did not end";
+    }
+    if (store.exitCode() != 0)
+    {
+        return testing::AssertionFailure() << "storing the user failed: "
+                                           << store.readAllStandardError().toStdString();
+    }
+    QSettings stored(preferencesPath(), QSettings::IniFormat);
+    for (const auto& [key, value] : preferences)
+    {
+        stored.setValue(key, value);
+    }
+    stored.sync();
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult storeTokens(const QByteArray& accessToken)
+{
+    QKeychain::WritePasswordJob write(kService);
+    write.setTextData(QStringLiteral(R"({"accessToken":"%1",)"
+                                     R"("accessTokenExpiration":"2099-01-01T00:00:00.000Z",)"
+                                     R"("refreshToken":"refresh-%1",)"
+                                     R"("refreshTokenExpiration":"2099-01-01T00:00:00.000Z"})")
+                          .arg(QString::fromLatin1(accessToken)));
+    if (!runKeychainJob(write))
+    {
+        return testing::AssertionFailure() << "the Secret Service took no tokens: "
+                                           << write.errorString().toStdString();
+    }
+    return testing::AssertionSuccess();
+}
+
+std::optional<QString> storedTokens()
+{
+    QKeychain::ReadPasswordJob read(kService);
+    if (!runKeychainJob(read))
+    {
+        return std::nullopt;
+    }
+    return read.textData();
+}
+
+void forgetTokens()
+{
+    QKeychain::DeletePasswordJob forget(kService);
+    runKeychainJob(forget);
+}
+
+QWidget* waitForTabBar(QWidget* window)
+{
+    QWidget* bar = nullptr;
+    WaitFor([&] { return (bar = shownInApp(window, QStringLiteral("bottomNavigationBar"))) != nullptr; }, 20000);
+    return bar;
+}
+
+void clickTab(QWidget* bar, int index)
+{
+    const int itemWidth = bar->width() / 4;
+    clickAt(bar, QPoint(index * itemWidth + itemWidth / 2, bar->height() / 2));
+}
+
+QWidget* shownInApp(QWidget* window, const QString& name)
+{
+    QWidget* root = appRoot(window);
+    if (!root)
+    {
+        return nullptr;
+    }
+    for (QWidget* candidate : root->findChildren<QWidget*>(name))
+    {
+        if (candidate->isVisible())
+        {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+void saveScreenshot(QWidget* window, const QString& name)
+{
+    if (QWidget* root = appRoot(window))
+    {
+        EXPECT_TRUE(WaitForAnimations(*root));
+    }
+    QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/") + name)) << name.toStdString();
+}
+
+} // namespace kadenzo::host::test

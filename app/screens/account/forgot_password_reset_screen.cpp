@@ -13,7 +13,6 @@
 #include "widgets/page/styled_label.h"
 
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QVBoxLayout>
 
 namespace kadenzo
@@ -21,20 +20,17 @@ namespace kadenzo
 
 namespace
 {
-Q_LOGGING_CATEGORY(lcResetPassword, "kadenzo.account.reset")
 constexpr int kMinimumPasswordLength = 8;
 } // namespace
 
 ForgotPasswordResetScreen::ForgotPasswordResetScreen(const QString& vid, std::function<void()> onAccepted,
                                                      QWidget* parent)
     : QWidget(parent), m_vid(vid), m_onAccepted(std::move(onAccepted)),
-      m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
-      m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
-                                 AppLocalization::instance().savePasswordButton()))
+      m_request(this, AppLocalization::instance().savePasswordButton(), QStringLiteral("resetPasswordBanner"),
+                QStringLiteral("savePasswordButton"))
 {
     const AppLocalizations& texts = AppLocalization::instance();
     setObjectName(QStringLiteral("ForgotPasswordResetScreen"));
-    m_banner->setObjectName(QStringLiteral("resetPasswordBanner"));
 
     // The first field's Enter only moves on to the repetition.
     AccountPage::makePasswordField(m_password, {}, texts.newPasswordLabel(), texts.newPasswordHint());
@@ -43,9 +39,7 @@ ForgotPasswordResetScreen::ForgotPasswordResetScreen(const QString& vid, std::fu
         m_repeat, [this] { savePassword(); }, texts.repeatPasswordLabel(), texts.repeatPasswordHint());
     m_repeat->setObjectName(QStringLiteral("repeatPasswordField"));
     AccountPage::enterMovesOn({m_password, m_repeat});
-    m_form.add(m_password);
-    m_form.add(m_repeat);
-    AccountPage::validateWhileTyping({m_password, m_repeat}, m_autoValidate);
+    m_request.addFields({m_password, m_repeat});
 
     auto* heading = new StyledLabel(Theme::TextStyle::bodyLarge);
     heading->setObjectName(QStringLiteral("securePasswordTitle"));
@@ -54,8 +48,7 @@ ForgotPasswordResetScreen::ForgotPasswordResetScreen(const QString& vid, std::fu
     auto* length = new BulletWidget(texts.characterLimitTitle(kMinimumPasswordLength));
     auto* username = new BulletWidget(texts.passwordRequirementTitle());
 
-    m_button->setObjectName(QStringLiteral("savePasswordButton"));
-    m_button->setOnPressed([this] { savePassword(); });
+    m_request.button()->setOnPressed([this] { savePassword(); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -66,66 +59,39 @@ ForgotPasswordResetScreen::ForgotPasswordResetScreen(const QString& vid, std::fu
     column->addWidget(length);
     column->addWidget(username);
     column->addSpacing(16);
-    column->addWidget(m_banner);
+    column->addWidget(m_request.banner());
     column->addSpacing(16);
     column->addWidget(m_password);
     column->addSpacing(24);
     column->addWidget(m_repeat);
     column->addSpacing(48);
-    column->addWidget(m_button);
+    column->addWidget(m_request.button());
     column->addSpacing(48);
     column->addStretch();
 }
 
 void ForgotPasswordResetScreen::savePassword()
 {
-    m_autoValidate = true;
+    m_request.startValidating();
     const ForgotPasswordRequest request{m_vid, m_password->text().trimmed()};
     if (request.password != m_repeat->text().trimmed())
     {
-        setState(FormValidationState::wrongPassword);
+        m_request.setState(FormValidationState::wrongPassword);
         return;
     }
-    if (!m_form.validate() || m_loading)
-    {
-        return;
-    }
-    SecurityApiService* security = AccountPages::security();
+    SecurityApiService* security = m_request.readyToSend();
     if (!security)
     {
-        qCWarning(lcResetPassword) << "no account service to save the password with";
-        setState(FormValidationState::networkIssue);
         return;
     }
-    setLoading(true);
-    whenFinished(
-        this, security->forgotPassword(request),
-        [this]
-        {
-            setLoading(false);
-            setState(std::nullopt);
-            if (m_onAccepted)
-            {
-                m_onAccepted();
-            }
-        },
-        [this](std::exception_ptr error)
-        {
-            setLoading(false);
-            setState(AccountPages::failureState(error).value_or(FormValidationState::networkIssue));
-        });
-}
-
-void ForgotPasswordResetScreen::setState(std::optional<FormValidationState> state)
-{
-    m_state = state;
-    m_banner->setState(state);
-}
-
-void ForgotPasswordResetScreen::setLoading(bool loading)
-{
-    m_loading = loading;
-    m_button->setLoading(loading);
+    m_request.send(security->forgotPassword(request),
+                   [this]
+                   {
+                       if (m_onAccepted)
+                       {
+                           m_onAccepted();
+                       }
+                   });
 }
 
 } // namespace kadenzo

@@ -22,13 +22,10 @@ namespace kadenzo
 ChangeEmailScreen::ChangeEmailScreen(ModelRegistry& models, QWidget* parent)
     : AccountPage(QStringLiteral("ChangeEmailScreen"), AppLocalization::instance().changeEmailAddress(),
                   false, true, parent),
-      m_models(models),
-      m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
-      m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
-                                 AppLocalization::instance().changeEmailButton()))
+      m_models(models), m_request(this, AppLocalization::instance().changeEmailButton(),
+                                  QStringLiteral("changeEmailBanner"), QStringLiteral("changeEmailButton"))
 {
     const AppLocalizations& texts = AppLocalization::instance();
-    m_banner->setObjectName(QStringLiteral("changeEmailBanner"));
     KadenzoTextFieldOptions current;
     current.inputKind = KadenzoTextInput::email;
     current.label = texts.currentEmailLabel();
@@ -42,8 +39,7 @@ ChangeEmailScreen::ChangeEmailScreen(ModelRegistry& models, QWidget* parent)
     next.hint = texts.newEmailHint();
     m_new = new KadenzoTextField(next);
     m_new->setObjectName(QStringLiteral("newEmailField"));
-    m_form.add(m_new);
-    AccountPage::validateWhileTyping({m_new}, m_autoValidate);
+    m_request.addFields({m_new});
     connect(m_new->lineEdit(), &QLineEdit::returnPressed, this,
             [this]
             {
@@ -55,21 +51,20 @@ ChangeEmailScreen::ChangeEmailScreen(ModelRegistry& models, QWidget* parent)
     body->setObjectName(QStringLiteral("emailAccessBody"));
     body->setText(texts.emailAccessBody());
     body->setColor(Theme::darkText);
-    m_button->setObjectName(QStringLiteral("changeEmailButton"));
-    m_button->setOnPressed([this] { changeEmail(); });
+    m_request.button()->setOnPressed([this] { changeEmail(); });
 
     column()->setContentsMargins(16, 0, 16, 0);
     column()->setSpacing(0);
     column()->addSpacing(32);
     column()->addWidget(body);
     column()->addSpacing(16);
-    column()->addWidget(m_banner);
+    column()->addWidget(m_request.banner());
     column()->addSpacing(16);
     column()->addWidget(m_current);
     column()->addSpacing(24);
     column()->addWidget(m_new);
     column()->addSpacing(32);
-    column()->addWidget(m_button);
+    column()->addWidget(m_request.button());
     column()->addSpacing(32);
     column()->addStretch();
 
@@ -88,48 +83,22 @@ void ChangeEmailScreen::refreshCurrent()
 
 void ChangeEmailScreen::changeEmail()
 {
-    m_autoValidate = true;
+    m_request.startValidating();
     const ChangeEmailRequest request{m_new->text().trimmed()};
-    if (!m_form.validate() || m_loading)
-    {
-        return;
-    }
-    SecurityApiService* security = AccountPages::security();
+    SecurityApiService* security = m_request.readyToSend();
     if (!security)
     {
-        setState(FormValidationState::networkIssue);
         return;
     }
-    setLoading(true);
-    whenFinished(
-        this, security->verifyChangeEmail(request),
-        [this](QString vid)
-        {
-            setLoading(false);
-            setState(std::nullopt);
-            if (isOpen())
-            {
-                KadenzoNavigator::push(
-                    this, new EditAccountVerifyScreen(m_models, vid, EditProfileType::changeEmail));
-            }
-        },
-        [this](std::exception_ptr error)
-        {
-            setLoading(false);
-            setState(AccountPages::failureState(error).value_or(FormValidationState::networkIssue));
-        });
-}
-
-void ChangeEmailScreen::setState(std::optional<FormValidationState> state)
-{
-    m_state = state;
-    m_banner->setState(state);
-}
-
-void ChangeEmailScreen::setLoading(bool loading)
-{
-    m_loading = loading;
-    m_button->setLoading(loading);
+    m_request.send(security->verifyChangeEmail(request),
+                   [this](const QString& vid)
+                   {
+                       if (isOpen())
+                       {
+                           KadenzoNavigator::push(this, new EditAccountVerifyScreen(
+                                                            m_models, vid, EditProfileType::changeEmail));
+                       }
+                   });
 }
 
 } // namespace kadenzo

@@ -2,6 +2,7 @@
 
 #include "models/enums/form_validation_state.h"
 #include "screens/account/account_page.h"
+#include "widgets/account/account_form_request.h"
 #include "widgets/inputs/kadenzo_text_field.h"
 
 #include <optional>
@@ -25,27 +26,20 @@ public:
 
     void changeEmail();
 
-    bool isLoading() const { return m_loading; }
-    const std::optional<FormValidationState>& state() const { return m_state; }
+    bool isLoading() const { return m_request.isLoading(); }
+    const std::optional<FormValidationState>& state() const { return m_request.state(); }
     KadenzoTextField* currentField() const { return m_current; }
     KadenzoTextField* newField() const { return m_new; }
-    KadenzoButton* button() const { return m_button; }
-    ValidationWidget* banner() const { return m_banner; }
+    KadenzoButton* button() const { return m_request.button(); }
+    ValidationWidget* banner() const { return m_request.banner(); }
 
 private:
     void refreshCurrent();
-    void setState(std::optional<FormValidationState> state);
-    void setLoading(bool loading);
 
     ModelRegistry& m_models;
-    ValidationWidget* m_banner;
+    AccountFormRequest m_request;
     KadenzoTextField* m_current;
     KadenzoTextField* m_new;
-    KadenzoButton* m_button;
-    KadenzoForm m_form;
-    bool m_autoValidate = false;
-    bool m_loading = false;
-    std::optional<FormValidationState> m_state;
 };
 
 } // namespace kadenzo

@@ -2,6 +2,7 @@
 
 #include "models/enums/form_validation_state.h"
 #include "screens/account/account_page.h"
+#include "widgets/account/account_form_request.h"
 #include "widgets/inputs/kadenzo_text_field.h"
 
 #include <optional>
@@ -25,28 +26,20 @@ public:
 
     void changePassword();
 
-    bool isLoading() const { return m_loading; }
-    const std::optional<FormValidationState>& state() const { return m_state; }
+    bool isLoading() const { return m_request.isLoading(); }
+    const std::optional<FormValidationState>& state() const { return m_request.state(); }
     KadenzoTextField* oldField() const { return m_old; }
     KadenzoTextField* newField() const { return m_new; }
     KadenzoTextField* repeatField() const { return m_repeat; }
-    KadenzoButton* button() const { return m_button; }
-    ValidationWidget* banner() const { return m_banner; }
+    KadenzoButton* button() const { return m_request.button(); }
+    ValidationWidget* banner() const { return m_request.banner(); }
 
 private:
-    void setState(std::optional<FormValidationState> state);
-    void setLoading(bool loading);
-
     ModelRegistry& m_models;
-    ValidationWidget* m_banner;
+    AccountFormRequest m_request;
     KadenzoTextField* m_old = nullptr;
     KadenzoTextField* m_new = nullptr;
     KadenzoTextField* m_repeat = nullptr;
-    KadenzoButton* m_button;
-    KadenzoForm m_form;
-    bool m_autoValidate = false;
-    bool m_loading = false;
-    std::optional<FormValidationState> m_state;
 };
 
 } // namespace kadenzo

@@ -43,7 +43,8 @@ void useProfileFolder(const QString& base)
 
 QString preferencesPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/preferences.ini");
 }
 
 QByteArray verifiedUser()
@@ -71,8 +72,8 @@ testing::AssertionResult storeSignedInUser(const QList<QPair<QString, QString>>&
     }
     if (store.exitCode() != 0)
     {
-        return testing::AssertionFailure() << "storing the user failed: "
-                                           << store.readAllStandardError().toStdString();
+        return testing::AssertionFailure()
+               << "storing the user failed: " << store.readAllStandardError().toStdString();
     }
     QSettings stored(preferencesPath(), QSettings::IniFormat);
     for (const auto& [key, value] : preferences)
@@ -93,8 +94,8 @@ testing::AssertionResult storeTokens(const QByteArray& accessToken)
                           .arg(QString::fromLatin1(accessToken)));
     if (!runKeychainJob(write))
     {
-        return testing::AssertionFailure() << "the Secret Service took no tokens: "
-                                           << write.errorString().toStdString();
+        return testing::AssertionFailure()
+               << "the Secret Service took no tokens: " << write.errorString().toStdString();
     }
     return testing::AssertionSuccess();
 }
@@ -118,7 +119,8 @@ void forgetTokens()
 QWidget* waitForTabBar(QWidget* window)
 {
     QWidget* bar = nullptr;
-    WaitFor([&] { return (bar = shownInApp(window, QStringLiteral("bottomNavigationBar"))) != nullptr; }, 20000);
+    WaitFor([&] { return (bar = shownInApp(window, QStringLiteral("bottomNavigationBar"))) != nullptr; },
+            20000);
     return bar;
 }
 
@@ -152,7 +154,8 @@ void saveScreenshot(QWidget* window, const QString& name)
         EXPECT_TRUE(WaitForAnimations(*root));
     }
     QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOTS_PATH));
-    EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/") + name)) << name.toStdString();
+    EXPECT_TRUE(window->grab().save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/") + name))
+        << name.toStdString();
 }
 
 } // namespace kadenzo::host::test

@@ -37,8 +37,8 @@ void serveSignedInStart(TestHttpServer& server);
 // A verified user past the guide, written by a process of its own with the
 // app's database code, and the given preferences set on top (by default:
 // the experience survey behind them).
-testing::AssertionResult storeSignedInUser(
-    const QList<QPair<QString, QString>>& preferences = {{QStringLiteral("survey_shown"), QStringLiteral("true")}});
+testing::AssertionResult storeSignedInUser(const QList<QPair<QString, QString>>& preferences = {
+                                               {QStringLiteral("survey_shown"), QStringLiteral("true")}});
 
 // The app's token entry in the Secret Service: written with `accessToken`
 // and a refresh token that both last, read back, or taken away.

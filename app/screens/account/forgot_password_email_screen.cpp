@@ -12,32 +12,23 @@
 #include "widgets/page/styled_label.h"
 
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QVBoxLayout>
 
 namespace kadenzo
 {
 
-namespace
-{
-Q_LOGGING_CATEGORY(lcResetEmail, "kadenzo.account.reset")
-}
-
 ForgotPasswordEmailScreen::ForgotPasswordEmailScreen(const QString& email,
                                                      std::function<void(const QString&)> onVid,
                                                      QWidget* parent)
     : QWidget(parent), m_onVid(std::move(onVid)),
-      m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
-      m_email(AccountPage::makeEmailField(true)),
-      m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
-                                 AppLocalization::instance().sendEmailButton()))
+      m_request(this, AppLocalization::instance().sendEmailButton(), QStringLiteral("resetEmailBanner"),
+                QStringLiteral("sendEmailButton")),
+      m_email(AccountPage::makeEmailField(true))
 {
     const AppLocalizations& texts = AppLocalization::instance();
     setObjectName(QStringLiteral("ForgotPasswordEmailScreen"));
-    m_banner->setObjectName(QStringLiteral("resetEmailBanner"));
     m_email->setText(email);
-    m_form.add(m_email);
-    AccountPage::validateWhileTyping({m_email}, m_autoValidate);
+    m_request.addFields({m_email});
     connect(m_email->lineEdit(), &QLineEdit::returnPressed, this,
             [this]
             {
@@ -50,8 +41,7 @@ ForgotPasswordEmailScreen::ForgotPasswordEmailScreen(const QString& email,
     body->setText(texts.forgotPasswordBody(kCodeLength));
     body->setColor(Theme::text);
 
-    m_button->setObjectName(QStringLiteral("sendEmailButton"));
-    m_button->setOnPressed([this] { sendEmail(); });
+    m_request.button()->setOnPressed([this] { sendEmail(); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -59,59 +49,32 @@ ForgotPasswordEmailScreen::ForgotPasswordEmailScreen(const QString& email,
     column->addSpacing(32);
     column->addWidget(body);
     column->addSpacing(16);
-    column->addWidget(m_banner);
+    column->addWidget(m_request.banner());
     column->addSpacing(16);
     column->addWidget(m_email);
     column->addSpacing(32);
-    column->addWidget(m_button);
+    column->addWidget(m_request.button());
     column->addSpacing(48);
     column->addStretch();
 }
 
 void ForgotPasswordEmailScreen::sendEmail()
 {
-    m_autoValidate = true;
-    if (!m_form.validate() || m_loading)
+    m_request.startValidating();
+    SecurityApiService* security = m_request.readyToSend();
+    if (!security)
     {
         return;
     }
     const VerifyAccountRequest request{m_email->text().trimmed()};
-    SecurityApiService* security = AccountPages::security();
-    if (!security)
-    {
-        qCWarning(lcResetEmail) << "no account service to ask for a reset code";
-        setState(FormValidationState::networkIssue);
-        return;
-    }
-    setLoading(true);
-    whenFinished(
-        this, security->verifyEmailAccount(request, VerifyAccountType::forgotPassword),
-        [this](QString vid)
-        {
-            setLoading(false);
-            setState(std::nullopt);
-            if (m_onVid)
-            {
-                m_onVid(vid);
-            }
-        },
-        [this](std::exception_ptr error)
-        {
-            setLoading(false);
-            setState(AccountPages::failureState(error).value_or(FormValidationState::networkIssue));
-        });
-}
-
-void ForgotPasswordEmailScreen::setState(std::optional<FormValidationState> state)
-{
-    m_state = state;
-    m_banner->setState(state);
-}
-
-void ForgotPasswordEmailScreen::setLoading(bool loading)
-{
-    m_loading = loading;
-    m_button->setLoading(loading);
+    m_request.send(security->verifyEmailAccount(request, VerifyAccountType::forgotPassword),
+                   [this](const QString& vid)
+                   {
+                       if (m_onVid)
+                       {
+                           m_onVid(vid);
+                       }
+                   });
 }
 
 } // namespace kadenzo

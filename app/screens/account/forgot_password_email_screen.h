@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/enums/form_validation_state.h"
+#include "widgets/account/account_form_request.h"
 #include "widgets/inputs/kadenzo_text_field.h"
 
 #include <QWidget>
@@ -27,24 +28,16 @@ public:
 
     void sendEmail();
 
-    bool isLoading() const { return m_loading; }
-    const std::optional<FormValidationState>& state() const { return m_state; }
+    bool isLoading() const { return m_request.isLoading(); }
+    const std::optional<FormValidationState>& state() const { return m_request.state(); }
     KadenzoTextField* emailField() const { return m_email; }
-    KadenzoButton* sendButton() const { return m_button; }
-    ValidationWidget* banner() const { return m_banner; }
+    KadenzoButton* sendButton() const { return m_request.button(); }
+    ValidationWidget* banner() const { return m_request.banner(); }
 
 private:
-    void setState(std::optional<FormValidationState> state);
-    void setLoading(bool loading);
-
     std::function<void(const QString&)> m_onVid;
-    ValidationWidget* m_banner;
+    AccountFormRequest m_request;
     KadenzoTextField* m_email;
-    KadenzoButton* m_button;
-    KadenzoForm m_form;
-    bool m_autoValidate = false;
-    bool m_loading = false;
-    std::optional<FormValidationState> m_state;
 };
 
 } // namespace kadenzo

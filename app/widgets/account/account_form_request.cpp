@@ -16,7 +16,8 @@ Q_LOGGING_CATEGORY(lcAccountForm, "kadenzo.account.form")
 
 AccountFormRequest::AccountFormRequest(QWidget* page, const QString& buttonText, const QString& bannerName,
                                        const QString& buttonName)
-    : m_page(page), m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
+    : m_page(page),
+      m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, buttonText))
 {
     m_banner->setObjectName(bannerName);

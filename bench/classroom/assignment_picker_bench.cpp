@@ -1,7 +1,7 @@
 // The assignment picker with 30 courses of 10 chapters, every course and
 // chapter open, offscreen against a loopback server:
-// - a toggle: a level's check item tapped until the frame it asks for is
-//   (its layouts, then the window repainted; goal 16 ms);
+// - a toggle: a level's check item tapped until the next frame is
+//   painted (its layouts, then the window repainted; goal 16 ms);
 // - a tag change: a groove or fill selected or dropped until the filtered
 //   list is laid out (goal 2 ms).
 // `--smoke`: a few of each.

@@ -49,16 +49,17 @@ nlohmann::json catalogue()
         {
             const int id = 1000 + course * kChapters + chapter;
             const int spread = course + chapter;
-            chapters.push_back({{"courseId", course + 1},
-                                {"chapterId", id},
-                                {"songTitle", "Song " + std::to_string(id)},
-                                {"level", chapter + 1},
-                                {"basicTags", {1 + spread % kGrooves}},
-                                {"moderateTags", {1 + kGrooves + spread % kFills}},
-                                {"challengingTags", {1 + (spread + 1) % kGrooves, 1 + kGrooves + (spread + 2) % kFills}},
-                                {"basicId", id * 10 + 1},
-                                {"moderateId", id * 10 + 2},
-                                {"challengingId", id * 10 + 3}});
+            chapters.push_back(
+                {{"courseId", course + 1},
+                 {"chapterId", id},
+                 {"songTitle", "Song " + std::to_string(id)},
+                 {"level", chapter + 1},
+                 {"basicTags", {1 + spread % kGrooves}},
+                 {"moderateTags", {1 + kGrooves + spread % kFills}},
+                 {"challengingTags", {1 + (spread + 1) % kGrooves, 1 + kGrooves + (spread + 2) % kFills}},
+                 {"basicId", id * 10 + 1},
+                 {"moderateId", id * 10 + 2},
+                 {"challengingId", id * 10 + 3}});
         }
         courses.push_back({{"name", "Beginner Course " + std::to_string(course + 1)},
                            {"level", course + 1},
@@ -113,8 +114,10 @@ int main(int argc, char** argv)
     bench::LoopbackBackend backend;
     backend.serve("/classroom/self/assignments", catalogue());
     backend.serve("/skill-tags", skillTags());
-    const nlohmann::json homework = nlohmann::json::array(
-        {{{"id", 5}, {"createdAt", "2024-03-05T13:30:00Z"}, {"active", true}, {"assignments", nlohmann::json::array()}}});
+    const nlohmann::json homework = nlohmann::json::array({{{"id", 5},
+                                                            {"createdAt", "2024-03-05T13:30:00Z"},
+                                                            {"active", true},
+                                                            {"assignments", nlohmann::json::array()}}});
     backend.server().Route("/classroom/self/enrollments/e1/homework",
                            [homework](const TestHttpServer::Request& request)
                            {
@@ -199,7 +202,8 @@ int main(int argc, char** argv)
         // The update's answer comes between taps, as it would for a person.
         QApplication::processEvents();
     }
-    const bool allOff = homeworkModel.chosenChapterPartIds() && homeworkModel.chosenChapterPartIds()->isEmpty();
+    const bool allOff =
+        homeworkModel.chosenChapterPartIds() && homeworkModel.chosenChapterPartIds()->isEmpty();
 
     // Tag changes: each groove and fill selected, then dropped.
     const QList<SkillTagFilterModel::Tag> allTags = *tags.allTags();
@@ -236,8 +240,9 @@ int main(int argc, char** argv)
     const bench::Spread filter = bench::spreadOf(tagTimes);
     std::printf("picker with %d courses of %d chapters, all open (%d check items)\n", kCourses, kChapters,
                 openParts);
-    std::printf("toggle to painted frame: median %.3f ms, p95 %.3f ms, max %.3f ms over %d toggles (goal 16 ms)\n",
-                toggle.median, toggle.p95, toggle.worst, toggles);
+    std::printf(
+        "toggle to painted frame: median %.3f ms, p95 %.3f ms, max %.3f ms over %d toggles (goal 16 ms)\n",
+        toggle.median, toggle.p95, toggle.worst, toggles);
     std::printf("tag change to laid-out list: median %.3f ms, p95 %.3f ms, max %.3f ms over %d changes, "
                 "%d chapters left at the narrowest (goal 2 ms)\n",
                 filter.median, filter.p95, filter.worst, changes, narrowest);
@@ -245,6 +250,8 @@ int main(int argc, char** argv)
     sane = bench::smokeCheck(toggle.median > 0.0 && filter.median > 0.0, "a step took no time") && sane;
     sane = bench::smokeCheck(checkPaints.paints >= toggles, "a toggle painted no check item") && sane;
     sane = bench::smokeCheck(allOff, "the toggles did not end with no assignment") && sane;
-    sane = bench::smokeCheck(narrowest < kCourses * kChapters && allBack, "the tags did not narrow the list") && sane;
+    sane =
+        bench::smokeCheck(narrowest < kCourses * kChapters && allBack, "the tags did not narrow the list") &&
+        sane;
     return (smoke && !sane) ? 1 : 0;
 }

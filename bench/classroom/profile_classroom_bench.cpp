@@ -66,9 +66,11 @@ nlohmann::json students(const QUrl& server)
             {"id", id},
             {"fullName", "Student " + std::to_string(i + 1)},
             {"profilePictureUrl", server.toString().toStdString() + "/pictures/" + id + ".png"}};
-        student["lastSeen"] = i % 3 == 0 ? nlohmann::json("2026-03-0" + std::to_string(1 + i % 4) + "T10:00:00Z")
-                                         : nlohmann::json(nullptr);
-        student["enrollmentDate"] = i % 3 == 2 ? nlohmann::json(nullptr) : nlohmann::json("2025-09-01T10:00:00Z");
+        student["lastSeen"] = i % 3 == 0
+                                  ? nlohmann::json("2026-03-0" + std::to_string(1 + i % 4) + "T10:00:00Z")
+                                  : nlohmann::json(nullptr);
+        student["enrollmentDate"] =
+            i % 3 == 2 ? nlohmann::json(nullptr) : nlohmann::json("2025-09-01T10:00:00Z");
         list.push_back(student);
     }
     return list;
@@ -126,10 +128,9 @@ int main(int argc, char** argv)
         R"({"userId":"u1","username":"tess","name":"Tess Teacher","me":true,"followers":12,"following":7})");
     held.hold = true;
     server.Route("/users/self/profile", held);
-    held.body =
-        R"({"totalHits":293449,"playingTime":1155000,"lastActivity":0,"tensionRods":0,"drumHeads":0,)"
-        R"("drumKeys":0,"totalTensionRods":0,"totalDrumHeads":0,"totalDrumKeys":0,)"
-        R"("classroomStatus":"teacher","activeStudents":40,"invitations":20})";
+    held.body = R"({"totalHits":293449,"playingTime":1155000,"lastActivity":0,"tensionRods":0,"drumHeads":0,)"
+                R"("drumKeys":0,"totalTensionRods":0,"totalDrumHeads":0,"totalDrumKeys":0,)"
+                R"("classroomStatus":"teacher","activeStudents":40,"invitations":20})";
     server.Route("/users/u1/activity", held);
     backend.serve("/classroom/self/enrollments", students(server.Url()));
     TestHttpServer::Response picture;
@@ -169,9 +170,16 @@ int main(int argc, char** argv)
     ModelRegistry models;
     models.provide<UserModel>([] { return std::make_unique<UserModel>(); });
     models.provide<FollowModel>(
-        [&] { return std::make_unique<FollowModel>(FollowModel::Dependencies{&profiles, &backend.preferences()}); });
+        [&] {
+            return std::make_unique<FollowModel>(
+                FollowModel::Dependencies{&profiles, &backend.preferences()});
+        });
     models.provide<ClassroomModel>(
-        [&] { return std::make_unique<ClassroomModel>(ClassroomModel::Dependencies{&classroomApi, models.get<UserModel>()}); });
+        [&]
+        {
+            return std::make_unique<ClassroomModel>(
+                ClassroomModel::Dependencies{&classroomApi, models.get<UserModel>()});
+        });
     User teacher;
     teacher.email = QStringLiteral("tess@example.org");
     teacher.name = QStringLiteral("Tess Teacher");
@@ -260,11 +268,13 @@ int main(int argc, char** argv)
     std::printf("own profile, cached, to its first frame before any answer: median %.3f ms, p95 %.3f ms, max "
                 "%.3f ms over %d openings (goal 30 ms)\n",
                 profile.median, profile.p95, profile.worst, openings);
-    std::printf("classroom of %d students, a change of the list to the laid-out grid: median %.3f ms, p95 %.3f "
-                "ms, max %.3f ms over %d changes (goal 16 ms)\n",
-                kStudents, layout.median, layout.p95, layout.worst, changes);
-    std::printf("classroom of %d students opened to its first frame: median %.3f ms, p95 %.3f ms, max %.3f ms\n",
-                kStudents, open.median, open.p95, open.worst);
+    std::printf(
+        "classroom of %d students, a change of the list to the laid-out grid: median %.3f ms, p95 %.3f "
+        "ms, max %.3f ms over %d changes (goal 16 ms)\n",
+        kStudents, layout.median, layout.p95, layout.worst, changes);
+    std::printf(
+        "classroom of %d students opened to its first frame: median %.3f ms, p95 %.3f ms, max %.3f ms\n",
+        kStudents, open.median, open.p95, open.worst);
     bool sane = bench::smokeCheck(cachedShown, "the first frame did not show the cached profile");
     sane = bench::smokeCheck(unpainted == 0, "a profile page was not painted") && sane;
     sane = bench::smokeCheck(laidOut, "the grid did not hold and lay out every student") && sane;

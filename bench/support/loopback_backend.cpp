@@ -25,11 +25,11 @@ void loadAppLook(const char* assetDir)
     appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-LoopbackBackend::LoopbackBackend()
-    : m_preferences(m_folder.filePath(QStringLiteral("preferences.ini")))
+LoopbackBackend::LoopbackBackend() : m_preferences(m_folder.filePath(QStringLiteral("preferences.ini")))
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const Tokens tokens{QStringLiteral("refresh-1"), now.addDays(30), QStringLiteral("access-1"), now.addDays(1)};
+    const Tokens tokens{QStringLiteral("refresh-1"), now.addDays(30), QStringLiteral("access-1"),
+                        now.addDays(1)};
     m_credentials.write(CredentialStore::kTokenEntry, tokens.toJsonText(), [](bool) {});
     ApiConfiguration configuration;
     configuration.credentials = &m_credentials;

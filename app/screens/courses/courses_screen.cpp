@@ -15,13 +15,15 @@
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/sheet_music_row_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/page/asset_image_view.h"
+#include "widgets/page/asset_image.h"
 #include "widgets/page/page_scaffold.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kadenzo
 {
@@ -36,43 +38,42 @@ CoursesScreen::Services& servicesSlot()
 
 const QString kAppearanceAsset = QStringLiteral("assets/images/courses/appearance-light.png");
 
-// The appearance picture, tinted for the look.
-class TintedIcon : public QWidget
+} // namespace
+
+// The appearance picture, tinted for the look. Drawn from the asset at the
+// painter's own density: it stays sharp and in place on any screen and in
+// a widget render to an image of another density.
+class CoursesScreen::AppearanceIcon : public QWidget
 {
 public:
-    explicit TintedIcon(QWidget* parent)
-        : QWidget(parent), m_image(new AssetImageView(kAppearanceAsset, {18, 16}, this))
+    explicit AppearanceIcon(QWidget* parent) : QWidget(parent)
     {
-        setFixedSize(18, 16);
-        m_image->hide();
+        setObjectName(QStringLiteral("appearanceIcon"));
+        setFixedSize(kIconSize);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    QColor tint() const { return m_tint; }
     void setTint(const QColor& tint)
     {
         m_tint = tint;
         update();
     }
+    QSize sizeHint() const override { return kIconSize; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(devicePixelRatioF());
-        layer.fill(Qt::transparent);
-        {
-            QPainter inner(&layer);
-            m_image->render(&inner, {}, {}, QWidget::DrawChildren);
-            inner.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            inner.fillRect(rect(), m_tint);
-        }
-        QPainter(this).drawImage(QPoint(0, 0), layer);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double density = std::max(painter.device()->devicePixelRatioF(), 2.0);
+        const QPixmap pixmap = tintedAssetPixmap(kAppearanceAsset, density, m_tint);
+        painter.drawPixmap(QRectF(rect()), pixmap, QRectF(pixmap.rect()));
     }
 
 private:
-    AssetImageView* m_image;
+    static constexpr QSize kIconSize{18, 16};
     QColor m_tint = Theme::darkText;
 };
-} // namespace
 
 void CoursesScreen::setServices(Services services)
 {
@@ -130,7 +131,8 @@ CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* 
     m_appearance =
         new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regularImage, QString(), body);
     m_appearance->setObjectName(QStringLiteral("appearanceButton"));
-    m_appearance->setChild(new TintedIcon(m_appearance));
+    m_icon = new AppearanceIcon(m_appearance);
+    m_appearance->setChild(m_icon);
     m_appearance->setOnPressed([this] { openAppearance(); });
     row->addWidget(m_appearance);
     column->addLayout(row);
@@ -238,10 +240,7 @@ void CoursesScreen::refreshAppearance()
 {
     const bool dark = m_appearanceModel && m_appearanceModel->isDark();
     m_appearance->setButtonStyle(dark ? KadenzoButtonStyle::tertiary : KadenzoButtonStyle::secondary);
-    if (auto* icon = m_appearance->findChild<TintedIcon*>())
-    {
-        icon->setTint(dark ? QColor(Qt::white) : Theme::darkText);
-    }
+    m_icon->setTint(dark ? QColor(Qt::white) : Theme::darkText);
 }
 
 void CoursesScreen::openAppearance()

@@ -51,6 +51,9 @@ public:
     KadenzoButton* appearanceButton() const { return m_appearance; }
 
 private:
+    // The appearance button's picture, tinted for the look.
+    class AppearanceIcon;
+
     void rebuild();
     void refreshAppearance();
     void openAppearance();
@@ -61,6 +64,7 @@ private:
     QPointer<TabBarModel> m_tabBar;
     QPointer<AppearanceModel> m_appearanceModel;
     KadenzoButton* m_appearance = nullptr;
+    AppearanceIcon* m_icon = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
     QList<CourseCard*> m_cards;

@@ -30,6 +30,20 @@ int windowWidthOf(const QWidget* widget)
     return widget->window()->width();
 }
 
+// The outline of the body card: rounded top corners.
+QPainterPath bodyOutline(const QRectF& r)
+{
+    QPainterPath path;
+    path.moveTo(r.left(), r.bottom() + 1);
+    path.lineTo(r.left(), r.top() + kBodyRadius);
+    path.quadTo(r.topLeft(), QPointF(r.left() + kBodyRadius, r.top()));
+    path.lineTo(r.right() + 1 - kBodyRadius, r.top());
+    path.quadTo(QPointF(r.right() + 1, r.top()), QPointF(r.right() + 1, r.top() + kBodyRadius));
+    path.lineTo(r.right() + 1, r.bottom() + 1);
+    path.closeSubpath();
+    return path;
+}
+
 // The white card of the body: rounded top corners.
 class BodyCard : public QWidget
 {
@@ -49,16 +63,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        const QRectF r = rect();
-        path.moveTo(r.left(), r.bottom() + 1);
-        path.lineTo(r.left(), r.top() + kBodyRadius);
-        path.quadTo(r.topLeft(), QPointF(r.left() + kBodyRadius, r.top()));
-        path.lineTo(r.right() + 1 - kBodyRadius, r.top());
-        path.quadTo(QPointF(r.right() + 1, r.top()), QPointF(r.right() + 1, r.top() + kBodyRadius));
-        path.lineTo(r.right() + 1, r.bottom() + 1);
-        path.closeSubpath();
-        painter.fillPath(path, Qt::white);
+        painter.fillPath(bodyOutline(rect()), Qt::white);
     }
 };
 
@@ -114,6 +119,10 @@ OnboardingSheetWidget::OnboardingSheetWidget(OnboardingSheetOptions options, QWi
         m_options.overlay->raise();
         m_options.overlay->installEventFilter(this);
     }
+    // A body taller than the space below the header lies over it.
+    m_bodyCard->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &OnboardingSheetWidget::maskHeader);
 }
 
 bool OnboardingSheetWidget::eventFilter(QObject* watched, QEvent* event)
@@ -123,6 +132,10 @@ bool OnboardingSheetWidget::eventFilter(QObject* watched, QEvent* event)
          event->type() == QEvent::Show))
     {
         QTimer::singleShot(0, this, &OnboardingSheetWidget::maskOverlay);
+    }
+    if (watched == m_bodyCard && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    {
+        maskHeader();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -145,6 +158,25 @@ void OnboardingSheetWidget::maskOverlay()
         }
     }
     overlay->setMask(shown.isEmpty() ? QRegion(-1, -1, 1, 1) : shown);
+}
+
+void OnboardingSheetWidget::maskHeader()
+{
+    // The header stays above the scrolling area, so its presses reach it;
+    // where the body card lies over it, the header leaves the card showing.
+    QWidget* header = m_options.header;
+    if (!header)
+    {
+        return;
+    }
+    const QRect body(m_bodyCard->mapTo(m_card, QPoint(0, 0)) - header->pos(), m_bodyCard->size());
+    if (!body.intersects(header->rect()))
+    {
+        header->clearMask();
+        return;
+    }
+    const QRegion covered(bodyOutline(body).toFillPolygon().toPolygon());
+    header->setMask(QRegion(header->rect()) - covered);
 }
 
 int OnboardingSheetWidget::bodyMinimum(bool tallBody, int windowWidth)
@@ -182,6 +214,7 @@ void OnboardingSheetWidget::place()
         m_options.overlay->setGeometry(inside);
         m_options.overlay->raise();
     }
+    maskHeader();
 }
 
 void OnboardingSheetWidget::paintEvent(QPaintEvent*)

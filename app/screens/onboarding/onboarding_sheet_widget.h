@@ -56,6 +56,7 @@ protected:
 private:
     void place();
     void maskOverlay();
+    void maskHeader();
 
     OnboardingSheetOptions m_options;
     QWidget* m_card;

@@ -15,6 +15,7 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
 
+#include <QGridLayout>
 #include <QPainterPath>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -33,14 +34,18 @@ TutorialCreateAccountScreen::TutorialCreateAccountScreen(ModelRegistry& models, 
     setObjectName(QStringLiteral("TutorialCreateAccountScreen"));
     const AppLocalizations& texts = localizations(this);
 
+    // The body is the text block alone, as high as the sheet's least body,
+    // so the whole body shows at the bottom of the card; the buttons sit at
+    // its bottom, over the free part of the block.
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(24, 24, 24, 0);
-    column->setSpacing(0);
+    body->setObjectName(QStringLiteral("saveProgressBody"));
+    auto* stack = new QGridLayout(body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
     m_text = new QWidget(body);
     m_text->setObjectName(QStringLiteral("saveProgressText"));
     auto* textColumn = new QVBoxLayout(m_text);
-    textColumn->setContentsMargins(0, 0, 0, 0);
+    textColumn->setContentsMargins(24, 24, 24, 0);
     textColumn->setSpacing(16);
     // The theme's sizes are fixed pixels: the system's text scale does not
     // enlarge them, which keeps both texts within their limits.
@@ -55,15 +60,16 @@ TutorialCreateAccountScreen::TutorialCreateAccountScreen(ModelRegistry& models, 
     textColumn->addWidget(m_body);
     textColumn->addStretch(1);
     m_text->setFixedHeight(kTextHeight);
-    column->addWidget(m_text);
+    stack->addWidget(m_text, 0, 0);
 
     OnboardingBottomOptions bottom;
     bottom.primaryTitle = texts.createAccountTitle();
     bottom.primaryAction = [this] { signUp(); };
     bottom.textTitle = texts.discardProgressTitle();
     bottom.textAction = [this] { discard(); };
+    bottom.pinned = true;
     m_bottom = new OnboardingBottomWidget(bottom, body);
-    column->addWidget(m_bottom);
+    stack->addWidget(OnboardingBottomWidget::pinnedLayer(m_bottom), 0, 0, Qt::AlignBottom);
 
     // The sign-up panel: its first page shows nothing.
     m_panelFrame = new QWidget;

@@ -1,5 +1,6 @@
 #include "course_pages_fixture.h"
 
+#include "models/state/appearance_model.h"
 #include "models/state/sample_model.h"
 #include "models/state/song_loading_model.h"
 #include "models/state/tab_bar_model.h"
@@ -26,6 +27,7 @@ CoursePagesFixture::CoursePagesFixture()
     m_models.provide<UserModel>([] { return std::make_unique<UserModel>(); });
     m_models.provide<SongLoadingModel>([] { return std::make_unique<SongLoadingModel>(); });
     m_models.provide<SampleModel>([] { return std::make_unique<SampleModel>(); });
+    m_models.provide<AppearanceModel>([this] { return std::make_unique<AppearanceModel>(m_preferences); });
     courses()->setServices({&m_coursesDatabase, m_coursesApi.get(), m_activity.get()});
 
     resetAppHooks();

@@ -3,10 +3,12 @@
 // gone), the first-run guide's one-shot requests and the usage events.
 #include "course_pages_fixture.h"
 
+#include "models/state/appearance_model.h"
 #include "models/state/tab_bar_model.h"
 #include "screens/courses/courses_screen.h"
 #include "support/wait.h"
 #include "utils/painters/chapter_path_painter.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/course_card.h"
 #include "widgets/courses/course_progress_widget.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
@@ -136,6 +138,54 @@ TEST_F(CoursesTabTest, ListsCoursesWithChaptersAndHidesTheTutorialWhileSheetMusi
     EXPECT_EQ(cardOf(screen, 2)->newsText(), QStringLiteral("New"));
     EXPECT_TRUE(cardOf(screen, 4)->newsText().isEmpty());
     saveShot(*screen, QStringLiteral("courses_tab"));
+}
+
+// The appearance button takes the look of the chosen appearance as soon as
+// it changes: a light grey pill with a dark grey picture, a grey pill with a
+// white one.
+TEST_F(CoursesTabTest, TheAppearanceButtonFollowsTheAppearanceAtOnce)
+{
+    m_server.Route("/courses", answer(200, "[]"));
+    m_server.Route("/tooltips", answer(200, "[]"));
+    storeCatalogue(nlohmann::json::array({courseJson(1, 3, 1), courseJson(2, 12)}));
+    CoursesScreen* screen = showTab();
+    AppearanceModel* appearance = m_models.get<AppearanceModel>();
+    ASSERT_NE(appearance, nullptr);
+    struct Case
+    {
+        AppearanceType type;
+        KadenzoButtonStyle style;
+        QRgb pill;
+        QRgb picture;
+        const char* shot;
+    };
+    for (const Case& c : {Case{AppearanceType::dark, KadenzoButtonStyle::tertiary, 0xFF696969, 0xFFFFFFFF,
+                               "courses_tab_dark"},
+                          Case{AppearanceType::light, KadenzoButtonStyle::secondary, 0xFFEFEFEF, 0xFF464646,
+                               "courses_tab_light"}})
+    {
+        SCOPED_TRACE(c.shot);
+        appearance->updateType(c.type);
+        ASSERT_TRUE(flushEvents());
+        KadenzoButton* button = screen->appearanceButton();
+        EXPECT_EQ(button->buttonStyle(), c.style);
+        // Drawn as on a screen of density 2, where the picture must stay in
+        // its place in the middle of the pill.
+        QImage shown(screen->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(2);
+        shown.fill(Qt::transparent);
+        screen->render(&shown);
+        const QRect box = button->boxRect();
+        ASSERT_NE(button->child(), nullptr);
+        const QRect picture = button->child()->geometry();
+        EXPECT_EQ(picture.center(), box.center());
+        // The pill beside the picture, and the middle of the picture's sun.
+        const QPoint pill = button->mapTo(screen, QPoint(box.left() + 6, box.center().y()));
+        const QPoint sun = button->mapTo(screen, picture.topLeft() + QPoint(8, 8));
+        EXPECT_EQ(shown.pixel(pill * 2), c.pill);
+        EXPECT_EQ(shown.pixel(sun * 2), c.picture);
+        saveShot(*screen, QString::fromLatin1(c.shot));
+    }
 }
 
 // With nothing stored, a list the server does not give is said, not left as

@@ -7,13 +7,16 @@
 #include "screens/classroom/student_grid_item_widget.h"
 #include "screens/classroom/student_profile_action_widget.h"
 #include "screens/classroom/student_screen.h"
+#include "screens/tab_bar/profile_tab_image.h"
 #include "screens/user_profile/profile_activity_card.h"
 #include "screens/user_profile/profile_classroom_cards.h"
 #include "screens/user_profile/profile_dialog.h"
 #include "screens/user_profile/profile_info_row.h"
 #include "screens/user_profile/profile_screen.h"
+#include "utils/context/app_context.h"
 #include "widgets/account/validation_widget.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/inputs/account_rules.h"
 #include "widgets/inputs/kadenzo_text_field.h"
 #include "widgets/page/page_scaffold.h"
@@ -47,6 +50,37 @@ nlohmann::json studentJson(const char* id, const char* name, const char* lastSee
     student["lastSeen"] = lastSeen ? nlohmann::json(lastSeen) : nlohmann::json(nullptr);
     student["enrollmentDate"] = enrolled ? nlohmann::json(enrolled) : nlohmann::json(nullptr);
     return student;
+}
+
+// The toasts shown over the navigator, by title.
+QStringList shownToasts(const QWidget& navigator)
+{
+    QStringList titles;
+    for (KadenzoToastWidget* toast : navigator.findChildren<KadenzoToastWidget*>())
+    {
+        if (toast->isVisible())
+        {
+            titles.append(toast->title());
+        }
+    }
+    return titles;
+}
+
+// Whether the orange of the unread dot shows anywhere in `image`.
+bool showsOrange(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+    {
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.red() > 200 && colour.green() > 90 && colour.green() < 170 && colour.blue() < 60)
+            {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void press(KadenzoButton* button)
@@ -109,6 +143,48 @@ TEST_F(ClassroomScreenTest, SignedOutShowsTheSamplesAndOnlySettings)
     EXPECT_EQ(screen->classroomCard(), nullptr);
     EXPECT_EQ(requests("/users/self/profile"), 0);
     screenshot(QStringLiteral("profile_signed_out"));
+}
+
+// In the narrow column every label of the signed-out row shows whole, in
+// each language.
+TEST_F(ClassroomScreenTest, TheInfoRowsLabelsFitTheNarrowColumn)
+{
+    navigator.resize(375, 780);
+    for (const char* language : {"en", "de", "es", "pt", "ja"})
+    {
+        appContext().setLocale(QLocale(QString::fromUtf8(language)));
+        ProfileScreen* screen = openProfile();
+        ProfileInfoRow* row = screen->infoRow();
+        for (KadenzoButton* button : {row->followingButton(), row->followersButton(), row->mainButton()})
+        {
+            const QRect content = button->boxRect().marginsRemoved(button->look().padding);
+            const double needed = QFontMetricsF(button->titleFont()).horizontalAdvance(button->title());
+            EXPECT_LE(needed, content.width() + 1)
+                << language << ": \"" << button->title().toStdString() << "\" is cut";
+            // Shown whole inside the row, which lies inside the page.
+            EXPECT_TRUE(button->isVisible()) << language;
+            const QRect inRow(button->mapTo(row, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(row->rect().contains(inRow)) << language << ": " << button->title().toStdString();
+            EXPECT_TRUE(screen->rect().contains(QRect(row->mapTo(screen, QPoint(0, 0)), row->size())))
+                << language;
+        }
+        if (QString::fromUtf8(language) == "ja")
+        {
+            screenshot(QStringLiteral("profile_signed_out_narrow_ja"));
+        }
+        navigator.pop();
+        settle();
+    }
+    appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    ProfileScreen* screen = openProfile();
+    EXPECT_EQ(screen->infoRow()->mainButton()->title(), "Edit Profile");
+    screenshot(QStringLiteral("profile_signed_out_narrow"));
+    // With room, the three share one line.
+    navigator.resize(900, 780);
+    settle();
+    EXPECT_FALSE(screen->infoRow()->isWrapped());
+    const int top = screen->infoRow()->followingButton()->y();
+    EXPECT_EQ(screen->infoRow()->mainButton()->y(), top);
 }
 
 TEST_F(ClassroomScreenTest, TheTeachersOwnProfileLeadsToTheClassroom)
@@ -348,8 +424,15 @@ TEST_F(ClassroomScreenTest, TheStudentPageByItsDetails)
     ASSERT_TRUE(
         eventually([&] { return m_server.RequestsFor("/classroom/self/enrollments/e2").size() == 2; }));
     settle();
-    // The removal failed: the page stays.
+    // The removal failed: the page stays, under a toast with its picture.
     EXPECT_EQ(top<StudentScreen>(), invited);
+    ASSERT_TRUE(eventually([&] { return shownToasts(navigator).contains("Something went wrong"); }));
+    const auto* removalToast = navigator.findChild<KadenzoToastWidget*>();
+    ASSERT_NE(removalToast, nullptr);
+    EXPECT_NE(removalToast->icon(), nullptr);
+    EXPECT_EQ(removalToast->description(), std::nullopt);
+    screenshot(QStringLiteral("classroom_student_removal_failed"));
+    const qsizetype toastsBefore = shownToasts(navigator).size();
 
     // A failed profile fetch ends the busy state.
     navigator.pop();
@@ -357,6 +440,90 @@ TEST_F(ClassroomScreenTest, TheStudentPageByItsDetails)
     press(accepted->actions()->viewProfileButton());
     ASSERT_TRUE(eventually([&] { return requests("/users/u5/profile") == 1; }));
     ASSERT_TRUE(eventually([&] { return !accepted->actions()->busy(); }));
+    EXPECT_TRUE(eventually(
+        [&]
+        {
+            const QStringList toasts = shownToasts(navigator);
+            return toasts.size() > toastsBefore && toasts.count("Something went wrong") > 1;
+        }));
+    EXPECT_EQ(top<StudentScreen>(), accepted);
+}
+
+// The last stored own profile shows at once; the fresh one replaces it.
+TEST_F(ClassroomScreenTest, TheCachedOwnProfileShowsBeforeItsFetchAnswers)
+{
+    ProfileUser cached = ProfileUser::from(ProfileResponse{});
+    cached.id = QStringLiteral("u1");
+    cached.name = QStringLiteral("Cached Tess");
+    cached.me = true;
+    cached.followingCount = 3;
+    cached.followersCount = 4;
+    m_preferences.setString(FollowModel::kCachedProfileKey, cached.toJson());
+    signIn();
+    TestHttpServer::Response held =
+        answer(200, QByteArray::fromStdString(profileJson("u1", "Fresh Tess", true).dump()));
+    held.hold = true;
+    m_server.Route("/users/self/profile", held);
+    serve("/users/u1/activity", activityJson({{"classroomStatus", "teacher"}, {"activeStudents", 1}}));
+
+    ProfileScreen* screen = openProfile();
+    ASSERT_TRUE(eventually([&] { return requests("/users/self/profile") == 1; }));
+    settle();
+    auto* name = screen->findChild<StyledLabel*>(QStringLiteral("profileName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Cached Tess");
+    EXPECT_EQ(screen->infoRow()->followingButton()->title(), "3 Following");
+    EXPECT_FALSE(screen->infoRow()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // The activity waits for the fetched profile, and with it the classroom card.
+    EXPECT_TRUE(screen->activityCard()->isWaiting());
+    EXPECT_EQ(screen->classroomCard(), nullptr);
+    EXPECT_EQ(requests("/users/u1/activity"), 0);
+    screenshot(QStringLiteral("profile_cached"));
+
+    m_server.ReleaseHeld();
+    ASSERT_TRUE(eventually([&] { return screen->classroomCard() != nullptr; }));
+    name = screen->findChild<StyledLabel*>(QStringLiteral("profileName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Fresh Tess");
+    EXPECT_EQ(screen->infoRow()->followingButton()->title(), "7 Following");
+    EXPECT_FALSE(screen->activityCard()->isWaiting());
+}
+
+// The tab's picture shows the orange dot while the unread flag is set; the
+// profile's bell follows the same flag.
+TEST_F(ClassroomScreenTest, TheUnreadDotFollowsTheFlag)
+{
+    signIn();
+    serveTeacher(nlohmann::json::object());
+    ProfileTabImage tabImage(user());
+    tabImage.show();
+    ProfileScreen* screen = openProfile();
+    const auto bellShowsDot = [&]
+    {
+        QWidget* bell = screen->notificationsButton();
+        return bell && showsOrange(bell->grab().toImage());
+    };
+    const struct
+    {
+        bool unread;
+        bool selected;
+    } cases[] = {{false, false}, {true, false}, {true, true}, {false, true}};
+    for (const auto& c : cases)
+    {
+        user()->setHasUnreadNotifications(c.unread);
+        // The flag is set quietly; the user store that follows notifies.
+        user()->setUser(*user()->user());
+        tabImage.setSelected(c.selected);
+        settle();
+        EXPECT_EQ(tabImage.showsDot(), c.unread);
+        EXPECT_EQ(showsOrange(tabImage.grab().toImage()), c.unread) << c.unread << c.selected;
+        EXPECT_TRUE(eventually([&] { return bellShowsDot() == c.unread; })) << c.unread;
+    }
+    // Signing out takes the dot away.
+    user()->setHasUnreadNotifications(true);
+    user()->clear();
+    settle();
+    EXPECT_FALSE(showsOrange(tabImage.grab().toImage()));
 }
 
 // A's profile, answered after A signed out, is neither shown to B nor kept.

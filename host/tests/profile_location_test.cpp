@@ -78,9 +78,10 @@ protected:
             qputenv(variable, path.toUtf8());
         }
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
-        user = QJsonDocument::fromJson(R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
-                                       R"("verified":true,"hasPrivateProfile":false,)"
-                                       R"("timeCreated":"2025-05-04T10:20:30.000Z"})")
+        user = QJsonDocument::fromJson(
+                   R"({"id":1,"username":"ringo","name":"Ringo","email":"ringo@example.org",)"
+                   R"("verified":true,"hasPrivateProfile":false,)"
+                   R"("timeCreated":"2025-05-04T10:20:30.000Z"})")
                    .object();
         // The server keeps the place each save sends and answers with the user.
         server.Route("/users/self",
@@ -141,7 +142,10 @@ protected:
         clickAt(target, QPoint(10, 10));
         QWidget* panel = nullptr;
         ASSERT_TRUE(WaitFor(
-            [&] { return (panel = shownIn(appRoot(window.get()), QStringLiteral("dialogListWidget"))) != nullptr; },
+            [&] {
+                return (panel = shownIn(appRoot(window.get()), QStringLiteral("dialogListWidget"))) !=
+                       nullptr;
+            },
             20000))
             << "no panel from " << row;
         auto* search = panel->findChild<QLineEdit*>(QStringLiteral("searchField"));
@@ -155,9 +159,9 @@ protected:
             saveScreenshot(picture);
         }
         clickAt(button, button->rect().center());
-        EXPECT_TRUE(WaitFor([this]
-                            { return shownIn(appRoot(window.get()), QStringLiteral("dialogListWidget")) == nullptr; },
-                            20000))
+        EXPECT_TRUE(WaitFor(
+            [this] { return shownIn(appRoot(window.get()), QStringLiteral("dialogListWidget")) == nullptr; },
+            20000))
             << "the panel stays after choosing " << entry.toStdString();
     }
     void saveScreenshot(const QString& name)
@@ -194,7 +198,8 @@ TEST_F(ProfileLocationTest, TheYouTabsEditProfileSavesCanadaAlbertaAndCalgary)
     ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));
     QWidget* bar = nullptr;
     ASSERT_TRUE(WaitFor(
-        [&] { return (bar = shownIn(appRoot(window.get()), QStringLiteral("bottomNavigationBar"))) != nullptr; },
+        [&]
+        { return (bar = shownIn(appRoot(window.get()), QStringLiteral("bottomNavigationBar"))) != nullptr; },
         20000))
         << "no tab shell";
 
@@ -245,7 +250,8 @@ TEST_F(ProfileLocationTest, TheYouTabsEditProfileSavesCanadaAlbertaAndCalgary)
             return place && place->accessibleName() == QStringLiteral("Calgary, AB, Canada");
         },
         20000))
-        << "the location row reads " << (place ? place->accessibleName().toStdString() : std::string("nothing"));
+        << "the location row reads "
+        << (place ? place->accessibleName().toStdString() : std::string("nothing"));
     EXPECT_EQ(visiblePage(window.get(), QStringLiteral("LocationEditScreen")), nullptr);
     saveScreenshot(QStringLiteral("host_profile_location_saved.png"));
 
@@ -264,7 +270,8 @@ TEST_F(ProfileLocationTest, TheYouTabsEditProfileSavesCanadaAlbertaAndCalgary)
             return header && header->accessibleName() == QStringLiteral("Calgary, AB, Canada");
         },
         20000))
-        << "the profile reads " << (header ? header->accessibleName().toStdString() : std::string("no place"));
+        << "the profile reads "
+        << (header ? header->accessibleName().toStdString() : std::string("no place"));
 }
 
 } // namespace

@@ -23,20 +23,6 @@ using namespace kadenzo::host::test;
 namespace
 {
 
-// Whether a visible child of `parent` reads `text` (labels carry their text
-// as their accessible name).
-bool reads(QWidget* parent, const QString& text)
-{
-    for (QWidget* child : parent->findChildren<QWidget*>())
-    {
-        if (child->isVisible() && child->accessibleName() == text)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 class ProfileTabTest : public testing::Test
 {
 protected:
@@ -104,9 +90,9 @@ TEST_F(ProfileTabTest, TheTeachersYouTabCountsTheStudentsAndOpensTheirGrid)
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked.first(), QByteArray("/users/self/profile"));
     EXPECT_GT(asked.indexOf("/users/1/activity"), asked.indexOf("/users/self/profile"));
-    EXPECT_TRUE(WaitFor([&] { return reads(card, QStringLiteral("2 students")); }))
+    EXPECT_TRUE(WaitFor([&] { return showsText(card, QStringLiteral("2 students")); }))
         << "the classroom card does not read \"2 students\"";
-    EXPECT_TRUE(reads(card, QStringLiteral("0 invitations")));
+    EXPECT_TRUE(showsText(card, QStringLiteral("0 invitations")));
     saveScreenshot(window.get(), QStringLiteral("host_profile_teacher.png"));
 
     clickAt(card, card->rect().center());

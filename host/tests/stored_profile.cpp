@@ -130,14 +130,13 @@ void clickTab(QWidget* bar, int index)
     clickAt(bar, QPoint(index * itemWidth + itemWidth / 2, bar->height() / 2));
 }
 
-QWidget* shownInApp(QWidget* window, const QString& name)
+QWidget* shownIn(QWidget* parent, const QString& name)
 {
-    QWidget* root = appRoot(window);
-    if (!root)
+    if (!parent)
     {
         return nullptr;
     }
-    for (QWidget* candidate : root->findChildren<QWidget*>(name))
+    for (QWidget* candidate : parent->findChildren<QWidget*>(name))
     {
         if (candidate->isVisible())
         {
@@ -145,6 +144,23 @@ QWidget* shownInApp(QWidget* window, const QString& name)
         }
     }
     return nullptr;
+}
+
+QWidget* shownInApp(QWidget* window, const QString& name)
+{
+    return shownIn(appRoot(window), name);
+}
+
+bool showsText(QWidget* parent, const QString& text)
+{
+    for (QWidget* child : parent->findChildren<QWidget*>())
+    {
+        if (child->isVisible() && child->accessibleName() == text)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 void saveScreenshot(QWidget* window, const QString& name)

@@ -51,8 +51,12 @@ void forgetTokens();
 QWidget* waitForTabBar(QWidget* window);
 void clickTab(QWidget* bar, int index);
 
-// The visible widget of the app named `name`, or null.
+// The visible widget named `name` inside `parent` (none: null), or inside the app.
+QWidget* shownIn(QWidget* parent, const QString& name);
 QWidget* shownInApp(QWidget* window, const QString& name);
+// Whether a visible widget inside `parent` reads `text` (labels carry
+// their text as their accessible name).
+bool showsText(QWidget* parent, const QString& text);
 
 // Saves the window as `name` under the screenshots folder once the app's
 // animations have ended.

@@ -92,6 +92,13 @@ TEST_F(LocationEditTest, CountryRegionAndTrimmedCityGoOutAsTheirCodes)
     screenshot(QStringLiteral("profile_location_country_panel"));
     panel()->setQuery(QStringLiteral("Canada"));
     ASSERT_EQ(panel()->shownEntries().size(), 1);
+    // Beside an entry's text the list shows the panel's own white.
+    const auto shownButton = std::find_if(panel()->entryButtons().begin(), panel()->entryButtons().end(),
+                                          [](const PressableText* button) { return !button->isHidden(); });
+    ASSERT_NE(shownButton, panel()->entryButtons().end());
+    const QImage picture = panel()->grab().toImage();
+    const QPoint besideText = (*shownButton)->mapTo(panel(), QPoint((*shownButton)->width() - 4, 4));
+    EXPECT_EQ(picture.pixelColor(besideText), QColor(Qt::white));
     panel()->choose(panel()->shownEntries().first());
     settle();
     ASSERT_NE(editor()->regionRow(), nullptr);

@@ -148,7 +148,6 @@ DialogListWidget::DialogListWidget(QStringList entries, std::function<void(int)>
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* list = new EntryColumn;
-    list->setAutoFillBackground(false);
     m_buttons.reserve(size_t(m_entries.size()));
     const QFont font = Theme::font(Theme::TextStyle::bodyLarge);
     for (const QString& entry : std::as_const(m_entries))
@@ -163,6 +162,8 @@ DialogListWidget::DialogListWidget(QStringList entries, std::function<void(int)>
     }
     list->place();
     m_scroll->setWidget(list);
+    // Set after setWidget, which turns the filling on: the panel's white shows through.
+    list->setAutoFillBackground(false);
     m_scroll->viewport()->installEventFilter(new DragUnfocus(this));
     column->addWidget(m_scroll, 1);
 

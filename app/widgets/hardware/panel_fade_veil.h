@@ -13,13 +13,13 @@ class FrameTicker;
 // Fades a panel in and out (linearly, 300 ms or `durationMs`) without
 // drawing the panel through a layer. The veil lies over the panel (a
 // sibling, same place, stacked above it, transparent for input) and, while
-// the panel fades, draws what lies behind the panel at 1 − the panel's
-// opacity: `backdropColor`, then `backdrop` (a widget under the panel, in the
-// same window) with its children. The panel itself stays an ordinary widget meanwhile: a
-// scroll area in it scrolls, repaints and takes input as usual, which a
-// graphics effect on it does not guarantee. The panel is hidden (taking no
-// clicks) while faded out; the veil is hidden whenever no fade runs.
-// Stepped by `ticker` (the app's when null). UI thread.
+// the panel fades, draws what lies behind the panel at 1 - the panel's
+// opacity: `backdropColor`, then `backdrop` (a widget under the panel, in
+// the same window) with its children. The panel itself stays an ordinary
+// widget meanwhile, never drawn into an offscreen picture of its own: a
+// scroll area in it scrolls, repaints and takes input as usual. The panel
+// is hidden (taking no clicks) while faded out; the veil is hidden whenever
+// no fade runs. Stepped by `ticker` (the app's when null). UI thread.
 class PanelFadeVeil : public QWidget
 {
     Q_OBJECT

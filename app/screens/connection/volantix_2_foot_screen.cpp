@@ -11,6 +11,7 @@
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/hardware/heel_position_row.h"
+#include "widgets/hardware/panel_fade_veil.h"
 #include "widgets/hardware/pedal_assignment_row.h"
 #include "widgets/hardware/pedal_content.h"
 #include "widgets/hardware/pedal_playing_style_row.h"
@@ -95,14 +96,13 @@ Volantix2FootScreen::Volantix2FootScreen(ModelRegistry& models,
     m_panel->setWidget(new SheetPanel());
     m_panel->widget()->setLayout(new QVBoxLayout());
     m_panel->widget()->layout()->setContentsMargins(0, 0, 0, 0);
-    // Shown and hidden at once: an opacity layer would leave out what the
-    // scroll area shows.
-    m_panel->hide();
     rebuildPanel();
 
     PageScaffoldOptions options;
     options.title = texts.myDevicesTitle();
     m_scaffold = new PageScaffold(m_body, options);
+    // The panel fades over the animation on the page's background.
+    m_panelFade = new PanelFadeVeil(m_panel, m_frame, m_scaffold->options().backgroundColor, false, ticker);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scaffold);
@@ -125,7 +125,7 @@ PedalAssignmentRow* Volantix2FootScreen::assignmentRow(PedalAssignmentDirection 
 
 bool Volantix2FootScreen::panelShown() const
 {
-    return m_panelShown;
+    return m_panelFade->isShown();
 }
 
 void Volantix2FootScreen::showEvent(QShowEvent* event)
@@ -261,8 +261,7 @@ void Volantix2FootScreen::heelChosen(PedalHeelPosition heel)
 void Volantix2FootScreen::footStatusChanged()
 {
     const AnimationController::Status status = m_foot->status();
-    m_panelShown = status == AnimationController::Status::completed;
-    m_panel->setVisible(m_panelShown);
+    m_panelFade->setShown(status == AnimationController::Status::completed);
     if (status == AnimationController::Status::completed && !m_closing)
     {
         m_heelShown = true;

@@ -24,8 +24,8 @@ class HeelPositionRow;
 class KadenzoButton;
 class LottieAnimation;
 class ModelRegistry;
-class OpacityFader;
 class PageScaffold;
+class PanelFadeVeil;
 class PedalAssignmentRow;
 class PedalPlayingStyleRow;
 class SensorSetFrame;
@@ -36,10 +36,12 @@ class StyledLabel;
 // settings live in the kit model, which stores and sends each choice (also
 // one equal to the current value). The foot animation (1700 ms) opens the
 // page; then the heel animation (750 ms) takes its place and, with the heel
-// up, runs forward; the settings panel shows while the foot animation stands
-// completed (at once: it scrolls, which an opacity fade would not show). Closing ("Done", or the first back
-// request) runs the heel animation back, then the foot animation, and the page pops itself when that is back
-// at its start; back requests meanwhile are ignored. The platform's selection-click feedback has no desktop
+// up, runs forward; the settings panel fades in (300 ms) once the foot
+// animation stands completed and out as soon as it leaves that state; it
+// scrolls and takes choices meanwhile too. Closing ("Done", or the first
+// back request) runs the heel animation back, then the foot animation, and
+// the page pops itself when that is back at its start; back requests
+// meanwhile are ignored. The platform's selection-click feedback has no desktop
 // counterpart and is not given. UI thread.
 class Volantix2FootScreen : public QWidget, public BackRequestHandler
 {
@@ -74,7 +76,9 @@ public:
     SensorSetFrame* frame() const { return m_frame; }
     PageScaffold* scaffold() const { return m_scaffold; }
     QScrollArea* panel() const { return m_panel; }
+    // Whether the panel is shown or fading in (not hidden or fading out).
     bool panelShown() const;
+    const PanelFadeVeil& panelFade() const { return *m_panelFade; }
     // The panel's rows as last built (the assignment rows null while hidden).
     HeelPositionRow* heelRow() const { return m_heelRow; }
     PedalPlayingStyleRow* styleRow() const { return m_styleRow; }
@@ -106,7 +110,7 @@ private:
     SensorSetFrame* m_frame = nullptr;
     StyledLabel* m_title = nullptr;
     QScrollArea* m_panel = nullptr;
-    bool m_panelShown = false;
+    PanelFadeVeil* m_panelFade = nullptr;
     QPointer<QWidget> m_panelContent;
     HeelPositionRow* m_heelRow = nullptr;
     PedalPlayingStyleRow* m_styleRow = nullptr;

@@ -21,11 +21,13 @@
 #include "utils/images/lottie_animation.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/lottie_view.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/dialogs/bottom_sheet_frame.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
 #include "widgets/hardware/device_info_sheet.h"
 #include "widgets/hardware/gesture_control_sheet.h"
 #include "widgets/hardware/heel_position_row.h"
+#include "widgets/hardware/panel_fade_veil.h"
 #include "widgets/hardware/pedal_assignment_row.h"
 #include "widgets/hardware/pedal_configuration_dialog.h"
 #include "widgets/hardware/pedal_playing_style_row.h"
@@ -38,7 +40,10 @@
 
 #include <QDir>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -246,7 +251,12 @@ TEST_F(SensorHubTest, APageOpensAfterTheRunToTheEndTheDecodeAnd300MsAndTheHubCom
     QWidget* hubPage = navigator()->currentPage();
     for (const Case& c : cases)
     {
-        // Halfway on its way forward (or back).
+        // Halfway on its way forward (or back): near it in frames of 10 ms,
+        // then to it 1 ms at a time.
+        while (std::abs(hub->controller().value() - 0.5) > 0.02)
+        {
+            run(10);
+        }
         while (std::abs(hub->controller().value() - 0.5) > 0.0005)
         {
             run(1);
@@ -435,7 +445,59 @@ protected:
         EXPECT_TRUE(waitFor([&] { return page->panel()->isVisible(); }));
         return page;
     }
+
+    // Runs frames until the foot animation stands completed (the panel's
+    // fade starts on that frame).
+    void runToFootCompleted(Volantix2FootScreen* page)
+    {
+        run(Volantix2FootScreen::kFootMs - 20);
+        for (int ms = 0;
+             ms < 2000 && page->footController().status() != AnimationController::Status::completed; ++ms)
+        {
+            run(1);
+        }
+    }
+
+    // What the canvas's window shows: its backing store, painted piece by
+    // piece as the app repaints, not drawn afresh.
+    QImage shownNow() const
+    {
+        QWidget* window = app->canvas()->window();
+        return window->screen()->grabWindow(window->winId()).toImage();
+    }
+
+    // The canvas drawn afresh, in the window's coordinates.
+    QImage drawnAfresh() const { return app->canvas()->window()->grab().toImage(); }
+
+    // `widget`'s rectangle where the canvas's window shows it.
+    QRect shownRect(const QWidget* widget) const
+    {
+        ScaledCanvas* canvas = app->canvas();
+        const QRectF inRoot(QPointF(widget->mapTo(app->app(), QPoint())), QSizeF(widget->size()));
+        return canvas->mapFromScene(inRoot).boundingRect().translated(
+            canvas->viewport()->mapTo(canvas->window(), QPoint()));
+    }
 };
+
+// Whether two colours are alike within `tolerance` per channel.
+testing::AssertionResult alike(QColor shown, QColor expected, int tolerance = 3)
+{
+    if (std::abs(shown.red() - expected.red()) <= tolerance &&
+        std::abs(shown.green() - expected.green()) <= tolerance &&
+        std::abs(shown.blue() - expected.blue()) <= tolerance)
+    {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "shown " << shown.name().toStdString() << ", expected " << expected.name().toStdString();
+}
+
+QColor mix(QColor a, QColor b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
 
 TEST_F(FootScreenTest, ThePedalBlockNeedsARelayApplicationOf52)
 {
@@ -589,6 +651,161 @@ TEST_F(FootScreenTest, ClosingRunsTheHeelThenTheFootBackwardAndPops)
         run(60);
         EXPECT_TRUE(waitFor([&] { return navigator()->routeCount() == routes; }));
         EXPECT_TRUE(waitFor([&] { return alive.isNull(); }));
+    }
+}
+
+TEST_F(FootScreenTest, ThePanelFadesInOver300MsOnceTheFootAnimationCompletesAndOutWhenItRunsBack)
+{
+    startAt(800);
+    auto* page = new Volantix2FootScreen(models(), {}, &ticker);
+    open(page);
+    runToFootCompleted(page);
+    ASSERT_EQ(page->footController().status(), AnimationController::Status::completed);
+    ASSERT_TRUE(flushEvents());
+    // Without a heel position the heel animation stands still: what lies
+    // behind the panel is the page's background with the set's drawing.
+    QImage behind(page->frame()->size(), QImage::Format_ARGB32_Premultiplied);
+    behind.fill(page->scaffold()->options().backgroundColor);
+    page->frame()->render(&behind, QPoint(), QRegion(), QWidget::DrawChildren);
+    QImage panel(page->panel()->size(), QImage::Format_ARGB32_Premultiplied);
+    panel.fill(Qt::transparent);
+    page->panel()->render(&panel, QPoint(), QRegion(), QWidget::DrawChildren);
+    // A spot where the panel and what lies behind it differ most.
+    const QRect panelShown = shownRect(page->panel());
+    QPoint spot;
+    int most = -1;
+    for (int y = 0; y < panel.height(); y += 4)
+    {
+        for (int x = 0; x < panel.width(); x += 4)
+        {
+            const QPoint inFrame = page->frame()->mapFrom(page, page->panel()->mapTo(page, QPoint(x, y)));
+            if (qAlpha(panel.pixel(x, y)) < 255 || !behind.rect().contains(inFrame))
+            {
+                continue;
+            }
+            const QColor a = panel.pixelColor(x, y);
+            const QColor b = behind.pixelColor(inFrame);
+            const int difference =
+                std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            if (difference > most)
+            {
+                most = difference;
+                spot = QPoint(x, y);
+            }
+        }
+    }
+    ASSERT_GT(most, 150);
+    const QColor panelColor = panel.pixelColor(spot);
+    const QColor behindColor =
+        behind.pixelColor(page->frame()->mapFrom(page, page->panel()->mapTo(page, spot)));
+    const QPoint shownSpot = panelShown.topLeft() + spot;
+
+    struct Step
+    {
+        int ms; // since the foot animation completed
+        double opacity;
+    };
+    int at = 0;
+    for (const Step& step : {Step{0, 0.0}, Step{150, 0.5}, Step{300, 1.0}})
+    {
+        run(step.ms - at);
+        at = step.ms;
+        EXPECT_DOUBLE_EQ(page->panelFade().opacity(), step.opacity) << step.ms;
+        // The window shows it once it has repainted.
+        const QColor expected = mix(behindColor, panelColor, step.opacity);
+        waitFor([&] { return alike(shownNow().pixelColor(shownSpot), expected); });
+        EXPECT_TRUE(alike(shownNow().pixelColor(shownSpot), expected)) << step.ms << " ms";
+        if (step.ms == 150)
+        {
+            QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
+            shownNow().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) +
+                            QStringLiteral("/sensor_hub_foot_panel_fading.png"));
+        }
+    }
+    EXPECT_TRUE(page->panel()->isVisible());
+
+    // Closing (the heel at its start) runs the foot animation back at once:
+    // the panel fades out with it and then takes no clicks.
+    press(page->doneButton());
+    EXPECT_FALSE(page->panelShown());
+    run(150);
+    EXPECT_DOUBLE_EQ(page->panelFade().opacity(), 0.5);
+    EXPECT_TRUE(page->panel()->isVisible());
+    run(150);
+    EXPECT_DOUBLE_EQ(page->panelFade().opacity(), 0.0);
+    EXPECT_FALSE(page->panel()->isVisible());
+}
+
+TEST_F(FootScreenTest, ThePanelStaysDrawnWhenItScrollsDuringAndAfterItsFade)
+{
+    startAt(600);
+    reportRecords(*models().get<FirmwareModel>(), {{6, 0x34, 1}, {1, 0x21, 5}});
+    auto* page = new Volantix2FootScreen(models(), {}, &ticker);
+    open(page);
+    runToFootCompleted(page);
+    run(100);
+    ASSERT_GT(page->panelFade().opacity(), 0.0);
+    ASSERT_LT(page->panelFade().opacity(), 1.0);
+    QScrollBar* bar = page->panel()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40) << "the panel needs to scroll";
+    KadenzoButton* done = page->doneButton();
+
+    struct Step
+    {
+        const char* name;
+        int runMs; // before scrolling
+        int scrollTo;
+    };
+    const Step steps[] = {
+        {"during the fade, down", 0, bar->maximum()},
+        {"during the fade, up", 50, 0},
+        {"after the fade, down", 200, bar->maximum()},
+        {"after the fade, half way", 0, bar->maximum() / 2},
+    };
+    for (const Step& step : steps)
+    {
+        run(step.runMs);
+        ASSERT_TRUE(flushEvents());
+        const int doneTop = done->mapTo(page, QPoint()).y();
+        const int from = bar->value();
+        bar->setValue(step.scrollTo);
+        ASSERT_TRUE(flushEvents());
+        EXPECT_EQ(done->mapTo(page, QPoint()).y(), doneTop - (step.scrollTo - from)) << step.name;
+        // The window comes to show the panel as it is drawn afresh: its
+        // rows moved with the scroll, nothing left blank or stale.
+        const QRect area = shownRect(page->panel());
+        const auto differing = [&]
+        {
+            const QImage shown = shownNow().copy(area).convertToFormat(QImage::Format_RGB32);
+            const QImage fresh = drawnAfresh().copy(area).convertToFormat(QImage::Format_RGB32);
+            int count = 0;
+            for (int y = 0; y < shown.height(); ++y)
+            {
+                const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+                for (int x = 0; x < shown.width(); ++x)
+                {
+                    count += std::abs(qRed(a[x]) - qRed(b[x])) > 2 ||
+                             std::abs(qGreen(a[x]) - qGreen(b[x])) > 2 ||
+                             std::abs(qBlue(a[x]) - qBlue(b[x])) > 2;
+                }
+            }
+            return count;
+        };
+        waitFor([&] { return differing() == 0; });
+        EXPECT_EQ(differing(), 0) << step.name;
+        // And drawn afresh, the rows are there: text and pictures, not a
+        // blank sheet.
+        const QImage fresh = drawnAfresh().copy(area);
+        int dark = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+        {
+            for (int x = 0; x < fresh.width(); ++x)
+            {
+                dark += qGray(fresh.pixel(x, y)) < 200;
+            }
+        }
+        EXPECT_GT(dark, fresh.width() * fresh.height() / 100) << step.name;
     }
 }
 

@@ -36,7 +36,8 @@ namespace
 
 constexpr std::int64_t kCourseId = 20;
 
-nlohmann::json chapterRow(std::int64_t id, std::int64_t level, std::int64_t basicRods, std::int64_t moderateRods)
+nlohmann::json chapterRow(std::int64_t id, std::int64_t level, std::int64_t basicRods,
+                          std::int64_t moderateRods)
 {
     return {{"id", id},
             {"level", level},
@@ -208,7 +209,8 @@ TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNex
     auto* tab = new CoursesScreen(models, tabServices, navigator.currentPage());
     tab->resize(navigator.size());
     tab->show();
-    ASSERT_TRUE(QTest::qWaitFor([tab] { return tab->cards().size() == 1 && tab->cards().front()->course(); }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([tab] { return tab->cards().size() == 1 && tab->cards().front()->course(); }));
     saveShot(navigator, QStringLiteral("course_run_tab"));
     CourseCard* card = tab->cards().front();
     QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
@@ -221,7 +223,8 @@ TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNex
     // Chapter 0 (a click on its head), the moderate tab, Perform.
     ChapterItemWidget* first = page->rows().front();
     QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(first->width() / 4, 60));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->popoverVisible() && page->popoverOpacity() == 1.0; }, 5000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return page->popoverVisible() && page->popoverOpacity() == 1.0; }, 5000))
         << "chapter 0 opened no popover";
     EXPECT_EQ(page->popoverChapterIndex(), 0);
     page->popover()->selectTab(1);
@@ -260,13 +263,14 @@ TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNex
         10000))
         << "no reward screen after the summary";
     EXPECT_EQ(reward->descriptionLabel()->text(), QStringLiteral("You've earned 1 tension rod."));
-    saveShot(navigator, QStringLiteral("course_run_reward"));
+    saveShot(*reward, QStringLiteral("course_run_reward"));
     pressButton(reward->nextButton());
 
     // The path fills from chapter 0 to chapter 1, which reveals itself; the
     // chapters are read again as the server now holds them.
     ASSERT_TRUE(page);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->unlockPathIndex() == 0; }, 5000)) << "the path was not marked";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->unlockPathIndex() == 0; }, 5000))
+        << "the path was not marked";
     ASSERT_TRUE(QTest::qWaitFor(
         [&]
         {
@@ -277,7 +281,10 @@ TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNex
         << "the path did not fill to chapter 1";
     EXPECT_EQ(page->rows()[2]->unlockProgress(), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return courses().chapters().size() == 3 && courses().chapters().at(0)->earnedModerateTensionRods == 3; },
+        [this] {
+            return courses().chapters().size() == 3 &&
+                   courses().chapters().at(0)->earnedModerateTensionRods == 3;
+        },
         10000))
         << "the chapters were not read again";
     saveShot(navigator, QStringLiteral("course_run_path"));

@@ -24,6 +24,7 @@
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/slim_scroll_bar.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/tooltip/tooltip_widget.h"
 #include "widgets/tutorial/tutorial_dialogs.h"
@@ -212,6 +213,8 @@ void CourseDetailScreen::build()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The style's own bar redraws its gradients at every scroll step.
+    applySlimScrollBar(m_scroll->verticalScrollBar());
     m_scroll->viewport()->setAutoFillBackground(false);
     m_column = new QWidget;
     m_column->setAutoFillBackground(false);

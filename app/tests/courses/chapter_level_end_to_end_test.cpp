@@ -79,6 +79,9 @@ TEST_F(ChapterLevelEndToEnd, APerformanceLoadsPlaysAndClosesThenTheChosenKitIsLo
                                                           models.get<PositionModel>(), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return chosen.isFinished() && kitModel().selectedKitPosition() == 2; }))
         << "the third kit was not chosen";
+    // The library's loading progress reaches the app's kit model.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return kitModel().progress() == 1.0; }, 10000))
+        << "the kit's loading progress stays at " << kitModel().progress();
 
     // Perform: the session is loaded from the server into the library and plays.
     std::shared_ptr<PlayAlongSession> shown;

@@ -42,13 +42,19 @@ inline void saveShot(QWidget& widget, const QString& name)
     EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
 }
 
-class ChapterLevelTest : public SongMediaFixture
+// The test's models, made before the bridge so that its events reach them.
+struct ChapterLevelModels
+{
+    ModelRegistry models;
+};
+
+class ChapterLevelTest : protected ChapterLevelModels, public SongMediaFixture
 {
 protected:
     // The kits recorded, unless a test provides a drum kit model of its own.
     // On the fake library, or on the library at `libraryPath`.
     explicit ChapterLevelTest(bool recordKits = true, const QString& libraryPath = QString())
-        : SongMediaFixture(libraryPath), api(loopbackApiConfiguration(server.Url(), &credentials)),
+        : SongMediaFixture(libraryPath, &models), api(loopbackApiConfiguration(server.Url(), &credentials)),
           activity(api), navigator(new QLabel(QStringLiteral("Chapter")))
     {
         resetAppHooks();
@@ -137,7 +143,6 @@ protected:
     MemoryCredentialStore credentials;
     ApiClient api;
     ActivityApiService activity;
-    ModelRegistry models;
     Navigator navigator;
     Course course;
     Chapter chapter;

@@ -29,9 +29,16 @@ namespace kadenzo::test
 class SongMediaFixture : public BridgeFixture
 {
 protected:
-    // On the fake library, or on the library at `libraryPath`.
-    explicit SongMediaFixture(const QString& libraryPath = QString())
+    // On the fake library, or on the library at `libraryPath`. With
+    // `models`, the library's events reach the models there (as the app's
+    // own registry) instead of the bridge fixture's recorders.
+    explicit SongMediaFixture(const QString& libraryPath = QString(), ModelRegistry* models = nullptr)
     {
+        if (models)
+        {
+            models->setRootUiExists(true);
+            environment.models = models;
+        }
         if (libraryPath.isEmpty())
         {
             startReady();

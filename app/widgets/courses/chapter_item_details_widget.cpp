@@ -154,6 +154,8 @@ ChapterItemDetailsWidget::ChapterItemDetailsWidget(bool drumHeadOnLeft, const Ch
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A card rebuilt while its row reveals itself would flash the style's bar.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setWidget(content);
@@ -201,19 +203,36 @@ QRect ChapterItemDetailsWidget::cardRect() const
 void ChapterItemDetailsWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The card fades out towards the drum head's side.
-    const QRectF card = cardRect();
+    const QRect card = cardRect();
     const QColor full = cardColor();
-    QColor clear = full;
-    clear.setAlpha(0);
-    QLinearGradient gradient(card.topLeft(), card.topRight());
-    gradient.setColorAt(m_drumHeadOnLeft ? 0.0 : 1.0, clear);
-    gradient.setColorAt(m_drumHeadOnLeft ? 0.4 : 0.6, full);
-    gradient.setColorAt(m_drumHeadOnLeft ? 1.0 : 0.0, full);
-    QPainterPath path;
-    path.addRoundedRect(card, kRadius, kRadius);
-    painter.fillPath(path, gradient);
+    const double ratio = painter.device()->devicePixelRatioF();
+    const QSize cardSize = (QSizeF(card.size()) * ratio).toSize();
+    if (cardSize.isEmpty())
+    {
+        return;
+    }
+    if (m_card.isNull() || m_card.size() != cardSize || m_card.devicePixelRatioF() != ratio ||
+        m_cardColor != full)
+    {
+        m_card = QPixmap(cardSize);
+        m_card.setDevicePixelRatio(ratio);
+        m_card.fill(Qt::transparent);
+        m_cardColor = full;
+        QPainter layer(&m_card);
+        layer.setRenderHint(QPainter::Antialiasing);
+        // The card fades out towards the drum head's side.
+        const QRectF box(QPointF(0, 0), QSizeF(card.size()));
+        QColor clear = full;
+        clear.setAlpha(0);
+        QLinearGradient gradient(box.topLeft(), box.topRight());
+        gradient.setColorAt(m_drumHeadOnLeft ? 0.0 : 1.0, clear);
+        gradient.setColorAt(m_drumHeadOnLeft ? 0.4 : 0.6, full);
+        gradient.setColorAt(m_drumHeadOnLeft ? 1.0 : 0.0, full);
+        QPainterPath path;
+        path.addRoundedRect(box, kRadius, kRadius);
+        layer.fillPath(path, gradient);
+    }
+    painter.drawPixmap(card.topLeft(), m_card);
 }
 
 } // namespace kadenzo

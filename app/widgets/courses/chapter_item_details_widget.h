@@ -3,6 +3,7 @@
 #include "models/database/chapter.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -55,6 +56,9 @@ private:
     bool m_drumHeadOnLeft;
     bool m_locked;
     std::optional<double> m_unlockProgress;
+    // The card drawn once per size, colour and pixel ratio.
+    QPixmap m_card;
+    QColor m_cardColor;
     QScrollArea* m_scroll = nullptr;
     ElidedLabel* m_songTitle = nullptr;
     StyledLabel* m_title = nullptr;

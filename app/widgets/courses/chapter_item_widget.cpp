@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace kadenzo
 {
 
@@ -156,24 +158,41 @@ void ChapterItemWidget::resizeEvent(QResizeEvent* event)
 void ChapterItemWidget::paintEvent(QPaintEvent*)
 {
     const QRect area = pathRect();
+    QPainter painter(this);
+    const double ratio = painter.device()->devicePixelRatioF();
+    const ChapterPathPainter painterOfRow = pathPainter();
     if (m_dotsWidth != area.width())
     {
         m_dotsWidth = area.width();
-        m_dots = pathPainter().dots(area.size());
+        m_dots = painterOfRow.dots(area.size());
+        m_dotsLayer = QPixmap();
     }
-    const ChapterPathPainter painterOfRow = pathPainter();
-    const int count = int(m_dots.size());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.translate(area.topLeft());
-    for (int i = 0; i < count; ++i)
+    // Drawn anew only when the row's width, the fill or the ratio changes;
+    // a margin keeps the dots on the line's ends whole.
+    const int margin = int(std::ceil(ChapterPathPainter::kDotRadius)) + 1;
+    const QSize layerSize =
+        (QSizeF(area.size().grownBy(QMargins(margin, margin, margin, margin))) * ratio).toSize();
+    if (m_dotsLayer.isNull() || m_dotsLayer.size() != layerSize || m_dotsLayer.devicePixelRatioF() != ratio ||
+        m_dotsLayerProgress != painterOfRow.progress())
     {
-        painter.setBrush(painterOfRow.isGold(i, count) ? ChapterPathPainter::kGold
-                                                       : ChapterPathPainter::kGrey);
-        painter.drawEllipse(m_dots[std::size_t(i)], ChapterPathPainter::kDotRadius,
-                            ChapterPathPainter::kDotRadius);
+        m_dotsLayer = QPixmap(layerSize);
+        m_dotsLayer.setDevicePixelRatio(ratio);
+        m_dotsLayer.fill(Qt::transparent);
+        m_dotsLayerProgress = painterOfRow.progress();
+        const int count = int(m_dots.size());
+        QPainter layer(&m_dotsLayer);
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.setPen(Qt::NoPen);
+        layer.translate(margin, margin);
+        for (int i = 0; i < count; ++i)
+        {
+            layer.setBrush(painterOfRow.isGold(i, count) ? ChapterPathPainter::kGold
+                                                         : ChapterPathPainter::kGrey);
+            layer.drawEllipse(m_dots[std::size_t(i)], ChapterPathPainter::kDotRadius,
+                              ChapterPathPainter::kDotRadius);
+        }
     }
+    painter.drawPixmap(area.topLeft() - QPoint(margin, margin), m_dotsLayer);
 }
 
 void ChapterItemWidget::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include "models/database/course.h"
 #include "utils/painters/chapter_path_painter.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -105,6 +106,9 @@ private:
     // The dots of the line at the last width.
     int m_dotsWidth = -1;
     std::vector<QPointF> m_dots;
+    // The dots drawn once per width, progress and pixel ratio.
+    QPixmap m_dotsLayer;
+    double m_dotsLayerProgress = -1.0;
 };
 
 } // namespace kadenzo

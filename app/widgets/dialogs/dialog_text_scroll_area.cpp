@@ -1,5 +1,7 @@
 #include "widgets/dialogs/dialog_text_scroll_area.h"
 
+#include "widgets/page/slim_scroll_bar.h"
+
 #include <QFontMetrics>
 #include <QScrollBar>
 
@@ -19,12 +21,7 @@ DialogTextScrollArea::DialogTextScrollArea(QWidget* text, QWidget* parent) : QSc
     viewport()->setAutoFillBackground(false);
     setWidgetResizable(false);
     // A slim rounded bar on the card, no arrows.
-    verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #B5B5B5; border-radius: 3px; margin: 0 2px; min-height: "
-        "24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    applySlimScrollBar(verticalScrollBar());
     setWidget(text);
     text->setAutoFillBackground(false);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

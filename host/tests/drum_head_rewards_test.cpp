@@ -41,6 +41,20 @@ constexpr qint64 kTwoRodsChapter = 72;
 const QRectF kRodBoxes[] = {QRectF(200, -2, 104, 140), QRectF(263, 113, 120, 84)};
 constexpr QPointF kArtCentre(377 / 2.0, 432 / 2.0);
 
+// The colour at a point of a reward head's artwork, in a grab of it.
+QRgb artPixel(const QImage& head, QPointF at)
+{
+    const double ratio = head.devicePixelRatio();
+    const QPointF centre(head.width() / ratio / 2, head.height() / ratio / 2);
+    return head.pixel(((at - kArtCentre + centre) * ratio).toPoint());
+}
+
+bool sameColour(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))}) <= 8;
+}
+
 // A rod's box in the device pixels of a grab of a reward's 375-unit head.
 QRect rodPixels(const QImage& head, const QRectF& box)
 {
@@ -123,8 +137,9 @@ protected:
                                   R"("chapterCount":2,"earnedTensionRods":2,"earnedDrumHeads":0,)"
                                   R"("earnedDrumKeys":0)";
         server.Route("/courses", TestHttpServer::Json("[" + course + "}]"));
-        server.Route("/courses/7", TestHttpServer::Json(course + R"(,"chapters":[)" + chapter(kNoRodsChapter, 0) +
-                                                        "," + chapter(kTwoRodsChapter, 2) + "]}"));
+        server.Route("/courses/7",
+                     TestHttpServer::Json(course + R"(,"chapters":[)" + chapter(kNoRodsChapter, 0) + "," +
+                                          chapter(kTwoRodsChapter, 2) + "]}"));
         server.Route("/tooltips", TestHttpServer::Json("[]"));
         server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
     }
@@ -183,7 +198,8 @@ protected:
         ASSERT_NE(next, nullptr);
         clickAt(next, next->rect().center());
         ASSERT_TRUE(WaitFor(
-            [this] { return visiblePage(window.get(), QStringLiteral("EarnedAchievementScreen")) == nullptr; }))
+            [this]
+            { return visiblePage(window.get(), QStringLiteral("EarnedAchievementScreen")) == nullptr; }))
             << "\"Next\" left the reward open";
     }
 
@@ -259,6 +275,17 @@ TEST_F(DrumHeadRewardsTest, AtRatioTwoThePathsHeadsAreDrawnAndARewardPlaysItsRod
     EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
     const QImage earnedRods = grabbed(earnedBefore);
     ASSERT_EQ(earnedRods.devicePixelRatio(), 2);
+    // The grey face fills the mask's round label on all sides of its centre:
+    // the mask of another density, laid at the layer's corner unscaled,
+    // would leave a part of it out.
+    const QRgb face = artPixel(earnedRods, kArtCentre + QPointF(-55, -55));
+    for (const QPointF corner : {QPointF(55, -55), QPointF(-55, 55), QPointF(55, 55)})
+    {
+        EXPECT_TRUE(sameColour(artPixel(earnedRods, kArtCentre + corner), face))
+            << "the face is not whole at " << corner.x() << ", " << corner.y() << ": "
+            << QColor::fromRgba(artPixel(earnedRods, kArtCentre + corner)).name(QColor::HexArgb).toStdString()
+            << " against " << QColor::fromRgba(face).name(QColor::HexArgb).toStdString();
+    }
     closeReward();
     ASSERT_FALSE(HasFatalFailure());
 

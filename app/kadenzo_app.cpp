@@ -7,6 +7,7 @@
 #include "models/state/onboarding_model.h"
 #include "screens/account/languages_screen.h"
 #include "screens/courses/chapter_info_screen.h"
+#include "screens/courses/earned_achievement_screen.h"
 #include "screens/main_layout.h"
 #include "screens/onboarding/onboarding_screen.h"
 #include "services/app_hooks.h"
@@ -175,12 +176,52 @@ void KadenzoApp::paintEvent(QPaintEvent*)
 
 void KadenzoApp::showChapterInfo(qint64 courseId, qint64 chapterId)
 {
+    withStoredChapter(courseId, chapterId,
+                      [this](const Chapter& chapter, int index)
+                      {
+                          appHooks().getTooltips().then(
+                              this,
+                              [this, chapter, index](const QList<Tooltip>& tooltips)
+                              {
+                                  PushOptions options;
+                                  options.showModal = true;
+                                  KadenzoNavigator::push(
+                                      m_navigator, new ChapterInfoScreen(chapter, index, this, tooltips),
+                                      options);
+                              });
+                      });
+}
+
+void KadenzoApp::showEarnedTensionRods(qint64 courseId, qint64 chapterId, int newRods)
+{
+    if (newRods < 0 || newRods > 8)
+    {
+        qWarning().noquote() << "A chapter has eight tension rods, not" << newRods;
+        return;
+    }
+    withStoredChapter(courseId, chapterId,
+                      [this, newRods](const Chapter& chapter, int index)
+                      {
+                          EarnedAchievement achievement;
+                          achievement.chapter = chapter;
+                          achievement.chapterIndex = index;
+                          achievement.newTensionRods = newRods;
+                          if (!EarnedAchievementScreen::show(m_navigator, achievement, {}))
+                          {
+                              qWarning().noquote() << "The tension-rod reward could not be shown.";
+                          }
+                      });
+}
+
+void KadenzoApp::withStoredChapter(qint64 courseId, qint64 chapterId,
+                                   std::function<void(const Chapter&, int)> present)
+{
     QPointer<KadenzoApp> self(this);
     Course course;
     course.id = courseId;
     auto logFailure = [courseId](const std::exception& error)
     { qWarning().noquote() << "The chapters of course" << courseId << "could not be read:" << error.what(); };
-    auto present = [self, courseId, chapterId](const QList<Chapter>& chapters)
+    auto found = [self, courseId, chapterId, present = std::move(present)](const QList<Chapter>& chapters)
     {
         if (!self)
         {
@@ -188,24 +229,15 @@ void KadenzoApp::showChapterInfo(qint64 courseId, qint64 chapterId)
         }
         for (int index = 0; index < chapters.size(); ++index)
         {
-            if (chapters[index].id != chapterId)
+            if (chapters[index].id == chapterId)
             {
-                continue;
+                present(chapters[index], index);
+                return;
             }
-            appHooks().getTooltips().then(
-                self,
-                [self, chapter = chapters[index], index](const QList<Tooltip>& tooltips)
-                {
-                    PushOptions options;
-                    options.showModal = true;
-                    KadenzoNavigator::push(self->m_navigator,
-                                           new ChapterInfoScreen(chapter, index, self, tooltips), options);
-                });
-            return;
         }
         qWarning().noquote() << "Course" << courseId << "has no chapter" << chapterId;
     };
-    courseChapters(course).then(this, present).onFailed(this, logFailure);
+    courseChapters(course).then(this, found).onFailed(this, logFailure);
 }
 
 void KadenzoApp::showLanguages()

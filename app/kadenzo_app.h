@@ -8,6 +8,7 @@
 namespace kadenzo
 {
 
+struct Chapter;
 class LanguageModel;
 class MainLayout;
 class ModelRegistry;
@@ -41,6 +42,10 @@ public:
     // from the stored catalogue (the course is fetched first when none of
     // its chapters are stored). A chapter that cannot be found is logged.
     Q_INVOKABLE void showChapterInfo(qint64 courseId, qint64 chapterId);
+    // Shows the reward screen of `newRods` tension rods earned in a stored
+    // chapter, over the whole window, as a play session of it ends. A
+    // chapter that cannot be found is logged.
+    Q_INVOKABLE void showEarnedTensionRods(qint64 courseId, qint64 chapterId, int newRods);
     // Opens the language page on the root navigator.
     Q_INVOKABLE void showLanguages();
 
@@ -52,6 +57,10 @@ protected:
 private:
     void showHome();
     void applyLocale();
+    // Runs `present` with a stored chapter of a course and its index (the
+    // course is fetched first when none of its chapters are stored).
+    void withStoredChapter(qint64 courseId, qint64 chapterId,
+                           std::function<void(const Chapter&, int)> present);
 
     ModelRegistry& m_models;
     QPointer<OnboardingModel> m_onboarding;

@@ -59,16 +59,6 @@ TestHttpServer::Response albumArt()
     return response;
 }
 
-QWidget* kadenzoApp(QWidget* window)
-{
-    QWidget* root = appRoot(window);
-    if (root && root->objectName() == QLatin1String("KadenzoApp"))
-    {
-        return root;
-    }
-    return root ? root->findChild<QWidget*>(QStringLiteral("KadenzoApp")) : nullptr;
-}
-
 class ChapterInfoTest : public testing::Test
 {
 protected:

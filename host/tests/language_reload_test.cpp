@@ -151,10 +151,9 @@ TEST_F(LanguageReloadTest, GermanWhileOfflineKeepsTheStoredDataAndTheSignInAcros
     server.reset();
     QWidget* app = appRoot(window.get());
     ASSERT_NE(app, nullptr);
-    QWidget* kadenzoApp =
-        app->objectName() == QLatin1String("KadenzoApp") ? app : app->findChild<QWidget*>("KadenzoApp");
-    ASSERT_NE(kadenzoApp, nullptr);
-    ASSERT_TRUE(QMetaObject::invokeMethod(kadenzoApp, "showLanguages", Qt::DirectConnection));
+    QWidget* root = kadenzoApp(window.get());
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(root, "showLanguages", Qt::DirectConnection));
     QWidget* page = nullptr;
     ASSERT_TRUE(WaitFor(
         [&]

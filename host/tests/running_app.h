@@ -33,6 +33,17 @@ inline QWidget* appRoot(QWidget* window)
     return nullptr;
 }
 
+// The app's root widget, on which the tests make the app's meta-calls.
+inline QWidget* kadenzoApp(QWidget* window)
+{
+    QWidget* root = appRoot(window);
+    if (root && root->objectName() == QLatin1String("KadenzoApp"))
+    {
+        return root;
+    }
+    return root ? root->findChild<QWidget*>(QStringLiteral("KadenzoApp")) : nullptr;
+}
+
 inline QWidget* findInApp(QWidget* window, const QString& name)
 {
     QWidget* root = appRoot(window);

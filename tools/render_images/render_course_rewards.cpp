@@ -310,7 +310,8 @@ void drawRodShape(QPainter& painter, int rod, const RodPose& pose)
 
     if (pose.glint >= 0)
     {
-        const double x = -10 + pose.glint * (kRodLength + 4);
+        // It runs off the lug's outer end by the run's end.
+        const double x = -10 + pose.glint * (kRodLength + 22);
         QLinearGradient shine(x - 10, 0, x + 10, 0);
         shine.setColorAt(0.0, QColor(255, 255, 255, 0));
         shine.setColorAt(0.5, QColor(255, 255, 255, 210));
@@ -355,11 +356,13 @@ RodPose rodFrame(int index)
         pose.alpha = 0.0;
         return pose;
     }
-    if (index == kRodFrames - 1)
+    // A new rod's run stops on the second-last frame: both last frames are
+    // the rod at rest, as the static image shows it.
+    if (index >= kRodFrames - 2)
     {
-        return pose; // the static image
+        return pose;
     }
-    const double t = double(index) / (kRodFrames - 2);
+    const double t = double(index) / (kRodFrames - 3);
     pose.alpha = clamp01(t / 0.2);
     pose.slide = -26.0 * (1.0 - easeOut(t / 0.5));
     pose.turn = 720.0 * (1.0 - smooth((t - 0.1) / 0.6));

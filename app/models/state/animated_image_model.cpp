@@ -8,6 +8,10 @@
 #include <QImageReader>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace kadenzo
 {
 
@@ -31,6 +35,9 @@ FrameList frameAt(const QList<FrameList>& lists, int index)
     return index >= 0 && index < lists.size() ? lists.at(index) : FrameList();
 }
 
+// The frames on the animation's timeline, one per its shortest delay: an
+// encoder stores a run of identical frames once, with their delays added up,
+// and the painters index frames, not times.
 FrameList decodeFrames(const QString& assetName)
 {
     QFile file(ImageLoader::assetsRoot() + QLatin1Char('/') + assetName);
@@ -44,8 +51,9 @@ FrameList decodeFrames(const QString& assetName)
     QImageReader reader(&buffer);
     // A still image counts one frame; some readers report 0 for it.
     const int count = std::max(1, reader.imageCount());
-    FrameList frames;
-    frames.reserve(count);
+    QList<std::pair<QImage, int>> stored;
+    stored.reserve(count);
+    int shortest = 0;
     for (int i = 0; i < count; ++i)
     {
         QImage image = reader.read();
@@ -53,7 +61,22 @@ FrameList decodeFrames(const QString& assetName)
         {
             throw ImageLoadError(assetName);
         }
-        frames.append(std::move(image));
+        const int delay = std::max(0, reader.nextImageDelay());
+        if (delay > 0 && (shortest == 0 || delay < shortest))
+        {
+            shortest = delay;
+        }
+        stored.append({std::move(image), delay});
+    }
+    FrameList frames;
+    frames.reserve(count);
+    for (const auto& [image, delay] : stored)
+    {
+        const int repeats = shortest > 0 ? std::max(1, int(std::lround(double(delay) / shortest))) : 1;
+        for (int i = 0; i < repeats; ++i)
+        {
+            frames.append(image);
+        }
     }
     return frames;
 }

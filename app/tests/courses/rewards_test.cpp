@@ -20,6 +20,9 @@
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/styled_label.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -696,6 +699,39 @@ TEST(RewardAssets, EveryFileAtItsSizeInEachDensity)
     for (const FrameList& key : animations().drumKeyAnimations())
     {
         EXPECT_EQ(key.size(), 29);
+    }
+}
+
+// A new rod's run stops on frame kRodRunTo and a rod earned before shows its
+// static image: the run ends on the rod at rest, as a later rebuild draws it
+// (the WebP frames are lossy: only differences of a quarter of a channel's
+// range count, in premultiplied colours, where a faint edge cannot differ much).
+TEST(RewardAssets, ARodsRunEndsOnItsStaticImage)
+{
+    ASSERT_EQ(animations().courseRodAnimations().size(), 8);
+    for (int rod = 0; rod < 8; ++rod)
+    {
+        const FrameList frames = animations().courseRodAnimation(rod);
+        ASSERT_GT(frames.size(), int(DrumHeadWidget::kRodRunTo)) << rod;
+        const QImage last =
+            frames.at(int(DrumHeadWidget::kRodRunTo)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage rest = QImage(kCourses + QStringLiteral("2.0x/tension-rod-static-%1.png").arg(rod + 1))
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(last.size(), rest.size()) << rod;
+        int differing = 0;
+        for (int y = 0; y < rest.height(); ++y)
+        {
+            for (int x = 0; x < rest.width(); ++x)
+            {
+                const QRgb p = last.pixel(x, y);
+                const QRgb q = rest.pixel(x, y);
+                differing += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                       std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))}) > 64
+                                 ? 1
+                                 : 0;
+            }
+        }
+        EXPECT_LT(differing, rest.width() * rest.height() / 1000) << "rod " << rod + 1 << ": " << differing;
     }
 }
 

@@ -46,8 +46,9 @@ bool runKeychainJob(QKeychain::Job& job)
 
 QByteArray tokensOf(const QByteArray& access)
 {
-    return R"({"accessToken":")" + access + R"(","accessTokenExpiration":"2099-01-01T00:00:00.000Z",)"
-                                            R"("refreshToken":"refresh-)" +
+    return R"({"accessToken":")" + access +
+           R"(","accessTokenExpiration":"2099-01-01T00:00:00.000Z",)"
+           R"("refreshToken":"refresh-)" +
            access + R"(","refreshTokenExpiration":"2099-01-01T00:00:00.000Z"})";
 }
 
@@ -60,9 +61,9 @@ QByteArray userOf(int id, const char* name, const char* email)
 }
 QByteArray profileOf(int id, const char* name, int followers, int following)
 {
-    return QByteArray(R"({"userId":")") + QByteArray::number(id) + R"(","username":")" + name + R"(","name":")" +
-           name + R"(","me":true,"hasPrivateProfile":false,"followers":)" + QByteArray::number(followers) +
-           R"(,"following":)" + QByteArray::number(following) + "}";
+    return QByteArray(R"({"userId":")") + QByteArray::number(id) + R"(","username":")" + name +
+           R"(","name":")" + name + R"(","me":true,"hasPrivateProfile":false,"followers":)" +
+           QByteArray::number(followers) + R"(,"following":)" + QByteArray::number(following) + "}";
 }
 
 // Some play on each day asked for, with the given streaks.
@@ -76,9 +77,9 @@ QByteArray statistics(int current, int longest)
     {
         intervals += "," + item;
     }
-    return R"({"overall":)" + item + R"(,"intervals":[)" + intervals +
-           R"(],"streakInfo":{"currentStreak":)" + QByteArray::number(current) + R"(,"longestStreak":)" +
-           QByteArray::number(longest) + R"(,"weekStreak":[true,false,true,true,null,null,null]}})";
+    return R"({"overall":)" + item + R"(,"intervals":[)" + intervals + R"(],"streakInfo":{"currentStreak":)" +
+           QByteArray::number(current) + R"(,"longestStreak":)" + QByteArray::number(longest) +
+           R"(,"weekStreak":[true,false,true,true,null,null,null]}})";
 }
 
 // The line edit of a field: the widget itself or the one inside it.
@@ -109,27 +110,28 @@ protected:
         server.Route("/security/signout", TestHttpServer::Json("{}"));
         server.Route("/security/signin", TestHttpServer::Json(tokensOf(kTokenB)));
         // Each account's own answers, told apart by the token they carry.
-        QObject::connect(&server, &TestHttpServer::requestReceived,
-                         [this](const TestHttpServer::Request& request)
-                         {
-                             const bool b = request.headers.value("authentication") == kTokenB;
-                             if (request.path.startsWith("/tracking/"))
-                             {
-                                 server.Route(request.path, TestHttpServer::Json(b ? statistics(1, 1)
-                                                                                   : statistics(3, 12)));
-                             }
-                             else if (request.path == "/users/self")
-                             {
-                                 server.Route(request.path,
-                                              TestHttpServer::Json(b ? userOf(2, "Yoko", "yoko@example.org")
-                                                                     : userOf(1, "Ringo", "ringo@example.org")));
-                             }
-                             else if (request.path == "/users/self/profile")
-                             {
-                                 server.Route(request.path, TestHttpServer::Json(b ? profileOf(2, "Yoko", 4, 2)
-                                                                                   : profileOf(1, "Ringo", 77, 55)));
-                             }
-                         });
+        QObject::connect(
+            &server, &TestHttpServer::requestReceived,
+            [this](const TestHttpServer::Request& request)
+            {
+                const bool b = request.headers.value("authentication") == kTokenB;
+                if (request.path.startsWith("/tracking/"))
+                {
+                    server.Route(request.path,
+                                 TestHttpServer::Json(b ? statistics(1, 1) : statistics(3, 12)));
+                }
+                else if (request.path == "/users/self")
+                {
+                    server.Route(request.path,
+                                 TestHttpServer::Json(b ? userOf(2, "Yoko", "yoko@example.org")
+                                                        : userOf(1, "Ringo", "ringo@example.org")));
+                }
+                else if (request.path == "/users/self/profile")
+                {
+                    server.Route(request.path, TestHttpServer::Json(b ? profileOf(2, "Yoko", 4, 2)
+                                                                      : profileOf(1, "Ringo", 77, 55)));
+                }
+            });
     }
     void TearDown() override
     {
@@ -213,7 +215,8 @@ protected:
         QByteArray lines;
         for (const TestHttpServer::Request& request : server.Requests())
         {
-            lines += request.method + " " + request.path + " " + request.headers.value("authentication") + "\n";
+            lines +=
+                request.method + " " + request.path + " " + request.headers.value("authentication") + "\n";
         }
         return lines.toStdString();
     }
@@ -230,8 +233,8 @@ protected:
     void tab(int index)
     {
         QWidget* bar = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return (bar = shown(QStringLiteral("bottomNavigationBar"))) != nullptr; },
-                            20000))
+        ASSERT_TRUE(
+            WaitFor([&] { return (bar = shown(QStringLiteral("bottomNavigationBar"))) != nullptr; }, 20000))
             << "no tab bar";
         EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
         clickAt(bar, QPoint(bar->width() * (2 * index + 1) / 8, bar->height() / 2));
@@ -277,7 +280,8 @@ TEST_F(AnotherAccountTest, TheNextAccountSeesNothingOfTheLastOnesActivityOrFollo
     saveScreenshot(QStringLiteral("host_account_a_week.png"));
     tab(3);
     ASSERT_TRUE(WaitFor([this] { return showsText(QStringLiteral("77 Followers")); }, 20000))
-        << "A's follow counts never showed: " << visibleTexts().join(QStringLiteral(" | ")).toStdString() << "; asked: " << requestLines();
+        << "A's follow counts never showed: " << visibleTexts().join(QStringLiteral(" | ")).toStdString()
+        << "; asked: " << requestLines();
 
     // A logs out in Settings.
     click(QStringLiteral("settingsButton"));
@@ -293,7 +297,8 @@ TEST_F(AnotherAccountTest, TheNextAccountSeesNothingOfTheLastOnesActivityOrFollo
     tab(2);
     ASSERT_TRUE(WaitFor([this] { return shown(QStringLiteral("activityType0")) != nullptr; }, 20000));
     EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
-    EXPECT_EQ(shown(QStringLiteral("activityStreakWidget")), nullptr) << "A's cards stayed after the sign-out";
+    EXPECT_EQ(shown(QStringLiteral("activityStreakWidget")), nullptr)
+        << "A's cards stayed after the sign-out";
     EXPECT_FALSE(showsText(QStringLiteral("12 days")));
     EXPECT_EQ(trackingTokens().size(), asked) << "statistics were asked for without a user";
     saveScreenshot(QStringLiteral("host_account_signed_out_activity.png"));
@@ -331,8 +336,8 @@ TEST_F(AnotherAccountTest, TheNextAccountSeesNothingOfTheLastOnesActivityOrFollo
     ASSERT_NE(logInButton, nullptr);
     EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
     clickAt(logInButton, logInButton->rect().center());
-    ASSERT_TRUE(WaitFor([this] { return visiblePage(window.get(), QStringLiteral("LoginScreen")) == nullptr; },
-                        20000))
+    ASSERT_TRUE(WaitFor(
+        [this] { return visiblePage(window.get(), QStringLiteral("LoginScreen")) == nullptr; }, 20000))
         << "B's sign-in never finished";
     ASSERT_TRUE(WaitFor([this] { return shown(QStringLiteral("logOutRow")) != nullptr; }, 20000))
         << "Settings does not show B signed in";

@@ -2,8 +2,8 @@
 // every day, a streak and 20 rewards spread over the week) arriving at the
 // model, made into the list (streak, play-time, timing and dynamics cards,
 // seven circles, 20 reward rows) and painted once, offscreen, at the page's
-// width. The answer comes from memory, so the figure is the UI thread's own
-// work. Goal: 16 ms.
+// width, the drum heads on their mask as in the app. The answer comes from
+// memory, so the figure is the UI thread's own work. Goal: 16 ms.
 #include "models/provider/model_registry.h"
 #include "models/state/activity_model.h"
 #include "models/state/course_model.h"
@@ -15,6 +15,7 @@
 #include "services/clock/clock.h"
 #include "support/google_benchmark.h"
 #include "utils/context/app_context.h"
+#include "utils/images/image_loader.h"
 #include "widgets/activity/activity_list_widget.h"
 
 #include <benchmark/benchmark.h>
@@ -107,6 +108,17 @@ void BM_WeekAnswerToFirstPaint(benchmark::State& state)
     screen.resize(420, 2400);
     screen.show();
     ActivityListWidget* list = screen.activity()->list();
+    // The drum heads draw on the mask the tab shell loads at start.
+    QFuture<void> mask = ImageLoader::loadDrumHeadImage({list->devicePixelRatioF(), &screen});
+    while (!mask.isFinished())
+    {
+        QCoreApplication::processEvents();
+    }
+    if (!ImageLoader::drumHeadImage())
+    {
+        state.SkipWithError("the drum-head mask did not load");
+        return;
+    }
     QImage image(list->size(), QImage::Format_ARGB32_Premultiplied);
     std::int64_t rows = 0;
     for (auto _ : state)

@@ -153,6 +153,10 @@ QWidget* shownInApp(QWidget* window, const QString& name)
 
 bool showsText(QWidget* parent, const QString& text)
 {
+    if (!parent)
+    {
+        return false;
+    }
     for (QWidget* child : parent->findChildren<QWidget*>())
     {
         if (child->isVisible() && child->accessibleName() == text)

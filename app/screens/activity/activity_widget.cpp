@@ -10,7 +10,6 @@
 #include "widgets/activity/activity_header_widget.h"
 #include "widgets/activity/activity_list_widget.h"
 #include "widgets/feedback/kadenzo_refresh_indicator.h"
-#include "widgets/navigation/navigator.h"
 #include "widgets/tutorial/info_bubble.h"
 
 #include <QVBoxLayout>
@@ -48,7 +47,9 @@ ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, std::
     ActivityListWidget::Actions actions;
     actions.openTooltip = [](QWidget* anchor, const QString& title, const QString& text)
     { openInfoBubble(anchor, title, text, kBubbleArrowShift, QStringLiteral("activityTooltip")); };
-    actions.openCourse = [this](const Course& course) { openCourse(this, course); };
+    // The page reads the glossary itself.
+    actions.coursePage = [](const Course& course, const QList<Tooltip>&) -> QWidget*
+    { return appHooks().createCourseDetailScreen(course, -1, QString()); };
     m_list = new ActivityListWidget(m_model, courses, std::move(actions), clock);
     m_refresh = new KadenzoRefreshIndicator(
         m_list, [this] { return refresh(); }, this);
@@ -80,23 +81,6 @@ QFuture<void> ActivityWidget::refresh()
 void ActivityWidget::follow()
 {
     m_header->setInterval(m_model.type(), m_model.date());
-}
-
-void ActivityWidget::openCourse(QWidget* context, const Course& course)
-{
-    Navigator* root =
-        appContext().applicationKey ? appContext().applicationKey.data() : Navigator::of(context);
-    if (!root)
-    {
-        return;
-    }
-    QWidget* page = appHooks().createCourseDetailScreen(course, -1, QString());
-    if (!page)
-    {
-        appHooks().showToast(context, localizations(context).genericIssueFormState());
-        return;
-    }
-    root->push(page);
 }
 
 } // namespace kadenzo

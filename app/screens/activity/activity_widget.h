@@ -1,7 +1,5 @@
 #pragma once
 
-#include "models/database/course.h"
-
 #include <QFuture>
 #include <QWidget>
 
@@ -21,8 +19,8 @@ class KadenzoRefreshIndicator;
 // in a pull-to-refresh frame. A type or date change goes to the model (the
 // header follows at once, the list when the answer comes); pulling reloads
 // when `canLoad` says so. A failed load changes nothing on screen. The info
-// buttons open the explanation bubble; the empty state's course opens the
-// course page. UI thread.
+// buttons open the explanation bubble; the empty state's course card opens
+// the course page as the courses list does. UI thread.
 class ActivityWidget : public QWidget
 {
     Q_OBJECT
@@ -37,9 +35,6 @@ public:
     KadenzoRefreshIndicator* refreshIndicator() const { return m_refresh; }
     // What pulling runs: reloads when loading is allowed; completes either way.
     QFuture<void> refresh();
-
-    // The course page of `course` on the root navigator.
-    static void openCourse(QWidget* context, const Course& course);
 
 private:
     void follow();

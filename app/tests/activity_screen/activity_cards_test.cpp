@@ -4,13 +4,14 @@
 #include "activity_screen_fixture.h"
 #include "screens/activity/activity_screen.h"
 #include "screens/activity/activity_widget.h"
+#include "utils/images/image_loader.h"
 #include "widgets/activity/activity_achievement_item.h"
 #include "widgets/activity/activity_achievement_widget.h"
-#include "widgets/activity/activity_drum_keys_row.h"
 #include "widgets/activity/activity_list_widget.h"
 #include "widgets/activity/activity_streak_widget.h"
 #include "widgets/activity/activity_white_box.h"
-#include "widgets/courses/chapter_drum_head_widget.h"
+#include "widgets/courses/drum_head_widget.h"
+#include "widgets/courses/drum_keys_widget.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
 
@@ -169,25 +170,35 @@ TEST(ActivityAchievementRows, TitlesLevelsAndPictures)
         }
         else if (picture == "keys")
         {
-            auto* keys = row.picture()->findChild<ActivityDrumKeysRow*>();
+            auto* keys = row.picture()->findChild<DrumKeysWidget*>();
             ASSERT_NE(keys, nullptr);
-            EXPECT_EQ(keys->earned(), 2);
+            EXPECT_EQ(keys->config().earnedKeys, 2);
+            EXPECT_EQ(keys->config().newKeys, 0);
+            EXPECT_EQ(keys->keyRect(0).size(), QSizeF(20, 50));
+            EXPECT_EQ(keys->config().alignment, DrumKeysAlignment::centre);
+            EXPECT_EQ(row.picture()->size(), ActivityAchievementItem::kRewardBoxSize);
         }
         else
         {
-            auto* head = qobject_cast<ChapterDrumHeadWidget*>(row.picture());
+            auto* head = qobject_cast<DrumHeadWidget*>(row.picture());
             ASSERT_NE(head, nullptr);
-            EXPECT_TRUE(head->isEarned());
-            EXPECT_TRUE(head->coverArt().endsWith("/courses/4/chapters/12/album-art"))
-                << head->coverArt().toStdString();
+            EXPECT_EQ(head->config().width, 100.0);
+            EXPECT_TRUE(head->config().earnedDrumHead);
+            for (int rod = 0; rod < DrumHeadWidget::kRods; ++rod)
+            {
+                EXPECT_EQ(head->rodValue(rod), DrumHeadWidget::kRodEnd) << c.name << " rod " << rod;
+                EXPECT_FALSE(head->isRodAnimated(rod)) << c.name << " rod " << rod;
+            }
+            EXPECT_TRUE(head->config().coverArt.endsWith("/courses/4/chapters/12/album-art"))
+                << head->config().coverArt.toStdString();
         }
     }
     auto noChapter = reward(QStringLiteral("EarnedDrumHead"));
     noChapter.chapterId.reset();
     ActivityAchievementItem row(noChapter, clock);
-    auto* head = qobject_cast<ChapterDrumHeadWidget*>(row.picture());
+    auto* head = qobject_cast<DrumHeadWidget*>(row.picture());
     ASSERT_NE(head, nullptr);
-    EXPECT_TRUE(head->coverArt().isEmpty()) << "no album art without a chapter";
+    EXPECT_TRUE(head->config().coverArt.isEmpty()) << "no album art without a chapter";
 }
 
 TEST(ActivityAchievementCard, WeekHeadingsNameTheShownWeeksDays)
@@ -206,6 +217,10 @@ TEST(ActivityAchievementCard, WeekHeadingsNameTheShownWeeksDays)
     EXPECT_EQ(card.headings()[1]->text(), "Fri, Feb 23");
     EXPECT_EQ(card.items().size(), 3);
     showAt(card, QSize(375, card.sizeHint().height()));
+    // The drum head draws once its mask is there, which the tab shell loads in the app.
+    QFuture<void> mask = ImageLoader::loadDrumHeadImage({card.devicePixelRatioF(), &card});
+    ASSERT_TRUE(QTest::qWaitFor([&mask] { return mask.isFinished(); }));
+    ASSERT_TRUE(ImageLoader::drumHeadImage().has_value());
     saveScreenshot(card, QStringLiteral("activity_achievements_week"));
 
     TrackingResponse day;

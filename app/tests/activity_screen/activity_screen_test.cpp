@@ -3,17 +3,21 @@
 #include "activity_screen_fixture.h"
 #include "screens/activity/activity_screen.h"
 #include "screens/activity/activity_widget.h"
+#include "services/app_hooks.h"
 #include "services/database/user_database_service.h"
-#include "widgets/activity/activity_course_card.h"
 #include "widgets/activity/activity_header_widget.h"
 #include "widgets/activity/activity_list_widget.h"
 #include "widgets/activity/activity_no_data_widget.h"
 #include "widgets/buttons/image_button.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/courses/course_card.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/tutorial/info_bubble.h"
 
+#include <QLabel>
 #include <QVariantAnimation>
 
 namespace kadenzo::test
@@ -240,7 +244,8 @@ TEST_F(ActivityScreenTest, EmptyStateSuggestsACourseThatFollowsTheCourseList)
     };
     courses().updateCourses({course(3, "Rock Foundations", 3, 2), course(7, "Funk Pocket", 3, 1)});
     ASSERT_NE(empty->courseCard(), nullptr);
-    EXPECT_EQ(empty->courseCard()->course().id, 7);
+    EXPECT_EQ(empty->courseCard()->course()->id, 7);
+    ASSERT_TRUE(QTest::qWaitFor([empty] { return empty->courseCard()->isVisible(); }));
     saveScreenshot(*m_screen, QStringLiteral("activity_empty"));
 
     // A day gone by has the other texts.
@@ -250,7 +255,51 @@ TEST_F(ActivityScreenTest, EmptyStateSuggestsACourseThatFollowsTheCourseList)
     empty = child<ActivityNoDataWidget>(*m_screen, "activityNoData");
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->title()->text(), "It's great to take a break and reflect on your hard work so far.");
-    EXPECT_EQ(empty->courseCard()->course().id, 3) << "without a last played course";
+    EXPECT_EQ(empty->courseCard()->course()->id, 3) << "without a last played course";
+}
+
+TEST_F(ActivityScreenTest, TheSuggestedCourseCardOpensTheCoursePageWithItsChapters)
+{
+    // The tab lives on a navigator as in the shell; the course page is the hook's.
+    struct HookReset
+    {
+        ~HookReset() { resetAppHooks(); }
+    } hookReset;
+    Chapter chapter;
+    chapter.id = 71;
+    chapter.courseId = 7;
+    appHooks().getChapters = [chapter](const Course& course)
+    { return QtFuture::makeReadyFuture(course.id == 7 ? QList<Chapter>{chapter} : QList<Chapter>()); };
+    appHooks().getTooltips = [] { return QtFuture::makeReadyFuture(QList<Tooltip>()); };
+    QList<std::int64_t> opened;
+    appHooks().createCourseDetailScreen = [&opened](const Course& course, int, const QString&) -> QWidget*
+    {
+        opened << course.id;
+        auto* page = new QLabel(course.title);
+        page->setObjectName(QStringLiteral("coursePage"));
+        return page;
+    };
+    Course funk;
+    funk.id = 7;
+    funk.title = QStringLiteral("Funk Pocket");
+    funk.chapterCount = 1;
+    courses().updateCourses({funk});
+    route(ActivityType::day, noonOf5March(), "{\"overall\":" + item(0, 0) + ",\"lastPlayedCourseId\":7}");
+    Navigator navigator(new ActivityScreen(m_registry, nullptr, m_clock));
+    showAt(navigator, QSize(420, 846));
+    auto* screen = qobject_cast<ActivityScreen*>(navigator.currentPage());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([screen] { return screen->findChild<CourseCard*>(QStringLiteral("courseCard")); }));
+    auto* card = screen->findChild<CourseCard*>(QStringLiteral("courseCard"));
+    ASSERT_TRUE(card->course().has_value());
+    EXPECT_EQ(card->course()->title, "Funk Pocket");
+    QTest::mouseClick(card, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&navigator] { return navigator.currentPage()->objectName() == QStringLiteral("coursePage"); }));
+    EXPECT_EQ(opened, QList<std::int64_t>{7});
+    ASSERT_EQ(courses().chapters().size(), 1);
+    EXPECT_EQ(courses().chapters().front()->id, 71);
 }
 
 TEST_F(ActivityScreenTest, SignOutLeavesTheHeaderAndAnEmptyListWithoutARequest)

@@ -121,7 +121,10 @@ protected:
         screen.detachSession = [this] { interop->resetSongModels(); };
         screen.fetchProgress = [this](std::int64_t chapterId, int level)
         { return activity.fetchChapterProgress(chapterId, level); };
-        PlayAlongSummaryScreen::setDependencies({&models, &preferences});
+        PlayAlongSummaryScreen::Dependencies summary;
+        summary.models = &models;
+        summary.preferences = &preferences;
+        PlayAlongSummaryScreen::setDependencies(summary);
         ChapterLevelWidget::Dependencies level;
         level.preferences = &preferences;
         level.sessionScreen = [screen](std::shared_ptr<PlayAlongSession> session) -> QWidget*

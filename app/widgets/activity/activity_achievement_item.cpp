@@ -4,9 +4,9 @@
 #include "services/api/courses_api_service.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
-#include "widgets/activity/activity_drum_keys_row.h"
 #include "widgets/activity/activity_white_box.h"
-#include "widgets/courses/chapter_drum_head_widget.h"
+#include "widgets/courses/drum_head_widget.h"
+#include "widgets/courses/drum_keys_widget.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
 
@@ -23,6 +23,11 @@ constexpr int kRewardRowPadding = 16;
 constexpr int kRewardLevelGap = 10;
 constexpr double kRewardRodWidth = 17.0;
 constexpr double kRewardRodHeight = 27.0;
+constexpr double kRewardKeyWidth = 20.0;
+constexpr double kRewardKeyHeight = 50.0;
+// The drum head 100 wide, in a box of the artwork's usual proportion.
+constexpr double kRewardHeadWidth = 100.0;
+constexpr double kRewardHeadHeight = kRewardHeadWidth * 282.0 / 375.0;
 
 // The light box with the gold border that holds rods or keys.
 class RewardBox : public QWidget
@@ -85,11 +90,18 @@ ActivityAchievementItem::ActivityAchievementItem(const TrackingAchievementRespon
     {
     case EarnedType::drumHead:
     {
-        const QString art = achievement.chapterId
-                                ? CoursesApiService::coverArt(ApiClient::shared(), achievement.courseId,
-                                                              *achievement.chapterId)
-                                : QString();
-        m_picture = new ChapterDrumHeadWidget(art, true, this);
+        // A finished chapter: every rod standing and the album art on the head, nothing moving.
+        DrumHeadConfig head;
+        head.width = kRewardHeadWidth;
+        head.height = kRewardHeadHeight;
+        head.earnedTensionRods = DrumHeadWidget::kRods;
+        head.earnedDrumHead = true;
+        if (achievement.chapterId)
+        {
+            head.coverArt = CoursesApiService::coverArt(ApiClient::shared(), achievement.courseId,
+                                                        *achievement.chapterId);
+        }
+        m_picture = new DrumHeadWidget(head, this, &clock);
         break;
     }
     case EarnedType::tensionRod:
@@ -99,8 +111,16 @@ ActivityAchievementItem::ActivityAchievementItem(const TrackingAchievementRespon
                           this);
         break;
     case EarnedType::drumKeys:
-        m_picture = new RewardBox(new ActivityDrumKeysRow(int(achievement.earnedDrumKeys), kUnearned), this);
+    {
+        DrumKeysConfig keys;
+        keys.earnedKeys = int(achievement.earnedDrumKeys);
+        keys.keyWidth = kRewardKeyWidth;
+        keys.keyHeight = kRewardKeyHeight;
+        keys.alignment = DrumKeysAlignment::centre;
+        keys.lightSilhouettes = true;
+        m_picture = new RewardBox(new DrumKeysWidget(keys, nullptr, &clock), this);
         break;
+    }
     }
     layout->addWidget(m_picture, 0, Qt::AlignVCenter);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/database/course.h"
+#include "widgets/courses/course_card.h"
 #include "widgets/play_along/summary/summary_info_opener.h"
 
 #include <QPointer>
@@ -38,7 +38,8 @@ public:
     struct Actions
     {
         SummaryInfoOpener openTooltip;
-        std::function<void(const Course&)> openCourse;
+        // The course page the empty state's card opens.
+        CourseCard::PageFactory coursePage;
     };
 
     // `courses` (may be null) gives the empty state's suggestion.

@@ -5,7 +5,6 @@
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "utils/styles/widget_resources.h"
-#include "widgets/activity/activity_course_card.h"
 #include "widgets/page/styled_label.h"
 
 #include <QLabel>
@@ -21,10 +20,10 @@ constexpr QSize kNoDataPictureSize{240, 160};
 
 ActivityNoDataWidget::ActivityNoDataWidget(ActivityNoDataType type,
                                            std::optional<std::int64_t> lastPlayedCourseId,
-                                           CourseModel* courses,
-                                           std::function<void(const Course&)> openCourse, QWidget* parent)
+                                           CourseModel* courses, CourseCard::PageFactory coursePage,
+                                           QWidget* parent)
     : QWidget(parent), m_lastPlayed(lastPlayedCourseId), m_courses(courses),
-      m_openCourse(std::move(openCourse)), m_title(new StyledLabel(Theme::TextStyle::titleLarge, this)),
+      m_coursePage(std::move(coursePage)), m_title(new StyledLabel(Theme::TextStyle::titleLarge, this)),
       m_description(new StyledLabel(Theme::TextStyle::bodyMedium, this))
 {
     setObjectName(QStringLiteral("activityNoData"));
@@ -70,7 +69,7 @@ void ActivityNoDataWidget::suggest()
 {
     const auto course =
         m_courses ? activitySuggestedCourse(m_courses->courses(), m_lastPlayed) : std::optional<Course>();
-    if (m_card && course && m_card->course().id == course->id)
+    if (m_card && course && m_card->course() && m_card->course()->id == course->id)
     {
         return;
     }
@@ -78,7 +77,8 @@ void ActivityNoDataWidget::suggest()
     m_card = nullptr;
     if (course)
     {
-        m_card = new ActivityCourseCard(*course, m_openCourse, this);
+        // The tab's one-shot requests belong to the courses list, not to this card.
+        m_card = new CourseCard(*course, m_courses, nullptr, m_coursePage, this);
         layout()->addWidget(m_card);
     }
 }

@@ -45,6 +45,7 @@ KadenzoButton::KadenzoButton(KadenzoButtonStyle style, KadenzoButtonSize size, c
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
+    setAccessibleName(title);
     refresh();
 }
 
@@ -63,6 +64,7 @@ void KadenzoButton::setButtonSize(KadenzoButtonSize size)
 void KadenzoButton::setTitle(const QString& title)
 {
     m_title = title;
+    setAccessibleName(title);
     refresh();
 }
 

@@ -21,7 +21,7 @@ class KadenzoProgressIndicator;
 // only the box takes presses. Disabled, loading and pressed looks are drawn
 // here (never through QWidget::setEnabled): disabled or loading buttons
 // ignore presses, a pressed button dims its content. Space and Return press
-// a focused button. UI thread.
+// a focused button. The title is also its accessible name. UI thread.
 class KadenzoButton : public QWidget
 {
     Q_OBJECT

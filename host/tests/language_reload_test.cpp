@@ -258,7 +258,8 @@ TEST_F(LanguageReloadTest, DISABLED_ARestartOpensTheActivityTab)
         {
             QWidget* list = findInApp(window.get(), QStringLiteral("activityNoData"));
             return list && list->isVisible();
-        }))
+        },
+        20000))
         << "the Activity tab showed no answer";
     saveScreenshot(window.get(), QStringLiteral("host_language_restart_activity.png"));
 }

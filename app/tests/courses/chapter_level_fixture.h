@@ -199,6 +199,9 @@ protected:
     }
     ~ChapterLevelKitTest() override
     {
+        // The models outlive the database below them, as the app's do
+        // until its start closes the database.
+        kitModel().dropDatabaseServices();
         interop->resetSongModels();
         PlayAlongPresenter::setDependencies({});
     }

@@ -373,6 +373,10 @@ TEST_F(SensorsModelTest, ResendingSendsTheFirstKitsStoredRowsWithoutANewMatchRep
     {
         SCOPED_TRACE(c.name);
         update({{"Drumbox X10", "u-1"}});
+        // Each connection reports itself once, without waiting for the answer:
+        // this one's report must be in before the resend is counted.
+        const int connections = int(&c - cases) + 1;
+        ASSERT_TRUE(waitFor([&] { return int(connectReports().size()) == connections; }));
         if (!c.presetRows.empty())
         {
             storeRows(QStringLiteral("Drumbox X10"), QStringLiteral("Acme"), c.presetRows, true);

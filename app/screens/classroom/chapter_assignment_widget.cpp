@@ -158,6 +158,10 @@ void ChapterAssignmentWidget::setExpanded(bool expanded)
 
 void ChapterAssignmentWidget::collapseNow()
 {
+    if (!m_expanded)
+    {
+        return;
+    }
     m_expanded = false;
     m_icon->setExpanded(false, false);
     m_partBox->hide();

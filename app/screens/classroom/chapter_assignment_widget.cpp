@@ -4,50 +4,136 @@
 #include "models/state/homework_model.h"
 #include "screens/classroom/chapter_part_assignment_widget.h"
 #include "utils/styles/theme.h"
-#include "widgets/buttons/tap_area.h"
 #include "widgets/classroom/disclosure_icon.h"
 #include "widgets/classroom/homework_assignment_widget.h"
 #include "widgets/classroom/homework_parts.h"
+#include "widgets/classroom/stack_column.h"
 
-#include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kadenzo
 {
+
+namespace
+{
+const QMargins kChapterMargins(10, 10, 12, 10);
+constexpr int kChapterSpacing = 8;
+constexpr int kChapterIconGap = 10;
+} // namespace
 
 ChapterAssignmentWidget::ChapterAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags,
                                                  ChapterAssignmentResponse chapter, QString courseName,
                                                  QWidget* parent)
     : QWidget(parent), m_homework(homework), m_tags(tags), m_chapter(std::move(chapter)),
-      m_courseName(std::move(courseName))
+      m_courseName(std::move(courseName)), m_tap(this, [this] { setExpanded(!m_expanded); })
 {
     setObjectName(QStringLiteral("chapterAssignment"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 10, 12, 10);
-    column->setSpacing(8);
-    auto* line = new QWidget;
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    // The hand over the header only.
+    setMouseTracking(true);
     m_row = new HomeworkAssignmentWidget(
         HomeworkParts::coverArt(m_chapter.courseId, m_chapter.chapterId), m_chapter.songTitle,
-        m_courseName + QStringLiteral(" - Ch. ") + QString::number(m_chapter.level), false, line);
-    row->addWidget(m_row, 1);
-    m_icon = new DisclosureIcon(false, line);
-    row->addWidget(m_icon);
-    m_header = new TapArea(
-        line, [this] { setExpanded(!m_expanded); }, this);
-    m_header->setObjectName(QStringLiteral("chapterHeader"));
-    column->addWidget(m_header);
-    m_partBox = new QWidget(this);
-    auto* parts = new QVBoxLayout(m_partBox);
-    parts->setContentsMargins(52, 0, 0, 0);
-    parts->setSpacing(4);
+        m_courseName + QStringLiteral(" - Ch. ") + QString::number(m_chapter.level), false, this);
+    m_icon = new DisclosureIcon(false, this);
+    m_partBox = new StackColumn(this);
+    m_partBox->setMargins(QMargins(52, 0, 0, 0));
+    m_partBox->setSpacing(4);
     m_partBox->hide();
-    column->addWidget(m_partBox);
     connect(&m_homework, &HomeworkModel::changed, this, &ChapterAssignmentWidget::updateMark);
     updateMark();
+}
+
+QRect ChapterAssignmentWidget::headerRect() const
+{
+    return {0, 0, width(),
+            kChapterMargins.top() + HomeworkAssignmentWidget::kCoverSize + kChapterSpacing / 2};
+}
+
+int ChapterAssignmentWidget::heightForWidth(int width) const
+{
+    int height = kChapterMargins.top() + HomeworkAssignmentWidget::kCoverSize + kChapterMargins.bottom();
+    if (m_expanded)
+    {
+        const int inner = std::max(0, width - kChapterMargins.left() - kChapterMargins.right());
+        height += kChapterSpacing + m_partBox->heightForWidth(inner);
+    }
+    return height;
+}
+
+QSize ChapterAssignmentWidget::sizeHint() const
+{
+    const int width = kChapterMargins.left() + m_row->sizeHint().width() + kChapterIconGap +
+                      m_icon->sizeHint().width() + kChapterMargins.right();
+    return {width, heightForWidth(width)};
+}
+
+QSize ChapterAssignmentWidget::minimumSizeHint() const
+{
+    return {0, heightForWidth(width() > 0 ? width() : sizeHint().width())};
+}
+
+bool ChapterAssignmentWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+    {
+        // The levels changed their height.
+        place();
+        updateGeometry();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ChapterAssignmentWidget::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void ChapterAssignmentWidget::place()
+{
+    const QSize icon = m_icon->sizeHint();
+    const int inner = std::max(0, width() - kChapterMargins.left() - kChapterMargins.right());
+    const int rowHeight = HomeworkAssignmentWidget::kCoverSize;
+    m_row->setGeometry(kChapterMargins.left(), kChapterMargins.top(),
+                       std::max(0, inner - kChapterIconGap - icon.width()), rowHeight);
+    m_icon->setGeometry(width() - kChapterMargins.right() - icon.width(),
+                        kChapterMargins.top() + (rowHeight - icon.height()) / 2, icon.width(), icon.height());
+    if (m_expanded)
+    {
+        m_partBox->setGeometry(kChapterMargins.left(), kChapterMargins.top() + rowHeight + kChapterSpacing,
+                               inner, m_partBox->heightForWidth(inner));
+    }
+}
+
+void ChapterAssignmentWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (!headerRect().contains(event->position().toPoint()))
+    {
+        event->ignore();
+        return;
+    }
+    m_tap.press(*event);
+}
+
+void ChapterAssignmentWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_tap.release(*event);
+}
+
+void ChapterAssignmentWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const Qt::CursorShape shape =
+        headerRect().contains(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (cursor().shape() != shape)
+    {
+        setCursor(shape);
+    }
+    QWidget::mouseMoveEvent(event);
 }
 
 void ChapterAssignmentWidget::setExpanded(bool expanded)
@@ -62,12 +148,24 @@ void ChapterAssignmentWidget::setExpanded(bool expanded)
             {
                 auto* part = new ChapterPartAssignmentWidget(m_homework, m_tags, m_courseName, m_chapter,
                                                              level, m_partBox);
-                m_partBox->layout()->addWidget(part);
+                m_partBox->addWidget(part);
                 m_parts.append(part);
             }
         }
     }
     m_partBox->setVisible(expanded);
+}
+
+void ChapterAssignmentWidget::collapseNow()
+{
+    if (!m_expanded)
+    {
+        return;
+    }
+    m_expanded = false;
+    m_icon->setExpanded(false, false);
+    m_partBox->hide();
+    updateGeometry();
 }
 
 void ChapterAssignmentWidget::updateMark()

@@ -4,16 +4,10 @@
 #include "models/state/homework_model.h"
 #include "models/state/skill_tag_filter_model.h"
 #include "utils/styles/theme.h"
-#include "widgets/buttons/pressable_text.h"
-#include "widgets/buttons/tap_area.h"
 #include "widgets/buttons/volantix_filter_chip.h"
 #include "widgets/classroom/assignment_limit_dialog.h"
+#include "widgets/classroom/check_item_row.h"
 #include "widgets/classroom/chip_wrap.h"
-#include "widgets/page/asset_image_view.h"
-#include "widgets/page/styled_label.h"
-
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 namespace kadenzo
 {
@@ -22,7 +16,7 @@ ChapterPartAssignmentWidget::ChapterPartAssignmentWidget(HomeworkModel& homework
                                                          QString courseName,
                                                          ChapterAssignmentResponse chapter,
                                                          ChapterLevel level, QWidget* parent)
-    : QWidget(parent), m_homework(homework), m_tags(tags), m_courseName(std::move(courseName)),
+    : StackColumn(parent), m_homework(homework), m_tags(tags), m_courseName(std::move(courseName)),
       m_chapter(std::move(chapter)), m_level(level)
 {
     setObjectName(QStringLiteral("chapterPart") + AssignmentCatalogue::levelLabel(level));
@@ -31,27 +25,15 @@ ChapterPartAssignmentWidget::ChapterPartAssignmentWidget(HomeworkModel& homework
         hide();
         return;
     }
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(8);
-    auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    m_check = new AssetImageView(QString::fromLatin1(kCheckOff), QSize(24, 24), row);
-    line->addWidget(m_check);
-    auto* name = new StyledLabel(Theme::TextStyle::bodyLarge, row);
-    name->setTextStyle(Theme::TextStyle::bodyLarge, 2);
-    name->setText(AssignmentCatalogue::levelLabel(m_level));
-    name->setColor(Theme::accentBlue);
-    line->addWidget(name);
-    line->addStretch(1);
-    m_button = new TapArea(
-        row, [this] { toggle(); }, this);
+    setMargins(QMargins(0, 4, 0, 4));
+    setSpacing(8);
+    m_button = new CheckItemRow(
+        AssignmentCatalogue::levelLabel(m_level), QString::fromLatin1(kCheckOn),
+        QString::fromLatin1(kCheckOff), [this] { toggle(); }, this);
     m_button->setObjectName(QStringLiteral("checkItem"));
-    column->addWidget(m_button);
     m_chipBox = new ChipWrap(this);
-    column->addWidget(m_chipBox);
+    m_chipBox->hide();
+    addWidget(m_button);
 
     connect(&m_homework, &HomeworkModel::changed, this, &ChapterPartAssignmentWidget::updateCheck);
     connect(&m_tags, &SkillTagFilterModel::changed, this, &ChapterPartAssignmentWidget::rebuildChips);
@@ -74,11 +56,8 @@ void ChapterPartAssignmentWidget::updateCheck()
     const std::optional<std::int64_t> id = AssignmentCatalogue::partId(m_chapter, m_level);
     const bool checked =
         id && m_homework.chosenChapterPartIds() && m_homework.chosenChapterPartIds()->contains(*id);
-    if (checked != m_checked || m_check->assetPath().isEmpty())
-    {
-        m_checked = checked;
-        m_check->setAssetPath(QString::fromLatin1(checked ? kCheckOn : kCheckOff));
-    }
+    m_checked = checked;
+    m_button->setChecked(checked);
 }
 
 void ChapterPartAssignmentWidget::rebuildChips()
@@ -111,7 +90,7 @@ void ChapterPartAssignmentWidget::rebuildChips()
         m_chips.append(chip);
     }
     m_chipBox->setChips(chips);
-    m_chipBox->setVisible(!m_chips.isEmpty());
+    setWidgets(m_chips.isEmpty() ? QList<QWidget*>{m_button} : QList<QWidget*>{m_button, m_chipBox});
 }
 
 } // namespace kadenzo

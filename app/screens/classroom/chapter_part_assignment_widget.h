@@ -3,16 +3,14 @@
 #include "models/enums/chapter_level.h"
 #include "models/responses/classroom_responses.h"
 #include "models/state/skill_tag_filter_model.h"
-
-#include <QWidget>
+#include "widgets/classroom/check_item_row.h"
+#include "widgets/classroom/stack_column.h"
 
 namespace kadenzo
 {
 
-class AssetImageView;
 class ChipWrap;
 class HomeworkModel;
-class PressableText;
 class VolantixFilterChip;
 
 // One level of a chapter as a check item: the check image (on while the
@@ -20,8 +18,8 @@ class VolantixFilterChip;
 // or removes the part at once, and shows the limit dialog when the homework
 // is full. Below it the level's skill tags as read-only chips, selected when
 // the tag is in the filter's selection. Shows nothing for a level the
-// chapter lacks. UI thread.
-class ChapterPartAssignmentWidget : public QWidget
+// chapter lacks. A toggle only repaints the check row. UI thread.
+class ChapterPartAssignmentWidget : public StackColumn
 {
     Q_OBJECT
 public:
@@ -47,8 +45,7 @@ private:
     ChapterAssignmentResponse m_chapter;
     ChapterLevel m_level;
     bool m_checked = false;
-    QWidget* m_button = nullptr;
-    AssetImageView* m_check = nullptr;
+    CheckItemRow* m_button = nullptr;
     ChipWrap* m_chipBox = nullptr;
     QList<VolantixFilterChip*> m_chips;
     QList<SkillTagFilterModel::Tag> m_chipTags;

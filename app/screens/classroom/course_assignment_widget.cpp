@@ -8,6 +8,7 @@
 #include "widgets/classroom/disclosure_icon.h"
 #include "widgets/classroom/homework_parts.h"
 #include "widgets/classroom/rounded_box.h"
+#include "widgets/classroom/stack_column.h"
 #include "widgets/page/styled_label.h"
 
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ CourseAssignmentWidget::CourseAssignmentWidget(HomeworkModel& homework, SkillTag
     name->setObjectName(QStringLiteral("courseName"));
     name->setColor(Theme::darkText);
     row->addWidget(name);
-    m_mark = new RoundedBox(HomeworkParts::kMarkBlue, 2, line);
+    m_mark = new RoundedBox(Qt::transparent, 2, line);
     m_mark->setFixedSize(12, 12);
     row->addWidget(m_mark);
     row->addStretch(1);
@@ -44,10 +45,8 @@ CourseAssignmentWidget::CourseAssignmentWidget(HomeworkModel& homework, SkillTag
         line, [this] { setExpanded(!m_expanded); }, this);
     m_header->setObjectName(QStringLiteral("courseHeader"));
     column->addWidget(m_header);
-    m_chapterBox = new QWidget(this);
-    auto* chapters = new QVBoxLayout(m_chapterBox);
-    chapters->setContentsMargins(0, 0, 0, 0);
-    chapters->setSpacing(8);
+    m_chapterBox = new StackColumn(this);
+    m_chapterBox->setSpacing(8);
     m_chapterBox->hide();
     column->addWidget(m_chapterBox);
     connect(&m_homework, &HomeworkModel::changed, this, &CourseAssignmentWidget::updateMark);
@@ -71,6 +70,7 @@ void CourseAssignmentWidget::setCourse(CourseAssignmentResponse course)
         m_expanded = false;
         m_icon->setExpanded(false);
         m_chapterBox->hide();
+        dropChapters();
     }
     rebuildChapters();
     updateMark();
@@ -88,42 +88,49 @@ void CourseAssignmentWidget::rebuildChapters()
 {
     if (!m_expanded)
     {
-        for (ChapterAssignmentWidget* chapter : std::as_const(m_chapters))
+        // Closed: each chapter box starts closed at the next opening.
+        for (ChapterAssignmentWidget* chapter : std::as_const(m_chapterBoxes))
         {
-            chapter->hide();
-            chapter->deleteLater();
+            chapter->collapseNow();
         }
         m_chapters.clear();
+        m_chapterBox->setWidgets({});
         return;
     }
-    // Chapters that stay at their place keep their state.
+    // A chapter that stays at its place keeps its state; one at another
+    // place starts closed, as a new box would.
     const QList<ChapterAssignmentResponse> sorted = AssignmentCatalogue::sortedChapters(m_course.chapters);
-    QList<ChapterAssignmentWidget*> kept;
+    QList<ChapterAssignmentWidget*> shown;
+    QList<QWidget*> stacked;
     for (int i = 0; i < sorted.size(); ++i)
     {
-        ChapterAssignmentWidget* existing = m_chapters.value(i);
-        if (existing != nullptr && existing->chapter().chapterId == sorted[i].chapterId &&
-            existing->chapter().courseId == sorted[i].courseId)
+        const QPair<std::int64_t, std::int64_t> id(sorted[i].courseId, sorted[i].chapterId);
+        ChapterAssignmentWidget* chapter = m_chapterBoxes.value(id);
+        if (chapter == nullptr)
         {
-            kept.append(existing);
-            continue;
+            chapter = new ChapterAssignmentWidget(m_homework, m_tags, sorted[i], m_course.name, m_chapterBox);
+            m_chapterBoxes.insert(id, chapter);
         }
-        if (existing != nullptr)
+        else if (m_chapters.value(i) != chapter)
         {
-            existing->hide();
-            existing->deleteLater();
+            chapter->collapseNow();
         }
-        auto* chapter =
-            new ChapterAssignmentWidget(m_homework, m_tags, sorted[i], m_course.name, m_chapterBox);
-        static_cast<QVBoxLayout*>(m_chapterBox->layout())->insertWidget(i, chapter);
-        kept.append(chapter);
+        shown.append(chapter);
+        stacked.append(chapter);
     }
-    for (int i = int(sorted.size()); i < m_chapters.size(); ++i)
+    m_chapters = shown;
+    m_chapterBox->setWidgets(stacked);
+}
+
+void CourseAssignmentWidget::dropChapters()
+{
+    m_chapterBox->setWidgets({});
+    for (ChapterAssignmentWidget* chapter : std::as_const(m_chapterBoxes))
     {
-        m_chapters[i]->hide();
-        m_chapters[i]->deleteLater();
+        chapter->deleteLater();
     }
-    m_chapters = kept;
+    m_chapterBoxes.clear();
+    m_chapters.clear();
 }
 
 void CourseAssignmentWidget::updateMark()
@@ -141,7 +148,8 @@ void CourseAssignmentWidget::updateMark()
         }
     }
     m_marked = marked;
-    m_mark->setVisible(marked);
+    // Painted or not in a place kept for it: a toggle lays nothing out.
+    m_mark->setColor(marked ? HomeworkParts::kMarkBlue : QColor(Qt::transparent));
 }
 
 void CourseAssignmentWidget::paintEvent(QPaintEvent*)

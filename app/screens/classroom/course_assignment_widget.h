@@ -2,6 +2,8 @@
 
 #include "models/responses/classroom_responses.h"
 
+#include <QHash>
+#include <QPair>
 #include <QWidget>
 
 namespace kadenzo
@@ -10,8 +12,9 @@ namespace kadenzo
 class ChapterAssignmentWidget;
 class DisclosureIcon;
 class HomeworkModel;
-class PressableText;
+class RoundedBox;
 class SkillTagFilterModel;
+class StackColumn;
 
 // One course of the picker as a white card: a header with the name, a small
 // blue square while any of its chapter parts is chosen, and the disclosure
@@ -41,6 +44,7 @@ protected:
 private:
     void updateMark();
     void rebuildChapters();
+    void dropChapters();
 
     HomeworkModel& m_homework;
     SkillTagFilterModel& m_tags;
@@ -49,10 +53,14 @@ private:
     bool m_expanded = false;
     bool m_marked = false;
     QWidget* m_header;
-    QWidget* m_mark;
+    RoundedBox* m_mark;
     DisclosureIcon* m_icon;
-    QWidget* m_chapterBox;
+    StackColumn* m_chapterBox;
+    // The chapters shown, in order.
     QList<ChapterAssignmentWidget*> m_chapters;
+    // Every chapter box of this course made so far, by course and chapter
+    // id; a tag change shows and hides them instead of making new ones.
+    QHash<QPair<std::int64_t, std::int64_t>, ChapterAssignmentWidget*> m_chapterBoxes;
 };
 
 } // namespace kadenzo

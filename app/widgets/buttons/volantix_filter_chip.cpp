@@ -38,8 +38,13 @@ void VolantixFilterChip::setSelected(bool selected)
     {
         return;
     }
+    const int before = checkWidth();
     m_selected = selected;
-    updateGeometry();
+    if (checkWidth() != before)
+    {
+        // Only a chip that shows the check mark changes its size.
+        updateGeometry();
+    }
     update();
 }
 
@@ -56,9 +61,11 @@ int VolantixFilterChip::checkWidth() const
 
 QSize VolantixFilterChip::sizeHint() const
 {
-    const QFontMetricsF metrics(labelFont());
-    const int text = int(std::ceil(metrics.horizontalAdvance(m_tag.name)));
-    return {kChipPadding * 2 + checkWidth() + text, kHeight};
+    if (m_textWidth < 0)
+    {
+        m_textWidth = int(std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(m_tag.name)));
+    }
+    return {kChipPadding * 2 + checkWidth() + m_textWidth, kHeight};
 }
 
 void VolantixFilterChip::paintEvent(QPaintEvent*)

@@ -46,6 +46,8 @@ private:
     SkillTagResponse m_tag;
     std::function<void(bool)> m_onSelected;
     bool m_down = false;
+    // The label's width, measured once.
+    mutable int m_textWidth = -1;
 };
 
 } // namespace kadenzo

@@ -32,7 +32,7 @@ DisclosureIcon::DisclosureIcon(bool expanded, QWidget* parent)
             });
 }
 
-void DisclosureIcon::setExpanded(bool expanded)
+void DisclosureIcon::setExpanded(bool expanded, bool animated)
 {
     if (expanded == m_expanded)
     {
@@ -40,6 +40,12 @@ void DisclosureIcon::setExpanded(bool expanded)
     }
     m_expanded = expanded;
     m_animation->stop();
+    if (!animated)
+    {
+        m_turns = turnsFor(expanded);
+        update();
+        return;
+    }
     m_animation->setStartValue(m_turns);
     m_animation->setEndValue(turnsFor(expanded));
     m_animation->start();

@@ -15,7 +15,8 @@ class DisclosureIcon : public QWidget
 public:
     explicit DisclosureIcon(bool expanded, QWidget* parent = nullptr);
 
-    void setExpanded(bool expanded);
+    // Turns to the new state, or jumps there without `animated`.
+    void setExpanded(bool expanded, bool animated = true);
     bool isExpanded() const { return m_expanded; }
     // The turn shown, in whole turns.
     double turns() const { return m_turns; }

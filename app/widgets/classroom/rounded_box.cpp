@@ -10,6 +10,15 @@ RoundedBox::RoundedBox(QColor color, double radius, QWidget* parent)
 {
 }
 
+void RoundedBox::setColor(const QColor& color)
+{
+    if (color != m_color)
+    {
+        m_color = color;
+        update();
+    }
+}
+
 void RoundedBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

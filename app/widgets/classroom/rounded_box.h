@@ -13,6 +13,10 @@ class RoundedBox : public QWidget
 public:
     RoundedBox(QColor color, double radius, QWidget* parent = nullptr);
 
+    // A transparent colour draws nothing, keeping the box's place.
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

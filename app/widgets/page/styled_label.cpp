@@ -66,18 +66,25 @@ void StyledLabel::rebuild()
     character.setForeground(m_color);
     cursor.mergeCharFormat(character);
     m_document.setTextWidth(width() > 0 ? width() : -1);
+    m_sizeHint = QSize();
+    m_hfwWidth = -1;
     updateGeometry();
     update();
 }
 
 QSize StyledLabel::sizeHint() const
 {
+    if (m_sizeHint.isValid())
+    {
+        return m_sizeHint;
+    }
     QTextDocument copy;
     copy.setDocumentMargin(0);
     copy.setDefaultFont(m_document.defaultFont());
     copy.setPlainText(m_text);
     const QSizeF natural = copy.size();
-    return QSize(int(std::ceil(natural.width())), heightForWidth(int(std::ceil(natural.width()))));
+    m_sizeHint = QSize(int(std::ceil(natural.width())), heightForWidth(int(std::ceil(natural.width()))));
+    return m_sizeHint;
 }
 
 QSize StyledLabel::minimumSizeHint() const
@@ -87,16 +94,26 @@ QSize StyledLabel::minimumSizeHint() const
 
 int StyledLabel::heightForWidth(int width) const
 {
+    if (width == m_hfwWidth)
+    {
+        return m_hfwHeight;
+    }
     const qreal previous = m_document.textWidth();
     m_document.setTextWidth(width);
     const int height = int(std::ceil(m_document.size().height()));
     m_document.setTextWidth(previous);
+    m_hfwWidth = width;
+    m_hfwHeight = height;
     return height;
 }
 
 void StyledLabel::resizeEvent(QResizeEvent* event)
 {
-    m_document.setTextWidth(width());
+    // The text wraps anew only when the width changes.
+    if (m_document.textWidth() != width())
+    {
+        m_document.setTextWidth(width());
+    }
     QWidget::resizeEvent(event);
 }
 

@@ -42,6 +42,10 @@ private:
     QColor m_color = Theme::text;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     mutable QTextDocument m_document;
+    // Measured once per text and style: layouts ask again and again.
+    mutable QSize m_sizeHint;
+    mutable int m_hfwWidth = -1;
+    mutable int m_hfwHeight = 0;
 };
 
 } // namespace kadenzo

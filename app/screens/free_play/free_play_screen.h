@@ -44,9 +44,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Places the title and the connection button so that neither covers
+    // the other: a slot, for the button's box signal found by name.
+    Q_SLOT void layoutTopBar();
     void refreshTitle();
     void placeKit();
-    void placeConnectionButton();
+    // The button's box (its pill, or the whole button) in the button's parent.
+    QRect connectionBox() const;
 
     ModelRegistry& m_models;
     QPointer<DrumKitModel> m_drumKit;
@@ -54,7 +58,9 @@ private:
     std::function<void()> m_keepAwake;
     QLabel* m_title = nullptr;
     QWidget* m_band = nullptr;
+    QWidget* m_buttonRow = nullptr;
     QWidget* m_connection = nullptr;
+    bool m_layingOut = false;
     QVBoxLayout* m_kitSlot = nullptr;
     DrumKitLoadingWidget* m_kitView = nullptr;
     double m_scale = -1.0;

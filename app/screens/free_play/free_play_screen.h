@@ -19,7 +19,9 @@ class NotesModel;
 
 // Free play, beside the tab shell: the selected kit's title, the device
 // connection button and the kit (or the finger-drumming pads), which grows
-// with the area until it is 750 px wide. Every played note keeps the display
+// with the area until it is 750 px wide. The title moves aside for the
+// widened button; in an area too narrow for both side by side the button
+// has a row of its own under the title. Every played note keeps the display
 // awake. UI thread.
 class FreePlayScreen : public QWidget
 {

@@ -10,8 +10,9 @@
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/finger_drum_pad_desktop.h"
 
-#include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMetaProperty>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -22,8 +23,15 @@ namespace kadenzo
 
 namespace
 {
+constexpr int kBandHeight = 72;
+constexpr int kTitleSide = 92;
 constexpr int kConnectionButtonSize = 72;
 constexpr int kConnectionButtonRight = 16;
+// The least space between the title and the button's box, and between the
+// title and the area's edges.
+constexpr int kTitleClearance = 24;
+// Under the band, above the button in its own row.
+constexpr int kButtonRowGap = 4;
 } // namespace
 
 FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keepAwake, QWidget* parent)
@@ -45,12 +53,12 @@ FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keep
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addSpacing(42);
-    auto* band = new QWidget(this);
-    band->setFixedHeight(72);
-    auto* bandLayout = new QHBoxLayout(band);
-    bandLayout->setContentsMargins(92, 0, 0, 0);
-    bandLayout->setSpacing(0);
-    m_title = new QLabel(band);
+    // The band: the title, centred, and the connection button at its right
+    // end, both placed by layoutTopBar().
+    m_band = new QWidget(this);
+    m_band->setObjectName(QStringLiteral("freePlayTitleBand"));
+    m_band->setFixedHeight(kBandHeight);
+    m_title = new QLabel(m_band);
     m_title->setTextFormat(Qt::PlainText); // the kit's name comes from the backend
     m_title->setObjectName(QStringLiteral("kitNameTitle"));
     m_title->setAlignment(Qt::AlignCenter);
@@ -58,11 +66,15 @@ FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keep
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, Theme::darkText);
     m_title->setPalette(titlePalette);
-    bandLayout->addWidget(m_title, 1);
-    // The device connection button, right-aligned; it grows to the left
-    // while it shows its status text.
-    // It lies over the band, so that the title keeps its place.
-    m_band = band;
+    m_band->installEventFilter(this);
+    layout->addWidget(m_band);
+    // The button's own row under the band, empty unless the area is too
+    // narrow for the title beside the widened button.
+    m_buttonRow = new QWidget(this);
+    m_buttonRow->setObjectName(QStringLiteral("freePlayButtonRow"));
+    m_buttonRow->setFixedHeight(0);
+    layout->addWidget(m_buttonRow);
+
     m_connection = appHooks().createConnectionButton();
     if (!m_connection)
     {
@@ -70,11 +82,19 @@ FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keep
         m_connection->setObjectName(QStringLiteral("ConnectionButtonWidget"));
         m_connection->setFixedSize(kConnectionButtonSize, kConnectionButtonSize);
     }
-    m_connection->setParent(band);
+    m_connection->setParent(m_band);
     m_connection->installEventFilter(this);
-    band->installEventFilter(this);
-    bandLayout->addSpacing(92);
-    layout->addWidget(band);
+    // A button that widens says where its box lies: the title follows it.
+    const int boxProperty = m_connection->metaObject()->indexOfProperty("boxRect");
+    if (boxProperty >= 0)
+    {
+        const QMetaProperty property = m_connection->metaObject()->property(boxProperty);
+        if (property.hasNotifySignal())
+        {
+            connect(m_connection, property.notifySignal(), this,
+                    metaObject()->method(metaObject()->indexOfSlot("layoutTopBar()")));
+        }
+    }
     layout->addStretch(1);
     m_kitSlot = new QVBoxLayout();
     m_kitSlot->setContentsMargins(0, 0, 0, 0);
@@ -108,13 +128,14 @@ void FreePlayScreen::refreshTitle()
 {
     const QString name = m_drumKit ? m_drumKit->selectedDrumKitTranslatedName() : QString();
     m_title->setText(localizations(this).kitNameTitle(name));
+    layoutTopBar();
 }
 
 void FreePlayScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeKit();
-    placeConnectionButton();
+    layoutTopBar();
 }
 
 bool FreePlayScreen::eventFilter(QObject* watched, QEvent* event)
@@ -122,21 +143,63 @@ bool FreePlayScreen::eventFilter(QObject* watched, QEvent* event)
     if ((watched == m_connection || watched == m_band) &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
     {
-        placeConnectionButton();
+        layoutTopBar();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void FreePlayScreen::placeConnectionButton()
+QRect FreePlayScreen::connectionBox() const
 {
-    if (!m_connection || !m_band)
+    const QVariant box = m_connection->property("boxRect");
+    const QRect inButton = box.canConvert<QRect>() ? box.toRect() : m_connection->rect();
+    return inButton.translated(m_connection->pos());
+}
+
+void FreePlayScreen::layoutTopBar()
+{
+    if (!m_connection || !m_band || m_layingOut)
     {
         return;
     }
-    const QSize size = m_connection->size().isEmpty() ? m_connection->sizeHint() : m_connection->size();
-    m_connection->setGeometry(m_band->width() - kConnectionButtonRight - size.width(),
-                              (m_band->height() - size.height()) / 2, size.width(), size.height());
+    m_layingOut = true;
+    const int width = this->width();
+    const QSize button = m_connection->size().isEmpty() ? m_connection->sizeHint() : m_connection->size();
+    const int buttonLeft = width - kConnectionButtonRight - button.width();
+    const QFontMetrics metrics(m_title->font());
+    const int titleWidth = metrics.horizontalAdvance(m_title->text()) + 2;
+    // The title is centred with 92 px on each side; a longer name wraps
+    // onto a second line rather than being cut off.
+    const int room = std::max(width - 2 * kTitleSide, 2 * kTitleClearance);
+    const int shown = std::min(titleWidth, room);
+
+    // The button keeps the band while the title fits beside it at its widest
+    // (the whole widget); else it takes a row of its own under the band, so
+    // that it never jumps between the two while it widens or shrinks.
+    const bool inBand = buttonLeft - kTitleClearance - shown >= kTitleClearance;
+    QWidget* host = inBand ? m_band : m_buttonRow;
+    if (m_connection->parentWidget() != host)
+    {
+        m_connection->setParent(host);
+        m_connection->show();
+    }
+    m_buttonRow->setFixedHeight(inBand ? 0 : button.height() + kButtonRowGap);
+    m_connection->setGeometry(buttonLeft, inBand ? (kBandHeight - button.height()) / 2 : kButtonRowGap,
+                              button.width(), button.height());
     m_connection->raise();
+
+    // The title, centred between its side spaces; beside the button it moves
+    // left of the button's box as far as it has to, following the box while
+    // it widens or shrinks.
+    int left = (width - shown) / 2;
+    if (inBand)
+    {
+        const QRect box = connectionBox();
+        left = std::min(left, box.left() - kTitleClearance - shown);
+    }
+    left = std::max(left, kTitleClearance);
+    m_title->setWordWrap(titleWidth > room);
+    m_title->setGeometry(left, 0, shown, kBandHeight);
+    m_layingOut = false;
 }
 
 void FreePlayScreen::placeKit()

@@ -19,7 +19,9 @@ class NotesModel;
 
 // Free play, beside the tab shell: the selected kit's title, the device
 // connection button and the kit (or the finger-drumming pads), which grows
-// with the area until it is 750 px wide. Every played note keeps the display
+// with the area until it is 750 px wide. The title moves aside for the
+// widened button; in an area too narrow for both side by side the button
+// has a row of its own under the title. Every played note keeps the display
 // awake. UI thread.
 class FreePlayScreen : public QWidget
 {
@@ -44,9 +46,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Places the title and the connection button so that neither covers
+    // the other: a slot, for the button's box signal found by name.
+    Q_SLOT void layoutTopBar();
     void refreshTitle();
     void placeKit();
-    void placeConnectionButton();
+    // The button's box (its pill, or the whole button) in the button's parent.
+    QRect connectionBox() const;
 
     ModelRegistry& m_models;
     QPointer<DrumKitModel> m_drumKit;
@@ -54,7 +60,9 @@ private:
     std::function<void()> m_keepAwake;
     QLabel* m_title = nullptr;
     QWidget* m_band = nullptr;
+    QWidget* m_buttonRow = nullptr;
     QWidget* m_connection = nullptr;
+    bool m_layingOut = false;
     QVBoxLayout* m_kitSlot = nullptr;
     DrumKitLoadingWidget* m_kitView = nullptr;
     double m_scale = -1.0;

@@ -18,6 +18,7 @@
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
 #include "screens/dialogs/survey_dialog.h"
+#include "screens/free_play/free_play_screen.h"
 #include "screens/main_layout.h"
 #include "screens/onboarding/connect_device_screen.h"
 #include "services/app_hooks.h"
@@ -37,6 +38,7 @@
 #include "widgets/connection/connection_button_widget.h"
 #include "widgets/dialogs/address_dialog.h"
 #include "widgets/dialogs/error_dialog.h"
+#include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
@@ -45,7 +47,9 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 
 #include <nlohmann/json.hpp>
@@ -409,6 +413,86 @@ TEST_F(ConnectionButtonTest, FreePlayShowsTheButton)
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(waitFor([shown] { return shown->isVisible(); }));
     screenshot(QStringLiteral("free_play_connection_button"));
+}
+
+// The kit's title and the connection button share the top of free play: at
+// the narrowest window, the usual one and a wide one, widened with its text
+// or shrunk to the icon, the button covers no part of the title, and
+// neither meets the kit.
+TEST_F(ConnectionButtonTest, TheTitleStaysWholeBesideTheButtonAtEveryWindowWidth)
+{
+    // The layout's own button on this test's clock.
+    beforeRun = [this](AppStart&) { dialogServices().clock = &clock; };
+    startApp();
+    ConnectionButtonWidget* shown = button();
+    ASSERT_NE(shown, nullptr);
+    auto* screen = app->app()->mainLayout()->findChild<FreePlayScreen*>();
+    ASSERT_NE(screen, nullptr);
+    auto* title = screen->findChild<QLabel*>(QStringLiteral("kitNameTitle"));
+    ASSERT_NE(title, nullptr);
+
+    struct Case
+    {
+        QSize window;
+        bool ownRow; // the button below the title rather than beside it
+        const char* name;
+    };
+    const Case cases[] = {{{831, 846}, true, "free_play_top_narrowest"},
+                          {{1131, 846}, false, "free_play_top_usual"},
+                          {{1600, 1000}, false, "free_play_top_wide"}};
+    for (const bool collapsed : {false, true})
+    {
+        if (collapsed)
+        {
+            clock.advance(10000);
+            ASSERT_TRUE(shown->isCollapsed());
+        }
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.name << (collapsed ? " shrunk" : " widened"));
+            app->canvas()->resize(c.window);
+            ASSERT_TRUE(
+                waitFor([&] { return screen->width() == c.window.width() - FreePlayScreen::kLeftColumn; }));
+            ASSERT_TRUE(settleAnimations(*shown));
+            ASSERT_TRUE(screen->isVisible() && title->isVisible() && shown->isVisible());
+            ASSERT_EQ(shown->boxWidth(), collapsed ? ConnectionButtonWidget::kCollapsedWidth
+                                                   : ConnectionButtonWidget::kExpandedWidth);
+
+            const QRect area = screen->rect();
+            // The title's text as the label draws it.
+            const QSize text(title->fontMetrics().horizontalAdvance(title->text()),
+                             title->fontMetrics().height());
+            const QRect label(title->mapTo(screen, QPoint(0, 0)), title->size());
+            const QRect titleRect = QStyle::alignedRect(Qt::LeftToRight, title->alignment(), text, label);
+            const QRect box = shown->boxRect().translated(shown->mapTo(screen, QPoint(0, 0)));
+            // The whole name on one line, inside the area.
+            EXPECT_EQ(screen->title(), QStringLiteral("Standard Kit"));
+            EXPECT_FALSE(title->wordWrap());
+            EXPECT_GE(label.width(), text.width());
+            EXPECT_TRUE(area.contains(titleRect)) << titleRect.x() << "," << titleRect.width();
+            EXPECT_TRUE(area.contains(box)) << box.x() << "," << box.width();
+            EXPECT_FALSE(titleRect.intersects(box))
+                << "title " << titleRect.x() << "+" << titleRect.width() << " box " << box.x();
+            EXPECT_EQ(box.top() >= titleRect.bottom(), c.ownRow);
+            // The title centred while the button leaves room for that.
+            const int centred = (area.width() - titleRect.width()) / 2;
+            if (c.ownRow || collapsed || c.window.width() >= 1600)
+            {
+                EXPECT_NEAR(titleRect.x(), centred, 1);
+            }
+            else
+            {
+                EXPECT_LT(titleRect.x(), centred);
+            }
+            // The kit lies below both.
+            ASSERT_NE(screen->kitView(), nullptr);
+            const QRect kit(screen->kitView()->mapTo(screen, QPoint(0, 0)), screen->kitView()->size());
+            EXPECT_GT(kit.top(), label.bottom());
+            EXPECT_GT(kit.top(), box.bottom());
+            EXPECT_LE(kit.bottom(), area.bottom());
+            screenshot(QString::fromLatin1(c.name) + (collapsed ? QStringLiteral("_shrunk") : QString()));
+        }
+    }
 }
 
 class TooltipPlayerTest : public LaunchStepsTest

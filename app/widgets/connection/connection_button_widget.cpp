@@ -84,6 +84,7 @@ ConnectionButtonWidget::ConnectionButtonWidget(ModelRegistry& models, QWidget* p
             {
                 m_boxWidth = value.toInt();
                 refresh();
+                emit boxRectChanged();
             });
 
     // Start: the first update, then the listeners.

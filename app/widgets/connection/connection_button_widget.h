@@ -33,6 +33,9 @@ class TimerSet;
 class ConnectionButtonWidget : public QWidget
 {
     Q_OBJECT
+    // Where the pill lies in the widget; the rest of the widget is clear,
+    // so that a title beside it can follow its width.
+    Q_PROPERTY(QRect boxRect READ boxRect NOTIFY boxRectChanged)
 public:
     explicit ConnectionButtonWidget(ModelRegistry& models, QWidget* parent = nullptr);
     ~ConnectionButtonWidget() override;
@@ -48,6 +51,8 @@ public:
     bool showsFirmwareDot() const;
     // The pill's width as drawn (animated between 56 and 375).
     int boxWidth() const { return m_boxWidth; }
+    // The pill's place in the widget: at its right, below the dot's overhang.
+    QRect boxRect() const;
 
     // What a tap (or a granted permission) starts: the connection flow from
     // this button with the orientation flag.
@@ -65,6 +70,8 @@ public:
 
 signals:
     void collapsedChanged(bool collapsed);
+    // On every step of the pill's animation.
+    void boxRectChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,7 +85,6 @@ private:
     void refresh();
     void startConnectionFlow();
     int deviceCount() const;
-    QRect boxRect() const;
 
     ModelRegistry& m_models;
     QPointer<SensorsModel> m_sensors;

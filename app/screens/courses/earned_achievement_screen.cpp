@@ -96,7 +96,7 @@ EarnedAchievementScreen::EarnedAchievementScreen(const EarnedAchievement& achiev
         new KadenzoButton(KadenzoButtonStyle::cancel, KadenzoButtonSize::regular, texts.nextTitle(), this);
     m_next->setObjectName(QStringLiteral("nextButton"));
     m_next->setOnPressed([this] { close(); });
-    // The texts and the button stay above the head's rods where they meet.
+    // The texts and the button stay above the reward view.
     m_title->raise();
     m_description->raise();
     m_next->raise();
@@ -186,13 +186,14 @@ void EarnedAchievementScreen::place()
     const int textWidth = std::min(kTextWidth, width());
     const int titleHeight = m_title->heightForWidth(width());
     const int descriptionHeight = m_description->heightForWidth(textWidth);
-    // The reward's footprint in the column; the head's rods reach past it.
+    // The reward's footprint in the column. A head's artwork (377 × 432 at
+    // this size) reaches past its 375 × 282 box, its top rod highest: the
+    // column keeps room for all of it, so that nothing of it lies over the
+    // description or the button.
     QSize reward;
-    QMargins bleed;
     if (const DrumHeadWidget* head = drumHead())
     {
-        reward = QSize(int(kHeadWidth), int(kHeadHeight));
-        bleed = head->bleed();
+        reward = QSize(int(kHeadWidth), int(kHeadHeight)).grownBy(head->bleed());
     }
     else
     {
@@ -207,7 +208,7 @@ void EarnedAchievementScreen::place()
     m_description->setGeometry((width() - textWidth) / 2, y, textWidth, descriptionHeight);
     y += descriptionHeight + kGap;
     const QRect slot((width() - reward.width()) / 2, y, reward.width(), reward.height());
-    m_reward->setGeometry(slot.marginsAdded(bleed));
+    m_reward->setGeometry(slot);
     y += reward.height() + kGap;
     const int shadow = m_next->shadowMargin();
     const int buttonWidth = kButtonWidth + 2 * shadow;

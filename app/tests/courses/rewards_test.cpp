@@ -14,6 +14,7 @@
 #include "utils/painters/animation_image_painter.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/courses/chapter_item_widget.h"
 #include "widgets/courses/drum_head_widget.h"
 #include "widgets/courses/drum_key_bottom_widget.h"
 #include "widgets/courses/drum_keys_widget.h"
@@ -623,6 +624,119 @@ TEST_F(RewardScreenTest, TheLogoHeadWithoutAChapter)
     EXPECT_EQ(screen->drumHead()->config().newTensionRods, 8);
     m_ticker.advance(1400);
     saveRewardShot(m_navigator, QStringLiteral("reward_logo_head"));
+}
+
+// The pixels `widget` draws on its own, where they lie in `within`'s frame.
+std::vector<QPoint> drawnPixels(QWidget& widget, QWidget& within)
+{
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    std::vector<QPoint> drawn;
+    const QPoint origin = widget.mapTo(&within, QPoint(0, 0));
+    for (int y = 0; y < image.height(); ++y)
+    {
+        for (int x = 0; x < image.width(); ++x)
+        {
+            if (qAlpha(image.pixel(x, y)) != 0)
+            {
+                drawn.push_back(origin + QPoint(x, y));
+            }
+        }
+    }
+    return drawn;
+}
+
+TEST_F(RewardScreenTest, NothingOfTheHeadLiesOverTheTextsOrTheButton)
+{
+    const struct
+    {
+        const char* name;
+        std::optional<int> rods;
+        bool chapter;
+    } rows[] = {
+        {"rods", 2, true},
+        {"head", std::nullopt, true},
+        {"logo", std::nullopt, false},
+    };
+    for (const auto& row : rows)
+    {
+        EarnedAchievement achievement;
+        if (row.chapter)
+        {
+            // Rod 1, the highest, stands.
+            achievement.chapter = rewardChapter(3, 0);
+        }
+        achievement.newTensionRods = row.rods;
+        EarnedAchievementScreen* screen = open(achievement);
+        m_ticker.advance(2000);
+        DrumHeadWidget* head = screen->drumHead();
+        ASSERT_NE(head, nullptr) << row.name;
+        const std::vector<QPoint> drawn = drawnPixels(*head, *screen);
+        ASSERT_FALSE(drawn.empty()) << row.name;
+        const QRect texts = screen->titleLabel()->geometry() | screen->descriptionLabel()->geometry();
+        const QRect button = screen->nextButton()->geometry();
+        const auto over = std::count_if(drawn.begin(), drawn.end(),
+                                        [&](QPoint p) { return texts.contains(p) || button.contains(p); });
+        EXPECT_EQ(over, 0) << row.name;
+        saveRewardShot(m_navigator, QStringLiteral("reward_layout_%1").arg(QLatin1String(row.name)));
+        const int closed = m_closed;
+        QTest::mouseClick(screen->nextButton(), Qt::LeftButton, {}, screen->nextButton()->boxRect().center());
+        ASSERT_TRUE(QTest::qWaitFor([this, closed] { return m_closed == closed + 1; })) << row.name;
+    }
+}
+
+TEST_F(RewardsTest, APathHeadReachesWholeOverTheRowAbove)
+{
+    // Two rows of a path under a gap, as on the course page.
+    QWidget column;
+    column.setFixedWidth(375);
+    auto* list = new QVBoxLayout(&column);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    list->addSpacing(60);
+    Course course;
+    course.id = 3;
+    auto first = std::make_shared<Chapter>(rewardChapter(4, 4));
+    auto second = std::make_shared<Chapter>(rewardChapter(4, 0));
+    second->id = 8;
+    auto* row0 =
+        new ChapterItemWidget({course, nullptr, first, std::nullopt}, 0, {}, &column, &m_clock, &m_ticker);
+    auto* row1 =
+        new ChapterItemWidget({course, first, second, std::nullopt}, 1, {}, &column, &m_clock, &m_ticker);
+    list->addWidget(row0);
+    list->addWidget(row1);
+    column.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+    ASSERT_TRUE(flushEvents());
+    QImage image(column.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    column.render(&image, {}, {}, QWidget::DrawChildren);
+    // The odd row's head is at the right; above its row lies only the row
+    // above's line, whose dots run down at 84 from the right edge.
+    const int top = row1->y();
+    const int lineX = column.width() - ChapterItemWidget::kHeadWidth / 2;
+    const auto headPixelsAbove = [&](int height)
+    {
+        int count = 0;
+        for (int y = top - height; y < top; ++y)
+        {
+            for (int x = column.width() - ChapterItemWidget::kHeadWidth; x < column.width(); ++x)
+            {
+                count += std::abs(x - lineX) > 4 && qAlpha(image.pixel(x, y)) != 0 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const int reach = row1->drumHead()->bleed().top();
+    EXPECT_GT(reach, 40);
+    EXPECT_GT(headPixelsAbove(reach / 2), 500);
+    // Hidden with its row.
+    row1->hide();
+    EXPECT_FALSE(row1->drumHead()->isVisible());
+    row1->show();
+    EXPECT_TRUE(row1->drumHead()->isVisible());
+    saveRewardShot(column, QStringLiteral("chapter_path_heads"));
 }
 
 TEST(AchievementTutorial, TheCardSitsUnderTheCounterAndOkClosesIt)

@@ -33,7 +33,10 @@ ChapterItemWidget::ChapterItemWidget(Row row, int index, std::function<void(int)
     build();
 }
 
-ChapterItemWidget::~ChapterItemWidget() = default;
+ChapterItemWidget::~ChapterItemWidget()
+{
+    delete m_head;
+}
 
 void ChapterItemWidget::setRow(Row row)
 {
@@ -116,7 +119,7 @@ void ChapterItemWidget::refreshViews()
     config.unlockProgress = unlock;
     if (!m_head)
     {
-        m_head = new DrumHeadWidget(config, this, m_clock, m_ticker);
+        m_head = new DrumHeadWidget(config, headHost(), m_clock, m_ticker);
         m_head->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_head->setProperty("heroTag", QStringLiteral("drum-head-%1").arg(m_index));
     }
@@ -126,7 +129,6 @@ void ChapterItemWidget::refreshViews()
     }
     place();
     m_details->show();
-    m_head->raise();
     update(pathRect());
 }
 
@@ -139,14 +141,62 @@ void ChapterItemWidget::place()
     }
     if (m_head)
     {
+        QWidget* host = headHost();
+        if (m_head->parentWidget() != host)
+        {
+            m_head->setParent(host);
+        }
+        const QPoint origin = host == this ? QPoint() : pos();
         const QMargins bleed = m_head->bleed();
-        const int x = startsLeft() ? 0 : w - kHeadWidth;
-        m_head->setGeometry(x - bleed.left(), -bleed.top(), kHeadWidth + bleed.left() + bleed.right(),
+        const int x = origin.x() + (startsLeft() ? 0 : w - kHeadWidth);
+        m_head->setGeometry(x - bleed.left(), origin.y() - bleed.top(),
+                            kHeadWidth + bleed.left() + bleed.right(),
                             kHeadHeight + bleed.top() + bleed.bottom());
+        // Over the row above, as the path's later rows draw over earlier ones.
+        m_head->setVisible(host == this || !isHidden());
+        m_head->raise();
     }
     const int previewX = startsLeft() ? 0 : w - kHeadWidth;
     m_previewBox->setGeometry(previewX, kTapHeight, kHeadWidth, kPreviewHeight);
     m_preview->setGeometry(0, 0, kHeadWidth, kPreviewHeight);
+}
+
+DrumHeadWidget* ChapterItemWidget::drumHead() const
+{
+    return m_head;
+}
+
+QWidget* ChapterItemWidget::headHost()
+{
+    return parentWidget() ? parentWidget() : this;
+}
+
+void ChapterItemWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    place();
+}
+
+void ChapterItemWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    place();
+}
+
+void ChapterItemWidget::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    place();
+}
+
+bool ChapterItemWidget::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+    {
+        place();
+    }
+    return handled;
 }
 
 void ChapterItemWidget::resizeEvent(QResizeEvent* event)

@@ -5,6 +5,7 @@
 #include "utils/painters/chapter_path_painter.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -30,7 +31,10 @@ class FrameTicker;
 // When the course page marks this row (`unlockPathIndex` = its index) the
 // line fills over 1 s; the row after the marked one reveals itself (its
 // lock fades) over 300 ms, starting 1 s after it first sees the marker. A
-// click on the upper 120 pixels calls `onTap` with the index. UI thread.
+// click on the upper 120 pixels calls `onTap` with the index. The drum head
+// reaches past the row's top over the row above: it lives in the row's
+// parent (the path's column), placed over the row and above every row, and
+// follows the row's place and visibility. UI thread.
 class ChapterItemWidget : public QWidget
 {
     Q_OBJECT
@@ -71,7 +75,7 @@ public:
     double pathProgress() const;
     std::optional<double> unlockProgress() const;
     ChapterPathPainter pathPainter() const { return {startsLeft(), pathProgress()}; }
-    DrumHeadWidget* drumHead() const { return m_head; }
+    DrumHeadWidget* drumHead() const;
     ChapterItemDetailsWidget* details() const { return m_details; }
     ChapterSongPreview* preview() const { return m_preview; }
     QRect pathRect() const { return {0, kHeight - kPathHeight, width(), kPathHeight}; }
@@ -83,11 +87,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void build();
     void refreshViews();
     void place();
+    // Where the drum head lives: the row's parent, or the row while it has none.
+    QWidget* headHost();
 
     Row m_row;
     int m_index;
@@ -99,7 +109,7 @@ private:
     std::unique_ptr<ClockTimer> m_revealTimer;
     std::optional<int> m_revealFor; // the marker the reveal was started for
     ChapterItemDetailsWidget* m_details = nullptr;
-    DrumHeadWidget* m_head = nullptr;
+    QPointer<DrumHeadWidget> m_head; // owned by the row, parented to headHost()
     QWidget* m_previewBox = nullptr;
     ChapterSongPreview* m_preview = nullptr;
     bool m_down = false;

@@ -599,7 +599,17 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
     // draw of it.
     const QPixmap head = assetPixmap(kHead, ratio);
     const bool base = !m_config.showLogo && !head.isNull();
-    const QString key = QStringLiteral("under %1 %2 %3 %4 %5")
+    // Rods standing at rest are drawn once into the layer; only new rods
+    // and a swelling head's rods are drawn every frame.
+    const double swell = DrumHeadLayers::swell(m_config.unlockProgress);
+    std::array<bool, kRods> baked{};
+    QString bakedKey;
+    for (int i = 0; i < kRods; ++i)
+    {
+        baked[std::size_t(i)] = swell == 1.0 && !isRodAnimated(i) && rodValue(i) != 0.0;
+        bakedKey += baked[std::size_t(i)] ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    const QString key = QStringLiteral("under %1 %2 %3 %4 %5 %6")
                             .arg(placementKey(ratio))
                             .arg(fillValue(), 0, 'g', 17)
                             .arg(m_config.unlockProgress.value_or(-1.0), 0, 'g', 17)
@@ -609,7 +619,8 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
                                      .arg(int(m_config.earnedDrumHead))
                                      .arg(int(base))
                                      .arg(head.cacheKey()))
-                            .arg(masked ? m_layerKey : QString());
+                            .arg(masked ? m_layerKey : QString())
+                            .arg(bakedKey);
     SharedLayers& shared = SharedLayers::instance();
     std::optional<QImage> under = shared.find(key);
     if (!under)
@@ -629,12 +640,18 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
         }
         placeArt(painter, restingScale());
         paintMarks(painter, ratio);
+        for (int i = 0; i < kRods; ++i)
+        {
+            if (baked[std::size_t(i)])
+            {
+                rodAt(i).paint(painter, {}, ratio);
+            }
+        }
         painter.end();
         under = shared.insert(key, image);
     }
 
     QPainter painter(this);
-    const double swell = DrumHeadLayers::swell(m_config.unlockProgress);
     if (swell != 1.0)
     {
         painter.save();
@@ -660,14 +677,23 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
     placeArt(painter, scale());
     for (int i = 0; i < kRods; ++i)
     {
-        TensionRodAnimation rod;
-        rod.offset = kRodBoxes[std::size_t(i)].topLeft();
-        rod.size = kRodBoxes[std::size_t(i)].size();
-        rod.rodNumber = i + 1;
-        rod.value = rodValue(i);
-        rod.animated = isRodAnimated(i);
-        rod.paint(painter, m_animations ? m_animations->courseRodAnimation(i) : QList<QImage>(), ratio);
+        if (!baked[std::size_t(i)])
+        {
+            rodAt(i).paint(painter, m_animations ? m_animations->courseRodAnimation(i) : QList<QImage>(),
+                           ratio);
+        }
     }
+}
+
+TensionRodAnimation DrumHeadWidget::rodAt(int index) const
+{
+    TensionRodAnimation rod;
+    rod.offset = kRodBoxes[std::size_t(index)].topLeft();
+    rod.size = kRodBoxes[std::size_t(index)].size();
+    rod.rodNumber = index + 1;
+    rod.value = rodValue(index);
+    rod.animated = isRodAnimated(index);
+    return rod;
 }
 
 } // namespace kadenzo

@@ -147,6 +147,8 @@ private:
     const QImage& maskedLayer(int bucket);
     // The masked layer where it lies under the label.
     QImage placedMaskedLayer(double ratio) const;
+    // Rod `index` as it stands now.
+    TensionRodAnimation rodAt(int index) const;
     // The lock and the centre mark, in the artwork's units.
     void paintMarks(QPainter& painter, double ratio) const;
 

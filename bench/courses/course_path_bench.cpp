@@ -81,8 +81,9 @@ Course benchCourse()
     course.id = 1;
     course.level = 1;
     course.title = QStringLiteral("Rock Foundations");
-    course.description = QStringLiteral("Forty songs from the first groove to the last fill, one chapter at a "
-                                        "time: play each at basic and moderate to earn its tension rods.");
+    course.description =
+        QStringLiteral("Forty songs from the first groove to the last fill, one chapter at a "
+                       "time: play each at basic and moderate to earn its tension rods.");
     course.chapterCount = kChapters;
     course.earnedTensionRods = 6 * kMarker;
     return course;
@@ -116,8 +117,8 @@ struct Figures
     void add(double ms) { frames.push_back(ms); }
     bool sane() const
     {
-        return !frames.empty() &&
-               std::all_of(frames.begin(), frames.end(), [](double ms) { return std::isfinite(ms) && ms >= 0.0; });
+        return !frames.empty() && std::all_of(frames.begin(), frames.end(),
+                                              [](double ms) { return std::isfinite(ms) && ms >= 0.0; });
     }
     void print(const char* name) const
     {
@@ -131,7 +132,8 @@ struct Figures
         const double mean = sorted.empty() ? 0.0 : sum / double(sorted.size());
         const double p95 = sorted.empty() ? 0.0 : sorted[std::size_t(double(sorted.size() - 1) * 0.95)];
         const double slowest = sorted.empty() ? 0.0 : sorted.back();
-        const auto over = std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms >= kGoalMs; });
+        const auto over =
+            std::count_if(sorted.begin(), sorted.end(), [](double ms) { return ms >= kGoalMs; });
         std::printf("%-10s %5zu frames  mean %6.2f ms  p95 %6.2f ms  max %6.2f ms  over %.0f ms: %ld\n", name,
                     sorted.size(), mean, p95, slowest, kGoalMs, long(over));
     }
@@ -355,7 +357,8 @@ int main(int argc, char** argv)
     {
         return 1;
     }
-    std::printf("course page, %d chapters, ratio %.0f, goal under %.0f ms a frame\n", kChapters, ratio, kGoalMs);
+    std::printf("course page, %d chapters, ratio %.0f, goal under %.0f ms a frame\n", kChapters, ratio,
+                kGoalMs);
     if (only != "unlock")
     {
         scrolling.print("scrolling");

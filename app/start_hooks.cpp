@@ -31,11 +31,13 @@ void installBackendHooks(BackendServices& backend, ModelRegistry& models)
     AppHooks& hooks = appHooks();
     hooks.getTokenHeaders = [&backend] { backend.getTokenHeaders(); };
     hooks.syncFailedRequests = [&backend] { return backend.syncFailedRequests(); };
+    // The tab shell runs it while it is built, inside the UI tree but before
+    // the root marks itself built: the models come from `get`, or the answer
+    // (the unread flag with it) would be stored for no model.
     hooks.fetchAllData = [&backend, &models]
     {
-        UserModels userModels{models.find<UserModel>(), models.find<DrumKitModel>(),
-                              models.find<NotesModel>()};
-        return backend.fetchAllData(userModels, models.find<CourseModel>());
+        UserModels userModels{models.get<UserModel>(), models.get<DrumKitModel>(), models.get<NotesModel>()};
+        return backend.fetchAllData(userModels, models.get<CourseModel>());
     };
 }
 

@@ -145,13 +145,16 @@ protected:
         }
         return lines.toStdString();
     }
-    // Waits for the visible widget `name` and clicks it at `at` (its centre when null).
+    // Waits for the visible widget `name` and clicks it at `at` (its centre
+    // when null). The widget is looked up again once the animations ended: a
+    // page rebuilt meanwhile (the start's reload of the user) replaces it.
     void click(const QString& name, std::optional<QPoint> at = std::nullopt)
     {
         QWidget* target = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return shown(name) != nullptr; }, 20000)) << "no " << name.toStdString();
+        EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
         ASSERT_TRUE(WaitFor([&] { return (target = shown(name)) != nullptr; }, 20000))
             << "no " << name.toStdString();
-        EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
         clickAt(target, at.value_or(target->rect().center()));
     }
     // The tab bar's item `index` of four.

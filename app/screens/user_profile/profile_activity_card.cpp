@@ -13,14 +13,14 @@ namespace kadenzo
 {
 
 ProfileActivityCard::ProfileActivityCard(const std::optional<ProfileUser>& profile, const QDateTime& now,
-                                         QWidget* parent)
+                                         bool profileComing, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("profileActivityCard"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     const AppLocalizations& texts = localizations(this);
-    if (profile && !profile->activity)
+    if ((profile && !profile->activity) || (!profile && profileComing))
     {
         auto* waiting = new ClassroomCard(texts.activityTitle());
         waiting->addWidget(new KadenzoProgressIndicator(32));

@@ -13,15 +13,16 @@ namespace kadenzo
 class ClassroomCard;
 
 // The profile's activity: only a progress indicator while a shown
-// profile's activity is on its way; else "Activity" with the total hits
-// (grouped by the locale), the playing time and the last activity; the
-// signed-out samples without a profile. UI thread.
+// profile's activity is on its way, or while the profile itself is (a
+// signed-in user's own profile before its first answer); else "Activity"
+// with the total hits (grouped by the locale), the playing time and the last
+// activity; the signed-out samples without a profile. UI thread.
 class ProfileActivityCard : public QWidget
 {
     Q_OBJECT
 public:
     ProfileActivityCard(const std::optional<ProfileUser>& profile, const QDateTime& now,
-                        QWidget* parent = nullptr);
+                        bool profileComing = false, QWidget* parent = nullptr);
 
     bool isWaiting() const { return m_card == nullptr; }
     // The three values (empty while waiting).

@@ -158,6 +158,11 @@ bool ProfileScreen::isContentVisible() const
     return isOwn() || !shown->hasPrivateProfile.value_or(false) || shown->followedByMe.value_or(false);
 }
 
+bool ProfileScreen::isLoading() const
+{
+    return !m_hasInput && verified() && !m_profile;
+}
+
 void ProfileScreen::accountChanged()
 {
     // Nothing of the last account shows for the next, and none of its answers lands.
@@ -328,6 +333,7 @@ void ProfileScreen::rebuild()
     const AppLocalizations& texts = localizations(this);
     const std::optional<ProfileUser> shown = shownProfile();
     const bool own = isOwn();
+    const bool loading = isLoading();
 
     auto* body = new QWidget();
     auto* column = new QVBoxLayout(body);
@@ -343,11 +349,11 @@ void ProfileScreen::rebuild()
     }
     column->addWidget(m_infoRow);
 
-    if (!shown)
+    if (!shown && !loading)
     {
         column->addWidget(new ProfileCreationCard());
     }
-    else if (own)
+    else if (shown && own)
     {
         auto* find = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
                                        texts.findFriendsTitle());
@@ -410,14 +416,15 @@ void ProfileScreen::rebuild()
                 column->addWidget(m_classroomCard);
             }
         }
-        m_activityCard = new ProfileActivityCard(shown, m_clock.now());
+        m_activityCard = new ProfileActivityCard(shown, m_clock.now(), loading);
         column->addWidget(m_activityCard);
-        QWidget* achievements = appHooks().createProfileAchievementCard(shown);
+        // Sample achievements would read as the user's own while theirs load.
+        QWidget* achievements = loading ? nullptr : appHooks().createProfileAchievementCard(shown);
         if (achievements)
         {
             column->addWidget(achievements);
         }
-        if (!shown)
+        if (!shown && !loading)
         {
             makeInert(m_activityCard);
             if (achievements)

@@ -23,7 +23,8 @@ class UserModel;
 // user's. The own profile shows the cached record at once, fetches the
 // fresh one and then its activity, and fetches again on every change of the
 // signed-in user; a change of account drops what was shown and every answer
-// still on its way. Another user's profile shows the given record and
+// still on its way. Without a stored copy, the own profile waits in a
+// loading state until its answer comes. Another user's profile shows the given record and
 // fetches its activity. The content (classroom card, activity,
 // achievements) is hidden only for a private profile not followed. UI
 // thread.
@@ -38,6 +39,11 @@ public:
     std::optional<ProfileUser> shownProfile() const;
     bool isOwn() const;
     bool isContentVisible() const;
+    // Whether the signed-in, verified user's own profile is on its way with
+    // none to show yet (no stored copy): the screen shows the user's
+    // picture and name, the counts known, and the activity waiting, never
+    // the guest's sign-up card.
+    bool isLoading() const;
 
     PageScaffold* scaffold() const { return m_scaffold; }
     ProfileInfoRow* infoRow() const { return m_infoRow; }

@@ -287,6 +287,14 @@ QFuture<void> UserApiService::fetchAllData(UserModels models, CourseModel* cours
         &m_owner, fetchUser(models),
         [this, completer, fail, courses, beforeStore](StoreStep storeUser)
         {
+            // With nothing to empty first, the user's answer replaces nothing it
+            // could lose: it is stored at once (the unread flag it carries with
+            // it), whatever the course reads do.
+            if (!beforeStore)
+            {
+                const QFuture<void> stored = storeUser();
+                storeUser = [stored] { return stored; };
+            }
             std::vector<StagedRead> reads;
             for (const CourseCall& call : {m_getCourses, m_getTooltips})
             {

@@ -86,9 +86,10 @@ public:
     QFuture<bool> sendSurvey(const nlohmann::ordered_json& survey);
     // The user's read, with its storing held back.
     StagedRead fetchUser(UserModels models);
-    // Reads the user, then the courses and the tooltips together; once all
-    // three have arrived, runs `beforeStore` (when given) and stores them.
-    // A failed read stores nothing.
+    // Reads the user, then the courses and the tooltips together. With
+    // `beforeStore`, once all three have arrived, runs it and stores them: a
+    // failed read stores nothing. Without it, the user is stored as soon as
+    // it is read, and the courses and tooltips once both have arrived.
     QFuture<void> fetchAllData(UserModels models, CourseModel* courses, StoreStep beforeStore = {});
 
     // The error mapping; with a type, a failure without a response is queued first.

@@ -256,7 +256,11 @@ TEST_F(UserTest, FeedbackAndSurveyFailuresStayUnmappedWhileOthersAreMapped)
     EXPECT_EQ(mapped->state(), FormValidationState::usernameExists);
 }
 
-TEST_F(UserTest, FetchAllDataReadsTheUserThenTheCoursesAndTooltipsTogetherAndStoresOnlyWhenAllArrived)
+// A reload that empties the tables first (`before`) stores only once every
+// read has arrived; the start's reload, which empties nothing, stores the
+// user as soon as it is read, unread flag and all, whatever the course
+// reads do.
+TEST_F(UserTest, FetchAllDataReadsTheUserThenTheCoursesAndTooltipsTogether)
 {
     userApi().setUserReadDelayMs(0);
     QStringList calls;
@@ -283,32 +287,41 @@ TEST_F(UserTest, FetchAllDataReadsTheUserThenTheCoursesAndTooltipsTogetherAndSto
                                       std::make_exception_ptr(ErrorResponse{QStringLiteral("network-issue")}))
                                 : stored(QStringLiteral("tooltips"));
         });
-    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer().dump())));
-    const auto error = failureAs<ErrorResponse>(awaitFailure(userApi().fetchAllData(userModels(), nullptr)));
-    ASSERT_TRUE(error);
+    const auto before = [&calls]
+    {
+        calls.append(QStringLiteral("before"));
+        return QtFuture::makeReadyFuture();
+    };
+    m_server.Route("/users/self",
+                   answer(200, QByteArray::fromStdString(userAnswer({{"hasUnreadMessages", true}}).dump())));
+    ASSERT_TRUE(
+        failureAs<ErrorResponse>(awaitFailure(userApi().fetchAllData(userModels(), nullptr, before))));
     EXPECT_EQ(calls, (QStringList{"courses", "tooltips"}));
     EXPECT_EQ(count("users"), 0);
+    EXPECT_FALSE(m_userModel.hasUnreadNotifications());
+
+    calls.clear();
+    ASSERT_TRUE(failureAs<ErrorResponse>(awaitFailure(userApi().fetchAllData(userModels(), nullptr))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_userModel.user().has_value(); }, 5000));
+    EXPECT_EQ(count("users"), 1);
+    EXPECT_TRUE(m_userModel.hasUnreadNotifications());
+    EXPECT_EQ(calls, (QStringList{"courses", "tooltips"}));
 
     calls.clear();
     tooltipsFail = false;
-    await(userApi().fetchAllData(userModels(), nullptr,
-                                 [&calls]
-                                 {
-                                     calls.append(QStringLiteral("before"));
-                                     return QtFuture::makeReadyFuture();
-                                 }));
+    await(userApi().fetchAllData(userModels(), nullptr, before));
     EXPECT_EQ(calls, (QStringList{"courses", "tooltips", "before", "store courses", "store tooltips"}));
     EXPECT_EQ(count("users"), 1);
+
+    calls.clear();
+    await(userApi().fetchAllData(userModels(), nullptr));
+    EXPECT_EQ(calls, (QStringList{"courses", "tooltips", "store courses", "store tooltips"}));
 
     // An answer that cannot be read fails the read itself: nothing runs after it.
     calls.clear();
     m_server.Route("/users/self", answer(200, "[1]"));
-    awaitFailure(userApi().fetchAllData(userModels(), nullptr,
-                                        [&calls]
-                                        {
-                                            calls.append(QStringLiteral("before"));
-                                            return QtFuture::makeReadyFuture();
-                                        }));
+    awaitFailure(userApi().fetchAllData(userModels(), nullptr, before));
+    awaitFailure(userApi().fetchAllData(userModels(), nullptr));
     EXPECT_TRUE(calls.isEmpty());
 }
 

@@ -489,6 +489,42 @@ TEST_F(ClassroomScreenTest, TheCachedOwnProfileShowsBeforeItsFetchAnswers)
     EXPECT_FALSE(screen->activityCard()->isWaiting());
 }
 
+// A signed-in user with no stored profile waits for theirs: their own name,
+// the bell, the activity's progress indicator, never the guest's sign-up
+// card, nor sample numbers.
+TEST_F(ClassroomScreenTest, TheOwnProfileLoadsWithoutTheGuestsCard)
+{
+    signIn();
+    TestHttpServer::Response held =
+        answer(200, QByteArray::fromStdString(profileJson("u1", "Fresh Tess", true).dump()));
+    held.hold = true;
+    m_server.Route("/users/self/profile", held);
+    serve("/users/u1/activity", activityJson());
+
+    ProfileScreen* screen = openProfile();
+    ASSERT_TRUE(eventually([&] { return requests("/users/self/profile") == 1; }));
+    settle();
+    EXPECT_TRUE(screen->isLoading());
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("ProfileCreationCard")), nullptr);
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("profileAchievementCard")), nullptr);
+    auto* name = screen->findChild<StyledLabel*>(QStringLiteral("profileName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Tess Teacher");
+    EXPECT_EQ(screen->scaffold()->titleLabel()->text(), "You");
+    EXPECT_NE(screen->notificationsButton(), nullptr);
+    ASSERT_NE(screen->activityCard(), nullptr);
+    EXPECT_TRUE(screen->activityCard()->isWaiting());
+    EXPECT_EQ(screen->infoRow()->followingButton()->title(), "- Following");
+    screenshot(QStringLiteral("profile_loading"));
+
+    m_server.ReleaseHeld();
+    ASSERT_TRUE(eventually([&] { return screen->activityCard() && !screen->activityCard()->isWaiting(); }));
+    EXPECT_FALSE(screen->isLoading());
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("ProfileCreationCard")), nullptr);
+    EXPECT_NE(screen->findChild<QWidget*>(QStringLiteral("findFriendsButton")), nullptr);
+    EXPECT_EQ(screen->infoRow()->followingButton()->title(), "7 Following");
+}
+
 // The tab's picture shows the orange dot while the unread flag is set; the
 // profile's bell follows the same flag.
 TEST_F(ClassroomScreenTest, TheUnreadDotFollowsTheFlag)

@@ -80,6 +80,7 @@ HomeworkAssignmentScreen::HomeworkAssignmentScreen(ModelRegistry& models, QWidge
     tagsRow->setSpacing(6);
     tagsRow->addWidget(new AssetImageView(QString::fromLatin1(kFilterIcon), QSize(20, 20), tags));
     auto* tagsText = new StyledLabel(Theme::TextStyle::titleSmall, tags);
+    tagsText->setObjectName(QStringLiteral("tagsText"));
     tagsText->setText(QStringLiteral("Tags"));
     tagsText->setColor(Theme::accentBlue);
     tagsRow->addWidget(tagsText);
@@ -90,7 +91,8 @@ HomeworkAssignmentScreen::HomeworkAssignmentScreen(ModelRegistry& models, QWidge
     options.title = QString();
     options.backgroundColor = Theme::pageBackground;
     options.rightWidget = m_tagsButton;
-    options.rightWidth = 80;
+    // Room for the icon and "Tags" on one line (the bar keeps 16 of it).
+    options.rightWidth = 96;
     m_scaffold = new PageScaffold(body, options, this);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);

@@ -135,6 +135,11 @@ TEST_F(AssignmentPickerTest, ListsTheTabsCoursesAndTogglesUpToTheLimit)
     EXPECT_EQ(picker->title(), "Assignments (15/15)");
     EXPECT_TRUE(chapter->parts()[0]->isChecked());
     EXPECT_TRUE(courses[1]->isMarked());
+    // The top bar's "Tags" stays on one line beside its icon.
+    auto* tags = picker->findChild<StyledLabel*>(QStringLiteral("tagsText"));
+    ASSERT_NE(tags, nullptr);
+    EXPECT_GE(tags->width(), tags->sizeHint().width());
+    EXPECT_EQ(tags->heightForWidth(tags->width()), tags->heightForWidth(tags->sizeHint().width()));
     screenshot(QStringLiteral("homework_assignment_picker"));
     QTest::mouseClick(chapter->parts()[1]->checkButton(), Qt::LeftButton);
     settle();

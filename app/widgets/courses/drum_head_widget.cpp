@@ -75,22 +75,30 @@ public:
     }
     std::optional<QImage> find(const QString& key) const
     {
-        if (const QImage* image = m_images.object(key))
+        for (const QCache<QString, QImage>* cache : {&m_images, &m_passing})
         {
-            return *image;
+            if (const QImage* image = cache->object(key))
+            {
+                return *image;
+            }
         }
         return std::nullopt;
     }
-    QImage insert(const QString& key, QImage image)
+    // A layer of one moment of an unlock (`passing`) is shared only by the
+    // heads drawn in the same frame: it is kept apart, so that a running
+    // unlock never pushes the lasting layers of the other heads out.
+    QImage insert(const QString& key, QImage image, bool passing = false)
     {
         const qsizetype kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
-        m_images.insert(key, new QImage(image), kilobytes);
+        (passing ? m_passing : m_images).insert(key, new QImage(image), kilobytes);
         return image;
     }
 
 private:
     static constexpr qsizetype kBudgetKilobytes = 96 * 1024;
+    static constexpr qsizetype kPassingKilobytes = 16 * 1024;
     QCache<QString, QImage> m_images{kBudgetKilobytes};
+    QCache<QString, QImage> m_passing{kPassingKilobytes};
 };
 
 } // namespace
@@ -468,7 +476,7 @@ QImage DrumHeadWidget::belowWedge(double ratio, bool base) const
     }
     const QImage dark = belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), true);
     const QImage bright = belowWedge(ratio, DrumHeadLayers::colourRow(true, 1.0), true);
-    return shared.insert(key, DrumHeadLayers::mixed(dark, bright, q));
+    return shared.insert(key, DrumHeadLayers::mixed(dark, bright, q), true);
 }
 
 QImage DrumHeadWidget::wedge(double ratio) const
@@ -648,7 +656,7 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
             }
         }
         painter.end();
-        under = shared.insert(key, image);
+        under = shared.insert(key, image, m_config.unlockProgress.has_value());
     }
 
     QPainter painter(this);

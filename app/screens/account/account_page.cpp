@@ -7,6 +7,7 @@
 #include "widgets/inputs/kadenzo_text_field.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -30,14 +31,9 @@ AccountPage::AccountPage(const QString& className, const QString& title, bool ca
     m_column = new QVBoxLayout(body);
     m_column->setContentsMargins(24, 16, 24, 24);
     m_column->setSpacing(16);
-    auto* scroll = new QScrollArea();
+    QScrollArea* scroll = transparentScrollArea(body);
     scroll->setObjectName(QStringLiteral("formScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
 
     PageScaffoldOptions options;
     options.title = title;

@@ -13,6 +13,7 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/profile_picture_widget.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,12 +62,7 @@ ClassroomScreen::ClassroomScreen(ModelRegistry& models, QWidget* parent)
     column->addWidget(m_grid);
     column->addStretch();
 
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    QScrollArea* scroll = transparentScrollArea(body);
 
     PageScaffoldOptions options;
     options.title = QStringLiteral("Classroom");

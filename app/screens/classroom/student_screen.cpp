@@ -20,6 +20,7 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/profile_picture_widget.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLocale>
@@ -72,12 +73,7 @@ StudentScreen::StudentScreen(const ShortStudentEnrollmentResponse& student, cons
     auto* body = new QWidget();
     m_column = new QVBoxLayout(body);
     m_column->setContentsMargins(16, 24, 16, 24);
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    QScrollArea* scroll = transparentScrollArea(body);
     PageScaffoldOptions options;
     options.title = QStringLiteral("Student");
     auto* layout = new QVBoxLayout(this);

@@ -27,6 +27,7 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/profile_picture_widget.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -441,12 +442,7 @@ void ProfileScreen::rebuild()
     }
     column->addStretch();
 
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    QScrollArea* scroll = transparentScrollArea(body);
 
     PageScaffoldOptions options;
     options.title = own ? texts.youTitle() : texts.friendsTitle();

@@ -102,6 +102,51 @@ void nextFrame(QWidget& window)
     window.repaint();
 }
 
+// Until a pass of the event loop shows, lays out, moves or resizes nothing
+// more and calls no queued slot: a change travels up through several
+// layout passes, new boxes show on the next pass and the scroll bar comes
+// or goes after them.
+class LayoutCounter : public QObject
+{
+public:
+    int events = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type())
+        {
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::MetaCall:
+            ++events;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+bool settleLayouts()
+{
+    LayoutCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    const bool quiet = QTest::qWaitFor(
+        [&counter]
+        {
+            counter.events = 0;
+            QApplication::processEvents();
+            return counter.events == 0;
+        },
+        30000);
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    return quiet;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,6 +217,11 @@ int main(int argc, char** argv)
         nextFrame(picker);
     };
     openAll();
+    if (!settleLayouts())
+    {
+        std::fprintf(stderr, "the opened list was not laid out\n");
+        return 1;
+    }
     int openParts = 0;
     for (CourseAssignmentWidget* course : picker.courseWidgets())
     {

@@ -62,23 +62,38 @@ void ChapterPartAssignmentWidget::updateCheck()
 
 void ChapterPartAssignmentWidget::rebuildChips()
 {
+    // The level's tags in the order of all tags. Mostly only the selection
+    // changed: that is seen without building the list again.
     const QList<std::int64_t>& ids = AssignmentCatalogue::tagIds(m_chapter, m_level);
-    QList<SkillTagFilterModel::Tag> wanted;
-    for (const SkillTagFilterModel::Tag& tag : m_tags.allTags().value_or(QList<SkillTagFilterModel::Tag>()))
+    const std::optional<QList<SkillTagFilterModel::Tag>>& all = m_tags.allTags();
+    qsizetype matched = 0;
+    bool same = true;
+    if (all)
     {
-        if (ids.contains(tag->id))
+        for (const SkillTagFilterModel::Tag& tag : *all)
         {
-            wanted.append(tag);
+            if (ids.contains(tag->id))
+            {
+                same = same && matched < m_chipTags.size() && m_chipTags[matched] == tag;
+                ++matched;
+            }
         }
     }
-    if (wanted == m_chipTags)
+    if (same && matched == m_chipTags.size())
     {
-        // Same tags: only the selection may have changed.
         for (int i = 0; i < m_chips.size(); ++i)
         {
             m_chips[i]->setSelected(m_tags.isSelected(m_chipTags[i]));
         }
         return;
+    }
+    QList<SkillTagFilterModel::Tag> wanted;
+    for (const SkillTagFilterModel::Tag& tag : all.value_or(QList<SkillTagFilterModel::Tag>()))
+    {
+        if (ids.contains(tag->id))
+        {
+            wanted.append(tag);
+        }
     }
     m_chipTags = wanted;
     m_chips.clear();

@@ -19,7 +19,8 @@ namespace kadenzo
 {
 
 CourseAssignmentWidget::CourseAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags,
-                                               CourseAssignmentResponse course, QWidget* parent)
+                                               CourseAssignmentResponse course, ShownArea shownArea,
+                                               QWidget* parent)
     : QWidget(parent), m_homework(homework), m_tags(tags), m_course(std::move(course)),
       m_courseKey(keyOf(m_course))
 {
@@ -48,6 +49,10 @@ CourseAssignmentWidget::CourseAssignmentWidget(HomeworkModel& homework, SkillTag
     m_chapterBox = new StackColumn(this);
     m_chapterBox->setSpacing(8);
     m_chapterBox->hide();
+    if (shownArea)
+    {
+        m_chapterBox->setShownArea([this, shownArea] { return shownArea(m_chapterBox); });
+    }
     column->addWidget(m_chapterBox);
     connect(&m_homework, &HomeworkModel::changed, this, &CourseAssignmentWidget::updateMark);
     setCourse(m_course);
@@ -150,6 +155,17 @@ void CourseAssignmentWidget::updateMark()
     m_marked = marked;
     // Painted or not in a place kept for it: a toggle lays nothing out.
     m_mark->setColor(marked ? HomeworkParts::kMarkBlue : QColor(Qt::transparent));
+}
+
+void CourseAssignmentWidget::updateShown()
+{
+    m_chapterBox->updateShown();
+}
+
+void CourseAssignmentWidget::moveEvent(QMoveEvent*)
+{
+    // Moved in the list by the courses above it.
+    updateShown();
 }
 
 void CourseAssignmentWidget::paintEvent(QPaintEvent*)

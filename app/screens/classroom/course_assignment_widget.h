@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QWidget>
 
+#include <functional>
+
 namespace kadenzo
 {
 
@@ -19,13 +21,18 @@ class StackColumn;
 // One course of the picker as a white card: a header with the name, a small
 // blue square while any of its chapter parts is chosen, and the disclosure
 // arrow, which opens and closes the course's chapters (by level). Given
-// another course (another name and level) at its place, it closes. UI thread.
+// another course (another name and level) at its place, it closes. Given
+// the area that can be seen (in a widget's coordinates), it shows only the
+// chapters that reach into it. UI thread.
 class CourseAssignmentWidget : public QWidget
 {
     Q_OBJECT
 public:
+    using ShownArea = std::function<QRect(const QWidget*)>;
+
     CourseAssignmentWidget(HomeworkModel& homework, SkillTagFilterModel& tags,
-                           CourseAssignmentResponse course, QWidget* parent = nullptr);
+                           CourseAssignmentResponse course, ShownArea shownArea = {},
+                           QWidget* parent = nullptr);
 
     void setCourse(CourseAssignmentResponse course);
     const CourseAssignmentResponse& course() const { return m_course; }
@@ -35,11 +42,14 @@ public:
     bool isMarked() const { return m_marked; }
     QWidget* headerButton() const { return m_header; }
     QList<ChapterAssignmentWidget*> chapters() const { return m_chapters; }
+    // The area that can be seen moved: shows and hides the chapters again.
+    void updateShown();
 
     static QString keyOf(const CourseAssignmentResponse& course);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void updateMark();

@@ -18,9 +18,11 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -71,6 +73,11 @@ HomeworkAssignmentScreen::HomeworkAssignmentScreen(ModelRegistry& models, QWidge
     m_list->addStretch(1);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
+    // A long list shows only the chapters near the view.
+    m_view = scroll->viewport();
+    m_view->installEventFilter(this);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &HomeworkAssignmentScreen::updateShown);
     stack->addWidget(m_content, 1);
     m_content->hide();
 
@@ -195,7 +202,8 @@ void HomeworkAssignmentScreen::rebuildList()
         }
         else
         {
-            auto* course = new CourseAssignmentWidget(m_homework, m_tags, shown[i]);
+            auto* course = new CourseAssignmentWidget(
+                m_homework, m_tags, shown[i], [this](const QWidget* widget) { return shownAreaIn(widget); });
             m_list->insertWidget(i, course);
             m_courseWidgets.append(course);
         }
@@ -208,6 +216,34 @@ void HomeworkAssignmentScreen::rebuildList()
         gone->deleteLater();
     }
     m_emptyBox->setVisible(shown.isEmpty());
+}
+
+QRect HomeworkAssignmentScreen::shownAreaIn(const QWidget* widget) const
+{
+    if (!m_view->isAncestorOf(widget))
+    {
+        // Not in the list yet: it is placed there before it is seen.
+        return {};
+    }
+    const int room = m_view->height();
+    return QRect(widget->mapFrom(m_view, QPoint(0, 0)), m_view->size()).adjusted(0, -room, 0, room);
+}
+
+void HomeworkAssignmentScreen::updateShown()
+{
+    for (CourseAssignmentWidget* course : std::as_const(m_courseWidgets))
+    {
+        course->updateShown();
+    }
+}
+
+bool HomeworkAssignmentScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Resize)
+    {
+        updateShown();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kadenzo

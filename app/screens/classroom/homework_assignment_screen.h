@@ -59,9 +59,16 @@ public:
 
     static constexpr const char* kFilterIcon = "assets/images/learn/filter.png";
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void updateTitle();
     void rebuildList();
+    // The list's view with one view's height of room above and below, in
+    // `widget`'s coordinates: chapters reaching into it are shown.
+    QRect shownAreaIn(const QWidget* widget) const;
+    void updateShown();
 
     HomeworkModel& m_homework;
     SkillTagFilterModel& m_tags;
@@ -76,6 +83,7 @@ private:
     QWidget* m_emptyBox;
     StyledLabel* m_emptyText;
     QVBoxLayout* m_list;
+    QWidget* m_view = nullptr;
     QList<CourseAssignmentWidget*> m_courseWidgets;
 };
 

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace kadenzo::test
 {
 namespace
@@ -210,6 +213,121 @@ TEST_F(AssignmentPickerTest, TagsNarrowTheListAndAFailedUpdateIsUndone)
     navigator.pop();
     settle();
     EXPECT_TRUE(tags.selectedTags().isEmpty());
+}
+
+// One beginner course of forty chapters, each level with one groove.
+nlohmann::json longCourse()
+{
+    nlohmann::json chapters = nlohmann::json::array();
+    for (int i = 0; i < 40; ++i)
+    {
+        const int id = 100 + i;
+        chapters.push_back({{"courseId", 7},
+                            {"chapterId", id},
+                            {"songTitle", "Song " + std::to_string(id)},
+                            {"level", i + 1},
+                            {"basicTags", {1 + i % 2}},
+                            {"moderateTags", {1 + i % 2}},
+                            {"challengingTags", {1 + i % 2}},
+                            {"basicId", id * 10 + 1},
+                            {"moderateId", id * 10 + 2},
+                            {"challengingId", id * 10 + 3}});
+    }
+    return nlohmann::json::array({{{"name", "Beginner Long"}, {"level", 1}, {"chapters", chapters}}});
+}
+
+TEST_F(AssignmentPickerTest, ALongListShowsTheChaptersNearTheViewAsItScrollsAndNarrows)
+{
+    m_server.Route("/classroom/self/assignments",
+                   answer(200, QByteArray::fromStdString(longCourse().dump())));
+    serveHomework(nlohmann::json::array({homeworkJson(5, true)}));
+    await(homework().fetchHomework(QStringLiteral("e1")));
+    HomeworkAssignmentScreen* picker = openPicker();
+    SkillTagFilterModel& tags = *models().get<SkillTagFilterModel>();
+    auto* scroll = picker->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* view = scroll->viewport();
+    QWidget* list = scroll->widget();
+    CourseAssignmentWidget* course = picker->courseWidgets().at(0);
+    // Each step waits until the list has its height again: a change
+    // travels up through several layout passes, and the scroll bar comes
+    // or goes after them.
+    const auto layOut = [&]
+    {
+        settle();
+        ASSERT_TRUE(eventually(
+            [&]
+            {
+                const QScrollBar* bar = scroll->verticalScrollBar();
+                const int content = list->heightForWidth(view->width());
+                return content > 0 && bar->isVisible() == (bar->maximum() > 0) &&
+                       list->height() == std::max(view->height(), content);
+            }));
+    };
+    const auto openAll = [&]
+    {
+        course->setExpanded(true);
+        for (ChapterAssignmentWidget* chapter : course->chapters())
+        {
+            chapter->setExpanded(true);
+        }
+        layOut();
+    };
+    // Every chapter that reaches into the view is shown, and none further
+    // than one view's height above or below it.
+    const auto checkShown = [&](const char* when)
+    {
+        const QRect seen = view->rect();
+        const QRect near = seen.adjusted(0, -view->height(), 0, view->height());
+        for (ChapterAssignmentWidget* chapter : course->chapters())
+        {
+            const QRect place(chapter->mapTo(view, QPoint(0, 0)), chapter->size());
+            if (place.intersects(seen))
+            {
+                EXPECT_TRUE(chapter->isVisibleTo(picker)) << when << ": " << chapter->y();
+            }
+            if (!place.intersects(near))
+            {
+                EXPECT_FALSE(chapter->isVisibleTo(picker)) << when << ": " << chapter->y();
+            }
+        }
+    };
+    const auto toEnd = [&]
+    {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        layOut();
+    };
+
+    openAll();
+    checkShown("at the top");
+    EXPECT_TRUE(course->chapters().first()->isVisibleTo(picker));
+    EXPECT_FALSE(course->chapters().last()->isVisibleTo(picker));
+    toEnd();
+    checkShown("at the end");
+    EXPECT_FALSE(course->chapters().first()->isVisibleTo(picker));
+    EXPECT_TRUE(course->chapters().last()->isVisibleTo(picker));
+    screenshot(QStringLiteral("homework_assignment_long_list_end"));
+
+    // A groove keeps every other chapter, and the chapters that moved
+    // close: the list ends higher up, and the view shows what is there.
+    tags.updateSelection(tags.grooves()[0], true);
+    layOut();
+    ASSERT_EQ(course->chapters().size(), 20);
+    checkShown("narrowed");
+    openAll();
+    toEnd();
+    checkShown("narrowed and opened");
+    EXPECT_TRUE(course->chapters().last()->isVisibleTo(picker));
+    tags.updateSelection(tags.grooves()[0], false);
+    layOut();
+    ASSERT_EQ(course->chapters().size(), 40);
+    checkShown("widened");
+
+    // A taller window shows what now reaches into the view.
+    openAll();
+    navigator.resize(520, 1300);
+    layOut();
+    checkShown("taller");
 }
 
 TEST_F(AssignmentPickerTest, ActivityFiguresAndTheirColours)

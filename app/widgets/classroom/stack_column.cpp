@@ -48,7 +48,7 @@ void StackColumn::setWidgets(const QList<QWidget*>& widgets)
 {
     for (QWidget* old : std::as_const(m_widgets))
     {
-        if (!widgets.contains(old))
+        if (!old->isHidden() && !widgets.contains(old))
         {
             old->hide();
         }
@@ -63,11 +63,24 @@ void StackColumn::setWidgets(const QList<QWidget*>& widgets)
     }
     // Placed before they show, so that nothing is drawn at a stale place.
     changed();
+    updateShown();
+}
+
+void StackColumn::setShownArea(std::function<QRect()> area)
+{
+    m_shownArea = std::move(area);
+    updateShown();
+}
+
+void StackColumn::updateShown()
+{
+    const QRect area = m_shownArea ? m_shownArea() : QRect();
     for (QWidget* widget : std::as_const(m_widgets))
     {
-        if (widget->isHidden())
+        const bool shown = !m_shownArea || widget->geometry().intersects(area);
+        if (widget->isHidden() == shown)
         {
-            widget->show();
+            widget->setVisible(shown);
         }
     }
 }
@@ -114,6 +127,10 @@ bool StackColumn::event(QEvent* event)
     case QEvent::LayoutRequest:
         // A child was shown, hidden or changed its size.
         changed();
+        if (m_shownArea)
+        {
+            updateShown();
+        }
         return true;
     case QEvent::ChildRemoved:
         m_widgets.removeAll(static_cast<QChildEvent*>(event)->child());
@@ -128,6 +145,10 @@ bool StackColumn::event(QEvent* event)
 void StackColumn::resizeEvent(QResizeEvent*)
 {
     place();
+    if (m_shownArea)
+    {
+        updateShown();
+    }
 }
 
 void StackColumn::changed()

@@ -4,6 +4,8 @@
 #include <QMargins>
 #include <QWidget>
 
+#include <functional>
+
 namespace kadenzo
 {
 
@@ -26,6 +28,14 @@ public:
     // widgets hidden. Owners show and hide its widgets only through it.
     void setWidgets(const QList<QWidget*>& widgets);
     const QList<QWidget*>& widgets() const { return m_widgets; }
+    // A long column shows only the stacked widgets that reach into the area
+    // `area` gives (in this column's coordinates, e.g. a scroll area's
+    // view with some room around it) and keeps the others hidden, so that
+    // a change shows and hides only what can be seen. Without it every
+    // stacked widget is shown.
+    void setShownArea(std::function<QRect()> area);
+    // The area moved: shows and hides the stacked widgets again.
+    void updateShown();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -43,6 +53,7 @@ private:
     QMargins m_margins;
     int m_spacing = 0;
     QList<QWidget*> m_widgets;
+    std::function<QRect()> m_shownArea;
     mutable int m_cachedWidth = -1;
     mutable int m_cachedHeight = 0;
 };

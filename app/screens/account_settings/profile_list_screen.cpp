@@ -9,6 +9,7 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/profile_picture_widget.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLoggingCategory>
@@ -41,12 +42,7 @@ ProfileListScreen::ProfileListScreen(ModelRegistry& models, ProfileListType type
     auto* listLayout = new QVBoxLayout(m_list);
     listLayout->setContentsMargins(16, 16, 16, 16);
     listLayout->setSpacing(8);
-    m_scroll = new QScrollArea();
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidget(m_list);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
+    m_scroll = transparentScrollArea(m_list);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProfileListScreen::scrolled);
     m_stack->addWidget(m_scroll);
 

@@ -42,6 +42,7 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/settings_button.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -113,14 +114,9 @@ SettingsScreen::SettingsScreen(ModelRegistry& models, QWidget* parent)
     setObjectName(QStringLiteral("SettingsScreen"));
     m_column->setContentsMargins(16, 0, 16, 0);
     m_column->setSpacing(0);
-    auto* scroll = new QScrollArea();
+    QScrollArea* scroll = transparentScrollArea(m_list);
     scroll->setObjectName(QStringLiteral("settingsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(m_list);
-    scroll->viewport()->setAutoFillBackground(false);
-    m_list->setAutoFillBackground(false);
 
     PageScaffoldOptions options;
     options.title = AppLocalization::instance().settingsTitle();

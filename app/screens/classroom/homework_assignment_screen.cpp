@@ -17,6 +17,7 @@
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -61,17 +62,13 @@ HomeworkAssignmentScreen::HomeworkAssignmentScreen(ModelRegistry& models, QWidge
     m_emptyText->setColor(Theme::text);
     empty->addWidget(m_emptyText);
     column->addWidget(m_emptyBox);
-    auto* scroll = new QScrollArea(m_content);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget;
     m_list = new QVBoxLayout(list);
     m_list->setContentsMargins(0, 0, 0, 16);
     m_list->setSpacing(12);
     m_list->addStretch(1);
-    scroll->setWidget(list);
+    QScrollArea* scroll = transparentScrollArea(list, m_content);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(scroll, 1);
     // A long list shows only the chapters near the view.
     m_view = scroll->viewport();

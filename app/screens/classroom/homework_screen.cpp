@@ -13,6 +13,7 @@
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QPointer>
 #include <QScrollArea>
@@ -37,19 +38,14 @@ HomeworkScreen::HomeworkScreen(ModelRegistry& models, std::optional<QString> enr
         [this](int index) { showTab(HomeworkListType(index)); }, body);
     m_tabs->setObjectName(QStringLiteral("homeworkTabs"));
     outer->addWidget(m_tabs);
-    auto* scroll = new QScrollArea(body);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
     m_column = new QVBoxLayout(list);
     m_column->setContentsMargins(0, 0, 0, 16);
     m_column->setSpacing(16);
     m_column->addStretch(1);
-    scroll->setWidget(list);
+    QScrollArea* scroll = transparentScrollArea(list, body);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll, 1);
 
     PageScaffoldOptions options;

@@ -3,6 +3,7 @@
 #include "screens/classroom/tags_filter_widget.h"
 #include "utils/styles/theme.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -13,11 +14,6 @@ namespace kadenzo
 TagsFilterScreen::TagsFilterScreen(SkillTagFilterModel& tags, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("tagsFilterScreen"));
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 16);
@@ -27,7 +23,8 @@ TagsFilterScreen::TagsFilterScreen(SkillTagFilterModel& tags, QWidget* parent) :
     column->addWidget(m_grooves);
     column->addWidget(m_fills);
     column->addStretch(1);
-    scroll->setWidget(content);
+    QScrollArea* scroll = transparentScrollArea(content);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     PageScaffoldOptions options;
     options.title = QStringLiteral("Tags");

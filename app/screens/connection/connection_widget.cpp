@@ -10,6 +10,7 @@
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/connection/device_activity_animations.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QFrame>
 #include <QPainter>
@@ -164,14 +165,7 @@ void ConnectionWidget::rebuild()
         });
     panelColumn->addWidget(m_continue);
 
-    auto* scroll = new QScrollArea();
-    scroll->setObjectName(QStringLiteral("bluetoothRows"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget();
-    list->setAutoFillBackground(false);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(16, 0, 16, 0);
     rows->setSpacing(0);
@@ -201,7 +195,9 @@ void ConnectionWidget::rebuild()
     // The last row scrolls clear of the panel.
     rows->addSpacing(m_panel->sizeHint().height());
     rows->addStretch(1);
-    scroll->setWidget(list);
+    QScrollArea* scroll = transparentScrollArea(list);
+    scroll->setObjectName(QStringLiteral("bluetoothRows"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     areaColumn->addWidget(scroll);
     m_panel->show();
     placePanel();

@@ -17,6 +17,7 @@
 #include "widgets/connection/device_activity_animations.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -126,19 +127,14 @@ void DeviceListScreen::build(Mode mode)
     }
     else
     {
-        auto* scroll = new QScrollArea();
-        scroll->setObjectName(QStringLiteral("deviceRows"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
         auto* list = new QWidget();
-        list->setAutoFillBackground(false);
         m_rowsColumn = new QVBoxLayout(list);
         m_rowsColumn->setContentsMargins(16, 16, 16, 16);
         m_rowsColumn->setSpacing(12);
         m_rowsColumn->addStretch(1);
-        scroll->setWidget(list);
+        QScrollArea* scroll = transparentScrollArea(list);
+        scroll->setObjectName(QStringLiteral("deviceRows"));
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         column->addWidget(scroll, 1);
     }
     if (mode != Mode::hub)

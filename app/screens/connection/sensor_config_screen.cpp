@@ -10,6 +10,7 @@
 #include "widgets/connection/device_activity_animations.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -93,13 +94,7 @@ SensorConfigScreen::SensorConfigScreen(ModelRegistry& models, const QString& sen
     auto* body = new QWidget();
     m_stack = new QStackedLayout(body);
 
-    auto* scroll = new QScrollArea();
-    scroll->setObjectName(QStringLiteral("sensorDetails"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget();
-    list->setAutoFillBackground(false);
     auto* centred = new QHBoxLayout(list);
     centred->setContentsMargins(0, 0, 0, 0);
     auto* cards = new QWidget(list);
@@ -149,7 +144,8 @@ SensorConfigScreen::SensorConfigScreen(ModelRegistry& models, const QString& sen
     infoColumn->addWidget(infoRow(texts.hardwareVersionTitle(), m_hardware));
     column->addWidget(info);
     column->addStretch(1);
-    scroll->setWidget(list);
+    QScrollArea* scroll = transparentScrollArea(list);
+    scroll->setObjectName(QStringLiteral("sensorDetails"));
     m_stack->addWidget(scroll);
 
     auto* disconnected = new StyledLabel(Theme::TextStyle::bodyLarge);

@@ -22,6 +22,7 @@
 #include "widgets/page/asset_image.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QDir>
 #include <QEvent>
@@ -86,14 +87,9 @@ Volantix2FootScreen::Volantix2FootScreen(ModelRegistry& models,
     m_title->setText(texts.pedalSensorSetup());
     m_title->setColor(Theme::darkText);
 
-    m_panel = new QScrollArea(m_body);
+    m_panel = transparentScrollArea(new SheetPanel(), m_body);
     m_panel->setObjectName(QStringLiteral("footSettingsPanel"));
-    m_panel->setFrameShape(QFrame::NoFrame);
-    m_panel->setWidgetResizable(true);
     m_panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_panel->viewport()->setAutoFillBackground(false);
-    m_panel->setAutoFillBackground(false);
-    m_panel->setWidget(new SheetPanel());
     m_panel->widget()->setLayout(new QVBoxLayout());
     m_panel->widget()->layout()->setContentsMargins(0, 0, 0, 0);
     rebuildPanel();

@@ -5,6 +5,7 @@
 #include "widgets/highway/cover_art_image.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 #include "widgets/tooltip/tooltip_widget.h"
 
 #include <QEvent>
@@ -85,18 +86,8 @@ ChapterInfoScreen::ChapterInfoScreen(Chapter chapter, int index, QWidget* contex
     m_backdrop = new WhiteArea(m_body);
     m_backdrop->setObjectName(QStringLiteral("infoBackdrop"));
     m_backdrop->hide();
-    m_scroll = new QScrollArea(m_body);
-    auto* bodyLayout = new QVBoxLayout(m_body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->addWidget(m_scroll);
-    m_body->installEventFilter(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(content);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
@@ -152,7 +143,12 @@ ChapterInfoScreen::ChapterInfoScreen(Chapter chapter, int index, QWidget* contex
     // The list is at least as tall as its viewport, and the sheet takes what
     // the header leaves: it reaches at least to the foot of the screen.
     list->addWidget(m_sheet, 1);
-    m_scroll->setWidget(content);
+    m_scroll = transparentScrollArea(content, m_body);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addWidget(m_scroll);
+    m_body->installEventFilter(this);
 
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &ChapterInfoScreen::layoutBackdrop);

@@ -10,6 +10,7 @@
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/transparent_scroll_area.h"
 #include "widgets/play_along/summary/summary_dynamic_consistency_widget.h"
 #include "widgets/play_along/summary/summary_progress_widget.h"
 #include "widgets/play_along/summary/summary_timing_widget.h"
@@ -29,13 +30,8 @@ constexpr double kStatisticsTimingInset = 16.0;
 
 QScrollArea* scrollingPage(QWidget* content, QWidget* parent)
 {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea* scroll = transparentScrollArea(content, parent);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    scroll->setWidget(content);
     return scroll;
 }
 } // namespace
@@ -117,7 +113,7 @@ void ChapterStatisticsScreen::buildResults()
     column->addStretch(1);
     // The result shown before goes with its page.
     delete m_resultsScroll->takeWidget();
-    m_resultsScroll->setWidget(content);
+    placeTransparentBody(m_resultsScroll, content);
 }
 
 std::optional<SummaryTimingAccuracy> ChapterStatisticsScreen::timingAccuracy() const

@@ -26,6 +26,7 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/slim_scroll_bar.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 #include "widgets/tooltip/tooltip_widget.h"
 #include "widgets/tutorial/tutorial_dialogs.h"
 
@@ -208,16 +209,7 @@ void CourseDetailScreen::build()
     column->addWidget(header);
     column->addWidget(new Divider(m_body));
 
-    m_scroll = new QScrollArea(m_body);
-    m_scroll->setObjectName(QStringLiteral("chapterList"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The style's own bar redraws its gradients at every scroll step.
-    applySlimScrollBar(m_scroll->verticalScrollBar());
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_column = new QWidget;
-    m_column->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(m_column);
     list->setContentsMargins(16, kTopGap, 16, 0);
     list->setSpacing(0);
@@ -230,7 +222,11 @@ void CourseDetailScreen::build()
     m_bottomGap->setFixedHeight(kBottom);
     list->addWidget(m_bottomGap);
     list->addStretch(1);
-    m_scroll->setWidget(m_column);
+    m_scroll = transparentScrollArea(m_column, m_body);
+    m_scroll->setObjectName(QStringLiteral("chapterList"));
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The style's own bar redraws its gradients at every scroll step.
+    applySlimScrollBar(m_scroll->verticalScrollBar());
     column->addWidget(m_scroll, 1);
 
     m_closer = new PopoverCloser([this] { hidePopover(); }, m_body);

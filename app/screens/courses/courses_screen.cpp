@@ -17,6 +17,7 @@
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/asset_image.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -137,18 +138,13 @@ CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* 
     row->addWidget(m_appearance);
     column->addLayout(row);
 
-    auto* scroll = new QScrollArea(body);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     m_list = new QWidget;
-    m_list->setAutoFillBackground(false);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 16);
     m_listLayout->setSpacing(16);
     m_listLayout->addStretch(1);
-    scroll->setWidget(m_list);
+    QScrollArea* scroll = transparentScrollArea(m_list, body);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(scroll, 1);
 
     PageScaffoldOptions options;

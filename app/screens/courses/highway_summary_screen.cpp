@@ -21,6 +21,7 @@
 #include "widgets/highway/cover_art_image.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/transparent_scroll_area.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
 #include "widgets/play_along/summary/summary_dynamic_consistency_widget.h"
@@ -288,14 +289,7 @@ QVBoxLayout& PlayAlongSummaryScreen::buildPanels(QVBoxLayout& column)
 {
     m_panelBox = new PanelBox(m_column);
     column.addWidget(m_panelBox, 1);
-    m_scroll = new QScrollArea(m_panelBox);
-    m_scroll->setObjectName(QStringLiteral("summaryPanels"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* panels = new QVBoxLayout(content);
     panels->setContentsMargins(0, 0, 0, 0);
     panels->setSpacing(kPanelGap);
@@ -316,8 +310,9 @@ QVBoxLayout& PlayAlongSummaryScreen::buildPanels(QVBoxLayout& column)
         m_summary.dynamicConsistency, [this] { scrollToPanel(m_dynamicsPanel); }, std::move(run), {}, m_clock,
         content);
     panels->addWidget(m_dynamicsPanel);
-    m_scroll->setWidget(content);
-    content->setAutoFillBackground(false);
+    m_scroll = transparentScrollArea(content, m_panelBox);
+    m_scroll->setObjectName(QStringLiteral("summaryPanels"));
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_fade = new PanelFade(m_panelBox);
     return *panels;
 }

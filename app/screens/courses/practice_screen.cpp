@@ -27,6 +27,7 @@
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 #include "widgets/practice/guided_path_widget.h"
 #include "widgets/practice/practice_option_card.h"
 
@@ -242,7 +243,6 @@ void PracticeScreen::rebuild()
 
     m_content = new QWidget();
     m_content->setObjectName(QStringLiteral("practiceContent"));
-    m_content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(24, 16, 24, 24);
     column->setSpacing(16);
@@ -320,7 +320,7 @@ void PracticeScreen::rebuild()
         column->addWidget(m_mainButton);
     }
     column->addStretch(1);
-    m_scroll->setWidget(m_content);
+    placeTransparentBody(m_scroll, m_content);
 }
 
 void PracticeScreen::startSong(std::optional<QList<ChapterLoop>> loops, PracticeMode mode)

@@ -16,6 +16,7 @@
 #include "widgets/page/onboarding_bottom_widget.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 #include "widgets/survey/survey_radio_option.h"
 
 #include <QLabel>
@@ -180,7 +181,7 @@ void ReviewDialog::rebuild()
                                16);
     column->setSpacing(16);
     buildPage(content, column);
-    m_scroll->setWidget(content);
+    placeTransparentBody(m_scroll, content);
     m_bottom->setVisible(m_page != ReviewScreenState::loading);
     refreshBottom();
     if (m_page == ReviewScreenState::loading)

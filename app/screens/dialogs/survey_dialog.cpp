@@ -17,6 +17,7 @@
 #include "widgets/page/onboarding_bottom_widget.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 #include "widgets/survey/survey_checkbox_option.h"
 #include "widgets/survey/survey_progress_widget.h"
 #include "widgets/survey/survey_radio_option.h"
@@ -88,7 +89,6 @@ SurveyDialog::SurveyDialog(SurveyType type, QWidget* parent)
     column->addLayout(progressRow);
 
     m_scroll = SurveyPageParts::pageArea(this, QStringLiteral("surveyContent"));
-    m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
 
     m_bottom = SurveyPageParts::addBottom(column, this);
@@ -113,12 +113,11 @@ void SurveyDialog::rebuild()
 
     auto* content = new QWidget();
     content->setObjectName(QStringLiteral("surveyPage"));
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kSidePadding, 8, kSidePadding, 16);
     column->setSpacing(16);
     buildPage(content, column);
-    m_scroll->setWidget(content);
+    placeTransparentBody(m_scroll, content);
     m_scroll->verticalScrollBar()->setValue(0);
     m_bottom->setVisible(page != SurveyScreenState::sending);
     refreshBottom();

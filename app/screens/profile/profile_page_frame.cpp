@@ -1,6 +1,7 @@
 #include "screens/profile/profile_page_frame.h"
 
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -12,16 +13,11 @@ QVBoxLayout* buildProfilePage(QWidget* page, const QString& title, QWidget* bott
 {
     auto* body = new QWidget();
     body->setObjectName(QStringLiteral("profileColumn"));
-    body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(20, 16, 20, 24);
     column->setSpacing(12);
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea* scroll = transparentScrollArea(body);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(body);
 
     QWidget* content = scroll;
     if (bottom)

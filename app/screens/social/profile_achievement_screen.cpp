@@ -7,6 +7,7 @@
 #include "utils/styles/localization_extension.h"
 #include "widgets/inputs/kadenzo_segmented_control.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -42,14 +43,10 @@ ProfileAchievementScreen::ProfileAchievementScreen(ProfileRef user, CourseModel*
     tabsRow->addWidget(m_tabs);
     column->addLayout(tabsRow);
 
-    m_scroll = new QScrollArea();
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_courses = new ProfileAchievementCourseWidget(std::move(user), ProfileAchievementType::tensionRods,
                                                    courses, clock);
-    m_scroll->setWidget(m_courses);
+    m_scroll = transparentScrollArea(m_courses);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(m_scroll, 1);
 
     PageScaffoldOptions options;

@@ -1,4 +1,5 @@
 #include "screens/social/social_scroll_area.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -15,11 +16,10 @@ SocialScrollArea::SocialScrollArea(std::function<void()> onEnd, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     auto* content = new QWidget();
-    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(0, 0, 0, 16);
     m_column->setSpacing(0);
-    setWidget(content);
+    placeTransparentBody(this, content);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value)
             {

@@ -5,6 +5,8 @@
 #include "screens/activity/activity_widget.h"
 #include "services/app_hooks.h"
 #include "services/database/user_database_service.h"
+#include "support/foreign_window_colour.h"
+#include "utils/styles/theme.h"
 #include "widgets/activity/activity_header_widget.h"
 #include "widgets/activity/activity_list_widget.h"
 #include "widgets/activity/activity_no_data_widget.h"
@@ -86,6 +88,12 @@ TEST_F(ActivityScreenTest, OpeningLoadsTheDayAndFadesItsCardsIn)
     EXPECT_EQ(tapped.first().parameters, (AnalyticsParameters{{"signed_in", true}}));
     EXPECT_EQ(requestsFor(ActivityType::day, noonOf5March()), 1);
     saveScreenshot(*m_screen, QStringLiteral("activity_day"));
+    // The page's own background shows between the cards, whatever the desktop's window colour.
+    auto* streak = m_screen->findChild<QWidget*>(QStringLiteral("activityStreakWidget"));
+    auto* playtime = m_screen->findChild<QWidget*>(QStringLiteral("activityPlaytimeWidget"));
+    ASSERT_TRUE(streak && playtime);
+    EXPECT_EQ(colourUnderForeignWindow(m_screen.get(), streak->parentWidget(), gapBetween(streak, playtime)),
+              Theme::pageBackground);
 }
 
 TEST_F(ActivityScreenTest, SignedOutOrUnverifiedSeesTheHeaderAndAnEmptyList)

@@ -1,7 +1,9 @@
 // The chapter info screen: its title, tempo and time signatures, and the
 // white sheet that reaches the foot of a tall window.
 #include "screens/courses/chapter_info_screen.h"
+#include "support/foreign_window_colour.h"
 #include "support/wait.h"
+#include "utils/styles/theme.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/tooltip/tooltip_widget.h"
@@ -56,6 +58,10 @@ TEST(ChapterInfoScreen, ShowsTheChapterFactsOverASheetThatReachesTheFoot)
     image.setDevicePixelRatio(2);
     navigator.render(&image);
     EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/chapter_info.png")));
+
+    // The page's own background shows around the header's facts, whatever the desktop's window colour.
+    EXPECT_EQ(colourUnderForeignWindow(screen, screen->tempoLabel()->parentWidget(), QPoint(4, 4)),
+              Theme::pageBackground);
 }
 
 } // namespace

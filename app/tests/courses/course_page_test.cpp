@@ -6,10 +6,13 @@
 #include "models/state/user_model.h"
 #include "screens/courses/chapter_level_widget.h"
 #include "screens/courses/chapter_popover_widget.h"
+#include "support/foreign_window_colour.h"
 #include "support/wait.h"
+#include "utils/styles/theme.h"
 #include "widgets/courses/chapter_item_widget.h"
 #include "widgets/courses/chapter_level_locked_widget.h"
 #include "widgets/courses/chapter_progress_widget.h"
+#include "widgets/tooltip/tooltip_widget.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -83,6 +86,10 @@ TEST_F(CoursePageTest, ThePopoverShowsWhyALevelIsLockedAndKeepsItsTabAcrossChapt
     m_preferences.setBool(CourseDetailScreen::kShowedCourse, true);
     CourseDetailScreen* page = openPage(storeCourse());
     ASSERT_EQ(page->rows().size(), 4u);
+    // The page's own background shows under the course's description, whatever the desktop's window colour.
+    EXPECT_EQ(colourUnderForeignWindow(page, page->rows()[0]->parentWidget(),
+                                       gapBetween(page->description(), page->rows()[0])),
+              Theme::pageBackground);
     page->openChapter(1);
     settle(page);
     ChapterPopoverWidget* popover = page->popover();

@@ -6,8 +6,10 @@
 #include "models/state/appearance_model.h"
 #include "models/state/tab_bar_model.h"
 #include "screens/courses/courses_screen.h"
+#include "support/foreign_window_colour.h"
 #include "support/wait.h"
 #include "utils/painters/chapter_path_painter.h"
+#include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/course_card.h"
 #include "widgets/courses/course_progress_widget.h"
@@ -138,6 +140,11 @@ TEST_F(CoursesTabTest, ListsCoursesWithChaptersAndHidesTheTutorialWhileSheetMusi
     EXPECT_EQ(cardOf(screen, 2)->newsText(), QStringLiteral("New"));
     EXPECT_TRUE(cardOf(screen, 4)->newsText().isEmpty());
     saveShot(*screen, QStringLiteral("courses_tab"));
+    // The page's own background shows between the cards, whatever the desktop's window colour.
+    const QList<CourseCard*> cards = screen->cards();
+    ASSERT_GE(cards.size(), 2);
+    EXPECT_EQ(colourUnderForeignWindow(screen, cards[0]->parentWidget(), gapBetween(cards[0], cards[1])),
+              Theme::pageBackground);
 }
 
 // The appearance button takes the look of the chosen appearance as soon as

@@ -12,11 +12,13 @@
 #include "services/api/api_client.h"
 #include "services/app_hooks.h"
 #include "services/storage/memory_credential_store.h"
+#include "support/foreign_window_colour.h"
 #include "support/loopback_api.h"
 #include "support/manual_clock.h"
 #include "support/wait.h"
 #include "test_http_server.h"
 #include "utils/context/app_context.h"
+#include "utils/styles/theme.h"
 #include "widgets/courses/highscore_widget.h"
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/inputs/kadenzo_segmented_control.h"
@@ -299,6 +301,10 @@ TEST_F(StatisticsFixture, TabsSwitchBetweenTheLeaderboardAndTheResultsWhichHelpT
     clock.advance(2000);
     EXPECT_TRUE(settleAnimations(navigator));
     saveShot(navigator, QStringLiteral("statistics_best"));
+    // The page's own background shows between the panels, whatever the desktop's window colour.
+    EXPECT_EQ(colourUnderForeignWindow(screen, screen->progressPanel()->parentWidget(),
+                                       gapBetween(screen->progressPanel(), screen->timingPanel())),
+              Theme::pageBackground);
 
     screen->selectTab(2);
     EXPECT_DOUBLE_EQ(screen->timingAccuracy()->ratio, 0.25);

@@ -4,6 +4,7 @@
 // and the launcher of the desktop's Bluetooth settings.
 #include "device_list_fixture.h"
 #include "shared_widgets_test_support.h"
+#include "support/foreign_window_colour.h"
 #include "support/log_capture.h"
 
 #include "models/state/sensors_model.h"
@@ -13,6 +14,7 @@
 #include "screens/connection/device_list_screen.h"
 #include "utils/context/bluetooth_settings_launcher.h"
 #include "utils/navigation/connection_screen_presenter.h"
+#include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/connection/device_activity_animations.h"
 #include "widgets/page/styled_label.h"
@@ -96,6 +98,10 @@ TEST_F(BluetoothPageTest, RowsAreRoundedAsAGroupWithDividersBetween)
     EXPECT_EQ(rows[1]->stateColor(), QColor(0x69, 0x69, 0x69));
     EXPECT_EQ(rows[0]->stateColor(), QColor(0x46, 0x46, 0x46));
     screenshot(QStringLiteral("bluetooth_page_three_rows"));
+    // The page's own background shows beside the rows, whatever the desktop's window colour.
+    EXPECT_EQ(
+        colourUnderForeignWindow(page, rows[0]->parentWidget(), QPoint(4, rows[0]->geometry().center().y())),
+        Theme::pageBackground);
 }
 
 TEST_F(BluetoothPageTest, ATapSetsTheShownStateAndConnectsOrDisconnectsByTheFullName)

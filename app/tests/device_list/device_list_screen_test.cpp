@@ -11,7 +11,9 @@
 #include "screens/connection/device_list_screen.h"
 #include "screens/connection/sensor_config_screen.h"
 #include "screens/connection/sensor_placement_widget.h"
+#include "support/foreign_window_colour.h"
 #include "utils/navigation/connection_screen_presenter.h"
+#include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/connection/device_activity_animations.h"
@@ -19,6 +21,7 @@
 #include "widgets/page/styled_label.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
 
 namespace kadenzo::test
 {
@@ -224,6 +227,9 @@ TEST_F(DeviceListTest, AKitRowFollowsTheMatchedPresetAndShowsNoBatteryOrRadios)
     eKit.updateMatch(DeviceName{QStringLiteral("Acme"), QStringLiteral("K-100"), false}, std::nullopt);
     EXPECT_EQ(kit->configurationText(), QStringLiteral("Configured as Acme K-100"));
     screenshot(QStringLiteral("device_list_sensor_and_kit"));
+    // The page's own background shows between the rows, whatever the desktop's window colour.
+    EXPECT_EQ(colourUnderForeignWindow(page, sensor->parentWidget(), gapBetween(sensor, kit)),
+              Theme::pageBackground);
 }
 
 TEST_F(DeviceListTest, ASensorRowOpensItsPageAndAKitRowTheConnectedPage)
@@ -235,6 +241,10 @@ TEST_F(DeviceListTest, ASensorRowOpensItsPageAndAKitRowTheConnectedPage)
     auto* sensorPage = topAs<SensorConfigScreen>();
     ASSERT_NE(sensorPage, nullptr);
     EXPECT_EQ(sensorPage->nameField()->text(), QStringLiteral("VX1 Stick"));
+    // The page's own background shows in the details' margin, whatever the desktop's window colour.
+    auto* details = sensorPage->findChild<QScrollArea*>(QStringLiteral("sensorDetails"));
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(colourUnderForeignWindow(sensorPage, details->widget(), QPoint(4, 4)), Theme::pageBackground);
     navigator.pop();
     ASSERT_TRUE(settleAnimations(navigator));
     ASSERT_EQ(top(), page);

@@ -6,8 +6,11 @@
 #include "screens/classroom/homework_assignment_screen.h"
 #include "screens/classroom/student_homework_widget.h"
 #include "screens/classroom/tags_filter_screen.h"
+#include "screens/classroom/tags_filter_widget.h"
 #include "services/app_hooks.h"
+#include "support/foreign_window_colour.h"
 #include "utils/context/app_context.h"
+#include "utils/styles/theme.h"
 #include "widgets/buttons/volantix_filter_chip.h"
 #include "widgets/classroom/active_homework_assignments_widget.h"
 #include "widgets/classroom/assignment_limit_dialog.h"
@@ -120,6 +123,10 @@ TEST_F(AssignmentPickerTest, ListsTheTabsCoursesAndTogglesUpToTheLimit)
     EXPECT_EQ(picker->title(), "Assignments (14/15)");
     const auto courses = picker->courseWidgets();
     ASSERT_EQ(courses.size(), 2);
+    // The page's own background shows between the courses, whatever the desktop's window colour.
+    EXPECT_EQ(
+        colourUnderForeignWindow(picker, courses[0]->parentWidget(), gapBetween(courses[0], courses[1])),
+        Theme::pageBackground);
     EXPECT_EQ(courses[0]->course().name, "Getting Started"); // by level
     courses[0]->setExpanded(true);
     courses[1]->setExpanded(true);
@@ -185,6 +192,10 @@ TEST_F(AssignmentPickerTest, TagsNarrowTheListAndAFailedUpdateIsUndone)
     settle();
     ASSERT_NE(top<TagsFilterScreen>(), nullptr);
     screenshot(QStringLiteral("homework_tags_filter"));
+    TagsFilterScreen* tagsPage = top<TagsFilterScreen>();
+    EXPECT_EQ(colourUnderForeignWindow(tagsPage, tagsPage->grooves()->parentWidget(),
+                                       gapBetween(tagsPage->grooves(), tagsPage->fills())),
+              Theme::pageBackground);
     navigator.pop();
     settle();
 

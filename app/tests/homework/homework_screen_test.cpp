@@ -1,6 +1,8 @@
 #include "homework_screen_fixture.h"
 #include "screens/classroom/homework_screen.h"
 #include "screens/classroom/homework_widget.h"
+#include "support/foreign_window_colour.h"
+#include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/classroom/active_homework_assignments_widget.h"
@@ -187,6 +189,9 @@ TEST_F(HomeworkScreenTest, EmptyAndArchivedTabs)
     const auto cards = screen->cards();
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(cards[0]->homework()->id, 2); // newest first
+    // The page's own background shows between the cards, whatever the desktop's window colour.
+    EXPECT_EQ(colourUnderForeignWindow(screen, cards[0]->parentWidget(), gapBetween(cards[0], cards[1])),
+              Theme::pageBackground);
     EXPECT_EQ(cards[1]->noteText()->text(), "No Note");
     EXPECT_EQ(cards[1]->repliesToggle(), nullptr);
     EXPECT_EQ(cards[1]->replyField(), nullptr);

@@ -7,7 +7,9 @@
 #include "screens/dialogs/review_dialog.h"
 #include "screens/dialogs/survey_dialog.h"
 #include "services/async_helpers.h"
+#include "support/foreign_window_colour.h"
 #include "url_recorder.h"
+#include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/inputs/kadenzo_text_field.h"
@@ -128,6 +130,11 @@ TEST_F(SurveyDialogTest, ContinueWaitsForAChoiceAndBackNeverCloses)
     EXPECT_TRUE(option<SurveyRadioOption>(*dialog, QStringLiteral("Yes, the connection was successful"))
                     ->isSelected());
     screenshot(QStringLiteral("survey_question"));
+    // The popup card's own background shows in the page's side margin (below the card's rounded
+    // corner), whatever the desktop's window colour.
+    auto* page = dialog->findChild<QWidget*>(QStringLiteral("surveyPage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(colourUnderForeignWindow(dialog->parentWidget(), page, QPoint(4, 24)), Theme::pageBackground);
     press(main(dialog));
     EXPECT_EQ(dialog->flow().questionIndex(), 1);
     navigator.handleBack(); // Escape: back to question 1, its choice shown
@@ -302,6 +309,11 @@ TEST_F(ReviewDialogTest, ContinueWaitsForAResponseAndTheResponsePicksThePage)
     tap(option<SurveyRadioOption>(*dialog, QStringLiteral("I Have Feedback 👎")));
     EXPECT_TRUE(main(dialog)->isButtonEnabled());
     screenshot(QStringLiteral("review_intro"));
+    // The popup card's own background shows in the page's side margin (below the card's rounded
+    // corner), whatever the desktop's window colour.
+    auto* page = dialog->findChild<QWidget*>(QStringLiteral("reviewPage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(colourUnderForeignWindow(dialog->parentWidget(), page, QPoint(4, 24)), Theme::pageBackground);
     press(main(dialog));
     EXPECT_EQ(dialog->page(), ReviewScreenState::review);
     EXPECT_EQ(main(dialog)->title(), QStringLiteral("Send Feedback"));

@@ -3,7 +3,9 @@
 // loopback server; every test saves what the screen shows.
 #include "practice_fixture.h"
 
+#include "support/foreign_window_colour.h"
 #include "support/log_capture.h"
+#include "utils/styles/theme.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,10 @@ TEST_F(PracticeScreenTest, MainButtonFollowsTheCompletedLoops)
         EXPECT_EQ(screen->guidedPath()->loops()[1].id, 71);
         EXPECT_EQ(screen->guidedPath()->loops()[2].id, 70);
         screenshot(screen, QStringLiteral("practice_guided_") + QString::fromLatin1(c.name));
+        // The page's own background shows in the content's margin, whatever the desktop's window colour.
+        auto* content = screen->findChild<QWidget*>(QStringLiteral("practiceContent"));
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(colourUnderForeignWindow(screen, content, QPoint(4, 4)), Theme::pageBackground);
         navigator.pop();
         ASSERT_TRUE(flushEvents()); // the closed screen goes before the next opens
     }

@@ -3,6 +3,8 @@
 #include "profile/profile_fixture.h"
 #include "screens/profile/edit_profile_screen.h"
 #include "screens/profile/location_edit_screen.h"
+#include "support/foreign_window_colour.h"
+#include "utils/styles/theme.h"
 #include "widgets/account/validation_widget.h"
 #include "widgets/buttons/image_button.h"
 #include "widgets/buttons/link_text.h"
@@ -88,6 +90,10 @@ TEST_F(EditProfileTest, AFieldWithoutAChangeSendsNothingButIsLogged)
     EXPECT_FALSE(screen->showsProgress());
     EXPECT_EQ(screen->nameField()->text(), QStringLiteral("Ann"));
     screenshot(QStringLiteral("profile_edit"));
+    // The page's own background shows in the column's margin, whatever the desktop's window colour.
+    auto* profileColumn = screen->findChild<QWidget*>(QStringLiteral("profileColumn"));
+    ASSERT_NE(profileColumn, nullptr);
+    EXPECT_EQ(colourUnderForeignWindow(screen, profileColumn, QPoint(4, 4)), Theme::pageBackground);
     for (const char* text : {"Ann", " Ann ", "Ann  "})
     {
         finish(screen->nameField(), QString::fromLatin1(text));

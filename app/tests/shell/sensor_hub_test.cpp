@@ -398,6 +398,10 @@ TEST_F(SensorHubTest, TheInformationSheetShowsTheVersionsReadWhenItOpens)
             emit firmware.changed();
             EXPECT_EQ(sheet->shownVersions(), QString::fromLatin1(c.shown));
             save(*window, QStringLiteral("sensor_hub_information_sheet"));
+            // The sheet's rounded corner shows the dimmed page beside it, not a filled square.
+            const QImage shown = window->grab().toImage();
+            const QPoint corner = sheet->mapTo(window, QPoint(1, 1));
+            EXPECT_EQ(shown.pixelColor(corner), shown.pixelColor(corner - QPoint(3, 0)));
         }
         press(sheet->closeButton());
         EXPECT_EQ(window->routeCount(), routes) << c.name;
@@ -523,6 +527,12 @@ TEST_F(FootScreenTest, ThePedalBlockNeedsARelayApplicationOf52)
         EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("pedalAssignmentHeading")) != nullptr, c.block);
         screenshot(c.block ? QStringLiteral("sensor_hub_foot_page_pedals")
                            : QStringLiteral("sensor_hub_foot_page"));
+        // The panel's rounded corner shows the page beside it, not a filled square.
+        auto* panel = page->findChild<QScrollArea*>(QStringLiteral("footSettingsPanel"));
+        ASSERT_NE(panel, nullptr);
+        const QImage shown = page->grab().toImage();
+        const QPoint corner = panel->widget()->mapTo(page, QPoint(1, 1));
+        EXPECT_EQ(shown.pixelColor(corner), shown.pixelColor(corner - QPoint(3, 0))) << c.name;
         navigator()->pop();
         ASSERT_TRUE(waitFor([&] { return top() != QStringLiteral("Volantix2FootScreen"); }));
     }

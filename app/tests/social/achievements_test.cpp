@@ -4,7 +4,9 @@
 #include "screens/social/profile_achievement_screen.h"
 #include "screens/social/profile_achievement_tension_rod_widget.h"
 #include "social/social_fixture.h"
+#include "support/foreign_window_colour.h"
 #include "utils/images/image_loader.h"
+#include "utils/styles/theme.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
 
 #include <QVBoxLayout>
@@ -142,6 +144,8 @@ TEST_F(AchievementsTest, EachTabShowsItsRewardsPerCourse)
     }
     EXPECT_EQ(rodSongs, (QStringList{"Stomp", "Shuffle", "Ghost Notes"}));
     screenshot(QStringLiteral("achievements_tension_rods"));
+    // The page's own background shows in the courses' margin, whatever the desktop's window colour.
+    EXPECT_EQ(colourUnderForeignWindow(screen, widget, QPoint(4, 4)), Theme::pageBackground);
 
     screen->selectType(ProfileAchievementType::drumHeads);
     settle();

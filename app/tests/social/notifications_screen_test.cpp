@@ -3,6 +3,8 @@
 #include "screens/social/notifications_screen.h"
 #include "screens/social/social_scroll_area.h"
 #include "social/social_fixture.h"
+#include "support/foreign_window_colour.h"
+#include "utils/styles/theme.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/profile_picture_widget.h"
@@ -67,6 +69,11 @@ TEST_F(NotificationsScreenTest, AgesTruncateAndATapOpensTheNamedProfile)
     EXPECT_EQ(ages, (QStringList{"59m", "23h", "1d", "0m"}));
     EXPECT_TRUE(screen->isEnded());
     screenshot(QStringLiteral("notifications"));
+    // The page's own background shows below the last item, whatever the desktop's window colour.
+    const QWidget* last = screen->items().last();
+    EXPECT_EQ(colourUnderForeignWindow(screen, last->parentWidget(),
+                                       QPoint(last->geometry().center().x(), last->geometry().bottom() + 8)),
+              Theme::pageBackground);
 
     QTest::mouseClick(screen->items()[1], Qt::LeftButton);
     EXPECT_EQ(openedProfiles, QStringList{QStringLiteral("u2")});

@@ -11,6 +11,7 @@
 #include "widgets/activity/activity_playtime_widget.h"
 #include "widgets/activity/activity_streak_widget.h"
 #include "widgets/activity/activity_timing_widget.h"
+#include "widgets/page/transparent_scroll_area.h"
 #include "widgets/play_along/summary/summary_dynamic_consistency_widget.h"
 #include "widgets/play_along/summary/summary_timing_widget.h"
 
@@ -38,11 +39,10 @@ ActivityListWidget::ActivityListWidget(ActivityModel& model, CourseModel* course
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     m_content->setObjectName(QStringLiteral("activityListContent"));
-    m_content->setAutoFillBackground(false);
     m_column->setContentsMargins(kListSidePadding, 8, kListSidePadding, kListSidePadding);
     m_column->setSpacing(kGap);
     m_column->addStretch(1);
-    setWidget(m_content);
+    placeTransparentBody(this, m_content);
 
     m_fade->setDuration(kFadeMs);
     m_fade->setStartValue(0.0);

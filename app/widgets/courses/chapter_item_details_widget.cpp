@@ -4,6 +4,7 @@
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/elided_label.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QLinearGradient>
@@ -104,7 +105,6 @@ ChapterItemDetailsWidget::ChapterItemDetailsWidget(bool drumHeadOnLeft, const Ch
     const Qt::Alignment side = drumHeadOnLeft ? Qt::AlignRight : Qt::AlignLeft;
 
     auto* content = new QWidget();
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kDetailsPadding, kDetailsPadding, kDetailsPadding, kDetailsPadding);
     column->setSpacing(4);
@@ -149,16 +149,12 @@ ChapterItemDetailsWidget::ChapterItemDetailsWidget(bool drumHeadOnLeft, const Ch
     column->addWidget(m_rods);
     column->addStretch(1);
 
-    m_scroll = new QScrollArea(this);
+    m_scroll = transparentScrollArea(content, this);
     m_scroll->setObjectName(QStringLiteral("chapterDetailsScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A card rebuilt while its row reveals itself would flash the style's bar.
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setWidget(content);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "widgets/dialogs/dialog_card.h"
 #include "widgets/hardware/sheet_panel.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -63,12 +64,8 @@ DeviceInfoSheet::DeviceInfoSheet(const FirmwareModel* firmware, QWidget* parent)
     m_close->setOnPressed([this] { KadenzoDialog::close(this); });
     column->addWidget(m_close, 0, Qt::AlignHCenter);
 
-    auto* scroll = new QScrollArea();
-    scroll->setWidget(panel);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
+    QScrollArea* scroll = transparentScrollArea(panel);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);

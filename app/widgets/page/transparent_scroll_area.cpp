@@ -10,10 +10,15 @@ QScrollArea* transparentScrollArea(QWidget* body, QWidget* parent)
     auto* scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(body);
     scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    placeTransparentBody(scroll, body);
     return scroll;
+}
+
+void placeTransparentBody(QScrollArea* scroll, QWidget* body)
+{
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);
 }
 
 } // namespace kadenzo

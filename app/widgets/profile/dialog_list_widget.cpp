@@ -5,6 +5,7 @@
 #include "utils/styles/theme.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -141,12 +142,6 @@ DialogListWidget::DialogListWidget(QStringList entries, std::function<void(int)>
     top->addWidget(m_close);
     column->addLayout(top);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto* list = new EntryColumn;
     m_buttons.reserve(size_t(m_entries.size()));
     const QFont font = Theme::font(Theme::TextStyle::bodyLarge);
@@ -161,9 +156,10 @@ DialogListWidget::DialogListWidget(QStringList entries, std::function<void(int)>
         m_buttons.push_back(button);
     }
     list->place();
-    m_scroll->setWidget(list);
-    // Set after setWidget, which turns the filling on: the panel's white shows through.
-    list->setAutoFillBackground(false);
+    // The panel's white shows through.
+    m_scroll = transparentScrollArea(list, this);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->installEventFilter(new DragUnfocus(this));
     column->addWidget(m_scroll, 1);
 

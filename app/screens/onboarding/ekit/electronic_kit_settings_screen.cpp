@@ -15,6 +15,7 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/settings_button.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QLoggingCategory>
 #include <QScrollArea>
@@ -48,18 +49,13 @@ ElectronicKitSettingsScreen::ElectronicKitSettingsScreen(ModelRegistry& models, 
     auto* card = new QWidget();
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     m_rows = new QWidget();
     auto* column = new QVBoxLayout(m_rows);
     column->setContentsMargins(32, 24, 32, 24);
     column->setSpacing(8);
-    scroll->setWidget(m_rows);
     // The scroll area fills what it takes; the card shows through.
-    m_rows->setAutoFillBackground(false);
+    QScrollArea* scroll = transparentScrollArea(m_rows);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cardLayout->addWidget(scroll);
 
     PageScaffoldOptions options;

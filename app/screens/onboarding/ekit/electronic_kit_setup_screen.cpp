@@ -20,6 +20,7 @@
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/page/transparent_scroll_area.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -230,12 +231,6 @@ ElectronicKitSetupScreen::ElectronicKitSetupScreen(std::shared_ptr<LearnedNotes>
     explanation->setText(texts.drumHitExplanation());
     column->addWidget(explanation);
 
-    auto* scroll = new QScrollArea(card);
-    scroll->setObjectName(QStringLiteral("kitPartGrid"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* gridHolder = new QWidget;
     auto* grid = new QGridLayout(gridHolder);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -253,9 +248,10 @@ ElectronicKitSetupScreen::ElectronicKitSetupScreen(std::shared_ptr<LearnedNotes>
         grid->addWidget(button, index / 2, index % 2);
     }
     grid->setRowStretch(kAssignmentTypeCount / 2, 1);
-    scroll->setWidget(gridHolder);
     // The scroll area fills what it takes; the card shows through.
-    gridHolder->setAutoFillBackground(false);
+    QScrollArea* scroll = transparentScrollArea(gridHolder, card);
+    scroll->setObjectName(QStringLiteral("kitPartGrid"));
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(scroll, 1);
 
     m_save = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::small, texts.savePresetTitle(),

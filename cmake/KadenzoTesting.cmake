@@ -184,7 +184,10 @@ endfunction()
 # nothing. Its figures are not checked: speed is not judged on a shared
 # machine. Peers and environment as kadenzo_add_gtest() gives them; with
 # USES_PIPEWIRE the benchmark runs under pw-jack, so that its JACK clients
-# are PipeWire's.
+# are PipeWire's; with USES_JACK it runs under kadenzo_bench_jack_exit_check
+# (bench/support/jack_exit_check.cpp), which fails it when it ends with its
+# JACK clients open: the runner's synchronous server would stall on them for
+# the next test.
 function(kadenzo_add_bench target)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "USES_JACK;USES_PIPEWIRE" "TIMEOUT;REASON" "")
     if(ARG_UNPARSED_ARGUMENTS)
@@ -202,6 +205,8 @@ function(kadenzo_add_bench target)
     if(ARG_USES_PIPEWIRE)
         find_program(KADENZO_PW_JACK pw-jack REQUIRED)
         set(command ${KADENZO_PW_JACK} $<TARGET_FILE:${target}> --smoke)
+    elseif(ARG_USES_JACK)
+        set(command kadenzo_bench_jack_exit_check $<TARGET_FILE:${target}> --smoke)
     endif()
     add_test(NAME ${target}_smoke COMMAND ${command})
     set_tests_properties(${target}_smoke PROPERTIES

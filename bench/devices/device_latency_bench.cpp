@@ -94,12 +94,11 @@ int main(int argc, char** argv)
         return 1;
     if (smoke &&
         !(bench::smokeCheck(unheard == 0, "a hit was not heard") && bench::saneLatencies(latencies, 5.0e5)))
-        std::_Exit(1); // the library's threads live until the process ends
+        return 1;
 
     std::printf("Device hit-to-sound (virtual port callback to first non-zero output sample), %zu hits"
                 " (%d unheard), JACK %u frames at %.0f Hz:\n",
                 latencies.size(), unheard, probe.getPeriod(), probe.getSampleRate());
     bench::printLatencies(std::move(latencies), probe.getSampleRate());
-    std::fflush(stdout);
-    std::_Exit(0);
+    return 0;
 }

@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         return 1;
     if (smoke &&
         !(bench::smokeCheck(unheard == 0, "a hit was not heard") && bench::saneLatencies(latencies, 5.0e5)))
-        std::_Exit(1); // the library's threads live until the process ends
+        return 1;
 
     std::printf(
         "Hit-to-sound (playNote to first non-zero output sample), %zu hits, JACK %u frames at %.0f Hz, "
@@ -137,6 +137,5 @@ int main(int argc, char** argv)
         latencies.size(), probe.getPeriod(), probe.getSampleRate(), busy);
     bench::printLatencies(std::move(latencies), probe.getSampleRate());
     std::printf("  xruns  %d\n", xruns);
-    std::fflush(stdout);
-    std::_Exit(0);
+    return 0;
 }

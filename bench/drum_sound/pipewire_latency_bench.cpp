@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         return 1;
     if (smoke &&
         !(bench::smokeCheck(unheard == 0, "a hit was not heard") && bench::saneLatencies(latencies, 5.0e5)))
-        std::_Exit(1); // the library's threads live until the process ends
+        return 1;
 
     const auto device = libraryDevice();
     std::printf(
@@ -116,6 +116,5 @@ int main(int argc, char** argv)
         probe.getSampleRate());
     bench::printLatencies(std::move(latencies), probe.getSampleRate());
     std::printf("  xruns  %d\n", xruns);
-    std::fflush(stdout);
-    std::_Exit(0);
+    return 0;
 }

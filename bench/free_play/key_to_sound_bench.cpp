@@ -260,8 +260,7 @@ int main(int argc, char** argv)
                    kadenzo::bench::saneLatencies(keys, kHeardTimeoutMs * 1000.0) &&
                    kadenzo::bench::saneLatencies(direct, kHeardTimeoutMs * 1000.0)))
     {
-        std::fflush(stdout);
-        std::_Exit(1);
+        return 1;
     }
     std::sort(keys.begin(), keys.end());
     std::sort(direct.begin(), direct.end());
@@ -271,7 +270,5 @@ int main(int argc, char** argv)
     const double p99Gap = (at(keys, 0.99) - at(direct, 0.99)) / 1000.0;
     std::printf("Key minus direct: median %+.2f ms (goal <= 0.5 ms), p99 %+.2f ms (goal <= 1.5 ms)\n",
                 medianGap, p99Gap);
-    std::fflush(stdout);
-    // The library's threads and JACK clients go with the process.
-    std::_Exit(0);
+    return 0;
 }

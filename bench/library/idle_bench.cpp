@@ -114,6 +114,6 @@ int main(int argc, char** argv)
     // The library's threads are there beside this one, and were counted.
     if (smoke && !kadenzo::bench::smokeCheck(after.size() > 1 && before.size() > 1 && totalCpu >= 0.0,
                                              "no thread of the library was sampled"))
-        std::_Exit(1);
-    std::_Exit(0); // the library's threads live until the process ends
+        return 1;
+    return 0;
 }

@@ -277,7 +277,7 @@ int main(int argc, char** argv)
                    bench::smokeCheck(endProbe.blocks.load() > 0 && std::isfinite(endProbe.worstUs.load()),
                                      "no audio block was timed") &&
                    bench::smokeCheck(e.size() >= 3, "fewer than three clicks were heard")))
-        std::_Exit(1); // the library's threads live until the process ends
+        return 1;
     if (e.size() < 3)
         return 0;
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
@@ -303,6 +303,5 @@ int main(int argc, char** argv)
                 "mean offset %.2f ms; per-click jitter sd %.2f ms, worst %.2f ms\n",
                 span, e.size(), slope * span * 1000, slope * 60000, sy / n * 1000, std::sqrt(sq / n) * 1000,
                 worst * 1000);
-    std::fflush(stdout);
-    std::_Exit(0);
+    return 0;
 }

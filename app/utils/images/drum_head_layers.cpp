@@ -46,20 +46,34 @@ QImage greyed(const QImage& source, const ColourRow& row)
 
 QImage mixed(const QImage& from, const QImage& to, double q)
 {
+    QImage result;
+    mixInto(result, from, to, q);
+    return result;
+}
+
+void mixInto(QImage& target, const QImage& from, const QImage& to, double q)
+{
     const QImage a = from.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage b = to.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage result(a.size(), QImage::Format_ARGB32_Premultiplied);
-    result.setDevicePixelRatio(from.devicePixelRatio());
+    if (target.size() != a.size() || target.format() != QImage::Format_ARGB32_Premultiplied)
+    {
+        target = QImage(a.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    target.setDevicePixelRatio(from.devicePixelRatio());
     const uint weight = uint(std::lround(std::clamp(q, 0.0, 1.0) * 256.0));
     const uint rest = 256 - weight;
     const int height = std::min(a.height(), b.height());
     const int width = std::min(a.width(), b.width());
-    result.fill(Qt::transparent);
+    if (height != a.height() || width != a.width())
+    {
+        // Only where both lie is every pixel written.
+        target.fill(Qt::transparent);
+    }
     for (int y = 0; y < height; ++y)
     {
         const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
         for (int x = 0; x < width; ++x)
         {
             const QRgb l = left[x];
@@ -78,7 +92,6 @@ QImage mixed(const QImage& from, const QImage& to, double q)
             out[x] = evenChannels | oddChannels;
         }
     }
-    return result;
 }
 
 QRect maskBounds(const QImage& mask)

@@ -43,6 +43,10 @@ QImage greyed(const QImage& source, const ColourRow& row);
 // a head greyed at any progress is the mix of the two ends. Both images have
 // one size; premultiplied ARGB out, with `from`'s device pixel ratio.
 QImage mixed(const QImage& from, const QImage& to, double q);
+// The same into `target`, whose pixels are reused when it already has
+// `from`'s size and format (it is made anew otherwise): every frame of an
+// unlock mixes into one buffer instead of a fresh image.
+void mixInto(QImage& target, const QImage& from, const QImage& to, double q);
 
 // `content` modulated by `mask`: the mask laid over the content with its
 // pixel (0, 0) on the content's, edges clamped beyond its size, and every

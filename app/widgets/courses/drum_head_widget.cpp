@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace kadenzo
@@ -75,31 +76,40 @@ public:
     }
     std::optional<QImage> find(const QString& key) const
     {
-        for (const QCache<QString, QImage>* cache : {&m_images, &m_passing})
+        if (const QImage* image = m_images.object(key))
         {
-            if (const QImage* image = cache->object(key))
-            {
-                return *image;
-            }
+            return *image;
         }
         return std::nullopt;
     }
-    // A layer of one moment of an unlock (`passing`) is shared only by the
-    // heads drawn in the same frame: it is kept apart, so that a running
-    // unlock never pushes the lasting layers of the other heads out.
-    QImage insert(const QString& key, QImage image, bool passing = false)
+    QImage insert(const QString& key, QImage image)
     {
         const qsizetype kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
-        (passing ? m_passing : m_images).insert(key, new QImage(image), kilobytes);
+        m_images.insert(key, new QImage(image), kilobytes);
         return image;
     }
 
 private:
     static constexpr qsizetype kBudgetKilobytes = 96 * 1024;
-    static constexpr qsizetype kPassingKilobytes = 16 * 1024;
     QCache<QString, QImage> m_images{kBudgetKilobytes};
-    QCache<QString, QImage> m_passing{kPassingKilobytes};
 };
+
+// `source`'s pixels into `target`, reusing its buffer when it has the same
+// size and format.
+void copyInto(QImage& target, const QImage& source)
+{
+    if (target.size() != source.size() || target.format() != source.format())
+    {
+        target = source.copy();
+        return;
+    }
+    target.setDevicePixelRatio(source.devicePixelRatio());
+    const auto bytes = std::size_t(std::min(target.bytesPerLine(), source.bytesPerLine()));
+    for (int y = 0; y < source.height(); ++y)
+    {
+        std::memcpy(target.scanLine(y), source.constScanLine(y), bytes);
+    }
+}
 
 } // namespace
 
@@ -456,27 +466,18 @@ QImage DrumHeadWidget::belowWedge(double ratio, const DrumHeadLayers::ColourRow&
     return shared.insert(key, image);
 }
 
-QImage DrumHeadWidget::belowWedge(double ratio, bool base) const
+void DrumHeadWidget::unlockingBelowWedge(QImage& target, double ratio, bool base) const
 {
-    if (!m_config.unlockProgress || !base)
+    if (!base)
     {
-        return belowWedge(ratio, DrumHeadLayers::colourRow(lockedOrUnlocking(), 0.0), base);
+        copyInto(target, belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), false));
+        return;
     }
     // The grey brightens with the unlock: a mix of the two ends, so that no
     // frame scales or greys the head again.
-    const double q = *m_config.unlockProgress;
-    const QString key = QStringLiteral("below mix %1 %2 %3")
-                            .arg(placementKey(ratio))
-                            .arg(q, 0, 'g', 17)
-                            .arg(assetPixmap(kHead, ratio).cacheKey());
-    SharedLayers& shared = SharedLayers::instance();
-    if (const std::optional<QImage> found = shared.find(key))
-    {
-        return *found;
-    }
     const QImage dark = belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), true);
     const QImage bright = belowWedge(ratio, DrumHeadLayers::colourRow(true, 1.0), true);
-    return shared.insert(key, DrumHeadLayers::mixed(dark, bright, q), true);
+    DrumHeadLayers::mixInto(target, dark, bright, *m_config.unlockProgress);
 }
 
 QImage DrumHeadWidget::wedge(double ratio) const
@@ -580,6 +581,31 @@ void DrumHeadWidget::paintMarks(QPainter& painter, double ratio) const
     }
 }
 
+void DrumHeadWidget::paintAboveWedge(QImage& image, double ratio, const QPixmap& head, bool masked,
+                                     const std::array<bool, kRods>& baked) const
+{
+    QPainter painter(&image);
+    if (!head.isNull())
+    {
+        painter.drawImage(QPointF(0, 0), wedge(ratio));
+    }
+    if (masked)
+    {
+        painter.setOpacity(m_config.earnedDrumHead ? 1.0 : faceOpacity());
+        painter.drawImage(QPointF(0, 0), placedMaskedLayer(ratio));
+        painter.setOpacity(1.0);
+    }
+    placeArt(painter, restingScale());
+    paintMarks(painter, ratio);
+    for (int i = 0; i < kRods; ++i)
+    {
+        if (baked[std::size_t(i)])
+        {
+            rodAt(i).paint(painter, {}, ratio);
+        }
+    }
+}
+
 void DrumHeadWidget::paintEvent(QPaintEvent*)
 {
     checkBucket();
@@ -629,34 +655,36 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
                                      .arg(head.cacheKey()))
                             .arg(masked ? m_layerKey : QString())
                             .arg(bakedKey);
-    SharedLayers& shared = SharedLayers::instance();
-    std::optional<QImage> under = shared.find(key);
-    if (!under)
+    // A moment of an unlock is drawn by this head alone and lasts a frame:
+    // it is put together in the head's own buffer, reused from frame to
+    // frame, and never enters the shared layers.
+    const QImage* under = nullptr;
+    std::optional<QImage> shared;
+    if (m_config.unlockProgress)
     {
-        QImage image = belowWedge(ratio, base);
-        image.detach(); // drawn on below; the shared layer stays as it is
-        QPainter painter(&image);
-        if (!head.isNull())
+        if (key != m_unlockingKey)
         {
-            painter.drawImage(QPointF(0, 0), wedge(ratio));
+            m_unlockingKey.clear();
+            unlockingBelowWedge(m_unlocking, ratio, base);
+            paintAboveWedge(m_unlocking, ratio, head, masked, baked);
+            m_unlockingKey = key;
         }
-        if (masked)
+        under = &m_unlocking;
+    }
+    else
+    {
+        m_unlocking = QImage();
+        m_unlockingKey.clear();
+        SharedLayers& layers = SharedLayers::instance();
+        shared = layers.find(key);
+        if (!shared)
         {
-            painter.setOpacity(m_config.earnedDrumHead ? 1.0 : faceOpacity());
-            painter.drawImage(QPointF(0, 0), placedMaskedLayer(ratio));
-            painter.setOpacity(1.0);
+            QImage image = belowWedge(ratio, DrumHeadLayers::colourRow(lockedOrUnlocking(), 0.0), base);
+            image.detach(); // drawn on below; the shared layer stays as it is
+            paintAboveWedge(image, ratio, head, masked, baked);
+            shared = layers.insert(key, image);
         }
-        placeArt(painter, restingScale());
-        paintMarks(painter, ratio);
-        for (int i = 0; i < kRods; ++i)
-        {
-            if (baked[std::size_t(i)])
-            {
-                rodAt(i).paint(painter, {}, ratio);
-            }
-        }
-        painter.end();
-        under = shared.insert(key, image, m_config.unlockProgress.has_value());
+        under = &*shared;
     }
 
     QPainter painter(this);

@@ -139,9 +139,14 @@ private:
     void placeArt(QPainter& painter, double scale) const;
     // The grey base head at `row`, at the size it is drawn at rest.
     QImage baseLayer(double ratio, const DrumHeadLayers::ColourRow& row) const;
-    // The shadow and the grey base, at `row` or at the unlock's progress.
+    // The shadow and the grey base at `row`.
     QImage belowWedge(double ratio, const DrumHeadLayers::ColourRow& row, bool base) const;
-    QImage belowWedge(double ratio, bool base) const;
+    // The same at the unlock's progress, into `target` (its buffer reused).
+    void unlockingBelowWedge(QImage& target, double ratio, bool base) const;
+    // The wedge, the masked layer, the marks and the `baked` rods over the
+    // layer below them.
+    void paintAboveWedge(QImage& image, double ratio, const QPixmap& head, bool masked,
+                         const std::array<bool, kRods>& baked) const;
     // The coloured head clipped to the wedge's eighths now.
     QImage wedge(double ratio) const;
     const QImage& maskedLayer(int bucket);
@@ -170,6 +175,10 @@ private:
     // The masked layer kept between frames.
     QImage m_layer;
     QString m_layerKey;
+    // An unlocking head's layers under the rods, drawn into one buffer from
+    // frame to frame (null when not unlocking), and what it shows.
+    QImage m_unlocking;
+    QString m_unlockingKey;
 };
 
 } // namespace kadenzo

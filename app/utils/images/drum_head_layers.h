@@ -55,6 +55,9 @@ void mixInto(QImage& target, const QImage& from, const QImage& to, double q);
 // content's edges where the bounds touch the mask's) come out transparent
 // without being worked out. Premultiplied ARGB out, the content's size.
 QImage modulated(const QImage& content, const QImage& mask);
+// The same for content of `size` filled with one premultiplied `colour`
+// (a head's plain face), without the content image.
+QImage modulated(QRgb colour, const QSize& size, const QImage& mask);
 
 // The smallest rectangle holding every pixel of `mask` that is not fully
 // transparent black; empty for an empty mask.

@@ -521,21 +521,22 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
         if (!found)
         {
             // Built in the bucket's device pixels, so the mask is never resampled.
-            QImage layer(int(kArtWidth * bucket), int(kArtHeight * bucket),
-                         QImage::Format_ARGB32_Premultiplied);
-            layer.fill(Qt::transparent);
-            QPainter painter(&layer);
+            const QSize size(int(kArtWidth * bucket), int(kArtHeight * bucket));
             if (art)
             {
+                QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+                layer.fill(Qt::transparent);
+                QPainter painter(&layer);
                 const QRectF box(kCoverArt.topLeft() * bucket, kCoverArt.size() * bucket);
                 m_coverArt->paintArt(painter, box);
+                painter.end();
+                found = shared.insert(key, DrumHeadLayers::modulated(layer, *mask));
             }
             else
             {
-                painter.fillRect(layer.rect(), faceColour());
+                found = shared.insert(
+                    key, DrumHeadLayers::modulated(qPremultiply(faceColour().rgba()), size, *mask));
             }
-            painter.end();
-            found = shared.insert(key, DrumHeadLayers::modulated(layer, *mask));
         }
         m_layer = *found;
         m_layerKey = key;
@@ -581,6 +582,19 @@ void DrumHeadWidget::paintMarks(QPainter& painter, double ratio) const
     }
 }
 
+void DrumHeadWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Cover art is fetched only once the head is drawn; an unlock's layers
+    // last a frame.
+    if (!m_config.earnedDrumHead && !m_config.unlockProgress)
+    {
+        std::optional<QImage> shared;
+        std::array<bool, kRods> baked{};
+        underLayer(shared, baked);
+    }
+}
+
 void DrumHeadWidget::paintAboveWedge(QImage& image, double ratio, const QPixmap& head, bool masked,
                                      const std::array<bool, kRods>& baked) const
 {
@@ -606,7 +620,7 @@ void DrumHeadWidget::paintAboveWedge(QImage& image, double ratio, const QPixmap&
     }
 }
 
-void DrumHeadWidget::paintEvent(QPaintEvent*)
+const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::array<bool, kRods>& baked)
 {
     checkBucket();
     const bool masked = ImageLoader::drumHeadImage().has_value();
@@ -614,7 +628,7 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
     {
         m_layer = QImage();
         m_layerKey.clear();
-        return;
+        return nullptr;
     }
     const double ratio = displayRatio();
     if (masked)
@@ -636,7 +650,6 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
     // Rods standing at rest are drawn once into the layer; only new rods
     // and a swelling head's rods are drawn every frame.
     const double swell = DrumHeadLayers::swell(m_config.unlockProgress);
-    std::array<bool, kRods> baked{};
     QString bakedKey;
     for (int i = 0; i < kRods; ++i)
     {
@@ -659,7 +672,6 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
     // it is put together in the head's own buffer, reused from frame to
     // frame, and never enters the shared layers.
     const QImage* under = nullptr;
-    std::optional<QImage> shared;
     if (m_config.unlockProgress)
     {
         if (key != m_unlockingKey)
@@ -687,6 +699,20 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
         under = &*shared;
     }
 
+    return under;
+}
+
+void DrumHeadWidget::paintEvent(QPaintEvent*)
+{
+    std::optional<QImage> shared;
+    std::array<bool, kRods> baked{};
+    const QImage* under = underLayer(shared, baked);
+    if (!under)
+    {
+        return;
+    }
+    const double ratio = displayRatio();
+    const double swell = DrumHeadLayers::swell(m_config.unlockProgress);
     QPainter painter(this);
     if (swell != 1.0)
     {

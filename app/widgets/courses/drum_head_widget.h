@@ -122,6 +122,9 @@ protected:
     // The display's device pixel ratio (tests stand in another display).
     virtual double displayRatio() const;
     void paintEvent(QPaintEvent* event) override;
+    // A plain head's layers are built (or found) as the head is shown, not
+    // in the frame that first draws it (say, as it scrolls into view).
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -152,6 +155,10 @@ private:
     const QImage& maskedLayer(int bucket);
     // The masked layer where it lies under the label.
     QImage placedMaskedLayer(double ratio) const;
+    // The masked layer made current and everything under the rods put
+    // together (`shared` holds it unless the head unlocks), the rods drawn
+    // into it marked in `baked`; null when the head shows nothing.
+    const QImage* underLayer(std::optional<QImage>& shared, std::array<bool, kRods>& baked);
     // Rod `index` as it stands now.
     TensionRodAnimation rodAt(int index) const;
     // The lock and the centre mark, in the artwork's units.

@@ -89,9 +89,46 @@ public:
         return image;
     }
 
+    // A buffer of one moment of an unlock: heads unlocking together at the
+    // same progress share it, and a new moment reuses the least recently
+    // used of a few buffers, so that no frame makes a fresh image. `found`
+    // tells whether it already holds `key`; else the caller draws it anew.
+    // The buffers returned by the last two calls are different ones.
+    QImage& passing(const QString& key, bool& found)
+    {
+        ++m_moment;
+        Slot* oldest = &m_passing.front();
+        for (Slot& slot : m_passing)
+        {
+            if (slot.key == key)
+            {
+                slot.used = m_moment;
+                found = true;
+                return slot.image;
+            }
+            if (slot.used < oldest->used)
+            {
+                oldest = &slot;
+            }
+        }
+        oldest->key = key;
+        oldest->used = m_moment;
+        found = false;
+        return oldest->image;
+    }
+
 private:
     static constexpr qsizetype kBudgetKilobytes = 96 * 1024;
+    static constexpr std::size_t kPassingSlots = 8;
+    struct Slot
+    {
+        QString key;
+        QImage image;
+        quint64 used = 0;
+    };
     QCache<QString, QImage> m_images{kBudgetKilobytes};
+    std::array<Slot, kPassingSlots> m_passing;
+    quint64 m_moment = 0;
 };
 
 // `source`'s pixels into `target`, reusing its buffer when it has the same
@@ -474,10 +511,22 @@ void DrumHeadWidget::unlockingBelowWedge(QImage& target, double ratio, bool base
         return;
     }
     // The grey brightens with the unlock: a mix of the two ends, so that no
-    // frame scales or greys the head again.
-    const QImage dark = belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), true);
-    const QImage bright = belowWedge(ratio, DrumHeadLayers::colourRow(true, 1.0), true);
-    DrumHeadLayers::mixInto(target, dark, bright, *m_config.unlockProgress);
+    // frame scales or greys the head again. Heads at the same moment with
+    // other wedges share the mix.
+    const double q = *m_config.unlockProgress;
+    const QString key = QStringLiteral("below mix %1 %2 %3")
+                            .arg(placementKey(ratio))
+                            .arg(q, 0, 'g', 17)
+                            .arg(assetPixmap(kHead, ratio).cacheKey());
+    bool found = false;
+    QImage& mix = SharedLayers::instance().passing(key, found);
+    if (!found)
+    {
+        const QImage dark = belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), true);
+        const QImage bright = belowWedge(ratio, DrumHeadLayers::colourRow(true, 1.0), true);
+        DrumHeadLayers::mixInto(mix, dark, bright, q);
+    }
+    copyInto(target, mix);
 }
 
 QImage DrumHeadWidget::wedge(double ratio) const
@@ -668,26 +717,23 @@ const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::arr
                                      .arg(head.cacheKey()))
                             .arg(masked ? m_layerKey : QString())
                             .arg(bakedKey);
-    // A moment of an unlock is drawn by this head alone and lasts a frame:
-    // it is put together in the head's own buffer, reused from frame to
-    // frame, and never enters the shared layers.
+    // A moment of an unlock lasts a frame: it is put together in one of a
+    // few buffers reused from moment to moment, never a fresh image.
     const QImage* under = nullptr;
+    SharedLayers& layers = SharedLayers::instance();
     if (m_config.unlockProgress)
     {
-        if (key != m_unlockingKey)
+        bool found = false;
+        QImage& moment = layers.passing(key, found);
+        if (!found)
         {
-            m_unlockingKey.clear();
-            unlockingBelowWedge(m_unlocking, ratio, base);
-            paintAboveWedge(m_unlocking, ratio, head, masked, baked);
-            m_unlockingKey = key;
+            unlockingBelowWedge(moment, ratio, base);
+            paintAboveWedge(moment, ratio, head, masked, baked);
         }
-        under = &m_unlocking;
+        under = &moment;
     }
     else
     {
-        m_unlocking = QImage();
-        m_unlockingKey.clear();
-        SharedLayers& layers = SharedLayers::instance();
         shared = layers.find(key);
         if (!shared)
         {

@@ -144,7 +144,8 @@ private:
     QImage baseLayer(double ratio, const DrumHeadLayers::ColourRow& row) const;
     // The shadow and the grey base at `row`.
     QImage belowWedge(double ratio, const DrumHeadLayers::ColourRow& row, bool base) const;
-    // The same at the unlock's progress, into `target` (its buffer reused).
+    // The same at the unlock's progress, into `target` (its buffer reused;
+    // one of the shared moments' buffers).
     void unlockingBelowWedge(QImage& target, double ratio, bool base) const;
     // The wedge, the masked layer, the marks and the `baked` rods over the
     // layer below them.
@@ -182,10 +183,6 @@ private:
     // The masked layer kept between frames.
     QImage m_layer;
     QString m_layerKey;
-    // An unlocking head's layers under the rods, drawn into one buffer from
-    // frame to frame (null when not unlocking), and what it shows.
-    QImage m_unlocking;
-    QString m_unlockingKey;
 };
 
 } // namespace kadenzo

@@ -89,32 +89,45 @@ public:
         return image;
     }
 
-    // A buffer of one moment of an unlock: heads unlocking together at the
-    // same progress share it, and a new moment reuses the least recently
-    // used of a few buffers, so that no frame makes a fresh image. `found`
-    // tells whether it already holds `key`; else the caller draws it anew.
-    // The buffers returned by the last two calls are different ones.
-    QImage& passing(const QString& key, bool& found)
+    // A buffer of one moment (progress) of an unlock: heads unlocking
+    // together share it, and a new moment reuses the least recently used
+    // buffer of a moment gone by, so that no frame makes a fresh image once
+    // the first frames made the few a moment needs. `found` tells whether it
+    // already holds `key`; else the caller draws it anew. The buffers of the
+    // moment in hand are never taken while it lasts (unless all are).
+    QImage& passing(const QString& key, double moment, bool& found)
     {
-        ++m_moment;
+        ++m_calls;
+        Slot* match = nullptr;
+        Slot* gone = nullptr;  // of another moment, least recently used
+        Slot* empty = nullptr; // never used
         Slot* oldest = &m_passing.front();
         for (Slot& slot : m_passing)
         {
             if (slot.key == key)
             {
-                slot.used = m_moment;
-                found = true;
-                return slot.image;
+                match = &slot;
+                break;
+            }
+            if (slot.used == 0)
+            {
+                empty = empty ? empty : &slot;
+            }
+            else if (slot.moment != moment && (!gone || slot.used < gone->used))
+            {
+                gone = &slot;
             }
             if (slot.used < oldest->used)
             {
                 oldest = &slot;
             }
         }
-        oldest->key = key;
-        oldest->used = m_moment;
-        found = false;
-        return oldest->image;
+        found = match != nullptr;
+        Slot* slot = match ? match : gone ? gone : empty ? empty : oldest;
+        slot->key = key;
+        slot->moment = moment;
+        slot->used = m_calls;
+        return slot->image;
     }
 
 private:
@@ -124,11 +137,12 @@ private:
     {
         QString key;
         QImage image;
-        quint64 used = 0;
+        double moment = 0.0;
+        quint64 used = 0; // 0: never
     };
     QCache<QString, QImage> m_images{kBudgetKilobytes};
     std::array<Slot, kPassingSlots> m_passing;
-    quint64 m_moment = 0;
+    quint64 m_calls = 0;
 };
 
 // `source`'s pixels into `target`, reusing its buffer when it has the same
@@ -519,7 +533,7 @@ void DrumHeadWidget::unlockingBelowWedge(QImage& target, double ratio, bool base
                             .arg(q, 0, 'g', 17)
                             .arg(assetPixmap(kHead, ratio).cacheKey());
     bool found = false;
-    QImage& mix = SharedLayers::instance().passing(key, found);
+    QImage& mix = SharedLayers::instance().passing(key, q, found);
     if (!found)
     {
         const QImage dark = belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), true);
@@ -724,7 +738,7 @@ const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::arr
     if (m_config.unlockProgress)
     {
         bool found = false;
-        QImage& moment = layers.passing(key, found);
+        QImage& moment = layers.passing(key, *m_config.unlockProgress, found);
         if (!found)
         {
             unlockingBelowWedge(moment, ratio, base);

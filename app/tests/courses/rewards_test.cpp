@@ -267,6 +267,35 @@ TEST(DrumHeadLayers, ModulatesEveryChannelWithTheMaskAtTheCorner)
     EXPECT_EQ(qAlpha(out.pixel(3, 3)), scaled(qAlpha(base), 128));
 }
 
+// A plain face is modulated without an image of its colour: pixel for pixel
+// what modulating a filled image gives, clamped edges and the transparent
+// rest included.
+TEST(DrumHeadLayers, APlainFaceIsModulatedAsAFilledImageIs)
+{
+    QImage mask(3, 3, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    mask.setPixel(1, 1, qRgba(255, 255, 255, 255));
+    mask.setPixel(2, 1, qRgba(64, 64, 64, 128));
+    mask.setPixel(1, 2, qRgba(10, 20, 30, 40));
+    mask.setPixel(2, 2, qRgba(200, 150, 100, 250));
+    for (const QRgb colour : {qRgba(0x75, 0x75, 0x75, 255), qPremultiply(qRgba(200, 100, 50, 200))})
+    {
+        QImage filled(5, 6, QImage::Format_ARGB32_Premultiplied);
+        filled.fill(colour);
+        const QImage want = DrumHeadLayers::modulated(filled, mask);
+        const QImage got = DrumHeadLayers::modulated(colour, filled.size(), mask);
+        ASSERT_EQ(got.size(), want.size());
+        for (int y = 0; y < want.height(); ++y)
+        {
+            for (int x = 0; x < want.width(); ++x)
+            {
+                EXPECT_EQ(got.pixel(x, y), want.pixel(x, y))
+                    << "colour " << colour << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(RewardsTest, TheMaskedLayerIsBuiltInDevicePixelsWithTheMaskAtItsCorner)
 {
     loadMask(2.0);

@@ -1,6 +1,7 @@
 #include "utils/images/drum_head_layers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace kadenzo::DrumHeadLayers
@@ -46,20 +47,34 @@ QImage greyed(const QImage& source, const ColourRow& row)
 
 QImage mixed(const QImage& from, const QImage& to, double q)
 {
+    QImage result;
+    mixInto(result, from, to, q);
+    return result;
+}
+
+void mixInto(QImage& target, const QImage& from, const QImage& to, double q)
+{
     const QImage a = from.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage b = to.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage result(a.size(), QImage::Format_ARGB32_Premultiplied);
-    result.setDevicePixelRatio(from.devicePixelRatio());
+    if (target.size() != a.size() || target.format() != QImage::Format_ARGB32_Premultiplied)
+    {
+        target = QImage(a.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    target.setDevicePixelRatio(from.devicePixelRatio());
     const uint weight = uint(std::lround(std::clamp(q, 0.0, 1.0) * 256.0));
     const uint rest = 256 - weight;
     const int height = std::min(a.height(), b.height());
     const int width = std::min(a.width(), b.width());
-    result.fill(Qt::transparent);
+    if (height != a.height() || width != a.width())
+    {
+        // Only where both lie is every pixel written.
+        target.fill(Qt::transparent);
+    }
     for (int y = 0; y < height; ++y)
     {
         const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
         for (int x = 0; x < width; ++x)
         {
             const QRgb l = left[x];
@@ -78,7 +93,6 @@ QImage mixed(const QImage& from, const QImage& to, double q)
             out[x] = evenChannels | oddChannels;
         }
     }
-    return result;
 }
 
 QRect maskBounds(const QImage& mask)
@@ -105,6 +119,37 @@ QRect maskBounds(const QImage& mask)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+namespace
+{
+
+// Where `laid` (premultiplied) leaves content of `size` anything: its
+// bounds, stretched to the content's edges where they touch the mask's
+// right or bottom edge (those edges repeat outwards).
+QRect modulatedArea(const QSize& size, const QImage& laid)
+{
+    QRect area = maskBounds(laid);
+    if (area.isEmpty())
+    {
+        return {};
+    }
+    if (area.right() == laid.width() - 1)
+    {
+        area.setRight(size.width() - 1);
+    }
+    if (area.bottom() == laid.height() - 1)
+    {
+        area.setBottom(size.height() - 1);
+    }
+    return area.intersected(QRect(QPoint(0, 0), size));
+}
+
+uint scaledChannel(uint a, uint b)
+{
+    return (a * b + 127) / 255;
+}
+
+} // namespace
+
 QImage modulated(const QImage& content, const QImage& mask)
 {
     QImage result(content.size(), QImage::Format_ARGB32_Premultiplied);
@@ -116,24 +161,9 @@ QImage modulated(const QImage& content, const QImage& mask)
     }
     const QImage source = content.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage laid = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QRect area = maskBounds(laid);
-    if (area.isEmpty())
-    {
-        return result;
-    }
-    // Clamped edges repeat the mask's right and bottom border pixels out to
-    // the content's edges (its top-left corner lies on the content's).
-    if (area.right() == laid.width() - 1)
-    {
-        area.setRight(source.width() - 1);
-    }
-    if (area.bottom() == laid.height() - 1)
-    {
-        area.setBottom(source.height() - 1);
-    }
-    area = area.intersected(source.rect());
+    const QRect area = modulatedArea(source.size(), laid);
     const auto channel = [](QRgb a, QRgb b, int shift)
-    { return ((((a >> shift) & 0xFF) * ((b >> shift) & 0xFF) + 127) / 255) << shift; };
+    { return scaledChannel((a >> shift) & 0xFF, (b >> shift) & 0xFF) << shift; };
     for (int y = area.top(); y <= area.bottom(); ++y)
     {
         const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
@@ -144,6 +174,40 @@ QImage modulated(const QImage& content, const QImage& mask)
             const QRgb a = in[x];
             const QRgb b = over[std::min(x, laid.width() - 1)];
             out[x] = channel(a, b, 24) | channel(a, b, 16) | channel(a, b, 8) | channel(a, b, 0);
+        }
+    }
+    return result;
+}
+
+QImage modulated(QRgb colour, const QSize& size, const QImage& mask)
+{
+    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    if (mask.isNull() || size.isEmpty())
+    {
+        return result;
+    }
+    const QImage laid = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect area = modulatedArea(size, laid);
+    // One colour: each channel's products are looked up, not worked out.
+    std::array<std::array<uint, 256>, 4> table{};
+    for (std::size_t c = 0; c < 4; ++c)
+    {
+        const int shift = int(8 * c);
+        for (uint b = 0; b < 256; ++b)
+        {
+            table[c][b] = scaledChannel((colour >> shift) & 0xFF, b) << shift;
+        }
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y)
+    {
+        const auto* over = reinterpret_cast<const QRgb*>(laid.constScanLine(std::min(y, laid.height() - 1)));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+        {
+            const QRgb b = over[std::min(x, laid.width() - 1)];
+            out[x] = table[3][b >> 24] | table[2][(b >> 16) & 0xFF] | table[1][(b >> 8) & 0xFF] |
+                     table[0][b & 0xFF];
         }
     }
     return result;

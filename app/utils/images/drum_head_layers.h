@@ -43,6 +43,10 @@ QImage greyed(const QImage& source, const ColourRow& row);
 // a head greyed at any progress is the mix of the two ends. Both images have
 // one size; premultiplied ARGB out, with `from`'s device pixel ratio.
 QImage mixed(const QImage& from, const QImage& to, double q);
+// The same into `target`, whose pixels are reused when it already has
+// `from`'s size and format (it is made anew otherwise): every frame of an
+// unlock mixes into one buffer instead of a fresh image.
+void mixInto(QImage& target, const QImage& from, const QImage& to, double q);
 
 // `content` modulated by `mask`: the mask laid over the content with its
 // pixel (0, 0) on the content's, edges clamped beyond its size, and every
@@ -51,6 +55,9 @@ QImage mixed(const QImage& from, const QImage& to, double q);
 // content's edges where the bounds touch the mask's) come out transparent
 // without being worked out. Premultiplied ARGB out, the content's size.
 QImage modulated(const QImage& content, const QImage& mask);
+// The same for content of `size` filled with one premultiplied `colour`
+// (a head's plain face), without the content image.
+QImage modulated(QRgb colour, const QSize& size, const QImage& mask);
 
 // The smallest rectangle holding every pixel of `mask` that is not fully
 // transparent black; empty for an empty mask.

@@ -6,6 +6,7 @@
 #include "widgets/page/styled_label.h"
 #include "widgets/page/transparent_scroll_area.h"
 
+#include <QCache>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -179,6 +180,15 @@ QColor ChapterItemDetailsWidget::cardColor(bool isLocked, std::optional<double> 
     return isLocked ? kLockedCard : kOpenCard;
 }
 
+void ChapterItemDetailsWidget::setUnlockProgress(std::optional<double> unlockProgress)
+{
+    if (unlockProgress != m_unlockProgress)
+    {
+        m_unlockProgress = unlockProgress;
+        update();
+    }
+}
+
 QString ChapterItemDetailsWidget::rodsText(const Chapter& chapter)
 {
     return QString::number(chapter.earnedBasicTensionRods + chapter.earnedModerateTensionRods) +
@@ -207,28 +217,63 @@ void ChapterItemDetailsWidget::paintEvent(QPaintEvent*)
     {
         return;
     }
+    if (!m_unlockProgress)
+    {
+        // A card at rest looks like every other card of its side and lock:
+        // the cards share it, so a card scrolled into view draws nothing anew.
+        static QCache<QString, QPixmap> restingCards(kRestingCardsKilobytes);
+        const QString key = QStringLiteral("%1 %2x%3 %4 %5")
+                                .arg(int(m_drumHeadOnLeft))
+                                .arg(card.width())
+                                .arg(card.height())
+                                .arg(ratio, 0, 'g', 17)
+                                .arg(full.name(QColor::HexArgb));
+        if (!restingCards.contains(key))
+        {
+            auto* layer = new QPixmap();
+            drawCard(*layer, card.size(), ratio, full);
+            restingCards.insert(
+                key, layer, std::max<qsizetype>(1, qsizetype(cardSize.width()) * cardSize.height() / 256));
+        }
+        if (const QPixmap* shared = restingCards.object(key))
+        {
+            m_card = QPixmap();
+            painter.drawPixmap(card.topLeft(), *shared);
+            return;
+        }
+    }
+    // An unlocking card (or one past the shared budget) is this card's alone.
     if (m_card.isNull() || m_card.size() != cardSize || m_card.devicePixelRatioF() != ratio ||
         m_cardColor != full)
     {
-        m_card = QPixmap(cardSize);
-        m_card.setDevicePixelRatio(ratio);
-        m_card.fill(Qt::transparent);
+        drawCard(m_card, card.size(), ratio, full);
         m_cardColor = full;
-        QPainter layer(&m_card);
-        layer.setRenderHint(QPainter::Antialiasing);
-        // The card fades out towards the drum head's side.
-        const QRectF box(QPointF(0, 0), QSizeF(card.size()));
-        QColor clear = full;
-        clear.setAlpha(0);
-        QLinearGradient gradient(box.topLeft(), box.topRight());
-        gradient.setColorAt(m_drumHeadOnLeft ? 0.0 : 1.0, clear);
-        gradient.setColorAt(m_drumHeadOnLeft ? 0.4 : 0.6, full);
-        gradient.setColorAt(m_drumHeadOnLeft ? 1.0 : 0.0, full);
-        QPainterPath path;
-        path.addRoundedRect(box, kRadius, kRadius);
-        layer.fillPath(path, gradient);
     }
     painter.drawPixmap(card.topLeft(), m_card);
+}
+
+void ChapterItemDetailsWidget::drawCard(QPixmap& layer, QSize size, double ratio, const QColor& full) const
+{
+    const QSize cardSize = (QSizeF(size) * ratio).toSize();
+    if (layer.isNull() || layer.size() != cardSize)
+    {
+        layer = QPixmap(cardSize);
+    }
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The card fades out towards the drum head's side.
+    const QRectF box(QPointF(0, 0), QSizeF(size));
+    QColor clear = full;
+    clear.setAlpha(0);
+    QLinearGradient gradient(box.topLeft(), box.topRight());
+    gradient.setColorAt(m_drumHeadOnLeft ? 0.0 : 1.0, clear);
+    gradient.setColorAt(m_drumHeadOnLeft ? 0.4 : 0.6, full);
+    gradient.setColorAt(m_drumHeadOnLeft ? 1.0 : 0.0, full);
+    QPainterPath path;
+    path.addRoundedRect(box, kRadius, kRadius);
+    painter.fillPath(path, gradient);
 }
 
 } // namespace kadenzo

@@ -42,6 +42,8 @@ public:
 
     bool drumHeadOnLeft() const { return m_drumHeadOnLeft; }
     QColor cardColor() const { return cardColor(m_locked, m_unlockProgress); }
+    // A step of the unlock animation: the card's colour follows it.
+    void setUnlockProgress(std::optional<double> unlockProgress);
     // The card's box (the widget less the drum head's blank).
     QRect cardRect() const;
     ElidedLabel* songTitle() const { return m_songTitle; }
@@ -53,10 +55,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr qsizetype kRestingCardsKilobytes = 8 * 1024;
+    // The card of logical `size` in `full` into `layer` (its pixmap reused
+    // at the same size).
+    void drawCard(QPixmap& layer, QSize size, double ratio, const QColor& full) const;
+
     bool m_drumHeadOnLeft;
     bool m_locked;
     std::optional<double> m_unlockProgress;
-    // The card drawn once per size, colour and pixel ratio.
+    // An unlocking card, drawn once per size, colour and pixel ratio (cards
+    // at rest are shared).
     QPixmap m_card;
     QColor m_cardColor;
     QScrollArea* m_scroll = nullptr;

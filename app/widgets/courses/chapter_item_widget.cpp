@@ -8,9 +8,11 @@
 #include "widgets/courses/drum_head_widget.h"
 #include "widgets/highway/cover_art_image.h"
 
+#include <QCache>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kadenzo
@@ -27,7 +29,7 @@ ChapterItemWidget::ChapterItemWidget(Row row, int index, std::function<void(int)
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_path, &AnimationController::valueChanged, this, [this] { update(pathRect()); });
-    connect(m_locked, &AnimationController::valueChanged, this, &ChapterItemWidget::refreshViews);
+    connect(m_locked, &AnimationController::valueChanged, this, &ChapterItemWidget::refreshReveal);
     m_previewBox = new QWidget(this);
     m_preview = new ChapterSongPreview(*m_row.chapter, nullptr, nullptr, m_previewBox);
     build();
@@ -132,6 +134,22 @@ void ChapterItemWidget::refreshViews()
     update(pathRect());
 }
 
+void ChapterItemWidget::refreshReveal()
+{
+    const std::optional<double> unlock = unlockProgress();
+    if (!m_details || !m_head || unlock.has_value() != m_head->config().unlockProgress.has_value())
+    {
+        refreshViews();
+        return;
+    }
+    // A step of the reveal changes nothing but its progress: the card and
+    // the head take it as they are.
+    m_details->setUnlockProgress(unlock);
+    DrumHeadConfig config = m_head->config();
+    config.unlockProgress = unlock;
+    m_head->setConfig(config);
+}
+
 void ChapterItemWidget::place()
 {
     const int w = width();
@@ -211,38 +229,74 @@ void ChapterItemWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const double ratio = painter.device()->devicePixelRatioF();
     const ChapterPathPainter painterOfRow = pathPainter();
-    if (m_dotsWidth != area.width())
-    {
-        m_dotsWidth = area.width();
-        m_dots = painterOfRow.dots(area.size());
-        m_dotsLayer = QPixmap();
-    }
     // Drawn anew only when the row's width, the fill or the ratio changes;
     // a margin keeps the dots on the line's ends whole.
     const int margin = int(std::ceil(ChapterPathPainter::kDotRadius)) + 1;
     const QSize layerSize =
         (QSizeF(area.size().grownBy(QMargins(margin, margin, margin, margin))) * ratio).toSize();
-    if (m_dotsLayer.isNull() || m_dotsLayer.size() != layerSize || m_dotsLayer.devicePixelRatioF() != ratio ||
-        m_dotsLayerProgress != painterOfRow.progress())
+    const QPoint at = area.topLeft() - QPoint(margin, margin);
+    const double progress = painterOfRow.progress();
+    if (progress == 0.0 || progress == 1.0)
     {
-        m_dotsLayer = QPixmap(layerSize);
-        m_dotsLayer.setDevicePixelRatio(ratio);
-        m_dotsLayer.fill(Qt::transparent);
-        m_dotsLayerProgress = painterOfRow.progress();
-        const int count = int(m_dots.size());
-        QPainter layer(&m_dotsLayer);
-        layer.setRenderHint(QPainter::Antialiasing);
-        layer.setPen(Qt::NoPen);
-        layer.translate(margin, margin);
-        for (int i = 0; i < count; ++i)
+        // A line at rest looks like every other row's on its side: the rows
+        // share it, so a row scrolled into view draws no dots.
+        static QCache<QString, QPixmap> restingLines(kRestingLinesKilobytes);
+        const QString key = QStringLiteral("%1 %2x%3 %4 %5")
+                                .arg(int(startsLeft()))
+                                .arg(area.width())
+                                .arg(area.height())
+                                .arg(ratio, 0, 'g', 17)
+                                .arg(progress);
+        if (!restingLines.contains(key))
         {
-            layer.setBrush(painterOfRow.isGold(i, count) ? ChapterPathPainter::kGold
-                                                         : ChapterPathPainter::kGrey);
-            layer.drawEllipse(m_dots[std::size_t(i)], ChapterPathPainter::kDotRadius,
-                              ChapterPathPainter::kDotRadius);
+            auto* layer = new QPixmap();
+            drawDots(*layer, painterOfRow, area.size(), layerSize, ratio, margin);
+            restingLines.insert(
+                key, layer, std::max<qsizetype>(1, qsizetype(layerSize.width()) * layerSize.height() / 256));
+        }
+        if (const QPixmap* line = restingLines.object(key))
+        {
+            m_dotsLayer = QPixmap();
+            painter.drawPixmap(at, *line);
+            return;
         }
     }
-    painter.drawPixmap(area.topLeft() - QPoint(margin, margin), m_dotsLayer);
+    // A filling line (or one past the shared budget) is this row's alone.
+    if (m_dotsLayer.isNull() || m_dotsLayer.size() != layerSize || m_dotsLayer.devicePixelRatioF() != ratio ||
+        m_dotsLayerProgress != progress)
+    {
+        drawDots(m_dotsLayer, painterOfRow, area.size(), layerSize, ratio, margin);
+        m_dotsLayerProgress = progress;
+    }
+    painter.drawPixmap(at, m_dotsLayer);
+}
+
+void ChapterItemWidget::drawDots(QPixmap& layer, const ChapterPathPainter& painterOfRow, QSize area,
+                                 QSize layerSize, double ratio, int margin)
+{
+    if (m_dotsWidth != area.width())
+    {
+        m_dotsWidth = area.width();
+        m_dots = painterOfRow.dots(area);
+    }
+    if (layer.isNull() || layer.size() != layerSize)
+    {
+        layer = QPixmap(layerSize);
+    }
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    const int count = int(m_dots.size());
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.translate(margin, margin);
+    for (int i = 0; i < count; ++i)
+    {
+        painter.setBrush(painterOfRow.isGold(i, count) ? ChapterPathPainter::kGold
+                                                       : ChapterPathPainter::kGrey);
+        painter.drawEllipse(m_dots[std::size_t(i)], ChapterPathPainter::kDotRadius,
+                            ChapterPathPainter::kDotRadius);
+    }
 }
 
 void ChapterItemWidget::mousePressEvent(QMouseEvent* event)

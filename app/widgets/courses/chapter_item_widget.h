@@ -95,6 +95,8 @@ protected:
 private:
     void build();
     void refreshViews();
+    // The reveal's progress into the card and the head.
+    void refreshReveal();
     void place();
     // Where the drum head lives: the row's parent, or the row while it has none.
     QWidget* headHost();
@@ -113,10 +115,17 @@ private:
     QWidget* m_previewBox = nullptr;
     ChapterSongPreview* m_preview = nullptr;
     bool m_down = false;
+    // The line's dots into `layer` (its pixmap reused at the same size),
+    // `margin` logical pixels round the line of size `area`.
+    void drawDots(QPixmap& layer, const ChapterPathPainter& painterOfRow, QSize area, QSize layerSize,
+                  double ratio, int margin);
+
+    static constexpr qsizetype kRestingLinesKilobytes = 8 * 1024;
     // The dots of the line at the last width.
     int m_dotsWidth = -1;
     std::vector<QPointF> m_dots;
-    // The dots drawn once per width, progress and pixel ratio.
+    // The filling line's dots, drawn once per width, progress and pixel
+    // ratio (lines at rest are shared by the rows).
     QPixmap m_dotsLayer;
     double m_dotsLayerProgress = -1.0;
 };

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace kadenzo
@@ -75,31 +76,91 @@ public:
     }
     std::optional<QImage> find(const QString& key) const
     {
-        for (const QCache<QString, QImage>* cache : {&m_images, &m_passing})
+        if (const QImage* image = m_images.object(key))
         {
-            if (const QImage* image = cache->object(key))
-            {
-                return *image;
-            }
+            return *image;
         }
         return std::nullopt;
     }
-    // A layer of one moment of an unlock (`passing`) is shared only by the
-    // heads drawn in the same frame: it is kept apart, so that a running
-    // unlock never pushes the lasting layers of the other heads out.
-    QImage insert(const QString& key, QImage image, bool passing = false)
+    QImage insert(const QString& key, QImage image)
     {
         const qsizetype kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
-        (passing ? m_passing : m_images).insert(key, new QImage(image), kilobytes);
+        m_images.insert(key, new QImage(image), kilobytes);
         return image;
+    }
+
+    // A buffer of one moment (progress) of an unlock: heads unlocking
+    // together share it, and a new moment reuses the least recently used
+    // buffer of a moment gone by, so that no frame makes a fresh image once
+    // the first frames made the few a moment needs. `found` tells whether it
+    // already holds `key`; else the caller draws it anew. The buffers of the
+    // moment in hand are never taken while it lasts (unless all are).
+    QImage& passing(const QString& key, double moment, bool& found)
+    {
+        ++m_calls;
+        Slot* match = nullptr;
+        Slot* gone = nullptr;  // of another moment, least recently used
+        Slot* empty = nullptr; // never used
+        Slot* oldest = &m_passing.front();
+        for (Slot& slot : m_passing)
+        {
+            if (slot.key == key)
+            {
+                match = &slot;
+                break;
+            }
+            if (slot.used == 0)
+            {
+                empty = empty ? empty : &slot;
+            }
+            else if (slot.moment != moment && (!gone || slot.used < gone->used))
+            {
+                gone = &slot;
+            }
+            if (slot.used < oldest->used)
+            {
+                oldest = &slot;
+            }
+        }
+        found = match != nullptr;
+        Slot* slot = match ? match : gone ? gone : empty ? empty : oldest;
+        slot->key = key;
+        slot->moment = moment;
+        slot->used = m_calls;
+        return slot->image;
     }
 
 private:
     static constexpr qsizetype kBudgetKilobytes = 96 * 1024;
-    static constexpr qsizetype kPassingKilobytes = 16 * 1024;
+    static constexpr std::size_t kPassingSlots = 8;
+    struct Slot
+    {
+        QString key;
+        QImage image;
+        double moment = 0.0;
+        quint64 used = 0; // 0: never
+    };
     QCache<QString, QImage> m_images{kBudgetKilobytes};
-    QCache<QString, QImage> m_passing{kPassingKilobytes};
+    std::array<Slot, kPassingSlots> m_passing;
+    quint64 m_calls = 0;
 };
+
+// `source`'s pixels into `target`, reusing its buffer when it has the same
+// size and format.
+void copyInto(QImage& target, const QImage& source)
+{
+    if (target.size() != source.size() || target.format() != source.format())
+    {
+        target = source.copy();
+        return;
+    }
+    target.setDevicePixelRatio(source.devicePixelRatio());
+    const auto bytes = std::size_t(std::min(target.bytesPerLine(), source.bytesPerLine()));
+    for (int y = 0; y < source.height(); ++y)
+    {
+        std::memcpy(target.scanLine(y), source.constScanLine(y), bytes);
+    }
+}
 
 } // namespace
 
@@ -456,27 +517,30 @@ QImage DrumHeadWidget::belowWedge(double ratio, const DrumHeadLayers::ColourRow&
     return shared.insert(key, image);
 }
 
-QImage DrumHeadWidget::belowWedge(double ratio, bool base) const
+void DrumHeadWidget::unlockingBelowWedge(QImage& target, double ratio, bool base) const
 {
-    if (!m_config.unlockProgress || !base)
+    if (!base)
     {
-        return belowWedge(ratio, DrumHeadLayers::colourRow(lockedOrUnlocking(), 0.0), base);
+        copyInto(target, belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), false));
+        return;
     }
     // The grey brightens with the unlock: a mix of the two ends, so that no
-    // frame scales or greys the head again.
+    // frame scales or greys the head again. Heads at the same moment with
+    // other wedges share the mix.
     const double q = *m_config.unlockProgress;
     const QString key = QStringLiteral("below mix %1 %2 %3")
                             .arg(placementKey(ratio))
                             .arg(q, 0, 'g', 17)
                             .arg(assetPixmap(kHead, ratio).cacheKey());
-    SharedLayers& shared = SharedLayers::instance();
-    if (const std::optional<QImage> found = shared.find(key))
+    bool found = false;
+    QImage& mix = SharedLayers::instance().passing(key, q, found);
+    if (!found)
     {
-        return *found;
+        const QImage dark = belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), true);
+        const QImage bright = belowWedge(ratio, DrumHeadLayers::colourRow(true, 1.0), true);
+        DrumHeadLayers::mixInto(mix, dark, bright, q);
     }
-    const QImage dark = belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), true);
-    const QImage bright = belowWedge(ratio, DrumHeadLayers::colourRow(true, 1.0), true);
-    return shared.insert(key, DrumHeadLayers::mixed(dark, bright, q), true);
+    copyInto(target, mix);
 }
 
 QImage DrumHeadWidget::wedge(double ratio) const
@@ -520,21 +584,22 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
         if (!found)
         {
             // Built in the bucket's device pixels, so the mask is never resampled.
-            QImage layer(int(kArtWidth * bucket), int(kArtHeight * bucket),
-                         QImage::Format_ARGB32_Premultiplied);
-            layer.fill(Qt::transparent);
-            QPainter painter(&layer);
+            const QSize size(int(kArtWidth * bucket), int(kArtHeight * bucket));
             if (art)
             {
+                QImage layer(size, QImage::Format_ARGB32_Premultiplied);
+                layer.fill(Qt::transparent);
+                QPainter painter(&layer);
                 const QRectF box(kCoverArt.topLeft() * bucket, kCoverArt.size() * bucket);
                 m_coverArt->paintArt(painter, box);
+                painter.end();
+                found = shared.insert(key, DrumHeadLayers::modulated(layer, *mask));
             }
             else
             {
-                painter.fillRect(layer.rect(), faceColour());
+                found = shared.insert(
+                    key, DrumHeadLayers::modulated(qPremultiply(faceColour().rgba()), size, *mask));
             }
-            painter.end();
-            found = shared.insert(key, DrumHeadLayers::modulated(layer, *mask));
         }
         m_layer = *found;
         m_layerKey = key;
@@ -580,7 +645,45 @@ void DrumHeadWidget::paintMarks(QPainter& painter, double ratio) const
     }
 }
 
-void DrumHeadWidget::paintEvent(QPaintEvent*)
+void DrumHeadWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Cover art is fetched only once the head is drawn; an unlock's layers
+    // last a frame.
+    if (!m_config.earnedDrumHead && !m_config.unlockProgress)
+    {
+        std::optional<QImage> shared;
+        std::array<bool, kRods> baked{};
+        underLayer(shared, baked);
+    }
+}
+
+void DrumHeadWidget::paintAboveWedge(QImage& image, double ratio, const QPixmap& head, bool masked,
+                                     const std::array<bool, kRods>& baked) const
+{
+    QPainter painter(&image);
+    if (!head.isNull())
+    {
+        painter.drawImage(QPointF(0, 0), wedge(ratio));
+    }
+    if (masked)
+    {
+        painter.setOpacity(m_config.earnedDrumHead ? 1.0 : faceOpacity());
+        painter.drawImage(QPointF(0, 0), placedMaskedLayer(ratio));
+        painter.setOpacity(1.0);
+    }
+    placeArt(painter, restingScale());
+    paintMarks(painter, ratio);
+    for (int i = 0; i < kRods; ++i)
+    {
+        if (baked[std::size_t(i)])
+        {
+            rodAt(i).paint(painter, {}, ratio);
+        }
+    }
+}
+
+const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::array<bool, kRods>& baked)
 {
     checkBucket();
     const bool masked = ImageLoader::drumHeadImage().has_value();
@@ -588,7 +691,7 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
     {
         m_layer = QImage();
         m_layerKey.clear();
-        return;
+        return nullptr;
     }
     const double ratio = displayRatio();
     if (masked)
@@ -610,7 +713,6 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
     // Rods standing at rest are drawn once into the layer; only new rods
     // and a swelling head's rods are drawn every frame.
     const double swell = DrumHeadLayers::swell(m_config.unlockProgress);
-    std::array<bool, kRods> baked{};
     QString bakedKey;
     for (int i = 0; i < kRods; ++i)
     {
@@ -629,36 +731,48 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
                                      .arg(head.cacheKey()))
                             .arg(masked ? m_layerKey : QString())
                             .arg(bakedKey);
-    SharedLayers& shared = SharedLayers::instance();
-    std::optional<QImage> under = shared.find(key);
-    if (!under)
+    // A moment of an unlock lasts a frame: it is put together in one of a
+    // few buffers reused from moment to moment, never a fresh image.
+    const QImage* under = nullptr;
+    SharedLayers& layers = SharedLayers::instance();
+    if (m_config.unlockProgress)
     {
-        QImage image = belowWedge(ratio, base);
-        image.detach(); // drawn on below; the shared layer stays as it is
-        QPainter painter(&image);
-        if (!head.isNull())
+        bool found = false;
+        QImage& moment = layers.passing(key, *m_config.unlockProgress, found);
+        if (!found)
         {
-            painter.drawImage(QPointF(0, 0), wedge(ratio));
+            unlockingBelowWedge(moment, ratio, base);
+            paintAboveWedge(moment, ratio, head, masked, baked);
         }
-        if (masked)
+        under = &moment;
+    }
+    else
+    {
+        shared = layers.find(key);
+        if (!shared)
         {
-            painter.setOpacity(m_config.earnedDrumHead ? 1.0 : faceOpacity());
-            painter.drawImage(QPointF(0, 0), placedMaskedLayer(ratio));
-            painter.setOpacity(1.0);
+            QImage image = belowWedge(ratio, DrumHeadLayers::colourRow(lockedOrUnlocking(), 0.0), base);
+            image.detach(); // drawn on below; the shared layer stays as it is
+            paintAboveWedge(image, ratio, head, masked, baked);
+            shared = layers.insert(key, image);
         }
-        placeArt(painter, restingScale());
-        paintMarks(painter, ratio);
-        for (int i = 0; i < kRods; ++i)
-        {
-            if (baked[std::size_t(i)])
-            {
-                rodAt(i).paint(painter, {}, ratio);
-            }
-        }
-        painter.end();
-        under = shared.insert(key, image, m_config.unlockProgress.has_value());
+        under = &*shared;
     }
 
+    return under;
+}
+
+void DrumHeadWidget::paintEvent(QPaintEvent*)
+{
+    std::optional<QImage> shared;
+    std::array<bool, kRods> baked{};
+    const QImage* under = underLayer(shared, baked);
+    if (!under)
+    {
+        return;
+    }
+    const double ratio = displayRatio();
+    const double swell = DrumHeadLayers::swell(m_config.unlockProgress);
     QPainter painter(this);
     if (swell != 1.0)
     {

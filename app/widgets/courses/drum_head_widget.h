@@ -122,6 +122,9 @@ protected:
     // The display's device pixel ratio (tests stand in another display).
     virtual double displayRatio() const;
     void paintEvent(QPaintEvent* event) override;
+    // A plain head's layers are built (or found) as the head is shown, not
+    // in the frame that first draws it (say, as it scrolls into view).
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -139,14 +142,24 @@ private:
     void placeArt(QPainter& painter, double scale) const;
     // The grey base head at `row`, at the size it is drawn at rest.
     QImage baseLayer(double ratio, const DrumHeadLayers::ColourRow& row) const;
-    // The shadow and the grey base, at `row` or at the unlock's progress.
+    // The shadow and the grey base at `row`.
     QImage belowWedge(double ratio, const DrumHeadLayers::ColourRow& row, bool base) const;
-    QImage belowWedge(double ratio, bool base) const;
+    // The same at the unlock's progress, into `target` (its buffer reused;
+    // one of the shared moments' buffers).
+    void unlockingBelowWedge(QImage& target, double ratio, bool base) const;
+    // The wedge, the masked layer, the marks and the `baked` rods over the
+    // layer below them.
+    void paintAboveWedge(QImage& image, double ratio, const QPixmap& head, bool masked,
+                         const std::array<bool, kRods>& baked) const;
     // The coloured head clipped to the wedge's eighths now.
     QImage wedge(double ratio) const;
     const QImage& maskedLayer(int bucket);
     // The masked layer where it lies under the label.
     QImage placedMaskedLayer(double ratio) const;
+    // The masked layer made current and everything under the rods put
+    // together (`shared` holds it unless the head unlocks), the rods drawn
+    // into it marked in `baked`; null when the head shows nothing.
+    const QImage* underLayer(std::optional<QImage>& shared, std::array<bool, kRods>& baked);
     // Rod `index` as it stands now.
     TensionRodAnimation rodAt(int index) const;
     // The lock and the centre mark, in the artwork's units.

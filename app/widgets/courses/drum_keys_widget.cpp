@@ -158,6 +158,23 @@ QSize DrumKeysWidget::sizeHint() const
     return QSize(int(std::ceil(row)), int(std::ceil(m_config.keyHeight)));
 }
 
+QPixmap DrumKeysWidget::keyImage(int index, double ratio) const
+{
+    const bool lit = isLit(index) && !isNew(index);
+    return lit ? assetPixmap(staticImage(index), ratio)
+               : tintedAssetPixmap(staticImage(index), ratio, silhouetteColour());
+}
+
+void DrumKeysWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const double ratio = devicePixelRatioF();
+    for (int i = 0; i < kKeys; ++i)
+    {
+        keyImage(i, ratio);
+    }
+}
+
 void DrumKeysWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -166,9 +183,7 @@ void DrumKeysWidget::paintEvent(QPaintEvent*)
     for (int i = 0; i < kKeys; ++i)
     {
         const QRectF box = keyRect(i);
-        const bool lit = isLit(i) && !isNew(i);
-        const QPixmap image = lit ? assetPixmap(staticImage(i), ratio)
-                                  : tintedAssetPixmap(staticImage(i), ratio, silhouetteColour());
+        const QPixmap image = keyImage(i, ratio);
         if (!image.isNull())
         {
             painter.drawPixmap(contained(image.deviceIndependentSize(), box), image, QRectF(image.rect()));

@@ -81,8 +81,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The keys' images are loaded as the widget is shown, not in the frame
+    // that first draws them (say, as the panel scrolls into view).
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Key `index`'s image as it stands now: lit, or its silhouette.
+    QPixmap keyImage(int index, double ratio) const;
+
     void build();
     void startKey(int index);
 

@@ -164,8 +164,23 @@ void ChapterAssignmentWidget::collapseNow()
     }
     m_expanded = false;
     m_icon->setExpanded(false, false);
-    m_partBox->hide();
+    // A box kept hidden (out of view or filtered out) hides its levels
+    // when it shows again: hiding them now would visit every widget in them
+    // for nothing, and a tag change may close many boxes at once.
+    if (!isHidden())
+    {
+        m_partBox->hide();
+    }
     updateGeometry();
+}
+
+void ChapterAssignmentWidget::setVisible(bool visible)
+{
+    if (visible && !m_expanded && !m_partBox->isHidden())
+    {
+        m_partBox->hide();
+    }
+    QWidget::setVisible(visible);
 }
 
 void ChapterAssignmentWidget::updateMark()

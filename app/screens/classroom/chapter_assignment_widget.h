@@ -41,6 +41,7 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    void setVisible(bool visible) override;
 
 protected:
     bool event(QEvent* event) override;

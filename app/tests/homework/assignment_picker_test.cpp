@@ -301,6 +301,12 @@ TEST_F(AssignmentPickerTest, ALongListShowsTheChaptersNearTheViewAsItScrollsAndN
             {
                 EXPECT_FALSE(chapter->isVisibleTo(picker)) << when << ": " << chapter->y();
             }
+            // A shown box shows its levels only while open.
+            for (ChapterPartAssignmentWidget* part : chapter->parts())
+            {
+                EXPECT_EQ(part->isVisibleTo(picker), chapter->isVisibleTo(picker) && chapter->isExpanded())
+                    << when << ": " << chapter->y();
+            }
         }
     };
     const auto toEnd = [&]
@@ -325,6 +331,10 @@ TEST_F(AssignmentPickerTest, ALongListShowsTheChaptersNearTheViewAsItScrollsAndN
     layOut();
     ASSERT_EQ(course->chapters().size(), 20);
     checkShown("narrowed");
+    // Boxes closed while out of view come into view closed.
+    scroll->verticalScrollBar()->setValue(0);
+    layOut();
+    checkShown("narrowed, at the top");
     openAll();
     toEnd();
     checkShown("narrowed and opened");

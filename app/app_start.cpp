@@ -522,10 +522,11 @@ void AppStart::shutdown()
     {
         m_models->get<DrumKitModel>()->dropDatabaseServices();
     }
-    // The worker runs every job already submitted before it closes.
-    m_libraries.reset();
-    m_drumKits.reset();
-    m_database.reset();
+    // The worker runs every job already submitted before it closes. The
+    // services on the database stay until the start goes: a chain still
+    // under way (an answer that comes after the window closed) reaches them
+    // and fails with DatabaseClosed.
+    m_database->database().close();
 }
 
 } // namespace kadenzo

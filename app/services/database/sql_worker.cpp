@@ -12,6 +12,15 @@ SqlWorker::SqlWorker() : m_context(new QObject), m_connection(std::make_unique<S
 
 SqlWorker::~SqlWorker()
 {
+    close();
+}
+
+void SqlWorker::close()
+{
+    if (m_closed.exchange(true))
+    {
+        return;
+    }
     // Queued behind every job already submitted, so they all run first.
     SqlConnection* connection = m_connection.get();
     QThread* thread = &m_thread;
@@ -25,6 +34,7 @@ SqlWorker::~SqlWorker()
         Qt::QueuedConnection);
     m_thread.wait();
     delete m_context;
+    m_context = nullptr;
 }
 
 void SqlWorker::post(std::function<void(SqlConnection&)> task)

@@ -72,6 +72,24 @@ TEST(SqlWorkerTest, AFailingJobFailsItsFutureAndLaterJobsStillRun)
               0);
 }
 
+TEST(SqlWorkerTest, ClosingRunsTheJobsAlreadySubmittedAndFailsLaterOnesWithoutRunningThem)
+{
+    SqlWorker worker;
+    worker.submit<void>([](SqlConnection& db) { db.open(":memory:"); });
+    QFuture<int> before =
+        worker.submit<int>([](SqlConnection& db) { return db.execute("CREATE TABLE t (x)"); });
+    worker.close();
+    EXPECT_TRUE(worker.isClosed());
+    EXPECT_EQ(await(before), 0);
+
+    bool ran = false;
+    QFuture<void> after = worker.submit<void>([&ran](SqlConnection&) { ran = true; });
+    EXPECT_TRUE(after.isFinished());
+    EXPECT_THROW(after.waitForFinished(), DatabaseClosed);
+    EXPECT_FALSE(ran);
+    worker.close();
+}
+
 TEST(SqlWorkerTest, BoundTextIsNeverReadAsSql)
 {
     SqlConnection db;

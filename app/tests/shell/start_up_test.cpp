@@ -11,15 +11,20 @@
 #include "screens/tab_bar/tab_bar_widget.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/analytics_value_text.h"
+#include "services/api/backend_services.h"
+#include "services/api/user_api_service.h"
 #include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/database/sql_connection.h"
+#include "services/database/sql_worker.h"
 #include "services/storage/memory_credential_store.h"
 #include "services/storage/preferences.h"
 #include "utils/context/model_scope.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
+
+#include "test_http_server.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -257,6 +262,40 @@ TEST_F(StartUpTest, AWriteQueuedJustBeforeQuitIsInTheFile)
     SqlConnection check;
     check.open(path.toStdString());
     EXPECT_EQ(check.query("SELECT name FROM sqlite_master WHERE name = 'quit_marker'").size(), 1u);
+}
+
+// A reload whose answer comes once the program has closed its window (the
+// canvas goes, then the start shuts down) while the server was still
+// answering: the answer reaches the closed database, which runs nothing of
+// it, and the reload ends with that failure, storing nothing.
+TEST_F(StartUpTest, AReloadAnsweredAfterTheStopEndsOnTheClosedDatabase)
+{
+    TestHttpServer server;
+    const QByteArray previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
+    qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
+    TestHttpServer::Response user = TestHttpServer::Json(
+        R"({"username":"ringo","name":"Ringo","email":"ringo@example.org","verified":true,)"
+        R"("hasPrivateProfile":false,"timeCreated":"2025-05-04T10:20:30.000Z"})");
+    user.hold = true;
+    server.Route("/users/self", user);
+    server.Route("/courses", TestHttpServer::Json("[]"));
+    server.Route("/tooltips", TestHttpServer::Json("[]"));
+    start();
+    qputenv("KADENZO_API_BASE_URL", previousBaseUrl);
+    const QString path = app->database().filePath();
+    app->backend().userApi().setUserReadDelayMs(0);
+    const QFuture<void> reload = appHooks().fetchAllData();
+    ASSERT_TRUE(waitFor([&server] { return !server.RequestsFor("/users/self").isEmpty(); }));
+
+    delete app->canvas();
+    app->shutdown();
+    server.ReleaseHeld();
+    ASSERT_TRUE(waitFor([&reload] { return reload.isFinished(); }));
+    EXPECT_THROW(QFuture<void>(reload).waitForFinished(), DatabaseClosed);
+    EXPECT_FALSE(app->models().get<UserModel>()->user().has_value());
+    SqlConnection check;
+    check.open(path.toStdString());
+    EXPECT_TRUE(check.query("SELECT id FROM users").empty());
 }
 
 // After the app's full installation only the hooks that no subsystem builds

@@ -237,16 +237,17 @@ StagedRead UserApiService::fetchUser(UserModels models)
     QPointer<UserModel> user(models.user);
     QPointer<DrumKitModel> drumKit(models.drumKit);
     QPointer<NotesModel> notes(models.notes);
+    const std::uint64_t signOuts = m_users.signOuts();
     QTimer::singleShot(
         m_userReadDelayMs, &m_owner,
-        [this, completer, user, drumKit, notes]()
+        [this, completer, user, drumKit, notes, signOuts]()
         {
             ApiRequest request;
             request.method = "GET";
             request.path = QStringLiteral("/users/self");
             whenFinished(
                 &m_owner, m_client.authenticated().request(request),
-                [this, completer, user, drumKit, notes](ApiResponse response)
+                [this, completer, user, drumKit, notes, signOuts](ApiResponse response)
                 {
                     // An answer that cannot be stored fails the read, before anything is replaced.
                     try
@@ -259,12 +260,19 @@ StagedRead UserApiService::fetchUser(UserModels models)
                         return;
                     }
                     completer.complete(StoreStep(
-                        [this, alive = QPointer<QObject>(&m_owner), user, drumKit, notes,
+                        [this, alive = QPointer<QObject>(&m_owner), user, drumKit, notes, signOuts,
                          body = std::move(response.body)]()
                         {
                             if (!alive)
                             {
                                 return failedFuture<void>(std::make_exception_ptr(UnfinishedOperation()));
+                            }
+                            if (m_users.signOuts() != signOuts)
+                            {
+                                // The account was signed out since it was asked for: storing it
+                                // would sign it in again.
+                                return failedFuture<void>(std::make_exception_ptr(std::runtime_error(
+                                    "the account was signed out before its answer was stored")));
                             }
                             Completer<void> stored;
                             whenFinished(

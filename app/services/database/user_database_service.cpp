@@ -293,6 +293,7 @@ QFuture<void> UserDatabaseService::clearUserState(UserModel* user, DrumKitModel*
                                                   PositionModel* position, FollowModel* follow,
                                                   NotificationModel*)
 {
+    ++m_signOuts;
     QPointer<UserModel> userModel(user);
     QPointer<DrumKitModel> kitModel(drumKit);
     QPointer<PositionModel> positionModel(position);

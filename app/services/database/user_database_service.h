@@ -78,6 +78,9 @@ public:
     // The local sign-out reset back to a guest.
     QFuture<void> clearUserState(UserModel* user, DrumKitModel* drumKit, PositionModel* position,
                                  FollowModel* follow, NotificationModel* notification);
+    // Counts the sign-out resets: a read of the account asked for before one
+    // belongs to the account signed out, and is not stored after it.
+    std::uint64_t signOuts() const { return m_signOuts; }
 
     // Sends the selected library's samples to the engine, then the selected
     // kit's layout to `position` and to the engine.
@@ -85,6 +88,7 @@ public:
 
 private:
     Dependencies m_deps;
+    std::uint64_t m_signOuts = 0;
     // Owns the service's pending chains; declared last, so they go first.
     QObject m_owner;
 };

@@ -341,6 +341,32 @@ TEST_F(UserTest, AKitChoiceIsRecordedAndLoadedIntoTheEngine)
     EXPECT_EQ(m_positionModel.layouts, QStringList{layout});
 }
 
+// The start's reload of the account is asked for, then the user signs out
+// before its answer comes: the answer is not stored, or it would sign the
+// account in again.
+TEST_F(UserTest, ARereadAskedForBeforeASignOutIsNotStoredAfterIt)
+{
+    storeTokens(QStringLiteral("access-1"), 600);
+    await(api().getTokenHeaders());
+    TestHttpServer::Response held = answer(200, QByteArray::fromStdString(userAnswer().dump()));
+    held.hold = true;
+    m_server.Route("/users/self", held);
+    const QFuture<void> reload = userApi().fetchAllData(userModels(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_server.RequestsFor("/users/self").isEmpty(); }));
+
+    await(users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel, nullptr));
+    m_server.ReleaseHeld();
+
+    awaitFailure(reload);
+    EXPECT_EQ(count("users"), 0);
+    EXPECT_FALSE(m_userModel.user());
+
+    // A read asked for after the sign-out is stored.
+    m_server.Route("/users/self", answer(200, QByteArray::fromStdString(userAnswer().dump())));
+    await(userApi().fetchAllData(userModels(), nullptr));
+    EXPECT_EQ(count("users"), 1);
+}
+
 TEST_F(UserTest, TheSignOutResetReturnsToAGuest)
 {
     storeTokens(QStringLiteral("access-1"), 600);

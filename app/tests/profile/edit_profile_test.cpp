@@ -107,7 +107,8 @@ TEST_F(EditProfileTest, AFieldWithoutAChangeSendsNothingButIsLogged)
     finish(screen->nameField(), QStringLiteral("ann"));
     ASSERT_TRUE(eventually([this] { return putCount() == 1 && idle(); }));
     EXPECT_EQ(puts().first(), request("ann", nullptr, false, nullptr));
-    EXPECT_EQ(m_userModel.user()->name, QStringLiteral("ann"));
+    // The model reads the stored answer back a little after the save ends.
+    EXPECT_TRUE(eventually([this] { return m_userModel.user()->name == QStringLiteral("ann"); }));
 }
 
 TEST_F(EditProfileTest, APickedDateGoesAsItsDayInUtcUntilAPickIsCancelled)
@@ -164,7 +165,8 @@ TEST_F(EditProfileTest, AFieldFinishedDuringASaveIsSentAfterIt)
     m_server.ReleaseHeld();
     ASSERT_TRUE(eventually([this] { return putCount() == 2 && idle(); }));
     EXPECT_EQ(puts().last(), request(nullptr, "starr", false, nullptr));
-    EXPECT_EQ(m_userModel.user()->username, QStringLiteral("starr"));
+    // The model reads the stored answer back a little after the save ends.
+    ASSERT_TRUE(eventually([this] { return m_userModel.user()->username == QStringLiteral("starr"); }));
     EXPECT_EQ(m_userModel.user()->name, QStringLiteral("Ringo Starr"));
 }
 

@@ -46,7 +46,8 @@ protected:
         storeTokens(QStringLiteral("access-1"), 3600);
         serveUserData();
         await(userApi().getUser(userModels()));
-        ASSERT_TRUE(m_userModel.hasVerifiedUser());
+        // The model reads the stored user back a little after the read ends.
+        ASSERT_TRUE(eventually([this] { return m_userModel.hasVerifiedUser(); }));
         m_server.ClearRequests();
     }
     QByteArray header(const QByteArray& path, const QByteArray& name) const

@@ -1,5 +1,6 @@
 #include "app_start.h"
 
+#include "app_localizations.h"
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
 #include "models/play_along/play_along_presenter.h"
@@ -18,7 +19,6 @@
 #include "models/state/user_model.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/classroom/classroom_services.h"
-#include "screens/placeholder_screen.h"
 #include "screens/social/notifications_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
@@ -44,6 +44,7 @@
 #include "services/startup/package_info.h"
 #include "services/startup/url_scheme_registration.h"
 #include "services/storage/keychain_credential_store.h"
+#include "services/storage/owner_only_file.h"
 #include "services/storage/preferences.h"
 #include "utils/context/app_context.h"
 #include "utils/context/feedback_helper.h"
@@ -55,6 +56,7 @@
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/placeholder_screen.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -69,11 +71,14 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     : QObject(parent), m_environment(std::move(environment)), m_models(std::make_unique<ModelRegistry>()),
       m_canvas(new ScaledCanvas())
 {
-    m_credentials = std::move(m_environment.credentials);
-    if (!m_credentials)
+    std::unique_ptr<CredentialStore> keychain = std::move(m_environment.credentials);
+    if (!keychain)
     {
-        m_credentials = std::make_unique<KeychainCredentialStore>();
+        keychain = std::make_unique<KeychainCredentialStore>();
     }
+    const QString profileId =
+        ProfileCredentialStore::profileIdOf(m_environment.databaseFolder, &m_newProfileId);
+    m_credentials = std::make_unique<ProfileCredentialStore>(std::move(keychain), profileId);
     m_preferences = std::make_unique<Preferences>(m_environment.preferencesPath);
     m_database =
         std::make_unique<DatabaseHandler>(m_environment.databaseFolder, *m_preferences, *m_credentials);
@@ -138,15 +143,32 @@ void AppStart::createBackendServices()
         }
         return appContext().locale().name().section(QLatin1Char('_'), 0, 0);
     };
+    // The sign-out of a sign-in that expired or that the server refused:
+    // the user is told once it is done.
     seams.signOut = [this]() -> std::optional<QFuture<void>>
     {
         if (!m_models->rootUiExists())
         {
             return std::nullopt;
         }
-        return m_backend->users().clearUserState(
+        QFuture<void> reset = m_backend->users().clearUserState(
             m_models->find<UserModel>(), m_models->find<DrumKitModel>(), m_models->find<PositionModel>(),
             m_models->find<FollowModel>(), m_models->find<NotificationModel>());
+        QPointer<AppStart> self(this);
+        const auto tell = [self]
+        {
+            if (self && self->m_app)
+            {
+                // Over the whole window: the root navigator's overlay (the
+                // app's root is above every navigator and has none).
+                QWidget* over = appContext().applicationKey
+                                    ? static_cast<QWidget*>(appContext().applicationKey)
+                                    : self->m_app;
+                appHooks().showToast(over, localizations(self->m_app).sessionEndedTitle());
+            }
+        };
+        whenFinished(this, reset, tell, [tell](std::exception_ptr) { tell(); });
+        return reset;
     };
     m_backend = std::make_unique<BackendServices>(*m_preferences, *m_credentials, *m_database, *m_libraries,
                                                   std::move(seams));
@@ -212,6 +234,8 @@ void AppStart::createBackendServices()
     { return m_backend->userApi().sendSurvey(body); };
     dialogs.sendFeedback = [this](const nlohmann::ordered_json& body)
     { return m_backend->userApi().sendFeedback(body); };
+    // No app store here: the review page in the browser.
+    dialogs.openStoreReview = [] { return FeedbackHelper::openReviewPage(); };
     dialogs.logoutUser = [this]
     {
         return m_security->logoutUser(AccountModels{
@@ -269,7 +293,7 @@ void AppStart::run()
     installMenuActions();
 
     // 4: the database, awaited.
-    QDir().mkpath(m_environment.databaseFolder);
+    makeOwnerOnlyFolder(m_environment.databaseFolder);
     m_database->setupDatabase()
         .then(this, [this] { continueAfterDatabase(); })
         .onFailed(this, [this](const std::exception& failure) { fail(QString::fromUtf8(failure.what())); });
@@ -330,7 +354,14 @@ void AppStart::createUserModel()
                 model->user() = std::move(*stored);
                 return model;
             };
-            self->continueWithDrumKitModel();
+            self->adoptEarlierTokens(*stored,
+                                     [self]
+                                     {
+                                         if (self)
+                                         {
+                                             self->continueWithDrumKitModel();
+                                         }
+                                     });
         },
         [self](std::exception_ptr error)
         {
@@ -339,6 +370,27 @@ void AppStart::createUserModel()
                 self->fail(error, QStringLiteral("the stored user could not be read"));
             }
         });
+}
+
+void AppStart::adoptEarlierTokens(const std::optional<User>& stored, std::function<void()> next)
+{
+    // A new profile, or one that was not signed in, leaves them alone: they
+    // may be another profile's.
+    if (!m_newProfileId || !stored || stored->verified != 1)
+    {
+        next();
+        return;
+    }
+    m_credentials->adoptUnscoped(CredentialStore::kTokenEntry,
+                                 [next = std::move(next)](bool ok)
+                                 {
+                                     if (!ok)
+                                     {
+                                         qWarning()
+                                             << "The stored sign-in could not be moved to this profile";
+                                     }
+                                     next();
+                                 });
 }
 
 void AppStart::createDrumKitModel()

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "models/database/user.h"
 #include "models/provider/provider_helper.h"
-#include "services/storage/credential_store.h"
+#include "services/storage/profile_credential_store.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace glintel
 {
@@ -53,7 +55,8 @@ struct AppStartEnvironment
     QString preferencesPath;
     // Empty: the library beside the program.
     QString libraryPath;
-    // Null: the system keychain.
+    // The keychain every profile of the user shares (null: the system's);
+    // the start keeps this profile's entries in it under the profile's id.
     std::unique_ptr<CredentialStore> credentials;
     StartupModelFactories factories;
 };
@@ -77,6 +80,8 @@ public:
     ModelRegistry& models() { return *m_models; }
     Preferences& preferences() { return *m_preferences; }
     DatabaseHandler& database() { return *m_database; }
+    // This profile's secrets (the sign-in tokens).
+    CredentialStore& credentials() { return *m_credentials; }
     // The start's services; they exist from construction on.
     BackendServices& backend() { return *m_backend; }
     ActivityApiService* activityApi() const { return m_activityApi.get(); }
@@ -101,6 +106,9 @@ private:
     void continueWithModels();
     void continueWithDrumKitModel();
     void createUserModel();
+    // A profile signed in before it had an id takes over the tokens that
+    // earlier versions kept for every profile alike.
+    void adoptEarlierTokens(const std::optional<User>& stored, std::function<void()> next);
     void createDrumKitModel();
     void fail(const QString& reason);
     void fail(std::exception_ptr error, const QString& fallback);
@@ -115,7 +123,9 @@ private:
     AppStartEnvironment m_environment;
     std::unique_ptr<ModelRegistry> m_models;
     std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<CredentialStore> m_credentials;
+    std::unique_ptr<ProfileCredentialStore> m_credentials;
+    // The profile got its id in this start.
+    bool m_newProfileId = false;
     std::unique_ptr<DatabaseHandler> m_database;
     std::unique_ptr<LibraryDatabaseService> m_libraries;
     std::unique_ptr<DrumKitDatabaseService> m_drumKits;

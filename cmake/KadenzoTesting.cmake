@@ -4,7 +4,7 @@
 #
 #   add_executable(my_tests a_test.cpp b_test.cpp)
 #   target_link_libraries(my_tests PRIVATE <support library> GTest::gtest_main kadenzo_warnings)
-#   kadenzo_add_gtest(my_tests [ISOLATED] [USES_JACK] [USES_PIPEWIRE] [USES_KEYRING] [NO_UNITY]
+#   kadenzo_add_gtest(my_tests [ISOLATED] [USES_JACK] [USES_PIPEWIRE] [USES_KEYRING] [USES_DISPLAY] [NO_UNITY]
 #                     [TIMEOUT <seconds> REASON "<why>"] [ENVIRONMENT VAR=value...])
 #
 # - By default the executable is one ctest test: all its tests in one process.
@@ -22,6 +22,11 @@
 #   PipeWire server, also on a desktop that runs one.
 # - USES_KEYRING: the test needs the Secret Service of the runner's private
 #   D-Bus session and fails when there is none.
+# - USES_DISPLAY: the test's windows go on the runner's private X server
+#   (KADENZO_TEST_DISPLAY, tools/test-env.sh) through xcb, which the test's
+#   main picks when the runner has a display (host/tests/test_main.cpp), and
+#   it takes the `test_display` lock: a display has one keyboard focus, which
+#   every program window takes when it opens, so the tests on it take turns.
 # - TIMEOUT: raises the 120 s limit; say why in REASON.
 # - PARTS <name> <gtest filter> ...: instead of one ctest test named after
 #   the program, one per name, each running the tests its filter selects
@@ -84,7 +89,10 @@ function(_kadenzo_test_peers env_out labels_out lock_out uses_jack uses_pipewire
         # to a server start their own and point the client at it.
         KADENZO_API_BASE_URL=http://127.0.0.1:9
         KADENZO_DOWNLOAD_BASE_URL=http://127.0.0.1:9
-        KADENZO_STAGING_API_BASE_URL=http://127.0.0.1:9)
+        KADENZO_STAGING_API_BASE_URL=http://127.0.0.1:9
+        # Caches (the drum library's decoded samples among them) in the
+        # build tree, never the user's.
+        XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache)
     set(labels)
     set(lock)
     if(uses_jack)
@@ -112,7 +120,7 @@ function(_kadenzo_test_peers env_out labels_out lock_out uses_jack uses_pipewire
 endfunction()
 
 function(kadenzo_add_gtest target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "ISOLATED;USES_JACK;USES_PIPEWIRE;USES_KEYRING;NO_UNITY;HEADLESS" "TIMEOUT;REASON" "ENVIRONMENT;PARTS")
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "ISOLATED;USES_JACK;USES_PIPEWIRE;USES_KEYRING;USES_DISPLAY;NO_UNITY;HEADLESS" "TIMEOUT;REASON" "ENVIRONMENT;PARTS")
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "kadenzo_add_gtest(${target}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -140,6 +148,14 @@ function(kadenzo_add_gtest target)
     endif()
     _kadenzo_test_peers(env labels lock "${ARG_USES_JACK}" "${ARG_USES_PIPEWIRE}" "${ARG_USES_KEYRING}" "${ARG_HEADLESS}"
         ${ARG_ENVIRONMENT})
+    if(ARG_USES_DISPLAY)
+        if(ARG_HEADLESS)
+            message(FATAL_ERROR "kadenzo_add_gtest(${target}): USES_DISPLAY of a HEADLESS test")
+        endif()
+        list(REMOVE_ITEM labels plain)
+        list(APPEND labels display)
+    endif()
+    set(tests)
 
     # A test never skips: one that calls GTEST_SKIP() fails.
     set(skipped "\\[  SKIPPED \\]")
@@ -157,6 +173,12 @@ function(kadenzo_add_gtest target)
             "        ENVIRONMENT [==[${env}]==] LABELS [==[${labels}]==] TIMEOUT ${ARG_TIMEOUT} ${lock_text}\n"
             "        FAIL_REGULAR_EXPRESSION [==[${skipped}]==] SKIP_REGULAR_EXPRESSION [==[^kadenzo: tests never skip$]==])\n"
             "endif()\n")
+        if(ARG_USES_DISPLAY)
+            file(APPEND ${script}
+                "if(${target}_TESTS)\n"
+                "    set_property(TEST \${${target}_TESTS} APPEND PROPERTY RESOURCE_LOCK test_display)\n"
+                "endif()\n")
+        endif()
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
     elseif(ARG_PARTS)
         # One program, several ctest tests: each runs the program's tests
@@ -165,15 +187,20 @@ function(kadenzo_add_gtest target)
         while(parts)
             list(POP_FRONT parts name filter)
             add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
+            list(APPEND tests ${name})
             set_tests_properties(${name} PROPERTIES
                 ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock}
                 FAIL_REGULAR_EXPRESSION "${skipped};\\] 0 tests from 0 test suites ran")
         endwhile()
     else()
         add_test(NAME ${target} COMMAND ${target})
+        set(tests ${target})
         set_tests_properties(${target} PROPERTIES
             ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock}
             FAIL_REGULAR_EXPRESSION "${skipped}")
+    endif()
+    if(ARG_USES_DISPLAY AND tests)
+        set_property(TEST ${tests} APPEND PROPERTY RESOURCE_LOCK test_display)
     endif()
 endfunction()
 
@@ -217,13 +244,15 @@ endfunction()
 # (tools/check-headers.sh), with the commands of this build's units. Called
 # once, after every target is declared.
 function(kadenzo_add_header_check)
-    # Some 650 syntax-only compiles: about 150 s of CPU in the sanitized
-    # Clang build. At the lowest priority, started first: it takes the time
-    # the other tests leave while they wait on the audio server, the network
-    # and their clocks, and never delays them.
+    # Some 650 syntax-only compiles: about 470 s of CPU in the sanitized
+    # Clang build (8 minutes of one core). At the lowest priority, started
+    # first: it takes the time the other tests leave while they wait on the
+    # audio server, the network and their clocks, and never delays them. On
+    # two busy cores that left it less than half a core: 900 s were not
+    # enough, hence the half hour.
     add_test(NAME kadenzo_headers_compile_alone
         COMMAND nice -n 19 sh ${PROJECT_SOURCE_DIR}/tools/check-headers.sh ${CMAKE_BINARY_DIR})
-    set_tests_properties(kadenzo_headers_compile_alone PROPERTIES LABELS plain TIMEOUT 900 COST 100000)
+    set_tests_properties(kadenzo_headers_compile_alone PROPERTIES LABELS plain TIMEOUT 1800 COST 100000)
 endfunction()
 
 # Fails the configuration when a HEADLESS test links QtWidgets, directly or

@@ -17,6 +17,12 @@
 # as its only output, in a runtime folder of the build tree's own
 # (KADENZO_TEST_PIPEWIRE_DIR); its configuration, state and socket never
 # touch a desktop's own graph. Only the tests that use it are pointed at it.
+#
+# X: a private Xvfb on a display number of its own choosing (-displayfd: the
+# server takes the first free number, so two trees or two runs never share
+# one), exported as KADENZO_TEST_DISPLAY. The tests of the running program
+# (host/tests) put their windows on it through xcb; every other test stays
+# offscreen and never sees it. A desktop's own display is never used.
 KADENZO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
@@ -144,28 +150,121 @@ kadenzo_stop_pipewire() {
     fi
 }
 
-# A fresh login keyring in the private D-Bus session, created and unlocked
-# with a throwaway password; fails unless a secret can be stored, read back
-# and removed.
+# kadenzo_start_xvfb: starts the private X server and exports
+# KADENZO_TEST_DISPLAY (":N") once it accepts clients.
+kadenzo_start_xvfb() {
+    if ! command -v Xvfb >/dev/null 2>&1; then
+        echo "Xvfb did not start: Xvfb is missing (tools/install-deps.sh installs it)." >&2
+        return 1
+    fi
+    KADENZO_XVFB_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kadenzo-xvfb.XXXXXX")
+    KADENZO_XVFB_LOG="$KADENZO_XVFB_DIR/xvfb.log"
+    # The server writes the display number it took to descriptor 3 once it
+    # is ready for clients. 96 DPI: the window's size does not depend on
+    # the server's default. No TCP, no access for other hosts.
+    Xvfb -displayfd 3 -screen 0 1920x1200x24 -dpi 96 -nolisten tcp -noreset \
+        3>"$KADENZO_XVFB_DIR/display" >"$KADENZO_XVFB_LOG" 2>&1 &
+    KADENZO_XVFB_PID=$!
+    i=0
+    while ! grep -q '^[0-9][0-9]*$' "$KADENZO_XVFB_DIR/display" 2>/dev/null; do
+        i=$((i + 1))
+        if [ $i -gt 200 ] || ! kill -0 "$KADENZO_XVFB_PID" 2>/dev/null; then
+            echo "Xvfb did not start: it named no display within 10 s; see $KADENZO_XVFB_LOG" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    KADENZO_TEST_DISPLAY=":$(cat "$KADENZO_XVFB_DIR/display")"
+    export KADENZO_TEST_DISPLAY
+}
+
+kadenzo_stop_xvfb() {
+    if [ -n "${KADENZO_XVFB_PID:-}" ]; then
+        kill "$KADENZO_XVFB_PID" 2>/dev/null || true
+        wait "$KADENZO_XVFB_PID" 2>/dev/null || true
+        KADENZO_XVFB_PID=""
+    fi
+    if [ -n "${KADENZO_XVFB_DIR:-}" ]; then
+        rm -rf "$KADENZO_XVFB_DIR"
+        KADENZO_XVFB_DIR=""
+    fi
+    unset KADENZO_TEST_DISPLAY
+}
+
+# kadenzo_make_private_home: a home of the run's own under $TMPDIR, with the
+# XDG folders inside it (0700), exported for every peer and test of the run:
+# the keyring daemon keeps its keyrings there, D-Bus and the graphics stack
+# their caches, so a run reads and writes nothing in the user's own home and
+# never meets the user's keyrings. kadenzo_remove_private_home removes it.
+kadenzo_make_private_home() {
+    KADENZO_TEST_HOME=$(mktemp -d "${TMPDIR:-/tmp}/kadenzo-home.XXXXXX")
+    chmod 700 "$KADENZO_TEST_HOME"
+    export KADENZO_TEST_HOME
+    export HOME="$KADENZO_TEST_HOME"
+    export XDG_DATA_HOME="$HOME/.local/share"
+    export XDG_CONFIG_HOME="$HOME/.config"
+    export XDG_CACHE_HOME="$HOME/.cache"
+    export XDG_STATE_HOME="$HOME/.local/state"
+    export XDG_RUNTIME_DIR="$HOME/runtime"
+    mkdir -p -m 700 "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+}
+
+kadenzo_remove_private_home() {
+    case "${KADENZO_TEST_HOME:-}" in
+    */kadenzo-home.*) rm -rf "$KADENZO_TEST_HOME" ;;
+    esac
+}
+
+# A fresh login keyring in the private D-Bus session and the run's own
+# XDG_DATA_HOME (kadenzo_make_private_home), created and unlocked with a
+# throwaway password by a daemon this shell owns and stops
+# (kadenzo_stop_keyring); fails unless a secret can be stored, read back and
+# removed. The daemon must own the Secret Service's name before anything asks
+# for it: a request before that makes D-Bus start a second daemon, which
+# finds the first one's keyring half written and locked.
 kadenzo_start_keyring() {
     if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
         echo "No D-Bus session for the Secret Service (dbus-run-session is missing)." >&2
         return 1
     fi
-    if ! command -v gnome-keyring-daemon >/dev/null 2>&1 || ! command -v secret-tool >/dev/null 2>&1; then
-        echo "The Secret Service cannot be started: gnome-keyring-daemon or secret-tool is missing (tools/install-deps.sh)." >&2
+    case "${XDG_DATA_HOME:-}" in
+    */kadenzo-home.*/*) ;;
+    *)
+        echo "The Secret Service is started only in a home of the run's own (kadenzo_make_private_home)." >&2
         return 1
-    fi
-    if ! keyring_env=$(printf 'kadenzo' | gnome-keyring-daemon --unlock --components=secrets 2>&1); then
-        echo "gnome-keyring-daemon did not start: $keyring_env" >&2
-        return 1
-    fi
-    eval "$keyring_env"
-    export GNOME_KEYRING_CONTROL
+        ;;
+    esac
+    for program in gnome-keyring-daemon secret-tool dbus-send; do
+        if ! command -v "$program" >/dev/null 2>&1; then
+            echo "The Secret Service cannot be started: $program is missing (tools/install-deps.sh)." >&2
+            return 1
+        fi
+    done
+    KADENZO_KEYRING_LOG="$XDG_RUNTIME_DIR/keyring.log"
+    printf 'kadenzo' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$KADENZO_KEYRING_LOG" 2>&1 &
+    KADENZO_KEYRING_PID=$!
+    i=0
+    until dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+        string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; do
+        i=$((i + 1))
+        if [ $i -gt 200 ] || ! kill -0 "$KADENZO_KEYRING_PID" 2>/dev/null; then
+            echo "gnome-keyring-daemon did not take up the Secret Service; see $KADENZO_KEYRING_LOG" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
     if ! printf 'probe' | timeout 20 secret-tool store --label='Kadenzo test probe' kadenzo-test probe >/dev/null 2>&1 ||
         [ "$(timeout 20 secret-tool lookup kadenzo-test probe 2>/dev/null)" != probe ] ||
         ! timeout 20 secret-tool clear kadenzo-test probe >/dev/null 2>&1; then
-        echo "The Secret Service started but is not usable (locked or not answering)." >&2
+        echo "The Secret Service started but is not usable (locked or not answering); see $KADENZO_KEYRING_LOG" >&2
         return 1
+    fi
+}
+
+kadenzo_stop_keyring() {
+    if [ -n "${KADENZO_KEYRING_PID:-}" ]; then
+        kill "$KADENZO_KEYRING_PID" 2>/dev/null || true
+        wait "$KADENZO_KEYRING_PID" 2>/dev/null || true
+        KADENZO_KEYRING_PID=""
     fi
 }

@@ -103,18 +103,12 @@ void KadenzoInteropReceiver::keyboardWindows(const glintel::MethodCall& call,
     if (position >= 0 && position < pads.size() && pads.at(position).has_value())
     {
         const int note = generalMidiNote(*pads.at(position));
-        // The sound first: the notes model's listeners (the pads' flash,
-        // the kit's light, the recording) run on this thread before the
-        // call would otherwise leave for the library.
-        if (m_sender)
-        {
-            m_sender->playNote(note);
-        }
-        if (auto* notes = m_models.find<NotesModel>())
+        auto* notes = m_models.find<NotesModel>();
+        if (notes)
         {
             notes->pressedKeys().insert(key);
-            notes->playNoteManually(0, note);
         }
+        playNoteByHand(m_sender, notes, 0, note);
     }
     answerLater(result);
 }

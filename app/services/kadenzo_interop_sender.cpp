@@ -241,6 +241,7 @@ void KadenzoInteropSender::loadInstruments(const QString& sampleList)
     if (admit([this, sampleList]() { loadInstruments(sampleList); }))
     {
         const QByteArray list = sampleList.toUtf8();
+        ++m_instrumentListsSent;
         callNative(InteropSenderItem::loadInstruments, list.constData());
     }
 }
@@ -540,6 +541,26 @@ QFuture<QByteArray> KadenzoInteropSender::downloadBinaryFileOnPlatform(const QSt
                                         QStringLiteral("the body is not a byte list"));
                 }
                 return value.toByteArray();
+            });
+}
+
+QFuture<bool> KadenzoInteropSender::downloadFileOnPlatform(const QString& url, const QString& authentication,
+                                                           const QString& destination, qint64 maxBytes)
+{
+    const QVariantMap arguments{{QStringLiteral("url"), url},
+                                {QStringLiteral("headers"), authentication},
+                                {QStringLiteral("destination"), destination},
+                                {QStringLiteral("maxBytes"), maxBytes}};
+    return invokeHost(QStringLiteral("downloadBinaryFileOnPlatform"), arguments)
+        .then(
+            [](const QVariant& value)
+            {
+                if (value.typeId() != QMetaType::Bool)
+                {
+                    throw HostCallError(QStringLiteral("bad-result"),
+                                        QStringLiteral("the answer is not a flag"));
+                }
+                return value.toBool();
             });
 }
 

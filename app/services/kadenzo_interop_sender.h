@@ -65,6 +65,10 @@ public:
     State state() const { return m_state; }
     bool isReady() const { return m_state == State::ready; }
     int pendingCallCount() const { return int(m_pendingCalls.size()); }
+    // How many sample lists have gone to the library: the library reports
+    // the loading of the latest one only, so a report that comes after a
+    // list went out is that list's.
+    int instrumentListsSent() const { return m_instrumentListsSent; }
     int boundFunctionCount() const;
     const glintel::MethodChannel& channel() const { return m_channel; }
 
@@ -112,6 +116,12 @@ public:
     // `authentication` (empty for a guest); a null array when the host
     // answers without bytes.
     QFuture<QByteArray> downloadBinaryFileOnPlatform(const QString& url, const QString& authentication);
+    // The same call with a destination: the host writes the body straight
+    // into the file `destination` (whose folder exists), at most `maxBytes`
+    // of it, and answers true once the whole body is there; false (and no
+    // file) for anything else.
+    QFuture<bool> downloadFileOnPlatform(const QString& url, const QString& authentication,
+                                         const QString& destination, qint64 maxBytes);
     void toggleFingerDrummingOnPlatform(bool enabled);
     void windowsInputFieldFocusChanged(bool enabled);
     QFuture<void> startPracticeMode();
@@ -140,6 +150,7 @@ private:
     State m_state = State::waiting;
     std::array<void*, kInteropSenderItemCount> m_functions{};
     std::deque<std::function<void()>> m_pendingCalls;
+    int m_instrumentListsSent = 0;
 };
 
 } // namespace kadenzo

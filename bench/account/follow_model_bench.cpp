@@ -1,7 +1,8 @@
 // The social graph's local change: a block of a user who stands in the own
 // follower and following lists, each 2,000 entries long, until its
 // listeners are notified (the request then goes out). The lists come from
-// a loopback server; the block's answer is not waited for.
+// a loopback server, page by page as the API pages them; the block's answer
+// is not waited for.
 #include "models/state/follow_model.h"
 #include "services/api/api_client.h"
 #include "services/api/profile_api_service.h"
@@ -18,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -25,10 +28,12 @@ using namespace kadenzo;
 
 constexpr int kEntries = 2000;
 
-QByteArray ownList()
+// Page `page` of the own lists, ProfileList::kPageSize entries each.
+QByteArray ownListPage(int page)
 {
     nlohmann::json profiles = nlohmann::json::array();
-    for (int i = 0; i < kEntries; ++i)
+    const int first = page * int(ProfileList::kPageSize);
+    for (int i = first; i < std::min(kEntries, first + int(ProfileList::kPageSize)); ++i)
     {
         const std::string id = "u" + std::to_string(i);
         profiles.push_back({{"userId", id},
@@ -45,9 +50,12 @@ QByteArray ownList()
 void blockWithLongOwnLists(benchmark::State& state)
 {
     TestHttpServer server;
-    const QByteArray list = ownList();
-    server.Route("/users/self/followers/0", TestHttpServer::Json(list));
-    server.Route("/users/self/following/0", TestHttpServer::Json(list));
+    for (int page = 0; page <= kEntries / int(ProfileList::kPageSize); ++page)
+    {
+        const QByteArray list = ownListPage(page);
+        server.Route("/users/self/followers/" + QByteArray::number(page), TestHttpServer::Json(list));
+        server.Route("/users/self/following/" + QByteArray::number(page), TestHttpServer::Json(list));
+    }
     server.Route("/users/self/follow_requests/0", TestHttpServer::Json("[]"));
     server.Route("/users/self/profile",
                  TestHttpServer::Json(R"({"userId":"me","username":"me","name":"Me","followers":2000,)"
@@ -74,13 +82,21 @@ void blockWithLongOwnLists(benchmark::State& state)
     model.startRequest(false);
     const auto following = model.getList(true);
     const auto followers = model.getList(false);
+    // The next page of each list as soon as the last one is in.
     if (!QTest::qWaitFor(
             [&]
             {
+                for (const auto& list : {following, followers})
+                {
+                    if (list->profiles().size() < kEntries && !list->isLoading() && list->hasMore())
+                    {
+                        list->fetchData(&model);
+                    }
+                }
                 return following->profiles().size() == kEntries && followers->profiles().size() == kEntries &&
                        following->total() && followers->total();
             },
-            30000))
+            60000))
     {
         state.SkipWithError("the lists did not load");
         return;

@@ -2,13 +2,17 @@
 // loadInstruments does after silencing the previous kit) to progress 1.0,
 // with the drum synthesiser taking every sound.
 //
-//   kadenzo_kit_load_bench [cold-runs] [reloads] [--smoke]
-// Cold: the first load in a fresh process; the bench runs itself once per
-// figure (`--cold-child` prints one figure). Reload: the kit loaded again
-// and again in the same process, as when the app changes kits.
-// The loader decodes on as many threads as the process may use, less one:
-// run it as it is and under `taskset -c 0,1` (a two-core machine).
-// The smoke run loads one recording per note, once cold and once again.
+//   kadenzo_kit_load_bench [cold-runs] [reloads] [--rate=HZ] [--smoke]
+// Each figure of a fresh process is the first load of a process of its
+// own (the bench runs itself, `--cold-child`, once per run), on two cores
+// (a two-core laptop: the child keeps two of the cores it may use) and on
+// every core the bench may use, with the decoded-sample cache cold (an
+// empty folder of its own per run) and warm (a folder that an earlier run
+// filled). Reload: the kit loaded again and again in one process, as when
+// the app changes kits. `--rate` sets the synthesiser's playback rate
+// before the load, as an output device at that rate does (every sound is
+// then resampled as it comes).
+// The smoke run loads one recording per note, once per figure.
 // The synthesiser is set up as the app's is before its first load (voices,
 // MIDI devices); only the load is timed.
 #include "audio/kadenzo_synth.h"
@@ -16,6 +20,9 @@
 #include "drum_sound/standard_kit.h"
 #include "samples/sample_catalogue.h"
 #include "support/smoke.h"
+
+#include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -99,74 +106,202 @@ struct Figures
     }
 };
 
-int coldChild(const juce::String& list)
+// Keeps the first `cores` of the cores this process may run on; threads
+// started afterwards inherit it.
+bool keepCores(int cores)
 {
+    cpu_set_t allowed, kept;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) != 0)
+        return false;
+    CPU_ZERO(&kept);
+    for (int cpu = 0, count = 0; cpu < CPU_SETSIZE && count < cores; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+        {
+            CPU_SET(cpu, &kept);
+            ++count;
+        }
+    return sched_setaffinity(0, sizeof(kept), &kept) == 0;
+}
+
+// CPU time (user and system) that the process has used so far.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct ChildOptions
+{
+    int cores = 0; // 0: as the bench was started
+    juce::String cacheFolder;
+    double rate = 0.0;
+    int decoders = 0; // 0: the loader's own choice
+};
+
+int coldChild(const juce::String& list, const ChildOptions& options)
+{
+    if (options.cores > 0 && !keepCores(options.cores))
+        return 1;
     KadenzoSynth synth;
     synth.initialise();
-    SampleLoader loader;
+    if (options.rate > 0.0)
+        synth.setPlaybackRate(options.rate);
+    SampleLoader loader(options.decoders,
+                        options.cacheFolder.isNotEmpty() ? juce::File(options.cacheFolder) : juce::File());
     LoadTimer timer;
     loader.addListener(&synth);
     loader.addListener(&timer);
+    const double cpuBefore = processCpuMs();
     const double ms = loadOnce(synth, loader, timer, list);
-    std::printf("%.3f %d\n", ms, synth.getNumSounds());
+    // Up to the clicks and the cache's writes that follow the last element.
+    const double cpuMs = processCpuMs() - cpuBefore;
+    std::printf("%.3f %d %d %.3f\n", ms, synth.getNumSounds(), loader.getNumDecodingThreads(), cpuMs);
     return ms > 0.0 && synth.getNumSounds() > 0 ? 0 : 1;
 }
+
+// Runs fresh processes, each loading the kit once.
+class ColdRuns
+{
+public:
+    ColdRuns(juce::String selfToUse, bool smokeToUse, double rateToUse)
+        : self(std::move(selfToUse)), smoke(smokeToUse), rate(rateToUse)
+    {
+    }
+
+    // One process's figure, or -1.
+    double runOnce(int cores, const juce::File& cacheFolder)
+    {
+        juce::StringArray command{self, "--cold-child", "--cores=" + juce::String(cores),
+                                  "--cache=" + cacheFolder.getFullPathName()};
+        if (rate > 0.0)
+            command.add("--rate=" + juce::String(rate));
+        if (smoke)
+            command.add("--smoke");
+        juce::ChildProcess child;
+        if (!child.start(command, juce::ChildProcess::wantStdOut))
+            return -1.0;
+        const auto output = child.readAllProcessOutput();
+        if (!child.waitForProcessToFinish(120000) || child.getExitCode() != 0)
+        {
+            std::fprintf(stderr, "cold load run failed: %s\n", output.toRawUTF8());
+            return -1.0;
+        }
+        const auto fields = juce::StringArray::fromTokens(output.trim(), " ", "");
+        sounds = fields[1].getIntValue();
+        decodingThreads = fields[2].getIntValue();
+        cpuMs.push_back(fields[3].getDoubleValue());
+        return fields[0].getDoubleValue();
+    }
+
+    Figures run(int runs, int cores, bool warmCache, const juce::File& scratch)
+    {
+        Figures figures;
+        cpuMs.clear();
+        const auto warm = scratch.getChildFile("warm");
+        if (warmCache)
+        {
+            warm.deleteRecursively();
+            runOnce(cores, warm); // fills it
+        }
+        for (int i = 0; i < runs; ++i)
+        {
+            const auto cold = scratch.getChildFile("cold");
+            if (!warmCache)
+                cold.deleteRecursively();
+            figures.ms.push_back(runOnce(cores, warmCache ? warm : cold));
+            if (!warmCache)
+                cachedFiles = cold.getNumberOfChildFiles(juce::File::findFiles, "*.pcm");
+        }
+        return figures;
+    }
+
+    int sounds = 0;
+    int decodingThreads = 0;
+    int cachedFiles = 0;
+    // CPU time of each run's process over its load (the warm-up's too).
+    std::vector<double> cpuMs;
+
+private:
+    juce::String self;
+    bool smoke;
+    double rate;
+};
 } // namespace
 
 int main(int argc, char** argv)
 {
     const bool smoke = bench::takeSmokeFlag(argc, argv);
     bool coldChildMode = false;
+    ChildOptions options;
     std::vector<const char*> numbers;
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--cold-child") == 0)
+        const juce::String arg(argv[i]);
+        if (arg == "--cold-child")
             coldChildMode = true;
+        else if (arg.startsWith("--cores="))
+            options.cores = arg.fromFirstOccurrenceOf("=", false, false).getIntValue();
+        else if (arg.startsWith("--cache="))
+            options.cacheFolder = arg.fromFirstOccurrenceOf("=", false, false);
+        else if (arg.startsWith("--rate="))
+            options.rate = arg.fromFirstOccurrenceOf("=", false, false).getDoubleValue();
+        else if (arg.startsWith("--decoders="))
+            options.decoders = arg.fromFirstOccurrenceOf("=", false, false).getIntValue();
         else
             numbers.push_back(argv[i]);
     }
     const auto fullList = juce::String(test::instrumentList(SampleLibrary::standard));
     const auto list = smoke ? oneRecordingPerNote(fullList) : fullList;
     if (coldChildMode)
-        return coldChild(list);
+        return coldChild(list, options);
 
     const int coldRuns = smoke ? 1 : numbers.size() > 0 ? std::max(1, std::atoi(numbers[0])) : 9;
     const int reloads = smoke ? 1 : numbers.size() > 1 ? std::max(1, std::atoi(numbers[1])) : 9;
     const int samples = juce::JSON::parse(list).size();
     bool sane = true;
 
+    const auto scratch = juce::File::createTempFile("kit-load-bench");
+    scratch.createDirectory();
     const auto self = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getFullPathName();
-    Figures cold;
-    int coldSounds = 0;
-    for (int run = 0; run < coldRuns; ++run)
+    ColdRuns cold(self, smoke, options.rate);
+    cpu_set_t allowed;
+    const int allCores = sched_getaffinity(0, sizeof(allowed), &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    const juce::String rateText =
+        options.rate > 0.0 ? ", playback at " + juce::String(options.rate, 0) + " Hz" : juce::String();
+    // Two cores, then every core the bench may use (once when that is two:
+    // under `taskset -c 0,1`).
+    std::vector<int> coreCounts{2};
+    if (allCores > 2)
+        coreCounts.push_back(allCores);
+    for (const int cores : coreCounts)
     {
-        juce::StringArray command{self, "--cold-child"};
-        if (smoke)
-            command.add("--smoke");
-        juce::ChildProcess child;
-        if (!child.start(command, juce::ChildProcess::wantStdOut))
-            break;
-        const auto output = child.readAllProcessOutput();
-        if (!child.waitForProcessToFinish(120000) || child.getExitCode() != 0)
+        for (const bool warm : {false, true})
         {
-            std::fprintf(stderr, "cold load run failed: %s\n", output.toRawUTF8());
-            cold.ms.push_back(-1.0);
-            continue;
+            const auto figures = cold.run(coldRuns, cores, warm, scratch);
+            Figures cpu;
+            cpu.ms = cold.cpuMs;
+            std::printf("Kit load, fresh process, %d cores, cache %s (Standard, %d samples%s, to progress "
+                        "1.0): median %.0f ms, min %.0f ms, max %.0f ms over %zu runs; %d sounds; %d "
+                        "decoding threads; CPU time per load median %.0f ms\n",
+                        cores, warm ? "warm" : "cold", samples, rateText.toRawUTF8(), figures.median(),
+                        figures.min(), figures.max(), figures.ms.size(), cold.sounds, cold.decodingThreads,
+                        cpu.median());
+            sane = bench::smokeCheck(figures.sane() && cold.sounds > 0,
+                                     "the kit did not load in a fresh process") &&
+                   sane;
+            if (!warm)
+                sane =
+                    bench::smokeCheck(cold.cachedFiles > 0, "a cold load left nothing in the cache") && sane;
         }
-        const auto fields = juce::StringArray::fromTokens(output.trim(), " ", "");
-        cold.ms.push_back(fields[0].getDoubleValue());
-        coldSounds = fields[1].getIntValue();
     }
-    std::printf(
-        "Kit load cold (Standard, %d samples, fresh process, to progress 1.0): median %.0f ms, min %.0f "
-        "ms, max %.0f ms over %zu runs; %d sounds\n",
-        samples, cold.median(), cold.min(), cold.max(), cold.ms.size(), coldSounds);
-    sane =
-        bench::smokeCheck(cold.sane() && coldSounds > 0, "the kit did not load in a fresh process") && sane;
 
     KadenzoSynth synth;
     synth.initialise();
-    SampleLoader loader;
+    if (options.rate > 0.0)
+        synth.setPlaybackRate(options.rate);
+    SampleLoader loader(0, scratch.getChildFile("reload"));
     LoadTimer timer;
     loader.addListener(&synth);
     loader.addListener(&timer);
@@ -174,12 +309,13 @@ int main(int argc, char** argv)
     Figures again;
     for (int run = 0; run < reloads; ++run)
         again.ms.push_back(loadOnce(synth, loader, timer, list));
-    std::printf("Kit load again in the same process: median %.0f ms, min %.0f ms, max %.0f ms over %zu runs "
-                "(the process's first: %.0f ms); %d sounds; %d decoding threads\n",
-                again.median(), again.min(), again.max(), again.ms.size(), first, synth.getNumSounds(),
-                loader.getNumDecodingThreads());
+    std::printf("Kit load again in the same process (cache warm%s): median %.0f ms, min %.0f ms, max %.0f ms "
+                "over %zu runs (the process's first, cache cold: %.0f ms); %d sounds; %d decoding threads\n",
+                rateText.toRawUTF8(), again.median(), again.min(), again.max(), again.ms.size(), first,
+                synth.getNumSounds(), loader.getNumDecodingThreads());
     sane = bench::smokeCheck(first > 0.0 && again.sane() && synth.getNumSounds() > 0,
                              "the kit did not load again") &&
            sane;
+    scratch.deleteRecursively();
     return smoke && !sane ? 1 : 0;
 }

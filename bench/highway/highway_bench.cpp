@@ -2,21 +2,27 @@
 // note judged (a finished hit effect each), mid-song with a streak shown:
 // - the painter's steps into its canvas at the view's size (1100 x 760,
 //   the stage scale that gives);
-// - the whole frame: that canvas shown through the perspective warp, drawn
-//   at the shell canvas's scale of 1.5 into a 1650 x 1140 window, and
-//   unscaled in a 1400 x 1000 view.
+// - the whole frame as the program's window draws it: the highway widget
+//   filling the app's root inside the window's scaled canvas (its graphics
+//   view and proxy), the viewport repainted into the window's backing
+//   store; in a 1400 x 1000 window (drawn unscaled) and in a 1000 x 700
+//   one (laid out on 1100 x 770, drawn at 1 / 1.1).
 // A long session (the song's first half played twenty times over, 30000
 // hits; twice in the smoke run) shows what grows with the hits: the painter's and the whole frame,
 // and one more judged hit with the score panel and the left pane listening.
+// The frames' CPU time is the whole process's: Qt's raster engine draws
+// large fills on its thread pool, and on one core that work is the frame's.
 #include "models/state/duration_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "support/google_benchmark.h"
+#include "utils/images/asset_image_service.h"
 #include "utils/painters/highway_transform.h"
 #include "utils/painters/note_highway_index.h"
 #include "utils/painters/note_highway_painter.h"
 #include "utils/styles/theme.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/highway/highway_left_widget.h"
 #include "widgets/highway/highway_stage.h"
 #include "widgets/highway/note_highway_widget.h"
@@ -25,10 +31,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -180,41 +188,57 @@ private:
     NoteHighwayIndex m_index;
 };
 
-// The whole frame: the canvas warped and drawn at the shell canvas's scale
-// (1.5 for the 1100 x 760 view; a 1400 x 1000 view is shown unscaled).
+// The whole frame as the window draws it: the highway fills the app's
+// root, which the scaled canvas shows through its proxy; each frame the
+// viewport repaints into the window's backing store.
 class WholeFrame
 {
 public:
-    static constexpr double kCanvasScale = 1.5;
+    static constexpr QSize kScaledWindow{1000, 700}; // laid out on 1100 x 770
 
-    explicit WholeFrame(Session& s = session(), QSize view = kView, double canvasScale = kCanvasScale)
-        : m_session(s), m_view(view), m_canvasScale(canvasScale),
-          m_widget(view == kView ? nullptr : makeWidget(s, view)),
-          m_window((QSizeF(view) * canvasScale).toSize(), QImage::Format_ARGB32_Premultiplied)
+    explicit WholeFrame(Session& s = session(), QSize window = kScaledWindow)
+        : m_session(s), m_canvas(std::make_unique<ScaledCanvas>())
     {
+        auto* root = new QWidget;
+        root->setObjectName(QStringLiteral("benchRoot"));
+        root->setAutoFillBackground(true);
+        QPalette palette = root->palette();
+        palette.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+        root->setPalette(palette);
+        m_highway =
+            new NoteHighwayWidget(SessionModels{s.playAlong.get(), s.duration.get(), s.playback.get()}, root);
+        m_canvas->setRoot(root);
+        m_canvas->resize(window);
+        m_canvas->show();
+        // The backing store takes its size once the window is exposed.
+        for (int i = 0; i < 100 && !(m_canvas->windowHandle() && m_canvas->windowHandle()->isExposed()); ++i)
+        {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        QCoreApplication::processEvents();
+        m_canvas->updateScale();
+        m_highway->setGeometry(root->rect());
+        m_highway->setStage(HighwayStage::forSize(QSizeF(root->size())));
     }
 
     const QImage& draw(double time)
     {
-        NoteHighwayWidget& view = m_widget ? *m_widget : widget(m_session);
         // The song plays on, as in the painter's frames.
         m_session.duration->timeUpdated({time, kSongLength, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr,
                                         nullptr);
-        view.setFrame(time, false);
-        m_window.fill(QColor(0xEF, 0xEF, 0xEF));
-        QPainter painter(&m_window);
-        painter.scale(m_canvasScale, m_canvasScale);
-        view.renderFrame(painter, QSizeF(m_view), m_canvasScale);
-        painter.end();
-        return m_window;
+        m_highway->setFrame(time, false);
+        m_canvas->viewport()->repaint();
+        // The backing store's own image, not a copy: a copy would make the
+        // next frame's painting detach it.
+        QPaintDevice* device = m_canvas->backingStore() ? m_canvas->backingStore()->paintDevice() : nullptr;
+        return device && device->devType() == QInternal::Image ? *static_cast<QImage*>(device) : m_none;
     }
 
 private:
     Session& m_session;
-    QSize m_view;
-    double m_canvasScale;
-    std::unique_ptr<NoteHighwayWidget> m_widget;
-    QImage m_window;
+    std::unique_ptr<ScaledCanvas> m_canvas;
+    NoteHighwayWidget* m_highway = nullptr;
+    QImage m_none;
 };
 
 // Frames step by 1/60 s from the middle of the song.
@@ -232,67 +256,93 @@ double painterFrameTime(int frame)
     return frameTime(frame) + double(hashed >> 20) / 4096.0 * 0.004;
 }
 
+// Frames drawn before the timed ones: ten seconds of the song, after which
+// the gem images a song needs are kept (the program keeps them across
+// songs) and a frame costs what most of a song's frames cost. Two in the
+// smoke run. The first seconds are timed on their own (FirstSeconds).
+int warmUpFrames = 600;
+
+template <typename Frames> int warmUp(Frames& frames)
+{
+    int frame = 0;
+    while (frame < warmUpFrames)
+    {
+        frames.draw(painterFrameTime(frame++));
+    }
+    return frame;
+}
+
 void BM_PainterStepsIntoCanvas(benchmark::State& state)
 {
     PainterFrame frames;
-    int frame = 0;
-    frames.draw(painterFrameTime(frame++)); // the field's shadow is blurred once
+    int frame = warmUp(frames); // the field's shadow is blurred once, the gems' images made
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
     }
     state.counters["streak"] = session().playAlong->currentStreak();
 }
-BENCHMARK(BM_PainterStepsIntoCanvas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PainterStepsIntoCanvas)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_WholeFrameWarpedAndScaled(benchmark::State& state)
 {
     WholeFrame frames;
-    int frame = 0;
-    frames.draw(painterFrameTime(frame++));
+    int frame = warmUp(frames);
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
     }
 }
-BENCHMARK(BM_WholeFrameWarpedAndScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrameWarpedAndScaled)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_WholeFrame1400x1000(benchmark::State& state)
 {
-    WholeFrame frames(session(), QSize(1400, 1000), 1.0);
-    int frame = 0;
-    frames.draw(painterFrameTime(frame++));
+    WholeFrame frames(session(), QSize(1400, 1000));
+    int frame = warmUp(frames);
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
     }
 }
-BENCHMARK(BM_WholeFrame1400x1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrame1400x1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The first five seconds of a song in the 1400 x 1000 window with none of
+// the gems' images kept yet (the program's first song after a start or a
+// resize): each frame draws the images its gems lack.
+void BM_WholeFrameFirstSeconds1400x1000(benchmark::State& state)
+{
+    WholeFrame frames(session(), QSize(1400, 1000));
+    AssetImageService::instance().removeStartingWith(QByteArrayLiteral("gem:"));
+    int frame = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
+    }
+}
+// Registered in main(): 300 frames, two in the smoke run.
 
 void BM_PainterLongSession(benchmark::State& state)
 {
     PainterFrame frames(longSession());
-    int frame = 0;
-    frames.draw(painterFrameTime(frame++));
+    int frame = warmUp(frames);
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
     }
     state.counters["hits"] = double(longSession().playAlong->sessionHits().size());
 }
-BENCHMARK(BM_PainterLongSession)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PainterLongSession)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_WholeFrameLongSession(benchmark::State& state)
 {
     WholeFrame frames(longSession());
-    int frame = 0;
-    frames.draw(painterFrameTime(frame++));
+    int frame = warmUp(frames);
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(frames.draw(painterFrameTime(frame++)).constBits());
     }
 }
-BENCHMARK(BM_WholeFrameLongSession)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrameLongSession)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // One more judged hit in the long session, the score panel and the left
 // pane following the model, their posted events handled.
@@ -332,11 +382,12 @@ BENCHMARK(BM_JudgedHitLongSession)->Unit(benchmark::kMicrosecond);
 }
 
 // `kind` "painter" or "whole" runs only that kind; the painter's frames
-// come after `warmUp` frames uncounted. Qt's raster engine
+// come after `warmUp` frames uncounted; the whole frames are drawn in a
+// window of `window` (by default the scaled one). Qt's raster engine
 // hands large spans to its thread pool, where a toggle does not reach:
 // the difference of two whole-run counts of `count` and 0 frames counts
 // every thread.
-void runFrames(int count, const QString& kind, int warmUp)
+void runFrames(int count, const QString& kind, int warmUp, QSize window)
 {
     if (kind != QStringLiteral("whole"))
     {
@@ -352,7 +403,7 @@ void runFrames(int count, const QString& kind, int warmUp)
     }
     if (kind != QStringLiteral("painter"))
     {
-        WholeFrame wholeFrames;
+        WholeFrame wholeFrames(session(), window);
         for (int frame = 0; frame <= warmUp; ++frame)
         {
             wholeFrames.draw(painterFrameTime(frame));
@@ -437,9 +488,11 @@ int main(int argc, char** argv)
     const QStringList arguments = QApplication::arguments();
     QString kind;
     int warmUp = 0;
+    QSize window = WholeFrame::kScaledWindow;
     if (arguments.contains(QStringLiteral("--smoke")))
     {
         longSessionPasses = 2;
+        warmUpFrames = 2;
     }
     for (const QString& argument : arguments)
     {
@@ -451,6 +504,11 @@ int main(int argc, char** argv)
         {
             warmUp = argument.mid(10).toInt();
         }
+        if (argument.startsWith(QStringLiteral("--window=")))
+        {
+            const QStringList sides = argument.mid(9).split(QLatin1Char('x'));
+            window = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : window;
+        }
         // The warp without its AVX2 rows, for comparison.
         if (argument == QStringLiteral("--sse2-only"))
         {
@@ -461,7 +519,7 @@ int main(int argc, char** argv)
     {
         if (argument.startsWith(QStringLiteral("--frames=")))
         {
-            runFrames(argument.mid(9).toInt(), kind, warmUp);
+            runFrames(argument.mid(9).toInt(), kind, warmUp, window);
             return 0;
         }
         if (argument.startsWith(QStringLiteral("--save-frames=")))
@@ -473,5 +531,9 @@ int main(int argc, char** argv)
             return saveOrCompareFrames(argument.mid(17), true);
         }
     }
+    benchmark::RegisterBenchmark("BM_WholeFrameFirstSeconds1400x1000", BM_WholeFrameFirstSeconds1400x1000)
+        ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
+        ->Iterations(warmUpFrames == 2 ? 2 : 300);
     return kadenzo::bench::runGoogleBenchmarks(argc, argv);
 }

@@ -1,7 +1,9 @@
 // Idle cost of the library: starts it as the app module does, leaves it
 // alone, and prints per thread the CPU time and the wake-ups (voluntary
-// context switches) per second, and the process total.
-// Usage: kadenzo_idle_bench [seconds, default 30] [--smoke]
+// context switches) per second, and the process total. Then the same while
+// it is driven as the tab shell's device timer drives it at rest (device
+// discovery, the sensor request and the handshake every 500 ms).
+// Usage: kadenzo_idle_bench [seconds per phase, default 30] [--smoke]
 // Without an audio server: JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER=none
 // ALSA_CONFIG_PATH=tools/alsa-no-devices.conf
 #include "support/library_rig.h"
@@ -19,6 +21,10 @@
 #include <unistd.h>
 
 using namespace kadenzo::test;
+
+extern "C" void startBluetoothDiscovery();
+extern "C" void requestSensors();
+extern "C" void performHandshake();
 
 namespace
 {
@@ -40,7 +46,6 @@ std::string readFile(const std::string& path)
 std::map<int, ThreadFigures> sample()
 {
     std::map<int, ThreadFigures> threads;
-    const double tick = (double)sysconf(_SC_CLK_TCK);
     DIR* dir = opendir("/proc/self/task");
     if (dir == nullptr)
         return threads;
@@ -54,21 +59,11 @@ std::map<int, ThreadFigures> sample()
         f.name = readFile(base + "/comm");
         if (!f.name.empty() && f.name.back() == '\n')
             f.name.pop_back();
-        const auto stat = readFile(base + "/stat");
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos)
+        // Time on a CPU in nanoseconds: finer than the clock ticks of stat.
+        const auto schedstat = readFile(base + "/schedstat");
+        if (schedstat.empty())
             continue;
-        std::istringstream fields(stat.substr(close + 2));
-        std::string field;
-        unsigned long long utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i)
-        {
-            if (i == 14)
-                utime = std::stoull(field);
-            if (i == 15)
-                stime = std::stoull(field);
-        }
-        f.cpuSeconds = (double)(utime + stime) / tick;
+        f.cpuSeconds = std::strtod(schedstat.c_str(), nullptr) / 1e9;
         const auto status = readFile(base + "/status");
         const auto at = status.find("voluntary_ctxt_switches:");
         if (at != std::string::npos)
@@ -77,6 +72,46 @@ std::map<int, ThreadFigures> sample()
     }
     closedir(dir);
     return threads;
+}
+
+// Prints the figures of one phase; false when no thread of the library was
+// sampled. `drive` runs every 500 ms during the phase, if given.
+bool measure(const char* title, int seconds, void (*drive)())
+{
+    const auto before = sample();
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::seconds(seconds);
+    for (auto next = start; next < end; next += std::chrono::milliseconds(500))
+    {
+        std::this_thread::sleep_until(next);
+        if (drive != nullptr)
+            drive();
+    }
+    std::this_thread::sleep_until(end);
+    const auto after = sample();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int self = (int)gettid();
+    double totalCpu = 0;
+    std::printf("%s\n%-20s %12s %12s\n", title, "thread", "CPU ms/s", "wake-ups/s");
+    for (const auto& [tid, a] : after)
+    {
+        const auto b = before.find(tid);
+        const double cpu = a.cpuSeconds - (b != before.end() ? b->second.cpuSeconds : 0);
+        const long long wakes = a.wakeUps - (b != before.end() ? b->second.wakeUps : 0);
+        totalCpu += cpu;
+        std::printf("%-20s %12.2f %12.1f%s\n", a.name.c_str(), 1000.0 * cpu / elapsed, wakes / elapsed,
+                    tid == self ? "  (this bench's own thread)" : "");
+    }
+    std::printf("%-20s %12.2f\n\n", "process", 1000.0 * totalCpu / elapsed);
+    std::fflush(stdout);
+    return after.size() > 1 && before.size() > 1 && totalCpu >= 0.0;
+}
+
+void driveAsTheTabShellDoes()
+{
+    startBluetoothDiscovery();
+    requestSensors();
+    performHandshake();
 }
 } // namespace
 
@@ -90,30 +125,10 @@ int main(int argc, char** argv)
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::seconds(2)); // start-up settles
-
-    const auto before = sample();
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const auto after = sample();
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-    const int self = (int)gettid();
-    double totalCpu = 0;
-    std::printf("%-20s %12s %12s\n", "thread", "CPU ms/s", "wake-ups/s");
-    for (const auto& [tid, a] : after)
-    {
-        const auto b = before.find(tid);
-        const double cpu = a.cpuSeconds - (b != before.end() ? b->second.cpuSeconds : 0);
-        const long long wakes = a.wakeUps - (b != before.end() ? b->second.wakeUps : 0);
-        totalCpu += cpu;
-        std::printf("%-20s %12.2f %12.1f%s\n", a.name.c_str(), 1000.0 * cpu / elapsed, wakes / elapsed,
-                    tid == self ? "  (this bench's own thread)" : "");
-    }
-    std::printf("%-20s %12.2f\n", "process", 1000.0 * totalCpu / elapsed);
-    std::fflush(stdout);
+    const bool alone = measure("left alone", seconds, nullptr);
+    const bool driven = measure("driven by the tab shell's device timer", seconds, &driveAsTheTabShellDoes);
     // The library's threads are there beside this one, and were counted.
-    if (smoke && !kadenzo::bench::smokeCheck(after.size() > 1 && before.size() > 1 && totalCpu >= 0.0,
-                                             "no thread of the library was sampled"))
+    if (smoke && !kadenzo::bench::smokeCheck(alone && driven, "no thread of the library was sampled"))
         return 1;
     return 0;
 }

@@ -2,7 +2,7 @@
 // notification of the social graph (one person's flags changed) until the
 // shown list is updated and laid out, offscreen. Rows are kept per person,
 // so a notification updates them instead of building new ones (goal 8 ms).
-// The list comes from a loopback server.
+// The list comes from a loopback server, page by page as the API pages it.
 #include "models/state/follow_model.h"
 #include "screens/social/follow_section_widget.h"
 #include "screens/social/follow_widget.h"
@@ -31,10 +31,12 @@ using namespace kadenzo;
 
 constexpr int kEntries = 200;
 
-QByteArray people()
+// Page `page` of the followers, ProfileList::kPageSize entries each.
+QByteArray people(int page)
 {
     nlohmann::json profiles = nlohmann::json::array();
-    for (int i = 0; i < kEntries; ++i)
+    const int first = page * int(ProfileList::kPageSize);
+    for (int i = first; i < std::min(kEntries, first + int(ProfileList::kPageSize)); ++i)
     {
         const std::string id = "u" + std::to_string(i);
         profiles.push_back({{"userId", id},
@@ -55,7 +57,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     TestHttpServer server;
-    server.Route("/users/self/followers/0", TestHttpServer::Json(people()));
+    for (int at = 0; at <= kEntries / int(ProfileList::kPageSize); ++at)
+    {
+        server.Route("/users/self/followers/" + QByteArray::number(at), TestHttpServer::Json(people(at)));
+    }
     server.Route("/users/self/follow_requests/0", TestHttpServer::Json("[]"));
     server.Route("/users/self/profile",
                  TestHttpServer::Json(R"({"userId":"me","username":"me","name":"Me","followers":200})"));
@@ -74,7 +79,19 @@ int main(int argc, char** argv)
     FollowWidget page(model, std::nullopt, false, true);
     page.resize(420, 780);
     page.show();
-    if (!QTest::qWaitFor([&] { return page.listSection()->rows().size() == kEntries; }, 30000))
+    // The next page as soon as the last one is in, as scrolling down asks.
+    const auto followers = model.getList(false);
+    if (!QTest::qWaitFor(
+            [&]
+            {
+                if (followers->profiles().size() < kEntries && !followers->isLoading() &&
+                    followers->hasMore())
+                {
+                    followers->fetchData(&model);
+                }
+                return followers->profiles().size() == kEntries;
+            },
+            60000))
     {
         std::fprintf(stderr, "the list did not load\n");
         return 1;

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace kadenzo::host
 {
 
@@ -30,8 +32,11 @@ bool IsRedirect(int status)
 class AuthenticatedDownloader::Job : public QObject
 {
 public:
-    Job(AuthenticatedDownloader* owner, const QString& token, const QString& destination, Completion done)
-        : QObject(owner), m_owner(owner), m_token(token), m_done(std::move(done)), m_file(destination)
+    Job(AuthenticatedDownloader* owner, const QString& token, const QString& destination, Completion done,
+        qint64 maxBodyBytes)
+        : QObject(owner), m_owner(owner), m_token(token), m_done(std::move(done)), m_file(destination),
+          m_maxBodyBytes(maxBodyBytes > 0 ? std::min(maxBodyBytes, owner->m_maxBodyBytes)
+                                          : owner->m_maxBodyBytes)
     {
         m_silence.setSingleShot(true);
         m_silence.setInterval(owner->m_inactivityTimeoutMs);
@@ -72,7 +77,7 @@ public:
                 {
                     m_silence.start();
                     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-                    if (length.isValid() && length.toLongLong() > m_owner->m_maxBodyBytes)
+                    if (length.isValid() && length.toLongLong() > m_maxBodyBytes)
                     {
                         Finish(TooLarge());
                     }
@@ -93,7 +98,7 @@ private:
 
     QString TooLarge() const
     {
-        return QStringLiteral("the body is larger than %1 bytes").arg(m_owner->m_maxBodyBytes);
+        return QStringLiteral("the body is larger than %1 bytes").arg(m_maxBodyBytes);
     }
 
     // Only a 2xx answer's body reaches the file; any other is read away.
@@ -110,7 +115,7 @@ private:
             return;
         }
         m_written += chunk.size();
-        if (m_written > m_owner->m_maxBodyBytes)
+        if (m_written > m_maxBodyBytes)
         {
             Finish(TooLarge());
             return;
@@ -221,6 +226,7 @@ private:
     QTimer m_deadline;
     QPointer<QNetworkReply> m_reply;
     QUrl m_url;
+    qint64 m_maxBodyBytes;
     qint64 m_written = 0;
     int m_redirects = 0;
     bool m_answered = false;
@@ -233,9 +239,9 @@ AuthenticatedDownloader::AuthenticatedDownloader(const QList<QUrl>& apiBases, QO
 }
 
 void AuthenticatedDownloader::Download(const QString& url, const QString& token, const QString& destination,
-                                       Completion done)
+                                       Completion done, qint64 maxBodyBytes)
 {
-    auto* job = new Job(this, token, destination, std::move(done));
+    auto* job = new Job(this, token, destination, std::move(done), maxBodyBytes);
     job->Start(QUrl(url, QUrl::StrictMode));
 }
 

@@ -52,8 +52,10 @@ public:
 
     // Starts the download into `destination`, whose folder must exist; an
     // earlier file there is replaced only by a complete body. `done` runs
-    // once, later, on this thread.
-    void Download(const QString& url, const QString& token, const QString& destination, Completion done);
+    // once, later, on this thread. `maxBodyBytes` (when positive) caps this
+    // download below the downloader's own cap.
+    void Download(const QString& url, const QString& token, const QString& destination, Completion done,
+                  qint64 maxBodyBytes = 0);
     // The same for the channel's "downloadBinaryFileOnPlatform": the body
     // goes to a file of its own in a private folder (0700, removed with the
     // downloader) and `done` gets its bytes, or none on any failure, whose

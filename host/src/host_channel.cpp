@@ -8,6 +8,8 @@
 
 #include <QPointer>
 #include <QTimeZone>
+#include <QUrl>
+#include <QtDebug>
 
 namespace kadenzo::host
 {
@@ -43,6 +45,29 @@ void HostChannel::HandleHostMethodCall(const glintel::MethodCall& call,
     if (method == QStringLiteral("getTimeZone"))
     {
         result->success(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+        return;
+    }
+    if (method == QStringLiteral("downloadBinaryFileOnPlatform") &&
+        call.argument(QStringLiteral("destination")).isValid())
+    {
+        // Straight into the app's file, never whole in memory.
+        std::shared_ptr<glintel::MethodResult> reply(std::move(result));
+        const QString url = call.argument(QStringLiteral("url")).toString();
+        m_downloader.Download(
+            url, call.argument(QStringLiteral("headers")).toString(),
+            call.argument(QStringLiteral("destination")).toString(),
+            [reply, url](const QString& error)
+            {
+                if (!error.isEmpty())
+                {
+                    qWarning().noquote()
+                        << "Download of"
+                        << QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toDisplayString()
+                        << "failed:" << error;
+                }
+                reply->success(error.isEmpty());
+            },
+            call.argument(QStringLiteral("maxBytes")).toLongLong());
         return;
     }
     if (method == QStringLiteral("downloadBinaryFileOnPlatform"))

@@ -6,6 +6,7 @@
 #include "update_checker.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 namespace kadenzo::host
 {
@@ -25,6 +26,12 @@ QUrl ConfiguredStagingApiBase()
     return QUrl(setting.isEmpty() ? QStringLiteral(KADENZO_STAGING_API_BASE_URL) : setting);
 }
 
+void ApplyLoggingDefaults()
+{
+    const bool asked = qEnvironmentVariable("KADENZO_DEBUG_LOG") == QStringLiteral("1");
+    QLoggingCategory::setFilterRules(asked ? QString() : QStringLiteral("*.debug=false"));
+}
+
 bool StartMainWindow(GlintelWindow& window, UpdateChecker& updates)
 {
     window.SetUpdateChecker(&updates);
@@ -41,6 +48,7 @@ int RunKadenzo(int argc, char** argv)
 {
     // Read before Qt takes its own options out of argv.
     const std::vector<std::string> arguments = GetCommandLineArguments(argc, argv);
+    ApplyLoggingDefaults();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(kWindowTitle));
     QApplication::setApplicationVersion(QStringLiteral(KADENZO_DISPLAY_VERSION));

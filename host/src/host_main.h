@@ -23,6 +23,11 @@ QUrl ConfiguredApiBase();
 // environment.
 QUrl ConfiguredStagingApiBase();
 
+// Debug messages are off unless asked for: KADENZO_DEBUG_LOG=1 turns them
+// all on, and QT_LOGGING_RULES (for example "kadenzo.api.debug=true") picks
+// categories, as it overrides these defaults.
+void ApplyLoggingDefaults();
+
 // Opens the main window; only when it and its view exist is it set to quit
 // on close and the update checker initialised.
 bool StartMainWindow(GlintelWindow& window, UpdateChecker& updates);

@@ -65,8 +65,9 @@ std::optional<AppcastItem> UpdateChecker::NewestItem(const QByteArray& feed)
             item.displayVersion = item.version;
         }
         const QString key = item.displayVersion.isEmpty() ? item.version : item.displayVersion;
+        // The link is shown as the place to get the update: only over https.
         const QString scheme = item.link.scheme().toLower();
-        if (!key.isEmpty() && (scheme == QStringLiteral("https") || scheme == QStringLiteral("http")) &&
+        if (!key.isEmpty() && scheme == QStringLiteral("https") &&
             (!newest || CompareVersions(key, newest->displayVersion) > 0))
         {
             newest = item;

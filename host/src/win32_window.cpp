@@ -4,7 +4,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDebug>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
 #include <cmath>
@@ -44,6 +46,11 @@ double Win32Window::ScreenDpi(const QScreen* screen)
     return screen->logicalDotsPerInch() * screen->devicePixelRatio();
 }
 
+QString Win32Window::ProgramIconPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/kadenzo.png");
+}
+
 bool Win32Window::Create(const QString& title, const QPoint& origin, const QSize& size)
 {
     Destroy();
@@ -60,6 +67,15 @@ bool Win32Window::Create(const QString& title, const QPoint& origin, const QSize
     const QSize start(int(physical.size.width() / ratio), int(physical.size.height() / ratio));
 
     setWindowTitle(title);
+    const QIcon icon(ProgramIconPath());
+    if (icon.isNull())
+    {
+        qWarning().noquote() << "The program's icon is missing:" << ProgramIconPath();
+    }
+    else
+    {
+        setWindowIcon(icon);
+    }
     setMinimumSize(minimum);
     move(QPoint(int(physical.origin.x() / ratio), int(physical.origin.y() / ratio)));
     resize(start.expandedTo(minimum));

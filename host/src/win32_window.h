@@ -38,6 +38,8 @@ public:
     // The DPI of `screen` in the sense of a Windows monitor DPI:
     // 96 times the scale between physical and 96-DPI pixels.
     static double ScreenDpi(const QScreen* screen);
+    // The program's icon, drawn at build time beside the program.
+    static QString ProgramIconPath();
     static int LiveWindowCount();
 
 protected:

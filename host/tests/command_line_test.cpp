@@ -1,7 +1,10 @@
 #include "command_line.h"
+#include "host_main.h"
 #include "keyboard_layout.h"
 #include "plugin_registrant.h"
 #include "window_geometry.h"
+
+#include <QLoggingCategory>
 
 #include <gtest/gtest.h>
 
@@ -89,4 +92,28 @@ TEST(PluginRegistrant, ElevenPluginsInOrder)
     EXPECT_EQ(names.first(), QStringLiteral("DeepLinkHandoverPlugin"));
     EXPECT_EQ(names.indexOf(QStringLiteral("TimeZonePlugin")), 5);
     EXPECT_EQ(names.last(), QStringLiteral("UrlOpenerPlugin"));
+}
+
+// A user's start logs no debug messages; KADENZO_DEBUG_LOG=1 asks for them.
+TEST(CommandLine, DebugMessagesAreOffUnlessAskedFor)
+{
+    const QByteArray saved = qgetenv("KADENZO_DEBUG_LOG");
+    const QLoggingCategory api("kadenzo.api");
+    qunsetenv("KADENZO_DEBUG_LOG");
+    ApplyLoggingDefaults();
+    EXPECT_FALSE(api.isDebugEnabled());
+    EXPECT_TRUE(api.isInfoEnabled());
+    EXPECT_TRUE(api.isWarningEnabled());
+    qputenv("KADENZO_DEBUG_LOG", "1");
+    ApplyLoggingDefaults();
+    EXPECT_TRUE(api.isDebugEnabled());
+    if (saved.isNull())
+    {
+        qunsetenv("KADENZO_DEBUG_LOG");
+    }
+    else
+    {
+        qputenv("KADENZO_DEBUG_LOG", saved);
+    }
+    QLoggingCategory::setFilterRules(QString());
 }

@@ -153,6 +153,41 @@ TEST_F(DownloadTest, AnswersTheBodyOrNull)
     EXPECT_FALSE(Download(QUrl(QStringLiteral("not a url"))).isValid());
 }
 
+TEST_F(DownloadTest, WithADestinationTheBodyGoesToTheFileWithinTheCallersCap)
+{
+    QTemporaryDir folder;
+    TestHttpServer::Response large;
+    large.body = "ID3";
+    large.streamedBytes = 3 * 1024 * 1024;
+    m_api.Route("/large", large);
+    struct Case
+    {
+        const char* name;
+        const char* path;
+        qint64 maxBytes;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"within the cap", "/large", 4 * 1024 * 1024, true},
+        {"beyond the cap", "/large", 2 * 1024 * 1024, false},
+        {"not found", "/missing", 4 * 1024 * 1024, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const QString destination = folder.filePath(QStringLiteral("file"));
+        QFile::remove(destination);
+        QVariantMap arguments = DownloadArguments(m_api.Url(QString::fromLatin1(c.path)));
+        arguments.insert(QStringLiteral("destination"), destination);
+        arguments.insert(QStringLiteral("maxBytes"), c.maxBytes);
+        const ChannelOutcome outcome = CallHost(QStringLiteral("downloadBinaryFileOnPlatform"), arguments);
+        EXPECT_EQ(outcome.kind, QStringLiteral("success"));
+        EXPECT_EQ(outcome.value, QVariant(c.whole));
+        EXPECT_EQ(QFileInfo(destination).size(), c.whole ? large.streamedBytes : 0);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), c.whole ? 1 : 0);
+    }
+}
+
 TEST_F(DownloadTest, TokenOnlyForTheConfiguredOrigins)
 {
     const struct

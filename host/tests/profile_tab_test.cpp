@@ -95,6 +95,10 @@ TEST_F(ProfileTabTest, TheTeachersYouTabCountsTheStudentsAndOpensTheirGrid)
     EXPECT_TRUE(showsText(card, QStringLiteral("0 invitations")));
     saveScreenshot(window.get(), QStringLiteral("host_profile_teacher.png"));
 
+    // Found again: the page is built anew as the profile's answers come,
+    // which takes the card seen above with it.
+    card = shownInApp(window.get(), QStringLiteral("teacherCard"));
+    ASSERT_NE(card, nullptr);
     clickAt(card, card->rect().center());
     ASSERT_TRUE(WaitFor(
         [&]

@@ -4,6 +4,7 @@
 #include "wait_for.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -18,15 +19,28 @@ namespace
 const QString kService = QStringLiteral("Kadenzo");
 const QString kTokenKey = QStringLiteral("tokenString");
 
-// Runs a Secret Service job of the app's keychain entry to its end.
-bool runKeychainJob(QKeychain::Job& job)
+// Runs a Secret Service job of the app's keychain entry `key` to its end.
+bool runKeychainJob(QKeychain::Job& job, const QString& key = kTokenKey)
 {
     bool done = false;
     QObject::connect(&job, &QKeychain::Job::finished, [&done] { done = true; });
     job.setAutoDelete(false);
-    job.setKey(kTokenKey);
+    job.setKey(key);
     job.start();
     return WaitFor([&done] { return done; }, 20000) && job.error() == QKeychain::NoError;
+}
+
+// The name of the profile's own token entry; none before the app made the
+// profile's id.
+std::optional<QString> profileTokenKey()
+{
+    QFile id(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+             QStringLiteral("/profile-id"));
+    if (!id.open(QIODevice::ReadOnly))
+    {
+        return std::nullopt;
+    }
+    return kTokenKey + QLatin1Char('@') + QString::fromLatin1(id.readAll()).trimmed();
 }
 
 } // namespace
@@ -84,14 +98,14 @@ testing::AssertionResult storeSignedInUser(const QList<QPair<QString, QString>>&
     return testing::AssertionSuccess();
 }
 
-testing::AssertionResult storeTokens(const QByteArray& accessToken)
+testing::AssertionResult storeTokens(const QByteArray& accessToken, const QString& accessExpiration)
 {
     QKeychain::WritePasswordJob write(kService);
     write.setTextData(QStringLiteral(R"({"accessToken":"%1",)"
-                                     R"("accessTokenExpiration":"2099-01-01T00:00:00.000Z",)"
+                                     R"("accessTokenExpiration":"%2",)"
                                      R"("refreshToken":"refresh-%1",)"
                                      R"("refreshTokenExpiration":"2099-01-01T00:00:00.000Z"})")
-                          .arg(QString::fromLatin1(accessToken)));
+                          .arg(QString::fromLatin1(accessToken), accessExpiration));
     if (!runKeychainJob(write))
     {
         return testing::AssertionFailure()
@@ -102,8 +116,9 @@ testing::AssertionResult storeTokens(const QByteArray& accessToken)
 
 std::optional<QString> storedTokens()
 {
+    const std::optional<QString> key = profileTokenKey();
     QKeychain::ReadPasswordJob read(kService);
-    if (!runKeychainJob(read))
+    if (!key || !runKeychainJob(read, *key))
     {
         return std::nullopt;
     }
@@ -114,6 +129,11 @@ void forgetTokens()
 {
     QKeychain::DeletePasswordJob forget(kService);
     runKeychainJob(forget);
+    if (const std::optional<QString> key = profileTokenKey())
+    {
+        QKeychain::DeletePasswordJob forgetOwn(kService);
+        runKeychainJob(forgetOwn, *key);
+    }
 }
 
 QWidget* waitForTabBar(QWidget* window)

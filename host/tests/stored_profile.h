@@ -40,9 +40,14 @@ void serveSignedInStart(TestHttpServer& server);
 testing::AssertionResult storeSignedInUser(const QList<QPair<QString, QString>>& preferences = {
                                                {QStringLiteral("survey_shown"), QStringLiteral("true")}});
 
-// The app's token entry in the Secret Service: written with `accessToken`
-// and a refresh token that both last, read back, or taken away.
-testing::AssertionResult storeTokens(const QByteArray& accessToken);
+// The app's tokens in the Secret Service: written with `accessToken` (lasting
+// until `accessExpiration`) and a refresh token that lasts, as earlier
+// versions kept them for every profile alike (a stored user's profile takes
+// them over at its start); read back from the profile's own entry; or taken
+// away, both.
+testing::AssertionResult
+storeTokens(const QByteArray& accessToken,
+            const QString& accessExpiration = QStringLiteral("2099-01-01T00:00:00.000Z"));
 std::optional<QString> storedTokens();
 void forgetTokens();
 

@@ -3,7 +3,19 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The runner's private X server when it has one (tools/test-env.sh): the
+    // program's windows are mapped, exposed, focused and fed input as on a
+    // desktop. Without it, offscreen.
+    const QByteArray display = qgetenv("KADENZO_TEST_DISPLAY");
+    if (!display.isEmpty())
+    {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", display);
+    }
+    else
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

@@ -42,6 +42,22 @@ TEST(UpdateChecker, FindsTheNewestItem)
     EXPECT_FALSE(UpdateChecker::NewestItem("not xml at all").has_value());
 }
 
+TEST(UpdateChecker, OnlyAnItemWithAnHttpsLinkCounts)
+{
+    for (const char* link : {"http://example.test/2.0.0.deb", "ftp://example.test/2.0.0.deb",
+                             "javascript:alert(1)", "file:///tmp/2.0.0.deb"})
+    {
+        QByteArray feed = kFeed;
+        feed.replace(
+            "</channel>",
+            QByteArray(R"(<item><enclosure url=")") + link +
+                R"(" sparkle:version="500" sparkle:shortVersionString="2.0.0+500"/></item></channel>)");
+        const std::optional<AppcastItem> newest = UpdateChecker::NewestItem(feed);
+        ASSERT_TRUE(newest.has_value()) << link;
+        EXPECT_EQ(newest->displayVersion, QStringLiteral("1.10.0+420")) << link;
+    }
+}
+
 TEST(UpdateChecker, ComparesVersionsNumerically)
 {
     EXPECT_GT(UpdateChecker::CompareVersions(QStringLiteral("1.10.0"), QStringLiteral("1.9.9")), 0);

@@ -6,6 +6,8 @@
 #include "glintel/view_controller.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMenuBar>
 #include <QTimeZone>
 #include <QTimer>
@@ -19,6 +21,10 @@ TEST_F(HostFixture, OpensAtTheStartSizeAndNeverSizesBelowTheMinimum)
     EXPECT_EQ(m_window->pos(), QPoint(10, 10));
     EXPECT_EQ(m_window->size(), QSize(831, 846));
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Kadenzo"));
+    // The icon drawn beside the program, at its full size.
+    ASSERT_TRUE(QFileInfo::exists(Win32Window::ProgramIconPath()))
+        << Win32Window::ProgramIconPath().toStdString();
+    EXPECT_EQ(m_window->windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
     m_window->resize(400, 300);
     EXPECT_EQ(m_window->size(), QSize(831, 846));
     m_window->resize(1200, 900);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interface/message_thread_timer.h"
+
 #include <juce_events/juce_events.h>
 
 #include <deque>
@@ -11,7 +13,7 @@ namespace kadenzo
 // k x 20 ms after the start (by the clock it is given), late steps catch up in
 // order. Work deferred while a fade runs is carried out after it, in the order
 // it arrived.
-class GainFade : private juce::Timer
+class GainFade : private MessageThreadTimer
 {
 public:
     static constexpr int stepMs = 20;

@@ -3,8 +3,13 @@
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
+#include <numeric>
+#include <optional>
+#include <vector>
 
 namespace kadenzo
 {
@@ -22,12 +27,21 @@ juce::BigInteger allNotes()
 // in it goes. A recording larger than a block has one of its own. Under the
 // address sanitizer, what no recording was given stays poisoned, with a gap
 // after each.
+//
+// Copies made for a playback rate come from blocks of their own: they go
+// together when the rate changes, while the recordings stay, and a block
+// shared by both would keep the old copies for as long as the kit lives.
 class RecordingMemory
 {
 public:
     static RecordingMemory& instance()
     {
         // Lives until the process ends: sounds may go after static objects.
+        static auto* memory = new RecordingMemory();
+        return *memory;
+    }
+    static RecordingMemory& forPlayback()
+    {
         static auto* memory = new RecordingMemory();
         return *memory;
     }
@@ -119,28 +133,155 @@ private:
 constexpr double attackSeconds = 0.0;
 constexpr double releaseSeconds = static_cast<double>(0.2f);
 constexpr double maxLengthSeconds = 20.0;
+constexpr int spareFrames = 4;
+
+// Tells the JUCE sound the shape of a recording decoded before; reads as
+// silence.
+class RecordingShape : public juce::AudioFormatReader
+{
+public:
+    explicit RecordingShape(const KadenzoSamplerSound::Recording& recording)
+        : juce::AudioFormatReader(nullptr, "recording")
+    {
+        sampleRate = recording.sampleRate;
+        numChannels = static_cast<unsigned int>(recording.numChannels);
+        lengthInSamples = recording.numFrames;
+        bitsPerSample = 32;
+        usesFloatingPointData = true;
+    }
+
+    // An lvalue for the JUCE constructor, which takes a reader by reference.
+    static juce::AudioFormatReader& of(RecordingShape&& shape) noexcept { return shape; }
+
+    bool readSamples(int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer, juce::int64,
+                     int numSamples) override
+    {
+        for (int channel = 0; channel < numDestChannels; ++channel)
+            if (destChannels[channel] != nullptr)
+                std::fill_n(destChannels[channel] + startOffsetInDestBuffer, numSamples, 0);
+        return true;
+    }
+};
 
 // Four-point, third-order Lagrange interpolation, aligned with the source
-// (no delay); samples outside the recording count as silence.
-void resampleChannel(const float* in, int inCount, float* out, int outCount, double speedRatio) noexcept
+// (no delay); samples outside the recording count as silence. The weights
+// of the four samples around a position at fraction t past sample i.
+struct LagrangeWeights
 {
-    const auto at = [in, inCount](int i) { return i >= 0 && i < inCount ? in[i] : 0.0f; };
-    const auto interpolate = [](float t, float xm1, float x0, float x1, float x2)
+    float beforeIt, atIt, afterIt, twoAfterIt;
+
+    explicit LagrangeWeights(float t) noexcept
     {
         const float tp1 = t + 1.0f, tm1 = t - 1.0f, tm2 = t - 2.0f;
-        return (1.0f / 6.0f) * (tp1 * t * tm1 * x2 - t * tm1 * tm2 * xm1) +
-               0.5f * (tp1 * tm1 * tm2 * x0 - tp1 * t * tm2 * x1);
-    };
+        beforeIt = -(1.0f / 6.0f) * t * tm1 * tm2;
+        atIt = 0.5f * tp1 * tm1 * tm2;
+        afterIt = -0.5f * tp1 * t * tm2;
+        twoAfterIt = (1.0f / 6.0f) * tp1 * t * tm1;
+    }
+
+    float apply(const float* in, int inCount, int i) const noexcept
+    {
+        if (i >= 1 && i + 2 < inCount)
+            return beforeIt * in[i - 1] + atIt * in[i] + afterIt * in[i + 1] + twoAfterIt * in[i + 2];
+        const auto at = [in, inCount](int k) { return k >= 0 && k < inCount ? in[k] : 0.0f; };
+        return beforeIt * at(i - 1) + atIt * at(i) + afterIt * at(i + 1) + twoAfterIt * at(i + 2);
+    }
+};
+
+// Output sample j lies at input position j * speedRatio.
+void resampleChannel(const float* in, int inCount, float* out, int outCount, double speedRatio) noexcept
+{
     for (int j = 0; j < outCount; ++j)
     {
         const double position = j * speedRatio;
         const auto i = static_cast<int>(position);
-        const auto t = static_cast<float>(position - i);
-        out[j] = i >= 1 && i + 2 < inCount ? interpolate(t, in[i - 1], in[i], in[i + 1], in[i + 2])
-                                           : interpolate(t, at(i - 1), at(i), at(i + 1), at(i + 2));
+        out[j] = LagrangeWeights(static_cast<float>(position - i)).apply(in, inCount, i);
     }
 }
+
+// The same where the rates are whole numbers in a small ratio (44.1 kHz to
+// 48 kHz: 160 output samples per 147 input ones): the positions repeat
+// their fractions, whose weights are worked out once.
+class RationalResampler
+{
+public:
+    static constexpr int maxPhases = 4096;
+
+    static std::optional<RationalResampler> forRates(double fromRate, double toRate)
+    {
+        if (fromRate != std::floor(fromRate) || toRate != std::floor(toRate) || fromRate < 1.0 ||
+            toRate < 1.0 || fromRate > 1.0e6 || toRate > 1.0e6)
+            return std::nullopt;
+        const auto from = static_cast<long>(fromRate), to = static_cast<long>(toRate);
+        const long divisor = std::gcd(from, to);
+        if (to / divisor > maxPhases)
+            return std::nullopt;
+        return RationalResampler(static_cast<int>(from / divisor), static_cast<int>(to / divisor));
+    }
+
+    void run(const float* in, int inCount, float* out, int outCount) const noexcept
+    {
+        const int whole = step / phases, part = step % phases;
+        int i = 0, phase = 0;
+        for (int j = 0; j < outCount; ++j)
+        {
+            out[j] = weights[std::size_t(phase)].apply(in, inCount, i);
+            i += whole;
+            phase += part;
+            if (phase >= phases)
+            {
+                phase -= phases;
+                ++i;
+            }
+        }
+    }
+
+private:
+    // Each output sample moves `step` / `phases` input samples on.
+    RationalResampler(int stepToUse, int phasesToUse) : step(stepToUse), phases(phasesToUse)
+    {
+        weights.reserve(std::size_t(phases));
+        for (int phase = 0; phase < phases; ++phase)
+            weights.emplace_back(static_cast<float>(static_cast<double>(phase) / phases));
+    }
+
+    int step, phases;
+    std::vector<LagrangeWeights> weights;
+};
 } // namespace
+
+int KadenzoSamplerSound::keptLength(juce::int64 lengthInSamples, double sampleRate) noexcept
+{
+    if (lengthInSamples <= 0 || !(sampleRate > 0.0))
+        return 0;
+    return static_cast<int>(
+        juce::jmin(lengthInSamples, static_cast<juce::int64>(maxLengthSeconds * sampleRate)));
+}
+
+KadenzoSamplerSound::Recording KadenzoSamplerSound::allocateRecording(int numChannels, int numFrames,
+                                                                      double sampleRate)
+{
+    Recording recording;
+    if (numChannels < 1 || numChannels > 2 || numFrames < 1 || !(sampleRate > 0.0) ||
+        numFrames > keptLength(std::numeric_limits<int>::max(), sampleRate))
+        return recording;
+    const int frames = numFrames + spareFrames;
+    float* memory = nullptr;
+    recording.memory = RecordingMemory::instance().allocate(
+        static_cast<std::size_t>(numChannels) * static_cast<std::size_t>(frames) * sizeof(float), memory);
+    if (recording.memory == nullptr)
+        return recording;
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        recording.channels[std::size_t(channel)] =
+            memory + static_cast<std::size_t>(channel) * std::size_t(frames);
+        std::fill_n(recording.channels[std::size_t(channel)] + numFrames, spareFrames, 0.0f);
+    }
+    recording.numChannels = numChannels;
+    recording.numFrames = numFrames;
+    recording.sampleRate = sampleRate;
+    return recording;
+}
 
 KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, juce::AudioFormatReader& source,
                                          int noteToUse, int velocityMinToUse, int velocityMaxToUse)
@@ -149,14 +290,13 @@ KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, ju
     : juce::SamplerSound(identifierToUse, source, allNotes(), juce::jlimit(0, 127, noteToUse), attackSeconds,
                          releaseSeconds, 0.0),
       identifier(identifierToUse), note(noteToUse), velocityMin(velocityMinToUse),
-      velocityMax(velocityMaxToUse)
+      velocityMax(velocityMaxToUse), recordingSampleRate(source.sampleRate)
 {
     if (auto* buffer = getAudioData())
     {
-        const int length = juce::jmin(static_cast<int>(source.lengthInSamples),
-                                      static_cast<int>(maxLengthSeconds * source.sampleRate));
+        const int length = keptLength(source.lengthInSamples, source.sampleRate);
         const int channels = buffer->getNumChannels();
-        const int frames = length + 4;
+        const int frames = length + spareFrames;
         float* memory = nullptr;
         recordingMemory = RecordingMemory::instance().allocate(
             static_cast<std::size_t>(channels) * static_cast<std::size_t>(frames) * sizeof(float), memory);
@@ -175,7 +315,55 @@ KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, ju
     playbacks[0] = {data, data != nullptr ? data->getNumSamples() - 1 : -1, recordingRate};
 }
 
-std::unique_ptr<juce::AudioBuffer<float>> KadenzoSamplerSound::makePlaybackData(double rate) const
+KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, const Recording& recording,
+                                         int noteToUse, int velocityMinToUse, int velocityMaxToUse)
+    // The JUCE sound makes a buffer of the recording's shape and reads its 4
+    // spare (silent) samples; the buffer then refers to the shared audio.
+    : juce::SamplerSound(identifierToUse, RecordingShape::of(RecordingShape(recording)), allNotes(),
+                         juce::jlimit(0, 127, noteToUse), attackSeconds, releaseSeconds, 0.0),
+      identifier(identifierToUse), note(noteToUse), velocityMin(velocityMinToUse),
+      velocityMax(velocityMaxToUse), recordingSampleRate(recording.sampleRate),
+      recordingMemory(recording.memory)
+{
+    if (auto* buffer = getAudioData(); buffer != nullptr && recording.numFrames > 0)
+        buffer->setDataToReferTo(const_cast<float* const*>(recording.channels.data()), recording.numChannels,
+                                 recording.numFrames + spareFrames);
+    const auto* data = getAudioData();
+    playbacks[0] = {data, data != nullptr ? data->getNumSamples() - 1 : -1, recordingRate};
+}
+
+KadenzoSamplerSound::Recording KadenzoSamplerSound::getRecording() const
+{
+    Recording recording;
+    const auto* buffer = getAudioData();
+    if (buffer == nullptr || buffer->getNumSamples() <= spareFrames)
+        return recording;
+    recording.memory = recordingMemory;
+    for (int channel = 0; channel < juce::jmin(2, buffer->getNumChannels()); ++channel)
+        recording.channels[std::size_t(channel)] = const_cast<float*>(buffer->getReadPointer(channel));
+    recording.numChannels = juce::jmin(2, buffer->getNumChannels());
+    recording.numFrames = buffer->getNumSamples() - spareFrames;
+    recording.sampleRate = recordingSampleRate;
+    return recording;
+}
+
+KadenzoSamplerSound::PlaybackBuffer::PlaybackBuffer(int numChannels, int numFrames)
+{
+    float* start = nullptr;
+    memory = RecordingMemory::forPlayback().allocate(
+        static_cast<std::size_t>(numChannels) * static_cast<std::size_t>(numFrames) * sizeof(float), start);
+    if (start != nullptr)
+    {
+        float* channels[2] = {start, start + numFrames};
+        setDataToReferTo(channels, numChannels, numFrames);
+    }
+    else
+    {
+        setSize(numChannels, numFrames);
+    }
+}
+
+std::unique_ptr<KadenzoSamplerSound::PlaybackBuffer> KadenzoSamplerSound::makePlaybackData(double rate) const
 {
     const auto* source = getAudioData();
     if (source == nullptr || rate <= 0.0 || rate == recordingRate)
@@ -184,15 +372,21 @@ std::unique_ptr<juce::AudioBuffer<float>> KadenzoSamplerSound::makePlaybackData(
     const double speedRatio = recordingRate / rate;
     const int inputSamples = source->getNumSamples();
     const auto outputSamples = static_cast<int>(std::ceil(inputSamples / speedRatio));
-    auto result = std::make_unique<juce::AudioBuffer<float>>(source->getNumChannels(), outputSamples);
+    auto result = std::make_unique<PlaybackBuffer>(source->getNumChannels(), outputSamples);
+    const auto rational = RationalResampler::forRates(recordingRate, rate);
     for (int channel = 0; channel < source->getNumChannels(); ++channel)
-        resampleChannel(source->getReadPointer(channel), inputSamples, result->getWritePointer(channel),
-                        outputSamples, speedRatio);
+    {
+        if (rational.has_value())
+            rational->run(source->getReadPointer(channel), inputSamples, result->getWritePointer(channel),
+                          outputSamples);
+        else
+            resampleChannel(source->getReadPointer(channel), inputSamples, result->getWritePointer(channel),
+                            outputSamples, speedRatio);
+    }
     return result;
 }
 
-void KadenzoSamplerSound::swapPlaybackData(std::unique_ptr<juce::AudioBuffer<float>>& data,
-                                           double rate) noexcept
+void KadenzoSamplerSound::swapPlaybackData(std::unique_ptr<PlaybackBuffer>& data, double rate) noexcept
 {
     std::swap(resampled, data);
     const int next = 1 - currentPlayback.load(std::memory_order_relaxed);

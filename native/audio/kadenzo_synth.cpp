@@ -332,7 +332,7 @@ void KadenzoSynth::waitForBlockInProgress() const
 void KadenzoSynth::resampleSoundsToRate()
 {
     // Copies that blocks in progress may still read; freed once they ended.
-    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> replaced;
+    std::vector<std::unique_ptr<KadenzoSamplerSound::PlaybackBuffer>> replaced;
     const auto freeReplaced = [&]
     {
         if (replaced.empty())

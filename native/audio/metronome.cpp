@@ -17,6 +17,7 @@ public:
     bool isTimerRunning() const override { return timer.isTimerRunning(); }
     int getTimerInterval() const override { return timer.getTimerInterval(); }
     void setPolling(bool shouldPoll) override { timer.setPolling(shouldPoll); }
+    void nudge() noexcept override { timer.nudge(); }
 
 private:
     ClickTimer timer;
@@ -165,8 +166,12 @@ void Metronome::reset()
 
 void Metronome::playerPositionChanged(double seconds)
 {
+    const auto last = lastPublished;
+    lastPublished = seconds;
     publishedPosition.store(seconds, std::memory_order_relaxed);
     publishCount.fetch_add(1, std::memory_order_release);
+    if (last > seconds + jumpBack)
+        timer->nudge();
 }
 
 void Metronome::takePublishedPosition()

@@ -15,7 +15,8 @@ namespace kadenzo
 // Clicks on the beats of the song's tempo map while a song plays: a high click
 // (76) on the first beat of a bar, a normal one (75) on the others, internal
 // channel -12. The timer is re-armed after every click from the position that
-// the instrumental track publishes once per audio block.
+// the instrumental track publishes once per audio block, and at once when
+// that position jumps back.
 class Metronome : public KadenzoAudioPlayer::AudioPlayerListener
 {
 public:
@@ -43,6 +44,9 @@ public:
         virtual bool isTimerRunning() const = 0;
         virtual int getTimerInterval() const = 0;
         virtual void setPolling(bool shouldPoll) = 0;
+        // Audio thread: asks for pollPosition() on the timer's side soon,
+        // without locking, allocating or waiting.
+        virtual void nudge() noexcept = 0;
     };
 
     static constexpr int clickChannel = -12;
@@ -88,7 +92,8 @@ public:
     double getSpeed() const noexcept { return speed; }
     Timer& getTimer() noexcept { return *timer; }
 
-    // Audio thread: publishes the position only.
+    // Audio thread: publishes the position, and nudges the timer's side when
+    // the position jumps back (a loop wrap), which re-arms from there.
     void playerPositionChanged(double seconds) override;
 
     // Timer side (the timer's thread), each under the metronome's lock.
@@ -117,5 +122,6 @@ private:
     std::atomic<double> publishedPosition{0.0};
     std::atomic<unsigned> publishCount{0};
     unsigned takenCount = 0;
+    double lastPublished = 0.0; // audio thread's own
 };
 } // namespace kadenzo

@@ -3,6 +3,7 @@
 #include "audio/kadenzo_audio_player.h"
 #include "audio/metronome.h"
 #include "audio/midi_audio_player.h"
+#include "interface/message_thread_timer.h"
 #include "interface/shared_bytes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -27,7 +28,7 @@ namespace kadenzo
 // decoded, through an async update. A section's start and length reach each
 // player, and the MIDI player, in one step.
 class MusicHandler : private juce::Thread,
-                     private juce::Timer,
+                     private MessageThreadTimer,
                      private juce::AsyncUpdater,
                      public MidiAudioPlayer::Listener
 {

@@ -4,7 +4,9 @@
 
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 
 namespace kadenzo
 {
@@ -15,14 +17,15 @@ constexpr int metronomeHighNote = 76;
 constexpr int stopTimeoutMs = 4000;
 
 // The cores this process may run on, less one for the audio and message
-// threads; at least one.
+// threads; at least two, so that a two-core machine decodes on both while
+// a kit loads (the audio thread, of a higher class, still comes first).
 int defaultDecodingThreads()
 {
     cpu_set_t set;
     CPU_ZERO(&set);
     const int cores =
         sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : juce::SystemStats::getNumCpus();
-    return juce::jmax(1, cores - 1);
+    return juce::jmax(2, cores - 1);
 }
 } // namespace
 
@@ -38,6 +41,10 @@ struct SampleLoader::Batch
         // Set once, under the mutex, by the thread that decoded it.
         KadenzoSamplerSound::Ptr sound;
         bool done = false;
+        // Set by that thread before it is done: the recording's cache key
+        // and whether it was decoded (not shared, nor read from the cache).
+        std::optional<SampleCache::Key> key;
+        bool decoded = false;
     };
 
     // Fixed before the batch is handed to the pool.
@@ -107,29 +114,47 @@ public:
                 const auto index = batch->nextItem++;
                 if (index >= batch->items.size())
                     break;
-                const auto& item = batch->items[index];
-                batch->finish(index, decode(item.resourceName, item.identifier, item.note, item.velocityMin,
-                                            item.velocityMax));
+                auto& item = batch->items[index];
+                batch->finish(index, decode(item));
             }
         }
     }
 
 private:
-    KadenzoSamplerSound::Ptr decode(const juce::String& resourceName, const juce::String& identifier,
-                                    int note, int velocityMin, int velocityMax)
+    KadenzoSamplerSound::Ptr decode(Batch::Item& item)
     {
         int size = 0;
-        const void* data = findEmbeddedSample(resourceName.toRawUTF8(), size);
+        const void* data = findEmbeddedSample(item.resourceName.toRawUTF8(), size);
         if (data == nullptr || size <= 0)
             return nullptr;
 
-        std::unique_ptr<juce::AudioFormatReader> reader(flacFormat.createReaderFor(
-            new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
-        if (reader == nullptr || reader->lengthInSamples <= 0)
-            return nullptr;
-
-        KadenzoSamplerSound::Ptr sound =
-            new KadenzoSamplerSound(identifier, *reader, note, velocityMin, velocityMax);
+        KadenzoSamplerSound::Ptr sound;
+        item.key = SampleCache::keyOf(data, size);
+        if (item.key.has_value())
+        {
+            auto recording = owner.findShared(*item.key);
+            if (!recording.has_value() && owner.cache.isEnabled())
+            {
+                recording = owner.cache.read(*item.key);
+                if (recording.has_value())
+                    owner.share(*item.key, *recording);
+            }
+            if (recording.has_value())
+                sound = new KadenzoSamplerSound(item.identifier, *recording, item.note, item.velocityMin,
+                                                item.velocityMax);
+        }
+        if (sound == nullptr)
+        {
+            std::unique_ptr<juce::AudioFormatReader> reader(flacFormat.createReaderFor(
+                new juce::MemoryInputStream(data, static_cast<size_t>(size), false), true));
+            if (reader == nullptr || reader->lengthInSamples <= 0)
+                return nullptr;
+            sound = new KadenzoSamplerSound(item.identifier, *reader, item.note, item.velocityMin,
+                                            item.velocityMax);
+            item.decoded = true;
+            if (item.key.has_value())
+                owner.share(*item.key, sound->getRecording());
+        }
         auto& listeners = owner.listeners;
         for (int i = listeners.size(); --i >= 0;)
             if (i < listeners.size())
@@ -141,7 +166,8 @@ private:
     juce::FlacAudioFormat flacFormat;
 };
 
-SampleLoader::SampleLoader(int decodingThreads) : juce::Thread("sampleLoader")
+SampleLoader::SampleLoader(int decodingThreads, juce::File cacheFolder)
+    : juce::Thread("sampleLoader"), cache(std::move(cacheFolder))
 {
     const int count = decodingThreads > 0 ? decodingThreads : defaultDecodingThreads();
     for (int i = 0; i < count; ++i)
@@ -267,13 +293,23 @@ void SampleLoader::processRequest(const juce::String& instrumentsJson)
     for (int i = 0; i < count; ++i)
     {
         const auto& entry = entries->getReference(i);
-        batch->items.push_back({entry["sound_file"].toString(), entry["id"].toString(),
-                                static_cast<int>(entry["midi_note"]), static_cast<int>(entry["velocity_min"]),
-                                static_cast<int>(entry["velocity_max"]), nullptr, false});
+        Batch::Item item;
+        item.resourceName = entry["sound_file"].toString();
+        item.identifier = entry["id"].toString();
+        item.note = static_cast<int>(entry["midi_note"]);
+        item.velocityMin = static_cast<int>(entry["velocity_min"]);
+        item.velocityMax = static_cast<int>(entry["velocity_max"]);
+        batch->items.push_back(std::move(item));
     }
     for (const auto& [name, note] : {std::pair<const char*, int>{"metronome_flac", metronomeNote},
                                      std::pair<const char*, int>{"metronome_high_flac", metronomeHighNote}})
-        batch->items.push_back({name, "metronome", note, 1, 127, nullptr, false});
+    {
+        Batch::Item item;
+        item.resourceName = name;
+        item.identifier = "metronome";
+        item.note = note;
+        batch->items.push_back(std::move(item));
+    }
 
     startWork(batch);
     const auto handOver = [&]
@@ -297,6 +333,71 @@ void SampleLoader::processRequest(const juce::String& instrumentsJson)
     };
     handOver();
     stopWork(batch);
+    if (cache.isEnabled())
+        storeDecoded(*batch);
+}
+
+void SampleLoader::storeDecoded(Batch& batch)
+{
+    std::vector<std::pair<SampleCache::Key, KadenzoSamplerSound::Ptr>> decoded;
+    {
+        const std::lock_guard<std::mutex> l(batch.mutex);
+        for (const auto& item : batch.items)
+            if (item.done && item.sound != nullptr && item.key.has_value() && item.decoded &&
+                std::none_of(decoded.begin(), decoded.end(),
+                             [&](const auto& d) { return d.first == *item.key; }))
+                decoded.emplace_back(*item.key, item.sound);
+    }
+    bool stored = false;
+    for (const auto& [key, sound] : decoded)
+    {
+        {
+            const juce::ScopedLock sl(lock);
+            if (isSupersededLocked() || threadShouldExit())
+                return;
+        }
+        stored = cache.write(key, sound->getRecording()) || stored;
+    }
+    if (!stored)
+        return;
+    // What this library's set holds stays; recordings of other builds go.
+    std::vector<SampleCache::Key> current;
+    for (std::size_t i = 0; i < embeddedSampleTable.count; ++i)
+    {
+        const auto& entry = embeddedSampleTable.entries[i];
+        if (auto key = SampleCache::keyOf(embeddedSampleTable.data + entry.offset, entry.length))
+            current.push_back(*key);
+    }
+    cache.prune(current);
+}
+
+std::optional<KadenzoSamplerSound::Recording> SampleLoader::findShared(const SampleCache::Key& key)
+{
+    const std::lock_guard<std::mutex> l(sharedMutex);
+    for (const auto& entry : shared)
+    {
+        if (!(entry.key == key))
+            continue;
+        auto recording = entry.shape;
+        recording.memory = entry.memory.lock();
+        if (recording.memory != nullptr)
+            return recording;
+    }
+    return std::nullopt;
+}
+
+void SampleLoader::share(const SampleCache::Key& key, const KadenzoSamplerSound::Recording& recording)
+{
+    // Audio in a sound's own buffer goes with the sound: not shared.
+    if (recording.memory == nullptr)
+        return;
+    const std::lock_guard<std::mutex> l(sharedMutex);
+    shared.erase(std::remove_if(shared.begin(), shared.end(),
+                                [&](const SharedRecording& e) { return e.key == key || e.memory.expired(); }),
+                 shared.end());
+    auto shape = recording;
+    shape.memory = nullptr;
+    shared.push_back({key, recording.memory, shape});
 }
 
 bool SampleLoader::deliverSound(const KadenzoSamplerSound::Ptr& sound)

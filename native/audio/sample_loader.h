@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/kadenzo_sampler_sound.h"
+#include "audio/sample_cache.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
@@ -9,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace kadenzo
@@ -20,11 +22,18 @@ namespace kadenzo
 // progress.
 //
 // Threads: a pool of decoding threads ("sampleDecoder": one per core the
-// process may run on, less one, at least one) decodes a list's recordings
+// process may run on, less one, at least two) decodes a list's recordings
 // in any order; the loader thread ("sampleLoader") hands them over in the
 // list's order, each followed by its progress, so progress only rises and
 // ends at 1.0 once per list. addRequest() from any thread; add the
 // listeners before the first request.
+//
+// A recording that this process decoded and still holds (named twice in a
+// list, or by the next list while the previous kit's sounds live) is
+// shared, not decoded again. With a cache folder, one decoded before is
+// read back from the cache (SampleCache) instead; after a list is handed
+// over, the loader thread stores there what it had to decode, unless a
+// newer list waits.
 class SampleLoader : public juce::Thread
 {
 public:
@@ -43,8 +52,9 @@ public:
     };
 
     // Decodes on `decodingThreads` threads; 0 takes one per core that the
-    // process may run on, less one (at least one).
-    explicit SampleLoader(int decodingThreads = 0);
+    // process may run on, less one (at least two). Keeps decoded recordings
+    // in `cacheFolder` (none: decodes every time).
+    explicit SampleLoader(int decodingThreads = 0, juce::File cacheFolder = {});
     ~SampleLoader() override;
 
     void addListener(Listener* listener);
@@ -60,6 +70,9 @@ private:
     class Decoder;
 
     void processRequest(const juce::String& instrumentsJson);
+    // Stores the recordings of the batch that were decoded, not read from
+    // the cache; stops when a newer list comes.
+    void storeDecoded(Batch& batch);
     // Hands the batch to the pool, which takes its recordings until they
     // are all taken or it is abandoned.
     void startWork(const std::shared_ptr<Batch>& batch);
@@ -72,6 +85,9 @@ private:
     bool deliverSound(const KadenzoSamplerSound::Ptr& sound);
     bool deliverProgress(double progress);
     bool isSupersededLocked() const noexcept { return pending.size() > 1; }
+    // The recording under the key if something still holds it; any thread.
+    std::optional<KadenzoSamplerSound::Recording> findShared(const SampleCache::Key& key);
+    void share(const SampleCache::Key& key, const KadenzoSamplerSound::Recording& recording);
 
     // Guards the queue; taken before poolMutex when both are.
     juce::CriticalSection lock;
@@ -82,6 +98,16 @@ private:
     std::condition_variable workReady;
     std::shared_ptr<Batch> work;
     juce::Array<Listener*> listeners;
+    const SampleCache cache;
+    // Recordings that sounds may share, held weakly.
+    struct SharedRecording
+    {
+        SampleCache::Key key;
+        std::weak_ptr<void> memory;
+        KadenzoSamplerSound::Recording shape; // without its memory
+    };
+    std::mutex sharedMutex;
+    std::vector<SharedRecording> shared;
     // Last: the decoding threads stop before anything they use goes.
     std::vector<std::unique_ptr<Decoder>> decoders;
 

@@ -1,19 +1,13 @@
 #include "devices/juce_midi_port_system.h"
 
+#include "devices/alsa_sequencer_ports.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
 namespace kadenzo
 {
 namespace
 {
-juce::Array<MidiPortInfo> toPortInfos(const juce::Array<juce::MidiDeviceInfo>& devices)
-{
-    juce::Array<MidiPortInfo> ports;
-    for (const auto& device : devices)
-        ports.add({device.name, device.identifier});
-    return ports;
-}
-
 class JuceInputPort final : public MidiInputPort, private juce::MidiInputCallback
 {
 public:
@@ -48,14 +42,18 @@ private:
 };
 } // namespace
 
+JuceMidiPortSystem::JuceMidiPortSystem() : sequencer(std::make_unique<AlsaSequencerPorts>()) {}
+
+JuceMidiPortSystem::~JuceMidiPortSystem() = default;
+
 juce::Array<MidiPortInfo> JuceMidiPortSystem::getInputs()
 {
-    return toPortInfos(juce::MidiInput::getAvailableDevices());
+    return sequencer->list(true).value_or(juce::Array<MidiPortInfo>());
 }
 
 juce::Array<MidiPortInfo> JuceMidiPortSystem::getOutputs()
 {
-    return toPortInfos(juce::MidiOutput::getAvailableDevices());
+    return sequencer->list(false).value_or(juce::Array<MidiPortInfo>());
 }
 
 std::unique_ptr<MidiInputPort> JuceMidiPortSystem::openInput(const juce::String& identifier,

@@ -4,6 +4,7 @@
 #include "devices/midi_device_entry.h"
 #include "devices/midi_port_system.h"
 #include "devices/v2_handler.h"
+#include "interface/message_thread_timer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -20,7 +21,9 @@ namespace kadenzo
 // with the entry it came from, on the message thread. Port-thread listeners
 // hear each message first, on the port's own thread, so that a hit reaches
 // the audio thread without waiting for the message thread.
-class MidiDeviceHandler : private MidiDeviceEntry::Listener, private juce::AsyncUpdater, private juce::Timer
+class MidiDeviceHandler : private MidiDeviceEntry::Listener,
+                          private juce::AsyncUpdater,
+                          private MessageThreadTimer
 {
 public:
     static constexpr int supervisionPeriodMs = 251;

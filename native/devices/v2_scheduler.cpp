@@ -1,20 +1,22 @@
 #include "devices/v2_scheduler.h"
 
+#include "interface/message_thread_timer.h"
+
 #include <juce_events/juce_events.h>
 
 namespace kadenzo
 {
 namespace
 {
-class JuceRepeatingTimer final : public V2RepeatingTimer, private juce::Timer
+class JuceRepeatingTimer final : public V2RepeatingTimer, private MessageThreadTimer
 {
 public:
     explicit JuceRepeatingTimer(std::function<void()> tick) : tick(std::move(tick)) {}
-    ~JuceRepeatingTimer() override { juce::Timer::stopTimer(); }
+    ~JuceRepeatingTimer() override { MessageThreadTimer::stopTimer(); }
 
-    void start(int intervalMs) override { juce::Timer::startTimer(intervalMs); }
-    void stop() override { juce::Timer::stopTimer(); }
-    bool isRunning() const override { return juce::Timer::isTimerRunning(); }
+    void start(int intervalMs) override { MessageThreadTimer::startTimer(intervalMs); }
+    void stop() override { MessageThreadTimer::stopTimer(); }
+    bool isRunning() const override { return MessageThreadTimer::isTimerRunning(); }
 
 private:
     void timerCallback() override { tick(); }
@@ -29,7 +31,7 @@ public:
 
     void callAfter(int delayMs, std::function<void()> call) override
     {
-        juce::Timer::callAfterDelay(delayMs, std::move(call));
+        MessageThreadTimer::callAfterDelay(delayMs, std::move(call));
     }
 
     std::unique_ptr<V2RepeatingTimer> createTimer(std::function<void()> tick) override

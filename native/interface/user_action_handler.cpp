@@ -20,7 +20,7 @@ UserActionHandler::UserActionHandler()
 
     kitConfigurator = std::make_unique<DrumKitConfigurator>();
 
-    sampleLoader = std::make_unique<SampleLoader>();
+    sampleLoader = std::make_unique<SampleLoader>(0, SampleCache::defaultFolder());
     sampleLoader->addListener(synth.get());
 
     musicHandler = std::make_unique<MusicHandler>();

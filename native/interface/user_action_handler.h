@@ -8,6 +8,7 @@
 #include "audio/sample_loader.h"
 #include "devices/drum_kit_configurator.h"
 #include "interface/kadenzo_interop_sender.h"
+#include "interface/message_thread_timer.h"
 #include "interface/shared_bytes.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -23,7 +24,7 @@ namespace kadenzo
 // the parts together, runs every exported operation on the message thread
 // and turns the engine's callbacks into events.
 class UserActionHandler : public juce::ChangeListener,
-                          public juce::Timer,
+                          public MessageThreadTimer,
                           public MidiHandler::Listener,
                           public MusicHandler::Listener,
                           public KadenzoSynth::Listener
@@ -88,7 +89,7 @@ public:
 
     // juce::ChangeListener
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
-    // juce::Timer
+    // MessageThreadTimer: the discovery scan
     void timerCallback() override;
 
     // MidiHandler::Listener

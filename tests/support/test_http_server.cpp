@@ -10,6 +10,7 @@
 TestHttpServer::TestHttpServer()
 {
     m_server.listen(QHostAddress::LocalHost, 0);
+    m_port = m_server.serverPort();
     connect(&m_server, &QTcpServer::newConnection, this,
             [this]()
             {
@@ -99,7 +100,11 @@ void TestHttpServer::ReleaseHeld()
 void TestHttpServer::Send(QTcpSocket* socket, const Response& response)
 {
     QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
-    answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!response.lengthless)
+    {
+        const qint64 length = std::max<qint64>(response.body.size(), response.streamedBytes);
+        answer += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
     if (!response.location.isEmpty())
     {
         answer += "Location: " + response.location + "\r\n";
@@ -109,6 +114,12 @@ void TestHttpServer::Send(QTcpSocket* socket, const Response& response)
         answer += header.key() + ": " + header.value() + "\r\n";
     }
     answer += "Connection: close\r\n\r\n";
+    if (response.streamedBytes > 0)
+    {
+        socket->write(answer);
+        Stream(socket, response);
+        return;
+    }
     if (response.trickleMs <= 0 || response.body.isEmpty())
     {
         socket->write(answer + response.body);
@@ -134,9 +145,40 @@ void TestHttpServer::Send(QTcpSocket* socket, const Response& response)
     timer->start(response.trickleMs);
 }
 
+void TestHttpServer::Stream(QTcpSocket* socket, const Response& response)
+{
+    static constexpr qint64 kPiece = 1024 * 1024;
+    auto sent = std::make_shared<qint64>(0);
+    auto topUp = [this, socket, sent, body = response.body, total = response.streamedBytes]()
+    {
+        while (*sent < total && socket->bytesToWrite() < 2 * kPiece &&
+               socket->state() == QAbstractSocket::ConnectedState)
+        {
+            QByteArray piece;
+            if (*sent < body.size())
+            {
+                piece = body.mid(*sent, kPiece);
+            }
+            else
+            {
+                piece = QByteArray(std::min(kPiece, total - *sent), '\0');
+            }
+            socket->write(piece);
+            *sent += piece.size();
+            m_streamedSent += piece.size();
+        }
+        if (*sent >= total)
+        {
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
+}
+
 QUrl TestHttpServer::Url(const QString& path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
 }
 
 QList<TestHttpServer::Request> TestHttpServer::RequestsFor(const QByteArray& path) const
@@ -150,4 +192,18 @@ QList<TestHttpServer::Request> TestHttpServer::RequestsFor(const QByteArray& pat
         }
     }
     return found;
+}
+
+void TestHttpServer::Stop()
+{
+    m_server.close();
+    for (QTcpSocket* socket : m_server.findChildren<QTcpSocket*>())
+    {
+        socket->abort();
+    }
+}
+
+bool TestHttpServer::Resume()
+{
+    return m_server.isListening() || m_server.listen(QHostAddress::LocalHost, m_port);
 }

@@ -31,6 +31,13 @@ public:
         int trickleParts = 10;
         QMap<QByteArray, QByteArray> headers = {};
         bool hold = false; // answered (as if without it) once ReleaseHeld is called
+        // A long body made as it goes: `body`, then zero bytes up to
+        // `streamedBytes` in all, written as fast as the peer takes them
+        // (never more than a few MiB held), so that a test can send
+        // hundreds of MiB without holding them.
+        qint64 streamedBytes = 0;
+        // Sent without Content-Length: the body ends with the connection.
+        bool lengthless = false;
     };
     struct Request
     {
@@ -57,10 +64,17 @@ public:
     // ...or computes each answer; a handler wins over a fixed route.
     void Route(const QByteArray& path, Handler handler) { m_handlers.insert(path, std::move(handler)); }
     const QList<Request>& Requests() const { return m_requests; }
+    // The body bytes of streamed answers written so far.
+    qint64 StreamedBytesSent() const { return m_streamedSent; }
     QList<Request> RequestsFor(const QByteArray& path) const;
     void ClearRequests() { m_requests.clear(); }
     // Sends the held answers, in the order their requests came.
     void ReleaseHeld();
+    // Goes away as a stopped server does: closes its port and drops the
+    // open connections, so that every request is refused. Resume listens on
+    // the same port again; false when the port could not be had.
+    void Stop();
+    bool Resume();
 
 signals:
     void requestReceived(const TestHttpServer::Request& request);
@@ -68,12 +82,15 @@ signals:
 private:
     void Answer(class QTcpSocket* socket, const Request& request);
     void Send(class QTcpSocket* socket, const Response& response);
+    void Stream(class QTcpSocket* socket, const Response& response);
 
     QTcpServer m_server;
+    quint16 m_port = 0;
     QHash<QByteArray, Response> m_routes;
     QHash<QByteArray, Handler> m_handlers;
     QList<Request> m_requests;
     QList<std::pair<QPointer<QTcpSocket>, Response>> m_held;
+    qint64 m_streamedSent = 0;
 };
 
 #endif

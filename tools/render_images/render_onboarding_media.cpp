@@ -387,7 +387,8 @@ void calibratePointedFrame(QPainter& painter, double t)
 }
 
 bool encodeClip(const QString& ffmpeg, const QString& work, const QString& name, double seconds,
-                const std::function<void(QPainter&, double)>& draw, const QString& output)
+                const std::function<void(QPainter&, double)>& draw, const QString& output,
+                const QString& poster)
 {
     const QString frames = work + QLatin1Char('/') + name;
     QDir(frames).removeRecursively();
@@ -405,6 +406,11 @@ bool encodeClip(const QString& ffmpeg, const QString& work, const QString& name,
         painter.translate(0, (kFrameHeight - kHeight) / 2.0);
         draw(painter, double(frame) / kFramesPerSecond);
         painter.end();
+        // The first frame is also the clip's poster, shown while the player starts.
+        if (frame == 0 && !image.save(poster, "JPG", 90))
+        {
+            return false;
+        }
         // Frames for the encoder only: stored, not compressed (quality 100).
         if (!image.save(frames + QStringLiteral("/frame-%1.png").arg(frame, 3, 10, QLatin1Char('0')), "PNG",
                         100))
@@ -504,7 +510,8 @@ int main(int argc, char** argv)
     {
         const QString name = QString::fromLatin1(clip.name);
         if (!encodeClip(ffmpeg, work, name, clip.seconds, clip.draw,
-                        output + QLatin1Char('/') + name + ".mp4"))
+                        output + QLatin1Char('/') + name + ".mp4",
+                        output + QLatin1Char('/') + name + "-poster.jpg"))
         {
             std::fprintf(stderr, "ffmpeg failed for %s\n", clip.name);
             return 1;

@@ -19,7 +19,7 @@ constexpr std::chrono::milliseconds kIntroPause{1000};
 } // namespace
 
 HighwayBubbles::HighwayBubbles(const PlayableNotes& playable, Clock& clock, std::function<void()> timedChange)
-    : m_playable(playable), m_clock(clock), m_timedChange(std::move(timedChange))
+    : m_playable(playable), m_timedChange(std::move(timedChange)), m_timers(clock)
 {
 }
 
@@ -32,12 +32,12 @@ void HighwayBubbles::show(double position, TutorialBubbleType type, const QList<
     {
         m_visible = true;
         // Each praise hides on its own timer, also over a later one.
-        m_timers.push_back(m_clock.singleShot(kPerfectShown,
-                                              [this]()
-                                              {
-                                                  m_visible = false;
-                                                  m_timedChange();
-                                              }));
+        m_timers.after(kPerfectShown,
+                       [this]()
+                       {
+                           m_visible = false;
+                           m_timedChange();
+                       });
         return;
     }
     const PlayableNotes::Index& playable = m_playable.all();
@@ -99,16 +99,16 @@ void HighwayBubbles::run(TutorialBubbleType type, std::chrono::milliseconds show
 {
     m_type = type;
     m_visible = true;
-    m_timers.push_back(m_clock.singleShot(shown,
-                                          [this, then = std::move(then)]()
-                                          {
-                                              m_visible = false;
-                                              m_timedChange();
-                                              if (then)
-                                              {
-                                                  then();
-                                              }
-                                          }));
+    m_timers.after(shown,
+                   [this, then = std::move(then)]()
+                   {
+                       m_visible = false;
+                       m_timedChange();
+                       if (then)
+                       {
+                           then();
+                       }
+                   });
 }
 
 void HighwayBubbles::startBasic()
@@ -122,15 +122,15 @@ void HighwayBubbles::startIntroduction(TutorialBubbleType first, TutorialBubbleT
     run(first, kIntroShown,
         [this, second, goOn = std::move(goOn)]()
         {
-            m_timers.push_back(m_clock.singleShot(kIntroPause,
-                                                  [this, second, goOn]()
-                                                  {
-                                                      if (goOn())
-                                                      {
-                                                          run(second, kIntroShown, nullptr);
-                                                          m_timedChange();
-                                                      }
-                                                  }));
+            m_timers.after(kIntroPause,
+                           [this, second, goOn]()
+                           {
+                               if (goOn())
+                               {
+                                   run(second, kIntroShown, nullptr);
+                                   m_timedChange();
+                               }
+                           });
         });
 }
 

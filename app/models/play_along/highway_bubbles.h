@@ -3,19 +3,17 @@
 #include "models/classes/midi.h"
 #include "models/classes/note_hit.h"
 #include "models/enums/play_along/tutorial_bubble_type.h"
+#include "services/devices/delayed_calls.h"
 
 #include <QList>
 
 #include <chrono>
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace kadenzo
 {
 
 class Clock;
-class ClockTimer;
 class PlayableNotes;
 
 // The tutorial's speech bubble over the highway: praise, the prompt to hit
@@ -51,12 +49,13 @@ private:
     void run(TutorialBubbleType type, std::chrono::milliseconds shown, std::function<void()> then);
 
     const PlayableNotes& m_playable;
-    Clock& m_clock;
     std::function<void()> m_timedChange;
     TutorialBubbleType m_type = TutorialBubbleType::perfect;
     bool m_visible = false;
     QList<Midi> m_notes;
-    std::vector<std::unique_ptr<ClockTimer>> m_timers;
+    // Each praise and each step of a sequence on its own timer; a timer's
+    // handle goes once it has fired.
+    DelayedCalls m_timers;
 };
 
 } // namespace kadenzo

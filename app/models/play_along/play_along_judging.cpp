@@ -294,8 +294,6 @@ PlayAlongJudging::Judgement PlayAlongJudging::checkIfNoteHit(const Note& played,
     hit.frameTime = frameTime;
     m_bestStreak = std::max(m_bestStreak, currentStreak());
     appendHit(hit);
-    auto& effects = byLane ? m_effectsByLane[key] : m_effectsByNote[key];
-    effects.push_back(hit.animation);
     return {true, matched};
 }
 
@@ -396,6 +394,14 @@ void PlayAlongJudging::appendHit(const NoteHit& hit)
     m_workingHits.append(hit);
     addWorking(hit);
     m_loopHits.append(hit);
+    // Missed and auto-played hits have effects too; a later hit of the
+    // lane or note stops the oldest one still running, whichever way it
+    // is matched.
+    if (hit.animation)
+    {
+        m_effectsByLane[hit.position].push_back(hit.animation);
+        m_effectsByNote[hit.note].push_back(hit.animation);
+    }
 }
 
 void PlayAlongJudging::addWorking(const NoteHit& hit)

@@ -26,6 +26,8 @@
 
 #include <QDebug>
 
+#include <stdexcept>
+
 namespace kadenzo
 {
 
@@ -112,7 +114,7 @@ private:
     {
         auto self = shared_from_this();
         whenFinished(m_loading, std::move(future), std::move(done),
-                     [self](std::exception_ptr) { self->fail(); });
+                     [self](std::exception_ptr error) { self->fail(error); });
     }
 
     // The chapter is fetched even when its level is stored.
@@ -140,6 +142,7 @@ private:
         {
             toast();
             m_loading->resetLoading();
+            tellFailure(std::make_exception_ptr(std::runtime_error("the chapter has no such level")));
             m_result.complete(std::shared_ptr<PlayAlongSession>());
             return;
         }
@@ -227,7 +230,7 @@ private:
         qWarning() << "No song from the library within" << PlayAlongPresenter::kStreamTimeoutMs << "ms";
         m_interop.resetSongModels();
         m_session.reset();
-        fail();
+        fail(std::make_exception_ptr(std::runtime_error("the library sent no song")));
     }
 
     void songArrived()
@@ -321,8 +324,16 @@ private:
         }
     }
 
+    void tellFailure(std::exception_ptr error) const
+    {
+        if (m_caller.failed && m_caller.isShown())
+        {
+            m_caller.failed(error);
+        }
+    }
+
     // Path F: nothing has reached the library; a switched kit stays.
-    void fail()
+    void fail(std::exception_ptr error)
     {
         if (m_failed)
         {
@@ -331,6 +342,7 @@ private:
         m_failed = true;
         m_loading->resetLoading();
         toast();
+        tellFailure(error);
         m_result.complete(std::shared_ptr<PlayAlongSession>());
     }
 

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,6 +81,9 @@ public:
         QPointer<QObject> view;
         std::function<bool()> isVisible; // always visible when unset
         double devicePixelRatio = 1.0;
+        // Told why a load failed (an error of the server's calls, or of
+        // another step), after the toast, while the view is shown.
+        std::function<void(std::exception_ptr)> failed;
 
         bool isShown() const { return !view.isNull() && (!isVisible || isVisible()); }
     };

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace kadenzo
 {
 
@@ -15,6 +17,12 @@ QString Tokens::toJsonText() const
     json["accessToken"] = accessToken.toStdString();
     json["accessTokenExpiration"] = formatIsoDateTime(accessTokenExpiration).toStdString();
     return QString::fromStdString(json.dump());
+}
+
+bool Tokens::isHeaderSafe(const QString& token)
+{
+    return !token.isEmpty() && std::all_of(token.begin(), token.end(),
+                                           [](QChar c) { return c.unicode() > 0x20 && c.unicode() < 0x7F; });
 }
 
 std::optional<Tokens> Tokens::fromJsonText(const QString& text)
@@ -37,7 +45,8 @@ std::optional<Tokens> Tokens::fromJsonText(const QString& text)
     const auto refreshExpiration = textOf("refreshTokenExpiration");
     const auto access = textOf("accessToken");
     const auto accessExpiration = textOf("accessTokenExpiration");
-    if (!refresh || !refreshExpiration || !access || !accessExpiration)
+    if (!refresh || !refreshExpiration || !access || !accessExpiration || !isHeaderSafe(*refresh) ||
+        !isHeaderSafe(*access))
     {
         return std::nullopt;
     }

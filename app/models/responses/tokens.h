@@ -18,9 +18,14 @@ struct Tokens
 
     // The four keys in this order, times with milliseconds ("Z" for UTC).
     QString toJsonText() const;
-    // All four keys must be texts and the times ISO-8601; none otherwise.
-    // Other keys (the sign-in answer stores the whole body) are ignored.
+    // All four keys must be texts, the tokens fit for a header (see
+    // isHeaderSafe) and the times ISO-8601; none otherwise. Other keys (the
+    // sign-in answer stores the whole body) are ignored.
     static std::optional<Tokens> fromJsonText(const QString& text);
+    // A token goes out as a header value: it must be non-empty printable
+    // ASCII without spaces, so no line break or other control character
+    // ever reaches a request's header lines.
+    static bool isHeaderSafe(const QString& token);
 };
 
 } // namespace kadenzo

@@ -115,7 +115,15 @@ QFuture<void> ActivityModel::refreshData()
     const std::int64_t end = intervalEnd().toSecsSinceEpoch();
     const bool detailed = m_type == ActivityType::day;
     const int startOfWeekDay = firstDayOfWeek();
-    const auto failed = [completer](std::exception_ptr error) { completer.fail(error); };
+    setLoadFailure(nullptr);
+    const auto failed = [this, generation, completer](std::exception_ptr error)
+    {
+        if (generation == m_generation)
+        {
+            setLoadFailure(error);
+        }
+        completer.fail(error);
+    };
     whenFinished(
         this, m_dependencies.timeZone(),
         [=](const QString& zone)
@@ -166,8 +174,19 @@ QFuture<void> ActivityModel::dateChanged(const QDateTime& date, const std::funct
     return refreshData();
 }
 
+void ActivityModel::setLoadFailure(std::exception_ptr failure)
+{
+    if (!failure && !m_loadFailure)
+    {
+        return;
+    }
+    m_loadFailure = std::move(failure);
+    emit loadFailureChanged();
+}
+
 void ActivityModel::resetForAccount()
 {
+    setLoadFailure(nullptr);
     m_response.reset();
     m_type = ActivityType::day;
     m_date = now();

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -73,8 +74,13 @@ public:
     // Loads the statistics of the shown interval; on success stores them and
     // notifies, unless the interval, the account or a newer load came after
     // this one started (the answer is then dropped). A failure of the time
-    // zone or of the request fails the future and keeps `response` as it is.
+    // zone or of the request fails the future and keeps `response` as it
+    // is; when it was the newest load, it becomes `loadFailure`.
     QFuture<void> refreshData();
+    // Why the newest load failed; null while it runs, after it succeeded and
+    // after a change of interval or account. Changes are told by
+    // loadFailureChanged.
+    std::exception_ptr loadFailure() const { return m_loadFailure; }
     // Shows the current interval of `type` (also when it is shown already):
     // clears `response`, notifies, calls `changed` and loads.
     QFuture<void> typeChanged(ActivityType type, const std::function<void()>& changed = {});
@@ -105,8 +111,12 @@ public:
     // The calendar day of the entry at `index` of an interval starting on `start`.
     static QDate itemDate(ActivityType type, const QDate& start, int index);
 
+signals:
+    void loadFailureChanged();
+
 private:
     void resetForAccount();
+    void setLoadFailure(std::exception_ptr failure);
     QDateTime now() const;
     QDate startDay() const;
 
@@ -115,6 +125,7 @@ private:
     ActivityType m_type = ActivityType::day;
     QDateTime m_date;
     std::optional<TrackingResponse> m_response;
+    std::exception_ptr m_loadFailure;
     // Counts the loads and the changes of interval or account; an answer
     // lands only when its load is still the newest.
     std::uint64_t m_generation = 0;

@@ -271,6 +271,8 @@ QFuture<void> DrumKitModel::loadSelectedDrumKit(int index, UserModel* user, Note
                                                 PositionModel* position, bool animated)
 {
     m_selection = DrumKitSelection::preLoading;
+    m_listsSentBeforeSwitch.reset();
+    m_switchListLoaded = false;
     Completer<void> done;
     if (!animated)
     {
@@ -306,6 +308,11 @@ void DrumKitModel::continueLoad(std::optional<int> kitPosition, UserModel* user,
     const std::optional<QString> previousName = selectedDrumKitName();
     const DrumKit kit = m_drumKits[std::size_t(*kitPosition)];
     const bool verified = user && user->hasVerifiedUser();
+    // Both ways of storing the choice send the kit's sample list first.
+    const KadenzoInteropSender* listSender = sender();
+    m_listsSentBeforeSwitch =
+        listSender ? std::optional<int>(listSender->instrumentListsSent()) : std::nullopt;
+    m_switchListLoaded = false;
     QFuture<void> stored = ready();
     if (!verified)
     {
@@ -334,7 +341,13 @@ void DrumKitModel::continueLoad(std::optional<int> kitPosition, UserModel* user,
             }
             self->fetchDataFromDatabase();
             self->m_selection = DrumKitSelection::loading;
+            self->m_listsSentBeforeSwitch.reset();
             self->notifyListeners();
+            if (self->m_switchListLoaded)
+            {
+                self->m_switchListLoaded = false;
+                self->endLoadingSoon(1.0);
+            }
             QFuture<void> sent = ready();
             if (verified && self->m_services.updateUserDrumKitRemotely)
             {
@@ -416,8 +429,21 @@ QFuture<void> DrumKitModel::loadIntoLibrary()
 void DrumKitModel::drumKitLoaded(double progress)
 {
     m_progress = progress;
+    // The end of the switch's own list, come before the switch is loading.
+    if (progress == 1.0 && m_selection == DrumKitSelection::preLoading && m_listsSentBeforeSwitch)
+    {
+        const KadenzoInteropSender* listSender = sender();
+        if (listSender && listSender->instrumentListsSent() > *m_listsSentBeforeSwitch)
+        {
+            m_switchListLoaded = true;
+        }
+    }
     notifyListeners();
-    // One turn later, once the frame showing the progress is out.
+    endLoadingSoon(progress);
+}
+
+void DrumKitModel::endLoadingSoon(double progress)
+{
     QTimer::singleShot(0, this,
                        [this, progress]()
                        {

@@ -165,6 +165,9 @@ private:
     void takeSnapshot(Snapshot snapshot);
     void continueLoad(std::optional<int> kitPosition, UserModel* user, NotesModel* notes,
                       PositionModel* position, const Completer<void>& done);
+    // Ends the loading one turn later (once the frame showing the progress
+    // is out), unless a newer switch has started meanwhile.
+    void endLoadingSoon(double progress);
     QFuture<void> loadIntoLibrary();
     KadenzoInteropSender* sender() const;
     std::optional<int> storedIndex(const QString& key, int count) const;
@@ -179,6 +182,13 @@ private:
     DrumKitDatabaseService* liveDrumKits(const std::function<void(std::exception_ptr)>& failed) const;
     DrumKitSelection m_selection = DrumKitSelection::loaded;
     double m_progress = 0.0;
+    // The switch under way: how many sample lists the sender had sent when
+    // it began storing the choice (none before that, and once it is
+    // loading), and whether the library has already reported its list
+    // loaded: the list goes out before the layout is read, and a kit whose
+    // samples are all at hand can be in before the switch starts loading.
+    std::optional<int> m_listsSentBeforeSwitch;
+    bool m_switchListLoaded = false;
     bool m_fingerDrummingEnabled = false;
     QString m_keyboardLayout = QStringLiteral("5678rtyufghjcvbn");
     std::optional<int> m_keyboardId;

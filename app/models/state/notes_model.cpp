@@ -3,6 +3,7 @@
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/free_play_analytics.h"
+#include "services/kadenzo_interop_sender.h"
 
 namespace kadenzo
 {
@@ -89,6 +90,18 @@ void NotesModel::updateDevices(const QStringList& deviceNames)
         m_currentNote.reset();
     }
     notifyListeners();
+}
+
+void playNoteByHand(KadenzoInteropSender* sender, NotesModel* notes, int time, int note)
+{
+    if (sender)
+    {
+        sender->playNote(note);
+    }
+    if (notes)
+    {
+        notes->playNoteManually(time, note);
+    }
 }
 
 } // namespace kadenzo

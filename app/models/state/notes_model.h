@@ -15,6 +15,7 @@ namespace kadenzo
 {
 
 class AnalyticsController;
+class KadenzoInteropSender;
 
 // Every drum note the player plays arrives here, whatever the input: device
 // notes from the native library ("handleNoteOn") and notes of the on-screen
@@ -39,7 +40,7 @@ public:
     virtual void handleNoteOn(const QString& device, int channel, int note, std::optional<double> velocity,
                               double time);
     // A note from an on-screen pad or a computer key; callers without a
-    // time stamp pass 0. The caller plays the sound itself.
+    // time stamp pass 0. The caller has played the sound (playNoteByHand).
     virtual void playNoteManually(int time, int note);
     // The connected devices changed: the current note is forgotten when its
     // device is not among `deviceNames` (a manual note always is).
@@ -70,5 +71,11 @@ private:
     std::optional<QString> m_drumKitName;
     QSet<QString> m_pressedKeys;
 };
+
+// A note played by hand (an on-screen pad, a finger-drumming key): the
+// sound leaves for the library first, then `notes` takes the note and its
+// listeners (the pads' flash, the kit's light, a recording) run. Either may
+// be null. UI thread.
+void playNoteByHand(KadenzoInteropSender* sender, NotesModel* notes, int time, int note);
 
 } // namespace kadenzo

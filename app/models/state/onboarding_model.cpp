@@ -15,7 +15,7 @@ const QString OnboardingModel::kSheetMusicEnabledKey = QStringLiteral("sheetMusi
 OnboardingModel::OnboardingModel(Preferences& preferences, bool onboardingDue, bool connectionHelpDue,
                                  Clock& clock)
     : m_preferences(preferences), m_clock(clock), m_onboardingDue(onboardingDue),
-      m_connectionHelpDue(connectionHelpDue), m_startTime(clock.now())
+      m_guideDueAtStart(onboardingDue), m_connectionHelpDue(connectionHelpDue), m_startTime(clock.now())
 {
 }
 

@@ -36,6 +36,8 @@ public:
     static std::unique_ptr<OnboardingModel> create(Preferences& preferences, Clock& clock);
 
     bool onboardingDue() const { return m_onboardingDue; }
+    // The guide was due when this run started: the user met it in this run.
+    bool guideDueAtStart() const { return m_guideDueAtStart; }
     bool connectionHelpDue() const { return m_connectionHelpDue; }
     // The tab shell shows its tips once the guide is over; once set it stays.
     bool showTabBarTips() const { return m_showTabBarTips; }
@@ -61,6 +63,7 @@ private:
     Preferences& m_preferences;
     Clock& m_clock;
     bool m_onboardingDue;
+    bool m_guideDueAtStart;
     bool m_connectionHelpDue;
     bool m_showTabBarTips = false;
     bool m_startedFromSettings = false;

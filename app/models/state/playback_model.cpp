@@ -88,7 +88,12 @@ void PlaybackModel::togglePressed(DurationModel* duration, PlayAlongModel* playA
         playAlong->clearLoopHits();
         playAlong->setWasRunning(isRunning(m_state));
     }
-    if (isRunning(m_state))
+    // Guided practice waits for the learner's hit with the transport
+    // paused; the toggle then pauses as the pause button does (its dialog
+    // opens) instead of starting the loop over without a word.
+    const bool waitingForHit =
+        playAlong && playAlong->isGuidedPracticeRunning() && m_state == PlaybackType::paused;
+    if (isRunning(m_state) || waitingForHit)
     {
         pausePressed();
         if (duration)

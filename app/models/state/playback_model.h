@@ -50,7 +50,9 @@ public:
     virtual void playPressed(PlayAlongModel* playAlong, double position);
     void startPlaying();
     virtual void pausePressed();
-    // The play/pause action of the controls, the menu and the keyboard.
+    // The play/pause action of the controls, the menu and the keyboard. In
+    // guided practice it only pauses: a paused transport there waits for
+    // the learner's hit, which resumes it.
     virtual void togglePressed(DurationModel* duration, PlayAlongModel* playAlong);
     virtual void loopPressed();
     // Position, length, section start and section length, in seconds.

@@ -113,7 +113,7 @@ void LoginScreen::forgotPassword()
     AccountAnalytics::forgotPasswordTapped();
     PushOptions options;
     options.showModal = true;
-    KadenzoNavigator::push(this, new ForgotPasswordScreen(m_email->text()), options);
+    KadenzoNavigator::push(this, new ForgotPasswordScreen(m_email->text().trimmed()), options);
 }
 
 void LoginScreen::verifyLoginTapped()

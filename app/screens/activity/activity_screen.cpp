@@ -31,7 +31,7 @@ ActivityScreen::ActivityScreen(ModelRegistry& models, ActivityModel* model, Cloc
     const bool verified = verifiedUser();
     if (verified)
     {
-        // A failed load leaves the list empty; pulling retries.
+        // A failed load shows why, with a way to retry.
         whenFinished(
             this, m_model.refreshData(), [] {}, [](std::exception_ptr) {});
     }

@@ -10,6 +10,7 @@
 #include "widgets/activity/activity_header_widget.h"
 #include "widgets/activity/activity_list_widget.h"
 #include "widgets/feedback/kadenzo_refresh_indicator.h"
+#include "widgets/feedback/server_failure_widget.h"
 #include "widgets/tutorial/info_bubble.h"
 
 #include <QVBoxLayout>
@@ -22,7 +23,7 @@ namespace
 // The statistics' bubble arrow stands 4 left of the info button.
 constexpr double kBubbleArrowShift = 4.0;
 
-// A load's failure leaves the list as it was; nothing to tell.
+// A load's failure leaves the list as it was; the model tells the page.
 void ignoreFailure(const QObject* owner, QFuture<void> load)
 {
     whenFinished(
@@ -53,13 +54,28 @@ ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, std::
     m_list = new ActivityListWidget(m_model, courses, std::move(actions), clock);
     m_refresh = new KadenzoRefreshIndicator(
         m_list, [this] { return refresh(); }, this);
+    m_failure = new ServerFailureWidget([this] { ignoreFailure(this, refresh()); }, this);
+    m_failure->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_header);
+    layout->addWidget(m_failure);
     layout->addWidget(m_refresh, 1);
     connect(&m_model, &StateModel::changed, this, &ActivityWidget::follow);
+    connect(&m_model, &ActivityModel::loadFailureChanged, this, &ActivityWidget::showLoadFailure);
+    showLoadFailure();
+}
+
+void ActivityWidget::showLoadFailure()
+{
+    const std::exception_ptr failure = m_model.loadFailure();
+    if (failure)
+    {
+        m_failure->setFailure(failure);
+    }
+    m_failure->setVisible(failure != nullptr);
 }
 
 ActivityWidget::~ActivityWidget() = default;
@@ -70,7 +86,7 @@ QFuture<void> ActivityWidget::refresh()
     {
         return QtFuture::makeReadyFuture();
     }
-    // The indicator settles either way; a failure shows nothing more.
+    // The indicator settles either way; the model keeps a failure to show.
     Completer<void> settled;
     whenFinished(
         this, m_model.refreshData(), [settled] { settled.complete(); },

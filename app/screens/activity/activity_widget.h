@@ -14,13 +14,15 @@ class ActivityModel;
 class Clock;
 class CourseModel;
 class KadenzoRefreshIndicator;
+class ServerFailureWidget;
 
 // The activity statistics of one model: the header over the list of cards
 // in a pull-to-refresh frame. A type or date change goes to the model (the
 // header follows at once, the list when the answer comes); pulling reloads
-// when `canLoad` says so. A failed load changes nothing on screen. The info
-// buttons open the explanation bubble; the empty state's course card opens
-// the course page as the courses list does. UI thread.
+// when `canLoad` says so. A failed load keeps the list as it was and shows
+// under the header why, with a "Retry" that reloads as pulling does. The
+// info buttons open the explanation bubble; the empty state's course card
+// opens the course page as the courses list does. UI thread.
 class ActivityWidget : public QWidget
 {
     Q_OBJECT
@@ -33,15 +35,18 @@ public:
     ActivityHeaderWidget* header() const { return m_header; }
     ActivityListWidget* list() const { return m_list; }
     KadenzoRefreshIndicator* refreshIndicator() const { return m_refresh; }
+    ServerFailureWidget* failure() const { return m_failure; }
     // What pulling runs: reloads when loading is allowed; completes either way.
     QFuture<void> refresh();
 
 private:
     void follow();
+    void showLoadFailure();
 
     ActivityModel& m_model;
     std::function<bool()> m_canLoad;
     ActivityHeaderWidget* m_header;
+    ServerFailureWidget* m_failure;
     ActivityListWidget* m_list;
     KadenzoRefreshIndicator* m_refresh;
 };

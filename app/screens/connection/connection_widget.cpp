@@ -9,6 +9,7 @@
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/connection/device_activity_animations.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/page/transparent_scroll_area.h"
 
@@ -51,7 +52,16 @@ KadenzoButton* newOpenSettingsButton(QWidget* parent)
     auto* button = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
                                      AppLocalization::instance().openDevicesButton(), parent);
     button->setObjectName(QStringLiteral("openDevicesButton"));
-    button->setOnPressed([] { BluetoothSettingsLauncher::open(); });
+    button->setOnPressed(
+        [button]
+        {
+            // Where no settings program can be started, the user learns it
+            // and where else to pair.
+            if (!BluetoothSettingsLauncher::open())
+            {
+                KadenzoToast::showToast(button, AppLocalization::instance().bluetoothSettingsUnavailable());
+            }
+        });
     return button;
 }
 } // namespace
@@ -142,6 +152,17 @@ void ConnectionWidget::rebuild()
         buttonRow->setContentsMargins(16, 0, 16, 0);
         buttonRow->addWidget(m_emptyOpenSettings);
         areaColumn->addLayout(buttonRow);
+        // What to do while nothing turns up, rather than a search that
+        // seems to go on for ever.
+        auto* hint = new StyledLabel(Theme::TextStyle::bodyMedium);
+        hint->setObjectName(QStringLiteral("noDeviceFoundHint"));
+        hint->setText(texts.noDeviceFoundHint());
+        hint->setColor(Theme::darkText);
+        hint->setAlignment(Qt::AlignCenter);
+        auto* hintRow = new QHBoxLayout();
+        hintRow->setContentsMargins(32, 16, 32, 0);
+        hintRow->addWidget(hint);
+        areaColumn->addLayout(hintRow);
         areaColumn->addStretch(1);
         return;
     }

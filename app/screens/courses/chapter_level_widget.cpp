@@ -19,6 +19,7 @@
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
 #include "widgets/courses/song_loading_bar.h"
+#include "widgets/feedback/server_failure_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
@@ -42,6 +43,9 @@ namespace
 {
 constexpr double kLevelDownloadShare = 0.6;
 constexpr double kLevelCardRadius = 20.0;
+// Below the reward, and between the parts of the action area.
+constexpr int kRewardGap = 12;
+constexpr int kActionGap = 8;
 
 ChapterLevelWidget::Dependencies& levelDependencies()
 {
@@ -128,7 +132,7 @@ ChapterLevelWidget::ChapterLevelWidget(Course course, Chapter chapter, ChapterLe
     m_loading = m_models.get<SongLoadingModel>();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(12);
+    layout->setSpacing(0);
     m_reward = buildReward();
     layout->addWidget(m_reward, 0, Qt::AlignHCenter);
     rebuild();
@@ -219,8 +223,11 @@ void ChapterLevelWidget::rebuild()
     m_summary = nullptr;
     m_loadingArea = nullptr;
     m_bar = nullptr;
+    m_failure = nullptr;
     m_content = buildActions();
     layout()->addWidget(m_content);
+    // A layout shows a child added to a shown widget only a turn later.
+    m_content->show();
     refreshLoading();
 }
 
@@ -229,8 +236,8 @@ QWidget* ChapterLevelWidget::buildActions()
     const AppLocalizations& texts = localizations(this);
     auto* area = new QWidget(this);
     auto* column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setContentsMargins(0, kRewardGap, 0, 0);
+    column->setSpacing(kActionGap);
     QPointer<ChapterLevelWidget> self(this);
 
     if (m_course.isTutorial == 1)
@@ -247,6 +254,7 @@ QWidget* ChapterLevelWidget::buildActions()
                 }
             });
         column->addWidget(m_start, 0, Qt::AlignHCenter);
+        addLoadFailure(area, column);
         column->addStretch(1);
         return area;
     }
@@ -293,7 +301,14 @@ QWidget* ChapterLevelWidget::buildActions()
     buttons->addWidget(m_practice);
     buttons->addWidget(m_perform);
     buttons->addStretch(1);
+    // The buttons' shadow margins are gaps of their own: the page's height
+    // holds the leaderboard summary whole below them.
+    const int shadow = m_practice->shadowMargin();
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(std::max(0, kRewardGap - shadow));
     column->addLayout(buttons);
+    column->addSpacing(std::max(0, kActionGap - shadow));
 
     auto* scroll = new QScrollArea(area);
     scroll->setObjectName(QStringLiteral("practiceExplanation"));
@@ -302,6 +317,9 @@ QWidget* ChapterLevelWidget::buildActions()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    // A longer translation scrolls without a bar: two lines of a taller
+    // script miss the box by a few pixels, and a bar for them is noise.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* hint = new StyledLabel(Theme::TextStyle::bodyMedium);
     hint->setAlignment(Qt::AlignHCenter);
     hint->setColor(Theme::text);
@@ -309,11 +327,38 @@ QWidget* ChapterLevelWidget::buildActions()
     scroll->setWidget(hint);
     m_explanation = scroll;
     column->addWidget(scroll);
+    // A failed start's reason takes the explanation's place.
+    if (addLoadFailure(area, column))
+    {
+        scroll->hide();
+    }
+    column->addSpacing(kActionGap);
 
     m_summary = new HighscoreChapterWidget(m_course, m_chapter, m_level, m_highscores, m_models, m_activity,
                                            m_clock, area);
     column->addWidget(m_summary);
     return area;
+}
+
+bool ChapterLevelWidget::addLoadFailure(QWidget* area, QVBoxLayout* column)
+{
+    if (!m_loadFailure)
+    {
+        return false;
+    }
+    QPointer<ChapterLevelWidget> self(this);
+    m_failure = new ServerFailureWidget(
+        [self]
+        {
+            if (self && self->m_mode)
+            {
+                self->playSong(*self->m_mode);
+            }
+        },
+        area);
+    m_failure->setFailure(m_loadFailure);
+    column->addWidget(m_failure);
+    return true;
 }
 
 void ChapterLevelWidget::paintEvent(QPaintEvent*)
@@ -333,6 +378,11 @@ bool ChapterLevelWidget::isShown() const
 QFuture<void> ChapterLevelWidget::playSong(PlayAlongMode mode)
 {
     m_mode = mode;
+    if (m_loadFailure)
+    {
+        m_loadFailure = nullptr;
+        rebuild();
+    }
     auto road = std::make_shared<Road>();
     road->panel = this;
     road->mode = mode;
@@ -361,6 +411,14 @@ QFuture<void> ChapterLevelWidget::playSong(PlayAlongMode mode)
     QPointer<ChapterLevelWidget> self(this);
     caller.isVisible = [self] { return self && self->isShown(); };
     caller.devicePixelRatio = devicePixelRatioF();
+    caller.failed = [self](std::exception_ptr error)
+    {
+        if (self)
+        {
+            self->m_loadFailure = error;
+            self->rebuild();
+        }
+    };
     const LoadSession load =
         m_dependencies.loadSession
             ? m_dependencies.loadSession

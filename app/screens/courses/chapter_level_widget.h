@@ -15,9 +15,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QVBoxLayout;
 
 namespace kadenzo
 {
@@ -26,6 +29,7 @@ class ActivityApiService;
 class Clock;
 class HighscoreChapterWidget;
 class KadenzoButton;
+class ServerFailureWidget;
 class ModelRegistry;
 class Preferences;
 class SongLoadingBar;
@@ -88,6 +92,9 @@ public:
 
     // Loads and shows a session of the level in `mode`; finishes when the
     // road back has been taken.
+    // A start that failed shows under the buttons why (the server could
+    // not be reached, or what it answered) with a "Retry" that starts the
+    // same mode again, until the next start.
     QFuture<void> playSong(PlayAlongMode mode);
     std::optional<PlayAlongMode> startedMode() const { return m_mode; }
 
@@ -105,6 +112,7 @@ public:
     QWidget* explanation() const { return m_explanation; }
     HighscoreChapterWidget* highscoreSummary() const { return m_summary; }
     QWidget* loadingArea() const { return m_loadingArea; }
+    ServerFailureWidget* failure() const { return m_failure; }
     SongLoadingBar* loadingBar() const { return m_bar; }
 
 protected:
@@ -115,6 +123,8 @@ private:
 
     void rebuild();
     void refreshLoading();
+    // The last start's failure in the action area, if any; false without one.
+    bool addLoadFailure(QWidget* area, QVBoxLayout* column);
     QWidget* buildReward();
     QWidget* buildActions();
     bool isShown() const;
@@ -132,6 +142,8 @@ private:
     QPointer<SongLoadingModel> m_loading;
     std::optional<PlayAlongMode> m_mode;
     bool m_wasLoading = false;
+    // Why the last start failed; null once another starts.
+    std::exception_ptr m_loadFailure;
 
     QWidget* m_content = nullptr;
     QWidget* m_reward = nullptr;
@@ -142,6 +154,7 @@ private:
     HighscoreChapterWidget* m_summary = nullptr;
     QWidget* m_loadingArea = nullptr;
     SongLoadingBar* m_bar = nullptr;
+    ServerFailureWidget* m_failure = nullptr;
 };
 
 } // namespace kadenzo

@@ -1,7 +1,6 @@
 #include "screens/courses/chapter_statistics_screen.h"
 
 #include "models/classes/profile_user.h"
-#include "screens/placeholder_screen.h"
 #include "services/app_hooks.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
@@ -10,6 +9,7 @@
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/placeholder_screen.h"
 #include "widgets/page/transparent_scroll_area.h"
 #include "widgets/play_along/summary/summary_dynamic_consistency_widget.h"
 #include "widgets/play_along/summary/summary_progress_widget.h"

@@ -17,6 +17,7 @@
 #include "utils/painters/popover_painter.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
+#include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/courses/chapter_item_widget.h"
 #include "widgets/courses/chapter_progress_widget.h"
 #include "widgets/courses/course_progress_widget.h"
@@ -31,7 +32,6 @@
 #include "widgets/tutorial/tutorial_dialogs.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -219,6 +219,7 @@ void CourseDetailScreen::build()
     m_keys = new DrumKeyBottomWidget(m_model, m_column, m_services.clock, m_services.ticker);
     list->addWidget(m_keys);
     m_bottomGap = new QWidget(m_column);
+    m_bottomGap->setObjectName(QStringLiteral("listFoot"));
     m_bottomGap->setFixedHeight(kBottom);
     list->addWidget(m_bottomGap);
     list->addStretch(1);
@@ -232,14 +233,23 @@ void CourseDetailScreen::build()
     m_closer = new PopoverCloser([this] { hidePopover(); }, m_body);
     m_closer->hide();
     m_bubble = new PopoverBubble(m_body);
-    m_fade = new QGraphicsOpacityEffect(m_bubble);
+    // Drawn at the canvas's scale and place: Qt's own opacity effect takes
+    // its picture unscaled and clips it to the unscaled rectangle, so the
+    // bubble showed shifted and cut, and left pieces behind as it faded.
+    m_fade = new CanvasOpacityEffect(m_bubble);
     m_fade->setOpacity(0.0);
     m_bubble->setGraphicsEffect(m_fade);
     m_bubble->hide();
     m_fadeAnimation = new QVariantAnimation(this);
     m_fadeAnimation->setDuration(kFadeMs);
     connect(m_fadeAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_fade->setOpacity(value.toDouble()); });
+            [this](const QVariant& value)
+            {
+                // Only while it fades: the shown bubble draws itself, so its
+                // level panel repaints in place like any other widget.
+                m_fade->setOpacity(value.toDouble());
+                m_fade->setEnabled(value.toDouble() < 1.0);
+            });
     connect(m_fadeAnimation, &QVariantAnimation::finished, this,
             [this]
             {
@@ -261,6 +271,7 @@ void CourseDetailScreen::build()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
     m_body->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
     rebuild();
 }
 
@@ -335,8 +346,44 @@ void CourseDetailScreen::rebuild()
                 {course, i > 0 ? chapters.at(i - 1) : nullptr, chapters.at(i), marker});
         }
     }
-    m_bottomGap->setFixedHeight(m_bottomSpaceExtended ? kExtendedBottom : kBottom);
+    m_bottomGap->setFixedHeight(bottomSpace());
     refreshPopover();
+    keepPopoverChapterInPlace();
+}
+
+int CourseDetailScreen::bottomSpace() const
+{
+    if (!m_bottomSpaceExtended)
+    {
+        return kBottom;
+    }
+    // At least a viewport high, so that in a tall window the last chapters
+    // still scroll up under the bubble.
+    return std::max(kExtendedBottom, m_scroll ? m_scroll->viewport()->height() : 0);
+}
+
+void CourseDetailScreen::keepPopoverChapterInPlace()
+{
+    if (!m_popoverVisible || m_scrollAnimation->state() == QAbstractAnimation::Running)
+    {
+        return;
+    }
+    // Rows made anew or a foot resized move the list: the chapter of the
+    // shown bubble goes back under it once the list is laid out.
+    QPointer<CourseDetailScreen> self(this);
+    QTimer::singleShot(0, this,
+                       [self]
+                       {
+                           if (!self || !self->m_popoverVisible ||
+                               self->m_scrollAnimation->state() == QAbstractAnimation::Running)
+                           {
+                               return;
+                           }
+                           self->m_column->adjustSize();
+                           QScrollBar* bar = self->m_scroll->verticalScrollBar();
+                           bar->setValue(
+                               std::min(self->offsetOf(self->m_popoverChapterIndex), bar->maximum()));
+                       });
 }
 
 void CourseDetailScreen::refreshPopover()
@@ -399,6 +446,12 @@ bool CourseDetailScreen::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_body && event->type() == QEvent::Resize)
     {
         placeOverlay();
+    }
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize &&
+        m_bottomGap->height() != bottomSpace())
+    {
+        m_bottomGap->setFixedHeight(bottomSpace());
+        keepPopoverChapterInPlace();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -492,7 +545,7 @@ void CourseDetailScreen::showPopover(int n, std::function<void()> done)
 {
     CoursesAnalytics::chapterTapped(m_course.title, n);
     m_bottomSpaceExtended = true;
-    m_bottomGap->setFixedHeight(kExtendedBottom);
+    m_bottomGap->setFixedHeight(bottomSpace());
     m_column->adjustSize();
     // The list is laid out with the larger foot before it scrolls.
     QPointer<CourseDetailScreen> self(this);

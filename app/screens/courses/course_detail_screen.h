@@ -17,12 +17,12 @@
 
 class QScrollArea;
 class QVariantAnimation;
-class QGraphicsOpacityEffect;
 
 namespace kadenzo
 {
 
 class ActivityApiService;
+class CanvasOpacityEffect;
 class ChapterItemWidget;
 class ChapterPopoverWidget;
 class ChapterProgressWidget;
@@ -126,6 +126,9 @@ public:
     const std::vector<ChapterItemWidget*>& rows() const { return m_rows; }
     // The scroll offset that puts chapter `n` at the top.
     int offsetOf(int n) const;
+    // The list's foot: 32, or while a chapter is open at least 500 and a
+    // viewport high.
+    int bottomSpace() const;
     // The popover's opacity now.
     double popoverOpacity() const;
 
@@ -139,6 +142,8 @@ private:
 
     void build();
     void rebuild();
+    // Scrolls the open chapter back under the shown bubble after the list moved.
+    void keepPopoverChapterInPlace();
     void placeOverlay();
     void openRequestedChapter();
     void setPopoverVisible(bool visible);
@@ -180,7 +185,7 @@ private:
     QWidget* m_closer = nullptr;
     QWidget* m_bubble = nullptr;
     ChapterPopoverWidget* m_popover = nullptr;
-    QGraphicsOpacityEffect* m_fade = nullptr;
+    CanvasOpacityEffect* m_fade = nullptr;
     QVariantAnimation* m_fadeAnimation = nullptr;
     QVariantAnimation* m_scrollAnimation = nullptr;
     std::unique_ptr<ClockTimer> m_rewardTimer;

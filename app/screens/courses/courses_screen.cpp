@@ -7,6 +7,7 @@
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
 #include "services/analytics/courses_analytics.h"
+#include "services/api/api_error.h"
 #include "services/api/courses_api_service.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
@@ -14,6 +15,7 @@
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/sheet_music_row_widget.h"
+#include "widgets/feedback/server_failure_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/asset_image.h"
 #include "widgets/page/page_scaffold.h"
@@ -99,21 +101,13 @@ CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* 
     setObjectName(QStringLiteral("CoursesScreen"));
     UserModel* user = models.get<UserModel>();
     CoursesAnalytics::coursesTapped(user && user->hasVerifiedUser());
+    m_failure = new ServerFailureWidget([this] { fetchCourses(); }, this);
+    m_failure->hide();
     if (m_courses && m_services.api)
     {
-        // Failures leave the lists as they are; with no course to show, the
-        // page says the server could not be reached.
         if (m_courses->courses().isEmpty())
         {
-            whenFinished(
-                this, m_services.api->getCourses(m_courses), [] {},
-                [this](std::exception_ptr)
-                {
-                    if (m_courses->courses().isEmpty())
-                    {
-                        appHooks().showToast(this, localizations(this).networkIssueFormState());
-                    }
-                });
+            fetchCourses();
         }
         if (m_courses->tooltips().isEmpty())
         {
@@ -143,9 +137,12 @@ CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* 
     m_listLayout->setContentsMargins(0, 0, 0, 16);
     m_listLayout->setSpacing(16);
     m_listLayout->addStretch(1);
-    QScrollArea* scroll = transparentScrollArea(m_list, body);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    column->addWidget(scroll, 1);
+    m_scroll = transparentScrollArea(m_list, body);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(m_failure);
+    column->addWidget(m_scroll, 1);
+    // Keeps the failure at the top while the list is hidden.
+    column->addStretch(0);
 
     PageScaffoldOptions options;
     options.title = localizations(this).coursesTitle();
@@ -167,6 +164,33 @@ CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* 
 }
 
 CoursesScreen::~CoursesScreen() = default;
+
+void CoursesScreen::fetchCourses()
+{
+    m_failure->hide();
+    // The placeholders pulse while a fetch runs, and only then.
+    if (m_scroll)
+    {
+        m_scroll->show();
+    }
+    // Failures leave the lists as they are; with no course to show, the
+    // page says why (the server could not be reached, or what it said).
+    whenFinished(
+        this, m_services.api->getCourses(m_courses), [this] { m_failure->hide(); },
+        [this](std::exception_ptr error)
+        {
+            if (m_courses && m_courses->courses().isEmpty())
+            {
+                appHooks().showToast(this, ApiError::userMessage(error));
+                m_failure->setFailure(error);
+                m_failure->show();
+                if (m_scroll)
+                {
+                    m_scroll->hide();
+                }
+            }
+        });
+}
 
 QList<CourseCard*> CoursesScreen::cards() const
 {

@@ -9,6 +9,8 @@
 
 class QVBoxLayout;
 
+class QScrollArea;
+
 namespace kadenzo
 {
 
@@ -16,6 +18,7 @@ class AppearanceModel;
 class CourseModel;
 class CoursesApiService;
 class KadenzoButton;
+class ServerFailureWidget;
 class ModelRegistry;
 class TabBarModel;
 
@@ -23,7 +26,9 @@ class TabBarModel;
 // button, then one card per course of the catalogue that has chapters
 // (without the tutorial course while sheet music is chosen); four pulsing
 // placeholders while the catalogue is empty. Asks for the catalogue and the
-// glossary once, when the model holds none. UI thread.
+// glossary once, when the model holds none; when the catalogue cannot be
+// had, the page says why above the placeholders, with a "Retry" that asks
+// again. UI thread.
 class CoursesScreen : public QWidget
 {
     Q_OBJECT
@@ -49,12 +54,14 @@ public:
     // The cards now shown, placeholders included.
     QList<CourseCard*> cards() const;
     KadenzoButton* appearanceButton() const { return m_appearance; }
+    ServerFailureWidget* failure() const { return m_failure; }
 
 private:
     // The appearance button's picture, tinted for the look.
     class AppearanceIcon;
 
     void rebuild();
+    void fetchCourses();
     void refreshAppearance();
     void openAppearance();
 
@@ -66,7 +73,9 @@ private:
     KadenzoButton* m_appearance = nullptr;
     AppearanceIcon* m_icon = nullptr;
     QWidget* m_list = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
+    ServerFailureWidget* m_failure = nullptr;
     QList<CourseCard*> m_cards;
     QList<std::int64_t> m_shownIds;
 };

@@ -3,7 +3,6 @@
 #include "models/provider/model_registry.h"
 #include "models/state/user_model.h"
 #include "screens/courses/chapter_statistics_screen.h"
-#include "screens/placeholder_screen.h"
 #include "services/analytics/courses_analytics.h"
 #include "services/api/activity_api_service.h"
 #include "services/app_hooks.h"
@@ -15,6 +14,7 @@
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/elided_label.h"
+#include "widgets/page/placeholder_screen.h"
 #include "widgets/page/profile_picture_widget.h"
 
 #include <QHBoxLayout>
@@ -151,7 +151,8 @@ void HighscoreChapterWidget::rebuild()
             // The leader, and the learner partly behind on its right.
             auto* group = new QWidget(m_row);
             group->setObjectName(QStringLiteral("highscorePictures"));
-            group->setFixedSize(kLeader + kLearner - 10, kGroupHeight + kBadgeHeight / 2);
+            // The badges sit at the group's foot, inside its 55 pixels.
+            group->setFixedSize(kLeader + kLearner - 10, kGroupHeight);
             auto* learner = new ProfilePictureWidget(m_user->user()->profileThumbnailUrl, kLearner / 2.0, {},
                                                      false, std::nullopt, group);
             learner->move(kLeader - 10, (kLeader - kLearner) / 2);

@@ -26,6 +26,7 @@
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/rebuild_after_release.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/page/transparent_scroll_area.h"
 #include "widgets/practice/guided_path_widget.h"
@@ -110,6 +111,7 @@ PracticeScreen::PracticeScreen(std::shared_ptr<PlayAlongSession> session, Practi
       m_options(options)
 {
     setObjectName(QStringLiteral("practiceScreen"));
+    m_rebuildGate = new RebuildAfterRelease([this] { rebuild(); }, this);
     if (!m_dependencies.models)
     {
         m_dependencies.models = appContext().models;
@@ -202,7 +204,9 @@ QFuture<void> PracticeScreen::reloadLoops()
                                   return;
                               }
                               m_loops = loops;
-                              rebuild();
+                              // Loops that come while a button is held
+                              // wait for its release.
+                              m_rebuildGate->request();
                           });
 }
 

@@ -28,6 +28,7 @@ class ModelRegistry;
 class PageScaffold;
 class Preferences;
 class PracticeOptionCard;
+class RebuildAfterRelease;
 class GuidedPathWidget;
 struct PlayAlongSession;
 
@@ -130,6 +131,7 @@ private:
     bool m_sessionUsed = false;
     std::optional<QList<ChapterLoop>> m_loops;
     int m_loadGeneration = 0;
+    RebuildAfterRelease* m_rebuildGate = nullptr;
 
     PageScaffold* m_scaffold = nullptr;
     QScrollArea* m_scroll = nullptr;

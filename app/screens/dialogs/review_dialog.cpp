@@ -2,6 +2,7 @@
 
 #include "screens/dialogs/survey_page_parts.h"
 #include "services/analytics/retention_analytics.h"
+#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "services/clock/timer_set.h"
@@ -350,14 +351,21 @@ void ReviewDialog::mainPressed()
             QPointer<ReviewDialog> self(this);
             whenFinished(
                 this, dialogServices().openStoreReview(),
-                [self]
+                [self](const std::optional<QUrl>& unopened)
                 {
                     if (self)
                     {
                         self->m_openingStore = false;
                         if (KadenzoDialog::isShown(self))
                         {
+                            // Nothing opened the page: once the prompt has
+                            // gone, its address is shown to copy.
+                            QPointer<Navigator> navigator(Navigator::of(self));
                             self->finish();
+                            if (unopened && navigator)
+                            {
+                                appHooks().showUnopenedAddress(navigator, *unopened);
+                            }
                         }
                     }
                 },

@@ -38,7 +38,8 @@ enum class ReviewScreenState
 };
 
 // Asks how the user likes the app: a user who likes it is invited to rate
-// it in the platform's store, one who does not is asked what is wrong, and
+// it on the app's review page (when no browser opens it, the page's
+// address is shown once the prompt has closed), one who does not is asked what is wrong, and
 // that feedback goes to the backend. Each step is a usage event. A popup;
 // a back request leads from the feedback page to the review page and never
 // closes it. UI thread.

@@ -197,7 +197,15 @@ void FreePlayScreen::layoutTopBar()
         left = std::min(left, box.left() - kTitleClearance - shown);
     }
     left = std::max(left, kTitleClearance);
-    m_title->setWordWrap(titleWidth > room);
+    // QLabel::setWordWrap asks the band to lay out again even when nothing
+    // changes, and the band's layout request brings us back here: set it only
+    // when it changes, or the band lays out and repaints on every pass of the
+    // event loop.
+    const bool wrap = titleWidth > room;
+    if (m_title->wordWrap() != wrap)
+    {
+        m_title->setWordWrap(wrap);
+    }
     m_title->setGeometry(left, 0, shown, kBandHeight);
     m_layingOut = false;
 }

@@ -205,9 +205,14 @@ void OnboardingSheetWidget::place()
         m_options.header->setGeometry(0, 0, inside.width(), kHeaderHeight);
     }
     const int minimum = bodyMinimum(m_options.tallBody, windowWidthOf(this));
-    m_spacer->setFixedHeight(std::max(0, inside.height() - minimum));
-    m_bodyCard->setFixedWidth(std::min(kBodyMaximumWidth, inside.width()));
-    m_bodyCard->setMinimumHeight(minimum);
+    const int bodyWidth = std::min(kBodyMaximumWidth, inside.width());
+    // A body whose texts need more than that grows up over the header rather
+    // than squeezing them.
+    const int needed = m_bodyCard->hasHeightForWidth() ? m_bodyCard->heightForWidth(bodyWidth) : 0;
+    const int bodyHeight = std::max(minimum, needed);
+    m_spacer->setFixedHeight(std::max(0, inside.height() - bodyHeight));
+    m_bodyCard->setFixedWidth(bodyWidth);
+    m_bodyCard->setMinimumHeight(bodyHeight);
     m_scroll->setGeometry(inside);
     if (m_options.overlay)
     {

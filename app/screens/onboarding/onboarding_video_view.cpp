@@ -4,6 +4,7 @@
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QMouseEvent>
@@ -19,6 +20,24 @@ namespace kadenzo
 namespace
 {
 Q_LOGGING_CATEGORY(onboardingVideoLog, "kadenzo.video")
+// The still shown until the first frame: "<clip>-poster.jpg" beside a clip
+// on disk, else nothing.
+QString posterPath(const QUrl& clip)
+{
+    if (!clip.isLocalFile())
+    {
+        return {};
+    }
+    QString path = clip.toLocalFile();
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= path.lastIndexOf(QLatin1Char('/')))
+    {
+        return {};
+    }
+    path.truncate(dot);
+    return path + QStringLiteral("-poster.jpg");
+}
+
 } // namespace
 
 OnboardingVideoView::OnboardingVideoView(Fit fit, QWidget* parent)
@@ -63,6 +82,13 @@ QUrl OnboardingVideoView::resolve(const QString& address)
 
 void OnboardingVideoView::initializeEngine()
 {
+    // Qt's own FFmpeg back end, unless the user chose another: the GStreamer
+    // one first scans every plugin of the system into a registry of the
+    // user's, seconds on a fresh profile before the first screen can show.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+    {
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    }
     // The first player of the process loads the platform's media integration.
     QMediaPlayer player;
     player.setLoops(QMediaPlayer::Infinite);
@@ -71,6 +97,15 @@ void OnboardingVideoView::initializeEngine()
 void OnboardingVideoView::open(const QString& address)
 {
     const QUrl url = resolve(address);
+    // The clip's first picture, drawn beside it, shows from the first frame
+    // of the page until the player's own frames come (the media back end
+    // takes a second or more to start).
+    const QString poster = posterPath(url);
+    if (!poster.isEmpty() && QFileInfo::exists(poster))
+    {
+        m_image.load(poster);
+        update();
+    }
     QTimer::singleShot(0, this,
                        [this, url]
                        {
@@ -165,7 +200,8 @@ void OnboardingVideoView::paintEvent(QPaintEvent*)
     // Until the player's first frame (a second or more while the media back
     // end starts) the area is a quiet light grey, the tone of the clips'
     // backdrop, never a black box.
-    const bool waiting = m_image.isNull() && m_player->error() == QMediaPlayer::NoError;
+    // The clip's poster, when there is one, shows on the same light grey.
+    const bool waiting = m_frames == 0 && m_player->error() == QMediaPlayer::NoError;
     painter.fillRect(rect(), waiting ? QColor::fromRgba(kWaitingFill) : QColor(Qt::black));
     if (!m_image.isNull())
     {

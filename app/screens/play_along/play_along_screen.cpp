@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -263,7 +264,9 @@ void PlayAlongScreen::place()
         const int top = inset ? kSheetMusicInset : 0;
         m_view->setGeometry(0, top, m_area->width(), std::max(0, m_area->height() - top));
     }
-    const int overlayWidth = PlayAlongScoreOverlay::widthFor(m_session.playAlong->mode());
+    // Never wider than the area: a narrow window keeps the score whole.
+    const int overlayWidth =
+        std::min(PlayAlongScoreOverlay::widthFor(m_session.playAlong->mode()), m_area->width());
     m_overlay->setGeometry((m_area->width() - overlayWidth) / 2, 0, overlayWidth,
                            m_overlay->sizeHint().height());
     m_overlay->raise();
@@ -326,6 +329,18 @@ bool PlayAlongScreen::handleBackRequest()
         !qobject_cast<HighwaySidebarWidget*>(m_leftPane->currentPage()))
     {
         m_leftPane->handleBack();
+        return true;
+    }
+    // Otherwise it pauses a running session as the pause button does (so
+    // the pause dialog offers the way out); guided practice waiting for a
+    // hit counts as running.
+    PlaybackModel* playback = m_session.playback;
+    PlayAlongModel* playAlong = m_session.playAlong;
+    if (playback && playAlong && !playback->isFinished() &&
+        (playback->state() == PlaybackType::playing || playback->state() == PlaybackType::countdown ||
+         playAlong->isGuidedPracticeRunning()))
+    {
+        playback->togglePressed(m_session.duration, playAlong);
     }
     return true;
 }

@@ -4,9 +4,9 @@
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/pressable_text.h"
+#include "widgets/page/lazy_row_column.h"
 #include "widgets/page/styled_label.h"
 
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace kadenzo
@@ -25,10 +25,10 @@ FollowSectionWidget::FollowSectionWidget(FollowModel& model, bool isRequest, QWi
     headingRow->setContentsMargins(16, 12, 16, 6);
     headingRow->addWidget(m_heading);
     column->addLayout(headingRow);
-    m_rows = new QVBoxLayout();
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    column->addLayout(m_rows);
+    m_column = new LazyRowColumn([this](qsizetype index, QWidget* parent) { return makeRow(index, parent); },
+                                 FollowItemWidget::kHeight, 0, this);
+    m_column->setObjectName(QStringLiteral("followSectionRows"));
+    column->addWidget(m_column);
     m_seeAll = new PressableText(AppLocalization::instance().seeAllTitle(), this);
     m_seeAll->setObjectName(QStringLiteral("seeAllButton"));
     m_seeAll->setFont(Theme::font(Theme::TextStyle::titleSmall));
@@ -54,62 +54,45 @@ void FollowSectionWidget::show(const QString& heading, const QList<ProfileRef>& 
     {
         m_heading->setText(heading);
     }
-    QSet<const ProfileUser*> wanted;
-    wanted.reserve(users.size());
-    for (const ProfileRef& user : users)
+    // The rows made so far serve again for their people, wherever these are now.
+    for (QWidget* row : m_column->takeRows())
     {
-        wanted.insert(user.get());
+        auto* item = static_cast<FollowItemWidget*>(row);
+        m_spare.insert(item->user().get(), item);
     }
-    for (auto it = m_byUser.begin(); it != m_byUser.end();)
+    m_users = users;
+    if (m_column->count() == m_users.size())
     {
-        if (!wanted.contains(it.key()))
-        {
-            // The row may be inside its own button's press: it goes later.
-            FollowItemWidget* gone = it.value();
-            m_rows->removeWidget(gone);
-            gone->hide();
-            gone->deleteLater();
-            it = m_byUser.erase(it);
-        }
-        else
-        {
-            ++it;
-        }
+        m_column->layoutRows();
     }
-    QList<FollowItemWidget*> order;
-    order.reserve(users.size());
-    for (const ProfileRef& user : users)
+    else
     {
-        FollowItemWidget*& row = m_byUser[user.get()];
-        if (!row)
-        {
-            row = new FollowItemWidget(user, m_isRequest, m_model, this);
-            ++m_rowsMade;
-        }
-        else
-        {
-            row->update();
-        }
-        order.append(row);
+        m_column->setCount(m_users.size());
     }
-    if (order != m_order)
+    for (FollowItemWidget* gone : std::as_const(m_spare))
     {
-        // Only the rows out of place move.
-        for (int i = 0; i < order.size(); ++i)
-        {
-            if (m_rows->indexOf(order[i]) != i)
-            {
-                m_rows->removeWidget(order[i]);
-                m_rows->insertWidget(i, order[i]);
-            }
-        }
-        m_order = order;
+        // The row may be inside its own button's press: it goes later.
+        gone->hide();
+        gone->deleteLater();
     }
+    m_spare.clear();
     m_onSeeAll = std::move(seeAll);
     if (m_seeAll->isHidden() == bool(m_onSeeAll))
     {
         m_seeAll->setVisible(bool(m_onSeeAll));
     }
+}
+
+QWidget* FollowSectionWidget::makeRow(qsizetype index, QWidget* parent)
+{
+    const ProfileRef& user = m_users[index];
+    if (FollowItemWidget* row = m_spare.take(user.get()))
+    {
+        row->update();
+        return row;
+    }
+    ++m_rowsMade;
+    return new FollowItemWidget(user, m_isRequest, m_model, parent);
 }
 
 QString FollowSectionWidget::heading() const
@@ -119,7 +102,12 @@ QString FollowSectionWidget::heading() const
 
 QList<FollowItemWidget*> FollowSectionWidget::rows() const
 {
-    return m_order;
+    QList<FollowItemWidget*> made;
+    for (QWidget* row : m_column->madeRows())
+    {
+        made.append(static_cast<FollowItemWidget*>(row));
+    }
+    return made;
 }
 
 PressableText* FollowSectionWidget::seeAllButton() const

@@ -7,20 +7,21 @@
 
 #include <functional>
 
-class QVBoxLayout;
-
 namespace kadenzo
 {
 
 class FollowItemWidget;
 class FollowModel;
+class LazyRowColumn;
 class PressableText;
 class StyledLabel;
 
 // A heading over rows of people, with an optional "See All" under them.
-// Rows are kept per record: showing the list again updates the rows of the
-// people still in it, moves them into order and makes rows only for new
-// people, so a notification of the model costs no rebuild. UI thread.
+// Only the rows in and near the view of the scroll area exist; they are
+// made as they scroll into view. Showing the list again keeps the rows of
+// the people still in view (updated, moved to their places) and makes rows
+// only for others, so a notification of the model costs no rebuild. UI
+// thread.
 class FollowSectionWidget : public QWidget
 {
     Q_OBJECT
@@ -32,21 +33,28 @@ public:
     void show(const QString& heading, const QList<ProfileRef>& users, std::function<void()> seeAll = {});
 
     QString heading() const;
+    // The people listed, in order.
+    const QList<ProfileRef>& users() const { return m_users; }
+    // The rows made now (those in and near the view), in order.
     QList<FollowItemWidget*> rows() const;
     // Null while hidden.
     PressableText* seeAllButton() const;
     // Rows made since the section was built.
     int rowsMade() const { return m_rowsMade; }
+    LazyRowColumn* column() const { return m_column; }
 
 private:
+    QWidget* makeRow(qsizetype index, QWidget* parent);
+
     FollowModel& m_model;
     bool m_isRequest;
     StyledLabel* m_heading;
-    QVBoxLayout* m_rows;
+    LazyRowColumn* m_column;
     PressableText* m_seeAll;
     std::function<void()> m_onSeeAll;
-    QHash<const ProfileUser*, FollowItemWidget*> m_byUser;
-    QList<FollowItemWidget*> m_order;
+    QList<ProfileRef> m_users;
+    // Rows taken back from the column while the list is shown again, by person.
+    QHash<const ProfileUser*, FollowItemWidget*> m_spare;
     int m_rowsMade = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "utils/styles/theme.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
 #include "widgets/feedback/kadenzo_refresh_indicator.h"
+#include "widgets/page/lazy_row_column.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
 
@@ -48,6 +49,11 @@ NotificationsScreen::NotificationsScreen(ModelRegistry& models, Services service
     m_scroll = new SocialScrollArea([this] { fetchData(); });
     m_scroll->column()->setContentsMargins(16, 16, 16, 16);
     m_scroll->column()->setSpacing(8);
+    m_items = new LazyRowColumn([this](qsizetype index, QWidget* parent) { return makeItem(index, parent); },
+                                kEstimatedItemHeight, m_scroll->column()->spacing());
+    m_items->setObjectName(QStringLiteral("notificationItems"));
+    m_items->hide();
+    m_scroll->column()->addWidget(m_items);
     m_spinner = new KadenzoProgressIndicator(24);
     m_spinner->setObjectName(QStringLiteral("notificationsSpinner"));
     m_scroll->column()->addWidget(m_spinner, 0, Qt::AlignHCenter);
@@ -85,7 +91,12 @@ NotificationsScreen::NotificationsScreen(ModelRegistry& models, Services service
 
 QList<NotificationItemWidget*> NotificationsScreen::items() const
 {
-    return m_items;
+    QList<NotificationItemWidget*> made;
+    for (QWidget* item : m_items->madeRows())
+    {
+        made.append(static_cast<NotificationItemWidget*>(item));
+    }
+    return made;
 }
 
 void NotificationsScreen::fetchData()
@@ -149,23 +160,27 @@ QFuture<void> NotificationsScreen::refreshData()
 
 void NotificationsScreen::show()
 {
-    const QDateTime now = (m_services.clock ? *m_services.clock : systemClock()).now();
     // Entries already shown stay; new ones come after them.
-    if (m_items.size() > m_notifications.size())
+    if (m_items->count() > m_notifications.size())
     {
-        qDeleteAll(m_items);
-        m_items.clear();
-    }
-    for (qsizetype i = m_items.size(); i < m_notifications.size(); ++i)
-    {
-        auto* item = new NotificationItemWidget(m_notifications[i], now);
-        m_scroll->column()->insertWidget(int(i), item);
-        m_items.append(item);
+        m_items->dropRows();
     }
     const bool empty = m_notifications.isEmpty();
+    if (m_items->isHidden() != empty)
+    {
+        m_items->setVisible(!empty);
+    }
+    m_items->setCount(m_notifications.size());
     m_spinner->setVisible(empty && m_isLoading);
     m_empty->setVisible(empty && !m_isLoading);
     m_empty->raise();
+}
+
+QWidget* NotificationsScreen::makeItem(qsizetype index, QWidget* parent)
+{
+    const QDateTime now = (m_services.clock ? *m_services.clock : systemClock()).now();
+    ++m_itemsMade;
+    return new NotificationItemWidget(m_notifications[index], now, parent);
 }
 
 void NotificationsScreen::resizeEvent(QResizeEvent* event)

@@ -14,6 +14,7 @@ namespace kadenzo
 class Clock;
 class KadenzoProgressIndicator;
 class KadenzoRefreshIndicator;
+class LazyRowColumn;
 class ModelRegistry;
 class NotificationItemWidget;
 class PageScaffold;
@@ -22,7 +23,8 @@ class SocialScrollArea;
 class StyledLabel;
 
 // The signed-in user's social notifications, 20 to a page, in the order the
-// server sends them. Opening the page marks them all read (not waited for)
+// server sends them; only the entries in and near the view have cards, made
+// as they scroll into view. Opening the page marks them all read (not waited for)
 // and lowers the user's unread mark at once. A failed page keeps the spinner
 // and asks for nothing more until a pull to refresh, which drops any page
 // still on its way and starts again from the first. UI thread.
@@ -52,7 +54,10 @@ public:
     int page() const { return m_page; }
     bool isLoading() const { return m_isLoading; }
     bool isEnded() const { return m_isEnded; }
+    // The cards made now (those in and near the view), in order.
     QList<NotificationItemWidget*> items() const;
+    // Cards made since the page opened.
+    int itemsMade() const { return m_itemsMade; }
     KadenzoProgressIndicator* spinner() const { return m_spinner; }
     // The "There are no notifications" text (hidden unless the list is empty and loaded).
     StyledLabel* emptyText() const { return m_empty; }
@@ -60,6 +65,8 @@ public:
     PageScaffold* scaffold() const { return m_scaffold; }
 
     static constexpr int kPageSize = 20;
+    // A card of one line of title and one of body, until one is measured.
+    static constexpr int kEstimatedItemHeight = 60;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,6 +74,7 @@ protected:
 private:
     QFuture<void> fetchPage();
     void show();
+    QWidget* makeItem(qsizetype index, QWidget* parent);
 
     Services m_services;
     QList<NotificationResponse> m_notifications;
@@ -80,7 +88,8 @@ private:
     KadenzoRefreshIndicator* m_refresh;
     KadenzoProgressIndicator* m_spinner;
     StyledLabel* m_empty;
-    QList<NotificationItemWidget*> m_items;
+    LazyRowColumn* m_items;
+    int m_itemsMade = 0;
 };
 
 } // namespace kadenzo

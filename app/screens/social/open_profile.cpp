@@ -1,9 +1,9 @@
 #include "screens/social/open_profile.h"
 
 #include "models/classes/profile_user.h"
-#include "screens/placeholder_screen.h"
 #include "services/app_hooks.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/page/placeholder_screen.h"
 
 namespace kadenzo
 {

@@ -6,11 +6,11 @@
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "utils/styles/widget_resources.h"
+#include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/styled_label.h"
 
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -160,7 +160,7 @@ void ProfileAchievementCard::show()
     // Sample numbers are shown faded, as a preview of what can be earned.
     if (!m_user && !graphicsEffect())
     {
-        auto* fade = new QGraphicsOpacityEffect(this);
+        auto* fade = new CanvasOpacityEffect(this);
         fade->setOpacity(0.5);
         setGraphicsEffect(fade);
     }

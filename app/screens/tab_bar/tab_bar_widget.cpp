@@ -8,7 +8,6 @@
 #include "models/state/sensors_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
-#include "screens/placeholder_screen.h"
 #include "screens/tab_bar/bottom_navigation_bar.h"
 #include "screens/tab_bar/profile_tab_image.h"
 #include "screens/tab_bar/tab_bar_item.h"
@@ -27,6 +26,7 @@
 #include "widgets/canvas/lifecycle_observer.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/placeholder_screen.h"
 
 #include <QDateTime>
 #include <QEvent>

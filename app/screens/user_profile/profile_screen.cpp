@@ -21,18 +21,21 @@
 #include "utils/styles/widget_resources.h"
 #include "widgets/buttons/image_button.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/classroom/rounded_box.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/profile_picture_widget.h"
+#include "widgets/page/rebuild_after_release.h"
+#include "widgets/page/slim_scroll_bar.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/page/transparent_scroll_area.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -73,7 +76,9 @@ private:
 // Greys out a part that has nothing to act on: half opacity, no taps.
 void makeInert(QWidget* widget)
 {
-    auto* effect = new QGraphicsOpacityEffect(widget);
+    // Drawn by the canvas's own effect: a plain one is clipped to the
+    // unscaled row when the window's canvas is scaled.
+    auto* effect = new CanvasOpacityEffect(widget);
     effect->setOpacity(0.5);
     widget->setGraphicsEffect(effect);
     widget->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -119,6 +124,7 @@ ProfileScreen::ProfileScreen(ModelRegistry& models, std::optional<ProfileUser> p
     }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    m_rebuildGate = new RebuildAfterRelease([this] { rebuild(); }, this);
     rebuild();
     if (!m_hasInput && m_user)
     {
@@ -237,7 +243,7 @@ void ProfileScreen::scheduleRebuild()
                        [this]
                        {
                            m_rebuildPending = false;
-                           rebuild();
+                           m_rebuildGate->request();
                        });
 }
 
@@ -443,6 +449,10 @@ void ProfileScreen::rebuild()
     column->addStretch();
 
     QScrollArea* scroll = transparentScrollArea(body);
+    // The column follows the pane's width: it scrolls down only, with the
+    // app's slim bar.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    applySlimScrollBar(scroll->verticalScrollBar());
 
     PageScaffoldOptions options;
     options.title = own ? texts.youTitle() : texts.friendsTitle();
@@ -461,6 +471,12 @@ void ProfileScreen::rebuild()
         layout()->replaceWidget(m_page, scaffold);
         m_page->deleteLater();
         m_page->hide();
+        // In place at once: a press in between would find no page.
+        if (isVisible())
+        {
+            scaffold->show();
+            layout()->activate();
+        }
     }
     else
     {

@@ -17,6 +17,7 @@ class ModelRegistry;
 class PageScaffold;
 class ProfileActivityCard;
 class ProfileInfoRow;
+class RebuildAfterRelease;
 class UserModel;
 
 // A profile: the signed-in user's own (no input; the You tab) or another
@@ -26,8 +27,9 @@ class UserModel;
 // still on its way. Without a stored copy, the own profile waits in a
 // loading state until its answer comes. Another user's profile shows the given record and
 // fetches its activity. The content (classroom card, activity,
-// achievements) is hidden only for a private profile not followed. UI
-// thread.
+// achievements) is hidden only for a private profile not followed. A
+// rebuild waits while a mouse button is held, so that a press and its
+// release reach the same buttons. UI thread.
 class ProfileScreen : public QWidget
 {
     Q_OBJECT
@@ -74,6 +76,7 @@ private:
     ProfileRef m_profile;
     std::uint64_t m_generation = 0;
     bool m_rebuildPending = false;
+    RebuildAfterRelease* m_rebuildGate = nullptr;
 
     QWidget* m_page = nullptr;
     PageScaffold* m_scaffold = nullptr;

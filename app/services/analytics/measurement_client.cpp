@@ -1,5 +1,7 @@
 #include "services/analytics/measurement_client.h"
 
+#include "services/storage/owner_only_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -90,7 +92,7 @@ std::unique_ptr<MeasurementClient> MeasurementClient::open(const MeasurementSett
     {
         return nullptr;
     }
-    QDir().mkpath(settings.folder);
+    makeOwnerOnlyFolder(settings.folder);
     const QString path = QDir(settings.folder).filePath(settingsFileName(applicationName));
     QJsonObject stored = readSettings(path);
     QString clientId = stored.value(kClientIdKey).toString();

@@ -32,4 +32,56 @@ std::exception_ptr ApiError::map(std::exception_ptr error)
     }
 }
 
+bool ApiError::isNetworkIssue(std::exception_ptr error)
+{
+    try
+    {
+        if (error)
+        {
+            std::rethrow_exception(error);
+        }
+    }
+    catch (const HttpFailure& failure)
+    {
+        return !failure.response();
+    }
+    catch (const ErrorResponse& response)
+    {
+        return response.message == ErrorResponse::kNetworkIssue;
+    }
+    catch (...)
+    {
+    }
+    return false;
+}
+
+QString ApiError::userMessage(std::exception_ptr error)
+{
+    if (isNetworkIssue(error))
+    {
+        return kadenzo::userMessage(FormValidationState::networkIssue);
+    }
+    std::optional<FormValidationState> state;
+    try
+    {
+        if (error)
+        {
+            std::rethrow_exception(error);
+        }
+    }
+    catch (const HttpFailure& failure)
+    {
+        state = fromFailure(failure).state();
+    }
+    catch (const ErrorResponse& response)
+    {
+        state = response.state();
+    }
+    catch (...)
+    {
+    }
+    // Any state without a text of its own takes the generic one.
+    return kadenzo::userMessage(state.value_or(FormValidationState::invalidAppVersion));
+}
+
 } // namespace kadenzo

@@ -14,10 +14,6 @@ ProfileUser readProfile(const JsonReader& reader)
     return ProfileUser::from(ProfileResponse::read(reader));
 }
 
-QList<ProfileUser> readProfiles(const JsonReader& reader)
-{
-    return reader.list(&readProfile);
-}
 } // namespace
 
 ProfileApiService::ProfileApiService(ApiClient& client) : m_client(client) {}
@@ -32,9 +28,18 @@ QString ProfileApiService::segment(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QFuture<QList<ProfileUser>> ProfileApiService::profiles(const QString& path)
+QFuture<ApiResponse> ProfileApiService::getList(const QString& path)
 {
-    return readAnswer<QList<ProfileUser>>(m_client.authenticated().get(path), &readProfiles);
+    ApiRequest request;
+    request.path = path;
+    request.maxBodyBytes = kMaxListBytes;
+    return m_client.authenticated().request(std::move(request));
+}
+
+QFuture<QList<ProfileUser>> ProfileApiService::profiles(const QString& path, qsizetype maxCount)
+{
+    return readAnswer<QList<ProfileUser>>(getList(path), [maxCount](const JsonReader& reader)
+                                          { return reader.list(&readProfile, std::size_t(maxCount)); });
 }
 
 QFuture<void> ProfileApiService::action(const QString& path)
@@ -65,7 +70,7 @@ QFuture<ProfileActivityResponse> ProfileApiService::getProfileActivity(const QSt
 
 QFuture<QList<ProfileUser>> ProfileApiService::getFriendSuggestions()
 {
-    return profiles(QStringLiteral("/users/self/suggestions"));
+    return profiles(QStringLiteral("/users/self/suggestions"), kMaxSuggestions);
 }
 
 QFuture<QList<ProfileUser>> ProfileApiService::searchProfiles(const QString& query, int page)
@@ -159,8 +164,9 @@ QFuture<void> ProfileApiService::declineFollowRequest(const QString& userId)
 QFuture<QList<NotificationResponse>> ProfileApiService::getUserNotifications(int page)
 {
     return readAnswer<QList<NotificationResponse>>(
-        m_client.authenticated().get(QStringLiteral("/users/self/notification/") + QString::number(page)),
-        [](const JsonReader& reader) { return reader.list(&NotificationResponse::read); },
+        getList(QStringLiteral("/users/self/notification/") + QString::number(page)),
+        [](const JsonReader& reader)
+        { return reader.list(&NotificationResponse::read, std::size_t(kPageSize)); },
         FailureMapping::unmapped);
 }
 

@@ -19,12 +19,19 @@ struct ApiResponse;
 // back as new ProfileUser records. User ids and
 // the search text go out as one percent-encoded path segment. Failures come
 // as ErrorResponse, except where a call says it passes the HTTP failure on;
-// a malformed answer as ReadingFailure. Pages hold 20 profiles, numbered
-// from 0. UI thread only.
+// a malformed answer as ReadingFailure. Pages hold 20 entries, numbered
+// from 0. An answer of a list is bounded where it comes in: a body over
+// kMaxListBytes ends the call without a response, and more entries than a
+// page (or than kMaxSuggestions) make the answer malformed. UI thread only.
 class ProfileApiService
 {
 public:
     explicit ProfileApiService(ApiClient& client);
+
+    static constexpr qsizetype kPageSize = 20;
+    static constexpr qsizetype kMaxSuggestions = 100;
+    // Far more than a page of entries with long names and addresses.
+    static constexpr qint64 kMaxListBytes = 64 * 1024;
 
     QFuture<ProfileUser> getProfile();
     QFuture<ProfileUser> getOtherProfile(const QString& userId);
@@ -60,7 +67,9 @@ public:
     static QString segment(const QString& text);
 
 private:
-    QFuture<QList<ProfileUser>> profiles(const QString& path);
+    QFuture<QList<ProfileUser>> profiles(const QString& path, qsizetype maxCount = kPageSize);
+    // A GET of a list answer, cut off past kMaxListBytes.
+    QFuture<ApiResponse> getList(const QString& path);
     QFuture<void> action(const QString& path);
 
     ApiClient& m_client;

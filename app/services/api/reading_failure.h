@@ -75,6 +75,17 @@ public:
         }
         return result;
     }
+    // The same for an array of at most `maxCount` elements; a longer one
+    // fails before any element is read.
+    template <typename Read> auto list(Read read, std::size_t maxCount) const
+    {
+        requireArray();
+        if (m_value.size() > maxCount)
+        {
+            fail();
+        }
+        return list(read);
+    }
     template <typename Read> auto requireList(const char* key, Read read) const { return at(key).list(read); }
     // The same for a key that may be missing or null (then nullopt).
     template <typename Read> auto optionalList(const char* key, Read read) const

@@ -4,6 +4,7 @@
 #include "services/database/database_seeder.h"
 #include "services/database/sql_error.h"
 #include "services/storage/credential_store.h"
+#include "services/storage/owner_only_file.h"
 #include "services/storage/preferences.h"
 
 #include <QDir>
@@ -132,7 +133,7 @@ QFuture<void> DatabaseHandler::setupDatabase()
 {
     const QString path = filePath();
     const QString backupPath = newerVersionBackupPath();
-    QDir().mkpath(m_folder);
+    makeOwnerOnlyFolder(m_folder);
 
     QFuture<OpenOutcome> opened = m_worker.submit<OpenOutcome>(
         [path, backupPath](SqlConnection& db)

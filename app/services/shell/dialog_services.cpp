@@ -20,7 +20,7 @@ DialogServices makeServices()
     DialogServices services;
     services.sendSurvey = [](const nlohmann::ordered_json&) { return failed<bool>("no backend"); };
     services.sendFeedback = [](const nlohmann::ordered_json&) { return failed<void>("no backend"); };
-    services.openStoreReview = [] { return failed<void>("no app store on this platform"); };
+    services.openStoreReview = [] { return failed<std::optional<QUrl>>("no review page"); };
     services.getTooltip = [](int) { return failed<QByteArray>("no backend"); };
     services.logoutUser = [] { return failed<void>("no backend"); };
     return services;

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QUrl>
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <optional>
 
 namespace kadenzo
 {
@@ -26,9 +28,11 @@ struct DialogServices
     std::function<QFuture<bool>(const nlohmann::ordered_json& body)> sendSurvey;
     // The review prompt's feedback; fails on a refusal or without an answer.
     std::function<QFuture<void>(const nlohmann::ordered_json& body)> sendFeedback;
-    // Opens the app's page in the platform's app store (there is none on
-    // this platform: the stand-in fails).
-    std::function<QFuture<void>()> openStoreReview;
+    // Opens the page where the app is reviewed: completes with nothing when
+    // the page was opened, with its address when nothing could open it (the
+    // prompt then shows the address to copy); fails when there is no such
+    // page (the stand-in).
+    std::function<QFuture<std::optional<QUrl>>()> openStoreReview;
     // A glossary entry's audio example by the entry's id.
     std::function<QFuture<QByteArray>(int tooltipId)> getTooltip;
     // Signs the user out at the server and resets the local state.

@@ -12,6 +12,8 @@ namespace
 const QString kDesktopFile = QStringLiteral("kadenzo-url-handler.desktop");
 const QString kMimeType = QStringLiteral("x-scheme-handler/kadenzo");
 const QString kDefaultSection = QStringLiteral("[Default Applications]");
+// Drawn at build time beside the program.
+const QString kIconFile = QStringLiteral("kadenzo.png");
 
 QString xdgFolder(const char* variable, const QString& fallback)
 {
@@ -94,6 +96,35 @@ QString desktopExecLine(const QString& executable)
     return QLatin1Char('"') + quoted + QLatin1String("\" %u");
 }
 
+QString desktopIconLine(const QString& executable)
+{
+    // A string value of a desktop entry: backslashes and control
+    // characters are escaped.
+    const QString path = QFileInfo(executable).absolutePath() + QLatin1Char('/') + kIconFile;
+    QString escaped;
+    for (const QChar c : path)
+    {
+        switch (c.unicode())
+        {
+        case '\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case '\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case '\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case '\r':
+            escaped += QLatin1String("\\r");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 bool registerUrlScheme(const QString& executable, QString* error)
 {
     const QString dataHome = xdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"));
@@ -103,9 +134,10 @@ bool registerUrlScheme(const QString& executable, QString* error)
                                          "Type=Application\n"
                                          "Name=Kadenzo\n"
                                          "Exec=%1\n"
-                                         "MimeType=%2;\n"
+                                         "Icon=%2\n"
+                                         "MimeType=%3;\n"
                                          "NoDisplay=true\n")
-                              .arg(desktopExecLine(executable), kMimeType);
+                              .arg(desktopExecLine(executable), desktopIconLine(executable), kMimeType);
     if (!writeFile(dataHome + QStringLiteral("/applications/") + kDesktopFile, entry.toUtf8(), error))
     {
         return false;

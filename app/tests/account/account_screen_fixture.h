@@ -7,10 +7,13 @@
 #include "widgets/account/account_services.h"
 #include "widgets/inputs/account_rules.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/lazy_row_column.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+
+#include <algorithm>
 
 namespace kadenzo::test
 {
@@ -59,9 +62,17 @@ protected:
         return page;
     }
     template <typename T> T* top() const { return qobject_cast<T*>(navigator.currentPage()); }
+    // Animations ended, the rows of lazy lists in view made, posted events delivered.
     void settle()
     {
         EXPECT_TRUE(settleAnimations(navigator));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this]
+            {
+                const QList<LazyRowColumn*> columns = navigator.findChildren<LazyRowColumn*>();
+                return std::none_of(columns.begin(), columns.end(),
+                                    [](const LazyRowColumn* column) { return column->rowsPending(); });
+            }));
         EXPECT_TRUE(flushEvents());
     }
     // Waits for `condition` with the event loop running.

@@ -68,7 +68,7 @@ TEST_F(ForgotPasswordTest, TheWholeResetRunsFromTheSignInPageBackToIt)
     ASSERT_NE(page, nullptr);
     auto* email = step<ForgotPasswordEmailScreen>(page);
     ASSERT_NE(email, nullptr);
-    EXPECT_EQ(email->emailField()->text().trimmed(), QStringLiteral("jane@example.com"));
+    EXPECT_EQ(email->emailField()->text(), QStringLiteral("jane@example.com"));
     EXPECT_EQ(eventCount(QStringLiteral("forgot_password_tapped")), 1);
     screenshot(QStringLiteral("account_reset_1_email"));
 

@@ -1,7 +1,10 @@
 // The profile picture's preparation: orientation, the centred square, JPEG.
 #include "utils/images/profile_picture_image.h"
 
+#include "process_memory.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -148,7 +151,7 @@ TEST(ProfilePictureImageTest, SmallAndHugePhotosGiveTheSquareAndOtherBytesNothin
     EXPECT_EQ(decoded(*prepared).size(), QSize(kSide, kSide));
     EXPECT_EQ(nearest(decoded(*prepared).pixel(10, 10)), 'B');
 
-    // 8000 × 6000 needs more than Qt's default allocation limit.
+    // 8000 × 6000 whole would need 183 MiB.
     QImage huge(8000, 6000, QImage::Format_RGB32);
     huge.fill(Qt::yellow);
     prepared = fixOrientation(jpegOf(huge));
@@ -157,6 +160,35 @@ TEST(ProfilePictureImageTest, SmallAndHugePhotosGiveTheSquareAndOtherBytesNothin
 
     EXPECT_EQ(fixOrientation(QByteArray("just some text, no picture")), std::nullopt);
     EXPECT_EQ(fixOrientation(jpegOf(small).left(200)), std::nullopt);
+}
+
+TEST(ProfilePictureImageTest, ALongStripIsCutBeforeItIsScaledAndQtsLimitStaysAsItWas)
+{
+    // 100 × 20000, grey with the centred square red: scaled first, it
+    // would take 1024 × 204800 pixels (800 MiB).
+    QImage strip(100, 20000, QImage::Format_RGB32);
+    strip.fill(QColor(0x80, 0x80, 0x80));
+    QPainter(&strip).fillRect(0, 9950, 100, 100, Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(strip.save(&buffer, "PNG"));
+    strip = QImage();
+    const int limitBefore = QImageReader::allocationLimit();
+
+    ASSERT_TRUE(kadenzo::test::resetPeakResident());
+    const qint64 rest = kadenzo::test::residentKiB();
+    const std::optional<QByteArray> prepared = fixOrientation(png);
+    EXPECT_LT(kadenzo::test::peakResidentKiB() - rest, 64 * 1024) << "KiB above the resident size before";
+    ASSERT_TRUE(prepared.has_value());
+    const QImage square = decoded(*prepared);
+    ASSERT_EQ(square.size(), QSize(kSide, kSide));
+    for (const QPoint at : {QPoint(4, 4), QPoint(512, 512), QPoint(1019, 1019)})
+    {
+        EXPECT_EQ(nearest(square.pixel(at)), 'R') << at.x() << "," << at.y();
+    }
+    // Choosing a photo changes nothing for the rest of the process.
+    EXPECT_EQ(QImageReader::allocationLimit(), limitBefore);
 }
 
 TEST(ProfilePictureImageTest, TheAsyncFormReadsTheFileOnAWorker)

@@ -16,6 +16,11 @@ class ProfileApiTest : public ApiFixture
 protected:
     ProfileApiTest() : m_service(api()) { storeTokens(QStringLiteral("access-1"), 3600); }
 
+    template <typename T> static QFuture<qsizetype> sizeOf(QFuture<QList<T>> list)
+    {
+        return list.then([](const QList<T>& entries) { return entries.size(); });
+    }
+
     ProfileApiService m_service;
 };
 
@@ -82,6 +87,74 @@ TEST_F(ProfileApiTest, AListAsksForTheNextPageOnlyAfterAFullOne)
     EXPECT_EQ(m_server.RequestsFor("/users/self/followers/0").size(), 1);
     EXPECT_EQ(m_server.RequestsFor("/users/self/followers/1").size(), 1);
     EXPECT_EQ(m_server.Requests().size(), 2);
+}
+
+// A list answer is bounded as it comes in: more entries than a page (or
+// than the suggestions' bound) make it malformed before any entry is read,
+// and a body past its size ends the call without a response.
+TEST_F(ProfileApiTest, ListAnswersAreBoundedInEntriesAndBytes)
+{
+    auto profiles = [](qsizetype count)
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (qsizetype i = 0; i < count; ++i)
+        {
+            const std::string id = "u" + std::to_string(i);
+            list.push_back({{"userId", id}, {"username", id}, {"name", id}});
+        }
+        return QByteArray::fromStdString(list.dump());
+    };
+    auto notifications = [](qsizetype count)
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (qsizetype i = 0; i < count; ++i)
+        {
+            list.push_back({{"id", "n" + std::to_string(i)},
+                            {"title", "T"},
+                            {"body", "B"},
+                            {"hasRead", false},
+                            {"type", 1},
+                            {"createdAt", "2026-03-01T11:01:00Z"}});
+        }
+        return QByteArray::fromStdString(list.dump());
+    };
+    using Read = std::function<QFuture<qsizetype>()>;
+    struct Case
+    {
+        const char* path;
+        qsizetype bound;
+        std::function<QByteArray(qsizetype)> body;
+        Read read;
+    };
+    const Case cases[] = {
+        {"/users/self/followers/0", ProfileApiService::kPageSize, profiles,
+         [&] { return sizeOf(m_service.getOwnFollowers(0)); }},
+        {"/users/self/search/a/0", ProfileApiService::kPageSize, profiles,
+         [&] { return sizeOf(m_service.searchProfiles(QStringLiteral("a"), 0)); }},
+        {"/users/self/suggestions", ProfileApiService::kMaxSuggestions, profiles,
+         [&] { return sizeOf(m_service.getFriendSuggestions()); }},
+        {"/users/self/notification/0", ProfileApiService::kPageSize, notifications,
+         [&] { return sizeOf(m_service.getUserNotifications(0)); }},
+    };
+    for (const Case& c : cases)
+    {
+        m_server.Route(c.path, answer(200, c.body(c.bound)));
+        EXPECT_EQ(await(c.read()), c.bound) << c.path;
+        m_server.Route(c.path, answer(200, c.body(c.bound + 1)));
+        EXPECT_TRUE(failureAs<ReadingFailure>(awaitFailure(c.read()))) << c.path;
+
+        // Past the size, with the entries far behind: never read at all.
+        QByteArray padded = c.body(1);
+        padded.insert(1, QByteArray(ProfileApiService::kMaxListBytes, ' '));
+        m_server.Route(c.path, answer(200, padded));
+        const std::exception_ptr tooLong = awaitFailure(c.read());
+        EXPECT_FALSE(failureAs<ReadingFailure>(tooLong)) << c.path;
+        const auto unmapped = failureAs<HttpFailure>(tooLong);
+        const auto mapped = failureAs<ErrorResponse>(tooLong);
+        EXPECT_TRUE((unmapped && !unmapped->response()) ||
+                    (mapped && mapped->message == ErrorResponse::kNetworkIssue))
+            << c.path;
+    }
 }
 
 TEST_F(ProfileApiTest, AFailedPageIsAskedForAgain)

@@ -13,6 +13,7 @@
 #include "widgets/buttons/image_button.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/course_card.h"
+#include "widgets/feedback/server_failure_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
@@ -339,6 +340,48 @@ TEST_F(ActivityScreenTest, PullingReloadsAndAFailedLoadKeepsTheList)
     await(m_screen->activity()->refresh());
     EXPECT_EQ(requestsFor(ActivityType::day, noonOf5March()), 2);
     EXPECT_EQ(cardNames(), shown);
+}
+
+TEST_F(ActivityScreenTest, AFailedLoadSaysWhyUnderTheHeaderAndRetryLoadsAgain)
+{
+    const QString unreachable = QStringLiteral("Can't reach the server, please try again later.");
+    const QString generic = QStringLiteral("Something went wrong, please try again later");
+    route(ActivityType::day, noonOf5March(), "{\"overall\":" + item(600, 0) + "}");
+    open();
+    ASSERT_TRUE(settled());
+    ServerFailureWidget* failure = m_screen->activity()->failure();
+    EXPECT_FALSE(failure->isVisible());
+    const QStringList shown = cardNames();
+
+    // The server is down: the cards stay, the reason shows above them.
+    goOffline();
+    await(m_screen->activity()->refresh());
+    ASSERT_TRUE(QTest::qWaitFor([failure] { return failure->isVisible(); }));
+    EXPECT_EQ(failure->message(), unreachable);
+    EXPECT_EQ(cardNames(), shown);
+
+    // Another interval while it is down: an empty list under the reason.
+    model().typeChanged(ActivityType::week);
+    ASSERT_TRUE(QTest::qWaitFor([failure] { return failure->isVisible(); }));
+    EXPECT_TRUE(list().cards().isEmpty());
+    saveScreenshot(*m_screen, QStringLiteral("activity_server_unreachable"));
+
+    // Back, but refusing: another text.
+    api().setEnvironment(Environment::production);
+    m_server.Route(pathOf(ActivityType::week, noonOf5March()), answer(500, ""));
+    QTest::mouseClick(failure->retryButton(), Qt::LeftButton, {}, failure->retryButton()->boxRect().center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return requestsFor(ActivityType::week, noonOf5March()) == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([failure, generic] { return failure->message() == generic; }));
+    EXPECT_TRUE(failure->isVisible());
+
+    // Answering: the message goes, the week shows.
+    route(ActivityType::week, noonOf5March(),
+          "{\"overall\":" + item(600, 600) + ",\"intervals\":[" + item(600, 600) + "]," +
+              streak(1, 1, kWeek) + "}");
+    QTest::mouseClick(failure->retryButton(), Qt::LeftButton, {}, failure->retryButton()->boxRect().center());
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(failure->isVisible());
+    EXPECT_FALSE(list().cards().isEmpty());
 }
 
 TEST(ActivityInfoBubble, OpensAboveInTheLowerHalfElseBelow)

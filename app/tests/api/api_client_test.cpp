@@ -315,6 +315,205 @@ TEST_F(ApiClientTest, SignedOutTokenExpiredReachesTheCaller)
     EXPECT_EQ(ApiError::fromFailure(*failure).state(), FormValidationState::tokenExpired);
 }
 
+// Counts the local sign-outs the client runs, each the app's real reset.
+class SignOutTest : public ApiClientTest
+{
+protected:
+    SignOutTest()
+    {
+        m_signOut = [this]() -> std::optional<QFuture<void>>
+        {
+            ++signOuts;
+            return users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel,
+                                          nullptr);
+        };
+    }
+    int signOuts = 0;
+};
+
+TEST_F(SignOutTest, ASignInTheServerRefusesSignsOutOnceAndTheCallFailsAsAnswered)
+{
+    const struct
+    {
+        int status;
+        QByteArray body;
+        bool signsOut;
+    } cases[] = {
+        {401, errorBody("not-logged-in", 401), true},
+        {401, "", true},
+        {403, errorBody("not-logged-in", 403), true},
+        {403, errorBody("issuer-invalid", 403), true},
+        {403, errorBody("audience-invalid", 403), true},
+        {403, errorBody("no-access-to-homework", 403), false},
+        {404, errorBody("note-not-found", 404), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.body.toStdString());
+        storeTokens(QStringLiteral("access-1"), 600);
+        signOuts = 0;
+        m_server.Route("/users/self", answer(c.status, c.body));
+        std::vector<QFuture<ApiResponse>> calls;
+        for (int i = 0; i < 3; ++i)
+            calls.push_back(api().authenticated().get(QStringLiteral("/users/self")));
+        for (auto& call : calls)
+        {
+            const auto failure = failureAs<HttpFailure>(awaitFailure(call));
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->response()->status, c.status);
+            EXPECT_NE(ApiError::fromFailure(*failure).state(), FormValidationState::networkIssue);
+        }
+        EXPECT_EQ(signOuts, c.signsOut ? 1 : 0);
+        EXPECT_EQ(storedTokenText().has_value(), !c.signsOut);
+    }
+    EXPECT_TRUE(m_server.RequestsFor("/security/get-access-token").isEmpty());
+}
+
+TEST_F(SignOutTest, ARefusalOfACallWithoutTokenSignsNobodyOut)
+{
+    m_server.Route("/users/self", answer(401, errorBody("not-logged-in", 401)));
+    ASSERT_TRUE(
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self")))));
+    EXPECT_EQ(signOuts, 0);
+}
+
+TEST_F(SignOutTest, ARefusalOfATokenReplacedMeanwhileIsReplayedWithTheNewOne)
+{
+    storeTokens(QStringLiteral("access-0"), 600);
+    m_server.Route("/users/self",
+                   [](const TestHttpServer::Request& request)
+                   {
+                       if (request.headers.value("authentication") == "access-1")
+                           return answer(200, R"({"ok":true})");
+                       TestHttpServer::Response refused = answer(401, errorBody("not-logged-in", 401));
+                       refused.hold = true;
+                       return refused;
+                   });
+    QFuture<ApiResponse> call = api().authenticated().get(QStringLiteral("/users/self"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_server.RequestsFor("/users/self").isEmpty(); }, 5000));
+    // A renewal (or a new sign-in) stored another token while the call was out.
+    storeTokens(QStringLiteral("access-1"), 600);
+    m_server.ReleaseHeld();
+    EXPECT_EQ(await(call).status, 200);
+    EXPECT_EQ(signOuts, 0);
+    EXPECT_TRUE(storedTokenText().has_value());
+}
+
+TEST_F(SignOutTest, ARenewalTheServerRefusesSignsOutAndOneItCouldNotServeDoesNot)
+{
+    const struct
+    {
+        int status;
+        QByteArray body;
+        bool signsOut;
+    } cases[] = {
+        {401, errorBody("not-logged-in", 401), true},
+        {403, errorBody("token-expired", 403), true},
+        {400, errorBody("form-missing-fields", 400), true},
+        {500, "", false},
+        {503, "<html/>", false},
+    };
+    m_server.Route("/users/self", answer(403, errorBody("token-expired", 403)));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.status);
+        storeTokens(QStringLiteral("access-1"), -60);
+        signOuts = 0;
+        m_server.Route("/security/get-access-token", answer(c.status, c.body));
+        const auto failure =
+            failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->response()->status, c.status);
+        EXPECT_EQ(signOuts, c.signsOut ? 1 : 0);
+        EXPECT_EQ(storedTokenText().has_value(), !c.signsOut);
+    }
+}
+
+// A renewed token that could not go out as a header line signs out as a
+// refused renewal does; no call ever carries it.
+TEST_F(SignOutTest, ARenewalAnswerWithATokenUnfitForAHeaderSignsOut)
+{
+    m_server.Route("/users/self", answer(403, errorBody("token-expired", 403)));
+    for (const char* token : {"a\r\nX-Injected: 1", "a\nb",
+                              "a\x01"
+                              "b",
+                              "a b", ""})
+    {
+        SCOPED_TRACE(token);
+        m_server.ClearRequests();
+        storeTokens(QStringLiteral("access-1"), -60);
+        signOuts = 0;
+        m_server.Route(
+            "/security/get-access-token",
+            answer(200, QByteArray::fromStdString(nlohmann::json{
+                            {"accessToken", token}, {"accessTokenExpiration", "2026-03-01T13:00:00.000Z"}}
+                                                      .dump())));
+        EXPECT_TRUE(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+        EXPECT_EQ(signOuts, 1);
+        EXPECT_FALSE(storedTokenText());
+        for (const TestHttpServer::Request& request : m_server.RequestsFor("/users/self"))
+        {
+            EXPECT_EQ(request.headers.value("authentication"), "access-1");
+            EXPECT_FALSE(request.headers.contains("x-injected"));
+        }
+    }
+}
+
+TEST_F(SignOutTest, AReplayTheServerRefusesAfterARenewalSignsOut)
+{
+    storeTokens(QStringLiteral("access-1"), -60);
+    m_server.Route("/users/self",
+                   [](const TestHttpServer::Request& request)
+                   {
+                       if (request.headers.value("authentication") == "access-2")
+                           return answer(401, "");
+                       return answer(403, errorBody("token-expired", 403));
+                   });
+    m_server.Route(
+        "/security/get-access-token",
+        answer(200, R"({"accessToken":"access-2","accessTokenExpiration":"2026-03-01T15:00:00Z"})"));
+    const auto failure =
+        failureAs<HttpFailure>(awaitFailure(api().authenticated().get(QStringLiteral("/users/self"))));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->response()->status, 401);
+    EXPECT_EQ(signOuts, 1);
+    EXPECT_FALSE(storedTokenText());
+}
+
+// The texts of the network issue, of the generic issue (what every state
+// without a text of its own shows) and of a code the server chose.
+TEST_F(ApiClientTest, AFailureTellsWhetherTheServerWasReached)
+{
+    const QString unreachable = userMessage(FormValidationState::networkIssue);
+    const QString generic = userMessage(FormValidationState::notLoggedIn);
+    const struct
+    {
+        const char* name;
+        std::exception_ptr error;
+        QString text;
+    } cases[] = {
+        {"no answer", std::make_exception_ptr(HttpFailure(ApiRequest{}, std::nullopt, "refused")),
+         unreachable},
+        {"mapped no answer", std::make_exception_ptr(ErrorResponse{ErrorResponse::kNetworkIssue}),
+         unreachable},
+        {"a 401 as answered",
+         std::make_exception_ptr(HttpFailure(ApiRequest{}, ApiResponse{401, "", {}, {}}, "status 401")),
+         generic},
+        {"refused", std::make_exception_ptr(ErrorResponse{QStringLiteral("not-logged-in")}), generic},
+        {"a 401 without a code", std::make_exception_ptr(ErrorResponse{QStringLiteral("http-401")}), generic},
+        {"an unknown code", std::make_exception_ptr(ErrorResponse{QStringLiteral("unauthorized")}), generic},
+        {"a known code", std::make_exception_ptr(ErrorResponse{QStringLiteral("email-invalid")}),
+         userMessage(FormValidationState::wrongEmail)},
+        {"another error", std::make_exception_ptr(std::runtime_error("unreadable answer")), generic},
+    };
+    ASSERT_NE(unreachable, generic);
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ApiError::userMessage(c.error), c.text) << c.name;
+        EXPECT_EQ(ApiError::isNetworkIssue(c.error), c.text == unreachable) << c.name;
+    }
+}
+
 TEST_F(ApiClientTest, ErrorCodesMapOntoFormStates)
 {
     const struct

@@ -1,3 +1,4 @@
+#include "image_receiver.h"
 #include "support/wait.h"
 #include "test_http_server.h"
 #include "utils/images/network_image_cache.h"
@@ -34,21 +35,6 @@ TestHttpServer::Response reply(int status, const QByteArray& body, const QByteAr
     response.location = location;
     return response;
 }
-
-// What one view was handed, in order.
-class ImageReceiver : public QObject
-{
-public:
-    QList<QImage> images;
-    std::function<void(const QImage&)> collect()
-    {
-        return [this](const QImage& image) { images.append(image); };
-    }
-    bool waitFor(int count)
-    {
-        return QTest::qWaitFor([&] { return images.size() >= count; }, 10000);
-    }
-};
 
 class NetworkImageCacheTest : public ::testing::Test
 {

@@ -13,6 +13,7 @@
 #include "screens/user_profile/profile_dialog.h"
 #include "screens/user_profile/profile_info_row.h"
 #include "screens/user_profile/profile_screen.h"
+#include "support/canvas_fade_probe.h"
 #include "utils/context/app_context.h"
 #include "widgets/account/validation_widget.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -185,6 +186,31 @@ TEST_F(ClassroomScreenTest, TheInfoRowsLabelsFitTheNarrowColumn)
     EXPECT_FALSE(screen->infoRow()->isWrapped());
     const int top = screen->infoRow()->followingButton()->y();
     EXPECT_EQ(screen->infoRow()->mainButton()->y(), top);
+}
+
+// The signed-out row is drawn half-transparent, whole and in its place,
+// at every scale the window's canvas is drawn at.
+TEST_F(ClassroomScreenTest, TheSignedOutInfoRowShowsWholeAtEveryCanvasScale)
+{
+    for (const CanvasScaleCase& scale : kCanvasScaleCases)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.name);
+        ScaledCanvas canvas;
+        auto* pages = new Navigator(new ProfileScreen(registry, std::nullopt, clock));
+        canvas.setRoot(pages);
+        canvas.resize(scale.window);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        settle();
+        auto* screen = qobject_cast<ProfileScreen*>(pages->currentPage());
+        ASSERT_NE(screen, nullptr);
+        ProfileInfoRow* row = screen->infoRow();
+        ASSERT_TRUE(row->testAttribute(Qt::WA_TransparentForMouseEvents));
+        const FadeProbe probe = probeFade(canvas, row, scale.pixelRatio,
+                                          QStringLiteral("profile_signed_out_row_at_%1").arg(scale.name));
+        EXPECT_DOUBLE_EQ(probe.opacity, 0.5);
+        EXPECT_TRUE(drawnInPlace(probe));
+    }
 }
 
 TEST_F(ClassroomScreenTest, TheTeachersOwnProfileLeadsToTheClassroom)

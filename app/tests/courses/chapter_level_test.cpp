@@ -3,6 +3,10 @@
 // button on the loopback server and the fake library, the chapter card and
 // the highway/sheet-music switch, offscreen.
 #include "chapter_level_fixture.h"
+#include "services/api/courses_api_service.h"
+#include "services/database/courses_database_service.h"
+#include "support/closed_port.h"
+#include "widgets/feedback/server_failure_widget.h"
 
 #include "models/state/playback_model.h"
 #include "screens/courses/highscore_chapter_widget.h"
@@ -258,6 +262,63 @@ TEST_F(ChapterLevelKitTest, AVerifiedUsersThirdKitIsSelectedAgainAfterASessionOf
     EXPECT_EQ(await(users.getUserFromDatabase())->selectedDrumKitId, kitModel().drumKits().at(2).id);
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QStringLiteral("; ")).toStdString();
+    delete widget;
+}
+
+TEST_F(ChapterLevelKitTest, AStartTheServerCannotServeSaysWhyAndRetryStartsTheSameModeAgain)
+{
+    // The chapter is fetched from the server before anything else.
+    CoursesDatabaseService coursesDatabase{database};
+    CoursesApiService coursesApi{api, coursesDatabase};
+    PlayAlongPresenter::setDependencies(
+        {&models, &preferences, interop.get(),
+         [&coursesApi](std::int64_t course, std::int64_t chapter)
+         { return coursesApi.getChapter(course, chapter); },
+         [](std::int64_t chapterId, ChapterLevel)
+         {
+             Difficulty difficulty;
+             difficulty.id = 301;
+             difficulty.chapterId = chapterId;
+             difficulty.difficulty = QStringLiteral("Basic");
+             return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
+         },
+         [this](QObject*, const QString& text) { toasts.append(text); }, &clock});
+    ClosedPort down;
+    api.authenticated().setBaseUrl(down.url());
+    api.plain().setBaseUrl(down.url());
+
+    ChapterLevelWidget::Dependencies real = dependencies();
+    real.loadSession = {};
+    ChapterLevelWidget* widget = panel(ChapterLevel::basic, course, real);
+    EXPECT_EQ(widget->failure(), nullptr);
+    QTest::mouseClick(widget->practiceButton(), Qt::LeftButton, {},
+                      widget->practiceButton()->boxRect().center());
+    ASSERT_TRUE(waitFor([&] { return widget->failure() != nullptr; }));
+    EXPECT_EQ(widget->failure()->message(),
+              QStringLiteral("Can't reach the server, please try again later."));
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("Could not start song, please try again")});
+    ASSERT_NE(widget->practiceButton(), nullptr);
+    EXPECT_TRUE(widget->practiceButton()->isVisible());
+    EXPECT_FALSE(widget->explanation()->isVisible());
+    EXPECT_FALSE(loading().progress());
+    saveShot(*widget, QStringLiteral("chapter_level_server_unreachable"));
+
+    // Back, but failing: Retry starts practice again and says what went wrong now.
+    api.authenticated().setBaseUrl(server.Url());
+    api.plain().setBaseUrl(server.Url());
+    server.Route("/courses/20/chapters/7", answer("", 500));
+    KadenzoButton* retry = widget->failure()->retryButton();
+    QTest::mouseClick(retry, Qt::LeftButton, {}, retry->boxRect().center());
+    ASSERT_TRUE(waitFor([&] { return server.RequestsFor("/courses/20/chapters/7").size() == 1; }));
+    EXPECT_EQ(widget->startedMode(), PlayAlongMode::practice);
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            return widget->failure() != nullptr &&
+                   widget->failure()->message() ==
+                       QStringLiteral("Something went wrong, please try again later");
+        }));
+    EXPECT_EQ(toasts.size(), 2);
     delete widget;
 }
 

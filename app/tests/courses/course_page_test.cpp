@@ -8,12 +8,14 @@
 #include "screens/courses/chapter_popover_widget.h"
 #include "support/foreign_window_colour.h"
 #include "support/wait.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/courses/chapter_item_widget.h"
 #include "widgets/courses/chapter_level_locked_widget.h"
 #include "widgets/courses/chapter_progress_widget.h"
 #include "widgets/tooltip/tooltip_widget.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -116,6 +118,38 @@ TEST_F(CoursePageTest, ThePopoverShowsWhyALevelIsLockedAndKeepsItsTabAcrossChapt
     }
     // A guest never asks for a leaderboard.
     EXPECT_TRUE(m_server.RequestsFor("/highscore/global/11/0").isEmpty());
+}
+
+TEST_F(CoursePageTest, TheBubbleStaysUnderItsChapterInATallPageAndWhenTheChaptersAreRefreshed)
+{
+    m_preferences.setBool(CourseDetailScreen::kShowedCourse, true);
+    // Taller than the 500-pixel foot and a row leave room for: the last
+    // chapter still scrolls up to the bubble.
+    m_root->resize(430, 1800);
+    CourseDetailScreen* page = openPage(storeCourse());
+    QScrollBar* bar = page->scrollArea()->verticalScrollBar();
+    const auto rowTopInView = [page](int n)
+    { return page->rows()[std::size_t(n)]->mapTo(page->scrollArea()->viewport(), QPoint(0, 0)).y(); };
+    for (int n : {3, 1})
+    {
+        SCOPED_TRACE(n);
+        page->openChapter(n);
+        settle(page);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() == page->offsetOf(n); }, 3000))
+            << bar->value() << " of " << bar->maximum();
+        EXPECT_EQ(rowTopInView(n), 16);
+        // The chapters come anew (a session ended, the course was fetched
+        // again) while the bubble shows: the row stays under it.
+        courses()->updateChapters(await(m_coursesDatabase.getChapters(1)));
+        ASSERT_TRUE(flushEvents());
+        EXPECT_TRUE(page->popoverVisible());
+        EXPECT_EQ(page->popoverChapterIndex(), n);
+        EXPECT_EQ(bar->value(), page->offsetOf(n));
+        EXPECT_EQ(rowTopInView(n), 16);
+        saveShot(*m_root, QStringLiteral("course_page_tall_popover_%1").arg(n));
+        page->hidePopover();
+        ASSERT_TRUE(flushEvents());
+    }
 }
 
 TEST_F(CoursePageTest, ARecentlyUnlockedLevelIsAcknowledgedAndStored)
@@ -287,6 +321,155 @@ TEST_F(CoursePageTest, RodsBelowTheStoredCountShowAsNone)
     m_ticker.advance(CourseDetailScreen::kRewardDelayMs);
     ASSERT_EQ(m_rewards.size(), 1u);
     EXPECT_EQ(m_rewards[0].newTensionRods, 0);
+}
+
+// A session in chapter 0 (its level's stored rods 2) as the play-along
+// screen reports it; `rewards` earns what it names.
+struct EarnedInSession
+{
+    std::optional<std::int64_t> rods;
+    bool drumHead = false;
+    std::optional<std::int64_t> keys;
+    bool chapter = false;
+};
+
+class RewardSequenceTest : public CoursePageTest
+{
+protected:
+    CourseDetailScreen* openOnChapters()
+    {
+        m_preferences.setBool(CourseDetailScreen::kShowedCourse, true);
+        const nlohmann::json before =
+            nlohmann::json::array({chapterJson(10, 2, 2), chapterJson(11, 0, 0), chapterJson(12, 0, 0)});
+        storeCatalogue(nlohmann::json::array({courseJson(1, 3, 0, before), courseJson(2, 1)}));
+        courses()->updateChapters(await(m_coursesDatabase.getChapters(1)));
+        CourseDetailScreen* page = openPage(storedCourse(1));
+        // The background refresh stores the first chapter with 3 basic rods.
+        const nlohmann::json after =
+            nlohmann::json::array({chapterJson(10, 3, 2), chapterJson(11, 0, 0), chapterJson(12, 0, 0)});
+        m_server.Route("/courses/1",
+                       answer(200, QByteArray::fromStdString(courseJson(1, 3, 0, after).dump())));
+        m_server.Route("/courses",
+                       answer(200, QByteArray::fromStdString(
+                                       nlohmann::json::array({courseJson(1, 3, 0, after)}).dump())));
+        return page;
+    }
+    void endSession(const EarnedInSession& earned)
+    {
+        CourseModel* model = courses();
+        model->setSelectedChapter(model->chapters().at(0));
+        model->setSelectedChapterIndex(0);
+        model->setSelectedLevel(ChapterLevel::moderate);
+        if (earned.rods)
+        {
+            model->earnedTensionRods(*earned.rods);
+        }
+        if (earned.drumHead)
+        {
+            model->earnedDrumHead();
+        }
+        if (earned.keys)
+        {
+            model->earnedDrumKeys(*earned.keys);
+        }
+        if (earned.chapter)
+        {
+            model->earnedChapter();
+        }
+        model->songEnded();
+        m_ticker.advance(CourseDetailScreen::kRewardDelayMs);
+    }
+    // Whether the background refresh has stored the first chapter anew.
+    bool refreshStored()
+    {
+        return QTest::qWaitFor(
+            [this] { return await(m_coursesDatabase.getChapters(1)).at(0).earnedBasicTensionRods == 3; });
+    }
+};
+
+TEST_F(RewardSequenceTest, ASessionThatEarnedOnlyADrumHeadShowsOneRewardScreen)
+{
+    openOnChapters();
+    endSession({std::nullopt, true, std::nullopt, false});
+    ASSERT_EQ(m_rewards.size(), 1u);
+    EXPECT_FALSE(m_rewards[0].newTensionRods.has_value());
+    EXPECT_FALSE(m_rewards[0].newDrumKeys.has_value());
+    EXPECT_EQ(m_rewards[0].chapterIndex, 0);
+    ASSERT_TRUE(refreshStored());
+    m_closeReward[0]();
+    // The chapters are read again and the chapter is selected again.
+    CourseModel* model = courses();
+    ASSERT_TRUE(QTest::qWaitFor([model] { return model->selectedChapterIndex() == 0; }));
+    EXPECT_EQ(model->chapters().at(0)->earnedBasicTensionRods, 3);
+    EXPECT_EQ(m_rewards.size(), 1u);
+    EXPECT_FALSE(model->hasEarnedDrumHead());
+}
+
+// The window the reward screens show on goes away while the rods are shown:
+// the sequence ends there. The drum head it reached is cleared, the keys and
+// the chapter stay pending, and the chapter list is not read again.
+TEST_F(RewardSequenceTest, TheRootGoingAwayEndsTheSequenceAndLeavesTheRestPending)
+{
+    auto rewardsRoot = std::make_unique<Navigator>(new QLabel(QStringLiteral("Other root")));
+    appContext().applicationKey = rewardsRoot.get();
+    CourseDetailScreen* page = openOnChapters();
+    endSession({3, true, 1, true});
+    ASSERT_EQ(m_rewards.size(), 1u);
+    EXPECT_EQ(m_rewards[0].newTensionRods, 1);
+    ASSERT_TRUE(refreshStored());
+
+    rewardsRoot.reset();
+    m_closeReward[0]();
+    ASSERT_TRUE(flushEvents());
+    m_ticker.advance(CourseDetailScreen::kUnlockWaitMs);
+    ASSERT_TRUE(flushEvents());
+
+    CourseModel* model = courses();
+    EXPECT_EQ(m_rewards.size(), 1u);
+    EXPECT_FALSE(model->hasEarnedDrumHead());
+    EXPECT_EQ(model->pendingDrumKeys(), 1);
+    EXPECT_TRUE(model->hasEarnedChapter());
+    EXPECT_EQ(page->unlockPathIndex(), std::nullopt);
+    EXPECT_EQ(model->selectedChapterIndex(), std::nullopt);
+    EXPECT_EQ(model->chapters().at(0)->earnedBasicTensionRods, 2);
+    // The rods shown were added to the chapter in memory.
+    EXPECT_EQ(model->chapters().at(0)->earnedModerateTensionRods, 3);
+}
+
+// Each counter loses its orange dot once tapped, and the dots stay gone on
+// the next start.
+TEST_F(CoursePageTest, TheCountersDotsStayGoneOnceTappedAlsoAfterARestart)
+{
+    const Course course = storeCourse();
+    CourseDetailScreen* page = openPage(course);
+    auto* progress = page->findChild<ChapterProgressWidget*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->showsDot(true));
+    EXPECT_TRUE(progress->showsDot(false));
+    const int routes = m_root->routeCount();
+    for (const bool rods : {true, false})
+    {
+        SCOPED_TRACE(rods ? "rods" : "heads");
+        QWidget* counter = progress->findChild<QWidget*>(rods ? QStringLiteral("tensionRodKey")
+                                                              : QStringLiteral("drumHeadKey"));
+        ASSERT_NE(counter, nullptr);
+        QTest::mouseClick(progress, Qt::LeftButton, {}, counter->geometry().center());
+        EXPECT_FALSE(progress->showsDot(rods));
+        EXPECT_EQ(progress->showsDot(!rods), rods);
+        ASSERT_TRUE(flushEvents());
+        while (m_root->routeCount() > routes)
+        {
+            m_root->pop();
+        }
+    }
+    m_root->pop();
+    ASSERT_TRUE(flushEvents());
+
+    // The next start reads the preferences file afresh.
+    Preferences restarted(m_folder.filePath(QStringLiteral("preferences.json")));
+    ChapterProgressWidget again(course, &restarted, {});
+    EXPECT_FALSE(again.showsDot(true));
+    EXPECT_FALSE(again.showsDot(false));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "widgets/courses/course_card.h"
 #include "widgets/courses/course_progress_widget.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
+#include "widgets/feedback/server_failure_widget.h"
 
 #include <QLabel>
 #include <QTest>
@@ -195,25 +196,87 @@ TEST_F(CoursesTabTest, TheAppearanceButtonFollowsTheAppearanceAtOnce)
     }
 }
 
-// With nothing stored, a list the server does not give is said, not left as
-// placeholders pulsing without end; a list that comes says nothing.
-TEST_F(CoursesTabTest, AnEmptyListThatCannotBeFetchedSaysSo)
+// A placeholder's pulse wakes the UI thread every frame: it runs while the
+// card is on screen and rests while another tab hides it.
+TEST_F(CoursesTabTest, APlaceholderPulsesOnlyWhileItIsShown)
 {
+    m_server.Route("/courses", answer(200, "[]"));
+    m_server.Route("/tooltips", answer(200, "[]"));
+    CoursesScreen* screen = showTab();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_server.RequestsFor("/courses").size() == 1; }));
+    ASSERT_FALSE(screen->cards().isEmpty());
+    CourseCard* card = screen->cards().front();
+    const auto pulses = [card]
+    {
+        for (const QAbstractAnimation* animation : card->findChildren<QAbstractAnimation*>())
+        {
+            if (animation->state() == QAbstractAnimation::Running)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(card->isVisible());
+    EXPECT_TRUE(pulses());
+    const QColor first = card->pulseColour();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->pulseColour() != first; }));
+
+    screen->hide();
+    ASSERT_TRUE(flushEvents());
+    EXPECT_FALSE(pulses());
+    screen->show();
+    ASSERT_TRUE(flushEvents());
+    EXPECT_TRUE(pulses());
+}
+
+// With nothing stored, a list the server does not give is said, not left as
+// placeholders pulsing without end: why (the server unreachable, or
+// answering with a fault), with a "Retry" that asks again; a list that
+// comes says nothing.
+TEST_F(CoursesTabTest, AnEmptyListThatCannotBeFetchedSaysWhyAndRetries)
+{
+    const QString unreachable = QStringLiteral("Can't reach the server, please try again later.");
+    const QString generic = QStringLiteral("Something went wrong, please try again later");
     m_server.Route("/tooltips", answer(200, "[]"));
     m_server.Route("/courses", answer(500, "{}"));
     CoursesScreen* screen = showTab();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_toasts.isEmpty(); }));
-    EXPECT_EQ(m_toasts, QStringList{QStringLiteral("Can't reach the server, please try again later.")});
+    EXPECT_EQ(m_toasts, QStringList{generic});
     EXPECT_EQ(listed(screen), (QList<std::int64_t>{-1, -1, -1, -1}));
+    ASSERT_TRUE(screen->failure()->isVisible());
+    EXPECT_EQ(screen->failure()->message(), generic);
+    // Nothing loads: no placeholder shows or pulses.
+    for (CourseCard* card : screen->cards())
+    {
+        EXPECT_FALSE(card->isVisible());
+    }
+    for (const QAbstractAnimation* animation : screen->findChildren<QAbstractAnimation*>())
+    {
+        EXPECT_NE(animation->state(), QAbstractAnimation::Running)
+            << animation->parent()->metaObject()->className();
+    }
     delete screen;
 
-    // The next visit gets the list: it shows, and nothing more is said.
     m_toasts.clear();
+    goOffline();
+    screen = showTab();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_toasts.isEmpty(); }));
+    EXPECT_EQ(m_toasts, QStringList{unreachable});
+    ASSERT_TRUE(QTest::qWaitFor([screen] { return screen->failure()->isVisible(); }));
+    EXPECT_EQ(screen->failure()->message(), unreachable);
+
+    // Back: Retry gets the list; it shows, and nothing more is said.
+    m_toasts.clear();
+    api().setEnvironment(Environment::production);
     m_server.Route("/courses",
                    answer(200, QByteArray::fromStdString(nlohmann::json::array({courseJson(5, 2)}).dump())));
-    screen = showTab();
+    KadenzoButton* retry = screen->failure()->retryButton();
+    QTest::mouseClick(retry, Qt::LeftButton, {}, retry->boxRect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed(screen) == QList<std::int64_t>{5}; }));
+    EXPECT_FALSE(screen->failure()->isVisible());
     EXPECT_TRUE(m_toasts.isEmpty());
+    delete screen;
 }
 
 TEST_F(CoursesTabTest, OpensStoredChaptersAtOnceAndFetchesMissingOnesWithARetryAfterAFailure)

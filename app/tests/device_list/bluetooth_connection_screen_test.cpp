@@ -17,6 +17,8 @@
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/connection/device_activity_animations.h"
+#include "widgets/feedback/kadenzo_toast.h"
+#include "widgets/navigation/overlay_layer.h"
 #include "widgets/page/styled_label.h"
 
 #include <QFile>
@@ -53,6 +55,11 @@ TEST_F(BluetoothPageTest, WithoutDevicesTheSearchingPictureAndTheSettingsButtonS
     EXPECT_EQ(body(page).openSettingsButton()->title(), QStringLiteral("Open Devices Settings"));
     EXPECT_EQ(body(page).continueButton(), nullptr);
     EXPECT_TRUE(body(page).rows().isEmpty());
+    // The search says what to do while it finds nothing.
+    auto* hint = page->findChild<StyledLabel*>(QStringLiteral("noDeviceFoundHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().startsWith(QStringLiteral("Nothing found yet.")));
 }
 
 TEST_F(BluetoothPageTest, RowsAreRoundedAsAGroupWithDividersBetween)
@@ -258,7 +265,7 @@ TEST_F(BluetoothSettingsTest, TheListIsTriedInOrderWithFixedArguments)
     EXPECT_FALSE(BluetoothSettingsLauncher::find(QString()));
 }
 
-TEST_F(BluetoothSettingsTest, WithNoProgramOnPathNothingStartsAndOneLineIsLogged)
+TEST_F(BluetoothSettingsTest, WithNoProgramOnPathNothingStartsAndTheUserIsTold)
 {
     qputenv("PATH", "");
     BluetoothConnectionScreen* page = openPage();
@@ -266,6 +273,14 @@ TEST_F(BluetoothSettingsTest, WithNoProgramOnPathNothingStartsAndOneLineIsLogged
     press(body(page).openSettingsButton());
     EXPECT_EQ(log.lines().size(), 1);
     EXPECT_EQ(topName(), QStringLiteral("BluetoothConnectionScreen"));
+    QStringList toasts;
+    for (auto* toast : navigator.overlay()->findChildren<KadenzoToastWidget*>())
+    {
+        toasts.append(toast->title());
+    }
+    EXPECT_EQ(toasts,
+              QStringList{QStringLiteral("Couldn't open your computer's Bluetooth settings. Open them "
+                                         "from your desktop to pair your device.")});
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 #include "support/wait.h"
 
+#include <QDeadlineTimer>
+
+#include <algorithm>
+
 namespace kadenzo::test
 {
 namespace
@@ -143,6 +147,37 @@ TEST_F(DrumKitModelTest, AnEarlierKitsLateEndDoesNotStopTheChosenKitFromLoading)
     settle();
     EXPECT_EQ(kit.selection(), Selection::loaded);
     EXPECT_EQ(kit.selectedIndex(), 2);
+}
+
+TEST_F(DrumKitModelTest, AKitWhoseSamplesAreAllInBeforeItsLayoutIsReadEndsItsLoading)
+{
+    DrumKitModel& kit = createModel();
+    const std::size_t first = fake.calls().size();
+    const auto samplesSent = [&]
+    {
+        const std::vector<std::string> names = fake.callNames(first);
+        return std::find(names.begin(), names.end(), "loadInstruments") != names.end();
+    };
+
+    QFuture<void> metal = kit.loadSelectedDrumKit(3, &userModel, nullptr, nullptr, false);
+    // One turn at a time, so that the library answers right after the
+    // samples went out, while the layout is still being read.
+    QDeadlineTimer deadline(20000);
+    while (!samplesSent() && !deadline.hasExpired())
+    {
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(samplesSent());
+    ASSERT_EQ(kit.selection(), Selection::preLoading);
+    kit.drumKitLoaded(0.0);
+    kit.drumKitLoaded(1.0);
+    finish(metal);
+    waitFor([&kit]() { return kit.selectedDrumKitId() == 4; });
+    settle();
+
+    EXPECT_EQ(kit.selection(), Selection::loaded);
+    EXPECT_EQ(kit.selectedIndex(), 3);
+    EXPECT_EQ(kit.progress(), 1.0);
 }
 
 TEST_F(DrumKitModelTest, ProgressEndsTheLoadingOnlyAtOneAndOneTurnLater)

@@ -10,7 +10,9 @@
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "widgets/buttons/pressable_text.h"
+#include "widgets/dialogs/error_dialog.h"
 #include "widgets/page/onboarding_bottom_widget.h"
+#include "widgets/page/styled_label.h"
 
 #include <QLabel>
 
@@ -55,19 +57,47 @@ TEST_F(EkitGuideTest, TheFirstPagesReplaceEachOtherWhileTheCablePathStacks)
     EXPECT_EQ(navigator.routeCount(), 1);
 
     open(new ElectronicKitCable1Screen(models));
-    for (const char* next :
-         {"ElectronicKitCable2Screen", "ElectronicKitCable3Screen", "ElectronicKitPairingScreen"})
+    for (const char* next : {"ElectronicKitCable2Screen", "ElectronicKitCable3Screen"})
     {
         pressPrimary();
         ASSERT_TRUE(settleAnimations(navigator));
         EXPECT_EQ(top(), QLatin1String(next));
     }
-    EXPECT_EQ(navigator.routeCount(), 5);
+    EXPECT_EQ(navigator.routeCount(), 4);
     // Cable 2 and Cable 3 both report the first cable page.
     EXPECT_EQ(cablePresented(), 2);
-    EXPECT_TRUE(events().contains(QStringLiteral("ob_bt_screen_2_presented")));
     pressBack();
+    EXPECT_EQ(top(), QStringLiteral("ElectronicKitCable2Screen"));
+}
+
+TEST_F(EkitGuideTest, TheLastCablePageSaysWhenNoModuleIsFoundAndMovesOnOnceOneIs)
+{
+    open(new ElectronicKitCable1Screen(models));
+    pressPrimary();
+    pressPrimary();
+    ASSERT_TRUE(settleAnimations(navigator));
+    ASSERT_EQ(top(), QStringLiteral("ElectronicKitCable3Screen"));
+    const int routes = navigator.routeCount();
+
+    // Nothing plugged in: no Bluetooth pairing page, but a word on the cable.
+    pressPrimary();
+    ASSERT_TRUE(settleAnimations(navigator));
+    auto* notFound = topAs<ErrorDialog>();
+    ASSERT_NE(notFound, nullptr);
+    EXPECT_EQ(notFound->titleLabel()->text(), QStringLiteral("No Drum Module Found"));
+    EXPECT_TRUE(navigator.findChildren<ElectronicKitPairingScreen*>().isEmpty());
+    screenshot(QStringLiteral("ekit_guide_no_module"));
+    press(notFound->button());
+    ASSERT_TRUE(settleAnimations(navigator));
     EXPECT_EQ(top(), QStringLiteral("ElectronicKitCable3Screen"));
+    EXPECT_EQ(navigator.routeCount(), routes);
+
+    // Plugged in: Continue goes on to the connected kit.
+    connectKit();
+    pressPrimary();
+    ASSERT_TRUE(settleAnimations(navigator));
+    EXPECT_EQ(top(), QStringLiteral("ElectronicKitConnectedScreen"));
+    EXPECT_EQ(navigator.routeCount(), routes);
 }
 
 TEST_F(EkitGuideTest, TheThirdCablePageAsksForSensorsEveryHalfSecondUntilItEnds)
@@ -84,9 +114,9 @@ TEST_F(EkitGuideTest, TheThirdCablePageAsksForSensorsEveryHalfSecondUntilItEnds)
         [&] {
             return takeCalls(polls) == std::vector<std::string>{"performHandshake()", "requestSensors()"};
         }));
-    // On under the pairing page too.
+    // On under the not-found dialog too.
     pressPrimary();
-    ASSERT_EQ(top(), QStringLiteral("ElectronicKitPairingScreen"));
+    ASSERT_NE(topAs<ErrorDialog>(), nullptr);
     takeCalls();
     ASSERT_TRUE(waitFor([&] { return takeCalls(polls).size() == 2; }));
     QPointer<QTimer> timer(cable3->pollTimer());

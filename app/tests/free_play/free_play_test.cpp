@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -492,6 +493,74 @@ TEST_F(FreePlayTest, TheScreenShowsTheKitTitleAndKeepsTheDisplayAwake)
     save(screen, QStringLiteral("free_play_screen"));
 }
 
+// Nothing repaints a kit at rest, so the first frame after its pieces are
+// decoded must already show them whole: it is the frame the user keeps.
+TEST_F(FreePlayTest, TheFirstFrameAfterDecodingShowsEveryPiece)
+{
+    createModel();
+    DrumKitWidget kit(kitRegistry, 1.0);
+    kit.resize(kit.sizeHint());
+    kit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&kit));
+    ASSERT_TRUE(flushEvents());
+    ASSERT_TRUE(flushEvents());
+    // What the window shows now, against a fresh drawing of the kit.
+    const QImage shown =
+        kit.screen()->grabWindow(kit.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = kit.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shown.save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) + QStringLiteral("/free_play_kit_first_frame.png"));
+    ASSERT_EQ(shown.size(), drawn.size());
+    EXPECT_EQ(shown, drawn);
+}
+
+// Counts the layout requests and paints of a widget tree.
+class RestRecorder : public QObject
+{
+public:
+    int layoutRequests = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+        {
+            ++layoutRequests;
+        }
+        else if (event->type() == QEvent::Paint)
+        {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+TEST_F(FreePlayTest, AScreenAtRestNeitherLaysOutNorPaintsAgain)
+{
+    createModel();
+    // A long name wraps, a short one does not: both settle.
+    for (const int width : {755, 300})
+    {
+        FreePlayScreen screen(kitRegistry, []() {});
+        screen.resize(width, 846);
+        screen.show();
+        settle();
+        ASSERT_TRUE(flushEvents());
+        RestRecorder recorder;
+        for (QWidget* widget : screen.findChildren<QWidget*>())
+        {
+            widget->installEventFilter(&recorder);
+        }
+        screen.installEventFilter(&recorder);
+        for (int pass = 0; pass < 5; ++pass)
+        {
+            ASSERT_TRUE(flushEvents());
+        }
+        EXPECT_EQ(recorder.layoutRequests, 0) << width;
+        EXPECT_EQ(recorder.paints, 0) << width;
+    }
+}
+
 TEST_F(FreePlayTest, WithoutAKitTheTitleIsOnlyTheWord)
 {
     preferences.setInt(QStringLiteral("selectedDrumKit"), 99);
@@ -512,9 +581,15 @@ TEST_F(FreePlayTest, WithFingerDrummingOnThePadsPlayAndFlash)
     FingerDrumPadDesktop* pads = screen.kitView()->pads();
     ASSERT_TRUE(pads->isVisible());
     const std::size_t first = fake.calls().size();
+    // The sound leaves before the notes model's listeners (flash, light,
+    // recording) run.
+    std::vector<std::string> sentBeforeListeners;
+    QObject::connect(&notes(), &StateModel::changed, &screen,
+                     [&]() { sentBeforeListeners = fake.callNames(first); });
     // Pad 9: the snare in the Standard grid.
     QTest::mousePress(pads, Qt::LeftButton, Qt::NoModifier, pads->padRect(9).center().toPoint());
     EXPECT_EQ(fake.callNames(first), std::vector<std::string>{"playNote"});
+    EXPECT_EQ(sentBeforeListeners, std::vector<std::string>{"playNote"});
     EXPECT_EQ(fake.calls().back().values.front().integer, 38);
     // Up in 100 ms, then held while the pad is down.
     EXPECT_TRUE(QTest::qWaitFor([pads]() { return pads->flash(9) == 1.0; }, 2000)) << pads->flash(9);
@@ -542,9 +617,13 @@ TEST_F(FreePlayTest, ANarrowAreaCutsTheKitEquallyOnBothSidesAndTheOffsetStaysPut
 
     // A press lands on the piece drawn under it, the offset included.
     const std::size_t first = fake.calls().size();
+    std::vector<std::string> sentBeforeListeners;
+    QObject::connect(&notes(), &StateModel::changed, &screen,
+                     [&]() { sentBeforeListeners = fake.callNames(first); });
     const QPointF snare = kit->pieceRect(38).center() - QPointF(kit->scrollOffset(), 0);
     QTest::mousePress(kit, Qt::LeftButton, Qt::NoModifier, snare.toPoint());
     ASSERT_EQ(fake.callNames(first), std::vector<std::string>{"playNote"});
+    EXPECT_EQ(sentBeforeListeners, std::vector<std::string>{"playNote"}) << "the sound before the listeners";
     EXPECT_EQ(fake.calls().back().values.front().integer, 38);
     save(screen, QStringLiteral("free_play_narrow"));
 

@@ -10,7 +10,6 @@
 #include "screens/account/account_signed_out_screen.h"
 #include "screens/dev_tools/dev_tools_screen.h"
 #include "screens/main_layout.h"
-#include "screens/placeholder_screen.h"
 #include "services/api/api_client.h"
 #include "services/api/http_client.h"
 #include "services/async_helpers.h"
@@ -20,6 +19,7 @@
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/placeholder_screen.h"
 #include "widgets/survey/survey_radio_option.h"
 
 #include "test_http_server.h"

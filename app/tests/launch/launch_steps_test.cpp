@@ -17,16 +17,20 @@
 #include "models/state/sensors_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
+#include "screens/dialogs/review_dialog.h"
 #include "screens/dialogs/survey_dialog.h"
 #include "screens/free_play/free_play_screen.h"
 #include "screens/main_layout.h"
 #include "screens/onboarding/connect_device_screen.h"
+#include "screens/tab_bar/tab_bar_widget.h"
+#include "services/analytics/analytics_controller.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop.h"
 #include "services/shell/dialog_services.h"
 #include "services/storage/preferences.h"
 #include "support/manual_clock.h"
+#include "test_http_server.h"
 #include "url_recorder.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/app_launch_dialogs.h"
@@ -37,10 +41,12 @@
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/connection/connection_button_widget.h"
 #include "widgets/dialogs/address_dialog.h"
+#include "widgets/dialogs/dialog_card.h"
 #include "widgets/dialogs/error_dialog.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/onboarding_bottom_widget.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/tooltip/tooltip_player_dialog.h"
 
@@ -190,6 +196,40 @@ TEST_F(LaunchStepsTest, LaunchTable)
     }
 }
 
+TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
+{
+    // A run that starts with the guide, for a verified, English-speaking user.
+    StartupModelFactories factories;
+    factories.onboardingModel = [this]
+    { return std::make_unique<OnboardingModel>(app->preferences(), true, false); };
+    installLaunchHooks();
+    start(QSize(1000, 800), false, std::move(factories));
+    dialogServices().clock = &clock;
+    ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
+    ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    User user;
+    user.id = 7;
+    user.verified = 1;
+    models().get<UserModel>()->setUser(user);
+    models().get<LanguageModel>()->updateLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_EQ(app->app()->mainLayout(), nullptr) << "the guide is not shown";
+
+    // As the guide's last page ends it: back to the tab shell.
+    models().get<OnboardingModel>()->finishOnboarding(QStringLiteral("explore_courses"), true);
+    root()->popToFirst();
+    ASSERT_TRUE(waitFor([this] { return app->app()->mainLayout() != nullptr; }));
+    ASSERT_TRUE(waitFor(
+        [this]
+        {
+            auto* shell = app->app()->mainLayout()->findChild<TabBarWidget*>();
+            return shell && shell->isVisible();
+        }));
+    ASSERT_TRUE(flushEvents()); // the tab shell's steps after its first frame
+    EXPECT_EQ(app->app()->findChild<SurveyDialog*>(), nullptr) << "the survey followed the guide";
+    // Still to be offered at a later launch.
+    EXPECT_FALSE(app->preferences().contains(QStringLiteral("survey_shown")));
+}
+
 TEST_F(LaunchStepsTest, FirstTimeUserGetsTheConnectGuide)
 {
     app.reset();
@@ -309,6 +349,57 @@ TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
     MenuHandler::shared().setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
 }
 
+TEST_F(LaunchStepsTest, ALovedReviewOpensTheReviewPageOrShowsItsAddress)
+{
+    startApp();
+    appHooks().showUnopenedAddress = [](QWidget* context, const QUrl& address)
+    { AddressDialog::show(context, address); };
+    QStringList events;
+    recordUsageEvents(QStringLiteral("survey_"), events);
+    for (const bool browser : {false, true})
+    {
+        SCOPED_TRACE(browser ? "a browser" : "no browser");
+        std::optional<UrlRecorder> opened;
+        if (browser)
+        {
+            opened.emplace();
+        }
+        events.clear();
+        ASSERT_TRUE(ReviewDialog::show(root()));
+        ASSERT_TRUE(waitFor([this] { return root()->findChild<ReviewDialog*>() != nullptr; }));
+        auto* review = root()->findChild<ReviewDialog*>();
+        review->chooseResponse(ReviewResponse::positive);
+        KadenzoButton* main = review->bottomBlock()->primaryButton();
+        QTest::mouseClick(main, Qt::LeftButton, {}, main->boxRect().center());
+        ASSERT_EQ(review->page(), ReviewScreenState::review);
+        EXPECT_EQ(main->title(), QStringLiteral("Leave a Review on the Google Play"));
+        QTest::mouseClick(main, Qt::LeftButton, {}, main->boxRect().center());
+
+        // The prompt closes as after a store page, and reports its end.
+        ASSERT_TRUE(waitFor([this] { return root()->findChild<ReviewDialog*>() == nullptr; }))
+            << "the prompt stayed";
+        EXPECT_TRUE(events.join(QLatin1Char('\n')).contains(QStringLiteral("survey_experience_finished")))
+            << events.join(QLatin1Char('\n')).toStdString();
+        if (browser)
+        {
+            EXPECT_EQ(opened->urls, QList<QUrl>{LocalizationUtils::reviewPage()});
+            ASSERT_TRUE(flushEvents());
+            EXPECT_EQ(root()->findChild<AddressDialog*>(), nullptr);
+            continue;
+        }
+        // The offscreen platform opens no browser: the address, to copy.
+        ASSERT_TRUE(waitFor([this] { return root()->findChild<AddressDialog*>() != nullptr; }));
+        auto* address = root()->findChild<AddressDialog*>();
+        EXPECT_EQ(address->addressField()->text(), LocalizationUtils::reviewPage().toString());
+        EXPECT_TRUE(KadenzoDialog::isShown(address)) << "the address is not on top";
+        screenshot(QStringLiteral("review_page_address"));
+        QTest::mouseClick(address->closeButton(), Qt::LeftButton, {},
+                          address->closeButton()->boxRect().center());
+        ASSERT_TRUE(waitFor([this] { return root()->findChild<AddressDialog*>() == nullptr; }));
+    }
+    AnalyticsController::setEventObserver({});
+}
+
 class ConnectionButtonTest : public LaunchStepsTest
 {
 protected:
@@ -404,6 +495,54 @@ TEST_F(ConnectionButtonTest, DeniedPermissionShowsTheError)
     EXPECT_TRUE(
         waitFor([this] { return root()->findChild<ErrorDialog*>() || left()->findChild<ErrorDialog*>(); }))
         << "no error dialog";
+}
+
+// An available firmware update of a connected second-generation set is
+// marked with an orange dot over the pill's top right corner; without the set
+// the dot goes, though the update is still known.
+TEST_F(ConnectionButtonTest, AKnownUpdateOfAConnectedSecondGenerationSetShowsTheDot)
+{
+    TestHttpServer server;
+    TestHttpServer::Response offer;
+    offer.body = R"({"softDevice": {"version": 8, "releaseNotes": "fixes"}})";
+    server.Route("/firmware/updates/public", offer);
+    struct BaseUrl
+    {
+        QByteArray previous = qgetenv("KADENZO_API_BASE_URL");
+        ~BaseUrl() { qputenv("KADENZO_API_BASE_URL", previous); }
+    } restore;
+    qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
+    startApp();
+    auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
+    widget->resize(widget->sizeHint());
+    widget->show();
+    const auto dotColour = [widget]
+    {
+        const QImage image = widget->grab().toImage();
+        const QRect box = widget->boxRect();
+        const QPointF centre(
+            box.right() + ConnectionButtonWidget::kDotOverhang - ConnectionButtonWidget::kDotSize / 2.0,
+            box.top() - ConnectionButtonWidget::kDotOverhang + ConnectionButtonWidget::kDotSize / 2.0);
+        return image.pixelColor((centre * image.devicePixelRatio()).toPoint()).name().toStdString();
+    };
+    const std::string orange = "#ff7f00";
+    auto* firmware = models().get<FirmwareModel>();
+    ASSERT_NE(firmware, nullptr);
+
+    setDevices({QStringLiteral("VX2: Relay")});
+    EXPECT_FALSE(widget->showsFirmwareDot()) << "no update known yet";
+    EXPECT_NE(dotColour(), orange);
+
+    // The relay's record: the backend offers a newer soft device.
+    firmware->onDeviceInformation({6, 0x1A2B, 52, 5, 7, 0, 80, 1, 0, 0});
+    ASSERT_TRUE(waitFor([firmware] { return firmware->updateAvailable(); }));
+    EXPECT_TRUE(widget->showsFirmwareDot());
+    EXPECT_EQ(dotColour(), orange);
+
+    setDevices({QStringLiteral("TD-17")});
+    EXPECT_TRUE(firmware->updateAvailable());
+    EXPECT_FALSE(widget->showsFirmwareDot());
+    EXPECT_NE(dotColour(), orange);
 }
 
 TEST_F(ConnectionButtonTest, FreePlayShowsTheButton)

@@ -88,6 +88,21 @@ TEST_F(BubblesTest, EachPraiseHidesOnItsOwnTimer)
     EXPECT_EQ(timedChanges, 1);
 }
 
+// A long tutorial praises hundreds of hits: a praise's timer is let go once
+// it has hidden the bubble, so what is held does not grow with the praises.
+TEST_F(BubblesTest, APraisesTimerIsLetGoOnceItHasFired)
+{
+    setSong({{2.0, 38}});
+    for (int praise = 0; praise < 50; ++praise)
+    {
+        bubbles.show(0.0, TutorialBubbleType::perfect, hits);
+        clock.advance(std::chrono::milliseconds(800));
+        EXPECT_FALSE(bubbles.isVisible());
+    }
+    EXPECT_EQ(timedChanges, 50);
+    EXPECT_LE(clock.heldHandleCount(), 1);
+}
+
 TEST_F(BubblesTest, IntroductorySequences)
 {
     struct Case

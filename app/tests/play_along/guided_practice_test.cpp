@@ -458,5 +458,23 @@ TEST_F(GuidedSessionTest, ToggleWhilePlayingSeeksToTheLoopStartThenSnaps)
     EXPECT_EQ(playback->state(), PlaybackType::paused);
 }
 
+TEST_F(GuidedSessionTest, ToggleWhileWaitingForAHitPausesInsteadOfStartingAgain)
+{
+    startGuided(options(true, true), {kChorusLoop});
+    model->setupLoop(true, false);
+    playback->pausePressed(); // the wait for the learner's hit
+    ASSERT_TRUE(guided->waitMode());
+    int notifications = 0;
+    QObject::connect(playback.get(), &StateModel::changed, [&notifications] { ++notifications; });
+    playback->togglePressed(duration.get(), model.get());
+    // Paused again, with the learner's pause marked for the pause dialog;
+    // no count-in starts the loop over.
+    EXPECT_EQ(playback->state(), PlaybackType::paused);
+    EXPECT_EQ(notifications, 1);
+    EXPECT_TRUE(model->userPause());
+    EXPECT_FALSE(model->wasRunning());
+    EXPECT_FALSE(hostMethods().contains("resumedSong"));
+}
+
 } // namespace
 } // namespace kadenzo::test

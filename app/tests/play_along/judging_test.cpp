@@ -7,6 +7,8 @@
 #include "models/play_along/section_loops.h"
 #include "models/play_along/tempo_map.h"
 
+#include <QVariantAnimation>
+
 #include <algorithm>
 
 namespace kadenzo::test
@@ -342,6 +344,74 @@ TEST_F(JudgingTest, ResetScoreClearsTheHitsButNotTheLoopHits)
     EXPECT_TRUE(judging->workingHits().isEmpty());
     EXPECT_EQ(judging->loopHits().size(), 1);
     EXPECT_TRUE(play(Play().position(1.02))); // matchable again
+}
+
+// A hit stops the oldest effect still running in its lane (or of its note),
+// whether that effect was of a played, a missed or an auto-played hit: the
+// highway shows only the newest effect per lane, so nothing else would.
+TEST_F(JudgingTest, AHitStopsTheOldestRunningEffectOfItsLaneWhateverMadeIt)
+{
+    enum class Earlier
+    {
+        played,
+        missed,
+        autoPlayed
+    };
+    struct Case
+    {
+        Earlier earlier;
+        bool laneMatching;
+        int note;     // of the earlier hit's song note
+        qint64 later; // the note played next
+        const char* name;
+    };
+    // 42 and 46 (closed and open hi-hat) share a lane.
+    const Case cases[] = {{Earlier::played, false, 38, 38, "played, by note"},
+                          {Earlier::missed, false, 38, 38, "missed, by note"},
+                          {Earlier::autoPlayed, false, 38, 38, "auto-played, by note"},
+                          {Earlier::missed, true, 42, 46, "missed, by lane"},
+                          {Earlier::autoPlayed, true, 42, 46, "auto-played, by lane"}};
+    const auto effect = []
+    {
+        auto animation = std::make_shared<QVariantAnimation>();
+        animation->setDuration(60000);
+        animation->start();
+        return animation;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        session({{1.0, c.note}, {1.5, 36}, {2.0, c.note}});
+        const Midi earlierNote = song.at(0);
+        const auto first = effect();
+        switch (c.earlier)
+        {
+        case Earlier::played:
+            judging->checkIfNoteHit(noteOf(Play().note(c.note).position(1.02)), first, c.laneMatching, false,
+                                    1.02, 1.02, false);
+            break;
+        case Earlier::missed:
+            judging->addMissedNote(earlierNote, first, 1.2);
+            break;
+        case Earlier::autoPlayed:
+            judging->addPerfectHit(earlierNote, first);
+            break;
+        }
+        ASSERT_EQ(first->state(), QAbstractAnimation::Running);
+
+        // Another lane leaves it running.
+        const auto kick = effect();
+        judging->checkIfNoteHit(noteOf(Play().note(36).position(1.52)), kick, c.laneMatching, false, 1.52,
+                                1.52, false);
+        EXPECT_EQ(first->state(), QAbstractAnimation::Running);
+
+        const auto second = effect();
+        judging->checkIfNoteHit(noteOf(Play().note(c.later).position(2.02)), second, c.laneMatching, false,
+                                2.02, 2.02, false);
+        EXPECT_EQ(first->state(), QAbstractAnimation::Stopped);
+        EXPECT_EQ(second->state(), QAbstractAnimation::Running);
+        EXPECT_EQ(kick->state(), QAbstractAnimation::Running);
+    }
 }
 
 } // namespace

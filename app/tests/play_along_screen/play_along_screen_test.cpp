@@ -27,6 +27,7 @@
 #include "utils/context/model_scope.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/highway/congrats_overlay.h"
+#include "widgets/highway/highway_bottom_widget.h"
 #include "widgets/highway/highway_left_cover_art.h"
 #include "widgets/highway/highway_left_info_column.h"
 #include "widgets/highway/highway_left_widget.h"
@@ -35,6 +36,7 @@
 #include "widgets/highway/score_item_widget.h"
 #include "widgets/highway/scoring_widget.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/play_along/scrubber/song_scrubber_widget.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
 
@@ -76,6 +78,8 @@ protected:
         Course course;
         ChapterLevel level = ChapterLevel::basic;
         bool guided = false;
+        // Section markers at 0 s (verse), 10 s (chorus) and 20 s (verse).
+        bool sections = false;
     };
 
     // A session of the tutorial course.
@@ -106,9 +110,14 @@ protected:
         duration = session->duration.get();
         playback = session->playback.get();
         bridge.setSongModels(playAlong, nullptr, nullptr);
-        postSong(
-            {{0, 2.5, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}, {2, 3.5, 0.1, 38, 100}, {3, 4.0, 0.1, 36, 100}},
-            {{0.0, 4, 4}}, {{0.0, 120.0}});
+        std::vector<SongNote> notes{
+            {0, 2.5, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}, {2, 3.5, 0.1, 38, 100}, {3, 4.0, 0.1, 36, 100}};
+        if (options.sections)
+        {
+            notes.insert(notes.begin(), {{10, 0.0, 10.0, 10, 100}, {11, 10.0, 10.0, 16, 100}});
+            notes.push_back({12, 20.0, 10.0, 10, 100});
+        }
+        postSong(notes, {{0.0, 4, 4}}, {{0.0, 120.0}});
         if (options.guided)
         {
             ChapterLoop loop;
@@ -477,6 +486,22 @@ TEST_F(PlayAlongScreenTest, TheScoreOverlayIsNarrowerInPracticeAndFadesOnceFinis
     }
 }
 
+TEST_F(PlayAlongScreenTest, ANarrowWindowKeepsTheScoreOverlayInsideTheArea)
+{
+    // The window's start width leaves the highway area less than the
+    // overlay's 616 pixels beside the open pane.
+    Load options;
+    options.mode = PlayAlongMode::performance;
+    load(options);
+    show(QSize(840, 800));
+    advance(1);
+    PlayAlongScoreOverlay* overlay = screen->scoreOverlay();
+    ASSERT_LT(screen->area()->width(), 616);
+    EXPECT_GE(overlay->x(), 0);
+    EXPECT_LE(overlay->geometry().right(), screen->area()->width() - 1);
+    saveScreenshot(*navigator, QStringLiteral("play_along_screen_narrow"));
+}
+
 TEST_F(PlayAlongScreenTest, TheFinishedScoreOverlayFadesInPlaceInTheScaledCanvas)
 {
     // The live score as the app makes it, so the column shows more than the
@@ -654,6 +679,7 @@ TEST_F(PlayAlongScreenTest, MenuCommandsActOnTheSessionExceptInTheTutorialCourse
     };
     Load practice;
     practice.mode = PlayAlongMode::practice;
+    practice.sections = true;
     const Row rows[] = {{"free practice", practice, true}, {"tutorial course", tutorialCourse(), false}};
     for (const Row& row : rows)
     {
@@ -689,6 +715,51 @@ TEST_F(PlayAlongScreenTest, EscapeNeverClosesTheScreen)
     EXPECT_EQ(navigator->currentPage(), screen.data());
 }
 
+TEST_F(PlayAlongScreenTest, EscapePausesARunningSessionAndLeavesAPausedOneAlone)
+{
+    struct Row
+    {
+        const char* name;
+        bool guided;
+        bool playing;
+        bool pauses;
+    };
+    for (const Row& row :
+         {Row{"free practice playing", false, true, true}, Row{"free practice paused", false, false, false},
+          Row{"guided practice waiting for a hit", true, false, true}})
+    {
+        SCOPED_TRACE(row.name);
+        Load options;
+        options.mode = PlayAlongMode::practice;
+        options.guided = row.guided;
+        load(options);
+        show();
+        advance(1);
+        if (row.playing)
+        {
+            playback->startPlaying();
+        }
+        else
+        {
+            playback->pausePressed();
+        }
+        int pauses = 0;
+        QObject::connect(playback, &StateModel::changed, screen,
+                         [this, &pauses]
+                         {
+                             if (playback->state() == PlaybackType::paused)
+                             {
+                                 ++pauses;
+                             }
+                         });
+        QTest::keyClick(screen, Qt::Key_Escape);
+        EXPECT_EQ(pauses, row.pauses ? 1 : 0);
+        EXPECT_EQ(playback->state(), PlaybackType::paused);
+        EXPECT_EQ(navigator->currentPage(), screen.data());
+        navigator.reset();
+    }
+}
+
 TEST_F(PlayAlongScreenTest, LeavingDetachesTheSessionThenStopsTheSongExceptInTheTutorial)
 {
     struct Row
@@ -718,6 +789,52 @@ TEST_F(PlayAlongScreenTest, LeavingDetachesTheSessionThenStopsTheSongExceptInThe
         settle();
         EXPECT_EQ(nativeCalls("stopSong").size() - stopsBefore, row.stops ? 1u : 0u);
         navigator.reset();
+    }
+}
+
+TEST_F(PlayAlongScreenTest, TheScrubberRowKeepsThePanesPaddingWithTheSectionStripClosedAndOpen)
+{
+    HighwayBottomWidget::setDefaultScrubber([](const SessionModels& session, QWidget* parent) -> QWidget*
+                                            { return new SongScrubberWidget(session, parent); });
+    struct ScrubberReset
+    {
+        ~ScrubberReset() { HighwayBottomWidget::setDefaultScrubber({}); }
+    } scrubberReset;
+    Load options;
+    options.mode = PlayAlongMode::practice;
+    options.sections = true;
+    load(options);
+    show();
+    advance(1);
+    QWidget* pane = screen->leftPane();
+    auto* scrubber = pane->findChild<SongScrubberWidget*>();
+    ASSERT_NE(scrubber, nullptr);
+    for (const bool open : {false, true})
+    {
+        SCOPED_TRACE(open ? "section strip" : "track");
+        if (open)
+        {
+            playback->loopPressed();
+            advance(400);
+            EXPECT_TRUE(flushEvents());
+        }
+        ASSERT_EQ(playback->isSectionPanelOpen(), open);
+        // The times, the track or strip and the pause button, 16 in from
+        // both sides of the pane as its other content.
+        QList<QWidget*> parts = {scrubber};
+        parts += scrubber->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* part : parts)
+        {
+            if (!part->isVisible())
+            {
+                continue;
+            }
+            const QRect inPane(part->mapTo(pane, QPoint(0, 0)), part->size());
+            EXPECT_GE(inPane.left(), 16) << part->objectName().toStdString();
+            EXPECT_LE(inPane.right(), pane->width() - 1 - 16) << part->objectName().toStdString();
+        }
+        saveScreenshot(*navigator, open ? QStringLiteral("play_along_screen_section_strip")
+                                        : QStringLiteral("play_along_screen_track"));
     }
 }
 

@@ -259,6 +259,25 @@ TEST_F(LiveScoreTest, TheModelsCountsAreThoseOfTheValidHitsAsJudgementsAreTakenB
     EXPECT_EQ(values(*widget), tally());
 }
 
+TEST_F(LiveScoreTest, ANarrowPanelKeepsEveryItemInside)
+{
+    session(PlayAlongMode::performance);
+    ConnectedSensors connected;
+    for (const int width : {640, 400, 300})
+    {
+        SCOPED_TRACE(width);
+        const auto widget = panel(&connected.sensors);
+        widget->resize(width, widget->sizeHint().height());
+        const QList<ScoreItemWidget*> items = widget->findChildren<ScoreItemWidget*>();
+        ASSERT_EQ(items.size(), 6);
+        for (const ScoreItemWidget* item : items)
+        {
+            EXPECT_GE(item->geometry().left(), 16) << item->objectName().toStdString();
+            EXPECT_LE(item->geometry().right(), width - 16) << item->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(LiveScoreTest, APerfectHitBouncesOnlyThePerfectNumber)
 {
     session(PlayAlongMode::practice);

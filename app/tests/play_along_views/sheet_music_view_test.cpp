@@ -285,6 +285,26 @@ TEST_F(SheetMusicViewTest, TheCountInBoxAndNoMetersWithoutADevice)
     saveScreenshot(grabOn(*narrow, QColor(0xEF, 0xEF, 0xEF)), QStringLiteral("sheet_music_view_narrow"));
 }
 
+TEST_F(SheetMusicViewTest, ANarrowViewKeepsTheCardBetweenItsMargins)
+{
+    song();
+    // Below 536 + 88 pixels one bar no longer fits at scale 1: the page is
+    // scaled down, and the card with it, to the room between the margins.
+    for (const int width : {500, 580, 623, 700})
+    {
+        SCOPED_TRACE(width);
+        const auto widget = view(width, 600);
+        widget->setFrame(0.1, std::nullopt, true);
+        const QRectF card = widget->cardRect();
+        EXPECT_GE(card.left(), 32.0);
+        EXPECT_LE(card.right(), width - 32.0);
+        EXPECT_NEAR(card.center().x(), width / 2.0, 0.5);
+    }
+    const auto narrow = view(500, 600);
+    narrow->setFrame(0.1, std::nullopt, true);
+    saveScreenshot(grabOn(*narrow, QColor(0xEF, 0xEF, 0xEF)), QStringLiteral("sheet_music_view_narrowest"));
+}
+
 TEST_F(SheetMusicViewTest, TheDarkAppearanceLetsTheBackgroundThroughTheCard)
 {
     song();

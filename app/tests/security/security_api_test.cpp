@@ -223,6 +223,31 @@ TEST_F(SecurityApiTest, SignInStoresTheWholeAnswerReseedsLoadsTheKitAndOpensFree
     EXPECT_TRUE(freePlayOpen());
 }
 
+// A token that could not go out as a header line fails the sign-in as an
+// unreadable answer does: nothing is stored and no call carries it.
+TEST_F(SecurityApiTest, ASignInAnswerWithATokenUnfitForAHeaderFails)
+{
+    serveUserData(5);
+    const std::pair<const char*, std::string> cases[] = {{"accessToken", "a\r\nX-Injected: 1"},
+                                                         {"accessToken", "a\nb"},
+                                                         {"accessToken", "a\tb"},
+                                                         {"accessToken", ""},
+                                                         {"refreshToken", std::string("r\0s", 3)},
+                                                         {"refreshToken", "r\x7fs"}};
+    for (const auto& [key, token] : cases)
+    {
+        SCOPED_TRACE(std::string(key) + " " + token);
+        m_server.Route("/security/signin",
+                       answer(200, QByteArray::fromStdString(tokenAnswer({{key, token}}).dump())));
+        const std::exception_ptr failure = awaitFailure(security().loginUser(
+            models(), LoginRequest{QStringLiteral("ann@example.org"), QStringLiteral("pw"),
+                                   QStringLiteral("Europe/Vienna")}));
+        EXPECT_TRUE(failureAs<ReadingFailure>(failure));
+        EXPECT_FALSE(storedTokenText());
+        EXPECT_TRUE(m_server.RequestsFor("/users/self").isEmpty());
+    }
+}
+
 TEST_F(SecurityApiTest, AFailedReloadKeepsTheTokensAndTheTablesAsTheyWereAndResetsNothing)
 {
     for (const char* failing : {"/users/self", "/courses", "/tooltips"})

@@ -230,6 +230,67 @@ TEST(KadenzoButtonWidget, PressesRunTheActionOnlyWhenEnabledAndNotLoading)
     EXPECT_EQ(calls, 2);
 }
 
+// The left- and rightmost columns with the title's white ink, on the box's
+// middle rows.
+std::pair<int, int> titleInk(const QImage& picture, QRect box)
+{
+    int left = picture.width();
+    int right = -1;
+    for (int y = box.center().y() - 6; y <= box.center().y() + 6; ++y)
+    {
+        for (int x = box.left() + 4; x <= box.right() - 4; ++x)
+        {
+            if (qGray(picture.pixel(x, y)) > 0xD0 && qAlpha(picture.pixel(x, y)) == 255)
+            {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+TEST(KadenzoButtonWidget, ATitleTooLongForThePaddingTakesSomeOfItBeforeItIsElided)
+{
+    const QString title = QStringLiteral("Configurar módulo de batería");
+    KadenzoButton probe(Style::primary, Size::regular, title);
+    const double advance = QFontMetricsF(probe.titleFont()).horizontalAdvance(title);
+    const int padding = probe.look().padding.left();
+    ASSERT_EQ(padding, 48);
+    struct Row
+    {
+        // The box's width less the title's advance.
+        int spare;
+        bool whole;
+    };
+    // With less than 2 × 48 spare the padding gives way, down to 16 a side.
+    for (const Row row :
+         {Row{2 * padding + 4, true}, Row{2 * padding - 10, true}, Row{40, true}, Row{20, false}})
+    {
+        SCOPED_TRACE(row.spare);
+        KadenzoButton button(Style::primary, Size::regular, title);
+        showAt(button, QSize(200, 80));
+        const int margin = button.width() - button.boxRect().width();
+        showAt(button, QSize(int(std::ceil(advance)) + row.spare + margin, 80));
+        QImage picture(button.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        button.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        const auto [left, right] = titleInk(picture, button.boxRect());
+        const int ink = right - left + 1;
+        if (row.whole)
+        {
+            EXPECT_GE(ink, advance - 4) << "elided to " << ink << " of " << advance;
+        }
+        else
+        {
+            EXPECT_LT(ink, advance - 4);
+        }
+        // Never closer than 16 to the box's sides.
+        EXPECT_GE(left, button.boxRect().left() + 16 - 2);
+        EXPECT_LE(right, button.boxRect().right() - 16 + 2);
+    }
+}
+
 TEST(KadenzoButtonWidget, AnActionMayDeleteTheButton)
 {
     auto* button = new KadenzoButton(Style::cancel, Size::small, QStringLiteral("Close"));
@@ -448,10 +509,42 @@ TEST(KadenzoButtonGallery, EveryStyleInItsStates)
     assignment->setBottomRow(note);
     grid->addWidget(assignment, row + 3, 3);
     showAt(page, page.sizeHint());
-    for (KadenzoButton* button : page.findChildren<KadenzoButton*>())
+    const QList<KadenzoButton*> buttons = page.findChildren<KadenzoButton*>();
+    for (KadenzoButton* button : buttons)
     {
         EXPECT_GE(button->width(), button->sizeHint().width()) << button->title().toStdString();
+        // Every box whole on the page and clear of the others.
+        const QRect box = button->boxRect().translated(button->pos());
+        EXPECT_TRUE(page.rect().contains(box)) << button->title().toStdString();
+        for (KadenzoButton* other : buttons)
+        {
+            if (other != button)
+            {
+                EXPECT_FALSE(box.intersects(other->boxRect().translated(other->pos())))
+                    << button->title().toStdString() << " and " << other->title().toStdString();
+            }
+        }
     }
+    // Each style's row shows its four states apart: enabled, disabled, and
+    // the two with the spinner instead of the title.
+    for (int s = 0; s <= int(Style::secondaryGreen); ++s)
+    {
+        SCOPED_TRACE(toString(Style(s)).toStdString());
+        KadenzoButton* state[4];
+        for (int column = 0; column < 4; ++column)
+        {
+            state[column] = qobject_cast<KadenzoButton*>(grid->itemAtPosition(s, column + 1)->widget());
+            ASSERT_NE(state[column], nullptr);
+            const bool loading = column >= 2;
+            EXPECT_EQ(state[column]->spinner() != nullptr && state[column]->spinner()->isVisible(), loading);
+        }
+        const QImage enabled = drawn(*state[0], 1);
+        EXPECT_FALSE(enabled == drawn(*state[1], 1)) << "the disabled look is the enabled one";
+        EXPECT_FALSE(enabled == drawn(*state[2], 1)) << "loading looks as the title does";
+    }
+    // The assignment button's note sits inside its box, under the title.
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(assignment->boxRect().contains(QRect(note->mapTo(assignment, QPoint(0, 0)), note->size())));
     saveScreenshot(page, QStringLiteral("shared_buttons"));
 }
 

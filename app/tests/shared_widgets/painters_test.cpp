@@ -12,6 +12,8 @@
 
 #include <QPainter>
 
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace kadenzo::test
@@ -156,6 +158,44 @@ TEST(Painters, Gallery)
     painter.end();
     QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
     EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/shared_painters.png")));
+
+    // What the page shows, at points of the page (logical pixels).
+    const QColor background(0xEF, 0xEF, 0xEF);
+    const auto at = [&image](double x, double y)
+    { return image.pixelColor(QPointF(x * 2, y * 2).toPoint()); };
+    // Anything drawn within `radius` of the point.
+    const auto inkNear = [&image, &background](double x, double y, int radius)
+    {
+        for (int dy = -radius * 2; dy <= radius * 2; ++dy)
+        {
+            for (int dx = -radius * 2; dx <= radius * 2; ++dx)
+            {
+                if (image.pixelColor(int(x * 2) + dx, int(y * 2) + dy) != background)
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    // The dashed line down the middle of its strip: a dash, then a gap.
+    EXPECT_EQ(at(30, 22), "#acacac");
+    EXPECT_EQ(at(30, 25.5), "#efefef");
+    // The dotted line: opaque at its end, faded out at its start.
+    EXPECT_TRUE(inkNear(180, 40, 3));
+    EXPECT_FALSE(inkNear(62, 177, 2));
+    // The decline cross and the ring, three quarters of it.
+    EXPECT_TRUE(inkNear(215, 35, 1));
+    EXPECT_TRUE(inkNear(257, 50, 3));
+    EXPECT_TRUE(inkNear(230, 77, 3));
+    // The drum head's five segments from the top: the top right filled,
+    // the corner outside the head not.
+    EXPECT_EQ(at(252, 117), "#2f8400");
+    EXPECT_EQ(at(201, 101), "#efefef");
+    // The popover's card, and the progress bar filled to 60 %.
+    EXPECT_TRUE(inkNear(420, 90, 1));
+    EXPECT_EQ(at(420, 162), "#007fd5");
+    EXPECT_EQ(at(492, 162), "#efefef");
 }
 
 } // namespace

@@ -145,3 +145,52 @@ TEST_F(SegmentedControlTest, TheThumbIsClamped)
 
 } // namespace
 } // namespace kadenzo::test
+
+namespace kadenzo::test
+{
+namespace
+{
+
+// The columns of `image` within `span` that hold the selected colour.
+std::pair<int, int> blueColumns(const QImage& image, int from, int to)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = from; x < to; ++x)
+    {
+        for (int y = 0; y < image.height(); ++y)
+        {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.blue() > 150 && pixel.red() < 120 && pixel.blue() - pixel.red() > 80)
+            {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST(SegmentedControlTitles, ALongTitleShrinksClearOfItsSegmentsEdgesInEveryScript)
+{
+    const char* const titles[] = {"ノートハイウェイ", "Notenautobahn Ansicht", "Note Highway"};
+    for (const char* title : titles)
+    {
+        KadenzoSegmentedControl control(
+            {ControlItem(QString::fromUtf8(title),
+                         QStringLiteral("assets/images/courses/course-highway.png")),
+             ControlItem(QStringLiteral("Sheet"))},
+            0, {});
+        showAt(control, QSize(208, KadenzoSegmentedControl::kHeight));
+        const QImage image = grab(control);
+        const QRectF segment = control.segmentRect(0);
+        const auto [first, last] = blueColumns(image, 0, int(segment.right()));
+        ASSERT_GE(first, 0) << title;
+        EXPECT_GE(first, segment.left() + 8) << title;
+        EXPECT_LE(last, segment.right() - 8) << title;
+    }
+}
+
+} // namespace
+} // namespace kadenzo::test

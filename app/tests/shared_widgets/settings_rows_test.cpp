@@ -158,6 +158,61 @@ TEST(ProfileWidget, ShowsTitleTrailingAndArrowInOrderOnARoundedCard)
     saveScreenshot(gallery, QStringLiteral("profile_widget_rows"));
 }
 
+// The lowest row of dark ink inside `box` of a picture drawn at twice the
+// size: the text's baseline when it has no descenders.
+int inkBottom(const QImage& picture, QRect box)
+{
+    for (int y = 2 * box.bottom() + 1; y >= 2 * box.top(); --y)
+    {
+        for (int x = 2 * box.left(); x <= 2 * box.right() + 1; ++x)
+        {
+            if (qAlpha(picture.pixel(x, y)) > 0 && qGray(picture.pixel(x, y)) < 0x90)
+            {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
+TEST(ProfileWidget, AValueStandsOnTheTitlesBaseline)
+{
+    // The drum kit settings' value (body text) and a place (a one-line label).
+    const std::function<QWidget*()> values[] = {
+        []
+        {
+            auto* label = new StyledLabel(Theme::TextStyle::bodyLarge);
+            label->setAlignment(Qt::AlignRight);
+            label->setText(QStringLiteral("Left"));
+            return label;
+        },
+        []
+        {
+            auto* label = new ElidedLabel;
+            label->setAlignment(Qt::AlignRight);
+            label->setText(QStringLiteral("Berlin"));
+            return label;
+        },
+    };
+    for (const auto& make : values)
+    {
+        QWidget* value = make();
+        ProfileWidget row(QStringLiteral("Handedness"), value, true);
+        showAt(row, QSize(340, ProfileWidget::kHeight));
+        QImage picture(row.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(2);
+        picture.fill(Qt::transparent);
+        row.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int title = inkBottom(picture, row.titleLabel()->geometry());
+        const int shown = inkBottom(picture, value->geometry());
+        ASSERT_GT(title, 0);
+        ASSERT_GT(shown, 0);
+        EXPECT_LE(std::abs(title - shown), 0)
+            << value->metaObject()->className() << ": the title's baseline at " << title / 2.0
+            << ", the value's at " << shown / 2.0;
+    }
+}
+
 QByteArray pngOf(QColor color, QSize size)
 {
     QImage picture(size, QImage::Format_RGB32);
@@ -228,6 +283,16 @@ TEST_F(ProfilePictureTest, TheOverlayIconIsHalvedUpToRadius50)
         [&] { return !gallery.findChildren<ProfilePictureWidget*>().last()->picture().isNull(); }));
     EXPECT_TRUE(settleAnimations(gallery));
     saveScreenshot(gallery, QStringLiteral("profile_pictures"));
+}
+
+TEST_F(ProfilePictureTest, AnAvatarKeepsOnlyThePictureAtTheSizeItIsShown)
+{
+    server.Route("/large.png", answer(pngOf(QColor(0x2F, 0x84, 0x00), {1600, 1200})));
+    ProfilePictureWidget picture(server.Url("/large.png").toString(), 25, {}, false, std::nullopt, nullptr,
+                                 &cache);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picture.picture().isNull(); }));
+    const QSize circle = QSize(50, 50) * picture.devicePixelRatioF();
+    EXPECT_EQ(picture.picture().size(), QSize(circle.width(), circle.height() * 3 / 4));
 }
 
 TEST_F(ProfilePictureTest, ATapOpensTheFullWindowViewWhichAClickCloses)

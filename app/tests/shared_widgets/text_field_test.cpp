@@ -177,6 +177,41 @@ TEST_F(TextFieldTest, AFocusedFieldInErrorHasABlueFrame)
     EXPECT_EQ(field->frameColor(), QColor(0x46, 0x46, 0x46));
 }
 
+// The grey the field's line edit draws its text in: its darkest grey,
+// leaving out the black cursor.
+int textGrey(KadenzoTextField& field)
+{
+    const QImage image = field.lineEdit()->grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+    {
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const int grey = qGray(image.pixel(x, y));
+            if (grey > 0x20)
+            {
+                darkest = std::min(darkest, grey);
+            }
+        }
+    }
+    return darkest;
+}
+
+TEST_F(TextFieldTest, TypedTextIsDarkAndStandsApartFromTheHint)
+{
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    KadenzoTextField* field = emailField(page);
+    column->addWidget(field);
+    showAt(page, QSize(360, 120));
+    const int hint = textGrey(*field);
+    field->setText(QStringLiteral("sam@example.com"));
+    const int typed = textGrey(*field);
+    EXPECT_NEAR(hint, 0xAC, 8);
+    EXPECT_NEAR(typed, 0x46, 8);
+    saveScreenshot(page, QStringLiteral("shared_text_field_typed"));
+}
+
 TEST(TextFieldHints, PerKind)
 {
     struct Row

@@ -6,7 +6,6 @@
 #include "models/state/language_model.h"
 #include "models/state/tab_bar_model.h"
 #include "screens/main_layout.h"
-#include "screens/placeholder_screen.h"
 #include "screens/tab_bar/bottom_navigation_bar.h"
 #include "screens/tab_bar/tab_bar_widget.h"
 #include "utils/geometry/canvas_scale.h"
@@ -16,6 +15,7 @@
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/page/placeholder_screen.h"
 
 #include <QLineEdit>
 #include <QPainter>

@@ -70,9 +70,10 @@ TEST_F(OnboardingVideoViewTest, AStartThatShowsNoPictureIsRestartedAndTheClipThe
     ASSERT_TRUE(QTest::qWaitFor([this] { return withheld > 3; }, kWaitMs));
     EXPECT_TRUE(playing());
     EXPECT_EQ(view->framesShown(), 0);
-    // Without a picture yet the area is light all over, not a black box.
+    // Without a frame yet the area shows the clip's poster on a light
+    // grey, not a black box.
     const QImage waiting = view->grab().toImage();
-    for (const QPoint& point : {QPoint(0, 0), waiting.rect().center(), waiting.rect().bottomRight()})
+    for (const QPoint& point : {QPoint(0, 0), QPoint(waiting.width() - 1, 0), waiting.rect().bottomRight()})
     {
         EXPECT_GT(qGray(waiting.pixel(point)), 200) << point.x() << "," << point.y();
     }

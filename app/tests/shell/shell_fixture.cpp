@@ -7,7 +7,10 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/analytics_value_text.h"
 #include "services/app_hooks.h"
+#include "services/database/database_handler.h"
+#include "services/database/sql_connection.h"
 #include "services/storage/memory_credential_store.h"
+#include "services/storage/profile_credential_store.h"
 #include "start_hooks.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -23,6 +26,25 @@
 
 namespace kadenzo::test
 {
+
+namespace
+{
+// A start's handle on the test's keychain, which outlives the start.
+class SharedKeychain : public CredentialStore
+{
+public:
+    explicit SharedKeychain(CredentialStore& keychain) : m_keychain(keychain) {}
+    void read(const QString& key, ReadCallback done) override { m_keychain.read(key, std::move(done)); }
+    void write(const QString& key, const QString& value, DoneCallback done) override
+    {
+        m_keychain.write(key, value, std::move(done));
+    }
+    void remove(const QString& key, DoneCallback done) override { m_keychain.remove(key, std::move(done)); }
+
+private:
+    CredentialStore& m_keychain;
+};
+} // namespace
 
 ShellFixture::ShellFixture()
 {
@@ -75,10 +97,16 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     environment.databaseFolder = folder.filePath(QStringLiteral("databases"));
     environment.preferencesPath = folder.filePath(QStringLiteral("config/prefs.ini"));
     environment.libraryPath = QString::fromUtf8(KADENZO_BRIDGE_FAKE_PATH);
-    environment.credentials = std::make_unique<MemoryCredentialStore>();
+    environment.credentials =
+        keychain ? std::unique_ptr<CredentialStore>(std::make_unique<SharedKeychain>(*keychain))
+                 : std::make_unique<MemoryCredentialStore>();
     if (storedTokens)
     {
-        environment.credentials->write(CredentialStore::kTokenEntry, *storedTokens, [](bool) {});
+        // Under this profile's name, as the start keeps them.
+        const QString profile = ProfileCredentialStore::profileIdOf(environment.databaseFolder);
+        environment.credentials->write(
+            ProfileCredentialStore::scopedKey(CredentialStore::kTokenEntry, profile), *storedTokens,
+            [](bool) {});
     }
     if (guideDone && !factories.onboardingModel)
     {
@@ -153,6 +181,23 @@ QString ShellFixture::top() const
 {
     QWidget* page = navigator()->currentPage();
     return page ? page->objectName() : QString();
+}
+
+void ShellFixture::storeSignedInUser()
+{
+    start();
+    const QString path = app->database().filePath();
+    app->shutdown();
+    delete app->canvas();
+    app.reset();
+    SqlConnection connection;
+    connection.open(path.toStdString());
+    connection.execute("DELETE FROM users");
+    connection.execute(
+        "INSERT INTO users (id, name, email, verified) VALUES (4, 'Ann', 'ann@example.org', 1)");
+    storedTokens =
+        QStringLiteral(R"({"refreshToken":"refresh-1","refreshTokenExpiration":"2099-01-01T00:00:00.000Z",)"
+                       R"("accessToken":"access-1","accessTokenExpiration":"2099-01-01T00:00:00.000Z"})");
 }
 
 void ShellFixture::open(QWidget* page) const

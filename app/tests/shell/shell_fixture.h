@@ -22,6 +22,7 @@ class QWidget;
 
 namespace kadenzo
 {
+class CredentialStore;
 class ModelRegistry;
 class Navigator;
 } // namespace kadenzo
@@ -58,6 +59,10 @@ protected:
     QString top() const;
     // Pushes `page` without animation.
     void open(QWidget* page) const;
+    // Leaves a verified user (4, "Ann") in the database as an earlier run
+    // would, with tokens of this profile, the app stopped; the next start()
+    // starts signed in.
+    void storeSignedInUser();
     // Reports `names` as the connected devices and waits until the sensor
     // model has taken the report.
     void devices(const QStringList& names) const;
@@ -75,6 +80,9 @@ protected:
     std::function<void(AppStart&)> beforeRun;
     // Stored under the token entry of the start's credential store.
     std::optional<QString> storedTokens;
+    // The keychain the start keeps its secrets in, shared as the system's
+    // is with other profiles; null: a keychain of each start's own.
+    CredentialStore* keychain = nullptr;
 };
 
 } // namespace kadenzo::test

@@ -13,7 +13,6 @@
 #include "models/state/tab_bar_model.h"
 #include "screens/courses/course_detail_screen.h"
 #include "screens/main_layout.h"
-#include "screens/placeholder_screen.h"
 #include "screens/tab_bar/tab_bar_widget.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/analytics_controller.h"
@@ -23,6 +22,7 @@
 #include "services/shell/device_timer.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/placeholder_screen.h"
 
 #include "glintel/method_channel.h"
 #include "support/course_answers.h"

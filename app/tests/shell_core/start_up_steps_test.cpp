@@ -111,6 +111,8 @@ TEST_F(UrlSchemeRegistrationTest, WritesTheSameFilesTwiceAndKeepsForeignLines)
     EXPECT_TRUE(firstEntry.contains("MimeType=x-scheme-handler/kadenzo;\n"));
     EXPECT_TRUE(firstEntry.contains("NoDisplay=true\n"));
     EXPECT_TRUE(firstEntry.contains("Exec=\"/opt/kadenzo/Kadenzo\" %u\n"));
+    // The icon drawn beside the program.
+    EXPECT_TRUE(firstEntry.contains("Icon=/opt/kadenzo/kadenzo.png\n")) << firstEntry.toStdString();
 }
 
 TEST_F(UrlSchemeRegistrationTest, AddsTheSectionToANewListAndQuotesBlanksAndDollars)
@@ -121,6 +123,10 @@ TEST_F(UrlSchemeRegistrationTest, AddsTheSectionToANewListAndQuotesBlanksAndDoll
     // Quoting rule ($ -> \$), then the string escape (\ -> \\).
     EXPECT_TRUE(read(entry).contains("Exec=\"/home/a b/\\\\$HOME/Kadenzo\" %u\n"))
         << read(entry).toStdString();
+    // A plain string: only the backslash is escaped there.
+    EXPECT_TRUE(read(entry).contains("Icon=/home/a b/$HOME/kadenzo.png\n")) << read(entry).toStdString();
+    EXPECT_EQ(desktopIconLine(QStringLiteral("/opt/a\\b/Kadenzo")),
+              QStringLiteral("/opt/a\\\\b/kadenzo.png"));
 }
 
 TEST_F(UrlSchemeRegistrationTest, AFolderThatCannotBeWrittenIsReported)

@@ -10,10 +10,12 @@
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
+#include "widgets/page/lazy_row_column.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
 
 #include <QLineEdit>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -34,9 +36,9 @@ protected:
     static QStringList names(const FollowSectionWidget* section)
     {
         QStringList shown;
-        for (const FollowItemWidget* row : section->rows())
+        for (const ProfileRef& user : section->users())
         {
-            shown.append(row->name());
+            shown.append(user->name.value_or(QString()));
         }
         return shown;
     }
@@ -64,7 +66,7 @@ TEST_F(FollowListScreenTest, ListsPageAtTheEndOnceAPageIsFull)
         m_server.Route("/users/self/following/2", answer(200, "[]"));
         FollowListScreen* screen = openLists(true);
         FollowWidget* lists = screen->followWidget();
-        ASSERT_TRUE(eventually([&] { return lists->listSection()->rows().size() == 20; }));
+        ASSERT_TRUE(eventually([&] { return lists->listSection()->users().size() == 20; }));
         EXPECT_EQ(lists->listSection()->heading(), QStringLiteral("Following (45)"));
 
         // Two quick scrolls to the end ask once.
@@ -72,7 +74,7 @@ TEST_F(FollowListScreenTest, ListsPageAtTheEndOnceAPageIsFull)
         lists->scrollArea()->scrollToEnd();
         ASSERT_TRUE(eventually([&] { return !lists->currentList()->isLoading(); }));
         EXPECT_EQ(requests("/users/self/following/1"), 1) << c.second;
-        EXPECT_EQ(lists->listSection()->rows().size(), 20 + c.second);
+        EXPECT_EQ(lists->listSection()->users().size(), 20 + c.second);
         EXPECT_EQ(lists->currentList()->isEnded(), c.ended) << c.second;
 
         settle();
@@ -83,6 +85,71 @@ TEST_F(FollowListScreenTest, ListsPageAtTheEndOnceAPageIsFull)
         navigator.pop();
         settle();
     }
+}
+
+// Thousands of people cost a screenful of rows: rows are made as they come
+// into view, each at its person's place, and showing the list again keeps them.
+TEST_F(FollowListScreenTest, ALongListMakesRowsOnlyForTheView)
+{
+    constexpr int kPeople = 5000;
+    constexpr int kRow = FollowItemWidget::kHeight;
+    QList<ProfileRef> users;
+    for (int i = 0; i < kPeople; ++i)
+    {
+        auto user = std::make_shared<ProfileUser>();
+        user->id = QStringLiteral("p%1").arg(i);
+        user->name = user->id;
+        users.append(user);
+    }
+    SocialScrollArea scroll([] {});
+    auto* section = new FollowSectionWidget(follow(), false);
+    scroll.column()->addWidget(section);
+    scroll.resize(420, 700);
+    scroll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scroll));
+    section->show(QStringLiteral("People"), users);
+    ASSERT_TRUE(flushEvents());
+    EXPECT_EQ(section->column()->height(), kPeople * kRow);
+    EXPECT_LE(section->rowsMade(), 30);
+
+    // Each row made shows its person at its place, and the view holds no gap.
+    auto checkRows = [&]
+    {
+        ASSERT_TRUE(eventually([&] { return !section->column()->rowsPending(); }));
+        const int viewTop = section->column()->mapFrom(scroll.viewport(), QPoint(0, 0)).y();
+        const int viewBottom = viewTop + scroll.viewport()->height() - 1;
+        for (int i = std::max(0, viewTop / kRow); i <= std::min<int>(users.size() - 1, viewBottom / kRow);
+             ++i)
+        {
+            EXPECT_TRUE(section->column()->rowAt(i)) << i;
+        }
+        for (const FollowItemWidget* row : section->rows())
+        {
+            const qsizetype index = users.indexOf(row->user());
+            ASSERT_GE(index, 0);
+            EXPECT_EQ(row->geometry().top(), index * kRow);
+            EXPECT_EQ(row->name(), *users[index]->name);
+            EXPECT_TRUE(row->isVisible());
+        }
+        EXPECT_LE(section->rows().size(), 40);
+    };
+    checkRows();
+    QScrollBar* bar = scroll.verticalScrollBar();
+    ASSERT_TRUE(eventually([&] { return bar->maximum() > kPeople * kRow - scroll.viewport()->height(); }));
+    bar->setValue(bar->maximum() / 2);
+    ASSERT_TRUE(flushEvents());
+    checkRows();
+
+    // A notification of the model makes nothing; one person gone above the
+    // view moves the rows up and makes only those that come into view.
+    const int made = section->rowsMade();
+    section->show(QStringLiteral("People"), users);
+    EXPECT_EQ(section->rowsMade(), made);
+    users.removeAt(100);
+    section->show(QStringLiteral("People"), users);
+    ASSERT_TRUE(flushEvents());
+    EXPECT_LE(section->rowsMade(), made + 2);
+    checkRows();
 }
 
 TEST_F(FollowListScreenTest, PullToRefreshDropsThePageOnItsWay)
@@ -97,7 +164,7 @@ TEST_F(FollowListScreenTest, PullToRefreshDropsThePageOnItsWay)
                    });
     m_server.Route("/users/self/followers/1", held(people(QStringLiteral("late"), 20)));
     FollowWidget* lists = openLists(false)->followWidget();
-    ASSERT_TRUE(eventually([&] { return lists->listSection()->rows().size() == 20; }));
+    ASSERT_TRUE(eventually([&] { return lists->listSection()->users().size() == 20; }));
     lists->scrollArea()->scrollToEnd();
     ASSERT_TRUE(eventually([&] { return requests("/users/self/followers/1") == 1; }));
     EXPECT_TRUE(lists->spinner()->isVisible());
@@ -210,7 +277,7 @@ TEST_F(FollowListScreenTest, RequestsShowFiveThenAllWithTheirCount)
         if (c.seeAll)
         {
             QTest::mouseClick(lists->requestsSection()->seeAllButton(), Qt::LeftButton);
-            EXPECT_EQ(lists->requestsSection()->rows().size(), c.count);
+            EXPECT_EQ(lists->requestsSection()->users().size(), c.count);
             EXPECT_FALSE(lists->requestsSection()->seeAllButton());
         }
         if (c.count == 20)

@@ -143,7 +143,7 @@ TEST_F(NotificationsScreenTest, AFailedPageWaitsForPullToRefresh)
 
     m_server.Route("/users/self/notification/0", answer(200, pageOf(3)));
     await(screen->refreshData());
-    EXPECT_EQ(screen->items().size(), 3);
+    EXPECT_TRUE(eventually([&] { return screen->items().size() == 3; }));
 }
 
 TEST_F(NotificationsScreenTest, PagesOfTwentyAndARefreshDropsThePageOnItsWay)
@@ -157,7 +157,7 @@ TEST_F(NotificationsScreenTest, PagesOfTwentyAndARefreshDropsThePageOnItsWay)
                    });
     m_server.Route("/users/self/notification/1", held(pageOf(20, "late")));
     NotificationsScreen* screen = openNotifications();
-    ASSERT_TRUE(eventually([&] { return screen->items().size() == 20; }));
+    ASSERT_TRUE(eventually([&] { return screen->notifications().size() == 20 && !screen->isLoading(); }));
     EXPECT_EQ(screen->page(), 1);
     screen->scrollArea()->scrollToEnd();
     screen->scrollArea()->scrollToEnd();

@@ -86,7 +86,8 @@ protected:
     {
         midiSent = calls("sendMidiFile").size();
         difficultyRows = {difficulty, difficulty};
-        return PlayAlongPresenter::loadSession({&view, {}, 1.0}, mode, course, chapter, ChapterLevel::basic);
+        return PlayAlongPresenter::loadSession({&view, {}, 1.0, {}}, mode, course, chapter,
+                                               ChapterLevel::basic);
     }
 
     // Waits for the song to reach the library, then answers with its stream.
@@ -339,7 +340,7 @@ TEST_F(PlayAlongPresenterTest, AChapterWithoutTheLevelShowsTheToastFirst)
 {
     difficultyRows = {std::nullopt, std::nullopt};
     QFuture<std::shared_ptr<PlayAlongSession>> future = PlayAlongPresenter::loadSession(
-        {&view, {}, 1.0}, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
+        {&view, {}, 1.0, {}}, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
     EXPECT_FALSE(await(future));
     EXPECT_EQ(fetched.size(), 1u);
     EXPECT_EQ(toasts, QStringList{"startSongError"});
@@ -368,7 +369,7 @@ TEST_F(PlayAlongPresenterTest, ACallingViewThatHasGoneGetsNoToastAndTheFirstKit)
     server.Route("/courses/20/chapters/7/instrumentals", answer("", 500));
     difficultyRows = {difficulty, difficulty};
     auto gone = std::make_unique<QObject>();
-    PlayAlongPresenter::CallingView caller{gone.get(), {}, 1.0};
+    PlayAlongPresenter::CallingView caller{gone.get(), {}, 1.0, {}};
     gone.reset();
     QFuture<std::shared_ptr<PlayAlongSession>> future = PlayAlongPresenter::loadSession(
         caller, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
@@ -380,8 +381,9 @@ TEST_F(PlayAlongPresenterTest, ACallingViewThatHasGoneGetsNoToastAndTheFirstKit)
     server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
     difficultyRows = {difficulty, difficulty};
     midiSent = calls("sendMidiFile").size();
-    future = PlayAlongPresenter::loadSession({&view, [] { return false; }, 1.0}, PlayAlongMode::performance,
-                                             course, chapter, ChapterLevel::basic);
+    future =
+        PlayAlongPresenter::loadSession({&view, [] { return false; }, 1.0, {}}, PlayAlongMode::performance,
+                                        course, chapter, ChapterLevel::basic);
     answerWithStream();
     std::shared_ptr<PlayAlongSession> session = await(future);
     ASSERT_TRUE(session);

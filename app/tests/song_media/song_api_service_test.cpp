@@ -2,6 +2,7 @@
 #include "song_media_fixture.h"
 
 #include "models/responses/tokens.h"
+#include "process_memory.h"
 #include "services/api/api_client.h"
 #include "services/storage/media_cache_root.h"
 #include "services/storage/memory_credential_store.h"
@@ -101,10 +102,57 @@ TEST_F(SongApiServiceTest, NothingOrTheWrongBytesFailWithoutWriting)
     EXPECT_EQ(filesBelowRoot(), QStringList());
 }
 
+TEST_F(SongApiServiceTest, ADownloadBeyondItsKindsCapFailsWithoutHoldingIt)
+{
+    constexpr qint64 kMiB = 1024 * 1024;
+    struct Case
+    {
+        const char* name;
+        QByteArray remote;
+        std::function<QFuture<QByteArray>()> call;
+        qint64 bytes;
+        bool lengthless;
+        qint64 cap;
+    };
+    const Case cases[] = {
+        {"a 500 MB preview", "/courses/20/chapters/7/preview",
+         [] { return SongApiService::getPreviewFile(kChapter); }, 500 * kMiB, false,
+         SongApiService::kMaxPreviewBytes},
+        {"a 300 MB track without a length", "/courses/20/chapters/7/instrumentals",
+         [] { return SongApiService::getInstrumentalsFile(kChapter); }, 300 * kMiB, true,
+         SongApiService::kMaxTrackBytes},
+        {"a MIDI file one byte past its cap", "/courses/20/chapters/7/basic/midi",
+         [] { return SongApiService::getMidiFile(kChapter, 0); }, SongApiService::kMaxMidiBytes + 1, false,
+         SongApiService::kMaxMidiBytes},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestHttpServer::Response huge = answer(c.remote.endsWith("midi") ? midi() : mp3());
+        huge.streamedBytes = c.bytes;
+        huge.lengthless = c.lengthless;
+        server.Route(c.remote, huge);
+        const qint64 sentBefore = server.StreamedBytesSent();
+        ASSERT_TRUE(kadenzo::test::resetPeakResident());
+        const qint64 rest = kadenzo::test::residentKiB();
+        EXPECT_EQ(errorOf(c.call()), "Can't download song");
+        EXPECT_LT(kadenzo::test::peakResidentKiB() - rest, 48 * 1024) << "KiB above the resident size before";
+        EXPECT_EQ(filesBelowRoot(), QStringList());
+        // Cut off as the cap passed, not read to the end.
+        EXPECT_LT(server.StreamedBytesSent() - sentBefore, c.cap + 32 * kMiB);
+    }
+    // Within the cap, the file is there.
+    TestHttpServer::Response whole = answer(mp3('w'));
+    whole.streamedBytes = 3 * kMiB;
+    server.Route("/courses/20/chapters/7/preview", whole);
+    EXPECT_EQ(await(SongApiService::getPreviewFile(kChapter)).size(), 3 * kMiB);
+    EXPECT_EQ(QFileInfo(cached(kChapter + "/preview.mp3")).size(), 3 * kMiB);
+}
+
 TEST_F(SongApiServiceTest, ABadIdFailsBeforeAnyInputOrOutput)
 {
-    for (const QString& id :
-         {QStringLiteral("../x"), QStringLiteral("1/2"), QString(), QStringLiteral("%2e%2e")})
+    for (const QString& id : {QStringLiteral("../x"), QStringLiteral("1/2"), QString(),
+                              QStringLiteral("%2e%2e"), QStringLiteral("7\n")})
     {
         EXPECT_FALSE(SongApiService::chapterPath(id, QStringLiteral("7"))) << id.toStdString();
         EXPECT_FALSE(SongApiService::chapterPath(QStringLiteral("20"), id)) << id.toStdString();

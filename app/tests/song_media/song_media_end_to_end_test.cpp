@@ -71,7 +71,7 @@ TEST_F(SongMediaEndToEnd, ALoadedSessionHoldsTheSongAndPlaysItsTrack)
     Course course;
     course.id = 20;
     std::shared_ptr<PlayAlongSession> session =
-        await(PlayAlongPresenter::loadSession({&view, {}, 1.0}, PlayAlongMode::practice, course, chapter,
+        await(PlayAlongPresenter::loadSession({&view, {}, 1.0, {}}, PlayAlongMode::practice, course, chapter,
                                               ChapterLevel::basic),
               30000);
     ASSERT_TRUE(session);

@@ -51,6 +51,16 @@ protected:
             QStringLiteral("downloadBinaryFileOnPlatform"),
             [this](const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result)
             {
+                if (call.argument(QStringLiteral("destination")).isValid())
+                {
+                    downloader.Download(
+                        call.argument(QStringLiteral("url")).toString(),
+                        call.argument(QStringLiteral("headers")).toString(),
+                        call.argument(QStringLiteral("destination")).toString(),
+                        [result](const QString& error) { result->success(error.isEmpty()); },
+                        call.argument(QStringLiteral("maxBytes")).toLongLong());
+                    return;
+                }
                 downloader.DownloadBytes(call.argument(QStringLiteral("url")).toString(),
                                          call.argument(QStringLiteral("headers")).toString(),
                                          [result](const std::optional<QByteArray>& body)

@@ -1,6 +1,7 @@
 // Writes the test songs' files at build time:
 //   make_test_song midi <file>               the 4-bar groove below
 //   make_test_song midi-6-8 <file>           the 4-bar 6/8 groove below
+//   make_test_song midi-long <file> <bars>   the busy groove below, `bars` long
 //   make_test_song wav <file> <seconds> <hz> a soft mono sine, 44.1 kHz, 16 bit
 // The build encodes the WAV files to MP3 with lame.
 //
@@ -12,6 +13,10 @@
 // The 6/8 groove: 120 bpm (a quarter) in 6/8, so a bar of 1.5 s; closed
 // hi-hat on every eighth, kick on the first and snare on the fourth eighth;
 // no markers.
+//
+// The busy groove: 120 bpm in 4/4; closed hi-hat on every sixteenth (every
+// fourth an open one), kick on 1 and 3, snare on 2 and 4, a crash on each
+// bar's first beat; no markers. 15 bars last 30 s.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -152,6 +157,31 @@ Bytes sixEightFile()
     return midiFile({conductor, drums});
 }
 
+Bytes busyGrooveFile(int bars)
+{
+    std::vector<Event> conductor{
+        {0, 0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}},       // 120 bpm
+        {0, 0, {0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}}, // 4/4
+    };
+    std::vector<Event> drums;
+    constexpr int kTicksPerSixteenth = kTicksPerQuarter / 4;
+    for (int bar = 0; bar < bars; ++bar)
+    {
+        const int start = bar * kTicksPerBar;
+        for (int sixteenth = 0; sixteenth < 16; ++sixteenth)
+        {
+            addNote(drums, start + sixteenth * kTicksPerSixteenth, 60, sixteenth % 4 == 2 ? 46 : 42,
+                    60 + sixteenth * 4);
+        }
+        addNote(drums, start, 240, 49, 110);
+        for (int beat = 0; beat < 4; ++beat)
+        {
+            addNote(drums, start + beat * kTicksPerQuarter, 120, beat % 2 == 0 ? 36 : 38, 100);
+        }
+    }
+    return midiFile({conductor, drums});
+}
+
 Bytes sineWave(double seconds, double hz)
 {
     constexpr int kRate = 44100;
@@ -200,10 +230,16 @@ int main(int argc, char** argv)
     {
         return write(argv[2], sixEightFile()) ? 0 : 1;
     }
+    if (kind == "midi-long" && argc == 4 && std::atoi(argv[3]) > 0)
+    {
+        return write(argv[2], busyGrooveFile(std::atoi(argv[3]))) ? 0 : 1;
+    }
     if (kind == "wav" && argc == 5)
     {
         return write(argv[2], sineWave(std::atof(argv[3]), std::atof(argv[4]))) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: make_test_song midi|midi-6-8 <file> | wav <file> <seconds> <hz>\n");
+    std::fprintf(
+        stderr,
+        "usage: make_test_song midi|midi-6-8 <file> | midi-long <file> <bars> | wav <file> <seconds> <hz>\n");
     return 2;
 }

@@ -1,6 +1,7 @@
 #include "services/storage/memory_credential_store.h"
 #include "services/storage/preferences.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -73,6 +74,26 @@ TEST(PreferencesTest, TheFileIsOwnerOnly)
     }
     EXPECT_EQ(others(), QFileDevice::Permissions());
     EXPECT_EQ(Preferences(file).getString(QStringLiteral("userEmail")), QStringLiteral("ann@example.test"));
+}
+
+// The folders the preferences make are their owner's only, and the
+// preferences' own folder is closed again when it was left open.
+TEST(PreferencesTest, TheFoldersAreOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QFileDevice::Permissions ownerGroupOther(0x7077);
+    const QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString made = dir.filePath(QStringLiteral("config/kadenzo"));
+    Preferences(made + QStringLiteral("/preferences.ini")).setInt(QStringLiteral("selectedDrumKit"), 2);
+    EXPECT_EQ(QFile::permissions(dir.filePath(QStringLiteral("config"))) & ownerGroupOther, ownerOnly);
+    EXPECT_EQ(QFile::permissions(made) & ownerGroupOther, ownerOnly);
+
+    const QString open = dir.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkdir(open, ownerOnly | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                       QFileDevice::ReadOther | QFileDevice::ExeOther));
+    Preferences(open + QStringLiteral("/preferences.ini")).setInt(QStringLiteral("selectedDrumKit"), 2);
+    EXPECT_EQ(QFile::permissions(open) & ownerGroupOther, ownerOnly);
 }
 
 TEST(MemoryCredentialStoreTest, KeepsEntriesUntilRemoved)

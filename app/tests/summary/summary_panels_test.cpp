@@ -240,6 +240,29 @@ TEST(ConsistencyPanel, ViewButtonsSelectAndClear)
     saveScreenshot(widget, QStringLiteral("summary_dynamic_consistency_run_graph"));
 }
 
+TEST(ProgressPanel, TheScoreChangeIsAFractionWhetherScoresComeAsFractionsOrAsPoints)
+{
+    struct Row
+    {
+        double before;
+        double latest;
+        double change;
+    };
+    const Row rows[] = {
+        {0.42, 0.74, 0.32},  {0.75, 0.70, -0.05},
+        {0.0, 8.5, 0.085}, // points out of a hundred: 8.5 points, not 850 %
+        {80.0, 88.5, 0.085}, {91.0, 0.5, -0.41},
+        {1.0, 1.0, 0.0},
+    };
+    for (const Row& row : rows)
+    {
+        const std::optional<double> change = SummaryProgressWidget::scoreChange(
+            {attempt(row.before, 0.5, 0.5), attempt(row.latest, 0.5, 0.5)});
+        ASSERT_TRUE(change.has_value());
+        EXPECT_NEAR(*change, row.change, 1e-9) << row.before << " -> " << row.latest;
+    }
+}
+
 TEST(ProgressPanel, ChangeIndicatorOnlyWithTwoAttempts)
 {
     ManualClock clock;

@@ -10,9 +10,14 @@ namespace
 template <typename Entry> class ManualTimer : public ClockTimer
 {
 public:
-    explicit ManualTimer(std::weak_ptr<Entry> entry) : m_entry(std::move(entry)) {}
+    ManualTimer(std::weak_ptr<Entry> entry, std::shared_ptr<int> held)
+        : m_entry(std::move(entry)), m_held(std::move(held))
+    {
+        ++*m_held;
+    }
     ~ManualTimer() override
     {
+        --*m_held;
         if (auto entry = m_entry.lock())
         {
             entry->cancelled = true;
@@ -21,6 +26,7 @@ public:
 
 private:
     std::weak_ptr<Entry> m_entry;
+    std::shared_ptr<int> m_held;
 };
 
 } // namespace
@@ -34,7 +40,7 @@ std::unique_ptr<ClockTimer> ManualClock::singleShot(std::chrono::milliseconds de
 {
     auto entry = std::make_shared<Entry>(Entry{m_now.addMSecs(delay.count()), std::move(action)});
     m_entries.push_back(entry);
-    return std::make_unique<ManualTimer<Entry>>(entry);
+    return std::make_unique<ManualTimer<Entry>>(entry, m_heldHandles);
 }
 
 void ManualClock::advance(std::chrono::milliseconds step)

@@ -24,6 +24,9 @@ public:
     void advance(std::chrono::milliseconds step);
     void advance(int milliseconds) { advance(std::chrono::milliseconds(milliseconds)); }
     int pendingCount() const;
+    // The timer handles that exist now, fired or not: what the code under
+    // test still holds.
+    int heldHandleCount() const { return *m_heldHandles; }
 
 private:
     struct Entry
@@ -35,6 +38,7 @@ private:
 
     QDateTime m_now;
     std::vector<std::shared_ptr<Entry>> m_entries; // in creation order
+    std::shared_ptr<int> m_heldHandles = std::make_shared<int>(0);
 };
 
 } // namespace kadenzo::test

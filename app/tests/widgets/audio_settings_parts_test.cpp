@@ -4,11 +4,13 @@
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
 #include "support/manual_clock.h"
+#include "utils/styles/theme.h"
 #include "utils/text/audio_settings_labels.h"
 #include "widget_test_support.h"
 #include "widgets/audio_settings/audio_setting_option.h"
 #include "widgets/audio_settings/audio_settings_title.h"
 #include "widgets/inputs/kadenzo_slider.h"
+#include "widgets/page/styled_label.h"
 #include "widgets/page/tabular_figures_label.h"
 
 #include <QHBoxLayout>
@@ -73,6 +75,52 @@ TEST(AudioSettingsPartsTest, TheLatencyRowFollowsTheModelAndTheTitleOpensItsInfo
 
     QTest::mouseClick(title, Qt::LeftButton);
     EXPECT_EQ(infoAnchor, QRect(title->mapTo(&page, title->infoImageRect().topLeft()), QSize(20, 20)));
+}
+
+// The darkest grey of `widget` drawn on white, and the rows its ink spans.
+struct Ink
+{
+    int darkest = 255;
+    int rows = 0;
+};
+
+Ink inkOf(QWidget& widget, QSize size)
+{
+    widget.resize(size);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    Ink ink;
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+    {
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const int grey = qGray(image.pixel(x, y));
+            ink.darkest = std::min(ink.darkest, grey);
+            if (grey < 200)
+            {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        }
+    }
+    ink.rows = first < 0 ? 0 : last - first + 1;
+    return ink;
+}
+
+TEST(AudioSettingsPartsTest, ASectionTitleIsSetLikeTheHeadingsOfEveryOtherSettingsPage)
+{
+    const QString text = QStringLiteral("Buffer Size");
+    AudioSettingsTitle title(text, QImage(), {});
+    StyledLabel heading(Theme::TextStyle::titleMedium);
+    heading.setColor(Theme::darkText);
+    heading.setText(text);
+    const Ink shown = inkOf(title, QSize(200, 30));
+    const Ink expected = inkOf(heading, QSize(200, 30));
+    EXPECT_NEAR(shown.darkest, expected.darkest, 6);
+    EXPECT_NEAR(shown.rows, expected.rows, 1);
 }
 
 TEST(AudioSettingsPartsTest, DigitsTakeOneWidthWhateverTheyAre)

@@ -2,6 +2,7 @@
 
 #include "services/analytics/free_play_analytics.h"
 #include "services/app_hooks.h"
+#include "services/async_helpers.h"
 #include "utils/context/app_context.h"
 #include "utils/text/app_locale.h"
 #include "utils/text/localization_utils.h"
@@ -48,6 +49,20 @@ void openWebsite()
 {
     FreePlayAnalytics::feedbackTapped();
     openOrShowAddress(LocalizationUtils::accountLoginPage());
+}
+
+QFuture<std::optional<QUrl>> openReviewPage()
+{
+    const QUrl page = LocalizationUtils::reviewPage();
+    std::optional<QUrl> unopened;
+    if (!QDesktopServices::openUrl(page))
+    {
+        qWarning().noquote() << "no browser opened" << page.toString();
+        unopened = page;
+    }
+    Completer<std::optional<QUrl>> done;
+    done.complete(unopened);
+    return done.future();
 }
 
 void openSetupPage()

@@ -1,6 +1,9 @@
 #pragma once
 
-class QUrl;
+#include <QFuture>
+#include <QUrl>
+
+#include <optional>
 
 namespace kadenzo
 {
@@ -18,6 +21,9 @@ void openWebsite();
 void openSetupPage();
 // Opens `address` in the browser, else shows it; true when a browser took it.
 bool openOrShowAddress(const QUrl& address);
+// The review prompt's store page: opens the review page in the browser and
+// answers nothing, or answers its address when no browser took it.
+QFuture<std::optional<QUrl>> openReviewPage();
 } // namespace FeedbackHelper
 
 } // namespace kadenzo

@@ -3,8 +3,11 @@
 #include "services/async_helpers.h"
 #include "services/storage/media_cache_root.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMetaObject>
@@ -13,6 +16,9 @@
 #include <QSaveFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <utility>
 
 namespace kadenzo
 {
@@ -30,6 +36,56 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
     return a.isValid() && b.isValid() && !a.host().isEmpty() &&
            a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && originPort(a) == originPort(b);
+}
+
+// On the pool: deletes the oldest files of `folder` until those left take
+// at most `budget` bytes together.
+void trimFolder(const QString& folder, qint64 budget)
+{
+    struct Entry
+    {
+        QString path;
+        qint64 size;
+        QDateTime modified;
+    };
+    QList<Entry> entries;
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext())
+    {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        entries.append({info.filePath(), info.size(), info.lastModified()});
+        total += info.size();
+    }
+    if (total <= budget)
+    {
+        return;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.modified < b.modified; });
+    for (const Entry& entry : entries)
+    {
+        if (total <= budget)
+        {
+            break;
+        }
+        if (QFile::remove(entry.path) || !QFileInfo::exists(entry.path))
+        {
+            total -= entry.size;
+        }
+    }
+}
+
+QThreadPool* sharedDecodePool()
+{
+    static auto* pool = []
+    {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(2);
+        return threads;
+    }();
+    return pool;
 }
 
 } // namespace
@@ -50,12 +106,18 @@ QMap<QByteArray, QByteArray> imageRequestHeaders(const QUrl& url, const QUrl& ap
 }
 
 NetworkImageCache::NetworkImageCache(QString folder, std::function<QDateTime()> now, QThreadPool* pool,
-                                     qsizetype memoryBudget)
-    : m_folder(std::move(folder)),
+                                     qsizetype memoryBudget, qint64 diskBudget)
+    : m_folder(std::move(folder)), m_diskBudget(diskBudget),
       m_now(now ? std::move(now) : [] { return QDateTime::currentDateTimeUtc(); }),
       m_pool(pool ? pool : QThreadPool::globalInstance()), m_memory(memoryBudget)
 {
     m_network.setTransferTimeout(30000);
+    if (!m_folder.isEmpty())
+    {
+        // A folder left over beyond the budget shrinks to it.
+        QThreadPool::globalInstance()->start([folder = m_folder, diskBudget]()
+                                             { trimFolder(folder, diskBudget); });
+    }
 }
 
 NetworkImageCache::~NetworkImageCache() = default;
@@ -64,7 +126,7 @@ NetworkImageCache& NetworkImageCache::shared()
 {
     // Never destroyed: decodes on the pool may still finish while the
     // process ends.
-    static auto* cache = new NetworkImageCache(defaultFolder());
+    static auto* cache = new NetworkImageCache(defaultFolder(), {}, sharedDecodePool());
     return *cache;
 }
 
@@ -74,14 +136,62 @@ QString NetworkImageCache::defaultFolder()
     return root.isEmpty() ? QString() : root + QStringLiteral("/libCachedImageData");
 }
 
-QString NetworkImageCache::keyFor(const QUrl& url)
+QString NetworkImageCache::fileKeyFor(const QUrl& url)
 {
     return QString::fromLatin1(QCryptographicHash::hash(url.toEncoded(), QCryptographicHash::Sha256).toHex());
 }
 
+QString NetworkImageCache::keyFor(const QUrl& url, const ShownImageSize& shown)
+{
+    return fileKeyFor(url) +
+           QStringLiteral("@%1x%2/%3").arg(shown.size.width()).arg(shown.size.height()).arg(int(shown.mode));
+}
+
 QString NetworkImageCache::fileFor(const QUrl& url) const
 {
-    return m_folder.isEmpty() ? QString() : m_folder + QLatin1Char('/') + keyFor(url);
+    return m_folder.isEmpty() ? QString() : m_folder + QLatin1Char('/') + fileKeyFor(url);
+}
+
+QSize NetworkImageCache::decodedSize(const QSize& picture, const ShownImageSize& shown)
+{
+    if (picture.isEmpty())
+    {
+        return {};
+    }
+    const QSize fitBox = shown.size.isEmpty() ? QSize(kDefaultSide, kDefaultSide) : shown.size;
+    QSize size = picture.scaled(fitBox, shown.size.isEmpty() ? Qt::KeepAspectRatio : shown.mode);
+    // A very long picture covering a box would still be huge: it is fitted
+    // into the box instead.
+    const qint64 area = qint64(size.width()) * size.height();
+    if (area > kMaxPixels || area > 4 * qint64(fitBox.width()) * fitBox.height())
+    {
+        size = picture.scaled(fitBox, Qt::KeepAspectRatio);
+    }
+    size = size.boundedTo(picture).expandedTo(QSize(1, 1));
+    return size;
+}
+
+QImage NetworkImageCache::decode(QIODevice* device, const ShownImageSize& shown)
+{
+    QImageReader reader(device);
+    const QSize picture = reader.size();
+    if (!picture.isValid() || picture.isEmpty() || picture.width() > kMaxSide ||
+        picture.height() > kMaxSide || qint64(picture.width()) * picture.height() > kMaxPixels)
+    {
+        return {};
+    }
+    const QSize size = decodedSize(picture, shown);
+    if (size != picture)
+    {
+        reader.setScaledSize(size);
+    }
+    QImage image = reader.read();
+    if (!image.isNull() && image.size() != size)
+    {
+        // A reader that ignored the scaled size.
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
 }
 
 bool NetworkImageCache::isFresh(const QDateTime& modified) const
@@ -106,9 +216,9 @@ void NetworkImageCache::deliver(Waiter& waiter, const QImage& image)
 }
 
 void NetworkImageCache::load(const QUrl& url, const QMap<QByteArray, QByteArray>& headers, QObject* receiver,
-                             std::function<void(const QImage&)> done)
+                             std::function<void(const QImage&)> done, const ShownImageSize& shown)
 {
-    const QString key = keyFor(url);
+    const QString key = keyFor(url, shown);
     Waiter waiter{receiver, std::move(done)};
     if (auto it = m_pending.find(key); it != m_pending.end())
     {
@@ -135,6 +245,7 @@ void NetworkImageCache::load(const QUrl& url, const QMap<QByteArray, QByteArray>
             pending.shown = kept->image;
             pending.url = url;
             pending.headers = headers;
+            pending.size = shown;
             pending.waiters.append(std::move(waiter));
             fetch(key);
             return;
@@ -144,6 +255,7 @@ void NetworkImageCache::load(const QUrl& url, const QMap<QByteArray, QByteArray>
     Pending& pending = m_pending[key];
     pending.url = url;
     pending.headers = headers;
+    pending.size = shown;
     pending.waiters.append(std::move(waiter));
     if (m_folder.isEmpty())
     {
@@ -155,16 +267,27 @@ void NetworkImageCache::load(const QUrl& url, const QMap<QByteArray, QByteArray>
 
 void NetworkImageCache::readFile(const QString& key)
 {
-    const QString path = fileFor(m_pending.value(key).url);
+    const Pending& pending = m_pending[key];
+    const QString path = fileFor(pending.url);
     QFuture<Read> reading = QtConcurrent::run(m_pool,
-                                              [path]()
+                                              [path, shown = pending.size]()
                                               {
                                                   Read read;
-                                                  const QFileInfo file(path);
-                                                  if (file.exists())
+                                                  const QFileInfo info(path);
+                                                  if (!info.exists())
                                                   {
-                                                      read.modified = file.lastModified();
-                                                      read.image = QImageReader(path).read();
+                                                      return read;
+                                                  }
+                                                  QFile file(path);
+                                                  if (info.size() > kMaxDownloadBytes)
+                                                  {
+                                                      file.remove(); // kept before there was a bound
+                                                      return read;
+                                                  }
+                                                  read.modified = info.lastModified();
+                                                  if (file.open(QIODevice::ReadOnly))
+                                                  {
+                                                      read.image = decode(&file, shown);
                                                   }
                                                   return read;
                                               });
@@ -204,38 +327,106 @@ void NetworkImageCache::fetch(const QString& key)
                          pending.headers.isEmpty() ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                    : QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = m_network.get(request);
+    // What the network may hold for us between two reads.
+    reply->setReadBufferSize(256 * 1024);
+    connect(reply, &QNetworkReply::metaDataChanged, this,
+            [this, key, reply]()
+            {
+                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+                if (length.isValid() && !cutIfOver(key, reply, length.toLongLong()))
+                {
+                    m_pending[key].body.reserve(length.toLongLong());
+                }
+            });
+    connect(reply, &QNetworkReply::readyRead, this, [this, key, reply]() { received(key, reply); });
     connect(reply, &QNetworkReply::finished, this, [this, key, reply]() { fetched(key, reply); });
+}
+
+bool NetworkImageCache::cutIfOver(const QString& key, QNetworkReply* reply, qint64 length)
+{
+    auto it = m_pending.find(key);
+    if (it == m_pending.end() || it->overLimit)
+    {
+        return true;
+    }
+    if (length <= kMaxDownloadBytes)
+    {
+        return false;
+    }
+    it->overLimit = true;
+    it->body.clear();
+    it->body.squeeze();
+    reply->abort();
+    return true;
+}
+
+void NetworkImageCache::received(const QString& key, QNetworkReply* reply)
+{
+    auto it = m_pending.find(key);
+    if (it == m_pending.end() || it->overLimit)
+    {
+        reply->readAll();
+        return;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray chunk = reply->readAll();
+    if (status < 200 || status >= 300)
+    {
+        return; // a redirect's or an error's body is read away
+    }
+    if (cutIfOver(key, reply, it->body.size() + chunk.size()))
+    {
+        return;
+    }
+    it->body.append(chunk);
 }
 
 void NetworkImageCache::fetched(const QString& key, QNetworkReply* reply)
 {
     reply->deleteLater();
+    if (!m_pending.contains(key))
+    {
+        return;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
+    if (reply->error() == QNetworkReply::NoError)
+    {
+        received(key, reply); // what came with the end
+    }
+    auto it = m_pending.find(key);
+    if (it == m_pending.end())
+    {
+        return;
+    }
+    if (it->overLimit || reply->error() != QNetworkReply::NoError || status < 200 || status >= 300)
     {
         fail(key);
         return;
     }
-    const QByteArray bytes = reply->readAll();
-    const QString path = fileFor(m_pending.value(key).url);
-    QFuture<Read> storing = QtConcurrent::run(m_pool,
-                                              [bytes, path]()
-                                              {
-                                                  Read read;
-                                                  read.image = QImage::fromData(bytes);
-                                                  if (read.image.isNull() || path.isEmpty())
-                                                  {
-                                                      return read;
-                                                  }
-                                                  QDir().mkpath(QFileInfo(path).absolutePath());
-                                                  QSaveFile file(path);
-                                                  if (file.open(QIODevice::WriteOnly) &&
-                                                      file.write(bytes) == bytes.size() && file.commit())
-                                                  {
-                                                      read.modified = QFileInfo(path).lastModified();
-                                                  }
-                                                  return read;
-                                              });
+    const QByteArray bytes = std::exchange(it->body, {});
+    const QString path = fileFor(it->url);
+    QFuture<Read> storing = QtConcurrent::run(
+        m_pool,
+        [bytes, path, shown = it->size, folder = m_folder, budget = m_diskBudget]()
+        {
+            Read read;
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            read.image = decode(&buffer, shown);
+            if (read.image.isNull() || path.isEmpty() || bytes.size() > budget)
+            {
+                return read;
+            }
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QSaveFile file(path);
+            if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            {
+                read.modified = QFileInfo(path).lastModified();
+                trimFolder(folder, budget);
+            }
+            return read;
+        });
     whenFinished(
         this, storing,
         [this, key](Read read)

@@ -12,13 +12,19 @@ namespace kadenzo
 // The uploaded profile picture: the photo turned upright by its EXIF
 // orientation, scaled so its shorter side is 1024 pixels (nearest pixel),
 // the centred 1024 × 1024 square cut out (an odd excess pixel falls on the
-// far side) and encoded as JPEG at quality 90.
+// far side) and encoded as JPEG at quality 90. The square is cut before
+// anything is scaled, so that a long strip costs no more than its square.
+// A photo beyond the pixel bounds is refused before it is decoded; Qt's
+// own allocation limit is left as it is.
 namespace ProfilePictureImage
 {
 inline constexpr int kSide = 1024;
 inline constexpr int kQuality = 90;
-// Decoding may take this much memory (an 8000 × 6000 photo needs 183 MiB).
-inline constexpr int kAllocationLimitMiB = 512;
+// At most this many pixels when the format's reader decodes the whole
+// picture (an 8000 × 6000 photo has 48 million)...
+inline constexpr qint64 kMaxPixels = qint64(64) * 1000 * 1000;
+// ...and when it cuts and scales while it reads (JPEG).
+inline constexpr qint64 kMaxPixelsCutWhileReading = qint64(256) * 1000 * 1000;
 
 // The prepared JPEG; none when `bytes` is no image that can be decoded.
 // Any thread.

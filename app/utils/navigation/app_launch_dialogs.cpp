@@ -3,6 +3,7 @@
 #include "models/provider/model_registry.h"
 #include "models/state/language_model.h"
 #include "models/state/notification_model.h"
+#include "models/state/onboarding_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
 #include "screens/dialogs/survey_dialog.h"
@@ -37,7 +38,14 @@ bool AppLaunchDialogs::surveyDue(ModelRegistry& models, Preferences& preferences
     {
         return false;
     }
-    // Everyone who meets the conditions is offered the short survey, once.
+    // Not in the run that took the user through the first-run guide: the
+    // app has hardly been used yet, and the tab shell shows its tips.
+    const OnboardingModel* onboarding = models.get<OnboardingModel>();
+    if (onboarding && onboarding->guideDueAtStart())
+    {
+        return false;
+    }
+    // Everyone else who meets the conditions is offered the short survey, once.
     return preferences.getBool(QString::fromLatin1(kSurveyShownKey)) != true;
 }
 

@@ -10,7 +10,8 @@ class Preferences;
 
 // The steps after the tab shell's first frame: the notifications when the
 // app was opened for them, else the experience survey once for a signed-in,
-// verified, English-speaking user, else the consumed update flag. UI thread.
+// verified, English-speaking user at a launch after the one that showed the
+// first-run guide, else the consumed update flag. UI thread.
 class AppLaunchDialogs
 {
 public:

@@ -68,4 +68,9 @@ QUrl accountLoginPage()
     return QUrl(accountBaseUrl() + QStringLiteral("/login"));
 }
 
+QUrl reviewPage()
+{
+    return QUrl(setting("KADENZO_REVIEW_URL", KADENZO_REVIEW_URL));
+}
+
 } // namespace kadenzo::LocalizationUtils

@@ -25,6 +25,9 @@ QUrl termsPage(const QString& languageCode);
 QUrl connectDrumsPage(const QString& languageCode);
 // The account website's login page.
 QUrl accountLoginPage();
+// The page where the app is reviewed (KADENZO_REVIEW_URL, a build setting an
+// environment variable of the same name overrides).
+QUrl reviewPage();
 } // namespace LocalizationUtils
 
 } // namespace kadenzo

@@ -101,11 +101,13 @@ std::optional<FormValidationState> failureState(std::exception_ptr error)
     {
         // An answer that was no error body at all (a server fault) is not
         // a code the server chose to send: the generic text says so.
+        // Nor is a code this app does not know (a refused sign-in, say):
+        // the server answered, so it is no network issue either.
         if (response.message.startsWith(QStringLiteral("http-")))
         {
             return kGenericIssueState;
         }
-        return response.state();
+        return response.state().value_or(kGenericIssueState);
     }
     catch (const std::exception& other)
     {

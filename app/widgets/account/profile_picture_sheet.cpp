@@ -4,6 +4,7 @@
 #include "services/analytics/account_analytics.h"
 #include "services/api/user_api_service.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/images/profile_picture_image.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -15,7 +16,9 @@
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/navigator.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -117,10 +120,24 @@ void ProfilePictureSheet::setFilePicker(PhotoFilePicker picker)
     installedPicker() = std::move(picker);
 }
 
+QString ProfilePictureSheet::startFolder()
+{
+    // Many homes have no pictures folder; the dialog would open on the
+    // program's working folder instead.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
 void ProfilePictureSheet::pickWithFileDialog(QWidget* context,
                                              std::function<void(std::optional<QString>)> chosen)
 {
-    Navigator* navigator = Navigator::of(context);
+    // Over the whole window: the pane that holds the sheet is too narrow
+    // for the dialog's list and buttons.
+    Navigator* navigator = appContext().applicationKey;
+    if (!navigator || !navigator->isAncestorOf(context))
+    {
+        navigator = Navigator::of(context);
+    }
     if (!navigator)
     {
         chosen(std::nullopt);
@@ -131,35 +148,43 @@ void ProfilePictureSheet::pickWithFileDialog(QWidget* context,
     {
         patterns.append(QStringLiteral("*.") + QString::fromLatin1(format));
     }
-    auto* dialog = new QFileDialog(nullptr, AppLocalization::instance().choosePhotoTitle(),
-                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+    auto* dialog = new QFileDialog(nullptr, AppLocalization::instance().choosePhotoTitle(), startFolder(),
                                    QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' '))));
     dialog->setWindowFlags(Qt::Widget);
+    // A window's dialog paints its own background; as a widget in the
+    // canvas it would show the page through its list and fields.
+    dialog->setAutoFillBackground(true);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setObjectName(QStringLiteral("photoFileDialog"));
     dialog->setMinimumSize(560, 420);
-    // One answer per dialog: a choice, or nothing when it closes otherwise.
+    // One answer per dialog, given once its route is gone, so that what
+    // the answer opens (the upload's box) lies over the sheet, not over the
+    // closed dialog: the path chosen, or nothing when it closes otherwise.
+    auto picked = std::make_shared<std::optional<QString>>();
     auto answered = std::make_shared<bool>(false);
-    auto answer = [answered, chosen](std::optional<QString> path)
+    auto answer = [answered, picked, chosen]
     {
         if (!*answered)
         {
             *answered = true;
-            chosen(std::move(path));
+            chosen(*picked);
         }
     };
     QPointer<QFileDialog> watched(dialog);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [answer, watched](const QString& path)
+                     [answer, picked, watched](const QString& path)
                      {
-                         answer(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
-                         KadenzoDialog::close(watched);
+                         *picked = path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+                         if (!KadenzoDialog::close(watched))
+                         {
+                             answer();
+                         }
                      });
     QObject::connect(dialog, &QDialog::rejected, dialog, [watched] { KadenzoDialog::close(watched); });
     DialogOptions options;
     options.barrierDismissible = true;
-    navigator->showDialog(dialog, options, [answer] { answer(std::nullopt); });
+    navigator->showDialog(dialog, options, answer);
 }
 
 void ProfilePictureSheet::choosePhoto()

@@ -37,9 +37,12 @@ public:
 
     // The file picker of every sheet; unset: the in-canvas file dialog.
     static void setFilePicker(PhotoFilePicker picker);
-    // The in-canvas file dialog (no native window), in the pictures folder,
-    // for the image formats that can be read.
+    // The in-canvas file dialog (no native window), in startFolder(), for
+    // the image formats that can be read.
     static void pickWithFileDialog(QWidget* context, std::function<void(std::optional<QString>)> chosen);
+    // Where the file dialog opens: the user's pictures folder, or the home
+    // folder when there is none.
+    static QString startFolder();
 
     void choosePhoto();
     void deleteProfilePicture();

@@ -11,11 +11,11 @@
 #include "widgets/activity/activity_playtime_widget.h"
 #include "widgets/activity/activity_streak_widget.h"
 #include "widgets/activity/activity_timing_widget.h"
+#include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/page/transparent_scroll_area.h"
 #include "widgets/play_along/summary/summary_dynamic_consistency_widget.h"
 #include "widgets/play_along/summary/summary_timing_widget.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -74,7 +74,7 @@ void ActivityListWidget::hideContent()
     m_fade->stop();
     if (!m_opacity)
     {
-        m_opacity = new QGraphicsOpacityEffect;
+        m_opacity = new CanvasOpacityEffect(m_content);
         m_content->setGraphicsEffect(m_opacity);
     }
     m_opacity->setOpacity(0.0);

@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class QGraphicsOpacityEffect;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -16,6 +15,7 @@ namespace kadenzo
 {
 
 class ActivityModel;
+class CanvasOpacityEffect;
 class Clock;
 class CourseModel;
 
@@ -65,7 +65,7 @@ private:
     QWidget* m_content;
     QVBoxLayout* m_column;
     QList<QPointer<QWidget>> m_cards;
-    QPointer<QGraphicsOpacityEffect> m_opacity; // while hidden or fading in
+    QPointer<CanvasOpacityEffect> m_opacity; // while hidden or fading in
     QVariantAnimation* m_fade;
     bool m_hadResponse = false;
 };

@@ -1,6 +1,6 @@
 #include "widgets/audio_settings/audio_settings_title.h"
 
-#include "widgets/page/widget_colors.h"
+#include "utils/styles/theme.h"
 
 #include <QPainter>
 
@@ -10,7 +10,6 @@ namespace kadenzo
 {
 namespace
 {
-constexpr int kTitlePixelSize = 16;
 constexpr int kGap = 8;
 } // namespace
 
@@ -21,10 +20,8 @@ AudioSettingsTitle::AudioSettingsTitle(const QString& title, const QImage& infoI
     setObjectName(QStringLiteral("audioSettingsTitle"));
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    QFont titleFont = font();
-    titleFont.setPixelSize(kTitlePixelSize);
-    titleFont.setWeight(QFont::DemiBold);
-    setFont(titleFont);
+    // The section headings of every settings page: medium title, dark grey.
+    setFont(Theme::font(Theme::TextStyle::titleMedium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this,
             [this, onInfo = std::move(onInfo)]
@@ -56,7 +53,7 @@ void AudioSettingsTitle::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(isDown() ? 0.7 : 1.0);
-    painter.setPen(widget_colors::stripText);
+    painter.setPen(Theme::darkText);
     painter.drawText(QRectF(0, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, text());
     if (!m_infoImage.isNull())
     {

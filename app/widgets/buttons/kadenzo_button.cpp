@@ -259,6 +259,21 @@ void KadenzoButton::placeContent()
     }
 }
 
+QRect KadenzoButton::titleRect() const
+{
+    const QMargins padding = look().padding;
+    QRect content = boxRect().marginsRemoved(padding);
+    const int needed = int(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(m_title)));
+    const int side = std::min({padding.left(), padding.right(), kLeastTitlePadding});
+    const int wanted = std::min(needed, boxRect().width() - 2 * side);
+    if (wanted > content.width())
+    {
+        const int grow = wanted - content.width();
+        content.adjust(-grow / 2, 0, grow - grow / 2, 0);
+    }
+    return content;
+}
+
 QString KadenzoButton::fitted(const QString& text, int width) const
 {
     const QFontMetricsF metrics(titleFont());
@@ -292,7 +307,7 @@ void KadenzoButton::paintEvent(QPaintEvent*)
     painter.setOpacity(m_down ? kPressedOpacity : 1.0);
     painter.setPen(resolved.titleColor);
     painter.setFont(titleFont());
-    const QRect content = box.marginsRemoved(resolved.padding);
+    const QRect content = titleRect();
     if (!m_bottomRow)
     {
         painter.drawText(content, Qt::AlignCenter | Qt::TextDontClip, fitted(m_title, content.width()));

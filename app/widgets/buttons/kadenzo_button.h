@@ -52,6 +52,9 @@ public:
     KadenzoButtonLook look() const;
     // The box inside the shadow margin: what is drawn and pressed.
     QRect boxRect() const;
+    // Where the title is drawn: the box less the size's padding, or, for a
+    // title that needs more room, less a side padding shrunk down to 16.
+    QRect titleRect() const;
     int shadowMargin() const;
     bool isDown() const { return m_down; }
     // The spinner, present while loading.
@@ -79,6 +82,8 @@ private:
     void activate();
     QSize boxSizeHint() const;
     QString fitted(const QString& text, int width) const;
+    // The least side padding a long title leaves.
+    static constexpr int kLeastTitlePadding = 16;
 
     KadenzoButtonStyle m_style;
     KadenzoButtonSize m_size;

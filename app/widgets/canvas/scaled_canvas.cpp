@@ -1,5 +1,7 @@
 #include "widgets/canvas/scaled_canvas.h"
 
+#include "widgets/canvas/canvas_proxy.h"
+
 #include <QEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -26,7 +28,9 @@ ScaledCanvas::ScaledCanvas(QWidget* parent) : QGraphicsView(parent), m_scene(new
 void ScaledCanvas::setRoot(QWidget* root)
 {
     m_root = root;
-    m_proxy = m_scene->addWidget(root);
+    m_proxy = new CanvasProxy();
+    m_proxy->setWidget(root);
+    m_scene->addItem(m_proxy);
     m_proxy->setPos(0, 0);
     m_proxy->setFocus();
     updateScale();

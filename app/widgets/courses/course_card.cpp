@@ -86,7 +86,7 @@ CourseCard::CourseCard(std::optional<Course> course, CourseModel* model, TabBarM
     setMinimumHeight(kPictureHeight + kProgressHeight);
     if (!m_course)
     {
-        // Forward and back in a second each, for as long as the card exists.
+        // Forward and back in a second each, while the card is shown.
         m_pulse = new QVariantAnimation(this);
         m_pulse->setDuration(2 * kPulseMs);
         m_pulse->setStartValue(kPulseFrom);
@@ -99,7 +99,6 @@ CourseCard::CourseCard(std::optional<Course> course, CourseModel* model, TabBarM
                     m_pulseColour = value.value<QColor>();
                     update();
                 });
-        m_pulse->start();
         return;
     }
     m_title = new StyledLabel(Theme::TextStyle::headlineSmall, this);
@@ -127,6 +126,33 @@ CourseCard::CourseCard(std::optional<Course> course, CourseModel* model, TabBarM
 }
 
 CourseCard::~CourseCard() = default;
+
+void CourseCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_pulse)
+    {
+        return;
+    }
+    if (m_pulse->state() == QAbstractAnimation::Paused)
+    {
+        m_pulse->resume();
+    }
+    else
+    {
+        m_pulse->start();
+    }
+}
+
+void CourseCard::hideEvent(QHideEvent* event)
+{
+    // A pulse nobody sees would still wake the UI thread every frame.
+    if (m_pulse && m_pulse->state() == QAbstractAnimation::Running)
+    {
+        m_pulse->pause();
+    }
+    QWidget::hideEvent(event);
+}
 
 QString CourseCard::pictureUrl() const
 {

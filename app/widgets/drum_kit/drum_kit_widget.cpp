@@ -467,6 +467,10 @@ const DrumKitWidget::Sprite& DrumKitWidget::spriteOf(const Piece& piece, const Q
         }
         m_spriteDevice = key;
     }
+    // A new look drops the piece's sprite: ask for it before making one, or
+    // the sprite made below is dropped with its picture and the piece is
+    // missing until something else repaints it.
+    const QImage& over = overlay(piece);
     Sprite& sprite = piece.sprite;
     if (sprite.made)
     {
@@ -497,7 +501,6 @@ const DrumKitWidget::Sprite& DrumKitWidget::spriteOf(const Piece& piece, const Q
         return drawn;
     };
     sprite.picture = draw(piece.picture);
-    const QImage& over = overlay(piece);
     if (!over.isNull())
     {
         sprite.overlay = draw(over);
@@ -591,14 +594,7 @@ void DrumKitWidget::mousePressEvent(QMouseEvent* event)
     }
     const int note = int(found->item.midiNote);
     const int padId = found->padId;
-    if (m_notes)
-    {
-        m_notes->playNoteManually(padId, note);
-    }
-    if (KadenzoInteropSender* sender = appContext().sender ? appContext().sender() : nullptr)
-    {
-        sender->playNote(note);
-    }
+    playNoteByHand(appContext().sender ? appContext().sender() : nullptr, m_notes, padId, note);
 }
 
 } // namespace kadenzo

@@ -257,14 +257,7 @@ void FingerDrumPadDesktop::mousePressEvent(QMouseEvent* event)
         return;
     }
     const int note = generalMidiNote(*pads.at(index));
-    if (m_notes)
-    {
-        m_notes->playNoteManually(0, note);
-    }
-    if (KadenzoInteropSender* sender = appContext().sender ? appContext().sender() : nullptr)
-    {
-        sender->playNote(note);
-    }
+    playNoteByHand(appContext().sender ? appContext().sender() : nullptr, m_notes, 0, note);
     m_pressed = index;
     startFlash(index, event->position() - padRect(index).topLeft());
 }

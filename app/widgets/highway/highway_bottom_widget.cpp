@@ -429,6 +429,10 @@ void HighwayBottomWidget::playbackChanged()
     }
     if (playback->isFinished() || m_dialogOpen)
     {
+        // A pause asked for while a dialog shows is answered by that
+        // dialog; kept, it would open the pause dialog at the next pause
+        // the learner did not ask for.
+        playAlong->setUserPause(false);
         return;
     }
     if (playAlong->userPause())

@@ -165,8 +165,10 @@ void HighwayLeftWidget::layoutBody()
         const int left = kPadding + cover.width();
         m_info->setGeometry(left, y + 8, std::max(0, width - left - kPadding), m_info->sizeHint().height());
     }
+    // The bar keeps the pane's padding: times, track and pause button stand
+    // clear of the pane's edges as the rest of its content does.
     const int bottomHeight = std::max(m_bottom->sizeHint().height(), 0);
-    m_bottom->setGeometry(0, height - bottomHeight, width, bottomHeight);
+    m_bottom->setGeometry(kPadding, height - bottomHeight, std::max(0, width - 2 * kPadding), bottomHeight);
 }
 
 } // namespace kadenzo

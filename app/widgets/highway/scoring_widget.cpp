@@ -16,6 +16,8 @@
 #include "widgets/highway/score_item_widget.h"
 #include "widgets/play_along/clock_animation.h"
 
+#include <algorithm>
+
 namespace kadenzo
 {
 
@@ -259,12 +261,16 @@ void ScoringWidget::placeChildren()
         rowHeight = std::max(rowHeight, item->sizeHint().height());
     }
     const double gap = std::max(0.0, double(inner - used) / double(row.size() + 1));
+    // Too narrow for the items: each gives up the same share of its width,
+    // and its label scales down to what is left.
+    const double share = used > inner && used > 0 ? std::max(0.0, double(inner)) / double(used) : 1.0;
     double x = kScoringMargin + gap;
     for (ScoreItemWidget* item : row)
     {
         const QSize hint = item->sizeHint();
-        item->setGeometry(int(x), kScoringMargin, hint.width(), hint.height());
-        x += hint.width() + gap;
+        const double itemWidth = hint.width() * share;
+        item->setGeometry(int(x), kScoringMargin, int(itemWidth), hint.height());
+        x += itemWidth + gap;
     }
     if (m_reset)
     {

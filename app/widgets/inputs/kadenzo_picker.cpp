@@ -4,6 +4,9 @@
 #include "widgets/page/widget_colors.h"
 
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -126,6 +129,18 @@ void KadenzoPicker::setOpen(bool open)
     update();
 }
 
+bool KadenzoPicker::carriesPressesHere(const QWidget* widget) const
+{
+    const QGraphicsProxyWidget* proxy = window()->graphicsProxyWidget();
+    if (proxy == nullptr || proxy->scene() == nullptr)
+    {
+        return false;
+    }
+    const QList<QGraphicsView*> views = proxy->scene()->views();
+    return std::any_of(views.begin(), views.end(),
+                       [widget](const QGraphicsView* view) { return view->viewport() == widget; });
+}
+
 void KadenzoPicker::placeMenu()
 {
     const int rows = std::clamp(int(m_items.size()), 1, kMaximumVisibleItems);
@@ -183,9 +198,16 @@ bool KadenzoPicker::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::MouseButtonPress)
     {
+        // A press passes the window system's window, and in the scaled
+        // canvas its view, before it reaches the widget under it: only the
+        // widget decides.
         auto* widget = qobject_cast<QWidget*>(watched);
-        const bool onPicker = widget != nullptr && (widget == this || isAncestorOf(widget));
-        const bool onMenu = widget != nullptr && (widget == m_menu || m_menu->isAncestorOf(widget));
+        if (widget == nullptr || carriesPressesHere(widget))
+        {
+            return false;
+        }
+        const bool onPicker = widget == this || isAncestorOf(widget);
+        const bool onMenu = widget == m_menu || m_menu->isAncestorOf(widget);
         if (!onPicker && !onMenu)
         {
             setOpen(false);

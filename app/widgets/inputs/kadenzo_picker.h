@@ -46,6 +46,9 @@ protected:
 
 private:
     void placeMenu();
+    // Whether `widget` is the viewport of a view that shows this picker's
+    // window through a proxy, which hands each press on to the widget under it.
+    bool carriesPressesHere(const QWidget* widget) const;
 
     QStringList m_items;
     QString m_selected;

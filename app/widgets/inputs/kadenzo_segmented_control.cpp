@@ -20,7 +20,10 @@ namespace kadenzo
 namespace
 {
 constexpr double kDragSlop = 1;
-}
+// The titles keep this far from each side of their segment: the thumb
+// (4 in from the segment) and some air inside it.
+constexpr double kTitleInset = 12;
+} // namespace
 
 KadenzoSegmentedControl::KadenzoSegmentedControl(std::vector<ControlItem> items, int selectedIndex,
                                                  std::function<void(int)> onChanged, QWidget* parent)
@@ -257,16 +260,19 @@ void KadenzoSegmentedControl::paintLabels(QPainter& painter) const
         const QRectF segment = segmentRect(i);
         const double iconWidth = item.iconAsset.isEmpty() ? 0 : 8 + 16;
         const double textWidth = metrics.horizontalAdvance(item.title);
-        // Scaled down to fit, never up.
-        const double scale = std::min(1.0, (segment.width() - 8) / std::max(1.0, textWidth + iconWidth));
+        // Scaled down to fit, never up, clear of the thumb's edges.
+        const double room = segment.width() - 2 * kTitleInset;
+        const double scale = std::min(1.0, room / std::max(1.0, textWidth + iconWidth));
         painter.save();
         painter.translate(segment.center());
         painter.scale(scale, scale);
         const double total = textWidth + iconWidth;
         painter.setFont(font);
         painter.setPen(color);
+        // Unclipped: a fallback font's glyphs (a title in Japanese, made bold)
+        // can reach past the measured advance.
         painter.drawText(QRectF(-total / 2, -metrics.height() / 2, textWidth + 1, metrics.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, item.title);
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, item.title);
         if (!item.iconAsset.isEmpty())
         {
             const QPixmap icon = tintedAssetPixmap(item.iconAsset, devicePixelRatioF(), color);

@@ -46,7 +46,8 @@ KadenzoTextField::KadenzoTextField(KadenzoTextFieldOptions options, QWidget* par
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette palette = m_edit->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Theme::text);
+    // What the user typed in the dark text colour, well apart from the hint.
+    palette.setColor(QPalette::Text, Theme::darkText);
     palette.setColor(QPalette::PlaceholderText, kHint);
     m_edit->setPalette(palette);
     m_edit->setInputMethodHints(hintsFor(m_options.inputKind));

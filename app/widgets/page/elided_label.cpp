@@ -54,6 +54,21 @@ QSize ElidedLabel::minimumSizeHint() const
     return QSize(0, sizeHint().height());
 }
 
+qreal ElidedLabel::firstBaseline() const
+{
+    const QFontMetricsF metrics(m_font);
+    const qreal line = metrics.ascent() + metrics.descent();
+    if (m_alignment & Qt::AlignTop)
+    {
+        return metrics.ascent();
+    }
+    if (m_alignment & Qt::AlignBottom)
+    {
+        return height() - metrics.descent();
+    }
+    return (height() - line) / 2 + metrics.ascent();
+}
+
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

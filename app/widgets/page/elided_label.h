@@ -20,6 +20,8 @@ public:
     QString text() const { return m_text; }
     // The text as drawn at the current width.
     QString shownText() const;
+    // Where the text's baseline lies, from the top, as drawn.
+    qreal firstBaseline() const;
     void setColor(const QColor& color);
     QColor color() const { return m_color; }
     void setAlignment(Qt::Alignment alignment);

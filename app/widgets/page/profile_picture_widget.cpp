@@ -6,9 +6,11 @@
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/asset_image.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QUrl>
 #include <QVariantAnimation>
 
@@ -63,6 +65,8 @@ ProfilePictureWidget::ProfilePictureWidget(const std::optional<QString>& url, do
         {
             m_cache = &NetworkImageCache::shared();
         }
+        // Only the picture as large as the circle is kept, never the whole.
+        const int shown = int(std::ceil(2 * radius * devicePixelRatioF()));
         m_cache->load(QUrl(*m_url), {}, this,
                       [this](const QImage& image)
                       {
@@ -73,7 +77,8 @@ ProfilePictureWidget::ProfilePictureWidget(const std::optional<QString>& url, do
                               m_fade->start();
                           }
                           update();
-                      });
+                      },
+                      {QSize(shown, shown), Qt::KeepAspectRatio});
     }
 }
 
@@ -153,13 +158,17 @@ ProfilePictureDetailWidget::ProfilePictureDetailWidget(const QString& url, const
     : QWidget(parent), m_url(url), m_heroTag(heroTag)
 {
     setObjectName(QStringLiteral("ProfilePictureDetailWidget"));
+    // The page fills the window: the picture is at most as large as the screen.
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize shown = display ? display->size() * devicePixelRatioF() : QSize();
     (cache ? cache : &NetworkImageCache::shared())
         ->load(QUrl(url), {}, this,
                [this](const QImage& image)
                {
                    m_picture = image;
                    update();
-               });
+               },
+               {shown, Qt::KeepAspectRatio});
 }
 
 void ProfilePictureDetailWidget::paintEvent(QPaintEvent*)

@@ -24,8 +24,9 @@ enum class ProfilePictureOverlay
 QString profilePictureOverlayAsset(ProfilePictureOverlay overlay);
 
 // The round picture of any user: the picture at `url` from the network image
-// cache (asked without the API's token headers), twice the radius wide and
-// high, fitted and cut to a circle, fading in over 100 ms with the
+// cache (asked without the API's token headers, and decoded no larger than
+// the circle in device pixels, which is all the widget keeps), twice the
+// radius wide and high, fitted and cut to a circle, fading in over 100 ms with the
 // placeholder behind it while it loads; without a URL the placeholder alone.
 // The overlay veils the circle and shows its icon in white, at full size
 // when the radius is above 50 and at half size otherwise. When tappable and
@@ -73,8 +74,8 @@ private:
 };
 
 // The full-window view of a picture: on black, the picture centred at its
-// own proportions. A click anywhere, or the end of a drag, closes the page.
-// UI thread.
+// own proportions (decoded no larger than the screen). A click anywhere, or the end of a drag, closes the
+// page. UI thread.
 class ProfilePictureDetailWidget : public QWidget
 {
     Q_OBJECT

@@ -3,7 +3,9 @@
 #include "utils/styles/theme.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/elided_label.h"
+#include "widgets/page/styled_label.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +40,11 @@ ProfileWidget::ProfileWidget(const std::optional<QString>& title, QWidget* trail
     {
         row->addStretch(1);
     }
+    if (m_title && m_trailing)
+    {
+        m_title->installEventFilter(this);
+        m_trailing->installEventFilter(this);
+    }
     if (showArrow)
     {
         m_arrow = new AssetImageView(QStringLiteral("assets/images/general/disclosure-icon.png"),
@@ -45,6 +52,29 @@ ProfileWidget::ProfileWidget(const std::optional<QString>& title, QWidget* trail
         m_arrow->setObjectName(QStringLiteral("disclosureArrow"));
         row->addWidget(m_arrow, 0, Qt::AlignVCenter | Qt::AlignRight);
     }
+}
+
+bool ProfileWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_title || watched == m_trailing) &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    {
+        alignBaselines();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProfileWidget::alignBaselines()
+{
+    auto* value = qobject_cast<StyledLabel*>(m_trailing);
+    if (!m_title || !value)
+    {
+        return;
+    }
+    value->setBaselineShift(0);
+    const qreal title = m_title->y() + m_title->firstBaseline();
+    const qreal shown = value->y() + value->firstBaseline();
+    value->setBaselineShift(title - shown);
 }
 
 void ProfileWidget::paintEvent(QPaintEvent*)

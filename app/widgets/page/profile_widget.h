@@ -34,8 +34,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A text value stands on the title's baseline: centred in their boxes,
+    // texts of two sizes sit at different heights.
+    void alignBaselines();
+
     ElidedLabel* m_title = nullptr;
     QWidget* m_trailing;
     QWidget* m_arrow = nullptr;

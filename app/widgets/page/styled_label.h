@@ -23,6 +23,11 @@ public:
     void setColor(const QColor& color);
     QColor color() const { return m_color; }
     void setAlignment(Qt::Alignment alignment);
+    // Where the first line's baseline lies, from the top, as drawn.
+    qreal firstBaseline() const;
+    // Moves the drawn text down by `shift` (a fraction of a pixel to stand
+    // on a neighbour's baseline).
+    void setBaselineShift(qreal shift);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -35,12 +40,15 @@ protected:
 
 private:
     void rebuild();
+    // How far the text is moved down from the top when drawn.
+    qreal textTop() const;
 
     QString m_text;
     Theme::TextStyle m_style;
     int m_weightSteps = 0;
     QColor m_color = Theme::text;
     Qt::Alignment m_alignment = Qt::AlignLeft;
+    qreal m_baselineShift = 0;
     mutable QTextDocument m_document;
     // Measured once per text and style: layouts ask again and again.
     mutable QSize m_sizeHint;

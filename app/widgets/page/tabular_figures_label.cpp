@@ -20,6 +20,8 @@ void TabularFiguresLabel::setText(const QString& text)
     if (text != m_text)
     {
         m_text = text;
+        // Read out by screen readers, as the app's other labels are.
+        setAccessibleName(text);
         updateGeometry();
         update();
     }

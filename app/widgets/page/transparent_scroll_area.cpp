@@ -1,5 +1,7 @@
 #include "widgets/page/transparent_scroll_area.h"
 
+#include "widgets/page/scroll_body_follower.h"
+
 #include <QScrollArea>
 
 namespace kadenzo
@@ -19,6 +21,8 @@ void placeTransparentBody(QScrollArea* scroll, QWidget* body)
 {
     scroll->setWidget(body);
     body->setAutoFillBackground(false);
+    delete scroll->findChild<ScrollBodyFollower*>(QString(), Qt::FindDirectChildrenOnly);
+    new ScrollBodyFollower(scroll);
 }
 
 } // namespace kadenzo

@@ -107,9 +107,12 @@ void SheetMusicWidget::setDarkAppearance(bool dark)
 
 QRectF SheetMusicWidget::cardRect() const
 {
-    const double available = width() - kMarginLeft - kMarginRight;
-    const double left = kMarginLeft + std::max(0.0, (available - m_card.width) / 2.0);
-    return QRectF(left, kMarginTop, m_card.width, std::max(0.0, height() - kMarginTop - kMarginBottom));
+    // No wider than the room between the margins: a narrow view scales the
+    // page down to it instead of running off its right edge.
+    const double available = std::max(0.0, width() - kMarginLeft - kMarginRight);
+    const double cardWidth = std::min(m_card.width, available);
+    const double left = kMarginLeft + (available - cardWidth) / 2.0;
+    return QRectF(left, kMarginTop, cardWidth, std::max(0.0, height() - kMarginTop - kMarginBottom));
 }
 
 void SheetMusicWidget::rebuild()

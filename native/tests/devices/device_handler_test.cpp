@@ -1,8 +1,11 @@
 #include "device_fixture.h"
+#include "devices/alsa_sequencer_ports.h"
 #include "devices/juce_midi_port_system.h"
+#include "interface/message_thread_timer.h"
 #include "sim/kit_simulator.h"
 #include "sim/vx1_simulator.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -388,12 +391,142 @@ TEST_F(DeviceHandler, LateMessagesOfARemovedEntryReachNoOther)
     }
 }
 
-TEST(JuceMidiPorts, ListsWhatTheSystemOffersWithoutFailing)
+class CountingTimer final : public MessageThreadTimer
 {
+public:
+    int ticks = 0;
+    std::function<void()> onTick;
+    void timerCallback() override
+    {
+        ++ticks;
+        if (onTick)
+            onTick();
+    }
+};
+
+// Pumps the message loop until `done`, for at most five seconds.
+bool pumpUntilDone(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 2500 && !done(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
+    return done();
+}
+
+TEST(MessageThreadTimerTest, TicksOnTheLoopUntilStoppedAndAStoppedTimerStaysSilent)
+{
+    CountingTimer repeating;
+    repeating.startTimer(5);
+    EXPECT_TRUE(repeating.isTimerRunning());
+    EXPECT_EQ(repeating.getTimerInterval(), 5);
+    ASSERT_TRUE(pumpUntilDone([&] { return repeating.ticks >= 3; }));
+
+    // Stopped from its own tick, and another stopped before its first one:
+    // neither ticks again while a third runs a good many periods.
+    repeating.onTick = [&] { repeating.stopTimer(); };
+    ASSERT_TRUE(pumpUntilDone([&] { return !repeating.isTimerRunning(); }));
+    const int stoppedAt = repeating.ticks;
+    CountingTimer neverDue;
+    neverDue.startTimer(5);
+    neverDue.stopTimer();
+    CountingTimer witness;
+    witness.startTimer(10);
+    ASSERT_TRUE(pumpUntilDone([&] { return witness.ticks >= 5; }));
+    EXPECT_EQ(repeating.ticks, stoppedAt);
+    EXPECT_EQ(neverDue.ticks, 0);
+
+    // A restart waits its period anew.
+    repeating.onTick = nullptr;
+    repeating.startTimer(5);
+    ASSERT_TRUE(pumpUntilDone([&] { return repeating.ticks > stoppedAt; }));
+}
+
+TEST(MessageThreadTimerTest, ADelayedCallRunsOnceAndATimerMayGoInItsOwnTick)
+{
+    int calls = 0;
+    MessageThreadTimer::callAfterDelay(5, [&calls] { ++calls; });
+    auto* doomed = new CountingTimer;
+    doomed->onTick = [doomed] { delete doomed; };
+    doomed->startTimer(5);
+    CountingTimer witness;
+    witness.startTimer(10);
+    ASSERT_TRUE(pumpUntilDone([&] { return calls == 1 && witness.ticks >= 4; }));
+    EXPECT_EQ(calls, 1);
+}
+
+// Without a sequencer every listing would read the ALSA configuration anew:
+// one that cannot be opened is looked for again only after a while.
+TEST(AlsaSequencerPortList, AMissingSequencerIsLookedForAgainOnlyAfterTheRetryTime)
+{
+    int opens = 0;
+    juce::uint32 now = 1000;
+    AlsaSequencerPorts ports(
+        [&opens](snd_seq_t** handle)
+        {
+            ++opens;
+            *handle = nullptr;
+            return -ENOENT;
+        },
+        [&now] { return now; });
+    struct Step
+    {
+        juce::uint32 advanceMs;
+        int opensAfter;
+    };
+    const Step steps[] = {{0, 1},
+                          {0, 1},
+                          {500, 1},
+                          {AlsaSequencerPorts::retryMs - 501, 1},
+                          {1, 2},
+                          {0, 2},
+                          {AlsaSequencerPorts::retryMs, 3}};
+    for (const auto& step : steps)
+    {
+        now += step.advanceMs;
+        EXPECT_FALSE(ports.list(true).has_value());
+        EXPECT_FALSE(ports.list(false).has_value());
+        EXPECT_EQ(opens, step.opensAfter) << "at " << now;
+    }
+}
+
+// The system's ports are those of the ALSA sequencer: a port another client
+// offers is listed by its name and address, as an input when others may
+// read from it and as an output when they may write to it. Without a
+// sequencer (the test runner's peers have none) the lists are empty and
+// nothing fails.
+TEST(JuceMidiPorts, ListsTheSequencersPortsAndNothingWithoutOne)
+{
+    snd_seq_t* other = nullptr;
+    const bool sequencer = snd_seq_open(&other, "default", SND_SEQ_OPEN_DUPLEX, 0) == 0;
+    int port = -1;
+    if (sequencer)
+    {
+        snd_seq_set_client_name(other, "Kadenzo test client");
+        port = snd_seq_create_simple_port(other, "Kadenzo test port",
+                                          SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                          SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        ASSERT_GE(port, 0);
+    }
     JuceMidiPortSystem ports;
     const auto inputs = ports.getInputs();
     const auto outputs = ports.getOutputs();
-    std::cout << "system MIDI ports: " << inputs.size() << " inputs, " << outputs.size() << " outputs\n";
+    if (!sequencer)
+    {
+        EXPECT_TRUE(inputs.isEmpty());
+        EXPECT_TRUE(outputs.isEmpty());
+    }
+    else
+    {
+        const juce::String address = juce::String(snd_seq_client_id(other)) + "-" + juce::String(port);
+        const auto listed = [&address](const juce::Array<MidiPortInfo>& list)
+        {
+            return std::count_if(list.begin(), list.end(),
+                                 [&address](const MidiPortInfo& info)
+                                 { return info.identifier == address && info.name == "Kadenzo test port"; });
+        };
+        EXPECT_EQ(listed(inputs), 1);
+        EXPECT_EQ(listed(outputs), 0); // others cannot write to it
+        snd_seq_close(other);
+    }
     EXPECT_EQ(ports.openInput("no-such-port", nullptr), nullptr);
     EXPECT_EQ(ports.openOutput("no-such-port"), nullptr);
 }

@@ -54,3 +54,33 @@ TEST(ClickTimer, StopWhileTheCallbackWaitsForALockTheStopperHoldsReturns)
     // The callback in progress finishes once the lock is free.
     EXPECT_TRUE(waitUntil([&] { return fired.load() >= 1; }));
 }
+
+TEST(ClickTimer, PollsOnlyWhenNudgedAndOnlyWhilePollingIsOn)
+{
+    std::atomic<int> fired{0}, polled{0};
+    ClickTimer timer([&] { ++fired; }, [&] { ++polled; });
+
+    // Fires on its own, but never polls without a nudge.
+    timer.setPolling(true);
+    timer.startTimer(2);
+    ASSERT_TRUE(waitUntil([&] { return fired.load() >= 5; }));
+    EXPECT_EQ(polled.load(), 0);
+
+    for (int n = 1; n <= 3; ++n)
+    {
+        timer.nudge();
+        ASSERT_TRUE(waitUntil([&] { return polled.load() >= n; })) << n;
+    }
+    timer.stopTimer();
+
+    // A nudge while polling is off is kept for when it is turned on again.
+    timer.setPolling(false);
+    const auto before = polled.load();
+    timer.nudge();
+    const auto firedBefore = fired.load();
+    timer.startTimer(2);
+    ASSERT_TRUE(waitUntil([&] { return fired.load() >= firedBefore + 3; }));
+    EXPECT_EQ(polled.load(), before);
+    timer.setPolling(true);
+    EXPECT_TRUE(waitUntil([&] { return polled.load() == before + 1; }));
+}

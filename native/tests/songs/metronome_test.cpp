@@ -24,11 +24,13 @@ public:
     bool isTimerRunning() const override { return period > 0; }
     int getTimerInterval() const override { return period; }
     void setPolling(bool shouldPoll) override { polling = shouldPoll; }
+    void nudge() noexcept override { nudged = true; }
 
     double now = 0; // wall seconds
     double deadline = 0;
     int period = 0;
     bool polling = false;
+    bool nudged = false;
     std::vector<int> periods;
 };
 
@@ -79,9 +81,9 @@ public:
                 nextBlock += block;
                 metronome.playerPositionChanged(songTime);
             }
-            if (timer->polling && timer->now >= nextPoll)
+            if (timer->polling && timer->nudged)
             {
-                nextPoll += 0.001;
+                timer->nudged = false;
                 metronome.pollPosition();
             }
             if (timer->isTimerRunning() && timer->now >= timer->deadline)
@@ -92,7 +94,7 @@ public:
     FakeTimer* timer = nullptr;
     Metronome metronome;
     std::vector<Click> clicks;
-    double songTime = 0, speed = 1, nextBlock = 0, nextPoll = 0;
+    double songTime = 0, speed = 1, nextBlock = 0;
     double sectionStart = 0, sectionLength = 0;
 };
 } // namespace
@@ -226,33 +228,38 @@ TEST(Metronome, ClicksLandOnTheBeatsOfTheSongClock)
 
 TEST(Metronome, LoopWrapRearmsTheFirstClickOfTheSection)
 {
-    MetronomeRig rig;
-    rig.metronome.setTempoMap({{0.0, 120.0}}, {{0.0, 4, 4}});
-    rig.metronome.setSection(10.0, 4.0);
-    rig.metronome.setPosition(10.0);
-    rig.songTime = 10.0;
-    rig.sectionStart = 10.0;
-    rig.sectionLength = 4.0;
-    rig.play(30.0);
-    rig.run(9.0);
-
-    ASSERT_GE(rig.clicks.size(), 16u);
-    int wraps = 0;
-    for (size_t k = 0; k < rig.clicks.size(); ++k)
+    // A section of whole beats, and one that ends between two beats (the
+    // click armed before the wrap would come late in the new lap).
+    for (const double length : {4.0, 3.75})
     {
-        const auto t = rig.clicks[k].songTime;
-        EXPECT_GE(t, 10.0);
-        EXPECT_LT(t, 14.0);
-        // Each lap clicks 10.055, 10.555, ... 13.555.
-        const auto beat = std::round((t - 10.055) / 0.5);
-        EXPECT_NEAR(t, 10.055 + beat * 0.5, 0.004) << k;
-        if (k > 0 && t < rig.clicks[k - 1].songTime)
+        MetronomeRig rig;
+        rig.metronome.setTempoMap({{0.0, 120.0}}, {{0.0, 4, 4}});
+        rig.metronome.setSection(10.0, length);
+        rig.metronome.setPosition(10.0);
+        rig.songTime = 10.0;
+        rig.sectionStart = 10.0;
+        rig.sectionLength = length;
+        rig.play(30.0);
+        rig.run(9.0);
+
+        ASSERT_GE(rig.clicks.size(), 16u) << length;
+        int wraps = 0;
+        for (size_t k = 0; k < rig.clicks.size(); ++k)
         {
-            ++wraps;
-            EXPECT_NEAR(t, 10.055, 0.004);
+            const auto t = rig.clicks[k].songTime;
+            EXPECT_GE(t, 10.0) << length;
+            EXPECT_LT(t, 10.0 + length) << length;
+            // Each lap clicks 10.055, 10.555, ...
+            const auto beat = std::round((t - 10.055) / 0.5);
+            EXPECT_NEAR(t, 10.055 + beat * 0.5, 0.004) << length << " " << k;
+            if (k > 0 && t < rig.clicks[k - 1].songTime)
+            {
+                ++wraps;
+                EXPECT_NEAR(t, 10.055, 0.004) << length;
+            }
         }
+        EXPECT_EQ(wraps, 2) << length;
     }
-    EXPECT_EQ(wraps, 2);
 }
 
 TEST(Metronome, PauseKeepsClicksAndPlayResumesFromThePosition)

@@ -1,10 +1,13 @@
 #include "screens/onboarding/ekit/electronic_kit_cable3_screen.h"
 
-#include "screens/onboarding/ekit/electronic_kit_pairing_screen.h"
+#include "models/provider/model_registry.h"
+#include "models/state/sensors_model.h"
+#include "screens/onboarding/onboarding_flow.h"
 #include "services/analytics/onboarding_analytics.h"
 #include "services/kadenzo_interop_sender.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
+#include "widgets/dialogs/error_dialog.h"
 
 namespace kadenzo
 {
@@ -19,7 +22,7 @@ ElectronicKitCable3Screen::ElectronicKitCable3Screen(ModelRegistry& models, QWid
     fields.picture = QStringLiteral("assets/images/onboarding/onboarding-windows.jpg");
     fields.title = texts.connectCableToComputer();
     fields.description = texts.connectCableToComputerDescription();
-    fields.primary = {texts.continueButton(), [this] { pushNext(new ElectronicKitPairingScreen(m_models)); }};
+    fields.primary = {texts.continueButton(), [this] { continuePressed(); }};
     buildGuidePage(std::move(fields));
     OnboardingAnalytics::cableScreen1Presented();
 
@@ -35,6 +38,25 @@ ElectronicKitCable3Screen::ElectronicKitCable3Screen(ModelRegistry& models, QWid
                 }
             });
     m_poll->start();
+}
+
+void ElectronicKitCable3Screen::continuePressed()
+{
+    // A cabled module needs no pairing: it is either found by now or the
+    // user learns that it is not, and the page keeps looking for it.
+    SensorsModel* sensors = m_models.get<SensorsModel>();
+    if (sensors && sensors->electronicDrumKitConnected())
+    {
+        replaceBy(OnboardingRoutes::electronicKitConnected(m_models));
+        return;
+    }
+    const AppLocalizations& texts = AppLocalization::instance();
+    ErrorDialog::Fields fields;
+    fields.type = DialogType::warning;
+    fields.title = texts.noDrumModuleFoundTitle();
+    fields.message = texts.noDrumModuleFoundDescription();
+    fields.buttonText = texts.tryAgain();
+    ErrorDialog::show(this, std::move(fields));
 }
 
 ElectronicKitCable3Screen::~ElectronicKitCable3Screen()

@@ -10,7 +10,8 @@ namespace kadenzo
 // The guide's third cable page: plug the cable into the computer and turn
 // the module on. While the page lives, the library is asked every 500 ms
 // to greet the devices and report them, so that a kit that was just powered
-// on shows up (also while the pairing page lies over this one). UI thread.
+// on shows up. "Continue" moves on to the connected kit, or says that no
+// module was found and stays. UI thread.
 class ElectronicKitCable3Screen : public ElectronicKitGuidePage
 {
     Q_OBJECT
@@ -21,6 +22,7 @@ public:
 
     static constexpr int kPollIntervalMs = 500;
     QTimer* pollTimer() const { return m_poll; }
+    void continuePressed();
 
 private:
     QTimer* m_poll;

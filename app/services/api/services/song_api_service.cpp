@@ -12,8 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
 
 namespace kadenzo
 {
@@ -40,6 +41,7 @@ struct MediaFile
     QString remotePath; // after the API base address
     FileKind kind;
     Reuse reuse;
+    qint64 maxBytes; // a longer download fails
 };
 
 SongApiService::Dependencies& dependencies()
@@ -61,6 +63,17 @@ QUrl baseUrl()
     }
     ApiClient& client = ApiClient::shared();
     return ApiClient::baseUrl(client.configuration(), client.environment());
+}
+
+// `path` (from "/") on the backend.
+QString backendAddress(const QString& path)
+{
+    QString base = baseUrl().toString();
+    while (base.endsWith(QLatin1Char('/')))
+    {
+        base.chop(1);
+    }
+    return base + path;
 }
 
 QFuture<QString> accessToken()
@@ -160,14 +173,29 @@ std::optional<QByteArray> readCached(const QString& root, const MediaFile& file,
     return bytes;
 }
 
-// On the thread pool: the whole file or nothing.
-void writeFile(const QString& root, const MediaFile& file, const QByteArray& bytes)
+// On the thread pool: the downloaded file `part` becomes the cached file
+// when it is what it should be, else it is removed; its bytes.
+QByteArray keepDownload(const QString& part, const QString& destination, FileKind kind)
 {
-    QSaveFile out(makeFolder(root, file.folder) + QLatin1Char('/') + file.name);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    QFile downloaded(part);
+    QByteArray bytes;
+    if (downloaded.open(QIODevice::ReadOnly))
     {
+        bytes = downloaded.readAll();
+        downloaded.close();
+    }
+    if (!looksLike(kind, bytes))
+    {
+        QFile::remove(part);
+        throw SongMediaError(SongMediaError::downloadFailedMessage());
+    }
+    // rename() replaces an earlier file in one step.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(destination).constData()) != 0)
+    {
+        QFile::remove(part);
         throw SongMediaError(QStringLiteral("Can't write the song file"));
     }
+    return bytes;
 }
 
 QFuture<QByteArray> fetch(const MediaFile& file)
@@ -189,19 +217,18 @@ QFuture<QByteArray> fetch(const MediaFile& file)
                 result.complete(std::move(*cached));
                 return;
             }
+            // readCached made the folder.
+            const QString destination = folderBelow(root, file.folder) + QLatin1Char('/') + file.name;
+            const QString part = destination + QStringLiteral(".download");
             whenFinished(
-                unowned, SongApiService::downloadBinaryFile(file.remotePath),
-                [result, failed, root, file](QByteArray bytes)
+                unowned, SongApiService::downloadFile(file.remotePath, part, file.maxBytes),
+                [result, failed, part, destination, kind = file.kind]()
                 {
-                    if (bytes.isNull() || !looksLike(file.kind, bytes))
-                    {
-                        result.fail(
-                            std::make_exception_ptr(SongMediaError(SongMediaError::downloadFailedMessage())));
-                        return;
-                    }
                     whenFinished(
-                        unowned, QtConcurrent::run([root, file, bytes]() { writeFile(root, file, bytes); }),
-                        [result, bytes]() { result.complete(bytes); }, failed);
+                        unowned,
+                        QtConcurrent::run([part, destination, kind]()
+                                          { return keepDownload(part, destination, kind); }),
+                        [result](QByteArray bytes) { result.complete(std::move(bytes)); }, failed);
                 },
                 failed);
         },
@@ -211,18 +238,21 @@ QFuture<QByteArray> fetch(const MediaFile& file)
 
 bool isChapterPath(const QString& path)
 {
-    static const QRegularExpression pattern(QStringLiteral("^/courses/[0-9]{1,18}/chapters/[0-9]{1,18}$"));
+    // Anchored at the true end: "$" would also take a path ending in a line break.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("/courses/[0-9]{1,18}/chapters/[0-9]{1,18}")));
     return pattern.match(path).hasMatch();
 }
 
-QFuture<QByteArray> track(const QString& chapterPath, const QString& name, const QString& remote)
+QFuture<QByteArray> track(const QString& chapterPath, const QString& name, const QString& remote,
+                          qint64 maxBytes)
 {
     if (!isChapterPath(chapterPath))
     {
         return fail<QByteArray>(QStringLiteral("Not a chapter: %1").arg(chapterPath));
     }
-    return fetch(
-        {chapterPath, name, chapterPath + QLatin1Char('/') + remote, FileKind::audio, Reuse::whileFresh});
+    return fetch({chapterPath, name, chapterPath + QLatin1Char('/') + remote, FileKind::audio,
+                  Reuse::whileFresh, maxBytes});
 }
 
 } // namespace
@@ -245,12 +275,7 @@ QString SongApiService::chapterPath(std::int64_t courseId, std::int64_t chapterI
 
 QFuture<QByteArray> SongApiService::downloadBinaryFile(const QString& path)
 {
-    QString base = baseUrl().toString();
-    while (base.endsWith(QLatin1Char('/')))
-    {
-        base.chop(1);
-    }
-    const QString address = base + path;
+    const QString address = backendAddress(path);
     Completer<QByteArray> result;
     whenFinished(
         unowned, accessToken(),
@@ -259,6 +284,32 @@ QFuture<QByteArray> SongApiService::downloadBinaryFile(const QString& path)
             whenFinished(
                 unowned, sender().downloadBinaryFileOnPlatform(address, token),
                 [result](QByteArray bytes) { result.complete(std::move(bytes)); },
+                [result](std::exception_ptr error) { result.fail(error); });
+        },
+        [result](std::exception_ptr error) { result.fail(error); });
+    return result.future();
+}
+
+QFuture<void> SongApiService::downloadFile(const QString& path, const QString& destination, qint64 maxBytes)
+{
+    const QString address = backendAddress(path);
+    Completer<void> result;
+    whenFinished(
+        unowned, accessToken(),
+        [result, address, destination, maxBytes](const QString& token)
+        {
+            whenFinished(
+                unowned, sender().downloadFileOnPlatform(address, token, destination, maxBytes),
+                [result](bool whole)
+                {
+                    if (whole)
+                    {
+                        result.complete();
+                        return;
+                    }
+                    result.fail(
+                        std::make_exception_ptr(SongMediaError(SongMediaError::downloadFailedMessage())));
+                },
                 [result](std::exception_ptr error) { result.fail(error); });
         },
         [result](std::exception_ptr error) { result.fail(error); });
@@ -283,28 +334,30 @@ QFuture<QByteArray> SongApiService::getMidiFile(const QString& chapterPath, int 
         return fail<QByteArray>(QStringLiteral("Not a chapter level: %1 %2").arg(chapterPath).arg(level));
     }
     const QString folder = chapterPath + QLatin1Char('/') + QLatin1String(levels[level]);
-    return fetch(
-        {folder, QStringLiteral("midi.mid"), folder + QStringLiteral("/midi"), FileKind::midi, Reuse::never});
+    return fetch({folder, QStringLiteral("midi.mid"), folder + QStringLiteral("/midi"), FileKind::midi,
+                  Reuse::never, kMaxMidiBytes});
 }
 
 QFuture<QByteArray> SongApiService::getInstrumentalsFile(const QString& chapterPath)
 {
-    return track(chapterPath, QStringLiteral("instruments.mp3"), QStringLiteral("instrumentals"));
+    return track(chapterPath, QStringLiteral("instruments.mp3"), QStringLiteral("instrumentals"),
+                 kMaxTrackBytes);
 }
 
 QFuture<QByteArray> SongApiService::getVocalsFile(const QString& chapterPath)
 {
-    return track(chapterPath, QStringLiteral("vocals.mp3"), QStringLiteral("vocals"));
+    return track(chapterPath, QStringLiteral("vocals.mp3"), QStringLiteral("vocals"), kMaxTrackBytes);
 }
 
 QFuture<QByteArray> SongApiService::getPreviewFile(const QString& chapterPath)
 {
-    return track(chapterPath, QStringLiteral("preview.mp3"), QStringLiteral("preview"));
+    return track(chapterPath, QStringLiteral("preview.mp3"), QStringLiteral("preview"), kMaxPreviewBytes);
 }
 
 QFuture<QByteArray> SongApiService::getTooltip(const QString& tooltipId)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,64}")));
     if (!pattern.match(tooltipId).hasMatch())
     {
         return fail<QByteArray>(QStringLiteral("Not a tooltip: %1").arg(tooltipId));
@@ -312,7 +365,7 @@ QFuture<QByteArray> SongApiService::getTooltip(const QString& tooltipId)
     const QString folder =
         QStringLiteral("/tooltips/") + QString::fromLatin1(QUrl::toPercentEncoding(tooltipId));
     return fetch({folder, QStringLiteral("sample.mp3"), folder + QStringLiteral("/sample"), FileKind::audio,
-                  Reuse::always});
+                  Reuse::always, kMaxTooltipBytes});
 }
 
 } // namespace kadenzo

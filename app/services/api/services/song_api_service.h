@@ -39,7 +39,8 @@ private:
 // are always downloaded again.
 //
 // Stateless. Called on the UI thread; results arrive on it. Cache reads and
-// writes run on the thread pool; files are written atomically.
+// writes run on the thread pool; downloads go to a file beside the cached
+// one, which they replace only once checked.
 class SongApiService
 {
 public:
@@ -63,6 +64,10 @@ public:
     // One file from the backend through the host; null bytes when the host
     // had none. A host error fails it.
     static QFuture<QByteArray> downloadBinaryFile(const QString& path);
+    // One file from the backend through the host straight into the file
+    // `destination` (its folder exists), never whole in memory; at most
+    // `maxBytes`. Anything but the whole body fails it, leaving no file.
+    static QFuture<void> downloadFile(const QString& path, const QString& destination, qint64 maxBytes);
     // The cache folder of `path` (below the root), created when missing.
     static QFuture<QString> getOrCreateDirectory(const QString& path);
 
@@ -76,6 +81,13 @@ public:
 
     // Tracks older than this many whole days are downloaded again.
     static constexpr int kMaxTrackAgeDays = 14;
+    // The longest download of each kind: it goes to its file as it arrives,
+    // and one beyond its cap fails as soon as its declared or received
+    // length passes it.
+    static constexpr qint64 kMaxMidiBytes = qint64(4) * 1024 * 1024;
+    static constexpr qint64 kMaxTrackBytes = qint64(64) * 1024 * 1024;
+    static constexpr qint64 kMaxPreviewBytes = qint64(16) * 1024 * 1024;
+    static constexpr qint64 kMaxTooltipBytes = qint64(4) * 1024 * 1024;
 };
 
 } // namespace kadenzo

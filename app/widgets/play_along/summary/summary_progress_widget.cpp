@@ -134,7 +134,11 @@ std::optional<double> SummaryProgressWidget::scoreChange(const QList<ChapterProg
     {
         return std::nullopt;
     }
-    return attempts.last().score - attempts[attempts.size() - 2].score;
+    // A score is a fraction of the best (0.85); a server that sends it as
+    // points out of a hundred (85.0) would otherwise show a change of
+    // thousands of per cent. A fraction is never above 1.
+    const auto fraction = [](double score) { return score > 1 ? score / 100 : score; };
+    return fraction(attempts.last().score) - fraction(attempts[attempts.size() - 2].score);
 }
 
 double SummaryProgressWidget::graphWidth(double available, int attempts)

@@ -1,4 +1,4 @@
-#include "screens/placeholder_screen.h"
+#include "widgets/page/placeholder_screen.h"
 
 #include "utils/styles/theme.h"
 #include "widgets/page/page_scaffold.h"

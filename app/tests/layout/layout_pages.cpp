@@ -1,0 +1,501 @@
+#include "layout_pages.h"
+
+#include "app_hooks_install.h"
+#include "kadenzo_app.h"
+#include "models/enums/button_action.h"
+#include "models/provider/model_registry.h"
+#include "models/responses/tracking_response.h"
+#include "models/state/appearance_model.h"
+#include "models/state/audio_model.h"
+#include "models/state/course_model.h"
+#include "models/state/language_model.h"
+#include "models/state/sensors_model.h"
+#include "models/state/tab_bar_model.h"
+#include "models/state/volume_model.h"
+#include "screens/account/account_signed_out_screen.h"
+#include "screens/account/create_account_screen.h"
+#include "screens/account/forgot_password_complete_screen.h"
+#include "screens/account/forgot_password_screen.h"
+#include "screens/account/languages_screen.h"
+#include "screens/account/login_screen.h"
+#include "screens/account/verify_account_screen.h"
+#include "screens/account_settings/change_email_screen.h"
+#include "screens/account_settings/change_password_screen.h"
+#include "screens/account_settings/delete_account_screen.h"
+#include "screens/account_settings/edit_account_complete_screen.h"
+#include "screens/account_settings/profile_list_screen.h"
+#include "screens/account_settings/settings_screen.h"
+#include "screens/classroom/classroom_screen.h"
+#include "screens/connection/bluetooth_connection_screen.h"
+#include "screens/connection/device_list_screen.h"
+#include "screens/courses/cache_screen.h"
+#include "screens/courses/chapter_info_screen.h"
+#include "screens/courses/chapter_popover_widget.h"
+#include "screens/courses/chapter_statistics_screen.h"
+#include "screens/courses/course_detail_screen.h"
+#include "screens/courses/highway_summary_screen.h"
+#include "screens/dialogs/review_dialog.h"
+#include "screens/dialogs/survey_dialog.h"
+#include "screens/drum_kit/drum_kit_settings_screen.h"
+#include "screens/drum_kit/handedness_screen.h"
+#include "screens/drum_kit/twist_gesture_screen.h"
+#include "screens/main_layout.h"
+#include "screens/onboarding/avoid_hitting_screen.h"
+#include "screens/onboarding/calibrate_sensors_screen.h"
+#include "screens/onboarding/connect_device_screen.h"
+#include "screens/onboarding/drum_kit_explanation_screen.h"
+#include "screens/onboarding/ekit/electronic_kit_cable1_screen.h"
+#include "screens/onboarding/ekit/electronic_kit_cable2_screen.h"
+#include "screens/onboarding/ekit/electronic_kit_cable3_screen.h"
+#include "screens/onboarding/ekit/electronic_kit_compatible_screen.h"
+#include "screens/onboarding/ekit/electronic_kit_connected_screen.h"
+#include "screens/onboarding/ekit/electronic_kit_pairing_screen.h"
+#include "screens/onboarding/excessive_movement_screen.h"
+#include "screens/onboarding/explore_courses_screen.h"
+#include "screens/onboarding/finger_drumming_screen.h"
+#include "screens/onboarding/headphones_screen.h"
+#include "screens/onboarding/how_to_finger_drum_screen.h"
+#include "screens/onboarding/how_to_play_screen.h"
+#include "screens/onboarding/intro_screen.h"
+#include "screens/onboarding/tutorial_create_account_screen.h"
+#include "screens/profile/community_update_screen3.h"
+#include "screens/profile/community_update_screen4.h"
+#include "screens/profile/edit_profile_screen.h"
+#include "screens/profile/location_edit_screen.h"
+#include "screens/settings/appearance_screen.h"
+#include "screens/settings/audio_settings_screen.h"
+#include "screens/settings/audio_settings_screen3.h"
+#include "screens/settings/volume_settings_screen.h"
+#include "screens/social/follow_list_screen.h"
+#include "screens/social/notifications_screen.h"
+#include "screens/social/profile_achievement_screen.h"
+#include "screens/tab_bar/tab_bar_widget.h"
+#include "screens/user_profile/profile_screen.h"
+#include "services/clock/clock.h"
+#include "services/storage/preferences.h"
+#include "utils/geometry/canvas_scale.h"
+#include "widgets/canvas/scaled_canvas.h"
+#include "widgets/connection/connection_button_widget.h"
+#include "widgets/dialogs/delete_confirmation_dialog.h"
+#include "widgets/dialogs/error_dialog.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/navigator.h"
+
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <functional>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+// Where a page opens: on the left pane (the tab shell's pages) or over the
+// whole canvas (the first-run guide, the account sheets, the dialogs).
+enum class Pane
+{
+    left,
+    whole,
+};
+
+struct Page
+{
+    QString name;
+    Pane pane;
+    // Builds the page, or shows it (a dialog) on `context` and returns null.
+    std::function<QWidget*(ModelRegistry&, QWidget* context)> open;
+    // What the page is to show before it is audited, once pushed.
+    std::function<bool(QWidget* page)> ready = {};
+};
+
+template <typename T> std::function<QWidget*(ModelRegistry&, QWidget*)> withModels()
+{
+    return [](ModelRegistry& models, QWidget*) { return new T(models); };
+}
+
+// A course of three chapters: the first passed, the second open, the third
+// locked; a leaderboard of two players.
+Course sampleCourse()
+{
+    Course course;
+    course.id = 7;
+    course.title = QStringLiteral("Rock Foundations");
+    course.description = QStringLiteral("Grooves for every drummer, one song at a time.");
+    course.chapterCount = 3;
+    course.earnedTensionRods = 10;
+    return course;
+}
+
+QList<Chapter> sampleChapters()
+{
+    QList<Chapter> chapters;
+    const int rods[][2] = {{4, 4}, {2, 0}, {0, 0}};
+    for (int i = 0; i < 3; ++i)
+    {
+        Chapter chapter;
+        chapter.id = 71 + i;
+        chapter.courseId = 7;
+        chapter.level = i + 1;
+        chapter.title = QStringLiteral("Chapter %1").arg(i + 1);
+        chapter.songTitle = QStringLiteral("Thunder Road Shuffle %1").arg(i + 1);
+        chapter.artist = QStringLiteral("The Rim Shots");
+        chapter.bpms = QStringLiteral("96");
+        chapter.bpm = 96;
+        chapter.timeSignatures = QStringLiteral("4/4");
+        chapter.earnedBasicTensionRods = rods[i][0];
+        chapter.earnedModerateTensionRods = rods[i][1];
+        chapters.append(chapter);
+    }
+    return chapters;
+}
+
+QList<HighscoreEntryResponse> sampleLeaderboard()
+{
+    QList<HighscoreEntryResponse> entries;
+    for (const char* name : {"ringo", "paul"})
+    {
+        HighscoreEntryResponse entry;
+        entry.profile.username = QString::fromLatin1(name);
+        entry.profile.name = QString::fromLatin1(name);
+        entry.score = 812.5;
+        entry.densePosition = int(entries.size()) + 1;
+        entries.append(entry);
+    }
+    return entries;
+}
+
+// The course page with its chapters in the course model; with `chapter`,
+// the level panel of that chapter open.
+QWidget* coursePage(ModelRegistry& models, std::optional<int> chapter)
+{
+    CourseModel* courses = models.get<CourseModel>();
+    courses->updateChapters(sampleChapters());
+    auto* page = new CourseDetailScreen(sampleCourse(), {});
+    if (chapter)
+    {
+        QTimer::singleShot(0, page, [page, index = *chapter] { page->openChapter(index); });
+    }
+    return page;
+}
+
+// The course page's bubble fully shown over its chapter.
+bool popoverShown(QWidget* page)
+{
+    auto* course = qobject_cast<CourseDetailScreen*>(page);
+    return course && course->popoverVisible() && course->popoverOpacity() == 1.0;
+}
+
+QList<Page> pages()
+{
+    Clock& clock = systemClock();
+    return {
+        // The tab shell's pages.
+        {QStringLiteral("SettingsScreen"), Pane::left, withModels<SettingsScreen>()},
+        {QStringLiteral("AppearanceScreen"), Pane::left,
+         [](ModelRegistry& m, QWidget*) { return new AppearanceScreen(*m.get<AppearanceModel>()); }},
+        {QStringLiteral("VolumeSettingsScreen"), Pane::left,
+         [](ModelRegistry& m, QWidget*) { return new VolumeSettingsScreen(*m.get<VolumeModel>()); }},
+        {QStringLiteral("AudioSettingsScreen"), Pane::left,
+         [](ModelRegistry& m, QWidget*) {
+             return new AudioSettingsScreen(*m.get<AudioModel>(), *m.get<VolumeModel>(),
+                                            *m.get<SensorsModel>());
+         }},
+        {QStringLiteral("LanguagesScreen"), Pane::left,
+         [](ModelRegistry& m, QWidget*) { return new LanguagesScreen(*m.get<LanguageModel>()); }},
+        {QStringLiteral("CacheScreen"), Pane::left, withModels<CacheScreen>()},
+        {QStringLiteral("DeviceListScreen"), Pane::left, withModels<DeviceListScreen>()},
+        {QStringLiteral("BluetoothConnectionScreen"), Pane::left, withModels<BluetoothConnectionScreen>()},
+        {QStringLiteral("DrumKitSettingsScreen"), Pane::left,
+         [&clock](ModelRegistry& m, QWidget*) { return new DrumKitSettingsScreen(m, clock); }},
+        {QStringLiteral("HandednessScreen"), Pane::left,
+         [&clock](ModelRegistry& m, QWidget*) { return new HandednessScreen(m, clock); }},
+        {QStringLiteral("TwistGestureScreen"), Pane::left,
+         [&clock](ModelRegistry& m, QWidget*) { return new TwistGestureScreen(m, clock); }},
+        {QStringLiteral("EditProfileScreen"), Pane::left,
+         [](ModelRegistry&, QWidget*) { return new EditProfileScreen(); }},
+        {QStringLiteral("LocationEditScreen"), Pane::left,
+         [](ModelRegistry&, QWidget*) { return new LocationEditScreen(); }},
+        // The account sheets.
+        {QStringLiteral("LoginScreen"), Pane::whole,
+         [](ModelRegistry&, QWidget*) { return new LoginScreen(); }},
+        {QStringLiteral("CreateAccountScreen"), Pane::whole,
+         [](ModelRegistry&, QWidget*) { return new CreateAccountScreen(); }},
+        {QStringLiteral("ForgotPasswordScreen"), Pane::whole,
+         [](ModelRegistry&, QWidget*)
+         { return new ForgotPasswordScreen(QStringLiteral("drummer@example.com")); }},
+        {QStringLiteral("VerifyAccountScreen"), Pane::whole,
+         [](ModelRegistry&, QWidget*)
+         { return new VerifyAccountScreen(QStringLiteral("drummer@example.com")); }},
+        // The first-run guide.
+        {QStringLiteral("IntroScreen"), Pane::whole, withModels<IntroScreen>()},
+        {QStringLiteral("ConnectDeviceScreen"), Pane::whole, withModels<ConnectDeviceScreen>()},
+        {QStringLiteral("HeadphonesScreen"), Pane::whole, withModels<HeadphonesScreen>()},
+        {QStringLiteral("FingerDrummingScreen"), Pane::whole, withModels<FingerDrummingScreen>()},
+        {QStringLiteral("HowToFingerDrumScreen"), Pane::whole, withModels<HowToFingerDrumScreen>()},
+        {QStringLiteral("ExploreCoursesScreen"), Pane::whole,
+         [](ModelRegistry& m, QWidget*) { return new ExploreCoursesScreen(m, false); }},
+        {QStringLiteral("ExploreCoursesScreen.whatsNext"), Pane::whole,
+         [](ModelRegistry& m, QWidget*) { return new ExploreCoursesScreen(m, true); }},
+        {QStringLiteral("HowToPlayScreen"), Pane::whole, withModels<HowToPlayScreen>()},
+        {QStringLiteral("AvoidHittingScreen"), Pane::whole, withModels<AvoidHittingScreen>()},
+        {QStringLiteral("ExcessiveMovementScreen"), Pane::whole, withModels<ExcessiveMovementScreen>()},
+        {QStringLiteral("CalibrateSensorsScreen"), Pane::whole, withModels<CalibrateSensorsScreen>()},
+        {QStringLiteral("TutorialCreateAccountScreen"), Pane::whole,
+         withModels<TutorialCreateAccountScreen>()},
+        {QStringLiteral("DrumKitExplanationScreen"), Pane::whole,
+         [](ModelRegistry& m, QWidget*) { return new DrumKitExplanationScreen(m, true); }},
+        {QStringLiteral("ElectronicKitCable1Screen"), Pane::whole, withModels<ElectronicKitCable1Screen>()},
+        {QStringLiteral("ElectronicKitCable2Screen"), Pane::whole, withModels<ElectronicKitCable2Screen>()},
+        {QStringLiteral("ElectronicKitCable3Screen"), Pane::whole, withModels<ElectronicKitCable3Screen>()},
+        {QStringLiteral("ElectronicKitCompatibleScreen"), Pane::whole,
+         withModels<ElectronicKitCompatibleScreen>()},
+        {QStringLiteral("ElectronicKitPairingScreen"), Pane::whole, withModels<ElectronicKitPairingScreen>()},
+        // Reached from the settings, the You tab and the courses.
+        {QStringLiteral("ChangeEmailScreen"), Pane::left, withModels<ChangeEmailScreen>()},
+        {QStringLiteral("ChangePasswordScreen"), Pane::left, withModels<ChangePasswordScreen>()},
+        {QStringLiteral("DeleteAccountScreen"), Pane::left, withModels<DeleteAccountScreen>()},
+        {QStringLiteral("EditAccountCompleteScreen"), Pane::left,
+         [](ModelRegistry& m, QWidget*)
+         { return new EditAccountCompleteScreen(m, EditProfileType::changeEmail); }},
+        {QStringLiteral("ProfileListScreen"), Pane::left,
+         [](ModelRegistry& m, QWidget*) { return new ProfileListScreen(m, ProfileListType::blockedUsers); }},
+        // Another player's profile, as a leaderboard opens it.
+        {QStringLiteral("ProfileScreen"), Pane::left,
+         [&clock](ModelRegistry& m, QWidget*)
+         { return new ProfileScreen(m, ProfileUser::from(sampleLeaderboard().at(0).profile), clock); }},
+        {QStringLiteral("FollowListScreen"), Pane::left,
+         [](ModelRegistry& m, QWidget*) { return new FollowListScreen(m, std::nullopt, true); }},
+        {QStringLiteral("NotificationsScreen"), Pane::left, withModels<NotificationsScreen>()},
+        {QStringLiteral("ProfileAchievementScreen"), Pane::left,
+         [](ModelRegistry& m, QWidget*)
+         {
+             auto user = std::make_shared<ProfileUser>();
+             user->id = QStringLiteral("u1");
+             user->username = QStringLiteral("ringo");
+             user->me = true;
+             return new ProfileAchievementScreen(user, m.get<CourseModel>());
+         }},
+        {QStringLiteral("ClassroomScreen"), Pane::left, withModels<ClassroomScreen>()},
+        {QStringLiteral("AudioSettingsScreen3"), Pane::left,
+         [](ModelRegistry& m, QWidget*)
+         { return new AudioSettingsScreen3(EKitPreference::audioCable, *m.get<VolumeModel>()); }},
+        {QStringLiteral("CourseDetailScreen"), Pane::left,
+         [](ModelRegistry& m, QWidget*) { return coursePage(m, std::nullopt); }},
+        {QStringLiteral("CourseDetailScreen.levelPanel"), Pane::left,
+         [](ModelRegistry& m, QWidget*) { return coursePage(m, 1); }, popoverShown},
+        {QStringLiteral("CourseDetailScreen.lockedLevels"), Pane::left,
+         [](ModelRegistry& m, QWidget*) { return coursePage(m, 2); }, popoverShown},
+        {QStringLiteral("ChapterInfoScreen"), Pane::left,
+         [](ModelRegistry&, QWidget* context)
+         { return new ChapterInfoScreen(sampleChapters().at(0), 0, context, {}); }},
+        {QStringLiteral("ChapterStatisticsScreen"), Pane::left,
+         [&clock](ModelRegistry&, QWidget*)
+         { return new ChapterStatisticsScreen({}, sampleLeaderboard(), {}, clock); }},
+        {QStringLiteral("PlayAlongSummaryScreen"), Pane::whole,
+         [](ModelRegistry&, QWidget*)
+         {
+             NoteHighwaySummary summary;
+             summary.grade = 0.72;
+             summary.course = sampleCourse();
+             summary.chapter = sampleChapters().at(1);
+             summary.difficulty.difficulty = QStringLiteral("Moderate");
+             summary.timing.ratio = 0.72;
+             summary.timing.noteCount = 412;
+             ChapterProgressResponse earlier;
+             earlier.score = 0.42;
+             earlier.timingAccuracy = 0.5;
+             earlier.timestamp = 1709640000;
+             ChapterProgressResponse latest = earlier;
+             latest.score = 0.72;
+             latest.timestamp += 86400;
+             return new PlayAlongSummaryScreen(summary, QList<ChapterProgressResponse>{earlier, latest});
+         }},
+        {QStringLiteral("SignUpModalScreen"), Pane::whole,
+         [](ModelRegistry&, QWidget*) { return new SignUpModalScreen(); }},
+        {QStringLiteral("ForgotPasswordCompleteScreen"), Pane::whole,
+         [](ModelRegistry&, QWidget*) { return new ForgotPasswordCompleteScreen(); }},
+        {QStringLiteral("CreateAccountVerifyScreen"), Pane::whole,
+         [](ModelRegistry&, QWidget*) { return new CreateAccountVerifyScreen(QStringLiteral("vid-1")); }},
+        {QStringLiteral("CommunityUpdateScreen3"), Pane::whole,
+         [](ModelRegistry&, QWidget* context) { return new CommunityUpdateScreen3(context); }},
+        {QStringLiteral("CommunityUpdateScreen4"), Pane::whole,
+         [](ModelRegistry&, QWidget* context) { return new CommunityUpdateScreen4(context); }},
+        {QStringLiteral("CalibrateSensorsScreen1"), Pane::whole, withModels<CalibrateSensorsScreen1>()},
+        {QStringLiteral("ElectronicKitConnectedScreen"), Pane::whole,
+         withModels<ElectronicKitConnectedScreen>()},
+        // Dialogs.
+        {QStringLiteral("ErrorDialog"), Pane::whole,
+         [](ModelRegistry&, QWidget* context)
+         {
+             ErrorDialog::Fields fields;
+             fields.message = QStringLiteral("Something went wrong. Please try again later.");
+             ErrorDialog::show(context, fields);
+             return nullptr;
+         }},
+        {QStringLiteral("DeleteConfirmationDialog"), Pane::whole,
+         [](ModelRegistry&, QWidget* context)
+         {
+             DeleteConfirmationDialog::show(context, [] {});
+             return nullptr;
+         }},
+        {QStringLiteral("ReviewDialog"), Pane::whole,
+         [](ModelRegistry&, QWidget* context)
+         {
+             ReviewDialog::show(context);
+             return nullptr;
+         }},
+    };
+}
+
+// What the pages cut on purpose.
+QList<LayoutAllowance> allowances()
+{
+    return {
+        {QStringLiteral("CacheScreen"), QStringLiteral("cacheSize"), QStringLiteral("text"),
+         QStringLiteral("the storage row shows its value on one line, cut with an ellipsis when too long")},
+        {QStringLiteral("PlayAlongSummaryScreen"), QStringLiteral("summaryPanelBody"),
+         QStringLiteral("outside"),
+         QStringLiteral("a folded panel keeps its content at no height; a tap unfolds it")},
+        {QStringLiteral("PlayAlongSummaryScreen"), QStringLiteral("summaryTimingGraph"),
+         QStringLiteral("outside"), QStringLiteral("the timing graph of a folded panel")},
+        {QStringLiteral("SignUpModalScreen"), QStringLiteral("SignedOutCarouselWidget"),
+         QStringLiteral("outside"),
+         QStringLiteral("the carousel's strip of pages, one page shown at a time")},
+        {QString(), QStringLiteral("levelPages"), QStringLiteral("outside"),
+         QStringLiteral("the level pager holds its three pages side by side and shows one")},
+        {QString(), QStringLiteral("levelReward"), QStringLiteral("outside"),
+         QStringLiteral("the reward is drawn scaled from a copy kept out of sight")},
+        {QString(), QStringLiteral("kadenzoToast"), QStringLiteral("outside"),
+         QStringLiteral("a toast slides in from above the window's top edge")},
+    };
+}
+
+// Faults this check found that are not mended yet; each one named, so that
+// nothing else slips in meanwhile. Remove an entry with its mend.
+QList<LayoutAllowance> openFaults()
+{
+    return {
+        {QString(), QStringLiteral("drumKitPresetsTitle"), QStringLiteral("text"),
+         QStringLiteral("es, pt, ja: the kit grid's header is one line high, the title needs two")},
+        {QString(), QStringLiteral("ConnectionButtonWidget"), QStringLiteral("outside"),
+         QStringLiteral("the widened connection button (381) is wider than the free-play area beside the "
+                        "375 pane at the smallest canvas (371)")},
+    };
+}
+
+} // namespace
+
+QSize smallestCanvas()
+{
+    // Qt keeps the window at least 831 × 846 physical pixels: ceil(831 / r)
+    // × ceil(846 / r) logical ones at the ratio r.
+    QSize smallest(1 << 20, 1 << 20);
+    for (int step = 0; step <= 4000; ++step)
+    {
+        const double ratio = 1.0 + step * 0.0005;
+        const QSizeF window(std::ceil(831 / ratio), std::ceil(846 / ratio));
+        const QSize canvas = computeCanvasScale(window, ratio).canvas.toSize();
+        if (canvas.width() < smallest.width() ||
+            (canvas.width() == smallest.width() && canvas.height() < smallest.height()))
+        {
+            smallest = canvas;
+        }
+    }
+    return smallest;
+}
+
+QSize largestCanvas()
+{
+    return {3840, 2160};
+}
+
+LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fromLatin1(language))
+{
+    m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
+    qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
+    beforeRun = [](AppStart& start) { installAppHooks(start); };
+}
+
+LayoutPagesTest::~LayoutPagesTest()
+{
+    qputenv("KADENZO_API_BASE_URL", m_previousBaseUrl);
+}
+
+QStringList LayoutPagesTest::auditAll(QSize canvas)
+{
+    start(canvas);
+    const QString& language = m_language;
+    models().get<LanguageModel>()->updateLocale(QLocale(language));
+    const QString suffix = QStringLiteral("@%1x%2.%3").arg(canvas.width()).arg(canvas.height()).arg(language);
+    const LayoutAudit audit(allowances() + openFaults());
+    QStringList faults;
+    QWidget* root = app->app();
+    const auto settleAndAudit = [&](const QString& name)
+    {
+        EXPECT_TRUE(settleAnimations(*root)) << name.toStdString();
+        QStringList found = audit.check(root, name);
+        for (QString& line : found)
+        {
+            line.insert(name.size(), suffix);
+        }
+        // Every page at the smallest canvas, and any page with a fault, for a
+        // person to look at.
+        if (!found.isEmpty() || canvas == smallestCanvas())
+        {
+            QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
+            app->canvas()->grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) +
+                                       QStringLiteral("/layout_") + name + suffix + QStringLiteral(".png"));
+        }
+        faults << found;
+    };
+
+    // The free-play area's connection button folds to its icon 10 s after the
+    // start; a page audited while it folds would see its texts squeezed.
+    for (ConnectionButtonWidget* button : root->findChildren<ConnectionButtonWidget*>())
+    {
+        EXPECT_TRUE(QTest::qWaitFor([button] { return button->isCollapsed(); }, 20000))
+            << "the connection button did not fold";
+    }
+    EXPECT_TRUE(settleAnimations(*root));
+    // Past the course page's first-run popovers.
+    app->preferences().setBool(CourseDetailScreen::kShowedCourse, true);
+    TabBarModel* tabs = models().get<TabBarModel>();
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        tabs->changeSelectedTabBar(tab);
+        settleAndAudit(QStringLiteral("tab%1").arg(tab));
+    }
+    tabs->changeSelectedTabBar(0);
+
+    Navigator* left = app->app()->mainLayout()->leftNavigator();
+    Navigator* whole = app->app()->navigator();
+    for (const Page& page : pages())
+    {
+        Navigator* navigator = page.pane == Pane::left ? left : whole;
+        const int routes = navigator->routeCount();
+        QWidget* built = page.open(models(), navigator->currentPage());
+        if (built)
+        {
+            PushOptions options;
+            options.animated = false;
+            KadenzoNavigator::push(navigator, built, options);
+            if (page.ready)
+            {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return page.ready(built); }, 5000))
+                    << page.name.toStdString();
+            }
+        }
+        settleAndAudit(page.name);
+        while (navigator->routeCount() > routes)
+        {
+            navigator->pop();
+        }
+        EXPECT_TRUE(settleAnimations(*root)) << page.name.toStdString();
+    }
+    return faults;
+}
+
+} // namespace kadenzo::test

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "layout_audit.h"
+#include "shell_fixture.h"
+
+#include "test_http_server.h"
+
+#include <QSize>
+
+namespace kadenzo::test
+{
+
+// The canvas sizes the app lays out on: the smallest (the window at its
+// minimum size, at the display ratio that leaves the narrowest canvas) and
+// the largest (a 4K display, unscaled, filled by the window).
+QSize smallestCanvas();
+QSize largestCanvas();
+
+// The app started in a canvas of one size, in one language, on a server
+// that answers nothing; every page and dialog a user can reach is opened on
+// it in turn and audited (layout_audit.h).
+class LayoutPagesTest : public ShellFixture
+{
+protected:
+    // `language`: "en", "de", "es", "ja" or "pt".
+    explicit LayoutPagesTest(const char* language);
+    ~LayoutPagesTest() override;
+
+    // Opens every page at `canvas` in the language; the faults found, one
+    // line each.
+    QStringList auditAll(QSize canvas);
+
+private:
+    TestHttpServer m_server;
+    QByteArray m_previousBaseUrl;
+    QString m_language;
+};
+
+} // namespace kadenzo::test

@@ -1,0 +1,295 @@
+#include "models/state/follow_model.h"
+#include "process_memory.h"
+#include "screens/social/follow_list_screen.h"
+#include "screens/social/follow_section_widget.h"
+#include "screens/social/follow_widget.h"
+#include "screens/social/notifications_screen.h"
+#include "services/api/profile_api_service.h"
+#include "social/social_fixture.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace kadenzo::test
+{
+namespace
+{
+
+constexpr int kHostileEntries = 100000;
+constexpr qint64 kMaxAnswerLatencyMs = 100;
+constexpr long long kMaxGrowthKiB = 200 * 1024;
+
+// How long the UI thread takes to come back to its event loop: from its
+// start on, a zero timer notes the longest gap between two of its turns,
+// whichever loop runs it. A watchdog ends the program when the thread has
+// not come back for far longer than any check allows, so a frozen window
+// fails the test at once instead of after its freeze.
+class UiLatencyProbe
+{
+public:
+    UiLatencyProbe()
+    {
+        m_beat.store(now());
+        QObject::connect(&m_tick, &QTimer::timeout,
+                         [this]
+                         {
+                             const qint64 gap = m_gap.restart();
+                             if (m_measuring)
+                             {
+                                 m_longestMs = std::max(m_longestMs, gap);
+                             }
+                             m_beat.store(now());
+                         });
+        m_tick.setInterval(0);
+        m_gap.start();
+        m_tick.start();
+        m_watchdog = std::thread(
+            [this]
+            {
+                // Sleeps until the last beat is kFrozenMs old, or until the
+                // probe goes; a beat in the meantime moves the deadline on.
+                std::unique_lock<std::mutex> lock(m_stopMutex);
+                while (!m_stop)
+                {
+                    const long long left = m_beat.load() + kFrozenMs - now();
+                    if (left < 0)
+                    {
+                        std::fputs("FAILED: the UI thread did not answer for 15 s\n", stderr);
+                        std::fflush(stderr);
+                        std::_Exit(EXIT_FAILURE);
+                    }
+                    m_stopped.wait_for(lock, std::chrono::milliseconds(left + 1));
+                }
+            });
+    }
+    ~UiLatencyProbe()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_stopMutex);
+            m_stop = true;
+        }
+        m_stopped.notify_one();
+        m_watchdog.join();
+    }
+    UiLatencyProbe(const UiLatencyProbe&) = delete;
+    UiLatencyProbe& operator=(const UiLatencyProbe&) = delete;
+
+    qint64 longestMs() const { return m_longestMs; }
+    // A step not timed: the gap that ends in it does not count.
+    void pause() { m_measuring = false; }
+    void resume()
+    {
+        m_measuring = true;
+        m_gap.restart();
+    }
+
+private:
+    static constexpr long long kFrozenMs = 15000;
+    static long long now()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    QTimer m_tick;
+    QElapsedTimer m_gap;
+    qint64 m_longestMs = 0;
+    bool m_measuring = true;
+    std::atomic<long long> m_beat{0};
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopped;
+    bool m_stop = false; // under m_stopMutex
+    std::thread m_watchdog;
+};
+
+// The hostile backend on a thread of its own, so that the time it takes to
+// write its answers is not counted as the UI thread's. It is set up and
+// released through calls that wait for its thread; the requests it takes
+// are counted on the UI thread.
+class ServerOnItsThread
+{
+public:
+    ServerOnItsThread()
+    {
+        m_anchor->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, m_anchor, &QObject::deleteLater);
+        m_thread.start();
+        call(
+            [this]
+            {
+                m_server = new TestHttpServer();
+                m_url = m_server->Url();
+                QObject::connect(m_server, &TestHttpServer::requestReceived, &m_counter,
+                                 [this](const TestHttpServer::Request& request)
+                                 { ++m_requests[request.path]; });
+            });
+    }
+    ~ServerOnItsThread()
+    {
+        call([this] { delete m_server; });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    ServerOnItsThread(const ServerOnItsThread&) = delete;
+    ServerOnItsThread& operator=(const ServerOnItsThread&) = delete;
+
+    QUrl url() const { return m_url; }
+    void route(const QByteArray& path, const TestHttpServer::Response& response)
+    {
+        call([this, path, response] { m_server->Route(path, response); });
+    }
+    // Not waited for: writing the answers is the server thread's time.
+    void releaseHeld()
+    {
+        QMetaObject::invokeMethod(
+            m_anchor, [this] { m_server->ReleaseHeld(); }, Qt::QueuedConnection);
+    }
+    // Requests for `path` that reached the UI thread's count so far.
+    int requests(const QByteArray& path) const { return m_requests.value(path); }
+
+private:
+    template <typename Call> void call(Call work)
+    {
+        QMetaObject::invokeMethod(m_anchor, std::move(work), Qt::BlockingQueuedConnection);
+    }
+
+    QThread m_thread;
+    QObject* m_anchor = new QObject();
+    TestHttpServer* m_server = nullptr;
+    QUrl m_url;
+    QObject m_counter;
+    QHash<QByteArray, int> m_requests;
+};
+
+class HostileListsTest : public SocialFixture
+{
+protected:
+    // A JSON array of `count` entries made by `entry(i)`, or of as many as
+    // stay under `maxBytes`.
+    template <typename Entry> static QByteArray array(int count, Entry entry, qint64 maxBytes = -1)
+    {
+        QByteArray body("[");
+        for (int i = 0; i < count; ++i)
+        {
+            const QByteArray next = entry(i);
+            if (maxBytes >= 0 && body.size() + next.size() + 2 > maxBytes)
+            {
+                break;
+            }
+            if (i > 0)
+            {
+                body.append(',');
+            }
+            body.append(next);
+        }
+        body.append(']');
+        return body;
+    }
+    static QByteArray person(int i)
+    {
+        const QByteArray id = "h" + QByteArray::number(i);
+        return R"({"userId":")" + id + R"(","username":")" + id + R"(","name":")" + id + R"("})";
+    }
+    static QByteArray notification(int i)
+    {
+        return R"({"id":"n)" + QByteArray::number(i) +
+               R"(","title":"T","body":"B","hasRead":false,"type":1,"createdAt":"2026-03-01T11:00:00Z"})";
+    }
+    // The larger of the two kinds of entries, as many as fit in one answer
+    // the client still reads.
+    static constexpr qint64 kReadableBytes = ProfileApiService::kMaxListBytes;
+};
+
+// A server that answers a page with 100,000 entries, or with as many as fit
+// under the size the client reads, leaves the window answering and the
+// memory near its rest; the lists take a well-formed page afterwards.
+TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
+{
+    const QByteArray followers = array(kHostileEntries, &person);
+    const QByteArray notifications = array(kHostileEntries, &notification);
+    const QByteArray readableFollowers = array(kHostileEntries, &person, kReadableBytes);
+    const QByteArray readableNotifications = array(kHostileEntries, &notification, kReadableBytes);
+    ASSERT_GT(readableFollowers.count("userId"), 10 * ProfileApiService::kPageSize);
+    ASSERT_GT(readableNotifications.count("createdAt"), 10 * ProfileApiService::kPageSize);
+    ServerOnItsThread hostile;
+    hostile.route("/users/self/profile", answer(200, profileBody("me", 45, 45)));
+    hostile.route("/users/self/followers/0", held(followers));
+    hostile.route("/users/self/follow_requests/0", held(followers));
+    hostile.route("/users/self/notification/0", held(notifications));
+    hostile.route("/users/self/notification", answer(200, ""));
+    api().plain().setBaseUrl(hostile.url());
+    api().authenticated().setBaseUrl(hostile.url());
+
+    UiLatencyProbe probe;
+    ASSERT_TRUE(flushEvents());
+    const long long rest = residentKiB();
+    ASSERT_GT(rest, 0);
+    ASSERT_TRUE(resetPeakResident());
+
+    // Each page opens (a step of its own, not timed) while its answers wait
+    // at the server; from then on every turn of the loop counts.
+    probe.pause();
+    FollowWidget* lists =
+        open(new FollowListScreen(registry, std::nullopt, false, false, &clock))->followWidget();
+    probe.resume();
+    ASSERT_TRUE(eventually(
+        [&]
+        {
+            return hostile.requests("/users/self/followers/0") == 1 &&
+                   hostile.requests("/users/self/follow_requests/0") == 1;
+        }));
+    hostile.releaseHeld();
+    FollowModel& model = *registry.get<FollowModel>();
+    ASSERT_TRUE(eventually(
+        [&] { return !lists->currentList()->isLoading() && !model.followRequests().isLoading(); }));
+    EXPECT_LE(lists->listSection()->rows().size(), 50);
+    EXPECT_LE(lists->requestsSection()->rows().size(), 50);
+
+    hostile.route("/users/self/followers/0", answer(200, readableFollowers));
+    const QFuture<void> refreshed = lists->refresh();
+    ASSERT_TRUE(eventually([&] { return refreshed.isFinished(); }));
+    EXPECT_LE(lists->listSection()->rows().size(), 50);
+
+    hostile.route("/users/self/followers/0", answer(200, people(QStringLiteral("ok"), 20)));
+    const QFuture<void> recovered = lists->refresh();
+    ASSERT_TRUE(eventually([&] { return recovered.isFinished(); }));
+    EXPECT_EQ(lists->currentList()->profiles().size(), 20);
+    probe.pause();
+    navigator.pop();
+    settle();
+
+    auto* screen = open(new NotificationsScreen(registry, NotificationsScreen::Services{&profiles, &clock}));
+    probe.resume();
+    // The page that opening asked for is dropped by the refresh, which waits for its own.
+    const QFuture<void> first = screen->refreshData();
+    ASSERT_TRUE(eventually([&] { return hostile.requests("/users/self/notification/0") == 2; }));
+    hostile.releaseHeld();
+    ASSERT_TRUE(eventually([&] { return first.isFinished(); }));
+    EXPECT_LE(screen->items().size(), 50);
+
+    hostile.route("/users/self/notification/0", answer(200, readableNotifications));
+    const QFuture<void> second = screen->refreshData();
+    ASSERT_TRUE(eventually([&] { return second.isFinished(); }));
+    EXPECT_LE(screen->items().size(), 50);
+
+    const long long growth = peakResidentKiB() - rest;
+    std::printf("longest turn of the UI thread %lld ms, peak %lld KiB over rest\n",
+                static_cast<long long>(probe.longestMs()), growth);
+    EXPECT_LT(probe.longestMs(), kMaxAnswerLatencyMs);
+    EXPECT_LT(growth, kMaxGrowthKiB) << "at rest " << rest << " KiB";
+}
+
+} // namespace
+} // namespace kadenzo::test

@@ -1,0 +1,897 @@
+// Users' journeys through the running program: the program's window with the
+// real app module and native library on the test runner's X server, its
+// sound on the runner's JACK sink, its backend a loopback server. Each
+// journey is driven as a user does it, with clicks and keys at the places
+// the window shows things (WindowUser), and checks what the user sees and
+// what the backend received. Saves pictures of the steps.
+#include "glintel_window.h"
+
+#include "jack_capture.h"
+#include "jack_server.h"
+#include "running_app.h"
+#include "stored_profile.h"
+#include "test_http_server.h"
+#include "wait_for.h"
+#include "window_user.h"
+
+#include <QAbstractScrollArea>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMetaObject>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+using namespace kadenzo::host;
+using namespace kadenzo::host::test;
+using kadenzo::test::JackCapture;
+
+namespace
+{
+
+constexpr float kJourneySound = 0.01f;
+// The profile folder a second start runs on (set only in that process).
+constexpr const char* kJourneyProfile = "KADENZO_TEST_JOURNEY_PROFILE";
+// The backend a second start talks to.
+constexpr const char* kJourneyBackend = "KADENZO_TEST_JOURNEY_BACKEND";
+
+class JourneysTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WindowUser::onTheTestDisplay());
+        const QByteArray profile = qgetenv(kJourneyProfile);
+        restarted = !profile.isEmpty();
+        useProfileFolder(restarted ? QString::fromUtf8(profile) : folder.path());
+        qputenv("XKB_DEFAULT_LAYOUT", "us");
+        qunsetenv("XKB_DEFAULT_VARIANT");
+        const QByteArray backend = qgetenv(kJourneyBackend);
+        qputenv("KADENZO_API_BASE_URL", restarted ? backend : server.Url().toString().toUtf8());
+        server.Route("/tooltips", TestHttpServer::Json("[]"));
+        server.Route("/electronic-drum-kits", TestHttpServer::Json("[]"));
+        server.Route("/courses", TestHttpServer::Json("[]"));
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && user && window)
+        {
+            // What the user saw when the journey went wrong.
+            user->saveScreenshot(
+                QStringLiteral("journey_failed_%1.png")
+                    .arg(QLatin1String(testing::UnitTest::GetInstance()->current_test_info()->name())));
+        }
+        user.reset();
+        window.reset();
+        if (keyring)
+        {
+            forgetTokens();
+        }
+    }
+    // The journey's program keeps its tokens in the runner's Secret
+    // Service, whose entry starts empty.
+    testing::AssertionResult useTheKeyring()
+    {
+        keyring = true;
+        forgetTokens();
+        if (storedTokens().has_value())
+        {
+            return testing::AssertionFailure() << "the Secret Service still holds tokens";
+        }
+        return testing::AssertionSuccess();
+    }
+
+    void openWindow(QSize size = QSize(1131, 846))
+    {
+        // The host downloads media with the sign-in only from the backend.
+        window = std::make_unique<GlintelWindow>(
+            glintel::Project(QStringLiteral("data")),
+            QList<QUrl>{QUrl(QString::fromUtf8(qgetenv("KADENZO_API_BASE_URL")))});
+        ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), size));
+        user = std::make_unique<WindowUser>(window.get());
+        ASSERT_TRUE(user->waitUntilShown());
+    }
+
+    // This test's program again, in a process of its own on the same
+    // profile and backend, running the test `name` (a disabled one); true
+    // when it passed.
+    testing::AssertionResult runSecondStart(const char* name)
+    {
+        QProcess restart;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kJourneyProfile), folder.path());
+        environment.insert(QString::fromLatin1(kJourneyBackend), server.Url().toString());
+        restart.setProcessEnvironment(environment);
+        restart.setProcessChannelMode(QProcess::ForwardedChannels);
+        restart.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_also_run_disabled_tests"),
+                       QStringLiteral("--gtest_filter=JourneysTest.") + QLatin1String(name)});
+        if (!restart.waitForStarted(10000))
+        {
+            return testing::AssertionFailure() << "the second start did not start";
+        }
+        if (!WaitFor([&restart] { return restart.state() == QProcess::NotRunning; }, 60000))
+        {
+            restart.kill();
+            restart.waitForFinished();
+            return testing::AssertionFailure() << "the second start did not end";
+        }
+        if (restart.exitStatus() != QProcess::NormalExit || restart.exitCode() != 0)
+        {
+            return testing::AssertionFailure()
+                   << "the second start failed (exit code " << restart.exitCode() << ")";
+        }
+        return testing::AssertionSuccess();
+    }
+
+    // A signed-in start: the stored user past the survey, the tab shell up.
+    void openSignedIn(const QList<QPair<QString, QString>>& preferences = {
+                          {QStringLiteral("survey_shown"), QStringLiteral("true")}})
+    {
+        serveSignedInStart(server);
+        ASSERT_TRUE(storeSignedInUser(preferences));
+        openWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(waitForTabBar(window.get()), nullptr) << "no tab shell";
+    }
+    // A click on the bottom bar's item `index` of four (Home, Courses,
+    // Activity, You).
+    testing::AssertionResult clickTab(int index)
+    {
+        QWidget* bar = waitForTabBar(window.get());
+        if (!bar)
+        {
+            return testing::AssertionFailure() << "no tab bar";
+        }
+        if (testing::AssertionResult rest = user->waitForRest(); !rest)
+        {
+            return rest;
+        }
+        const double item = bar->width() / 4.0;
+        return user->clickAt(bar, QPointF(index * item + item / 2, bar->height() / 2.0));
+    }
+    // The You tab's settings button, then the settings page.
+    QWidget* openSettings()
+    {
+        EXPECT_TRUE(clickTab(3));
+        QWidget* profile = user->waitForPage(QStringLiteral("ProfileScreen"));
+        EXPECT_NE(profile, nullptr) << "the You tab shows no profile";
+        if (!profile)
+        {
+            return nullptr;
+        }
+        EXPECT_TRUE(user->clickNamed(QStringLiteral("settingsButton"), profile));
+        QWidget* settings = user->waitForNamed(QStringLiteral("SettingsScreen"));
+        EXPECT_NE(settings, nullptr) << "the settings button opened no settings";
+        return settings;
+    }
+    // Clicks through the tips the app shows on a first visit.
+    void dismissTips()
+    {
+        for (int tip = 0; tip < 10; ++tip)
+        {
+            const QPointer<QWidget> shown =
+                user->waitForNamed(QStringLiteral("tutorialDialog"), nullptr, 2000);
+            if (!shown)
+            {
+                return;
+            }
+            ASSERT_TRUE(user->clickNamed(QStringLiteral("tutorialButton"), shown));
+            ASSERT_TRUE(WaitFor(
+                [&]
+                {
+                    return !shown || !shown->isVisible() ||
+                           user->waitForNamed(QStringLiteral("tutorialDialog"), nullptr, 0) != shown;
+                },
+                5000));
+        }
+    }
+    // The requests the backend has received for `path` since `from`.
+    QList<TestHttpServer::Request> requestsSince(qsizetype from) const { return server.Requests().mid(from); }
+
+    bool restarted = false;
+    bool keyring = false;
+    QTemporaryDir folder;
+    TestHttpServer server;
+    std::unique_ptr<GlintelWindow> window;
+    std::unique_ptr<WindowUser> user;
+};
+
+// A new user takes the first-run guide as a guest, without a device, and
+// plays on the keyboard in free play: the key lights its pad and is heard.
+TEST_F(JourneysTest, AGuestTakesTheGuideAndHearsAKeyInFreePlay)
+{
+    JackCapture capture;
+    ASSERT_TRUE(capture.isOpen()) << kadenzo::test::missingJackServerMessage();
+    const std::set<std::string> otherClients = capture.outputClients();
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::pair<const char*, const char*> steps[] = {
+        {"IntroScreen", "continueWithoutButton"},   {"ConnectDeviceScreen", "noDeviceChoice"},
+        {"HeadphonesScreen", "primaryButton"},      {"FingerDrummingScreen", "primaryButton"},
+        {"HowToFingerDrumScreen", "primaryButton"}, {"ExploreCoursesScreen", "textButton"}};
+    for (const auto& [pageName, buttonName] : steps)
+    {
+        SCOPED_TRACE(pageName);
+        QWidget* page = user->waitForPage(QLatin1String(pageName));
+        ASSERT_NE(page, nullptr) << "the guide does not show " << pageName;
+        if (QLatin1String(pageName) == QLatin1String("IntroScreen"))
+        {
+            user->saveScreenshot(QStringLiteral("journey_guide_intro.png"));
+        }
+        ASSERT_TRUE(user->clickNamed(QLatin1String(buttonName), page));
+        ASSERT_TRUE(
+            WaitFor([&, name = pageName] { return user->page(QLatin1String(name)) == nullptr; }, 20000))
+            << pageName << " stays after its button";
+    }
+
+    // Free play with the pads, once the kit is loaded and the library plays
+    // into the sink.
+    QWidget* pads = user->waitForNamed(QStringLiteral("fingerDrumPadDesktop"));
+    ASSERT_NE(pads, nullptr) << "free play shows no finger-drumming pads after the guide";
+    QWidget* kit = user->waitForNamed(QStringLiteral("drumKitLoadingWidget"));
+    ASSERT_NE(kit, nullptr);
+    ASSERT_TRUE(WaitFor(
+        [kit] { return !kit->property("loading").toBool() && kit->property("progress").toDouble() == 1.0; },
+        20000))
+        << "the kit did not load";
+    ASSERT_TRUE(WaitFor([&] { return capture.connectNewOutputs(otherClients) > 0; }, 10000))
+        << "the library opened no JACK output";
+    ASSERT_TRUE(user->activate());
+    ASSERT_TRUE(WaitFor([this] { return window->IsFingerDrumming(); }, 10000)) << "finger drumming is off";
+    ASSERT_TRUE(user->waitForRest());
+    user->saveScreenshot(QStringLiteral("journey_guest_free_play.png"));
+
+    // "5", the first pad key, after a quiet moment on the server's clock.
+    const std::size_t quiet = std::size_t(0.15 / capture.periodSeconds()) + 1;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            const std::size_t now = capture.periods();
+            return now > quiet && kadenzo::test::peakOver(capture, now - quiet, quiet) <= kJourneySound;
+        },
+        5000))
+        << "the output does not fall silent";
+    const std::size_t before = capture.periods();
+    user->type(QStringLiteral("5"));
+    double flash = 0.0;
+    const std::size_t heardWithin = std::size_t(0.3 / capture.periodSeconds()) + 1;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            double now = 0.0;
+            QMetaObject::invokeMethod(pads, "flash", Qt::DirectConnection, Q_RETURN_ARG(double, now),
+                                      Q_ARG(int, 0));
+            flash = std::max(flash, now);
+            return capture.periods() >= before + heardWithin && flash > 0.0;
+        },
+        // The server's 0.3 s: the sanitized program on two busy cores took
+        // the JACK server's synchronous periods more than 10 s of the wall
+        // clock for it.
+        30000))
+        << "the pad did not light (" << flash << ") or the server stands still";
+    const auto onset = kadenzo::test::onsetAfter(capture, before, kJourneySound);
+    ASSERT_TRUE(onset.has_value()) << "\"5\" was not heard";
+    EXPECT_LT(double(*onset - before) * capture.periodSeconds(), 0.3);
+}
+
+// A signed-in user dismisses the launch survey with "No Thanks"; the next
+// start of the program does not offer it again.
+TEST_F(JourneysTest, TheLaunchSurveyDismissedStaysDismissedAfterARestart)
+{
+    serveSignedInStart(server);
+    ASSERT_TRUE(storeSignedInUser({}));
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* survey = user->waitForPage(QStringLiteral("SurveyDialog"));
+    ASSERT_NE(survey, nullptr) << "no survey at the first launch";
+    user->saveScreenshot(QStringLiteral("journey_survey.png"));
+    // "No Thanks", the text under "Take the Survey".
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("textButton"), survey));
+    ASSERT_TRUE(WaitFor([this] { return user->page(QStringLiteral("SurveyDialog")) == nullptr; }))
+        << "\"No Thanks\" left the survey open";
+    user.reset();
+    window.reset();
+
+    server.ClearRequests();
+    ASSERT_TRUE(runSecondStart("DISABLED_TheSurveyIsNotOfferedAgain"));
+    EXPECT_FALSE(server.RequestsFor("/users/self").isEmpty()) << "the second start never reached the server";
+}
+
+// The second start of the journey above, on its profile.
+TEST_F(JourneysTest, DISABLED_TheSurveyIsNotOfferedAgain)
+{
+    ASSERT_TRUE(restarted) << "runs only as the second start of the journey above";
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(waitForTabBar(window.get()), nullptr) << "no tab shell";
+    // The launch dialogs come after the shell's first frame; by the time the
+    // kit has loaded and the shell is at rest, a survey would show.
+    QWidget* kit = user->waitForNamed(QStringLiteral("drumKitLoadingWidget"));
+    ASSERT_NE(kit, nullptr);
+    ASSERT_TRUE(WaitFor([kit] { return kit->property("progress").toDouble() == 1.0; }, 20000))
+        << "the kit did not load";
+    ASSERT_TRUE(user->waitForRest());
+    user->saveScreenshot(QStringLiteral("journey_survey_second_start.png"));
+    EXPECT_EQ(user->page(QStringLiteral("SurveyDialog")), nullptr) << "the dismissed survey is offered again";
+}
+
+// Whether the app tells the user something went wrong: a toast, a
+// notification, or a text about the server or the connection.
+bool showsAProblem(const WindowUser& user)
+{
+    for (const char* name : {"kadenzoToast", "kadenzoNotification"})
+    {
+        if (user.waitForNamed(QLatin1String(name), nullptr, 0))
+        {
+            return true;
+        }
+    }
+    for (const QString& text : WindowUser::textsIn(user.appRoot()))
+    {
+        for (const char* word : {"server", "offline", "Internet", "connection"})
+        {
+            if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The course "Basics" (7) with one chapter (71) of one basic part with
+// two loops, as the backend answers the list and the course; `user` is the
+// signed-in user as the backend answers it.
+void serveACourse(TestHttpServer& server, const QByteArray& user)
+{
+    const QByteArray course = R"({"id":7,"level":1,"title":"Basics","description":"First steps",)"
+                              R"("chapterCount":1,"earnedTensionRods":0,"earnedDrumHeads":0,)"
+                              R"("earnedDrumKeys":0)";
+    const QByteArray chapter =
+        R"({"id":71,"level":1,"title":"First Groove","description":"Play along.",)"
+        R"("bpms":"120","bpm":120,"songTitle":"Test Groove","timeSignatures":["4/4"],"artist":"Band",)"
+        R"("hasVocals":false,"hasInstrumentals":true,"hasAlbumArt":false,)"
+        R"("earnedBasicTensionRods":0,"earnedModerateTensionRods":0,"drumHead":false,)"
+        R"("parts":[{"id":5,"difficulty":"Basic","unlocked":true,"loops":[)"
+        R"({"id":80,"note":4,"velocity":1,"completed":false,"skillTagIds":[1]},)"
+        R"({"id":81,"note":10,"velocity":1,"completed":false,"skillTagIds":[]}]}]})";
+    server.Route("/courses", TestHttpServer::Json("[" + course + "}]"));
+    server.Route("/courses/7", TestHttpServer::Json(course + R"(,"chapters":[)" + chapter + "]}"));
+    server.Route("/courses/7/chapters/71", TestHttpServer::Json(chapter));
+    // The skill tags that name the loops of guided practice.
+    server.Route("/skill-tags", TestHttpServer::Json(R"([{"id":1,"type":"Groove","name":"Rock Beat"}])"));
+    // A session stores the kit it plays with for the user; the backend
+    // answers with the user.
+    server.Route("/users/self/drumkit", TestHttpServer::Json(user));
+}
+
+// The chapter's media, downloaded from the backend: its basic level's MIDI
+// and its instrumental track (made at build time).
+testing::AssertionResult serveTheSongsMedia(TestHttpServer& server)
+{
+    for (const auto& [path, file] : {std::pair{"/courses/7/chapters/71/basic/midi", "midi.mid"},
+                                     std::pair{"/courses/7/chapters/71/instrumentals", "instruments.mp3"}})
+    {
+        QFile song(QStringLiteral(KADENZO_TEST_SONGS_DIR "/") + QLatin1String(file));
+        if (!song.open(QIODevice::ReadOnly))
+        {
+            return testing::AssertionFailure() << "no " << song.fileName().toStdString();
+        }
+        TestHttpServer::Response media;
+        media.body = song.readAll();
+        media.headers.insert("Content-Type", "application/octet-stream");
+        server.Route(path, media);
+    }
+    qputenv("KADENZO_DOWNLOAD_BASE_URL", server.Url().toString().toUtf8());
+    return testing::AssertionSuccess();
+}
+
+// Every statistics request answered with a little play.
+void serveStatistics(TestHttpServer& server)
+{
+    QObject::connect(
+        &server, &TestHttpServer::requestReceived, &server,
+        [&server](const TestHttpServer::Request& request)
+        {
+            if (request.path.startsWith("/tracking/days"))
+            {
+                const QByteArray item = R"({"freePlayTime":900,"coursesTime":600,"timingAccuracy":0.72,)"
+                                        R"("dynamicConsistencyHands":0.66,"dynamicConsistencyFeet":0.48,)"
+                                        R"("totalNotes":120,"totalNotesHands":80,"totalNotesFeet":40})";
+                server.Route(request.path,
+                             TestHttpServer::Json(R"({"overall":)" + item + R"(,"intervals":[)" + item +
+                                                  R"(],"streakInfo":{"currentStreak":1,)"
+                                                  R"("longestStreak":2,"weekStreak":[]}})"));
+            }
+        });
+}
+
+// A signed-in user picks German on the settings' language page: the pages
+// speak German, the choice is kept, and the backend's next request carries
+// the language.
+TEST_F(JourneysTest, GermanChosenInTheSettingsAppliesIsKeptAndReachesTheBackend)
+{
+    openSignedIn();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("languagesRow"), settings));
+    QWidget* page = user->waitForPage(QStringLiteral("LanguagesScreen"));
+    ASSERT_NE(page, nullptr) << "the Languages row opened no language page";
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("languagePicker"), page));
+    auto* menu = qobject_cast<QListWidget*>(user->waitForNamed(QStringLiteral("kadenzoPickerMenu")));
+    ASSERT_NE(menu, nullptr) << "the picker opened no list";
+    const QList<QListWidgetItem*> german = menu->findItems(QStringLiteral("German"), Qt::MatchExactly);
+    ASSERT_EQ(german.size(), 1) << "the list offers no German";
+    user->saveScreenshot(QStringLiteral("journey_language_list.png"));
+    const qsizetype before = server.Requests().size();
+    ASSERT_TRUE(user->waitForRest());
+    ASSERT_TRUE(user->clickAt(menu->viewport(), QRectF(menu->visualItemRect(german.first())).center()));
+
+    // The page itself and the settings behind it speak German.
+    EXPECT_TRUE(user->waitForText(QStringLiteral("Sprachen"))) << "the language page's title is not German";
+    EXPECT_TRUE(WaitFor(
+        []
+        {
+            return QSettings(preferencesPath(), QSettings::IniFormat)
+                       .value(QStringLiteral("language"))
+                       .toString() == QStringLiteral("de");
+        }))
+        << "German was not stored";
+    ASSERT_TRUE(WaitFor([&] { return !requestsSince(before).isEmpty(); }, 20000))
+        << "no request reached the backend after the choice";
+    const TestHttpServer::Request next = requestsSince(before).first();
+    EXPECT_EQ(next.headers.value("language"), QByteArray("de")) << next.path.toStdString();
+    user->saveScreenshot(QStringLiteral("journey_language_german.png"));
+    // The page reloads the user's data in German and cannot be left until
+    // it is done: the user waits for its spinner to go, then goes back.
+    EXPECT_TRUE(WaitFor(
+        [&] { return user->waitForNamed(QStringLiteral("languageProgress"), page, 0) == nullptr; }, 20000))
+        << "the language page keeps loading";
+    ASSERT_TRUE(user->waitForRest());
+    user->press(Qt::Key_Escape);
+    EXPECT_TRUE(user->waitForText(QStringLiteral("Allgemeine Einstellungen")))
+        << "the settings page is not German";
+}
+
+// A signed-in user deletes the account from the settings: picks a reason,
+// confirms, types the code the backend mailed, and is signed out.
+TEST_F(JourneysTest, DeletingTheAccountWithAReasonSignsOut)
+{
+    server.Route("/security/delete-account-step1", TestHttpServer::Json(R"({"vid":"vid-delete"})"));
+    server.Route("/security/delete-account-step2", TestHttpServer::Json("{}"));
+    ASSERT_TRUE(useTheKeyring());
+    ASSERT_TRUE(storeTokens("access-secret-delete"));
+    openSignedIn();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("deleteAccountRow"), settings));
+    QWidget* page = user->waitForPage(QStringLiteral("DeleteAccountScreen"));
+    ASSERT_NE(page, nullptr) << "the row opened no account deletion";
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("reason_notUsing"), page));
+    QWidget* confirm = user->waitForNamed(QStringLiteral("deleteAccountButton"), page, 5000);
+    ASSERT_NE(confirm, nullptr) << "a click on a reason chose nothing: no confirmation shows";
+    user->saveScreenshot(QStringLiteral("journey_delete_account.png"));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("deleteAccountButton"), page));
+    ASSERT_TRUE(
+        WaitFor([this] { return !server.RequestsFor("/security/delete-account-step1").isEmpty(); }, 20000))
+        << "the deletion never reached the backend";
+    EXPECT_EQ(server.RequestsFor("/security/delete-account-step1").first().method, QByteArray("POST"));
+
+    // The code the backend sent, typed box after box.
+    QWidget* verify = user->waitForPage(QStringLiteral("EditAccountVerifyScreen"));
+    ASSERT_NE(verify, nullptr) << "no code page after the confirmation";
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("codeBox1"), verify));
+    user->type(QStringLiteral("123456"));
+    ASSERT_TRUE(
+        WaitFor([this] { return !server.RequestsFor("/security/delete-account-step2").isEmpty(); }, 20000))
+        << "the code never reached the backend";
+    const QJsonObject sent =
+        QJsonDocument::fromJson(server.RequestsFor("/security/delete-account-step2").first().body).object();
+    EXPECT_EQ(sent.value(QStringLiteral("vid")).toString(), QStringLiteral("vid-delete"));
+    EXPECT_EQ(sent.value(QStringLiteral("code")).toString(), QStringLiteral("123456"));
+    EXPECT_EQ(sent.value(QStringLiteral("reason")).toString(), QStringLiteral("notUsing"));
+
+    // Signed out: the settings offer to join.
+    EXPECT_TRUE(WaitFor(
+        [] {
+            return !QSettings(preferencesPath(), QSettings::IniFormat)
+                        .contains(QStringLiteral("survey_shown"));
+        },
+        20000))
+        << "the preferences were kept";
+    user->saveScreenshot(QStringLiteral("journey_delete_account_done.png"));
+    QWidget* done = user->waitForPage(QStringLiteral("EditAccountCompleteScreen"));
+    ASSERT_NE(done, nullptr) << "no page says the account was deleted";
+    EXPECT_FALSE(WindowUser::textsIn(done).isEmpty());
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("doneButton"), done));
+    ASSERT_TRUE(
+        WaitFor([this] { return user->page(QStringLiteral("EditAccountCompleteScreen")) == nullptr; }))
+        << "\"Done\" left the completion page open";
+    QWidget* settingsAgain = openSettings();
+    ASSERT_NE(settingsAgain, nullptr);
+    EXPECT_NE(user->waitForNamed(QStringLiteral("joinNowTitle"), settingsAgain), nullptr)
+        << "still signed in after the deletion";
+}
+
+// The stored sign-in has an expired access token; the backend refuses its
+// renewal: the user is signed out and told so.
+TEST_F(JourneysTest, ARefusedRenewalSignsOutWithAMessage)
+{
+    serveSignedInStart(server);
+    TestHttpServer::Response expired;
+    expired.status = 403;
+    expired.body = R"({"message":"token-expired","status":403})";
+    expired.headers.insert("Content-Type", "application/json");
+    server.Route("/users/self", expired);
+    TestHttpServer::Response refused;
+    refused.status = 401;
+    refused.body = R"({"message":"invalid-token","status":401})";
+    refused.headers.insert("Content-Type", "application/json");
+    server.Route("/security/get-access-token", refused);
+    ASSERT_TRUE(useTheKeyring());
+    ASSERT_TRUE(storeSignedInUser());
+    ASSERT_TRUE(storeTokens("access-secret-renewal", "2000-01-01T00:00:00.000Z"));
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(waitForTabBar(window.get()), nullptr) << "no tab shell";
+
+    ASSERT_TRUE(
+        WaitFor([this] { return !server.RequestsFor("/security/get-access-token").isEmpty(); }, 20000))
+        << "no renewal was asked for";
+    const QJsonObject asked =
+        QJsonDocument::fromJson(server.RequestsFor("/security/get-access-token").first().body).object();
+    EXPECT_EQ(asked.value(QStringLiteral("refreshToken")).toString(),
+              QStringLiteral("refresh-access-secret-renewal"));
+    EXPECT_TRUE(WaitFor([] { return !storedTokens().has_value(); }, 20000)) << "the refused tokens are kept";
+    EXPECT_TRUE(WaitFor(
+        [this]
+        {
+            return user->waitForNamed(QStringLiteral("kadenzoToast"), nullptr, 0) ||
+                   user->waitForNamed(QStringLiteral("kadenzoNotification"), nullptr, 0);
+        },
+        20000))
+        << "the user is not told of the sign-out";
+    user->saveScreenshot(QStringLiteral("journey_refused_renewal.png"));
+    QWidget* settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_NE(user->waitForNamed(QStringLiteral("joinNowTitle"), settings), nullptr)
+        << "still signed in after the refused renewal";
+}
+
+// A signed-in user changes the profile picture: Edit Profile, the picture,
+// "Choose Photo", a file picked in the file dialog; the picture reaches
+// the backend.
+TEST_F(JourneysTest, AProfilePictureChosenInTheFileDialogIsUploaded)
+{
+    server.Route("/users/self/profile",
+                 TestHttpServer::Json(R"({"userId":"1","username":"ringo","name":"Ringo",)"
+                                      R"("me":true,"followers":0,"following":0})"));
+    server.Route("/users/1/activity",
+                 TestHttpServer::Json(R"({"totalHits":0,"playingTime":0,"lastActivity":0,)"
+                                      R"("tensionRods":0,"drumHeads":0,"drumKeys":0,)"
+                                      R"("totalTensionRods":0,"totalDrumHeads":0,"totalDrumKeys":0,)"
+                                      R"("classroomStatus":"none","activeStudents":0,"invitations":0})"));
+    // A picture in the user's Pictures folder, where the dialog opens.
+    const QString pictures = folder.filePath(QStringLiteral("HOME/Pictures"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    qputenv("HOME", folder.filePath(QStringLiteral("HOME")).toUtf8());
+    QImage photo(120, 90, QImage::Format_RGB32);
+    photo.fill(qRgb(20, 160, 60));
+    ASSERT_TRUE(photo.save(pictures + QStringLiteral("/drummer.png")));
+    openSignedIn();
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(clickTab(3));
+    QWidget* profile = user->waitForPage(QStringLiteral("ProfileScreen"));
+    ASSERT_NE(profile, nullptr);
+    // The page is built anew once the profile and its activity have come.
+    ASSERT_TRUE(WaitFor([this] { return !server.RequestsFor("/users/1/activity").isEmpty(); }, 20000));
+    ASSERT_TRUE(user->waitForRest());
+    ASSERT_TRUE(
+        user->clickNamed(QStringLiteral("mainButton"), user->waitForPage(QStringLiteral("ProfileScreen"))));
+    QWidget* edit = user->waitForPage(QStringLiteral("EditProfileScreen"));
+    ASSERT_NE(edit, nullptr) << "\"Edit Profile\" opened nothing";
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("changePictureButton"), edit));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("choosePhotoEntry")));
+    auto* dialog = qobject_cast<QFileDialog*>(user->waitForNamed(QStringLiteral("photoFileDialog")));
+    ASSERT_NE(dialog, nullptr) << "\"Choose Photo\" opened no file dialog";
+    ASSERT_TRUE(user->waitForRest());
+    user->saveScreenshot(QStringLiteral("journey_file_dialog.png"));
+    // The whole dialog shows: its file list (a list or a table of details,
+    // as the dialog's view is set), its name field and its Open button are
+    // each within reach of the pointer.
+    QWidget* files = nullptr;
+    for (const char* view : {"listView", "treeView"})
+    {
+        QWidget* shown = dialog->findChild<QWidget*>(QLatin1String(view));
+        if (shown && shown->isVisible())
+        {
+            files = shown;
+        }
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    const std::pair<const char*, QWidget*> parts[] = {
+        {"the file list", files},
+        {"the name field", dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit"))},
+        {"the Open button", buttons->button(QDialogButtonBox::Open)}};
+    for (const auto& [part, shown] : parts)
+    {
+        ASSERT_NE(shown, nullptr) << part;
+        EXPECT_TRUE(user->canClick(shown)) << part << " is out of the pointer's reach";
+    }
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("fileNameEdit"), dialog));
+    user->type(QStringLiteral("drummer.png"));
+    user->press(Qt::Key_Return);
+    ASSERT_TRUE(WaitFor(
+        [this]
+        {
+            for (const TestHttpServer::Request& request : server.RequestsFor("/users/self/profile"))
+            {
+                if (request.method == "POST")
+                {
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000))
+        << "the chosen picture never reached the backend";
+    EXPECT_TRUE(WaitFor([this] { return user->page(QStringLiteral("ProfilePictureSheet")) == nullptr; }))
+        << "the picture sheet stays open after the upload";
+}
+
+// The backend goes away: Activity and a chapter's Practice page tell the
+// user so instead of showing nothing; once it is back, pulling the
+// activity list down and opening Practice again load them.
+TEST_F(JourneysTest, WithTheBackendDownActivityAndPracticeSaySoAndARetryLoadsThem)
+{
+    serveStatistics(server);
+    ASSERT_TRUE(serveTheSongsMedia(server));
+    openSignedIn();
+    ASSERT_FALSE(HasFatalFailure());
+    serveACourse(server, verifiedUser());
+
+    // The chapter's popover, while the backend still answers.
+    ASSERT_TRUE(clickTab(1));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("courseCard")));
+    QWidget* course = user->waitForPage(QStringLiteral("CourseDetailScreen"));
+    ASSERT_NE(course, nullptr) << "the course card opened no course";
+    dismissTips();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("chapterItem0"), course));
+    dismissTips();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget* practice = user->waitForNamed(QStringLiteral("practiceButton"));
+    ASSERT_NE(practice, nullptr) << "the chapter offers no Practice";
+
+    server.Stop();
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("practiceButton")));
+    EXPECT_TRUE(WaitFor([this] { return showsAProblem(*user); }, 20000))
+        << "Practice with the backend down tells the user nothing";
+    user->saveScreenshot(QStringLiteral("journey_backend_down_practice.png"));
+
+    // Back from the course to the tabs: the message closed, the back arrow.
+    if (QWidget* message = user->waitForNamed(QStringLiteral("kadenzoToast"), nullptr, 0))
+    {
+        ASSERT_TRUE(user->clickNamed(QStringLiteral("closeControl"), message));
+    }
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("topBarBack"), course));
+    ASSERT_TRUE(clickTab(2));
+    QWidget* activity = user->waitForPage(QStringLiteral("ActivityScreen"));
+    ASSERT_NE(activity, nullptr);
+    EXPECT_TRUE(WaitFor([this] { return showsAProblem(*user); }, 20000))
+        << "Activity with the backend down tells the user nothing";
+    user->saveScreenshot(QStringLiteral("journey_backend_down_activity.png"));
+
+    // Back up: the activity list pulled down loads the statistics.
+    ASSERT_TRUE(server.Resume());
+    server.ClearRequests();
+    auto* list = activity->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(list, nullptr) << "Activity shows no list";
+    QWidget* pulled = list->viewport();
+    ASSERT_TRUE(user->drag(pulled, QPointF(pulled->width() / 2.0, 40), QPoint(0, 200)));
+    EXPECT_TRUE(WaitFor(
+        [this]
+        {
+            return !server.RequestsFor("/tracking/days").isEmpty() ||
+                   std::any_of(server.Requests().begin(), server.Requests().end(),
+                               [](const auto& r) { return r.path.startsWith("/tracking/"); });
+        },
+        20000))
+        << "pulling the list asked the backend for nothing";
+    EXPECT_NE(user->waitForNamed(QStringLiteral("activityStreakWidget")), nullptr)
+        << "the statistics do not show after the retry";
+    user->saveScreenshot(QStringLiteral("journey_backend_back_activity.png"));
+
+    // And Practice opens.
+    ASSERT_TRUE(clickTab(1));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("courseCard")));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("chapterItem0")));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("practiceButton")));
+    EXPECT_NE(user->waitForNamed(QStringLiteral("practiceMainButton")), nullptr)
+        << "Practice does not open once the backend is back";
+    user->saveScreenshot(QStringLiteral("journey_backend_back_practice.png"));
+}
+
+// A new user signs up with a code in the guide, goes on without a device,
+// opens a course's chapter and practises the whole song: pauses, plays on
+// and plays it to its end.
+TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsEnd)
+{
+    JackCapture capture;
+    ASSERT_TRUE(capture.isOpen()) << kadenzo::test::missingJackServerMessage();
+    ASSERT_TRUE(useTheKeyring());
+    const QByteArray tokens = R"({"refreshToken":"refresh-secret-journey","refreshTokenExpiration":)"
+                              R"("2099-01-01T00:00:00.000Z","accessToken":"access-secret-journey",)"
+                              R"("accessTokenExpiration":"2099-01-01T00:00:00.000Z"})";
+    server.Route("/security/register",
+                 TestHttpServer::Json(R"({"email":"ann@example.org","verified":false})"));
+    server.Route("/security/verify-email-step1", TestHttpServer::Json(R"({"vid":"vid-1"})"));
+    server.Route("/security/verify-email-step2", TestHttpServer::Json(tokens));
+    const QByteArray ann = R"({"id":3,"username":"ann","name":"Ann Lee","email":"ann@example.org",)"
+                           R"("verified":true,"hasPrivateProfile":false,)"
+                           R"("timeCreated":"2025-05-04T10:20:30.000Z"})";
+    server.Route("/users/self", TestHttpServer::Json(ann));
+    serveACourse(server, ann);
+    serveStatistics(server);
+    ASSERT_TRUE(serveTheSongsMedia(server));
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Sign up, confirmed with the mailed code.
+    QWidget* intro = user->waitForPage(QStringLiteral("IntroScreen"));
+    ASSERT_NE(intro, nullptr);
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("signUpButton"), intro));
+    QWidget* form = user->waitForPage(QStringLiteral("CreateAccountScreen"));
+    ASSERT_NE(form, nullptr) << "\"Sign Up\" opened no form";
+    for (const auto& [field, text] :
+         {std::pair{"nameField", "Ann Lee"}, std::pair{"emailField", "ann@example.org"},
+          std::pair{"passwordField", "secret-words"}})
+    {
+        QWidget* shown = user->waitForNamed(QLatin1String(field), form);
+        ASSERT_NE(shown, nullptr) << field;
+        QLineEdit* edit = qobject_cast<QLineEdit*>(shown) ? qobject_cast<QLineEdit*>(shown)
+                                                          : shown->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr) << field;
+        ASSERT_TRUE(user->click(edit)) << field;
+        user->type(QLatin1String(text));
+    }
+    QWidget* consent = user->waitForNamed(QStringLiteral("consentBox"), form);
+    ASSERT_NE(consent, nullptr);
+    ASSERT_TRUE(user->click(consent));
+    user->saveScreenshot(QStringLiteral("journey_sign_up.png"));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("createAccountButton"), form));
+    QWidget* code = user->waitForPage(QStringLiteral("CreateAccountVerifyScreen"));
+    ASSERT_NE(code, nullptr) << "no code page after \"Create Account\"";
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("codeBox1"), code));
+    user->type(QStringLiteral("423456"));
+    ASSERT_TRUE(
+        WaitFor([this] { return !server.RequestsFor("/security/verify-email-step2").isEmpty(); }, 20000))
+        << "the code never reached the backend";
+
+    // The rest of the guide: no place, no picture, no device, later.
+    const std::pair<const char*, const char*> steps[] = {
+        {"CommunityUpdateScreen3", "textButton"},  {"CommunityUpdateScreen4", "textButton"},
+        {"ConnectDeviceScreen", "noDeviceChoice"}, {"HeadphonesScreen", "primaryButton"},
+        {"FingerDrummingScreen", "primaryButton"}, {"HowToFingerDrumScreen", "primaryButton"},
+        {"ExploreCoursesScreen", "textButton"}};
+    for (const auto& [pageName, buttonName] : steps)
+    {
+        SCOPED_TRACE(pageName);
+        QWidget* page = user->waitForPage(QLatin1String(pageName));
+        ASSERT_NE(page, nullptr) << "the guide does not show " << pageName;
+        ASSERT_TRUE(user->clickNamed(QLatin1String(buttonName), page));
+        ASSERT_TRUE(
+            WaitFor([&, name = pageName] { return user->page(QLatin1String(name)) == nullptr; }, 20000))
+            << pageName << " stays after its button";
+    }
+    ASSERT_NE(waitForTabBar(window.get()), nullptr) << "no tab shell after the guide";
+    // The survey waits for a later launch: the guide has asked enough.
+    ASSERT_TRUE(user->waitForRest());
+    EXPECT_EQ(user->page(QStringLiteral("SurveyDialog")), nullptr) << "the survey follows the guide at once";
+
+    // The course, its chapter, Practice.
+    ASSERT_TRUE(clickTab(1));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("courseCard")));
+    QWidget* course = user->waitForPage(QStringLiteral("CourseDetailScreen"));
+    ASSERT_NE(course, nullptr) << "the course card opened no course";
+    dismissTips();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("chapterItem0"), course));
+    dismissTips();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("practiceButton")));
+    // The session loads first: the chapter, the kit, the song's files.
+    QWidget* practice = user->waitForNamed(QStringLiteral("practiceScreen"), nullptr, 60000);
+    ASSERT_NE(practice, nullptr) << "\"Practice\" opened no practice page; the backend was asked for "
+                                 << [this]
+    {
+        QStringList paths;
+        for (const TestHttpServer::Request& request : server.Requests())
+        {
+            paths.append(QString::fromLatin1(request.method + ' ' + request.path));
+        }
+        return paths.join(QStringLiteral(", ")).toStdString();
+    }();
+    user->saveScreenshot(QStringLiteral("journey_practice.png"));
+    // The whole song: "Free Practice", the right half of the mode control
+    // (guided practice goes loop by loop).
+    QWidget* modes = user->waitForNamed(QStringLiteral("practiceModeControl"), practice);
+    ASSERT_NE(modes, nullptr);
+    ASSERT_TRUE(user->waitForRest());
+    ASSERT_TRUE(user->clickAt(modes, QPointF(modes->width() * 0.75, modes->height() / 2.0)));
+    ASSERT_TRUE(
+        user->waitForText(QStringLiteral("Set the tempo, loop sections, and adjust the mix. Perfect for "
+                                         "practicing the way you want.")))
+        << "the mode control did not switch to free practice";
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("practiceMainButton"), practice));
+    QWidget* session = user->waitForNamed(QStringLiteral("playAlongScreen"), nullptr, 30000);
+    ASSERT_NE(session, nullptr) << "the practice session did not open";
+    // The first practice shows where its controls are.
+    dismissTips();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The song plays; pause stops it and shows free practice's transport,
+    // whose play button goes on.
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("pauseButton"), session));
+    QWidget* paused = user->waitForNamed(QStringLiteral("playbackControls"), session, 5000);
+    ASSERT_NE(paused, nullptr) << "the pause button paused nothing: no transport";
+    user->saveScreenshot(QStringLiteral("journey_practice_paused.png"));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("playButton"), paused));
+    // Playing again: the pause button is back where the transport was.
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            QWidget* pause = user->waitForNamed(QStringLiteral("pauseButton"), session, 0);
+            return pause && user->canClick(pause);
+        },
+        10000))
+        << "the play button left the song paused";
+
+    // Played to its end: free practice has no summary; the song goes back
+    // to its start, paused, with the transport to play it again.
+    const auto elapsedSeconds = [&]() -> int
+    {
+        QWidget* elapsed = user->waitForNamed(QStringLiteral("songScrubberElapsed"), session, 0);
+        const QStringList texts = elapsed ? WindowUser::ownTexts(elapsed) : QStringList();
+        const QStringList parts = texts.isEmpty() ? QStringList() : texts.first().split(QLatin1Char(':'));
+        return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -1;
+    };
+    int furthest = -1;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            const int now = elapsedSeconds();
+            furthest = std::max(furthest, now);
+            QWidget* play = user->waitForNamed(QStringLiteral("playButton"), session, 0);
+            return furthest >= 5 && now == 0 && play && user->canClick(play);
+        },
+        60000))
+        << "the song did not play to its end and back to its start (furthest at " << furthest << " s)";
+    user->saveScreenshot(QStringLiteral("journey_practice_end.png"));
+}
+
+} // namespace

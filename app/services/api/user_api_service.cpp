@@ -124,10 +124,15 @@ QFuture<User> UserApiService::storeUser(QFuture<ApiResponse> call, UserModels mo
     QPointer<UserModel> user(models.user);
     QPointer<DrumKitModel> drumKit(models.drumKit);
     QPointer<NotesModel> notes(models.notes);
+    const std::uint64_t kitChoices = m_users.kitChoices();
     whenFinished(
         &m_owner, call,
-        [this, completer, user, drumKit, notes](ApiResponse response)
-        { forward(m_users.handleUserResponse(user, drumKit, notes, response.body), completer); },
+        [this, completer, user, drumKit, notes, kitChoices](ApiResponse response)
+        {
+            forward(m_users.handleUserResponse(user, drumKit, notes, response.body,
+                                               m_users.kitChoices() != kitChoices),
+                    completer);
+        },
         failThrough(this, completer));
     return completer.future();
 }
@@ -157,11 +162,12 @@ QFuture<void> UserApiService::updateUserDrumKit(UserModels models, DrumKitUserUp
     QPointer<UserModel> user(models.user);
     QPointer<DrumKitModel> drumKit(models.drumKit);
     QPointer<NotesModel> notes(models.notes);
+    const std::uint64_t kitChoices = m_users.kitChoices();
     whenFinished(
         &m_owner,
         m_client.authenticated().put(QStringLiteral("/users/self/drumkit"),
                                      nlohmann::ordered_json{{"id", request.id}}),
-        [this, completer, user, drumKit, notes](ApiResponse response)
+        [this, completer, user, drumKit, notes, kitChoices](ApiResponse response)
         {
             if (response.status != 200)
             {
@@ -169,7 +175,9 @@ QFuture<void> UserApiService::updateUserDrumKit(UserModels models, DrumKitUserUp
                 return;
             }
             whenFinished(
-                &m_owner, m_users.handleUserResponse(user, drumKit, notes, response.body),
+                &m_owner,
+                m_users.handleUserResponse(user, drumKit, notes, response.body,
+                                           m_users.kitChoices() != kitChoices),
                 [completer](User) { completer.complete(); },
                 [completer](std::exception_ptr error) { completer.fail(error); });
         },
@@ -238,16 +246,17 @@ StagedRead UserApiService::fetchUser(UserModels models)
     QPointer<DrumKitModel> drumKit(models.drumKit);
     QPointer<NotesModel> notes(models.notes);
     const std::uint64_t signOuts = m_users.signOuts();
+    const std::uint64_t kitChoices = m_users.kitChoices();
     QTimer::singleShot(
         m_userReadDelayMs, &m_owner,
-        [this, completer, user, drumKit, notes, signOuts]()
+        [this, completer, user, drumKit, notes, signOuts, kitChoices]()
         {
             ApiRequest request;
             request.method = "GET";
             request.path = QStringLiteral("/users/self");
             whenFinished(
                 &m_owner, m_client.authenticated().request(request),
-                [this, completer, user, drumKit, notes, signOuts](ApiResponse response)
+                [this, completer, user, drumKit, notes, signOuts, kitChoices](ApiResponse response)
                 {
                     // An answer that cannot be stored fails the read, before anything is replaced.
                     try
@@ -261,7 +270,7 @@ StagedRead UserApiService::fetchUser(UserModels models)
                     }
                     completer.complete(StoreStep(
                         [this, alive = QPointer<QObject>(&m_owner), user, drumKit, notes, signOuts,
-                         body = std::move(response.body)]()
+                         kitChoices, body = std::move(response.body)]()
                         {
                             if (!alive)
                             {
@@ -276,7 +285,9 @@ StagedRead UserApiService::fetchUser(UserModels models)
                             }
                             Completer<void> stored;
                             whenFinished(
-                                &m_owner, m_users.handleUserResponse(user, drumKit, notes, body),
+                                &m_owner,
+                                m_users.handleUserResponse(user, drumKit, notes, body,
+                                                           m_users.kitChoices() != kitChoices),
                                 [stored](User) { stored.complete(); },
                                 [stored](std::exception_ptr error) { stored.fail(error); });
                             return stored.future();

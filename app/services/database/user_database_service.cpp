@@ -70,7 +70,8 @@ void insertRow(SqlConnection& db, const nlohmann::ordered_json& row)
 UserDatabaseService::UserDatabaseService(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
 
 QFuture<User> UserDatabaseService::handleUserResponse(UserModel* user, DrumKitModel* drumKit,
-                                                      NotesModel* notes, const nlohmann::json& response)
+                                                      NotesModel* notes, const nlohmann::json& response,
+                                                      bool keepStoredKit)
 {
     UserResponse answer;
     User stored;
@@ -93,7 +94,7 @@ QFuture<User> UserDatabaseService::handleUserResponse(UserModel* user, DrumKitMo
     const std::optional<std::int64_t> serverKitId = stored.selectedDrumKitId;
     Completer<User> completer;
     QFuture<void> written = m_deps.database.database().submit<void>(
-        [row, serverKitId](SqlConnection& db) mutable
+        [row, serverKitId, keepStoredKit](SqlConnection& db) mutable
         {
             db.transaction(
                 [&]
@@ -112,6 +113,10 @@ QFuture<User> UserDatabaseService::handleUserResponse(UserModel* user, DrumKitMo
                     {
                         insertRow(db, row);
                         return;
+                    }
+                    if (keepStoredKit)
+                    {
+                        row.erase("selected_drum_kit_id");
                     }
                     std::vector<std::string> columns;
                     std::vector<SqlValue> values;
@@ -224,6 +229,7 @@ QFuture<void> UserDatabaseService::updateUserDrumKit(UserModel* user, DrumKitMod
                                                      NotesModel* notes, PositionModel* position,
                                                      std::int64_t backendKitId)
 {
+    ++m_kitChoices;
     QPointer<UserModel> userModel(user);
     QPointer<DrumKitModel> kitModel(drumKit);
     QPointer<NotesModel> notesModel(notes);

@@ -61,9 +61,11 @@ public:
     // becomes the local kit's id, NULL when unknown), raises the unread flag
     // when the answer says so, starts the model refresh and returns the
     // answer's User (still with the server's kit id). Fails before writing
-    // anything when the answer cannot be read.
+    // anything when the answer cannot be read. With `keepStoredKit`, a stored
+    // row keeps its kit: the answer was asked for before the user's latest
+    // kit choice and may still name the kit chosen before it.
     QFuture<User> handleUserResponse(UserModel* user, DrumKitModel* drumKit, NotesModel* notes,
-                                     const nlohmann::json& response);
+                                     const nlohmann::json& response, bool keepStoredKit = false);
     // Reloads the user model, the kit model and the notes model's kit name.
     QFuture<void> updateUserModel(UserModel* user, DrumKitModel* drumKit, NotesModel* notes);
     // The first `users` row, or none for a guest.
@@ -81,6 +83,9 @@ public:
     // Counts the sign-out resets: a read of the account asked for before one
     // belongs to the account signed out, and is not stored after it.
     std::uint64_t signOuts() const { return m_signOuts; }
+    // Counts the kit choices stored (updateUserDrumKit): an answer about the
+    // account asked for before one is stored with keepStoredKit.
+    std::uint64_t kitChoices() const { return m_kitChoices; }
 
     // Sends the selected library's samples to the engine, then the selected
     // kit's layout to `position` and to the engine.
@@ -89,6 +94,7 @@ public:
 private:
     Dependencies m_deps;
     std::uint64_t m_signOuts = 0;
+    std::uint64_t m_kitChoices = 0;
     // Owns the service's pending chains; declared last, so they go first.
     QObject m_owner;
 };

@@ -367,6 +367,37 @@ TEST_F(UserTest, ARereadAskedForBeforeASignOutIsNotStoredAfterIt)
     EXPECT_EQ(count("users"), 1);
 }
 
+// The start's reload of the account is asked for, then the user chooses a
+// kit before its answer comes (the answer still names the kit before): the
+// answer's other fields are stored and the chosen kit stays.
+TEST_F(UserTest, AReloadAskedForBeforeAKitChoiceKeepsTheChosenKit)
+{
+    storeTokens(QStringLiteral("access-1"), 600);
+    await(api().getTokenHeaders());
+    await(users().handleUserResponse(nullptr, nullptr, nullptr, userAnswer({{"selectedDrumKitId", 3}})));
+    TestHttpServer::Response held = answer(
+        200, QByteArray::fromStdString(userAnswer({{"selectedDrumKitId", 3}, {"name", "Richard"}}).dump()));
+    held.hold = true;
+    m_server.Route("/users/self", held);
+    const QFuture<void> reload = userApi().fetchAllData(userModels(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_server.RequestsFor("/users/self").isEmpty(); }));
+
+    await(users().updateUserDrumKit(&m_userModel, &m_drumKitModel, &m_notesModel, &m_positionModel, 4));
+    m_server.ReleaseHeld();
+    await(reload);
+
+    EXPECT_EQ(userColumn("selected_drum_kit_id"), SqlValue(localKitWithBackendId(4)));
+    EXPECT_EQ(userColumn("name"), SqlValue(std::string("Richard")));
+    ASSERT_TRUE(m_userModel.user());
+    EXPECT_EQ(m_userModel.user()->selectedDrumKitId, localKitWithBackendId(4));
+
+    // A reload asked for after the choice takes the server's kit.
+    m_server.Route("/users/self",
+                   answer(200, QByteArray::fromStdString(userAnswer({{"selectedDrumKitId", 3}}).dump())));
+    await(userApi().fetchAllData(userModels(), nullptr));
+    EXPECT_EQ(userColumn("selected_drum_kit_id"), SqlValue(localKitWithBackendId(3)));
+}
+
 TEST_F(UserTest, TheSignOutResetReturnsToAGuest)
 {
     storeTokens(QStringLiteral("access-1"), 600);

@@ -17,6 +17,7 @@
 
 #include <QGraphicsView>
 #include <QMap>
+#include <QPaintEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,59 +56,121 @@ public:
 
     int canvasFrames() const { return m_canvasFrames; }
     int windowPaints() const { return m_windowPaints; }
-    // The app's widgets drawn, most often first: "Class (name) ×count".
+    // What was drawn and what happened around it, for a failure's message:
+    // the app's widgets drawn, most often first ("Class (name) xcount"), the
+    // canvas's dirty areas, and the events that move, show, hide or restyle
+    // a widget or reach the window from the X server.
     QString drawn() const
     {
-        QList<std::pair<int, QString>> entries;
-        for (auto it = m_drawn.begin(); it != m_drawn.end(); ++it)
+        if (m_canvasFrames + m_windowPaints == 0)
         {
-            entries.append({it.value(), it.key()});
+            return {};
         }
-        std::sort(entries.begin(), entries.end(),
-                  [](const auto& a, const auto& b) { return a.first > b.first; });
         QStringList parts;
-        for (int i = 0; i < entries.size() && i < 8; ++i)
-        {
-            parts.append(QStringLiteral("%1 x%2").arg(entries[i].second).arg(entries[i].first));
-        }
-        return parts.join(QStringLiteral(", "));
+        parts.append(QStringLiteral("widgets: ") + mostOftenFirst(m_drawn, 24));
+        parts.append(QStringLiteral("canvas areas: ") + m_areas.join(QLatin1Char(' ')));
+        parts.append(QStringLiteral("events: ") + mostOftenFirst(m_events, 24));
+        return parts.join(QStringLiteral("; "));
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+        if (!watched->isWidgetType())
         {
             return false;
         }
         auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint)
+        {
+            noteEvent(widget, event);
+            return false;
+        }
         if (widget == m_viewport)
         {
             ++m_canvasFrames;
+            const QRect area = static_cast<QPaintEvent*>(event)->region().boundingRect();
+            if (m_areas.size() < 8)
+            {
+                m_areas.append(QStringLiteral("%1x%2+%3+%4")
+                                   .arg(area.width())
+                                   .arg(area.height())
+                                   .arg(area.x())
+                                   .arg(area.y()));
+            }
         }
         else if (widget->window() == m_window)
         {
             ++m_windowPaints;
         }
-        else if (m_appRoot && (widget == m_appRoot || m_appRoot->isAncestorOf(widget)))
+        else if (inApp(widget))
         {
-            QString name = QString::fromLatin1(widget->metaObject()->className());
-            if (!widget->objectName().isEmpty())
-            {
-                name += QStringLiteral(" (") + widget->objectName() + QLatin1Char(')');
-            }
-            ++m_drawn[name];
+            ++m_drawn[nameOf(widget)];
         }
         return false;
     }
 
 private:
+    bool inApp(const QWidget* widget) const
+    {
+        return m_appRoot && (widget == m_appRoot || m_appRoot->isAncestorOf(widget));
+    }
+    static QString nameOf(const QWidget* widget)
+    {
+        QString name = QString::fromLatin1(widget->metaObject()->className());
+        if (!widget->objectName().isEmpty())
+        {
+            name += QStringLiteral(" (") + widget->objectName() + QLatin1Char(')');
+        }
+        return name;
+    }
+    void noteEvent(const QWidget* widget, const QEvent* event)
+    {
+        const QEvent::Type type = event->type();
+        const bool windowEvent =
+            widget == m_window &&
+            (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate ||
+             type == QEvent::ActivationChange || type == QEvent::Expose || type == QEvent::Resize ||
+             type == QEvent::Move || type == QEvent::ScreenChangeInternal);
+        const bool appEvent =
+            inApp(widget) &&
+            (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide ||
+             type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::PaletteChange ||
+             type == QEvent::LanguageChange);
+        if (windowEvent || appEvent)
+        {
+            ++m_events[QStringLiteral("%1 %2").arg(nameOf(widget)).arg(int(type))];
+        }
+    }
+    static QString mostOftenFirst(const QMap<QString, int>& counts, int limit)
+    {
+        QList<std::pair<int, QString>> entries;
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+        {
+            entries.append({it.value(), it.key()});
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        QStringList parts;
+        for (int i = 0; i < entries.size() && i < limit; ++i)
+        {
+            parts.append(QStringLiteral("%1 x%2").arg(entries[i].second).arg(entries[i].first));
+        }
+        if (entries.size() > limit)
+        {
+            parts.append(QStringLiteral("and %1 more").arg(entries.size() - limit));
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+
     QWidget* m_window;
     QWidget* m_appRoot;
     QWidget* m_viewport = nullptr;
     int m_canvasFrames = 0;
     int m_windowPaints = 0;
     QMap<QString, int> m_drawn;
+    QMap<QString, int> m_events;
+    QStringList m_areas;
 };
 
 class IdleFramesTest : public testing::Test
@@ -209,13 +272,12 @@ protected:
         user->saveScreenshot(QStringLiteral("host_idle_%1.png").arg(label));
         FramesAtRest frames(window.get(), appRoot(window.get()));
         QTest::qWait(kRestMs);
-        counts.append(QStringLiteral("%1: %2 canvas frames, %3 other paints%4")
-                          .arg(label)
-                          .arg(frames.canvasFrames())
-                          .arg(frames.windowPaints())
-                          .arg(frames.drawn().isEmpty()
-                                   ? QString()
-                                   : QStringLiteral(" (drawn: ") + frames.drawn() + ")"));
+        counts.append(
+            QStringLiteral("%1: %2 canvas frames, %3 other paints%4")
+                .arg(label)
+                .arg(frames.canvasFrames())
+                .arg(frames.windowPaints())
+                .arg(frames.drawn().isEmpty() ? QString() : QStringLiteral(" (") + frames.drawn() + ")"));
         total += frames.canvasFrames() + frames.windowPaints();
     }
 

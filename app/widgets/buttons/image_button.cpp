@@ -13,6 +13,11 @@ ImageButton::ImageButton(QWidget* parent) : QAbstractButton(parent)
 
 void ImageButton::setImage(const QImage& image)
 {
+    // The same picture again (a copy shares its key) changes nothing.
+    if (image.cacheKey() == m_image.cacheKey())
+    {
+        return;
+    }
     m_image = image;
     updateGeometry();
     update();

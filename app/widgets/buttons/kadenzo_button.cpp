@@ -51,18 +51,30 @@ KadenzoButton::KadenzoButton(KadenzoButtonStyle style, KadenzoButtonSize size, c
 
 void KadenzoButton::setButtonStyle(KadenzoButtonStyle style)
 {
+    if (style == m_style)
+    {
+        return;
+    }
     m_style = style;
     refresh();
 }
 
 void KadenzoButton::setButtonSize(KadenzoButtonSize size)
 {
+    if (size == m_size)
+    {
+        return;
+    }
     m_size = size;
     refresh();
 }
 
 void KadenzoButton::setTitle(const QString& title)
 {
+    if (title == m_title)
+    {
+        return;
+    }
     m_title = title;
     setAccessibleName(title);
     refresh();
@@ -106,18 +118,30 @@ void KadenzoButton::setOnPressed(std::function<void()> onPressed)
 
 void KadenzoButton::setLoading(bool loading)
 {
+    if (loading == m_state.isLoading)
+    {
+        return;
+    }
     m_state.isLoading = loading;
     refresh();
 }
 
 void KadenzoButton::setButtonEnabled(bool enabled)
 {
+    if (enabled == m_state.isEnabled)
+    {
+        return;
+    }
     m_state.isEnabled = enabled;
     refresh();
 }
 
 void KadenzoButton::setHideShadows(bool hide)
 {
+    if (hide == m_state.hideShadows)
+    {
+        return;
+    }
     m_state.hideShadows = hide;
     refresh();
 }

@@ -60,6 +60,10 @@ void StyledLabel::setText(const QString& text)
 
 void StyledLabel::setTextStyle(Theme::TextStyle style, int weightSteps)
 {
+    if (style == m_style && weightSteps == m_weightSteps)
+    {
+        return;
+    }
     m_style = style;
     m_weightSteps = weightSteps;
     rebuild();
@@ -67,12 +71,20 @@ void StyledLabel::setTextStyle(Theme::TextStyle style, int weightSteps)
 
 void StyledLabel::setColor(const QColor& color)
 {
+    if (color == m_color)
+    {
+        return;
+    }
     m_color = color;
     rebuild();
 }
 
 void StyledLabel::setAlignment(Qt::Alignment alignment)
 {
+    if (alignment == m_alignment)
+    {
+        return;
+    }
     m_alignment = alignment;
     rebuild();
 }

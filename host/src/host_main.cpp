@@ -32,6 +32,11 @@ void ApplyLoggingDefaults()
     QLoggingCategory::setFilterRules(asked ? QString() : QStringLiteral("*.debug=false"));
 }
 
+void ApplyApplicationAttributes()
+{
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+}
+
 bool StartMainWindow(GlintelWindow& window, UpdateChecker& updates)
 {
     window.SetUpdateChecker(&updates);
@@ -49,6 +54,7 @@ int RunKadenzo(int argc, char** argv)
     // Read before Qt takes its own options out of argv.
     const std::vector<std::string> arguments = GetCommandLineArguments(argc, argv);
     ApplyLoggingDefaults();
+    ApplyApplicationAttributes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QLatin1String(kWindowTitle));
     QApplication::setApplicationVersion(QStringLiteral(KADENZO_DISPLAY_VERSION));

@@ -28,6 +28,13 @@ QUrl ConfiguredStagingApiBase();
 // categories, as it overrides these defaults.
 void ApplyLoggingDefaults();
 
+// What the application object is built with; call before it exists. The
+// window and every picture are drawn in software: a video frame is turned
+// into a picture on the CPU instead of through a GPU context, which on a
+// machine without a GPU driver would load a software renderer of some
+// 60 MB that stays for the rest of the run.
+void ApplyApplicationAttributes();
+
 // Opens the main window; only when it and its view exist is it set to quit
 // on close and the update checker initialised.
 bool StartMainWindow(GlintelWindow& window, UpdateChecker& updates);

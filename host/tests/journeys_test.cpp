@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +53,13 @@ constexpr float kJourneySound = 0.01f;
 constexpr const char* kJourneyProfile = "KADENZO_TEST_JOURNEY_PROFILE";
 // The backend a second start talks to.
 constexpr const char* kJourneyBackend = "KADENZO_TEST_JOURNEY_BACKEND";
+
+// Whether this process has mapped a file whose path contains `name`.
+bool mapsLibrary(const char* name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
 
 class JourneysTest : public testing::Test
 {
@@ -236,6 +244,24 @@ TEST_F(JourneysTest, AGuestTakesTheGuideAndHearsAKeyInFreePlay)
         ASSERT_NE(page, nullptr) << "the guide does not show " << pageName;
         if (QLatin1String(pageName) == QLatin1String("IntroScreen"))
         {
+            // The intro's video plays, its frames drawn in software: no GPU
+            // context, and with it no software renderer of its own, starts
+            // for them.
+            QWidget* video = nullptr;
+            for (QWidget* each : page->findChildren<QWidget*>())
+            {
+                if (QLatin1String(each->metaObject()->className()) ==
+                    QLatin1String("kadenzo::OnboardingVideoView"))
+                {
+                    video = each;
+                }
+            }
+            ASSERT_NE(video, nullptr) << "the intro shows no video";
+            QSignalSpy frames(video, SIGNAL(frameShown()));
+            ASSERT_TRUE(WaitFor([&frames] { return frames.count() >= 2; }, 20000))
+                << "the intro's video shows no frames";
+            EXPECT_FALSE(mapsLibrary("swrast_dri")) << "a GPU context was started for the video's frames";
+            EXPECT_FALSE(mapsLibrary("libGLX_mesa")) << "a GPU context was started for the video's frames";
             user->saveScreenshot(QStringLiteral("journey_guide_intro.png"));
         }
         ASSERT_TRUE(user->clickNamed(QLatin1String(buttonName), page));

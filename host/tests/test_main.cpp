@@ -1,3 +1,5 @@
+#include "host_main.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv)
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    kadenzo::host::ApplyApplicationAttributes();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

@@ -128,8 +128,10 @@ void OnboardingVideoView::play()
 
 void OnboardingVideoView::checkFrameArrived()
 {
-    // Paused by the learner, ended in an error, or showing: nothing to mend.
-    if (m_player->playbackState() != QMediaPlayer::PlayingState || m_frames > m_framesAtStart)
+    // Paused by the learner, ended in an error, or moving: nothing to mend. A
+    // single frame is not enough: a back end shows the clip's first picture
+    // before it plays, also when its video surface then fails to start.
+    if (m_player->playbackState() != QMediaPlayer::PlayingState || m_frames > m_framesAtStart + 1)
     {
         return;
     }

@@ -23,9 +23,10 @@ namespace kadenzo
 // the area, on black. Until the first frame comes the area shows
 // `kWaitingFill`; a video that cannot be opened leaves it black. While the
 // pointer is over it a play/pause button shows.
-// A start that shows no frame while the player reports playing (the media
-// back end can fail to start its video surface when the UI thread is busy at
-// that moment) is restarted after a while, at most kMaxRestarts times.
+// A start that shows no more than one frame while the player reports
+// playing (the media back end can fail to start its video surface when the
+// UI thread is busy at that moment, after its first picture) is restarted
+// after a while, at most kMaxRestarts times.
 // UI thread.
 class OnboardingVideoView : public QWidget
 {

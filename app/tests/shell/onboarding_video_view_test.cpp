@@ -51,10 +51,13 @@ protected:
                 ++withheld;
                 return false;
             });
-        view->open(
-            QUrl::fromLocalFile(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
-                                QStringLiteral("/assets/images/onboarding/onboarding-bashing-desktop.mp4"))
-                .toString());
+        view->open(clip());
+    }
+    static QString clip()
+    {
+        return QUrl::fromLocalFile(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
+                                   QStringLiteral("/assets/images/onboarding/onboarding-bashing-desktop.mp4"))
+            .toString();
     }
     bool playing() const { return view->player()->playbackState() == QMediaPlayer::PlayingState; }
 
@@ -91,6 +94,34 @@ TEST_F(OnboardingVideoViewTest, AStartThatShowsNoPictureIsRestartedAndTheClipThe
     EXPECT_GT(qGray(shown.pixel(shown.width() / 2, shown.height() / 4)), 128);
     QDir().mkpath(QStringLiteral(KADENZO_SCREENSHOT_DIR));
     shown.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/onboarding_video_restarted.png"));
+}
+
+// A start whose picture stops at its first frame (the still picture a back
+// end shows before playing, when its video surface then fails to start) is
+// restarted like one that shows nothing.
+TEST_F(OnboardingVideoViewTest, AStartWhosePictureStopsAtItsFirstFrameIsRestarted)
+{
+    OnboardingVideoView* shown = view.get();
+    int passed = 0;
+    view->setFrameFilter(
+        [this, shown, &passed](const QVideoFrame&)
+        {
+            if (shown->restarts() >= 1 || passed == 0)
+            {
+                ++passed;
+                return true;
+            }
+            ++withheld;
+            return false;
+        });
+    view->open(clip());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return withheld > 3; }, kWaitMs));
+    EXPECT_EQ(view->framesShown(), 1);
+    clock.advance(OnboardingVideoView::kLocalFrameWait);
+    EXPECT_EQ(view->restarts(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->framesShown() > 3; }, kWaitMs));
+    clock.advance(OnboardingVideoView::kLocalFrameWait * 3);
+    EXPECT_EQ(view->restarts(), 1);
 }
 
 // Where the clip's shape and the area's differ by less than a pixel, no
@@ -148,7 +179,8 @@ TEST_F(OnboardingVideoViewTest, AShowingOrPausedClipIsLeftAsItIs)
         SCOPED_TRACE(c.name);
         renew();
         open(c.showFromRestarts);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return view->framesShown() + withheld > 0; }, kWaitMs));
+        // The clip moves (or would, but for the filter).
+        ASSERT_TRUE(QTest::qWaitFor([this] { return view->framesShown() + withheld > 1; }, kWaitMs));
         if (c.pause)
         {
             view->togglePause();

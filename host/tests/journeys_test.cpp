@@ -844,12 +844,16 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
         }
         return paths.join(QStringLiteral(", ")).toStdString();
     }();
+    // Guided practice offers its Start once the level's loops have come
+    // (the page is built anew with them).
+    ASSERT_NE(user->waitForNamed(QStringLiteral("practiceMainButton"), practice), nullptr)
+        << "guided practice offers no Start: the loops did not come";
+    ASSERT_TRUE(user->waitForRest());
     user->saveScreenshot(QStringLiteral("journey_practice.png"));
     // The whole song: "Free Practice", the right half of the mode control
     // (guided practice goes loop by loop).
     QWidget* modes = user->waitForNamed(QStringLiteral("practiceModeControl"), practice);
     ASSERT_NE(modes, nullptr);
-    ASSERT_TRUE(user->waitForRest());
     ASSERT_TRUE(user->clickAt(modes, QPointF(modes->width() * 0.75, modes->height() / 2.0)));
     ASSERT_TRUE(
         user->waitForText(QStringLiteral("Set the tempo, loop sections, and adjust the mix. Perfect for "

@@ -920,9 +920,11 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
     const qsizetype beforePerformance = server.Requests().size();
     ASSERT_TRUE(user->clickNamed(QStringLiteral("performButton"), nullptr, 30000))
         << "the level panel offers no Perform after practice";
-    QWidget* performance = user->waitForNamed(QStringLiteral("playAlongScreen"), nullptr, 60000);
+    // The summary takes its place and it goes.
+    const QPointer<QWidget> performance =
+        user->waitForNamed(QStringLiteral("playAlongScreen"), nullptr, 60000);
     ASSERT_NE(performance, nullptr) << "\"Perform\" opened no session";
-    ASSERT_NE(performance, practised.data());
+    ASSERT_NE(performance.data(), practised.data());
     dismissTips();
     ASSERT_FALSE(HasFatalFailure());
     user->saveScreenshot(QStringLiteral("journey_perform.png"));
@@ -942,7 +944,7 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
             {
                 return true;
             }
-            const int now = elapsedSeconds(performance);
+            const int now = performance ? elapsedSeconds(performance) : -1;
             if (now > lastSecond)
             {
                 lastSecond = now;

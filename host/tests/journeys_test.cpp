@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -764,7 +765,8 @@ TEST_F(JourneysTest, WithTheBackendDownActivityAndPracticeSaySoAndARetryLoadsThe
 
 // A new user signs up with a code in the guide, goes on without a device,
 // opens a course's chapter and practises the whole song: pauses, plays on
-// and plays it to its end.
+// and plays it to its end; then performs it with keys to its end and sees
+// the summary of the run the backend received.
 TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsEnd)
 {
     JackCapture capture;
@@ -784,6 +786,12 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
     serveACourse(server, ann);
     serveStatistics(server);
     ASSERT_TRUE(serveTheSongsMedia(server));
+    // A performance's result, no reward for it, and the user's runs of the
+    // chapter's basic level up to it.
+    server.Route("/tracking/play-session", TestHttpServer::Json("[]"));
+    server.Route("/tracking/chapter/progress/71/0",
+                 TestHttpServer::Json(R"([{"score":0.3,"timingAccuracy":0.3,"timestamp":1765000000},)"
+                                      R"({"score":0.4,"timingAccuracy":0.4,"timestamp":1765900000}])"));
     openWindow();
     ASSERT_FALSE(HasFatalFailure());
 
@@ -862,12 +870,16 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
         }
         return paths.join(QStringLiteral(", ")).toStdString();
     }();
+    // Guided practice offers its Start once the level's loops have come
+    // (the page is built anew with them).
+    ASSERT_NE(user->waitForNamed(QStringLiteral("practiceMainButton"), practice), nullptr)
+        << "guided practice offers no Start: the loops did not come";
+    ASSERT_TRUE(user->waitForRest());
     user->saveScreenshot(QStringLiteral("journey_practice.png"));
     // The whole song: "Free Practice", the right half of the mode control
     // (guided practice goes loop by loop).
     QWidget* modes = user->waitForNamed(QStringLiteral("practiceModeControl"), practice);
     ASSERT_NE(modes, nullptr);
-    ASSERT_TRUE(user->waitForRest());
     ASSERT_TRUE(user->clickAt(modes, QPointF(modes->width() * 0.75, modes->height() / 2.0)));
     ASSERT_TRUE(
         user->waitForText(QStringLiteral("Set the tempo, loop sections, and adjust the mix. Perfect for "
@@ -899,9 +911,9 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
 
     // Played to its end: free practice has no summary; the song goes back
     // to its start, paused, with the transport to play it again.
-    const auto elapsedSeconds = [&]() -> int
+    const auto elapsedSeconds = [&](QWidget* in) -> int
     {
-        QWidget* elapsed = user->waitForNamed(QStringLiteral("songScrubberElapsed"), session, 0);
+        QWidget* elapsed = user->waitForNamed(QStringLiteral("songScrubberElapsed"), in, 0);
         const QStringList texts = elapsed ? WindowUser::ownTexts(elapsed) : QStringList();
         const QStringList parts = texts.isEmpty() ? QStringList() : texts.first().split(QLatin1Char(':'));
         return parts.size() == 2 ? parts[0].toInt() * 60 + parts[1].toInt() : -1;
@@ -910,7 +922,7 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
     ASSERT_TRUE(WaitFor(
         [&]
         {
-            const int now = elapsedSeconds();
+            const int now = elapsedSeconds(session);
             furthest = std::max(furthest, now);
             QWidget* play = user->waitForNamed(QStringLiteral("playButton"), session, 0);
             return furthest >= 5 && now == 0 && play && user->canClick(play);
@@ -918,6 +930,116 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
         60000))
         << "the song did not play to its end and back to its start (furthest at " << furthest << " s)";
     user->saveScreenshot(QStringLiteral("journey_practice_end.png"));
+
+    // Back to the chapter's level panel: the transport's close button, then
+    // the practice page's.
+    const QPointer<QWidget> practised = session;
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("closeButton"),
+                                 user->waitForNamed(QStringLiteral("playbackControls"), session)));
+    ASSERT_TRUE(WaitFor([&] { return !practised || !practised->isVisible(); }, 20000))
+        << "the close button left the practice session open";
+    practice = user->waitForNamed(QStringLiteral("practiceScreen"));
+    ASSERT_NE(practice, nullptr) << "closing the session did not go back to the practice page";
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("topBarClose"), practice));
+
+    // Perform: the whole song once, for a result.
+    const qsizetype beforePerformance = server.Requests().size();
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("performButton"), nullptr, 30000))
+        << "the level panel offers no Perform after practice";
+    // The summary takes its place and it goes.
+    const QPointer<QWidget> performance =
+        user->waitForNamed(QStringLiteral("playAlongScreen"), nullptr, 60000);
+    ASSERT_NE(performance, nullptr) << "\"Perform\" opened no session";
+    ASSERT_NE(performance.data(), practised.data());
+    dismissTips();
+    ASSERT_FALSE(HasFatalFailure());
+    user->saveScreenshot(QStringLiteral("journey_perform.png"));
+
+    // The hi-hat key ("t") and the snare key ("g") as each second of the
+    // song shows, until the summary takes the session's place.
+    ASSERT_TRUE(user->activate());
+    ASSERT_TRUE(WaitFor([this] { return window->IsFingerDrumming(); }, 10000)) << "finger drumming is off";
+    int lastSecond = -1;
+    int keys = 0;
+    QWidget* summary = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            summary = user->waitForNamed(QStringLiteral("playAlongSummaryScreen"), nullptr, 0);
+            if (summary)
+            {
+                return true;
+            }
+            const int now = performance ? elapsedSeconds(performance) : -1;
+            if (now > lastSecond)
+            {
+                lastSecond = now;
+                user->type(keys % 2 == 0 ? QStringLiteral("t") : QStringLiteral("g"));
+                ++keys;
+            }
+            return false;
+        },
+        90000))
+        << "no summary after the performance (the song showed " << lastSecond << " s, " << keys
+        << " keys played)";
+    EXPECT_GE(keys, 4) << "the song's seconds did not show while it played";
+
+    // The backend received the run: a performance of the chapter's part
+    // with the keys played among its hits.
+    QJsonObject posted;
+    for (const TestHttpServer::Request& request : requestsSince(beforePerformance))
+    {
+        if (request.method == "POST" && request.path == "/tracking/play-session")
+        {
+            posted = QJsonDocument::fromJson(request.body).object();
+        }
+    }
+    ASSERT_FALSE(posted.isEmpty()) << "the performance's result never reached the backend";
+    EXPECT_EQ(posted.value(QStringLiteral("playMode")).toString(), QStringLiteral("Performance"));
+    EXPECT_EQ(posted.value(QStringLiteral("chapterPartId")).toInt(), 5);
+    EXPECT_EQ(posted.value(QStringLiteral("totalNotes")).toInt(), 48);
+    const QJsonArray hits = posted.value(QStringLiteral("data")).toArray();
+    int perfect = 0;
+    std::set<int> notesPlayed;
+    for (const QJsonValue& hit : hits)
+    {
+        const QJsonObject record = hit.toObject();
+        notesPlayed.insert(record.value(QStringLiteral("note")).toInt());
+        perfect += record.value(QStringLiteral("timingAccuracyType")).toString() == QStringLiteral("Perfect");
+    }
+    EXPECT_TRUE(notesPlayed.count(42) && notesPlayed.count(38))
+        << "the hi-hat and snare keys are not among the posted hits";
+
+    // The summary: the song, the result, the timing accuracy as the
+    // backend got it; its tips, then the timing panel unfolded.
+    dismissTips();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(user->waitForRest());
+    user->saveScreenshot(QStringLiteral("journey_summary.png"));
+    const QStringList shown = WindowUser::textsIn(summary);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Test Groove"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Basics Ch.1 - Basic")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    const bool passed = shown.contains(QStringLiteral("Passed!"));
+    EXPECT_TRUE(passed || shown.contains(QStringLiteral("Try Again!")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    for (const QString& button : passed ? QStringList{QStringLiteral("Continue"), QStringLiteral("Restart")}
+                                        : QStringList{QStringLiteral("Retry"), QStringLiteral("Back to menu")})
+    {
+        EXPECT_TRUE(shown.contains(button)) << button.toStdString();
+    }
+    QWidget* timing = user->waitForNamed(QStringLiteral("summaryTimingWidget"), summary);
+    ASSERT_NE(timing, nullptr);
+    const QString accuracy = QStringLiteral("Timing Accuracy, %1%").arg(perfect * 100 / 48);
+    EXPECT_TRUE(shown.contains(accuracy))
+        << accuracy.toStdString() << " not in " << shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(user->scrollIntoView(timing));
+    ASSERT_TRUE(user->clickAt(timing, QPointF(timing->width() / 2.0, 30)));
+    QWidget* total = user->waitForNamed(QStringLiteral("summaryTotalNotes"), timing);
+    ASSERT_NE(total, nullptr);
+    EXPECT_EQ(WindowUser::ownTexts(total), QStringList{QStringLiteral("Total notes: 48")});
+    ASSERT_TRUE(user->waitForRest());
+    user->saveScreenshot(QStringLiteral("journey_summary_timing.png"));
 }
 
 } // namespace

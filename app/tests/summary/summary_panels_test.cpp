@@ -70,6 +70,9 @@ TEST_P(TimingHeader, PercentageAndColour)
         timingOf(GetParam().ratio, {1, 2, 3, 4, 5, 6}), [] {}, {}, 16, clock);
     EXPECT_EQ(widget.panel()->trailingText(), QString::fromLatin1(GetParam().text));
     EXPECT_EQ(widget.panel()->trailingColor(), GetParam().color);
+    // What the header paints is what it says it shows.
+    EXPECT_EQ(widget.panel()->accessibleName(),
+              QStringLiteral("Timing Accuracy, ") + QString::fromLatin1(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, TimingHeader,

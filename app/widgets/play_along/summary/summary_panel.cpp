@@ -46,6 +46,8 @@ SummaryPanel::SummaryPanel(const QString& title, bool foldable, QWidget* parent)
                 relayout();
             });
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The header is painted: its texts are the panel's name.
+    setAccessibleName(m_title);
     relayout();
 }
 
@@ -74,6 +76,7 @@ void SummaryPanel::setTrailingText(const QString& text, const QColor& color)
 {
     m_trailingText = text;
     m_trailingColor = color;
+    setAccessibleName(text.isEmpty() ? m_title : m_title + QStringLiteral(", ") + text);
     update();
 }
 

@@ -18,7 +18,8 @@ class ImageButton;
 // optional info button beside it, a trailing text or view and, when
 // foldable, the chevron (upright when open); below it the body, whose
 // height animates over 300 ms. A press on the header of a foldable panel
-// emits headerPressed(). UI thread.
+// emits headerPressed(). Its accessible name is the title and the trailing
+// text it paints. UI thread.
 class SummaryPanel : public QWidget
 {
     Q_OBJECT

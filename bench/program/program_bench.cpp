@@ -746,6 +746,9 @@ int main(int argc, char** argv)
     }
     if (isChild)
     {
+        // As the program builds its application object.
+        kadenzo::host::ApplyLoggingDefaults();
+        kadenzo::host::ApplyApplicationAttributes();
         QApplication app(argc, argv);
         const QStringList arguments = QApplication::arguments();
         QStringList scenes;

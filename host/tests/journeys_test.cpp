@@ -1023,8 +1023,9 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
     const bool passed = shown.contains(QStringLiteral("Passed!"));
     EXPECT_TRUE(passed || shown.contains(QStringLiteral("Try Again!")))
         << shown.join(QLatin1Char('|')).toStdString();
-    for (const QString& button : passed ? QStringList{QStringLiteral("Continue"), QStringLiteral("Restart")}
-                                        : QStringList{QStringLiteral("Retry"), QStringLiteral("Back to menu")})
+    for (const QString& button : passed
+                                     ? QStringList{QStringLiteral("Continue"), QStringLiteral("Restart")}
+                                     : QStringList{QStringLiteral("Retry"), QStringLiteral("Back to menu")})
     {
         EXPECT_TRUE(shown.contains(button)) << button.toStdString();
     }

@@ -13,7 +13,8 @@
 // before the load, as an output device at that rate does (every sound is
 // then resampled as it comes).
 // Each fresh process also tells its resident memory once the kit is loaded
-// (and the cache written).
+// (and the cache written), and the bytes of audio that the kit's recordings
+// and their copies for the playback rate hold.
 // The smoke run loads one recording per note, once per figure.
 // The synthesiser is set up as the app's is before its first load (voices,
 // MIDI devices); only the load is timed.
@@ -175,8 +176,9 @@ int coldChild(const juce::String& list, const ChildOptions& options)
     const double ms = loadOnce(synth, loader, timer, list);
     // Up to the clicks and the cache's writes that follow the last element.
     const double cpuMs = processCpuMs() - cpuBefore;
-    std::printf("%.3f %d %d %.3f %ld\n", ms, synth.getNumSounds(), loader.getNumDecodingThreads(), cpuMs,
-                residentKb());
+    const auto audio = KadenzoSamplerSound::getAudioMemoryInUse();
+    std::printf("%.3f %d %d %.3f %ld %zu %zu\n", ms, synth.getNumSounds(), loader.getNumDecodingThreads(), cpuMs,
+                residentKb(), audio.recordings, audio.playbackCopies);
     return ms > 0.0 && synth.getNumSounds() > 0 ? 0 : 1;
 }
 
@@ -212,6 +214,8 @@ public:
         decodingThreads = fields[2].getIntValue();
         cpuMs.push_back(fields[3].getDoubleValue());
         residentMb.push_back(fields[4].getDoubleValue() / 1024.0);
+        recordingsMb = fields[5].getDoubleValue() / (1024.0 * 1024.0);
+        copiesMb = fields[6].getDoubleValue() / (1024.0 * 1024.0);
         return fields[0].getDoubleValue();
     }
 
@@ -245,6 +249,8 @@ public:
     std::vector<double> cpuMs;
     // Resident memory of each run's process once loaded, in MB.
     std::vector<double> residentMb;
+    // Audio that the last run's kit held, in MB.
+    double recordingsMb = 0.0, copiesMb = 0.0;
 
 private:
     juce::String self;
@@ -309,10 +315,10 @@ int main(int argc, char** argv)
             std::printf("Kit load, fresh process, %d cores, cache %s (Standard, %d samples%s, to progress "
                         "1.0): median %.0f ms, min %.0f ms, max %.0f ms over %zu runs; %d sounds; %d "
                         "decoding threads; CPU time per load median %.0f ms; resident once loaded median "
-                        "%.0f MB\n",
+                        "%.0f MB, of which audio %.1f MB (recordings) and %.1f MB (copies for the rate)\n",
                         cores, warm ? "warm" : "cold", samples, rateText.toRawUTF8(), figures.median(),
                         figures.min(), figures.max(), figures.ms.size(), cold.sounds, cold.decodingThreads,
-                        cpu.median(), resident.median());
+                        cpu.median(), resident.median(), cold.recordingsMb, cold.copiesMb);
             sane = bench::smokeCheck(figures.sane() && cold.sounds > 0,
                                      "the kit did not load in a fresh process") &&
                    sane;

@@ -26,7 +26,8 @@ juce::BigInteger allNotes()
 // for huge pages, cut front to back; a block is unmapped when the last sound
 // in it goes. A recording larger than a block has one of its own. Under the
 // address sanitizer, what no recording was given stays poisoned, with a gap
-// after each.
+// after each. Where nothing can be mapped, the heap serves. What each
+// allocation holds is counted while it lives.
 //
 // Copies made for a playback rate come from blocks of their own: they go
 // together when the rate changes, while the recordings stay, and a block
@@ -169,6 +170,11 @@ constexpr int decodeChunkFrames = 16384;
 
 using Sample = KadenzoSamplerSound::Sample;
 
+float valueOf(Sample sample) noexcept
+{
+    return KadenzoSamplerSound::toFloat(sample);
+}
+
 // Tells the JUCE sound the shape of a recording decoded before; reads as
 // silence.
 class RecordingShape : public juce::AudioFormatReader
@@ -216,14 +222,11 @@ struct LagrangeWeights
     float apply(const Sample* in, int inCount, int i) const noexcept
     {
         if (i >= 1 && i + 2 < inCount)
-            return beforeIt * f(in[i - 1]) + atIt * f(in[i]) + afterIt * f(in[i + 1]) +
-                   twoAfterIt * f(in[i + 2]);
-        const auto at = [in, inCount](int k) { return k >= 0 && k < inCount ? f(in[k]) : 0.0f; };
+            return beforeIt * valueOf(in[i - 1]) + atIt * valueOf(in[i]) + afterIt * valueOf(in[i + 1]) +
+                   twoAfterIt * valueOf(in[i + 2]);
+        const auto at = [in, inCount](int k) { return k >= 0 && k < inCount ? valueOf(in[k]) : 0.0f; };
         return beforeIt * at(i - 1) + atIt * at(i) + afterIt * at(i + 1) + twoAfterIt * at(i + 2);
     }
-
-private:
-    static float f(Sample sample) noexcept { return KadenzoSamplerSound::toFloat(sample); }
 };
 
 // Output sample j lies at input position j * speedRatio; each is worked out

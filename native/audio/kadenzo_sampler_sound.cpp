@@ -169,11 +169,7 @@ constexpr int spareFrames = 4;
 constexpr int decodeChunkFrames = 16384;
 
 using Sample = KadenzoSamplerSound::Sample;
-
-float valueOf(Sample sample) noexcept
-{
-    return KadenzoSamplerSound::toFloat(sample);
-}
+constexpr float sampleScale = KadenzoSamplerSound::sampleScale;
 
 // Tells the JUCE sound the shape of a recording decoded before; reads as
 // silence.
@@ -221,10 +217,15 @@ struct LagrangeWeights
 
     float apply(const Sample* in, int inCount, int i) const noexcept
     {
+        // Each sample as the float it stands for (exact), written out: this
+        // runs for every sample of every copy.
         if (i >= 1 && i + 2 < inCount)
-            return beforeIt * valueOf(in[i - 1]) + atIt * valueOf(in[i]) + afterIt * valueOf(in[i + 1]) +
-                   twoAfterIt * valueOf(in[i + 2]);
-        const auto at = [in, inCount](int k) { return k >= 0 && k < inCount ? valueOf(in[k]) : 0.0f; };
+            return beforeIt * (static_cast<float>(in[i - 1]) * sampleScale) +
+                   atIt * (static_cast<float>(in[i]) * sampleScale) +
+                   afterIt * (static_cast<float>(in[i + 1]) * sampleScale) +
+                   twoAfterIt * (static_cast<float>(in[i + 2]) * sampleScale);
+        const auto at = [in, inCount](int k)
+        { return k >= 0 && k < inCount ? KadenzoSamplerSound::toFloat(in[k]) : 0.0f; };
         return beforeIt * at(i - 1) + atIt * at(i) + afterIt * at(i + 1) + twoAfterIt * at(i + 2);
     }
 };
@@ -296,9 +297,10 @@ private:
 KadenzoSamplerSound::Sample KadenzoSamplerSound::toSample(float value) noexcept
 {
     const float scaled = value * 32768.0f;
-    if (std::isnan(scaled))
-        return 0;
-    return static_cast<Sample>(std::lrint(juce::jlimit(-32768.0f, 32767.0f, scaled)));
+    if (scaled > -32768.0f && scaled < 32767.0f)
+        return static_cast<Sample>(std::lrint(scaled));
+    // Out of range, or NaN (for which no comparison holds).
+    return scaled >= 32767.0f ? Sample(32767) : scaled <= -32768.0f ? Sample(-32768) : Sample(0);
 }
 
 int KadenzoSamplerSound::keptLength(juce::int64 lengthInSamples, double sampleRate) noexcept

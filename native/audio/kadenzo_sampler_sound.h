@@ -27,8 +27,9 @@ public:
 
     static constexpr double recordingRate = 44100.0;
 
-    // What a sample stands for; exact.
-    static float toFloat(Sample sample) noexcept { return static_cast<float>(sample) * (1.0f / 32768.0f); }
+    // What a sample stands for (exact): sample * sampleScale.
+    static constexpr float sampleScale = 1.0f / 32768.0f;
+    static float toFloat(Sample sample) noexcept { return static_cast<float>(sample) * sampleScale; }
     // The nearest sample to a value, clipped to the 16-bit range (NaN: 0).
     // Exact for any value that toFloat gives.
     static Sample toSample(float value) noexcept;

@@ -90,8 +90,8 @@ void KadenzoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output, 
         // The playback data may have been replaced (a new device rate) while
         // this voice was sounding.
         const int index = juce::jmin(position, lastIndex);
-        const float l = KadenzoSamplerSound::toFloat(inLeft[index]);
-        const float r = KadenzoSamplerSound::toFloat(inRight[index]);
+        const float l = static_cast<float>(inLeft[index]) * KadenzoSamplerSound::sampleScale;
+        const float r = static_cast<float>(inRight[index]) * KadenzoSamplerSound::sampleScale;
         const auto fadeNow = static_cast<float>(fade);
 
         if (outRight != nullptr)

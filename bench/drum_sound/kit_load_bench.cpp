@@ -12,6 +12,9 @@
 // the app changes kits. `--rate` sets the synthesiser's playback rate
 // before the load, as an output device at that rate does (every sound is
 // then resampled as it comes).
+// Each fresh process also tells its resident memory once the kit is loaded
+// (and the cache written), and the bytes of audio that the kit's recordings
+// and their copies for the playback rate hold.
 // The smoke run loads one recording per note, once per figure.
 // The synthesiser is set up as the app's is before its first load (voices,
 // MIDI devices); only the load is timed.
@@ -132,6 +135,22 @@ double processCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// The process's resident memory now, in kB (VmRSS), or -1.
+long residentKb()
+{
+    // Read as a stream: /proc files tell no size.
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return -1;
+    long kb = -1;
+    char line[256];
+    while (kb < 0 && std::fgets(line, sizeof(line), status) != nullptr)
+        if (std::strncmp(line, "VmRSS:", 6) == 0)
+            kb = std::strtol(line + 6, nullptr, 10);
+    std::fclose(status);
+    return kb;
+}
+
 struct ChildOptions
 {
     int cores = 0; // 0: as the bench was started
@@ -157,7 +176,9 @@ int coldChild(const juce::String& list, const ChildOptions& options)
     const double ms = loadOnce(synth, loader, timer, list);
     // Up to the clicks and the cache's writes that follow the last element.
     const double cpuMs = processCpuMs() - cpuBefore;
-    std::printf("%.3f %d %d %.3f\n", ms, synth.getNumSounds(), loader.getNumDecodingThreads(), cpuMs);
+    const auto audio = KadenzoSamplerSound::getAudioMemoryInUse();
+    std::printf("%.3f %d %d %.3f %ld %zu %zu\n", ms, synth.getNumSounds(), loader.getNumDecodingThreads(), cpuMs,
+                residentKb(), audio.recordings, audio.playbackCopies);
     return ms > 0.0 && synth.getNumSounds() > 0 ? 0 : 1;
 }
 
@@ -192,6 +213,9 @@ public:
         sounds = fields[1].getIntValue();
         decodingThreads = fields[2].getIntValue();
         cpuMs.push_back(fields[3].getDoubleValue());
+        residentMb.push_back(fields[4].getDoubleValue() / 1024.0);
+        recordingsMb = fields[5].getDoubleValue() / (1024.0 * 1024.0);
+        copiesMb = fields[6].getDoubleValue() / (1024.0 * 1024.0);
         return fields[0].getDoubleValue();
     }
 
@@ -199,6 +223,7 @@ public:
     {
         Figures figures;
         cpuMs.clear();
+        residentMb.clear();
         const auto warm = scratch.getChildFile("warm");
         if (warmCache)
         {
@@ -222,6 +247,10 @@ public:
     int cachedFiles = 0;
     // CPU time of each run's process over its load (the warm-up's too).
     std::vector<double> cpuMs;
+    // Resident memory of each run's process once loaded, in MB.
+    std::vector<double> residentMb;
+    // Audio that the last run's kit held, in MB.
+    double recordingsMb = 0.0, copiesMb = 0.0;
 
 private:
     juce::String self;
@@ -280,14 +309,16 @@ int main(int argc, char** argv)
         for (const bool warm : {false, true})
         {
             const auto figures = cold.run(coldRuns, cores, warm, scratch);
-            Figures cpu;
+            Figures cpu, resident;
             cpu.ms = cold.cpuMs;
+            resident.ms = cold.residentMb;
             std::printf("Kit load, fresh process, %d cores, cache %s (Standard, %d samples%s, to progress "
                         "1.0): median %.0f ms, min %.0f ms, max %.0f ms over %zu runs; %d sounds; %d "
-                        "decoding threads; CPU time per load median %.0f ms\n",
+                        "decoding threads; CPU time per load median %.0f ms; resident once loaded median "
+                        "%.0f MB, of which audio %.1f MB (recordings) and %.1f MB (copies for the rate)\n",
                         cores, warm ? "warm" : "cold", samples, rateText.toRawUTF8(), figures.median(),
                         figures.min(), figures.max(), figures.ms.size(), cold.sounds, cold.decodingThreads,
-                        cpu.median());
+                        cpu.median(), resident.median(), cold.recordingsMb, cold.copiesMb);
             sane = bench::smokeCheck(figures.sane() && cold.sounds > 0,
                                      "the kit did not load in a fresh process") &&
                    sane;

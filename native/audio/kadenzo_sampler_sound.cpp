@@ -26,7 +26,8 @@ juce::BigInteger allNotes()
 // for huge pages, cut front to back; a block is unmapped when the last sound
 // in it goes. A recording larger than a block has one of its own. Under the
 // address sanitizer, what no recording was given stays poisoned, with a gap
-// after each.
+// after each. Where nothing can be mapped, the heap serves. What each
+// allocation holds is counted while it lives.
 //
 // Copies made for a playback rate come from blocks of their own: they go
 // together when the rate changes, while the recordings stay, and a block
@@ -46,35 +47,46 @@ public:
         return *memory;
     }
 
-    // Room for `bytes`, or null when nothing could be mapped; the returned
-    // holder keeps it. Any thread.
-    std::shared_ptr<void> allocate(std::size_t bytes, float*& start)
+    // Room for `bytes`; the returned holder keeps it. Memory that could not
+    // be mapped comes from the heap. Any thread.
+    std::shared_ptr<void> allocate(std::size_t bytes, void*& start)
     {
-        start = nullptr;
         const auto wanted = bytes;
         bytes = (bytes + gap + alignment - 1) & ~(alignment - 1);
-        std::shared_ptr<Block> block;
+        auto allocation = std::make_shared<Allocation>(inUse, wanted);
         if (bytes > blockSize)
         {
-            block = Block::map((bytes + hugePage - 1) & ~(hugePage - 1));
-            if (block == nullptr)
-                return nullptr;
-            start = reinterpret_cast<float*>(block->base);
+            allocation->block = Block::map((bytes + hugePage - 1) & ~(hugePage - 1));
+            if (allocation->block != nullptr)
+                start = allocation->block->base;
         }
         else
         {
             const std::lock_guard<std::mutex> l(mutex);
-            block = current.lock();
+            auto block = current.lock();
             if (block == nullptr || block->size - block->used < bytes)
                 current = block = Block::map(blockSize);
-            if (block == nullptr)
-                return nullptr;
-            start = reinterpret_cast<float*>(block->base + block->used);
-            block->used += bytes;
+            if (block != nullptr)
+            {
+                start = block->base + block->used;
+                block->used += bytes;
+                allocation->block = std::move(block);
+            }
         }
-        ASAN_UNPOISON_MEMORY_REGION(start, wanted);
-        return block;
+        if (allocation->block != nullptr)
+        {
+            ASAN_UNPOISON_MEMORY_REGION(start, wanted);
+        }
+        else
+        {
+            allocation->heap.reset(new char[wanted]);
+            start = allocation->heap.get();
+        }
+        return allocation;
     }
+
+    // Bytes that allocations hold now.
+    std::size_t bytesInUse() const noexcept { return inUse.load(std::memory_order_relaxed); }
 
 private:
     static constexpr std::size_t hugePage = std::size_t(2) << 20;
@@ -126,14 +138,38 @@ private:
         std::size_t used = 0; // the shared block's under the mutex
     };
 
+    // One allocation: where it lies, and its bytes counted while it lives.
+    struct Allocation
+    {
+        Allocation(std::atomic<std::size_t>& counterToUse, std::size_t bytesToUse)
+            : counter(counterToUse), bytes(bytesToUse)
+        {
+            counter += bytes;
+        }
+        ~Allocation() { counter -= bytes; }
+
+        std::atomic<std::size_t>& counter;
+        const std::size_t bytes;
+        std::shared_ptr<Block> block;
+        std::unique_ptr<char[]> heap; // where no block could be mapped
+
+        JUCE_DECLARE_NON_COPYABLE(Allocation)
+    };
+
     std::mutex mutex;
     std::weak_ptr<Block> current;
+    std::atomic<std::size_t> inUse{0};
 };
 
 constexpr double attackSeconds = 0.0;
 constexpr double releaseSeconds = static_cast<double>(0.2f);
 constexpr double maxLengthSeconds = 20.0;
 constexpr int spareFrames = 4;
+// Frames decoded at a time.
+constexpr int decodeChunkFrames = 16384;
+
+using Sample = KadenzoSamplerSound::Sample;
+constexpr float sampleScale = KadenzoSamplerSound::sampleScale;
 
 // Tells the JUCE sound the shape of a recording decoded before; reads as
 // silence.
@@ -179,23 +215,31 @@ struct LagrangeWeights
         twoAfterIt = (1.0f / 6.0f) * tp1 * t * tm1;
     }
 
-    float apply(const float* in, int inCount, int i) const noexcept
+    float apply(const Sample* in, int inCount, int i) const noexcept
     {
+        // Each sample as the float it stands for (exact), written out: this
+        // runs for every sample of every copy.
         if (i >= 1 && i + 2 < inCount)
-            return beforeIt * in[i - 1] + atIt * in[i] + afterIt * in[i + 1] + twoAfterIt * in[i + 2];
-        const auto at = [in, inCount](int k) { return k >= 0 && k < inCount ? in[k] : 0.0f; };
+            return beforeIt * (static_cast<float>(in[i - 1]) * sampleScale) +
+                   atIt * (static_cast<float>(in[i]) * sampleScale) +
+                   afterIt * (static_cast<float>(in[i + 1]) * sampleScale) +
+                   twoAfterIt * (static_cast<float>(in[i + 2]) * sampleScale);
+        const auto at = [in, inCount](int k)
+        { return k >= 0 && k < inCount ? KadenzoSamplerSound::toFloat(in[k]) : 0.0f; };
         return beforeIt * at(i - 1) + atIt * at(i) + afterIt * at(i + 1) + twoAfterIt * at(i + 2);
     }
 };
 
-// Output sample j lies at input position j * speedRatio.
-void resampleChannel(const float* in, int inCount, float* out, int outCount, double speedRatio) noexcept
+// Output sample j lies at input position j * speedRatio; each is worked out
+// in float, then rounded to 16 bits.
+void resampleChannel(const Sample* in, int inCount, Sample* out, int outCount, double speedRatio) noexcept
 {
     for (int j = 0; j < outCount; ++j)
     {
         const double position = j * speedRatio;
         const auto i = static_cast<int>(position);
-        out[j] = LagrangeWeights(static_cast<float>(position - i)).apply(in, inCount, i);
+        out[j] =
+            KadenzoSamplerSound::toSample(LagrangeWeights(static_cast<float>(position - i)).apply(in, inCount, i));
     }
 }
 
@@ -219,13 +263,13 @@ public:
         return RationalResampler(static_cast<int>(from / divisor), static_cast<int>(to / divisor));
     }
 
-    void run(const float* in, int inCount, float* out, int outCount) const noexcept
+    void run(const Sample* in, int inCount, Sample* out, int outCount) const noexcept
     {
         const int whole = step / phases, part = step % phases;
         int i = 0, phase = 0;
         for (int j = 0; j < outCount; ++j)
         {
-            out[j] = weights[std::size_t(phase)].apply(in, inCount, i);
+            out[j] = KadenzoSamplerSound::toSample(weights[std::size_t(phase)].apply(in, inCount, i));
             i += whole;
             phase += part;
             if (phase >= phases)
@@ -250,6 +294,15 @@ private:
 };
 } // namespace
 
+KadenzoSamplerSound::Sample KadenzoSamplerSound::toSample(float value) noexcept
+{
+    const float scaled = value * 32768.0f;
+    if (scaled > -32768.0f && scaled < 32767.0f)
+        return static_cast<Sample>(std::lrint(scaled));
+    // Out of range, or NaN (for which no comparison holds).
+    return scaled >= 32767.0f ? Sample(32767) : scaled <= -32768.0f ? Sample(-32768) : Sample(0);
+}
+
 int KadenzoSamplerSound::keptLength(juce::int64 lengthInSamples, double sampleRate) noexcept
 {
     if (lengthInSamples <= 0 || !(sampleRate > 0.0))
@@ -266,21 +319,24 @@ KadenzoSamplerSound::Recording KadenzoSamplerSound::allocateRecording(int numCha
         numFrames > keptLength(std::numeric_limits<int>::max(), sampleRate))
         return recording;
     const int frames = numFrames + spareFrames;
-    float* memory = nullptr;
+    void* start = nullptr;
     recording.memory = RecordingMemory::instance().allocate(
-        static_cast<std::size_t>(numChannels) * static_cast<std::size_t>(frames) * sizeof(float), memory);
-    if (recording.memory == nullptr)
-        return recording;
+        static_cast<std::size_t>(numChannels) * static_cast<std::size_t>(frames) * sizeof(Sample), start);
+    auto* samples = static_cast<Sample*>(start);
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        recording.channels[std::size_t(channel)] =
-            memory + static_cast<std::size_t>(channel) * std::size_t(frames);
-        std::fill_n(recording.channels[std::size_t(channel)] + numFrames, spareFrames, 0.0f);
+        recording.channels[std::size_t(channel)] = samples + static_cast<std::size_t>(channel) * std::size_t(frames);
+        std::fill_n(recording.channels[std::size_t(channel)] + numFrames, spareFrames, Sample(0));
     }
     recording.numChannels = numChannels;
     recording.numFrames = numFrames;
     recording.sampleRate = sampleRate;
     return recording;
+}
+
+KadenzoSamplerSound::AudioMemory KadenzoSamplerSound::getAudioMemoryInUse() noexcept
+{
+    return {RecordingMemory::instance().bytesInUse(), RecordingMemory::forPlayback().bytesInUse()};
 }
 
 KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, juce::AudioFormatReader& source,
@@ -290,98 +346,91 @@ KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, ju
     : juce::SamplerSound(identifierToUse, source, allNotes(), juce::jlimit(0, 127, noteToUse), attackSeconds,
                          releaseSeconds, 0.0),
       identifier(identifierToUse), note(noteToUse), velocityMin(velocityMinToUse),
-      velocityMax(velocityMaxToUse), recordingSampleRate(source.sampleRate)
+      velocityMax(velocityMaxToUse)
 {
-    if (auto* buffer = getAudioData())
+    const int length = keptLength(source.lengthInSamples, source.sampleRate);
+    const int channels = static_cast<int>(juce::jmin(2u, source.numChannels));
+    if (length > 0 && channels > 0)
+        recording = allocateRecording(channels, length, source.sampleRate);
+    if (recording.memory != nullptr)
     {
-        const int length = keptLength(source.lengthInSamples, source.sampleRate);
-        const int channels = buffer->getNumChannels();
+        // The spare frames are read too: past a cut at 20 s they go on
+        // with the recording.
         const int frames = length + spareFrames;
-        float* memory = nullptr;
-        recordingMemory = RecordingMemory::instance().allocate(
-            static_cast<std::size_t>(channels) * static_cast<std::size_t>(frames) * sizeof(float), memory);
-        if (memory != nullptr)
+        juce::AudioBuffer<float> chunk(channels, juce::jmin(frames, decodeChunkFrames));
+        for (int done = 0; done < frames;)
         {
-            float* channelData[2] = {memory, memory + frames};
-            buffer->setDataToReferTo(channelData, channels, frames);
+            const int count = juce::jmin(frames - done, chunk.getNumSamples());
+            source.read(&chunk, 0, count, done, true, true);
+            for (int channel = 0; channel < channels; ++channel)
+            {
+                const float* in = chunk.getReadPointer(channel);
+                Sample* out = recording.channels[std::size_t(channel)] + done;
+                for (int i = 0; i < count; ++i)
+                    out[i] = toSample(in[i]);
+            }
+            done += count;
         }
-        else
-        {
-            buffer->setSize(channels, frames);
-        }
-        source.read(buffer, 0, frames, 0, true, true);
     }
-    const auto* data = getAudioData();
-    playbacks[0] = {data, data != nullptr ? data->getNumSamples() - 1 : -1, recordingRate};
+    playbacks[0] = recordingPlayback();
 }
 
-KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, const Recording& recording,
+KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, const Recording& recordingToUse,
                                          int noteToUse, int velocityMinToUse, int velocityMaxToUse)
     // The JUCE sound makes a buffer of the recording's shape and reads its 4
-    // spare (silent) samples; the buffer then refers to the shared audio.
-    : juce::SamplerSound(identifierToUse, RecordingShape::of(RecordingShape(recording)), allNotes(),
+    // spare (silent) samples.
+    : juce::SamplerSound(identifierToUse, RecordingShape::of(RecordingShape(recordingToUse)), allNotes(),
                          juce::jlimit(0, 127, noteToUse), attackSeconds, releaseSeconds, 0.0),
       identifier(identifierToUse), note(noteToUse), velocityMin(velocityMinToUse),
-      velocityMax(velocityMaxToUse), recordingSampleRate(recording.sampleRate),
-      recordingMemory(recording.memory)
+      velocityMax(velocityMaxToUse)
 {
-    if (auto* buffer = getAudioData(); buffer != nullptr && recording.numFrames > 0)
-        buffer->setDataToReferTo(const_cast<float* const*>(recording.channels.data()), recording.numChannels,
-                                 recording.numFrames + spareFrames);
-    const auto* data = getAudioData();
-    playbacks[0] = {data, data != nullptr ? data->getNumSamples() - 1 : -1, recordingRate};
+    if (recordingToUse.memory != nullptr && recordingToUse.numFrames > 0 && recordingToUse.numChannels > 0)
+        recording = recordingToUse;
+    playbacks[0] = recordingPlayback();
 }
 
 KadenzoSamplerSound::Recording KadenzoSamplerSound::getRecording() const
 {
-    Recording recording;
-    const auto* buffer = getAudioData();
-    if (buffer == nullptr || buffer->getNumSamples() <= spareFrames)
-        return recording;
-    recording.memory = recordingMemory;
-    for (int channel = 0; channel < juce::jmin(2, buffer->getNumChannels()); ++channel)
-        recording.channels[std::size_t(channel)] = const_cast<float*>(buffer->getReadPointer(channel));
-    recording.numChannels = juce::jmin(2, buffer->getNumChannels());
-    recording.numFrames = buffer->getNumSamples() - spareFrames;
-    recording.sampleRate = recordingSampleRate;
     return recording;
 }
 
-KadenzoSamplerSound::PlaybackBuffer::PlaybackBuffer(int numChannels, int numFrames)
+KadenzoSamplerSound::Playback KadenzoSamplerSound::recordingPlayback() const noexcept
 {
-    float* start = nullptr;
+    if (recording.numFrames <= 0)
+        return {};
+    return {{recording.channels[0], recording.channels[recording.numChannels > 1 ? 1 : 0]},
+            recording.numFrames + spareFrames - 1,
+            recordingRate};
+}
+
+KadenzoSamplerSound::PlaybackBuffer::PlaybackBuffer(int numChannelsToUse, int numSamplesToUse)
+    : numChannels(juce::jlimit(0, 2, numChannelsToUse)), numSamples(juce::jmax(0, numSamplesToUse))
+{
+    void* start = nullptr;
     memory = RecordingMemory::forPlayback().allocate(
-        static_cast<std::size_t>(numChannels) * static_cast<std::size_t>(numFrames) * sizeof(float), start);
-    if (start != nullptr)
-    {
-        float* channels[2] = {start, start + numFrames};
-        setDataToReferTo(channels, numChannels, numFrames);
-    }
-    else
-    {
-        setSize(numChannels, numFrames);
-    }
+        static_cast<std::size_t>(numChannels) * static_cast<std::size_t>(numSamples) * sizeof(Sample), start);
+    auto* samples = static_cast<Sample*>(start);
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels[std::size_t(channel)] = samples + static_cast<std::size_t>(channel) * std::size_t(numSamples);
 }
 
 std::unique_ptr<KadenzoSamplerSound::PlaybackBuffer> KadenzoSamplerSound::makePlaybackData(double rate) const
 {
-    const auto* source = getAudioData();
-    if (source == nullptr || rate <= 0.0 || rate == recordingRate)
+    if (recording.numFrames <= 0 || rate <= 0.0 || rate == recordingRate)
         return nullptr;
 
     const double speedRatio = recordingRate / rate;
-    const int inputSamples = source->getNumSamples();
+    const int inputSamples = recording.numFrames + spareFrames;
     const auto outputSamples = static_cast<int>(std::ceil(inputSamples / speedRatio));
-    auto result = std::make_unique<PlaybackBuffer>(source->getNumChannels(), outputSamples);
+    auto result = std::make_unique<PlaybackBuffer>(recording.numChannels, outputSamples);
     const auto rational = RationalResampler::forRates(recordingRate, rate);
-    for (int channel = 0; channel < source->getNumChannels(); ++channel)
+    for (int channel = 0; channel < recording.numChannels; ++channel)
     {
+        const Sample* in = recording.channels[std::size_t(channel)];
         if (rational.has_value())
-            rational->run(source->getReadPointer(channel), inputSamples, result->getWritePointer(channel),
-                          outputSamples);
+            rational->run(in, inputSamples, result->getWritePointer(channel), outputSamples);
         else
-            resampleChannel(source->getReadPointer(channel), inputSamples, result->getWritePointer(channel),
-                            outputSamples, speedRatio);
+            resampleChannel(in, inputSamples, result->getWritePointer(channel), outputSamples, speedRatio);
     }
     return result;
 }
@@ -390,8 +439,19 @@ void KadenzoSamplerSound::swapPlaybackData(std::unique_ptr<PlaybackBuffer>& data
 {
     std::swap(resampled, data);
     const int next = 1 - currentPlayback.load(std::memory_order_relaxed);
-    const auto* now = resampled != nullptr ? resampled.get() : getAudioData();
-    playbacks[std::size_t(next)] = {now, now != nullptr ? now->getNumSamples() - 1 : -1, rate};
+    if (resampled != nullptr)
+    {
+        const int channels = resampled->getNumChannels();
+        playbacks[std::size_t(next)] = {
+            {resampled->getReadPointer(0), resampled->getReadPointer(channels > 1 ? 1 : 0)},
+            channels > 0 ? resampled->getNumSamples() - 1 : -1,
+            rate};
+    }
+    else
+    {
+        playbacks[std::size_t(next)] = recordingPlayback();
+        playbacks[std::size_t(next)].rate = rate;
+    }
     currentPlayback.store(next, std::memory_order_release);
 }
 } // namespace kadenzo

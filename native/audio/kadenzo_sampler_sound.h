@@ -6,31 +6,41 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace kadenzo
 {
-// One decoded drum sample: the recording at its own rate (the JUCE sampler
-// sound's buffer, plus 4 spare samples) and the copy that voices play, made
-// for the output device's rate. The recording's audio lies in memory shared
-// with the sounds decoded around it, mapped in huge pages where the system
-// has them: a kit's hundred-odd megabytes are first written in far fewer
-// page faults.
+// One decoded drum sample: the recording at its own rate (4 spare samples
+// after it) and the copy that voices play, made for the output device's
+// rate. Both are kept as 16-bit samples, a sample's value being
+// sample / 32768: for the 16-bit recordings of the kits these are exactly
+// the floats that decoding gives, at half their memory. The recording's
+// audio lies in memory shared with the sounds decoded around it, mapped in
+// huge pages where the system has them: a kit's many megabytes are first
+// written in far fewer page faults.
 class KadenzoSamplerSound : public juce::SamplerSound
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<KadenzoSamplerSound>;
+    using Sample = std::int16_t;
 
     static constexpr double recordingRate = 44100.0;
 
+    // What a sample stands for (exact): sample * sampleScale.
+    static constexpr float sampleScale = 1.0f / 32768.0f;
+    static float toFloat(Sample sample) noexcept { return static_cast<float>(sample) * sampleScale; }
+    // The nearest sample to a value, clipped to the 16-bit range (NaN: 0).
+    // Exact for any value that toFloat gives.
+    static Sample toSample(float value) noexcept;
+
     // Decoded audio at the recording's own rate, which sounds may share:
     // `numFrames` frames per channel and the 4 spare (silent) ones after
-    // them, in memory that `memory` keeps (null when the audio lies in a
-    // sound's own buffer, which then keeps it).
+    // them, in memory that `memory` keeps.
     struct Recording
     {
         std::shared_ptr<void> memory;
-        std::array<float*, 2> channels{};
+        std::array<Sample*, 2> channels{};
         int numChannels = 0;
         int numFrames = 0;
         double sampleRate = recordingRate;
@@ -39,12 +49,22 @@ public:
     // Frames kept of a recording of this length and rate: at most 20 s.
     static int keptLength(juce::int64 lengthInSamples, double sampleRate) noexcept;
     // Memory for a recording of this shape, its spare frames cleared; the
-    // caller fills the frames before any sound uses it. Null memory when
-    // none could be had or the shape is out of range. Any thread.
+    // caller fills the frames before any sound uses it. Null memory when the
+    // shape is out of range. Any thread.
     static Recording allocateRecording(int numChannels, int numFrames, double sampleRate);
 
-    // Decodes the reader's audio (at most 20 s, at most 2 channels). Any
-    // thread; sounds may be made on several at once.
+    // Bytes of audio that the process's recordings and copies for a
+    // playback rate hold now (without the padding between them).
+    struct AudioMemory
+    {
+        std::size_t recordings = 0;
+        std::size_t playbackCopies = 0;
+    };
+    static AudioMemory getAudioMemoryInUse() noexcept;
+
+    // Decodes the reader's audio (at most 20 s, at most 2 channels), each
+    // sample rounded to 16 bits and clipped. Any thread; sounds may be made
+    // on several at once.
     KadenzoSamplerSound(const juce::String& identifier, juce::AudioFormatReader& source, int note,
                         int velocityMin, int velocityMax);
     // A sound over audio decoded before, shared with whoever else holds it.
@@ -52,8 +72,12 @@ public:
                         int velocityMax);
 
     // The decoded audio at the recording's rate (what voices play at
-    // 44,100 Hz); shares this sound's memory.
+    // 44,100 Hz); shares this sound's memory. Empty when there is none.
     Recording getRecording() const;
+
+    // The JUCE sound's own buffer holds 4 silent samples, not the audio:
+    // read getRecording() or getPlayback() instead.
+    juce::AudioBuffer<float>* getAudioData() const noexcept = delete;
 
     bool appliesToNote(int midiNoteNumber) override { return midiNoteNumber == note; }
     bool appliesToChannel(int) override { return true; }
@@ -65,10 +89,12 @@ public:
 
     // What voices play: the recording itself at 44,100 Hz, else its copy
     // resampled to the playback rate, with its last index and rate, read
-    // whole (a block reads it once per voice, without a lock).
+    // whole (a block reads it once per voice, without a lock). A mono
+    // sound's one channel is both; no audio at all: null channels, last
+    // index -1.
     struct Playback
     {
-        const juce::AudioBuffer<float>* data = nullptr;
+        std::array<const Sample*, 2> channels{};
         int lastSampleIndex = -1;
         double rate = recordingRate;
     };
@@ -76,24 +102,38 @@ public:
     {
         return playbacks[std::size_t(currentPlayback.load(std::memory_order_acquire))];
     }
-    const juce::AudioBuffer<float>& getPlaybackData() const noexcept { return *getPlayback().data; }
     int getLastSampleIndex() const noexcept { return getPlayback().lastSampleIndex; }
     double getPlaybackRate() const noexcept { return getPlayback().rate; }
 
     // Audio made for a playback rate, in memory of the same kind as the
     // recordings' (which it keeps).
-    class PlaybackBuffer : public juce::AudioBuffer<float>
+    class PlaybackBuffer
     {
     public:
-        PlaybackBuffer(int numChannels, int numFrames);
+        PlaybackBuffer(int numChannels, int numSamples);
+
+        int getNumChannels() const noexcept { return numChannels; }
+        int getNumSamples() const noexcept { return numSamples; }
+        const Sample* getReadPointer(int channel) const noexcept { return channels[std::size_t(channel)]; }
+        Sample* getWritePointer(int channel) noexcept { return channels[std::size_t(channel)]; }
+        float getSample(int channel, int index) const noexcept
+        {
+            return toFloat(channels[std::size_t(channel)][index]);
+        }
 
     private:
         std::shared_ptr<void> memory;
+        std::array<Sample*, 2> channels{};
+        int numChannels = 0;
+        int numSamples = 0;
+
+        JUCE_DECLARE_NON_COPYABLE(PlaybackBuffer)
     };
 
     // Builds the audio for a playback rate (null for the recording's own
-    // rate). Allocates and computes: call it without holding the synthesiser
-    // lock.
+    // rate): worked out in float from the recording, then rounded to 16 bits
+    // and clipped. Allocates and computes: call it without holding the
+    // synthesiser lock.
     std::unique_ptr<PlaybackBuffer> makePlaybackData(double rate) const;
 
     // Puts audio made by makePlaybackData in place; the previous copy comes
@@ -104,13 +144,13 @@ public:
     void swapPlaybackData(std::unique_ptr<PlaybackBuffer>& data, double rate) noexcept;
 
 private:
+    Playback recordingPlayback() const noexcept;
+
     const juce::String identifier;
     const int note;
     const int velocityMin;
     const int velocityMax;
-    double recordingSampleRate = recordingRate;
-    // Holds the memory that the recording's buffer refers to.
-    std::shared_ptr<void> recordingMemory;
+    Recording recording;
     std::unique_ptr<PlaybackBuffer> resampled;
     // The one voices read and the spare that the next swap fills.
     std::array<Playback, 2> playbacks;

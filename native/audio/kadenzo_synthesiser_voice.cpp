@@ -71,10 +71,14 @@ void KadenzoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output, 
     rightGain = juce::jmin(1.0f, 2.0f * pan);
 
     const auto& playback = sound->getPlayback();
-    const auto& data = *playback.data;
     const int lastIndex = playback.lastSampleIndex;
-    const float* inLeft = data.getReadPointer(0);
-    const float* inRight = data.getReadPointer(data.getNumChannels() > 1 ? 1 : 0);
+    if (lastIndex < 0)
+    {
+        endNote();
+        return;
+    }
+    const auto* inLeft = playback.channels[0];
+    const auto* inRight = playback.channels[1];
     float* outLeft = output.getWritePointer(0, startSample);
     float* outRight = output.getNumChannels() > 1 ? output.getWritePointer(1, startSample) : nullptr;
 
@@ -86,8 +90,8 @@ void KadenzoSynthesiserVoice::renderNextBlock(juce::AudioBuffer<float>& output, 
         // The playback data may have been replaced (a new device rate) while
         // this voice was sounding.
         const int index = juce::jmin(position, lastIndex);
-        const float l = inLeft[index];
-        const float r = inRight[index];
+        const float l = static_cast<float>(inLeft[index]) * KadenzoSamplerSound::sampleScale;
+        const float r = static_cast<float>(inRight[index]) * KadenzoSamplerSound::sampleScale;
         const auto fadeNow = static_cast<float>(fade);
 
         if (outRight != nullptr)

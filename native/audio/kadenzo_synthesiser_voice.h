@@ -6,7 +6,8 @@
 namespace kadenzo
 {
 // Plays one drum sample once, at one output sample per sample of the sound's
-// playback data, with a fixed gain per hit. A choked voice fades out within
+// playback data (16-bit samples, turned into floats as they are read), with
+// a fixed gain per hit. A choked voice fades out within
 // about a quarter of a second at any output rate.
 class KadenzoSynthesiserVoice : public juce::SamplerVoice
 {

@@ -22,8 +22,8 @@ constexpr char partPrefix[] = ".part-";
 constexpr int staleSeconds = 60;
 // Bytes read at a time: a multiple of the checksum's stripe.
 constexpr std::size_t chunkBytes = 64 * 1024;
-// Samples are stored as they were recorded; decoding scales them so.
-constexpr float sampleScale = 1.0f / 32768.0f;
+using Sample = KadenzoSamplerSound::Sample;
+static_assert(sizeof(Sample) == sizeof(std::int16_t), "the file holds 16-bit samples as recordings do");
 
 // The file's first 64 bytes, in the machine's byte order (the magic and
 // version tell a file of another one).
@@ -319,21 +319,19 @@ std::optional<KadenzoSamplerSound::Recording> SampleCache::read(const Key& key) 
     if (recording.memory == nullptr)
         return std::nullopt;
 
-    std::vector<std::int16_t> chunk(chunkBytes / sizeof(std::int16_t));
+    // Read straight into the recording, a chunk at a time.
+    constexpr int chunkFrames = static_cast<int>(chunkBytes / sizeof(Sample));
     DataHash hash;
     for (int channel = 0; channel < recording.numChannels; ++channel)
     {
-        float* out = recording.channels[std::size_t(channel)];
+        Sample* out = recording.channels[std::size_t(channel)];
         for (int done = 0; done < frames;)
         {
-            const int count = std::min(frames - done, static_cast<int>(chunk.size()));
-            const auto bytes = static_cast<std::size_t>(count) * sizeof(std::int16_t);
-            if (!readFully(file.get(), chunk.data(), bytes))
+            const int count = std::min(frames - done, chunkFrames);
+            const auto bytes = static_cast<std::size_t>(count) * sizeof(Sample);
+            if (!readFully(file.get(), out + done, bytes))
                 return discard();
-            hash.update(chunk.data(), bytes);
-            const std::int16_t* in = chunk.data();
-            for (int i = 0; i < count; ++i)
-                out[done + i] = static_cast<float>(in[i]) * sampleScale;
+            hash.update(out + done, bytes);
             done += count;
         }
     }
@@ -349,25 +347,13 @@ bool SampleCache::write(const Key& key, const KadenzoSamplerSound::Recording& re
         recording.numFrames != frames || recording.sampleRate != static_cast<double>(key.sampleRate))
         return false;
 
-    // Only what reads back as the very same floats is kept.
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(recording.numChannels) * std::size_t(frames));
-    auto* out = samples.data();
+    // The spare frames after the recording are not stored: only a
+    // recording whose spare frames are silent reads back the same.
     for (int channel = 0; channel < recording.numChannels; ++channel)
     {
-        const float* in = recording.channels[std::size_t(channel)];
-        for (int i = 0; i < frames; ++i)
-        {
-            const float scaled = in[i] * 32768.0f;
-            if (!(scaled >= -32768.0f && scaled <= 32767.0f))
-                return false;
-            const auto value = static_cast<std::int16_t>(scaled);
-            if (static_cast<float>(value) * sampleScale != in[i])
-                return false;
-            *out++ = value;
-        }
-        for (int i = frames; i < frames + 4; ++i)
-            if (in[i] != 0.0f)
-                return false;
+        const Sample* spare = recording.channels[std::size_t(channel)] + frames;
+        if (std::any_of(spare, spare + 4, [](Sample s) { return s != 0; }))
+            return false;
     }
 
     if (!ready())
@@ -382,8 +368,10 @@ bool SampleCache::write(const Key& key, const KadenzoSamplerSound::Recording& re
     header.bitsPerSample = static_cast<std::uint16_t>(key.bitsPerSample);
     header.totalSamples = key.totalSamples;
     header.frames = static_cast<std::uint32_t>(frames);
+    const auto channelBytes = static_cast<std::size_t>(frames) * sizeof(Sample);
     DataHash hash;
-    hash.update(samples.data(), samples.size() * sizeof(std::int16_t));
+    for (int channel = 0; channel < recording.numChannels; ++channel)
+        hash.update(recording.channels[std::size_t(channel)], channelBytes);
     header.dataHash = hash.finish();
 
     const auto base = folder.getFullPathName().toStdString();
@@ -392,9 +380,10 @@ bool SampleCache::write(const Key& key, const KadenzoSamplerSound::Recording& re
     if (file.get() < 0)
         return false;
     const auto target = base + "/" + key.fileName().toStdString();
-    if (!writeFully(file.get(), &header, sizeof(header)) ||
-        !writeFully(file.get(), samples.data(), samples.size() * sizeof(std::int16_t)) ||
-        ::rename(part.c_str(), target.c_str()) != 0)
+    bool written = writeFully(file.get(), &header, sizeof(header));
+    for (int channel = 0; written && channel < recording.numChannels; ++channel)
+        written = writeFully(file.get(), recording.channels[std::size_t(channel)], channelBytes);
+    if (!written || ::rename(part.c_str(), target.c_str()) != 0)
     {
         ::unlink(part.c_str());
         return false;

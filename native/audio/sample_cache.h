@@ -24,8 +24,8 @@ namespace kadenzo
 // then renamed), so a reader never sees one half written.
 //
 // Only 16-bit recordings of one or two channels whose stream carries an
-// audio signature are kept; the file holds their samples as they are, and
-// reads back the very floats that decoding gives.
+// audio signature are kept; the file holds their samples as they are (as a
+// recording does), and reads back the very samples that decoding gives.
 //
 // Threads: read() from any thread, several at once; write() and prune()
 // from any thread. Processes may share the folder.
@@ -67,8 +67,9 @@ public:
     // The recording under the key, read into fresh memory; none when there
     // is none or the file does not pass its checks (it is then removed).
     std::optional<KadenzoSamplerSound::Recording> read(const Key& key) const;
-    // Stores the recording under the key; false when it is not one the
-    // cache can hold exactly or the file could not be written.
+    // Stores the recording under the key; false when it is not of the key's
+    // shape, its spare frames are not silent, or the file could not be
+    // written.
     bool write(const Key& key, const KadenzoSamplerSound::Recording& recording) const;
     // Removes the files of recordings that no key of `kept` names, and
     // files left half written (older than a minute).

@@ -388,7 +388,7 @@ std::optional<KadenzoSamplerSound::Recording> SampleLoader::findShared(const Sam
 
 void SampleLoader::share(const SampleCache::Key& key, const KadenzoSamplerSound::Recording& recording)
 {
-    // Audio in a sound's own buffer goes with the sound: not shared.
+    // A sound without audio has none to share.
     if (recording.memory == nullptr)
         return;
     const std::lock_guard<std::mutex> l(sharedMutex);

@@ -54,14 +54,15 @@ KadenzoSamplerSound::Ptr decodedSound(const char* name)
 }
 
 // Every sample, the spare ones too, bit for bit.
-::testing::AssertionResult sameAudio(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+::testing::AssertionResult sameAudio(const KadenzoSamplerSound::Recording& a,
+                                     const KadenzoSamplerSound::Recording& b)
 {
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return ::testing::AssertionFailure() << "shape " << a.getNumChannels() << "x" << a.getNumSamples()
-                                             << " against " << b.getNumChannels() << "x" << b.getNumSamples();
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
-                        sizeof(float) * size_t(a.getNumSamples())) != 0)
+    if (a.numChannels != b.numChannels || a.numFrames != b.numFrames)
+        return ::testing::AssertionFailure() << "shape " << a.numChannels << "x" << a.numFrames << " against "
+                                             << b.numChannels << "x" << b.numFrames;
+    for (int ch = 0; ch < a.numChannels; ++ch)
+        if (std::memcmp(a.channels[size_t(ch)], b.channels[size_t(ch)],
+                        sizeof(KadenzoSamplerSound::Sample) * size_t(a.numFrames + 4)) != 0)
             return ::testing::AssertionFailure() << "channel " << ch << " differs";
     return ::testing::AssertionSuccess();
 }
@@ -137,7 +138,7 @@ TEST(SampleCacheKey, ComesFromTheStreamsDescriptionAndOnlyForRecordingsItKeepsEx
     EXPECT_EQ(key->sampleRate, 44100u);
     EXPECT_EQ(key->channels, 2u);
     EXPECT_EQ(key->bitsPerSample, 16u);
-    EXPECT_EQ(key->keptFrames() + 4, decodedSound(cachedKick)->getAudioData()->getNumSamples());
+    EXPECT_EQ(key->keptFrames(), decodedSound(cachedKick)->getRecording().numFrames);
     EXPECT_TRUE(key->fileName().matchesWildcard("????????????????????????????????.pcm", false));
     EXPECT_FALSE(keyOfSample(cachedSnare) == *key);
 
@@ -211,7 +212,7 @@ TEST(SampleCacheFolder, FollowsXdgCacheHomeWhenAbsoluteElseHome)
             ::unsetenv(name);
 }
 
-TEST_F(SampleCacheTest, ReadsBackTheVeryFloatsThatDecodingGives)
+TEST_F(SampleCacheTest, ReadsBackTheVerySamplesThatDecodingGives)
 {
     const auto key = keyOfSample(cachedKick);
     const auto decoded = decodedSound(cachedKick);
@@ -223,20 +224,19 @@ TEST_F(SampleCacheTest, ReadsBackTheVeryFloatsThatDecodingGives)
     const auto recording = cache.read(key);
     ASSERT_TRUE(recording.has_value());
     const KadenzoSamplerSound::Ptr sound = new KadenzoSamplerSound("2", *recording, 38, 33, 64);
-    EXPECT_TRUE(sameAudio(*sound->getAudioData(), *decoded->getAudioData()));
+    EXPECT_TRUE(sameAudio(sound->getRecording(), decoded->getRecording()));
     EXPECT_EQ(sound->getLastSampleIndex(), decoded->getLastSampleIndex());
     EXPECT_EQ(sound->getNote(), 38);
     EXPECT_EQ(sound->getVelocityMin(), 33);
 
-    // Audio that 16 bits cannot hold exactly is not stored.
+    // Audio that would not read back the same is not stored: spare frames
+    // that sound (a recording cut short), or another shape than the key's.
     auto odd = decoded->getRecording();
-    const float kept = odd.channels[0][10];
-    odd.channels[0][10] = 0.1f;
-    EXPECT_FALSE(cache.write(keyOfSample(cachedSnare), odd));
-    odd.channels[0][10] = kept;
-    EXPECT_FALSE(folder.getChildFile(keyOfSample(cachedSnare).fileName()).exists());
-    // Nor audio of another shape than the key's.
+    odd.channels[1][odd.numFrames + 2] = 1;
+    EXPECT_FALSE(cache.write(key, odd));
+    odd.channels[1][odd.numFrames + 2] = 0;
     EXPECT_FALSE(cache.write(keyOfSample(cachedSnare), decoded->getRecording()));
+    EXPECT_FALSE(folder.getChildFile(keyOfSample(cachedSnare).fileName()).exists());
 }
 
 TEST_F(SampleCacheTest, AFreshLoaderReadsWhatAnEarlierOneDecodedAndLoadsTheSame)
@@ -257,7 +257,7 @@ TEST_F(SampleCacheTest, AFreshLoaderReadsWhatAnEarlierOneDecodedAndLoadsTheSame)
     {
         EXPECT_EQ(second.sounds[i]->getIdentifier(), first.sounds[i]->getIdentifier());
         EXPECT_EQ(second.sounds[i]->getNote(), first.sounds[i]->getNote());
-        EXPECT_TRUE(sameAudio(*second.sounds[i]->getAudioData(), *first.sounds[i]->getAudioData())) << i;
+        EXPECT_TRUE(sameAudio(second.sounds[i]->getRecording(), first.sounds[i]->getRecording())) << i;
     }
     // Read, not written again.
     struct stat after;
@@ -329,7 +329,7 @@ TEST_F(SampleCacheTest, ADamagedForeignOrOddFileIsDecodedAgainAndReplaced)
         c.plant();
         auto& listener = load(json);
         ASSERT_EQ(listener.sounds.size(), 3) << c.what;
-        EXPECT_TRUE(sameAudio(*listener.sounds[0]->getAudioData(), *reference->getAudioData())) << c.what;
+        EXPECT_TRUE(sameAudio(listener.sounds[0]->getRecording(), reference->getRecording())) << c.what;
         EXPECT_FALSE(kick.isSymbolicLink()) << c.what;
         juce::MemoryBlock now;
         ASSERT_TRUE(kick.loadFileAsData(now)) << c.what;
@@ -405,11 +405,9 @@ TEST(SharedRecordings, ARecordingNamedAgainWhileHeldIsSharedNotDecodedAgain)
     loader.addRequest(cacheTestList({cachedKick, cachedSnare, cachedKick}));
     ASSERT_TRUE(waitIdle());
     ASSERT_EQ(listener.sounds.size(), 5);
-    const auto audioOf = [&](int i) { return listener.sounds[i]->getAudioData()->getReadPointer(0); };
+    const auto audioOf = [&](int i) { return listener.sounds[i]->getRecording().channels[0]; };
     EXPECT_EQ(audioOf(0), audioOf(2));
     EXPECT_NE(audioOf(0), audioOf(1));
-    EXPECT_NE(listener.sounds[0]->getAudioData(), listener.sounds[2]->getAudioData())
-        << "each its own buffer";
 
     // The next list, while the first one's sounds are still held.
     loader.addRequest(cacheTestList({cachedSnare}));
@@ -424,5 +422,5 @@ TEST(SharedRecordings, ARecordingNamedAgainWhileHeldIsSharedNotDecodedAgain)
     loader.addRequest(cacheTestList({cachedKick}));
     ASSERT_TRUE(waitIdle());
     ASSERT_EQ(listener.sounds.size(), 3);
-    EXPECT_TRUE(sameAudio(*listener.sounds[0]->getAudioData(), *kept->getAudioData()));
+    EXPECT_TRUE(sameAudio(listener.sounds[0]->getRecording(), kept->getRecording()));
 }

@@ -172,11 +172,13 @@ TEST_F(SampleLoaderTest, EntriesKeepTheirFieldsAndShareOnlyTheDecodedContent)
     EXPECT_EQ(b->getVelocityMin(), 33);
     EXPECT_TRUE(a->appliesToNote(38));
     EXPECT_FALSE(a->appliesToNote(40));
-    EXPECT_NE(a->getAudioData(), b->getAudioData());
-    ASSERT_EQ(a->getAudioData()->getNumSamples(), b->getAudioData()->getNumSamples());
+    const auto audioA = a->getRecording(), audioB = b->getRecording();
+    ASSERT_EQ(audioA.numChannels, 2);
+    ASSERT_EQ(audioB.numChannels, 2);
+    ASSERT_EQ(audioA.numFrames, audioB.numFrames);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < a->getAudioData()->getNumSamples(); ++i)
-            ASSERT_EQ(a->getAudioData()->getSample(ch, i), b->getAudioData()->getSample(ch, i));
+        for (int i = 0; i < audioA.numFrames + 4; ++i)
+            ASSERT_EQ(audioA.channels[size_t(ch)][i], audioB.channels[size_t(ch)][i]);
 }
 
 TEST_F(SampleLoaderTest, HandsSoundsAndProgressOverInTheListsOrderWhateverOrderTheyDecodeIn)

@@ -193,7 +193,7 @@ TEST_F(SynthTest, ClosedAndPedalHiHatsChokeOpenAndHalfOpenVoices)
 TEST_F(SynthTest, HundredTwentyNinthVoiceIsDroppedNotStolen)
 {
     add(makeSound("ramp", 38, 1, 127, 2, 1000,
-                  [](int, int i) { return 0.001f * static_cast<float>(i + 1); }));
+                  [](int, int i) { return static_cast<float>(i + 1) / 1024.0f; }));
     for (int i = 0; i < KadenzoSynth::numVoices; ++i)
         synth.noteOn(-10, 38, 1.0f);
     EXPECT_EQ(activeVoices().size(), 128u);
@@ -203,7 +203,7 @@ TEST_F(SynthTest, HundredTwentyNinthVoiceIsDroppedNotStolen)
     EXPECT_EQ(activeVoices().size(), 128u);
     const auto out = render(1);
     // All 128 voices are at sample 10; a stolen one would have restarted.
-    EXPECT_NEAR(out.getSample(0, 0), 128 * 0.011f, 1.0e-4f);
+    EXPECT_NEAR(out.getSample(0, 0), 128 * 11 / 1024.0f, 1.0e-4f);
 }
 
 TEST_F(SynthTest, VelocityRangeBoundsAreInclusive)
@@ -338,19 +338,21 @@ TEST_F(SynthTest, SoundsFollowTheDeviceRateAndReturnExactlyAt44100)
     const int length = 4410;
     auto sound = add(makeSound("sine", 38, 1, 127, 2, length,
                                [](int, int i) { return std::sin(0.05f * static_cast<float>(i)); }));
-    const auto* original = sound->getAudioData();
-    ASSERT_EQ(&sound->getPlaybackData(), original);
+    // Voices read the recording itself, or a copy of it.
+    const auto playedData = [&] { return sound->getPlayback().channels[0]; };
+    const auto* original = sound->getRecording().channels[0];
+    ASSERT_EQ(playedData(), original);
 
     synth.setPlaybackRate(48000.0);
     ASSERT_TRUE(synth.waitUntilSoundsMatchRate(10000));
     EXPECT_EQ(sound->getPlaybackRate(), 48000.0);
     EXPECT_EQ(sound->getLastSampleIndex() + 1, static_cast<int>(std::ceil((length + 4) * 48000.0 / 44100.0)));
-    EXPECT_NE(&sound->getPlaybackData(), original);
+    EXPECT_NE(playedData(), original);
     // The device restarting at the same rate keeps the resampled copy.
-    const auto* resampled = &sound->getPlaybackData();
+    const auto* resampled = playedData();
     synth.setPlaybackRate(48000.0);
     ASSERT_TRUE(synth.waitUntilSoundsMatchRate(10000));
-    EXPECT_EQ(&sound->getPlaybackData(), resampled);
+    EXPECT_EQ(playedData(), resampled);
     for (int i = 0; i < synth.getNumVoices(); ++i)
         EXPECT_DOUBLE_EQ(static_cast<KadenzoSynthesiserVoice*>(synth.getVoice(i))->getFadeFactor(),
                          std::pow(0.9995, 44100.0 / 48000.0));
@@ -369,7 +371,7 @@ TEST_F(SynthTest, SoundsFollowTheDeviceRateAndReturnExactlyAt44100)
 
     synth.setPlaybackRate(44100.0);
     ASSERT_TRUE(synth.waitUntilSoundsMatchRate(10000));
-    EXPECT_EQ(&sound->getPlaybackData(), original);
+    EXPECT_EQ(playedData(), original);
     EXPECT_EQ(sound->getLastSampleIndex(), length + 3);
     EXPECT_EQ(static_cast<KadenzoSynthesiserVoice*>(synth.getVoice(0))->getFadeFactor(), 0.9995);
 }
@@ -378,7 +380,8 @@ TEST_F(SynthTest, RateChangeResamplesOnItsOwnThreadWhileTheOldSoundsPlay)
 {
     auto sound = add(makeSound("long", 38, 1, 127, 2, 441000,
                                [](int, int i) { return std::sin(0.05f * static_cast<float>(i)); }));
-    const auto* original = &sound->getPlaybackData();
+    const auto playedData = [&] { return sound->getPlayback().channels[0]; };
+    const auto* original = playedData();
     {
         // With the lock held here, no other thread can swap a sound in:
         // the change returns without having resampled anything.
@@ -386,7 +389,7 @@ TEST_F(SynthTest, RateChangeResamplesOnItsOwnThreadWhileTheOldSoundsPlay)
         synth.setPlaybackRate(48000.0);
         EXPECT_EQ(synth.getPlaybackRate(), 48000.0);
         EXPECT_EQ(sound->getPlaybackRate(), 44100.0);
-        EXPECT_EQ(&sound->getPlaybackData(), original);
+        EXPECT_EQ(playedData(), original);
         EXPECT_FALSE(synth.waitUntilSoundsMatchRate(50));
     }
     // Hits meanwhile play the sound as it was.
@@ -396,7 +399,7 @@ TEST_F(SynthTest, RateChangeResamplesOnItsOwnThreadWhileTheOldSoundsPlay)
 
     ASSERT_TRUE(synth.waitUntilSoundsMatchRate(10000));
     EXPECT_EQ(sound->getPlaybackRate(), 48000.0);
-    EXPECT_NE(&sound->getPlaybackData(), original);
+    EXPECT_NE(playedData(), original);
     EXPECT_EQ(sound->getLastSampleIndex() + 1, static_cast<int>(std::ceil((441000 + 4) * 48000.0 / 44100.0)));
     // The voice that started on the old data plays on.
     render(256);

@@ -10,7 +10,8 @@
 namespace kadenzo::test
 {
 // Serves a buffer as an audio file (at 44,100 Hz unless told), so tests can
-// make sounds of known content.
+// make sounds of known content. Sounds keep 16-bit samples: a value that is
+// not a multiple of 1/32768 comes back rounded to one.
 class BufferReader : public juce::AudioFormatReader
 {
 public:

@@ -177,8 +177,8 @@ int coldChild(const juce::String& list, const ChildOptions& options)
     // Up to the clicks and the cache's writes that follow the last element.
     const double cpuMs = processCpuMs() - cpuBefore;
     const auto audio = KadenzoSamplerSound::getAudioMemoryInUse();
-    std::printf("%.3f %d %d %.3f %ld %zu %zu\n", ms, synth.getNumSounds(), loader.getNumDecodingThreads(), cpuMs,
-                residentKb(), audio.recordings, audio.playbackCopies);
+    std::printf("%.3f %d %d %.3f %ld %zu %zu\n", ms, synth.getNumSounds(), loader.getNumDecodingThreads(),
+                cpuMs, residentKb(), audio.recordings, audio.playbackCopies);
     return ms > 0.0 && synth.getNumSounds() > 0 ? 0 : 1;
 }
 

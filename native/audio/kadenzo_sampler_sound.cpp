@@ -238,8 +238,8 @@ void resampleChannel(const Sample* in, int inCount, Sample* out, int outCount, d
     {
         const double position = j * speedRatio;
         const auto i = static_cast<int>(position);
-        out[j] =
-            KadenzoSamplerSound::toSample(LagrangeWeights(static_cast<float>(position - i)).apply(in, inCount, i));
+        out[j] = KadenzoSamplerSound::toSample(
+            LagrangeWeights(static_cast<float>(position - i)).apply(in, inCount, i));
     }
 }
 
@@ -325,7 +325,8 @@ KadenzoSamplerSound::Recording KadenzoSamplerSound::allocateRecording(int numCha
     auto* samples = static_cast<Sample*>(start);
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        recording.channels[std::size_t(channel)] = samples + static_cast<std::size_t>(channel) * std::size_t(frames);
+        recording.channels[std::size_t(channel)] =
+            samples + static_cast<std::size_t>(channel) * std::size_t(frames);
         std::fill_n(recording.channels[std::size_t(channel)] + numFrames, spareFrames, Sample(0));
     }
     recording.numChannels = numChannels;
@@ -411,7 +412,8 @@ KadenzoSamplerSound::PlaybackBuffer::PlaybackBuffer(int numChannelsToUse, int nu
         static_cast<std::size_t>(numChannels) * static_cast<std::size_t>(numSamples) * sizeof(Sample), start);
     auto* samples = static_cast<Sample*>(start);
     for (int channel = 0; channel < numChannels; ++channel)
-        channels[std::size_t(channel)] = samples + static_cast<std::size_t>(channel) * std::size_t(numSamples);
+        channels[std::size_t(channel)] =
+            samples + static_cast<std::size_t>(channel) * std::size_t(numSamples);
 }
 
 std::unique_ptr<KadenzoSamplerSound::PlaybackBuffer> KadenzoSamplerSound::makePlaybackData(double rate) const

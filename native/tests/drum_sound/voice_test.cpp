@@ -247,7 +247,8 @@ TEST(SamplerSound, EachSoundKeepsItsOwnAudioWhateverItsSizeAndWhatCameBefore)
         {
             const auto* samples = data.channels[size_t(c)];
             for (int i = 0; i < cases[k].kept + 4; ++i)
-                wrong += KadenzoSamplerSound::toFloat(samples[i]) != (i < cases[k].length ? valueAt(k, c, i) : 0.0f)
+                wrong += KadenzoSamplerSound::toFloat(samples[i]) !=
+                                 (i < cases[k].length ? valueAt(k, c, i) : 0.0f)
                              ? 1
                              : 0;
         }
@@ -304,9 +305,9 @@ TEST(SamplerSound, ACopyForAnotherRateIsWithinAStepOfSixteenBitsOfTheFloatCopy)
             const double t = position - i;
             const auto at = [&](int k)
             { return k >= 0 && k < inCount ? double(decoded.getSample(channel, k)) : 0.0; };
-            const double value = -t * (t - 1) * (t - 2) / 6 * at(i - 1) +
-                                 (t + 1) * (t - 1) * (t - 2) / 2 * at(i) -
-                                 (t + 1) * t * (t - 2) / 2 * at(i + 1) + (t + 1) * t * (t - 1) / 6 * at(i + 2);
+            const double value =
+                -t * (t - 1) * (t - 2) / 6 * at(i - 1) + (t + 1) * (t - 1) * (t - 2) / 2 * at(i) -
+                (t + 1) * t * (t - 2) / 2 * at(i + 1) + (t + 1) * t * (t - 1) / 6 * at(i + 2);
             return juce::jlimit(-1.0, 32767.0 / 32768.0, value);
         };
 
@@ -378,9 +379,17 @@ TEST(SamplerSound, AudioOfMoreThanSixteenBitsIsRoundedToThemAndClipped)
         KadenzoSamplerSound::Sample kept;
     };
     const Case cases[] = {
-        {0.5f, 16384},        {-0.25f, -8192}, {0.1f, 3277},     {-0.1f, -3277},
-        {1.0f / 32768.0f, 1}, {1.0f, 32767},   {1.5f, 32767},    {-1.0f, -32768},
-        {-2.0f, -32768},      {0.0f, 0},       {std::numeric_limits<float>::quiet_NaN(), 0},
+        {0.5f, 16384},
+        {-0.25f, -8192},
+        {0.1f, 3277},
+        {-0.1f, -3277},
+        {1.0f / 32768.0f, 1},
+        {1.0f, 32767},
+        {1.5f, 32767},
+        {-1.0f, -32768},
+        {-2.0f, -32768},
+        {0.0f, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     const auto sound = makeSound("float", 38, 1, 127, 1, static_cast<int>(std::size(cases)),
                                  [&](int, int i) { return cases[i].value; });

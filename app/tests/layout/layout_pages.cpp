@@ -91,6 +91,8 @@
 #include "widgets/connection/connection_button_widget.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
 #include "widgets/dialogs/error_dialog.h"
+#include "widgets/buttons/image_button.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/highway/highway_bottom_widget.h"
 #include "widgets/highway/play_along_score_overlay.h"
 #include "widgets/highway/scoring_widget.h"
@@ -238,8 +240,26 @@ std::function<QWidget*(ModelRegistry&, QWidget*)> playAlongPage(const PageFixtur
         auto* screen = new PlayAlongScreen(fixtures.session(mode));
         if (sectionStrip)
         {
-            // The strip of sections that picks the loop, open in the pane.
-            QTimer::singleShot(0, screen, [screen] { screen->session().playback->loopPressed(); });
+            // Once the song starts, paused and the strip of sections that
+            // picks the loop opened, as the learner does.
+            const SessionModels& models = screen->session();
+            auto opened = std::make_shared<bool>(false);
+            QObject::connect(models.playback, &StateModel::changed, screen,
+                             [screen, models, opened]
+                             {
+                                 if (*opened || !isRunning(models.playback->state()))
+                                 {
+                                     return;
+                                 }
+                                 *opened = true;
+                                 QTimer::singleShot(0, screen,
+                                                    [models]
+                                                    {
+                                                        models.playback->togglePressed(models.duration,
+                                                                                       models.playAlong);
+                                                        models.playback->loopPressed();
+                                                    });
+                             });
         }
         return screen;
     };
@@ -496,6 +516,16 @@ QList<LayoutAllowance> allowances()
          QStringLiteral("the reward is drawn scaled from a copy kept out of sight")},
         {QString(), QStringLiteral("kadenzoToast"), QStringLiteral("outside"),
          QStringLiteral("a toast slides in from above the window's top edge")},
+        {QString(), QStringLiteral("songScrubberTitleArea"), QStringLiteral("outside"),
+         QStringLiteral("the section title slides out of sight below its row while the song is paused")},
+        {QString(), QStringLiteral("playbackControls"), QStringLiteral("outside"),
+         QStringLiteral("the transport row's box folds to 1 high while the song plays")},
+        {QString(), QStringLiteral("kitBox"), QStringLiteral("outside"),
+         QStringLiteral("the session's kit view (209 high) draws its kit in its top 158; the box cuts the empty "
+                        "band below")},
+        {QString(), QStringLiteral("sensorSetAnimation"), QStringLiteral("outside"),
+         QStringLiteral("the set's animation stands above the drawing's frame and is cut to it; the haptics "
+                        "page zooms it in")},
     };
 }
 
@@ -671,6 +701,16 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
     Navigator* whole = app->app()->navigator();
     for (const Page& page : pages(fixtures))
     {
+        // A toast an earlier page left (a save that failed offline) closed
+        // as a user would, so that it covers nothing of this page.
+        for (KadenzoToastWidget* toast : root->findChildren<KadenzoToastWidget*>())
+        {
+            if (toast->isVisible())
+            {
+                QTest::mouseClick(toast->closeControl(), Qt::LeftButton);
+            }
+        }
+        EXPECT_TRUE(settleAnimations(*root)) << page.name.toStdString();
         Navigator* navigator = page.pane == Pane::left ? left : whole;
         const int routes = navigator->routeCount();
         QWidget* built = page.open(models(), navigator->currentPage());

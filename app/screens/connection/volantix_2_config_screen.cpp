@@ -52,6 +52,7 @@ constexpr int kBarHeight = 48;
 constexpr int kMargin = 16;
 constexpr int kBarMaximumWidth = 480;
 constexpr int kBarGap = 8;
+constexpr int kIconGap = 8;
 
 // The contents of a bar button: an icon beside its title, centred.
 QWidget* buttonContent(QWidget* icon, const QString& title, const QString& name)
@@ -63,7 +64,7 @@ QWidget* buttonContent(QWidget* icon, const QString& title, const QString& name)
     row->setSpacing(0);
     row->addStretch(1);
     row->addWidget(icon, 0, Qt::AlignVCenter);
-    row->addSpacing(8);
+    row->addSpacing(kIconGap);
     // The small title style one point smaller.
     auto* label = new QLabel(title);
     QFont font = Theme::font(Theme::TextStyle::titleSmall);
@@ -76,13 +77,46 @@ QWidget* buttonContent(QWidget* icon, const QString& title, const QString& name)
     label->setAlignment(Qt::AlignCenter);
     // A title longer than its half of the bar goes on two lines.
     label->setWordWrap(true);
-    label->setMinimumHeight(QFontMetrics(font)
-                                .boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("A\nA"))
-                                .height());
     row->addWidget(label, 0, Qt::AlignVCenter);
     row->addStretch(1);
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return content;
+}
+
+// Fits a bar button's title to the room its button leaves beside the icon:
+// a word wider than that room (a long compound) takes a smaller size, down
+// to 10 pixels; the title keeps the height of two lines.
+void fitTitle(KadenzoButton* button, const QString& name)
+{
+    auto* title = button->findChild<QLabel*>(name);
+    QWidget* content = title ? title->parentWidget() : nullptr;
+    QLayoutItem* icon = content && content->layout() ? content->layout()->itemAt(1) : nullptr;
+    if (!icon || !icon->widget())
+    {
+        return;
+    }
+    const int room = content->width() - icon->widget()->width() - kIconGap;
+    QFont font = Theme::font(Theme::TextStyle::titleSmall);
+    font.setPixelSize(font.pixelSize() - 1);
+    const QStringList words = title->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    while (font.pixelSize() > 10)
+    {
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString& word : words)
+        {
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        }
+        if (widest <= room)
+        {
+            break;
+        }
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    title->setFont(font);
+    const QString twoLines = title->text() + QLatin1Char('\n') + title->text();
+    title->setMinimumHeight(
+        QFontMetrics(font).boundingRect(QRect(0, 0, 4 * room + 1000, 1000), Qt::AlignLeft, twoLines).height());
 }
 
 KadenzoButton* barButton(QWidget* content, const QString& name)
@@ -447,6 +481,8 @@ void Volantix2ConfigScreen::relayout()
     m_gestures->setGeometry(box + kBarGap, top, box + 2 * shadow, kBarHeight + 2 * shadow);
     m_help->setGeometry(shadow + barWidth - help.width(), shadow + (barHeight - help.height()) / 2, help.width(),
                         help.height());
+    fitTitle(m_battery, QStringLiteral("batteryLevelTitle"));
+    fitTitle(m_gestures, QStringLiteral("gestureControlsTitle"));
     m_bar->raise();
 }
 

@@ -240,24 +240,31 @@ std::function<QWidget*(ModelRegistry&, QWidget*)> playAlongPage(const PageFixtur
         auto* screen = new PlayAlongScreen(fixtures.session(mode));
         if (sectionStrip)
         {
-            // Once the song starts, paused and the strip of sections that
+            // Whenever the song runs, paused and the strip of sections that
             // picks the loop opened, as the learner does.
             const SessionModels& models = screen->session();
-            auto opened = std::make_shared<bool>(false);
+            auto pending = std::make_shared<bool>(false);
             QObject::connect(models.playback, &StateModel::changed, screen,
-                             [screen, models, opened]
+                             [screen, models, pending]
                              {
-                                 if (*opened || !isRunning(models.playback->state()))
+                                 if (*pending || !isRunning(models.playback->state()))
                                  {
                                      return;
                                  }
-                                 *opened = true;
+                                 *pending = true;
                                  QTimer::singleShot(0, screen,
-                                                    [models]
+                                                    [models, pending]
                                                     {
-                                                        models.playback->togglePressed(models.duration,
-                                                                                       models.playAlong);
-                                                        models.playback->loopPressed();
+                                                        *pending = false;
+                                                        if (isRunning(models.playback->state()))
+                                                        {
+                                                            models.playback->togglePressed(models.duration,
+                                                                                           models.playAlong);
+                                                        }
+                                                        if (!models.playback->isSectionPanelOpen())
+                                                        {
+                                                            models.playback->loopPressed();
+                                                        }
                                                     });
                              });
         }
@@ -721,7 +728,10 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
             KadenzoNavigator::push(navigator, built, options);
             if (page.ready)
             {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return page.ready(built); }, 5000))
+                // The highway at the largest canvas draws slowly under the
+                // sanitizers on a busy machine: the section strip's 300 ms
+                // transitions have taken up to 10 s there.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return page.ready(built); }, 20000))
                     << page.name.toStdString();
             }
         }

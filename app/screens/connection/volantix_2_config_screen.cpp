@@ -95,7 +95,8 @@ void fitTitle(KadenzoButton* button, const QString& name)
     {
         return;
     }
-    const int room = content->width() - icon->widget()->width() - kIconGap;
+    // The icon and the title keep the gap between them off the box's ends too.
+    const int room = content->width() - icon->widget()->width() - 3 * kIconGap;
     QFont font = Theme::font(Theme::TextStyle::titleSmall);
     font.setPixelSize(font.pixelSize() - 1);
     const QStringList words = title->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);

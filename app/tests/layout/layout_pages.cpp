@@ -93,6 +93,7 @@
 #include "widgets/dialogs/error_dialog.h"
 #include "widgets/buttons/image_button.h"
 #include "widgets/feedback/kadenzo_toast.h"
+#include "widgets/hardware/panel_fade_veil.h"
 #include "widgets/highway/highway_bottom_widget.h"
 #include "widgets/highway/play_along_score_overlay.h"
 #include "widgets/highway/scoring_widget.h"
@@ -478,7 +479,12 @@ QList<Page> pages(const PageFixtures& fixtures)
          [](QWidget* page) { return static_cast<Volantix2HapticsScreen*>(page)->panelShown(); }, noDevices},
         {QStringLiteral("Volantix2FootScreen"), Pane::left,
          sensorSetPage(fixtures, [](ModelRegistry& m) { return new Volantix2FootScreen(m); }),
-         [](QWidget* page) { return static_cast<Volantix2FootScreen*>(page)->panelShown(); }, noDevices},
+         [](QWidget* page)
+         {
+             auto* foot = static_cast<Volantix2FootScreen*>(page);
+             return foot->panelShown() && foot->panelFade().opacity() == 1.0;
+         },
+         noDevices},
         // Dialogs.
         {QStringLiteral("ErrorDialog"), Pane::whole,
          [](ModelRegistry&, QWidget* context)

@@ -27,6 +27,7 @@
 #include "widgets/page/asset_image.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -50,6 +51,8 @@ constexpr Mark kMarks[] = {{"L", {88, 475}}, {"R", {165, 435}}, {"L", {275, 435}
 constexpr int kBarHeight = 48;
 constexpr int kMargin = 16;
 constexpr int kBarMaximumWidth = 480;
+constexpr int kBarGap = 8;
+constexpr int kIconGap = 8;
 
 // The contents of a bar button: an icon beside its title, centred.
 QWidget* buttonContent(QWidget* icon, const QString& title, const QString& name)
@@ -58,9 +61,10 @@ QWidget* buttonContent(QWidget* icon, const QString& title, const QString& name)
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(0);
     row->addStretch(1);
     row->addWidget(icon, 0, Qt::AlignVCenter);
+    row->addSpacing(kIconGap);
     // The small title style one point smaller.
     auto* label = new QLabel(title);
     QFont font = Theme::font(Theme::TextStyle::titleSmall);
@@ -71,9 +75,49 @@ QWidget* buttonContent(QWidget* icon, const QString& title, const QString& name)
     palette.setColor(QPalette::WindowText, Theme::darkText);
     label->setPalette(palette);
     label->setAlignment(Qt::AlignCenter);
+    // A title longer than its half of the bar goes on two lines.
+    label->setWordWrap(true);
     row->addWidget(label, 0, Qt::AlignVCenter);
     row->addStretch(1);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return content;
+}
+
+// Fits a bar button's title to the room its button leaves beside the icon:
+// a word wider than that room (a long compound) takes a smaller size, down
+// to 10 pixels; the title keeps the height of two lines.
+void fitTitle(KadenzoButton* button, const QString& name)
+{
+    auto* title = button->findChild<QLabel*>(name);
+    QWidget* content = title ? title->parentWidget() : nullptr;
+    QLayoutItem* icon = content && content->layout() ? content->layout()->itemAt(1) : nullptr;
+    if (!icon || !icon->widget())
+    {
+        return;
+    }
+    // The icon and the title keep the gap between them off the box's ends too.
+    const int room = content->width() - icon->widget()->width() - 3 * kIconGap;
+    QFont font = Theme::font(Theme::TextStyle::titleSmall);
+    font.setPixelSize(font.pixelSize() - 1);
+    const QStringList words = title->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    while (font.pixelSize() > 10)
+    {
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString& word : words)
+        {
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        }
+        if (widest <= room)
+        {
+            break;
+        }
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    title->setFont(font);
+    const QString twoLines = title->text() + QLatin1Char('\n') + title->text();
+    title->setMinimumHeight(
+        QFontMetrics(font).boundingRect(QRect(0, 0, 4 * room + 1000, 1000), Qt::AlignLeft, twoLines).height());
 }
 
 KadenzoButton* barButton(QWidget* content, const QString& name)
@@ -153,9 +197,6 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
 
     m_bar = new QWidget(this);
     m_bar->setObjectName(QStringLiteral("hubBottomBar"));
-    auto* row = new QHBoxLayout(m_bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
     auto* battery = new BatteryImage(0.9, true, false);
     battery->setFixedSize(QSize(28, 12));
     m_battery =
@@ -172,9 +213,9 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
         QStringLiteral("gestureControlsButton"));
     m_gestures->setOnPressed([this] { showGestures(); });
     m_help = new OnboardingHelpButton(ElectronicKitHelpSource::bluetooth1);
-    row->addWidget(m_battery, 1);
-    row->addWidget(m_gestures, 1);
-    row->addWidget(m_help, 0, Qt::AlignVCenter);
+    m_battery->setParent(m_bar);
+    m_gestures->setParent(m_bar);
+    m_help->setParent(m_bar);
     m_barFader = new OpacityFader(m_bar, true);
 
     connect(m_controller, &AnimationController::statusChanged, this,
@@ -427,8 +468,22 @@ void Volantix2ConfigScreen::relayout()
     m_deviceInfo->move(kMargin, 8);
     m_deviceInfo->raise();
     const int barWidth = std::min(width(), kBarMaximumWidth) - 2 * kMargin;
-    const int barHeight = std::max(kBarHeight, m_help->sizeHint().height());
-    m_bar->setGeometry((width() - barWidth) / 2, height() - kMargin - barHeight, barWidth, barHeight);
+    const QSize help = m_help->sizeHint();
+    const int barHeight = std::max(kBarHeight, help.height());
+    // The two buttons' boxes share the width beside the help button; the
+    // bar reaches past the row by their shadows' margin so that the
+    // shadows show whole.
+    const int shadow = m_battery->shadowMargin();
+    m_bar->setGeometry((width() - barWidth) / 2 - shadow, height() - kMargin - barHeight - shadow,
+                       barWidth + 2 * shadow, barHeight + 2 * shadow);
+    const int box = std::max(0, (barWidth - help.width() - 2 * kBarGap) / 2);
+    const int top = (barHeight - kBarHeight) / 2;
+    m_battery->setGeometry(0, top, box + 2 * shadow, kBarHeight + 2 * shadow);
+    m_gestures->setGeometry(box + kBarGap, top, box + 2 * shadow, kBarHeight + 2 * shadow);
+    m_help->setGeometry(shadow + barWidth - help.width(), shadow + (barHeight - help.height()) / 2, help.width(),
+                        help.height());
+    fitTitle(m_battery, QStringLiteral("batteryLevelTitle"));
+    fitTitle(m_gestures, QStringLiteral("gestureControlsTitle"));
     m_bar->raise();
 }
 

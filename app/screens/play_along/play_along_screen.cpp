@@ -264,10 +264,12 @@ void PlayAlongScreen::place()
         const int top = inset ? kSheetMusicInset : 0;
         m_view->setGeometry(0, top, m_area->width(), std::max(0, m_area->height() - top));
     }
-    // Never wider than the area: a narrow window keeps the score whole.
-    const int overlayWidth =
-        std::min(PlayAlongScoreOverlay::widthFor(m_session.playAlong->mode()), m_area->width());
-    m_overlay->setGeometry((m_area->width() - overlayWidth) / 2, 0, overlayWidth,
+    // Off the area's top edge (the grade bar centred in the band the sheet
+    // music leaves above itself) and, in a narrow window, as far off its
+    // sides: the score and the grade bar's markers show whole.
+    const int overlayWidth = std::min(PlayAlongScoreOverlay::widthFor(m_session.playAlong->mode()),
+                                      std::max(0, m_area->width() - 2 * kOverlayInset));
+    m_overlay->setGeometry((m_area->width() - overlayWidth) / 2, kOverlayInset, overlayWidth,
                            m_overlay->sizeHint().height());
     m_overlay->raise();
     m_area->update();

@@ -93,6 +93,8 @@ public:
     static constexpr int kCountInDelayMs = 50;
     static constexpr int kTutorialPauseMs = 1000;
     static constexpr int kSheetMusicInset = 32;
+    // The score overlay's distance from the area's top and, at the least, sides.
+    static constexpr int kOverlayInset = (kSheetMusicInset - 18) / 2;
 
     const SessionModels& session() const { return m_session; }
     // The left edge of the play-along area: 375 open, 126 collapsed.

@@ -65,12 +65,31 @@ const char* const kBodiedControls[] = {
     "kadenzo::SettingsButton",
 };
 
+// Views that draw a body of their own (the session's grade bar with its
+// markers): kept off the window's edge and apart from their siblings as
+// the controls are.
+const char* const kPaintedBodies[] = {
+    "kadenzo::TopScrubberWidget",
+};
+
 // Less scrolling than a line of small text.
 constexpr int kLeastScrollRange = 12;
 
 bool isBodiedControl(const QWidget* widget)
 {
     for (const char* name : kBodiedControls)
+    {
+        if (widget->inherits(name))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isPaintedBody(const QWidget* widget)
+{
+    for (const char* name : kPaintedBodies)
     {
         if (widget->inherits(name))
         {
@@ -407,13 +426,14 @@ void LayoutAudit::checkWidget(QWidget* widget, QWidget* page, const QString& pag
         }
     }
 
-    const bool content =
-        (isControl(widget) || (isText(widget) && !textOf(widget).isEmpty())) && !insideControl(widget, page);
+    const bool content = (isControl(widget) || isPaintedBody(widget) ||
+                          (isText(widget) && !textOf(widget).isEmpty())) &&
+                         !insideControl(widget, page);
     if (!content)
     {
         return;
     }
-    if (isBodiedControl(widget) && !clippedByScrolling(widget, page))
+    if ((isBodiedControl(widget) || isPaintedBody(widget)) && !clippedByScrolling(widget, page))
     {
         const QRect inPage(widget->mapTo(page, drawnGeometry(widget).topLeft() - widget->pos()),
                            drawnGeometry(widget).size());
@@ -442,7 +462,7 @@ void LayoutAudit::checkWidget(QWidget* widget, QWidget* page, const QString& pag
         {
             continue;
         }
-        if (!isControl(sibling) && !(isText(sibling) && !textOf(sibling).isEmpty()))
+        if (!isControl(sibling) && !isPaintedBody(sibling) && !(isText(sibling) && !textOf(sibling).isEmpty()))
         {
             continue;
         }

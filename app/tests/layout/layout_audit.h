@@ -24,8 +24,9 @@ struct LayoutAllowance
 // Walks the visible widgets of a page and reports what does not look
 // finished: a text that does not show whole (cut, elided or a word broken
 // inside), a widget reaching outside its visible parent, two visible
-// sibling controls or texts overlapping, a control touching the page's
-// edge, and a scroll bar shown for less than a line of scrolling. UI thread.
+// sibling controls or texts overlapping, a control (or a view that draws a
+// body, as the grade bar) touching the page's edge, and a scroll bar shown
+// for less than a line of scrolling. UI thread.
 class LayoutAudit
 {
 public:

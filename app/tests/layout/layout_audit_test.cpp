@@ -5,6 +5,7 @@
 #include "widgets/page/elided_label.h"
 #include "widgets/page/marquee_widget.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/play_along/scrubber/top_scrubber_widget.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -79,11 +80,13 @@ TEST_F(LayoutAuditTest, FindsCutTextsOverlapsStrayChildrenAndControlsOnTheEdge)
     stray->setObjectName(QStringLiteral("stray"));
     stray->setText(QStringLiteral("Out"));
     stray->setGeometry(80, 10, 60, 30);
+    // A grade bar against the top edge: its markers draw to its top.
+    add(new TopScrubberWidget(0.5, ChapterLevel::basic, false), QStringLiteral("bar"), QRect(250, 0, 100, 18));
 
     const QString found = lines(check());
     for (const char* expected :
          {"Page: text cut:", "Page: text elided:", "Page: text plain:", "Page: overlap one: with two",
-          "Page: edge edge:", "Page: outside box/stray:"})
+          "Page: edge edge:", "Page: outside box/stray:", "Page: edge bar:"})
     {
         EXPECT_TRUE(found.contains(QString::fromUtf8(expected))) << expected << "\n" << found.toStdString();
     }

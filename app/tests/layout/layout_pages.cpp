@@ -1,13 +1,18 @@
 #include "layout_pages.h"
 
 #include "app_hooks_install.h"
+#include "play_along_fixture.h"
 #include "kadenzo_app.h"
 #include "models/enums/button_action.h"
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/responses/tracking_response.h"
 #include "models/state/appearance_model.h"
 #include "models/state/audio_model.h"
 #include "models/state/course_model.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/duration_model.h"
+#include "models/state/playback_model.h"
 #include "models/state/language_model.h"
 #include "models/state/sensors_model.h"
 #include "models/state/tab_bar_model.h"
@@ -28,12 +33,17 @@
 #include "screens/classroom/classroom_screen.h"
 #include "screens/connection/bluetooth_connection_screen.h"
 #include "screens/connection/device_list_screen.h"
+#include "screens/connection/volantix_2_battery_screen.h"
+#include "screens/connection/volantix_2_config_screen.h"
+#include "screens/connection/volantix_2_foot_screen.h"
+#include "screens/connection/volantix_2_haptics_screen.h"
 #include "screens/courses/cache_screen.h"
 #include "screens/courses/chapter_info_screen.h"
 #include "screens/courses/chapter_popover_widget.h"
 #include "screens/courses/chapter_statistics_screen.h"
 #include "screens/courses/course_detail_screen.h"
 #include "screens/courses/highway_summary_screen.h"
+#include "screens/courses/practice_screen.h"
 #include "screens/dialogs/review_dialog.h"
 #include "screens/dialogs/survey_dialog.h"
 #include "screens/drum_kit/drum_kit_settings_screen.h"
@@ -58,6 +68,7 @@
 #include "screens/onboarding/how_to_play_screen.h"
 #include "screens/onboarding/intro_screen.h"
 #include "screens/onboarding/tutorial_create_account_screen.h"
+#include "screens/play_along/play_along_screen.h"
 #include "screens/profile/community_update_screen3.h"
 #include "screens/profile/community_update_screen4.h"
 #include "screens/profile/edit_profile_screen.h"
@@ -71,15 +82,27 @@
 #include "screens/social/profile_achievement_screen.h"
 #include "screens/tab_bar/tab_bar_widget.h"
 #include "screens/user_profile/profile_screen.h"
+#include "services/api/courses_api_service.h"
 #include "services/clock/clock.h"
+#include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"
 #include "utils/geometry/canvas_scale.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/connection/connection_button_widget.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
 #include "widgets/dialogs/error_dialog.h"
+#include "widgets/buttons/image_button.h"
+#include "widgets/feedback/kadenzo_toast.h"
+#include "widgets/hardware/panel_fade_veil.h"
+#include "widgets/highway/highway_bottom_widget.h"
+#include "widgets/highway/play_along_score_overlay.h"
+#include "widgets/highway/scoring_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/play_along/clock_animation.h"
+#include "widgets/play_along/scrubber/song_scrubber_widget.h"
+
+#include "support/course_answers.h"
 
 #include <QDir>
 #include <QTest>
@@ -109,6 +132,18 @@ struct Page
     std::function<QWidget*(ModelRegistry&, QWidget* context)> open;
     // What the page is to show before it is audited, once pushed.
     std::function<bool(QWidget* page)> ready = {};
+    // Puts back what the page's opening changed, once it is popped.
+    std::function<void(ModelRegistry&)> leave = {};
+};
+
+// What the pages of a session and of the sensor set are opened with.
+struct PageFixtures
+{
+    // A loaded session of chapter 17 (course 3, basic part): a 30-second
+    // song with sections at 0, 10 and 20 s.
+    std::function<std::shared_ptr<PlayAlongSession>(PlayAlongMode mode)> session;
+    // Reports `names` as the connected devices.
+    std::function<void(const QStringList& names)> devices;
 };
 
 template <typename T> std::function<QWidget*(ModelRegistry&, QWidget*)> withModels()
@@ -188,9 +223,85 @@ bool popoverShown(QWidget* page)
     return course && course->popoverVisible() && course->popoverOpacity() == 1.0;
 }
 
-QList<Page> pages()
+// No animation on the session's clock under `page` runs towards its end.
+bool clockAnimationsAtRest(QWidget* page)
+{
+    const QList<ClockAnimation*> animations = page->findChildren<ClockAnimation*>();
+    return std::none_of(animations.begin(), animations.end(),
+                        [](const ClockAnimation* animation) { return animation->isAnimating(); });
+}
+
+// The screen of a session, on the highway or the sheet music.
+std::function<QWidget*(ModelRegistry&, QWidget*)> playAlongPage(const PageFixtures& fixtures, PlayAlongMode mode,
+                                                                 bool sheetMusic, bool sectionStrip)
+{
+    return [&fixtures, mode, sheetMusic, sectionStrip](ModelRegistry& m, QWidget*) -> QWidget*
+    {
+        m.get<CourseModel>()->setSheetMusicEnabledInMemory(sheetMusic);
+        auto* screen = new PlayAlongScreen(fixtures.session(mode));
+        if (sectionStrip)
+        {
+            // Whenever the song runs, paused and the strip of sections that
+            // picks the loop opened, as the learner does.
+            const SessionModels& models = screen->session();
+            auto pending = std::make_shared<bool>(false);
+            QObject::connect(models.playback, &StateModel::changed, screen,
+                             [screen, models, pending]
+                             {
+                                 if (*pending || !isRunning(models.playback->state()))
+                                 {
+                                     return;
+                                 }
+                                 *pending = true;
+                                 QTimer::singleShot(0, screen,
+                                                    [models, pending]
+                                                    {
+                                                        *pending = false;
+                                                        if (isRunning(models.playback->state()))
+                                                        {
+                                                            models.playback->togglePressed(models.duration,
+                                                                                           models.playAlong);
+                                                        }
+                                                        if (!models.playback->isSectionPanelOpen())
+                                                        {
+                                                            models.playback->loopPressed();
+                                                        }
+                                                    });
+                             });
+        }
+        return screen;
+    };
+}
+
+bool playAlongShown(QWidget* page)
+{
+    auto* screen = qobject_cast<PlayAlongScreen*>(page);
+    return screen && !screen->isSliding() && clockAnimationsAtRest(page);
+}
+
+bool sectionStripShown(QWidget* page)
+{
+    auto* screen = qobject_cast<PlayAlongScreen*>(page);
+    return screen && screen->session().playback->isSectionPanelOpen() && playAlongShown(page);
+}
+
+// The device list with the second-generation set connected: its hub.
+std::function<QWidget*(ModelRegistry&, QWidget*)> sensorSetPage(const PageFixtures& fixtures,
+                                                                 std::function<QWidget*(ModelRegistry&)> make)
+{
+    return [&fixtures, make](ModelRegistry& m, QWidget*)
+    {
+        fixtures.devices({QStringLiteral("VX2:AB12")});
+        return make(m);
+    };
+}
+
+QList<Page> pages(const PageFixtures& fixtures)
 {
     Clock& clock = systemClock();
+    const auto noDevices = [&fixtures](ModelRegistry&) { fixtures.devices({}); };
+    const auto noSheetMusic = [](ModelRegistry& m)
+    { m.get<CourseModel>()->setSheetMusicEnabledInMemory(false); };
     return {
         // The tab shell's pages.
         {QStringLiteral("SettingsScreen"), Pane::left, withModels<SettingsScreen>()},
@@ -326,6 +437,54 @@ QList<Page> pages()
         {QStringLiteral("CalibrateSensorsScreen1"), Pane::whole, withModels<CalibrateSensorsScreen1>()},
         {QStringLiteral("ElectronicKitConnectedScreen"), Pane::whole,
          withModels<ElectronicKitConnectedScreen>()},
+        // A session: the highway, the sheet music, practice with the
+        // section strip open, and the practice screen before it.
+        {QStringLiteral("PlayAlongScreen"), Pane::whole,
+         playAlongPage(fixtures, PlayAlongMode::performance, false, false), playAlongShown},
+        {QStringLiteral("PlayAlongScreen.sheetMusic"), Pane::whole,
+         playAlongPage(fixtures, PlayAlongMode::performance, true, false), playAlongShown, noSheetMusic},
+        {QStringLiteral("PlayAlongScreen.practice"), Pane::whole,
+         playAlongPage(fixtures, PlayAlongMode::practice, false, true), sectionStripShown},
+        {QStringLiteral("PlayAlongScreen.practiceSheetMusic"), Pane::whole,
+         playAlongPage(fixtures, PlayAlongMode::practice, true, true), sectionStripShown, noSheetMusic},
+        {QStringLiteral("PracticeScreen"), Pane::left,
+         [&fixtures](ModelRegistry&, QWidget*)
+         {
+             return new PracticeScreen(fixtures.session(PlayAlongMode::practice), PracticeMode::guidedPractice,
+                                       GuidedPracticeOptions{});
+         },
+         [](QWidget* page) { return static_cast<PracticeScreen*>(page)->loops().has_value(); }},
+        {QStringLiteral("PracticeScreen.freePractice"), Pane::left,
+         [&fixtures](ModelRegistry&, QWidget*)
+         {
+             return new PracticeScreen(fixtures.session(PlayAlongMode::practice), PracticeMode::freePractice,
+                                       GuidedPracticeOptions{});
+         },
+         [](QWidget* page) { return static_cast<PracticeScreen*>(page)->loops().has_value(); }},
+        // The second-generation sensor set: its hub in the device list and
+        // the pages the hub opens.
+        {QStringLiteral("DeviceListScreen.sensorSet"), Pane::left,
+         sensorSetPage(fixtures, [](ModelRegistry& m) { return new DeviceListScreen(m); }),
+         [](QWidget* page)
+         {
+             auto* hub = page->findChild<Volantix2ConfigScreen*>();
+             return hub && !hub->isLoading() && hub->controlsVisible();
+         },
+         noDevices},
+        {QStringLiteral("Volantix2BatteryScreen"), Pane::left,
+         sensorSetPage(fixtures, [](ModelRegistry& m) { return new Volantix2BatteryScreen(m); }),
+         [](QWidget* page) { return static_cast<Volantix2BatteryScreen*>(page)->controlsShown(); }, noDevices},
+        {QStringLiteral("Volantix2HapticsScreen"), Pane::left,
+         sensorSetPage(fixtures, [](ModelRegistry& m) { return new Volantix2HapticsScreen(m); }),
+         [](QWidget* page) { return static_cast<Volantix2HapticsScreen*>(page)->panelShown(); }, noDevices},
+        {QStringLiteral("Volantix2FootScreen"), Pane::left,
+         sensorSetPage(fixtures, [](ModelRegistry& m) { return new Volantix2FootScreen(m); }),
+         [](QWidget* page)
+         {
+             auto* foot = static_cast<Volantix2FootScreen*>(page);
+             return foot->panelShown() && foot->panelFade().opacity() == 1.0;
+         },
+         noDevices},
         // Dialogs.
         {QStringLiteral("ErrorDialog"), Pane::whole,
          [](ModelRegistry&, QWidget* context)
@@ -370,6 +529,16 @@ QList<LayoutAllowance> allowances()
          QStringLiteral("the reward is drawn scaled from a copy kept out of sight")},
         {QString(), QStringLiteral("kadenzoToast"), QStringLiteral("outside"),
          QStringLiteral("a toast slides in from above the window's top edge")},
+        {QString(), QStringLiteral("songScrubberTitleArea"), QStringLiteral("outside"),
+         QStringLiteral("the section title slides out of sight below its row while the song is paused")},
+        {QString(), QStringLiteral("playbackControls"), QStringLiteral("outside"),
+         QStringLiteral("the transport row's box folds to 1 high while the song plays")},
+        {QString(), QStringLiteral("kitBox"), QStringLiteral("outside"),
+         QStringLiteral("the session's kit view (209 high) draws its kit in its top 158; the box cuts the empty "
+                        "band below")},
+        {QString(), QStringLiteral("sensorSetAnimation"), QStringLiteral("outside"),
+         QStringLiteral("the set's animation stands above the drawing's frame and is cut to it; the haptics "
+                        "page zooms it in")},
     };
 }
 
@@ -417,11 +586,69 @@ LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fro
     m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
     qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
     beforeRun = [](AppStart& start) { installAppHooks(start); };
+    // A session's song scrubber and live score, as the program sets them.
+    HighwayBottomWidget::setDefaultScrubber([](const SessionModels& session, QWidget* parent) -> QWidget*
+                                            { return new SongScrubberWidget(session, parent); });
+    PlayAlongScoreOverlay::setScoringFactory([](const SessionModels& session, QWidget* parent) -> QWidget*
+                                             { return new ScoringWidget(session, parent); });
+    // Chapter 17's basic part with three loops, two of them done.
+    const nlohmann::json loops = nlohmann::json::array({
+        {{"id", 70}, {"note", 10}, {"velocity", 10}, {"completed", true}, {"skillTagIds", {1}}},
+        {{"id", 71}, {"note", 10}, {"velocity", 20}, {"completed", true}, {"skillTagIds", {1, 2}}},
+        {{"id", 72}, {"note", 16}, {"velocity", 10}, {"completed", false}, {"skillTagIds", nlohmann::json::array()}},
+    });
+    m_server.Route("/courses/3", TestHttpServer::Json(QByteArray::fromStdString(courseAnswer().dump())));
+    m_server.Route("/courses/3/chapters/17",
+                   TestHttpServer::Json(QByteArray::fromStdString(
+                       chapterAnswer(loops, "Back Beat Boogie", "The Rim Shots").dump())));
+    m_server.Route("/skill-tags", TestHttpServer::Json(QByteArray::fromStdString(
+                                      nlohmann::json::array({{{"id", 1}, {"type", "Groove"}, {"name", "Backbeat"}},
+                                                             {{"id", 2}, {"type", "Fill"}, {"name", "Tom run"}}})
+                                          .dump())));
 }
 
 LayoutPagesTest::~LayoutPagesTest()
 {
+    HighwayBottomWidget::setDefaultScrubber({});
+    PlayAlongScoreOverlay::setScoringFactory({});
     qputenv("KADENZO_API_BASE_URL", m_previousBaseUrl);
+}
+
+std::shared_ptr<PlayAlongSession> LayoutPagesTest::session(PlayAlongMode mode)
+{
+    KadenzoInterop& bridge = KadenzoInterop::shared();
+    Chapter chapter;
+    chapter.id = 17;
+    chapter.courseId = 3;
+    chapter.level = 1;
+    chapter.bpm = 96.0;
+    chapter.bpms = QStringLiteral("96");
+    chapter.timeSignatures = QStringLiteral("4/4");
+    chapter.songTitle = QStringLiteral("Back Beat Boogie");
+    chapter.artist = QStringLiteral("The Rim Shots");
+    Course course;
+    course.id = 3;
+    Difficulty difficulty;
+    difficulty.id = 7;
+    difficulty.chapterId = 17;
+    difficulty.difficulty = QStringLiteral("Basic");
+    std::shared_ptr<PlayAlongSession> made = PlayAlongSession::create(
+        mode, bridge.sender(), &app->preferences(), nullptr, chapter, course, difficulty);
+    bridge.setSongModels(made->playAlong.get(), nullptr, nullptr);
+    // Verse, chorus and verse again (the section markers), with a few hits.
+    postSongStream([this](const QVariantList& event) { EXPECT_TRUE(fake.post(event)); },
+                   {{10, 0.0, 10.0, 10, 100},
+                    {11, 10.0, 10.0, 16, 100},
+                    {12, 20.0, 10.0, 10, 100},
+                    {0, 2.5, 0.1, 38, 100},
+                    {1, 3.0, 0.1, 36, 100},
+                    {2, 3.5, 0.1, 38, 100},
+                    {3, 4.0, 0.1, 36, 100}},
+                   {{0.0, 4, 4}}, {{0.0, 96.0}});
+    EXPECT_TRUE(waitFor([&made] { return made->playAlong->allNotesReceived(); }));
+    made->duration->timeUpdated({0.0, 30.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
+    bridge.setSongModels(made->playAlong.get(), made->duration.get(), made->playback.get());
+    return made;
 }
 
 QStringList LayoutPagesTest::auditAll(QSize canvas)
@@ -459,6 +686,11 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
         EXPECT_TRUE(QTest::qWaitFor([button] { return button->isCollapsed(); }, 20000))
             << "the connection button did not fold";
     }
+    EXPECT_TRUE(fake.post({QStringLiteral("setupComplete")}));
+    EXPECT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    // Chapter 17 stored, for the practice screen's loops.
+    await(app->coursesApi().getCourse(3));
+    await(app->coursesApi().getChapter(3, 17));
     EXPECT_TRUE(settleAnimations(*root));
     // Past the course page's first-run popovers.
     app->preferences().setBool(CourseDetailScreen::kShowedCourse, true);
@@ -469,11 +701,29 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
         settleAndAudit(QStringLiteral("tab%1").arg(tab));
     }
     tabs->changeSelectedTabBar(0);
+    // Home with the finger-drumming pads in place of the kit.
+    DrumKitModel* kit = models().get<DrumKitModel>();
+    kit->toggleFingerDrummingWithValue(true);
+    settleAndAudit(QStringLiteral("tab0.fingerDrumming"));
+    kit->toggleFingerDrummingWithValue(false);
 
+    PageFixtures fixtures;
+    fixtures.session = [this](PlayAlongMode mode) { return session(mode); };
+    fixtures.devices = [this](const QStringList& names) { devices(names); };
     Navigator* left = app->app()->mainLayout()->leftNavigator();
     Navigator* whole = app->app()->navigator();
-    for (const Page& page : pages())
+    for (const Page& page : pages(fixtures))
     {
+        // A toast an earlier page left (a save that failed offline) closed
+        // as a user would, so that it covers nothing of this page.
+        for (KadenzoToastWidget* toast : root->findChildren<KadenzoToastWidget*>())
+        {
+            if (toast->isVisible())
+            {
+                QTest::mouseClick(toast->closeControl(), Qt::LeftButton);
+            }
+        }
+        EXPECT_TRUE(settleAnimations(*root)) << page.name.toStdString();
         Navigator* navigator = page.pane == Pane::left ? left : whole;
         const int routes = navigator->routeCount();
         QWidget* built = page.open(models(), navigator->currentPage());
@@ -484,7 +734,10 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
             KadenzoNavigator::push(navigator, built, options);
             if (page.ready)
             {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return page.ready(built); }, 5000))
+                // The highway at the largest canvas draws slowly under the
+                // sanitizers on a busy machine: the section strip's 300 ms
+                // transitions have taken up to 10 s there.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return page.ready(built); }, 20000))
                     << page.name.toStdString();
             }
         }
@@ -494,6 +747,10 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
             navigator->pop();
         }
         EXPECT_TRUE(settleAnimations(*root)) << page.name.toStdString();
+        if (page.leave)
+        {
+            page.leave(models());
+        }
     }
     return faults;
 }

@@ -5,7 +5,16 @@
 
 #include "test_http_server.h"
 
+#include "models/enums/play_along/play_along_mode.h"
+
 #include <QSize>
+
+#include <memory>
+
+namespace kadenzo
+{
+struct PlayAlongSession;
+}
 
 namespace kadenzo::test
 {
@@ -31,6 +40,9 @@ protected:
     QStringList auditAll(QSize canvas);
 
 private:
+    // A loaded session of chapter 17 on the bridge (layout_pages.cpp).
+    std::shared_ptr<PlayAlongSession> session(PlayAlongMode mode);
+
     TestHttpServer m_server;
     QByteArray m_previousBaseUrl;
     QString m_language;

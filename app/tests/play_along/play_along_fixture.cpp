@@ -56,9 +56,9 @@ PlayAlongModel& PlayAlongFixture::startSession(PlayAlongMode mode)
     return *model;
 }
 
-void PlayAlongFixture::postSong(const std::vector<SongNote>& notes,
-                                const std::vector<SongSignature>& signatures,
-                                const std::vector<SongTempo>& tempos)
+void postSongStream(const std::function<void(const QVariantList& event)>& post,
+                    const std::vector<SongNote>& notes, const std::vector<SongSignature>& signatures,
+                    const std::vector<SongTempo>& tempos)
 {
     post({"startSendingMidi"});
     for (const SongNote& n : notes)
@@ -78,6 +78,13 @@ void PlayAlongFixture::postSong(const std::vector<SongNote>& notes,
     post({"timeSignaturesSent"});
     post({"temposSent"});
     post({"sentAllMidi"});
+}
+
+void PlayAlongFixture::postSong(const std::vector<SongNote>& notes,
+                                const std::vector<SongSignature>& signatures,
+                                const std::vector<SongTempo>& tempos)
+{
+    postSongStream([this](const QVariantList& event) { post(event); }, notes, signatures, tempos);
 }
 
 std::vector<FakeCall> PlayAlongFixture::nativeCalls(const std::string& name) const

@@ -5,12 +5,40 @@
 
 #include "models/state/play_along_model.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kadenzo::test
 {
+
+struct SongNote
+{
+    int index;
+    double time;
+    double duration;
+    int note;
+    int velocity;
+};
+struct SongSignature
+{
+    double time;
+    int numerator;
+    int denominator;
+};
+struct SongTempo
+{
+    double time;
+    double bpm;
+};
+
+// Posts a whole song stream in the library's order, one native event at a
+// time through `post` (from the fake library to the song models attached
+// to the bridge).
+void postSongStream(const std::function<void(const QVariantList& event)>& post,
+                    const std::vector<SongNote>& notes,
+                    const std::vector<SongSignature>& signatures, const std::vector<SongTempo>& tempos);
 
 // A session model attached to the bridge on the fake library: the song is
 // posted as native events, the model's native calls land in the fake's
@@ -24,25 +52,9 @@ protected:
     // Starts the bridge (ready) and attaches a new session model.
     PlayAlongModel& startSession(PlayAlongMode mode = PlayAlongMode::performance);
 
-    struct SongNote
-    {
-        int index;
-        double time;
-        double duration;
-        int note;
-        int velocity;
-    };
-    struct SongSignature
-    {
-        double time;
-        int numerator;
-        int denominator;
-    };
-    struct SongTempo
-    {
-        double time;
-        double bpm;
-    };
+    using SongNote = test::SongNote;
+    using SongSignature = test::SongSignature;
+    using SongTempo = test::SongTempo;
     // Posts a whole song stream in the library's order.
     void postSong(const std::vector<SongNote>& notes, const std::vector<SongSignature>& signatures,
                   const std::vector<SongTempo>& tempos);

@@ -22,9 +22,11 @@ HighwayStage HighwayStage::forSize(QSizeF available)
     }
     stage.scale = width / height >= 0.72 ? height / 520.0 : width / 375.0;
     stage.logicalWidth = width / stage.scale;
-    // Centred, then moved down.
+    // Centred, then moved down; on a wide space over about 1250 high no
+    // further than keeps the drum icons above the bottom edge.
     const double top = height / 2.0 - kAreaHeight * stage.scale / 2.0 + (height - 720.0) / 2.0;
-    stage.offset = QPointF(0.0, top);
+    const double lowest = height - 0.5 - (targetRowY() + kIconsHeight) * stage.scale;
+    stage.offset = QPointF(0.0, std::min(top, lowest));
     return stage;
 }
 

@@ -10,8 +10,9 @@ namespace kadenzo
 // Where the session view places its highway column: a 900-high area that
 // starts scrolled to its bottom (the highway, 850 high, over the drum icons
 // and an empty 300 square), scaled by height / 520 on wide spaces and by
-// width / 375 on narrow ones, and moved down by (height - 720) / 2. Maps the
-// area's logical coordinates into the view. Pure.
+// width / 375 on narrow ones, and moved down by (height - 720) / 2, but never
+// so far that the drum icons pass the bottom edge. Maps the area's logical
+// coordinates into the view. Pure.
 struct HighwayStage
 {
     double scale = 1.0;

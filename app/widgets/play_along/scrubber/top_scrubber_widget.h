@@ -13,6 +13,7 @@ namespace kadenzo
 // the bar's own width). UI thread.
 class TopScrubberWidget : public QWidget
 {
+    Q_OBJECT
 public:
     TopScrubberWidget(double progress, ChapterLevel level, bool darkAppearance, QWidget* parent = nullptr);
 

@@ -116,8 +116,9 @@ void fitTitle(KadenzoButton* button, const QString& name)
     }
     title->setFont(font);
     const QString twoLines = title->text() + QLatin1Char('\n') + title->text();
-    title->setMinimumHeight(
-        QFontMetrics(font).boundingRect(QRect(0, 0, 4 * room + 1000, 1000), Qt::AlignLeft, twoLines).height());
+    title->setMinimumHeight(QFontMetrics(font)
+                                .boundingRect(QRect(0, 0, 4 * room + 1000, 1000), Qt::AlignLeft, twoLines)
+                                .height());
 }
 
 KadenzoButton* barButton(QWidget* content, const QString& name)
@@ -480,8 +481,8 @@ void Volantix2ConfigScreen::relayout()
     const int top = (barHeight - kBarHeight) / 2;
     m_battery->setGeometry(0, top, box + 2 * shadow, kBarHeight + 2 * shadow);
     m_gestures->setGeometry(box + kBarGap, top, box + 2 * shadow, kBarHeight + 2 * shadow);
-    m_help->setGeometry(shadow + barWidth - help.width(), shadow + (barHeight - help.height()) / 2, help.width(),
-                        help.height());
+    m_help->setGeometry(shadow + barWidth - help.width(), shadow + (barHeight - help.height()) / 2,
+                        help.width(), help.height());
     fitTitle(m_battery, QStringLiteral("batteryLevelTitle"));
     fitTitle(m_gestures, QStringLiteral("gestureControlsTitle"));
     m_bar->raise();

@@ -426,9 +426,9 @@ void LayoutAudit::checkWidget(QWidget* widget, QWidget* page, const QString& pag
         }
     }
 
-    const bool content = (isControl(widget) || isPaintedBody(widget) ||
-                          (isText(widget) && !textOf(widget).isEmpty())) &&
-                         !insideControl(widget, page);
+    const bool content =
+        (isControl(widget) || isPaintedBody(widget) || (isText(widget) && !textOf(widget).isEmpty())) &&
+        !insideControl(widget, page);
     if (!content)
     {
         return;
@@ -462,7 +462,8 @@ void LayoutAudit::checkWidget(QWidget* widget, QWidget* page, const QString& pag
         {
             continue;
         }
-        if (!isControl(sibling) && !isPaintedBody(sibling) && !(isText(sibling) && !textOf(sibling).isEmpty()))
+        if (!isControl(sibling) && !isPaintedBody(sibling) &&
+            !(isText(sibling) && !textOf(sibling).isEmpty()))
         {
             continue;
         }

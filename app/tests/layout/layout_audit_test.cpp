@@ -81,7 +81,8 @@ TEST_F(LayoutAuditTest, FindsCutTextsOverlapsStrayChildrenAndControlsOnTheEdge)
     stray->setText(QStringLiteral("Out"));
     stray->setGeometry(80, 10, 60, 30);
     // A grade bar against the top edge: its markers draw to its top.
-    add(new TopScrubberWidget(0.5, ChapterLevel::basic, false), QStringLiteral("bar"), QRect(250, 0, 100, 18));
+    add(new TopScrubberWidget(0.5, ChapterLevel::basic, false), QStringLiteral("bar"),
+        QRect(250, 0, 100, 18));
 
     const QString found = lines(check());
     for (const char* expected :

@@ -1,7 +1,6 @@
 #include "layout_pages.h"
 
 #include "app_hooks_install.h"
-#include "play_along_fixture.h"
 #include "kadenzo_app.h"
 #include "models/enums/button_action.h"
 #include "models/play_along/play_along_presenter.h"
@@ -12,11 +11,12 @@
 #include "models/state/course_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/duration_model.h"
-#include "models/state/playback_model.h"
 #include "models/state/language_model.h"
+#include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/volume_model.h"
+#include "play_along_fixture.h"
 #include "screens/account/account_signed_out_screen.h"
 #include "screens/account/create_account_screen.h"
 #include "screens/account/forgot_password_complete_screen.h"
@@ -87,11 +87,11 @@
 #include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"
 #include "utils/geometry/canvas_scale.h"
+#include "widgets/buttons/image_button.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/connection/connection_button_widget.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
 #include "widgets/dialogs/error_dialog.h"
-#include "widgets/buttons/image_button.h"
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/hardware/panel_fade_veil.h"
 #include "widgets/highway/highway_bottom_widget.h"
@@ -232,8 +232,8 @@ bool clockAnimationsAtRest(QWidget* page)
 }
 
 // The screen of a session, on the highway or the sheet music.
-std::function<QWidget*(ModelRegistry&, QWidget*)> playAlongPage(const PageFixtures& fixtures, PlayAlongMode mode,
-                                                                 bool sheetMusic, bool sectionStrip)
+std::function<QWidget*(ModelRegistry&, QWidget*)>
+playAlongPage(const PageFixtures& fixtures, PlayAlongMode mode, bool sheetMusic, bool sectionStrip)
 {
     return [&fixtures, mode, sheetMusic, sectionStrip](ModelRegistry& m, QWidget*) -> QWidget*
     {
@@ -287,7 +287,7 @@ bool sectionStripShown(QWidget* page)
 
 // The device list with the second-generation set connected: its hub.
 std::function<QWidget*(ModelRegistry&, QWidget*)> sensorSetPage(const PageFixtures& fixtures,
-                                                                 std::function<QWidget*(ModelRegistry&)> make)
+                                                                std::function<QWidget*(ModelRegistry&)> make)
 {
     return [&fixtures, make](ModelRegistry& m, QWidget*)
     {
@@ -450,8 +450,8 @@ QList<Page> pages(const PageFixtures& fixtures)
         {QStringLiteral("PracticeScreen"), Pane::left,
          [&fixtures](ModelRegistry&, QWidget*)
          {
-             return new PracticeScreen(fixtures.session(PlayAlongMode::practice), PracticeMode::guidedPractice,
-                                       GuidedPracticeOptions{});
+             return new PracticeScreen(fixtures.session(PlayAlongMode::practice),
+                                       PracticeMode::guidedPractice, GuidedPracticeOptions{});
          },
          [](QWidget* page) { return static_cast<PracticeScreen*>(page)->loops().has_value(); }},
         {QStringLiteral("PracticeScreen.freePractice"), Pane::left,
@@ -473,7 +473,8 @@ QList<Page> pages(const PageFixtures& fixtures)
          noDevices},
         {QStringLiteral("Volantix2BatteryScreen"), Pane::left,
          sensorSetPage(fixtures, [](ModelRegistry& m) { return new Volantix2BatteryScreen(m); }),
-         [](QWidget* page) { return static_cast<Volantix2BatteryScreen*>(page)->controlsShown(); }, noDevices},
+         [](QWidget* page) { return static_cast<Volantix2BatteryScreen*>(page)->controlsShown(); },
+         noDevices},
         {QStringLiteral("Volantix2HapticsScreen"), Pane::left,
          sensorSetPage(fixtures, [](ModelRegistry& m) { return new Volantix2HapticsScreen(m); }),
          [](QWidget* page) { return static_cast<Volantix2HapticsScreen*>(page)->panelShown(); }, noDevices},
@@ -534,8 +535,9 @@ QList<LayoutAllowance> allowances()
         {QString(), QStringLiteral("playbackControls"), QStringLiteral("outside"),
          QStringLiteral("the transport row's box folds to 1 high while the song plays")},
         {QString(), QStringLiteral("kitBox"), QStringLiteral("outside"),
-         QStringLiteral("the session's kit view (209 high) draws its kit in its top 158; the box cuts the empty "
-                        "band below")},
+         QStringLiteral(
+             "the session's kit view (209 high) draws its kit in its top 158; the box cuts the empty "
+             "band below")},
         {QString(), QStringLiteral("sensorSetAnimation"), QStringLiteral("outside"),
          QStringLiteral("the set's animation stands above the drawing's frame and is cut to it; the haptics "
                         "page zooms it in")},
@@ -595,16 +597,21 @@ LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fro
     const nlohmann::json loops = nlohmann::json::array({
         {{"id", 70}, {"note", 10}, {"velocity", 10}, {"completed", true}, {"skillTagIds", {1}}},
         {{"id", 71}, {"note", 10}, {"velocity", 20}, {"completed", true}, {"skillTagIds", {1, 2}}},
-        {{"id", 72}, {"note", 16}, {"velocity", 10}, {"completed", false}, {"skillTagIds", nlohmann::json::array()}},
+        {{"id", 72},
+         {"note", 16},
+         {"velocity", 10},
+         {"completed", false},
+         {"skillTagIds", nlohmann::json::array()}},
     });
     m_server.Route("/courses/3", TestHttpServer::Json(QByteArray::fromStdString(courseAnswer().dump())));
     m_server.Route("/courses/3/chapters/17",
                    TestHttpServer::Json(QByteArray::fromStdString(
                        chapterAnswer(loops, "Back Beat Boogie", "The Rim Shots").dump())));
-    m_server.Route("/skill-tags", TestHttpServer::Json(QByteArray::fromStdString(
-                                      nlohmann::json::array({{{"id", 1}, {"type", "Groove"}, {"name", "Backbeat"}},
-                                                             {{"id", 2}, {"type", "Fill"}, {"name", "Tom run"}}})
-                                          .dump())));
+    m_server.Route("/skill-tags",
+                   TestHttpServer::Json(QByteArray::fromStdString(
+                       nlohmann::json::array({{{"id", 1}, {"type", "Groove"}, {"name", "Backbeat"}},
+                                              {{"id", 2}, {"type", "Fill"}, {"name", "Tom run"}}})
+                           .dump())));
 }
 
 LayoutPagesTest::~LayoutPagesTest()

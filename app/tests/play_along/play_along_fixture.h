@@ -37,8 +37,8 @@ struct SongTempo
 // time through `post` (from the fake library to the song models attached
 // to the bridge).
 void postSongStream(const std::function<void(const QVariantList& event)>& post,
-                    const std::vector<SongNote>& notes,
-                    const std::vector<SongSignature>& signatures, const std::vector<SongTempo>& tempos);
+                    const std::vector<SongNote>& notes, const std::vector<SongSignature>& signatures,
+                    const std::vector<SongTempo>& tempos);
 
 // A session model attached to the bridge on the fake library: the song is
 // posted as native events, the model's native calls land in the fake's

@@ -23,8 +23,9 @@ HeelPositionRow::HeelPositionRow(std::function<void(PedalHeelPosition)> onChange
     m_title = new PedalTitleWidget(PedalConfigurationType::heelPosition, this);
     for (PedalHeelPosition heel : {PedalHeelPosition::down, PedalHeelPosition::up})
     {
-        auto* choice = new PedalRadioChoice(PedalHeelPositionContent::title(heel), selected == heel,
-                                            [onChanged, heel] { onChanged(heel); }, this);
+        auto* choice = new PedalRadioChoice(
+            PedalHeelPositionContent::title(heel), selected == heel, [onChanged, heel] { onChanged(heel); },
+            this);
         m_choices[std::size_t(heel)] = choice;
     }
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -44,8 +45,8 @@ int HeelPositionRow::linesFor(int width) const
 
 int HeelPositionRow::lineHeight() const
 {
-    return std::max({m_title->sizeHint().height(), m_choices[0]->sizeHint().height(),
-                     m_choices[1]->sizeHint().height()});
+    return std::max(
+        {m_title->sizeHint().height(), m_choices[0]->sizeHint().height(), m_choices[1]->sizeHint().height()});
 }
 
 QSize HeelPositionRow::sizeHint() const
@@ -57,8 +58,8 @@ QSize HeelPositionRow::sizeHint() const
 
 QSize HeelPositionRow::minimumSizeHint() const
 {
-    const int width = std::max({m_title->sizeHint().width(), m_choices[0]->sizeHint().width(),
-                                m_choices[1]->sizeHint().width()});
+    const int width = std::max(
+        {m_title->sizeHint().width(), m_choices[0]->sizeHint().width(), m_choices[1]->sizeHint().width()});
     return {width, lineHeight()};
 }
 

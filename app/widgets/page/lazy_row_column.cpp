@@ -1,6 +1,7 @@
 #include "widgets/page/lazy_row_column.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QScrollBar>
@@ -19,8 +20,34 @@ constexpr int kLazyMargin = 100;
 constexpr int kLazyMaxPasses = 4;
 // Rows made in one turn of the event loop, after the first, while this much
 // time has not passed; the others follow in the next turns, so that the
-// window keeps answering while a screenful of rows is made.
+// window keeps answering while a screenful of rows is made. The time is
+// shared by every column and every layout of a turn: a turn that lays out
+// its columns several times (a new count, then the moves and resizes of
+// the layout it causes) or lays out several columns spends it once.
 constexpr qint64 kLazyTurnBudgetMs = 16;
+
+// The turn's time, started by the first row made in it.
+QElapsedTimer& turnClock()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+
+// Whether another row may be made in this turn: the first always may (the
+// turn starts with it and ends once the events posted until then are
+// handled), the others while the turn's time lasts.
+bool mayMakeRow()
+{
+    QElapsedTimer& clock = turnClock();
+    if (!clock.isValid())
+    {
+        clock.start();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { turnClock().invalidate(); }, Qt::QueuedConnection);
+        return true;
+    }
+    return clock.elapsed() < kLazyTurnBudgetMs;
+}
 } // namespace
 
 LazyRowColumn::LazyRowColumn(MakeRow makeRow, int estimatedHeight, int spacing, QWidget* parent)
@@ -149,9 +176,6 @@ void LazyRowColumn::layoutRows()
         return;
     }
     m_laying = true;
-    QElapsedTimer turn;
-    turn.start();
-    bool madeOne = false;
     bool outOfTime = false;
     findScrollArea();
     if (m_measuredWidth != width())
@@ -209,12 +233,11 @@ void LazyRowColumn::layoutRows()
             {
                 continue;
             }
-            if (madeOne && turn.elapsed() >= kLazyTurnBudgetMs)
+            if (!mayMakeRow())
             {
                 outOfTime = true;
                 break;
             }
-            madeOne = true;
             QWidget* row = m_makeRow(i, this);
             if (!row)
             {

@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -34,16 +36,25 @@ QElapsedTimer& turnClock()
 }
 
 // Whether another row may be made in this turn: the first always may (the
-// turn starts with it and ends once the events posted until then are
-// handled), the others while the turn's time lasts.
+// turn starts with it and ends when the loop next runs its timers, which it
+// does after its other sources), the others while the turn's time lasts.
 bool mayMakeRow()
 {
     QElapsedTimer& clock = turnClock();
     if (!clock.isValid())
     {
         clock.start();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [] { turnClock().invalidate(); }, Qt::QueuedConnection);
+        // A timer of its own: a single shot of no delay would be a posted
+        // event, handled before the loop's timers.
+        static QPointer<QTimer> end;
+        if (!end)
+        {
+            end = new QTimer(QCoreApplication::instance());
+            end->setSingleShot(true);
+            end->setInterval(0);
+            QObject::connect(end, &QTimer::timeout, end, [] { turnClock().invalidate(); });
+        }
+        end->start();
         return true;
     }
     return clock.elapsed() < kLazyTurnBudgetMs;
@@ -52,9 +63,17 @@ bool mayMakeRow()
 
 LazyRowColumn::LazyRowColumn(MakeRow makeRow, int estimatedHeight, int spacing, QWidget* parent)
     : QWidget(parent), m_makeRow(std::move(makeRow)), m_estimate(std::max(1, estimatedHeight)),
-      m_spacing(spacing)
+      m_spacing(spacing), m_nextTurn(new QTimer(this))
 {
     setFixedHeight(0);
+    m_nextTurn->setSingleShot(true);
+    m_nextTurn->setInterval(0);
+    connect(m_nextTurn, &QTimer::timeout, this, &LazyRowColumn::layoutRows);
+}
+
+bool LazyRowColumn::rowsPending() const
+{
+    return m_nextTurn->isActive();
 }
 
 void LazyRowColumn::setCount(qsizetype count)
@@ -283,17 +302,11 @@ void LazyRowColumn::layoutRows()
         }
     }
     m_laying = false;
-    if (outOfTime && !m_rowsPending)
+    if (outOfTime && !m_nextTurn->isActive())
     {
-        m_rowsPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this]
-            {
-                m_rowsPending = false;
-                layoutRows();
-            },
-            Qt::QueuedConnection);
+        // With the loop's timers, after the end of the turn: events posted
+        // in the meantime do not find a new turn.
+        m_nextTurn->start();
     }
 }
 

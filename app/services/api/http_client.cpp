@@ -291,9 +291,13 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
     }
 
     // An answer over its limit is cut off as soon as its declared or
-    // received length passes it; it is never held whole.
+    // received length passes it; it is never held whole. The network
+    // thread reads no further than one byte past the limit until then, so
+    // the bytes of a hostile answer that arrive before the cut are neither
+    // read nor handed over.
     auto overLimit = std::make_shared<bool>(false);
     const qint64 limit = request.maxBodyBytes;
+    reply->setReadBufferSize(limit + 1);
     auto cutIfOver = [reply, overLimit, limit](qint64 length)
     {
         if (length > limit && !*overLimit)

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace kadenzo
 {
@@ -20,19 +21,20 @@ namespace
 constexpr int kLazyMargin = 100;
 // Passes of making rows whose own heights move the rows after them.
 constexpr int kLazyMaxPasses = 4;
-// Rows made in one turn of the event loop, after the first, while this much
-// time has not passed; the others follow in the next turns, so that the
-// window keeps answering while a screenful of rows is made. The time is
-// shared by every column and every layout of a turn: a turn that lays out
-// its columns several times (a new count, then the moves and resizes of
-// the layout it causes) or lays out several columns spends it once.
-constexpr qint64 kLazyTurnBudgetMs = 16;
+// Rows made in one turn of the event loop, after the first, while making
+// them has not taken this much time; the others follow in the next turns,
+// so that the window keeps answering while a screenful of rows is made.
+// The time is shared by every column and every layout of a turn: a turn
+// that lays out its columns several times (a new count, then the moves and
+// resizes of the layout it causes) or lays out several columns spends it
+// once.
+constexpr qint64 kLazyTurnBudgetNs = 16'000'000;
 
-// The turn's time, started by the first row made in it.
-QElapsedTimer& turnClock()
+// The time spent making rows in this turn; none when no turn is open.
+std::optional<qint64>& turnSpentNs()
 {
-    static QElapsedTimer clock;
-    return clock;
+    static std::optional<qint64> spent;
+    return spent;
 }
 
 // Whether another row may be made in this turn: the first always may (the
@@ -40,10 +42,10 @@ QElapsedTimer& turnClock()
 // does after its other sources), the others while the turn's time lasts.
 bool mayMakeRow()
 {
-    QElapsedTimer& clock = turnClock();
-    if (!clock.isValid())
+    std::optional<qint64>& spent = turnSpentNs();
+    if (!spent)
     {
-        clock.start();
+        spent = 0;
         // A timer of its own: a single shot of no delay would be a posted
         // event, handled before the loop's timers.
         static QPointer<QTimer> end;
@@ -52,12 +54,12 @@ bool mayMakeRow()
             end = new QTimer(QCoreApplication::instance());
             end->setSingleShot(true);
             end->setInterval(0);
-            QObject::connect(end, &QTimer::timeout, end, [] { turnClock().invalidate(); });
+            QObject::connect(end, &QTimer::timeout, end, [] { turnSpentNs().reset(); });
         }
         end->start();
         return true;
     }
-    return clock.elapsed() < kLazyTurnBudgetMs;
+    return *spent < kLazyTurnBudgetNs;
 }
 } // namespace
 
@@ -257,13 +259,17 @@ void LazyRowColumn::layoutRows()
                 outOfTime = true;
                 break;
             }
+            QElapsedTimer making;
+            making.start();
             QWidget* row = m_makeRow(i, this);
             if (!row)
             {
+                *turnSpentNs() += making.nsecsElapsed();
                 continue;
             }
             m_rows.insert(i, row);
             const int own = heightOf(row);
+            *turnSpentNs() += making.nsecsElapsed();
             if (!m_estimateMeasured)
             {
                 // The first row made sets the height of those not made yet.

@@ -6,6 +6,7 @@
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
+#include "widgets/page/lazy_row_column.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/profile_picture_widget.h"
 #include "widgets/page/styled_label.h"
@@ -18,13 +19,18 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kadenzo
 {
 
 namespace
 {
 Q_LOGGING_CATEGORY(lcProfileList, "kadenzo.profiles")
-}
+
+// The height of an entry until the first one is made.
+constexpr int kEstimatedEntryHeight = 40;
+} // namespace
 
 ProfileListScreen::ProfileListScreen(ModelRegistry& models, ProfileListType type, QWidget* parent)
     : QWidget(parent), m_type(type), m_follow(models.get<FollowModel>())
@@ -41,7 +47,12 @@ ProfileListScreen::ProfileListScreen(ModelRegistry& models, ProfileListType type
     m_list = new QWidget();
     auto* listLayout = new QVBoxLayout(m_list);
     listLayout->setContentsMargins(16, 16, 16, 16);
-    listLayout->setSpacing(8);
+    listLayout->setSpacing(0);
+    m_rows = new LazyRowColumn([this](qsizetype index, QWidget* parent) { return makeRow(index, parent); },
+                               kEstimatedEntryHeight, 8);
+    m_rows->setObjectName(QStringLiteral("profileListRows"));
+    listLayout->addWidget(m_rows);
+    listLayout->addStretch();
     m_scroll = transparentScrollArea(m_list);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ProfileListScreen::scrolled);
     m_stack->addWidget(m_scroll);
@@ -93,38 +104,48 @@ void ProfileListScreen::rebuild()
     }
     if (list.profiles().isEmpty())
     {
+        m_shown.clear();
+        m_rows->setCount(0);
         m_entries = 0;
         m_empty = m_emptyLabel;
         m_stack->setCurrentWidget(m_emptyBox);
         return;
     }
-    QLayout* layout = m_list->layout();
-    while (QLayoutItem* item = layout->takeAt(0))
+    const QList<ProfileRef>& profiles = list.profiles();
+    // Rows made stay while the profiles before and at them are the same
+    // (a page added after them); otherwise the rows in view are made again.
+    const bool kept = profiles.size() >= m_shown.size() &&
+                      std::equal(m_shown.cbegin(), m_shown.cend(), profiles.cbegin());
+    m_shown = profiles;
+    if (!kept)
     {
-        delete item->widget();
-        delete item;
+        m_rows->dropRows();
     }
-    for (const ProfileRef& profile : list.profiles())
-    {
-        QWidget* entry = appHooks().createFollowItemWidget(*profile);
-        if (!entry)
-        {
-            // The plain entry until the follow lists' rows come: picture and name.
-            entry = new QWidget();
-            auto* row = new QHBoxLayout(entry);
-            row->setContentsMargins(0, 4, 0, 4);
-            row->setSpacing(12);
-            row->addWidget(new ProfilePictureWidget(profile->profilePictureUrl, 24));
-            auto* name = new StyledLabel(Theme::TextStyle::titleSmall);
-            name->setText(profile->name.value_or(profile->username.value_or(QString())));
-            name->setColor(Theme::darkText);
-            row->addWidget(name, 1);
-        }
-        layout->addWidget(entry);
-    }
-    static_cast<QVBoxLayout*>(layout)->addStretch();
-    m_entries = int(list.profiles().size());
+    m_rows->setCount(m_shown.size());
+    m_entries = int(m_shown.size());
     m_stack->setCurrentWidget(m_scroll);
+}
+
+QWidget* ProfileListScreen::makeRow(qsizetype index, QWidget* parent) const
+{
+    const ProfileRef& profile = m_shown[index];
+    QWidget* entry = appHooks().createFollowItemWidget(*profile);
+    if (entry)
+    {
+        entry->setParent(parent);
+        return entry;
+    }
+    // The plain entry until the follow lists' rows come: picture and name.
+    entry = new QWidget(parent);
+    auto* row = new QHBoxLayout(entry);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(12);
+    row->addWidget(new ProfilePictureWidget(profile->profilePictureUrl, 24));
+    auto* name = new StyledLabel(Theme::TextStyle::titleSmall);
+    name->setText(profile->name.value_or(profile->username.value_or(QString())));
+    name->setColor(Theme::darkText);
+    row->addWidget(name, 1);
+    return entry;
 }
 
 void ProfileListScreen::scrolled(int value)

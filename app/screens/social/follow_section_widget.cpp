@@ -7,6 +7,7 @@
 #include "widgets/page/lazy_row_column.h"
 #include "widgets/page/styled_label.h"
 
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace kadenzo
@@ -69,13 +70,27 @@ void FollowSectionWidget::show(const QString& heading, const QList<ProfileRef>& 
     {
         m_column->setCount(m_users.size());
     }
-    for (FollowItemWidget* gone : std::as_const(m_spare))
+    // Rows of people still listed wait, hidden, for a later turn that has
+    // time to place them (the column makes rows for a short time per turn);
+    // those of people gone go.
+    QSet<const ProfileUser*> listed;
+    listed.reserve(m_users.size());
+    for (const ProfileRef& user : std::as_const(m_users))
     {
-        // The row may be inside its own button's press: it goes later.
-        gone->hide();
-        gone->deleteLater();
+        listed.insert(user.get());
     }
-    m_spare.clear();
+    for (auto it = m_spare.begin(); it != m_spare.end();)
+    {
+        it.value()->hide();
+        if (listed.contains(it.key()))
+        {
+            ++it;
+            continue;
+        }
+        // The row may be inside its own button's press: it goes later.
+        it.value()->deleteLater();
+        it = m_spare.erase(it);
+    }
     m_onSeeAll = std::move(seeAll);
     if (m_seeAll->isHidden() == bool(m_onSeeAll))
     {

@@ -53,7 +53,8 @@ private:
     PressableText* m_seeAll;
     std::function<void()> m_onSeeAll;
     QList<ProfileRef> m_users;
-    // Rows taken back from the column while the list is shown again, by person.
+    // Rows taken back from the column and not placed again yet (hidden), by
+    // person; they serve again when their people come into view.
     QHash<const ProfileUser*, FollowItemWidget*> m_spare;
     int m_rowsMade = 0;
 };

@@ -41,12 +41,17 @@ struct ApiRequest
     // An answer body longer than this ends the call without a response, as
     // soon as its declared or received length passes it.
     qint64 maxBodyBytes = kDefaultMaxBodyBytes;
+    // An answer that is an array of more entries than this is not decoded
+    // (its body is null), so entries no reader takes are never parsed; no
+    // limit when negative.
+    qsizetype maxEntries = -1;
 
     static constexpr qint64 kDefaultMaxBodyBytes = 16 * 1024 * 1024;
 };
 
-// A completed call: status, raw and decoded body (null when empty, not JSON
-// or nested deeper than kMaxAnswerDepth) and the request as it was sent.
+// A completed call: status, raw and decoded body (null when empty, not JSON,
+// nested deeper than kMaxAnswerDepth or an array longer than the request's
+// maxEntries) and the request as it was sent.
 struct ApiResponse
 {
     // Arrays and objects nested deeper than this are not decoded.

@@ -30,14 +30,28 @@ QByteArray networkErrorName(QNetworkReply::NetworkError error)
     return name != nullptr ? QByteArray(name) : QByteArray::number(int(error));
 }
 
-// Whether arrays and objects nest deeper than `limit` in a JSON text; a
-// linear scan, so a hostile answer never reaches the recursive parts of
-// the JSON library (copying, printing).
-bool nestedDeeperThan(const QByteArray& text, int limit)
+// What a linear scan of a JSON text finds past its limits.
+enum class Excess
+{
+    none,
+    depth,   // arrays and objects nest deeper than the limit
+    entries, // an array of more entries than the limit
+};
+
+// Whether arrays and objects nest deeper than `depthLimit` in a JSON text,
+// or the text is an array of more than `maxEntries` entries (no limit when
+// negative); a linear scan that stops at the first excess, so a hostile
+// answer never reaches the recursive parts of the JSON library (copying,
+// printing), nor has entries parsed that its reader would refuse.
+Excess excessOf(const QByteArray& text, int depthLimit, qsizetype maxEntries)
 {
     int depth = 0;
     bool inString = false;
     bool escaped = false;
+    bool started = false;
+    bool outerArray = false;
+    bool inEntry = false;
+    qsizetype entries = 0;
     for (const char c : text)
     {
         if (inString)
@@ -56,15 +70,41 @@ bool nestedDeeperThan(const QByteArray& text, int limit)
             }
             continue;
         }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+        {
+            continue;
+        }
+        if (!started)
+        {
+            started = true;
+            outerArray = c == '[';
+        }
+        else if (outerArray && depth == 1)
+        {
+            // Between the outer brackets: a comma ends an entry, anything
+            // else but the closing bracket begins one or goes on with it.
+            if (c == ',')
+            {
+                inEntry = false;
+            }
+            else if (c != ']' && !inEntry)
+            {
+                inEntry = true;
+                if (maxEntries >= 0 && ++entries > maxEntries)
+                {
+                    return Excess::entries;
+                }
+            }
+        }
         if (c == '"')
         {
             inString = true;
         }
         else if (c == '[' || c == '{')
         {
-            if (++depth > limit)
+            if (++depth > depthLimit)
             {
-                return true;
+                return Excess::depth;
             }
         }
         else if (c == ']' || c == '}')
@@ -72,15 +112,21 @@ bool nestedDeeperThan(const QByteArray& text, int limit)
             --depth;
         }
     }
-    return false;
+    return Excess::none;
 }
 
-nlohmann::json decode(const QByteArray& text)
+nlohmann::json decode(const QByteArray& text, qsizetype maxEntries)
 {
-    if (nestedDeeperThan(text, ApiResponse::kMaxAnswerDepth))
+    switch (excessOf(text, ApiResponse::kMaxAnswerDepth, maxEntries))
     {
+    case Excess::depth:
         qCDebug(apiLog) << "answer nested too deeply to be read";
         return nullptr;
+    case Excess::entries:
+        qCDebug(apiLog) << "answer of more entries than" << maxEntries << "not read";
+        return nullptr;
+    case Excess::none:
+        break;
     }
     nlohmann::json body =
         nlohmann::json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
@@ -245,9 +291,13 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
     }
 
     // An answer over its limit is cut off as soon as its declared or
-    // received length passes it; it is never held whole.
+    // received length passes it; it is never held whole. The network
+    // thread reads no further than one byte past the limit until then, so
+    // the bytes of a hostile answer that arrive before the cut are neither
+    // read nor handed over.
     auto overLimit = std::make_shared<bool>(false);
     const qint64 limit = request.maxBodyBytes;
+    reply->setReadBufferSize(limit + 1);
     auto cutIfOver = [reply, overLimit, limit](qint64 length)
     {
         if (length > limit && !*overLimit)
@@ -309,7 +359,7 @@ void HttpClient::send(const ApiRequest& request, Done done, Failed failed)
             response.status = status.toInt();
             response.rawBody = reply->readAll();
             response.request = request;
-            response.body = decode(response.rawBody);
+            response.body = decode(response.rawBody, request.maxEntries);
             if (response.status < 200 || response.status > 299)
             {
                 const QByteArray description = "status " + QByteArray::number(response.status);

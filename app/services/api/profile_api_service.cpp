@@ -28,17 +28,18 @@ QString ProfileApiService::segment(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QFuture<ApiResponse> ProfileApiService::getList(const QString& path)
+QFuture<ApiResponse> ProfileApiService::getList(const QString& path, qsizetype maxCount)
 {
     ApiRequest request;
     request.path = path;
     request.maxBodyBytes = kMaxListBytes;
+    request.maxEntries = maxCount;
     return m_client.authenticated().request(std::move(request));
 }
 
 QFuture<QList<ProfileUser>> ProfileApiService::profiles(const QString& path, qsizetype maxCount)
 {
-    return readAnswer<QList<ProfileUser>>(getList(path), [maxCount](const JsonReader& reader)
+    return readAnswer<QList<ProfileUser>>(getList(path, maxCount), [maxCount](const JsonReader& reader)
                                           { return reader.list(&readProfile, std::size_t(maxCount)); });
 }
 
@@ -164,7 +165,7 @@ QFuture<void> ProfileApiService::declineFollowRequest(const QString& userId)
 QFuture<QList<NotificationResponse>> ProfileApiService::getUserNotifications(int page)
 {
     return readAnswer<QList<NotificationResponse>>(
-        getList(QStringLiteral("/users/self/notification/") + QString::number(page)),
+        getList(QStringLiteral("/users/self/notification/") + QString::number(page), kPageSize),
         [](const JsonReader& reader)
         { return reader.list(&NotificationResponse::read, std::size_t(kPageSize)); },
         FailureMapping::unmapped);

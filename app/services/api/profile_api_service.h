@@ -68,8 +68,9 @@ public:
 
 private:
     QFuture<QList<ProfileUser>> profiles(const QString& path, qsizetype maxCount = kPageSize);
-    // A GET of a list answer, cut off past kMaxListBytes.
-    QFuture<ApiResponse> getList(const QString& path);
+    // A GET of a list answer, cut off past kMaxListBytes and not decoded
+    // past `maxCount` entries.
+    QFuture<ApiResponse> getList(const QString& path, qsizetype maxCount);
     QFuture<void> action(const QString& path);
 
     ApiClient& m_client;

@@ -683,6 +683,38 @@ TEST_F(ApiClientTest, AnAnswerNestedTooDeeplyIsNotDecoded)
     }
 }
 
+// A call that takes at most so many entries has an array of more of them
+// not decoded, as if the answer were malformed; what is inside the entries
+// (commas, brackets, strings) does not count.
+TEST_F(ApiClientTest, AnArrayOfMoreEntriesThanTheCallTakesIsNotDecoded)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+        bool decoded;
+    } cases[] = {
+        {"empty", "[]", true},
+        {"at the limit", "[1, {\"a\": [1, 2, 3]}, \"x\"]", true},
+        {"one beyond", "[1,2,3,4]", false},
+        {"spaced out", " [ 1 ,\n 2 ,\t 3 , 4 ] ", false},
+        {"commas and brackets in strings", "[\"a,b,c,d\", \"],[\\\",\", [\",,,,\"]]", true},
+        {"100,000 entries", "[" + QByteArray("0,").repeated(99999) + "0]", false},
+        {"an object of more keys", "{\"a\":1,\"b\":2,\"c\":3,\"d\":4}", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_server.Route("/users/self/followers/0", answer(200, c.body));
+        ApiRequest request;
+        request.path = QStringLiteral("/users/self/followers/0");
+        request.maxEntries = 3;
+        const ApiResponse response = await(api().plain().request(std::move(request)));
+        EXPECT_EQ(response.body.is_null(), !c.decoded);
+        EXPECT_EQ(response.rawBody.size(), c.body.size());
+    }
+}
+
 // Every call's answer has a size limit (the firmware image its own): an
 // answer over it is cut off as soon as its length is known, never held whole.
 TEST_F(ApiClientTest, AnAnswerOverItsSizeLimitFailsWithoutBeingHeld)

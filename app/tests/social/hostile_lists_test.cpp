@@ -1,13 +1,17 @@
 #include "models/state/follow_model.h"
 #include "process_memory.h"
+#include "screens/account_settings/profile_list_screen.h"
 #include "screens/social/follow_list_screen.h"
 #include "screens/social/follow_section_widget.h"
 #include "screens/social/follow_widget.h"
 #include "screens/social/notifications_screen.h"
 #include "services/api/profile_api_service.h"
 #include "social/social_fixture.h"
+#include "widgets/page/lazy_row_column.h"
 
 #include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 
@@ -214,7 +218,9 @@ protected:
 
 // A server that answers a page with 100,000 entries, or with as many as fit
 // under the size the client reads, leaves the window answering and the
-// memory near its rest; the lists take a well-formed page afterwards.
+// memory near its rest; the lists take a well-formed page afterwards. The
+// blocked and muted lists, paged through to many entries, make rows only
+// for a screenful of them.
 TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
 {
     const QByteArray followers = array(kHostileEntries, &person);
@@ -283,6 +289,64 @@ TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
     const QFuture<void> second = screen->refreshData();
     ASSERT_TRUE(eventually([&] { return second.isFinished(); }));
     EXPECT_LE(screen->items().size(), 50);
+
+    constexpr int kPages = 10;
+    struct PrivacyList
+    {
+        ProfileListType type;
+        QByteArray path;
+    };
+    for (const PrivacyList& privacy : {PrivacyList{ProfileListType::blockedUsers, "/users/self/block/"},
+                                       PrivacyList{ProfileListType::mutedUsers, "/users/self/mute/"}})
+    {
+        SCOPED_TRACE(privacy.path.constData());
+        ProfileList& entries = model.list(privacy.type);
+        const QByteArray firstPage = privacy.path + "0";
+        hostile.route(firstPage, held(followers));
+        probe.pause();
+        navigator.pop();
+        settle();
+        auto* huge = open(new ProfileListScreen(registry, privacy.type));
+        probe.resume();
+        ASSERT_TRUE(eventually([&] { return hostile.requests(firstPage) == 1; }));
+        hostile.releaseHeld();
+        ASSERT_TRUE(eventually([&] { return !entries.isLoading(); }));
+        EXPECT_LE(huge->rows()->madeRows().size(), 50);
+
+        hostile.route(firstPage, answer(200, readableFollowers));
+        probe.pause();
+        navigator.pop();
+        settle();
+        auto* readable = open(new ProfileListScreen(registry, privacy.type));
+        probe.resume();
+        ASSERT_TRUE(eventually([&] { return !entries.isLoading(); }));
+        EXPECT_LE(readable->rows()->madeRows().size(), 50);
+
+        for (int page = 0; page < kPages; ++page)
+        {
+            hostile.route(privacy.path + QByteArray::number(page),
+                          answer(200, people(QStringLiteral("p%1-").arg(page), int(ProfileApiService::kPageSize))));
+        }
+        hostile.route(privacy.path + QByteArray::number(kPages), answer(200, "[]"));
+        probe.pause();
+        navigator.pop();
+        settle();
+        auto* paged = open(new ProfileListScreen(registry, privacy.type));
+        probe.resume();
+        QScrollBar* bar = paged->scrollArea()->verticalScrollBar();
+        ASSERT_TRUE(eventually(
+            [&]
+            {
+                if (!entries.isLoading() && bar->value() < bar->maximum())
+                {
+                    bar->setValue(bar->maximum());
+                }
+                return entries.isEnded();
+            }));
+        ASSERT_TRUE(eventually([&] { return !paged->rows()->rowsPending(); }));
+        EXPECT_EQ(paged->entryCount(), kPages * ProfileApiService::kPageSize);
+        EXPECT_LE(paged->rows()->madeRows().size(), 50);
+    }
 
     const long long growth = peakResidentKiB() - rest;
     std::printf("longest turn of the UI thread %lld ms, peak %lld KiB over rest\n",

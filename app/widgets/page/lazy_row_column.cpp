@@ -1,11 +1,15 @@
 #include "widgets/page/lazy_row_column.h"
 
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace kadenzo
 {
@@ -17,17 +21,61 @@ namespace
 constexpr int kLazyMargin = 100;
 // Passes of making rows whose own heights move the rows after them.
 constexpr int kLazyMaxPasses = 4;
-// Rows made in one turn of the event loop, after the first, while this much
-// time has not passed; the others follow in the next turns, so that the
-// window keeps answering while a screenful of rows is made.
-constexpr qint64 kLazyTurnBudgetMs = 16;
+// Rows made in one turn of the event loop, after the first, while making
+// them has not taken this much time; the others follow in the next turns,
+// so that the window keeps answering while a screenful of rows is made.
+// The time is shared by every column and every layout of a turn: a turn
+// that lays out its columns several times (a new count, then the moves and
+// resizes of the layout it causes) or lays out several columns spends it
+// once.
+constexpr qint64 kLazyTurnBudgetNs = 16'000'000;
+
+// The time spent making rows in this turn; none when no turn is open.
+std::optional<qint64>& turnSpentNs()
+{
+    static std::optional<qint64> spent;
+    return spent;
+}
+
+// Whether another row may be made in this turn: the first always may (the
+// turn starts with it and ends when the loop next runs its timers, which it
+// does after its other sources), the others while the turn's time lasts.
+bool mayMakeRow()
+{
+    std::optional<qint64>& spent = turnSpentNs();
+    if (!spent)
+    {
+        spent = 0;
+        // A timer of its own: a single shot of no delay would be a posted
+        // event, handled before the loop's timers.
+        static QPointer<QTimer> end;
+        if (!end)
+        {
+            end = new QTimer(QCoreApplication::instance());
+            end->setSingleShot(true);
+            end->setInterval(0);
+            QObject::connect(end, &QTimer::timeout, end, [] { turnSpentNs().reset(); });
+        }
+        end->start();
+        return true;
+    }
+    return *spent < kLazyTurnBudgetNs;
+}
 } // namespace
 
 LazyRowColumn::LazyRowColumn(MakeRow makeRow, int estimatedHeight, int spacing, QWidget* parent)
     : QWidget(parent), m_makeRow(std::move(makeRow)), m_estimate(std::max(1, estimatedHeight)),
-      m_spacing(spacing)
+      m_spacing(spacing), m_nextTurn(new QTimer(this))
 {
     setFixedHeight(0);
+    m_nextTurn->setSingleShot(true);
+    m_nextTurn->setInterval(0);
+    connect(m_nextTurn, &QTimer::timeout, this, &LazyRowColumn::layoutRows);
+}
+
+bool LazyRowColumn::rowsPending() const
+{
+    return m_nextTurn->isActive();
 }
 
 void LazyRowColumn::setCount(qsizetype count)
@@ -149,9 +197,6 @@ void LazyRowColumn::layoutRows()
         return;
     }
     m_laying = true;
-    QElapsedTimer turn;
-    turn.start();
-    bool madeOne = false;
     bool outOfTime = false;
     findScrollArea();
     if (m_measuredWidth != width())
@@ -209,19 +254,22 @@ void LazyRowColumn::layoutRows()
             {
                 continue;
             }
-            if (madeOne && turn.elapsed() >= kLazyTurnBudgetMs)
+            if (!mayMakeRow())
             {
                 outOfTime = true;
                 break;
             }
-            madeOne = true;
+            QElapsedTimer making;
+            making.start();
             QWidget* row = m_makeRow(i, this);
             if (!row)
             {
+                *turnSpentNs() += making.nsecsElapsed();
                 continue;
             }
             m_rows.insert(i, row);
             const int own = heightOf(row);
+            *turnSpentNs() += making.nsecsElapsed();
             if (!m_estimateMeasured)
             {
                 // The first row made sets the height of those not made yet.
@@ -260,17 +308,11 @@ void LazyRowColumn::layoutRows()
         }
     }
     m_laying = false;
-    if (outOfTime && !m_rowsPending)
+    if (outOfTime && !m_nextTurn->isActive())
     {
-        m_rowsPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this]
-            {
-                m_rowsPending = false;
-                layoutRows();
-            },
-            Qt::QueuedConnection);
+        // With the loop's timers, after the end of the turn: events posted
+        // in the meantime do not find a new turn.
+        m_nextTurn->start();
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QTimer;
+
 namespace kadenzo
 {
 
@@ -46,7 +48,7 @@ public:
     // turns.
     void layoutRows();
     // Whether rows in or near the view wait for a next turn.
-    bool rowsPending() const { return m_rowsPending; }
+    bool rowsPending() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -75,7 +77,8 @@ private:
     QMap<qsizetype, QWidget*> m_rows;
     int m_measuredWidth = -1;
     bool m_laying = false;
-    bool m_rowsPending = false;
+    // Lays out again with the next timers, for the rows this turn had no time for.
+    QTimer* m_nextTurn;
     QPointer<QWidget> m_viewport;
 };
 

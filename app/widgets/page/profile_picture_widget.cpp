@@ -99,6 +99,26 @@ QSize ProfilePictureWidget::sizeHint() const
 void ProfilePictureWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const double dpr = devicePixelRatioF();
+    const double shown = m_picture.isNull() ? 0 : m_fade->currentValue().toDouble();
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (m_circle.size() != pixels || m_circle.devicePixelRatio() != dpr ||
+        m_circlePicture != m_picture.cacheKey() || m_circleShown != shown)
+    {
+        // A clip on the window would cost a mask as large as the window.
+        m_circle = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_circle.setDevicePixelRatio(dpr);
+        m_circle.fill(Qt::transparent);
+        QPainter circle(&m_circle);
+        paintCircle(circle, dpr, shown);
+        m_circlePicture = m_picture.cacheKey();
+        m_circleShown = shown;
+    }
+    painter.drawImage(QPointF(0, 0), m_circle);
+}
+
+void ProfilePictureWidget::paintCircle(QPainter& painter, double dpr, double shown) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box(QPointF(width() / 2.0 - m_radius, height() / 2.0 - m_radius),
@@ -106,8 +126,6 @@ void ProfilePictureWidget::paintEvent(QPaintEvent*)
     QPainterPath circle;
     circle.addEllipse(box);
     painter.setClipPath(circle);
-    const double dpr = painter.device()->devicePixelRatioF();
-    const double shown = m_picture.isNull() ? 0 : m_fade->currentValue().toDouble();
     if (shown < 1)
     {
         painter.drawPixmap(box, assetPixmap(kPlaceholder, dpr), QRectF());

@@ -62,6 +62,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Paints the circle (placeholder, picture, overlay) into `painter`.
+    void paintCircle(QPainter& painter, double dpr, double shown) const;
+
     std::optional<QString> m_url;
     double m_radius;
     QString m_heroTag;
@@ -71,6 +74,11 @@ private:
     QImage m_picture;
     QVariantAnimation* m_fade;
     bool m_down = false;
+    // The circle as last painted, and what it was painted from: cut out on
+    // an image of the widget's own size, never on the whole window.
+    QImage m_circle;
+    qint64 m_circlePicture = 0;
+    double m_circleShown = -1;
 };
 
 // The full-window view of a picture: on black, the picture centred at its

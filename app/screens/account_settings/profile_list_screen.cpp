@@ -114,8 +114,8 @@ void ProfileListScreen::rebuild()
     const QList<ProfileRef>& profiles = list.profiles();
     // Rows made stay while the profiles before and at them are the same
     // (a page added after them); otherwise the rows in view are made again.
-    const bool kept = profiles.size() >= m_shown.size() &&
-                      std::equal(m_shown.cbegin(), m_shown.cend(), profiles.cbegin());
+    const bool kept =
+        profiles.size() >= m_shown.size() && std::equal(m_shown.cbegin(), m_shown.cend(), profiles.cbegin());
     m_shown = profiles;
     if (!kept)
     {

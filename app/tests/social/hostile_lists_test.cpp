@@ -324,8 +324,9 @@ TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
 
         for (int page = 0; page < kPages; ++page)
         {
-            hostile.route(privacy.path + QByteArray::number(page),
-                          answer(200, people(QStringLiteral("p%1-").arg(page), int(ProfileApiService::kPageSize))));
+            hostile.route(
+                privacy.path + QByteArray::number(page),
+                answer(200, people(QStringLiteral("p%1-").arg(page), int(ProfileApiService::kPageSize))));
         }
         hostile.route(privacy.path + QByteArray::number(kPages), answer(200, "[]"));
         probe.pause();

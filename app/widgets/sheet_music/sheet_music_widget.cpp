@@ -7,6 +7,7 @@
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
+#include "models/classes/note_hit.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
 #include "utils/painters/sheet_music_item_index.h"
@@ -83,7 +84,117 @@ void SheetMusicWidget::setFrame(double time, std::optional<int> countInBeat, boo
     m_countInBeat = countInBeat;
     m_running = running;
     rebuild();
-    update();
+    requestFrame();
+}
+
+bool SheetMusicWidget::PageState::samePage(const PageState& other) const
+{
+    const auto sameMarker = [](const std::optional<Midi>& a, const std::optional<Midi>& b)
+    {
+        return a.has_value() == b.has_value() &&
+               (!a || (a->index == b->index && a->timestamp == b->timestamp && a->duration == b->duration &&
+                       a->note == b->note && a->velocity == b->velocity));
+    };
+    const auto sameList = [](const auto& a, const auto& b)
+    { return a.size() == b.size() && a.constData() == b.constData(); };
+    return size == other.size && pixelRatio == other.pixelRatio && dark == other.dark &&
+           countInBeat == other.countInBeat && barsPerRow == other.barsPerRow && targetRow == other.targetRow &&
+           previousRow == other.previousRow && animationValue == other.animationValue &&
+           dragOffset == other.dragOffset && loopColumn == other.loopColumn &&
+           guidedRunning == other.guidedRunning && sameMarker(loopMarker, other.loopMarker) &&
+           guidedTempoNotice == other.guidedTempoNotice && jazzSectionNames == other.jazzSectionNames &&
+           languageCode == other.languageCode && notationVersion == other.notationVersion &&
+           index == other.index && sameList(barStarts, other.barStarts) &&
+           sameList(signatures, other.signatures) && sameList(tempos, other.tempos) &&
+           sameList(markers, other.markers) && hits == other.hits && hitCount == other.hitCount &&
+           replayTime == other.replayTime;
+}
+
+SheetMusicWidget::PageState SheetMusicWidget::pageState() const
+{
+    const PlayAlongModel* model = m_session.playAlong;
+    PageState page;
+    page.size = size();
+    page.pixelRatio = m_inputs.pixelRatio;
+    page.dark = m_darkAppearance;
+    page.countInBeat = m_countInBeat;
+    page.barsPerRow = m_inputs.barsPerRow;
+    page.targetRow = m_inputs.targetRow;
+    page.previousRow = m_inputs.previousRow;
+    page.animationValue = m_inputs.animationValue;
+    page.dragOffset = m_inputs.dragOffset;
+    page.loopColumn = m_inputs.loopColumn;
+    page.guidedRunning = m_inputs.guided.running;
+    page.loopMarker = m_inputs.guided.loopMarker;
+    page.guidedTempoNotice = m_inputs.guidedTempoNotice;
+    page.jazzSectionNames = m_inputs.jazzSectionNames;
+    page.languageCode = m_inputs.languageCode;
+    page.index = m_inputs.itemIndex.get();
+    if (!model)
+    {
+        return page;
+    }
+    page.notationVersion = model->sheetMusicVersion();
+    page.barStarts = model->barTimestamps();
+    page.signatures = model->timeSignatures();
+    page.tempos = model->tempoMap();
+    page.markers = model->sectionMidiNotes();
+    // A note takes the colour of its event's last valid hit.
+    quint64 hash = 14695981039346656037ULL;
+    const auto mix = [&hash](quint64 value)
+    {
+        hash ^= value;
+        hash *= 1099511628211ULL;
+    };
+    for (const NoteHit& hit : model->sessionHits())
+    {
+        if (!hit.isReplayed && hit.midi)
+        {
+            mix(quint64(hit.midi->index));
+            mix(quint64(hit.timingAccuracy));
+        }
+    }
+    page.hits = hash;
+    page.hitCount = model->sessionHits().size();
+    const QList<double>& replay = model->replayRange();
+    const double now = SheetMusicPainter(m_inputs).now();
+    if (model->mode() == PlayAlongMode::performance && replay.size() >= 2 && now < replay[1])
+    {
+        page.replayTime = now;
+    }
+    return page;
+}
+
+QRect SheetMusicWidget::cursorRect() const
+{
+    const QRectF card = cardRect();
+    const double scale = m_card.scale > 0.0 ? m_card.scale : 1.0;
+    const QRectF page = SheetMusicPainter(m_inputs).cursorArea();
+    const QRectF area(card.left() + kPageInset + page.left() * scale, card.top() + page.top() * scale,
+                      page.width() * scale, page.height() * scale);
+    return area.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void SheetMusicWidget::requestFrame()
+{
+    if (!m_session.playAlong || !m_session.playAlong->sheetMusicItems())
+    {
+        m_shownPage.reset();
+        update();
+        return;
+    }
+    PageState page = pageState();
+    const QRect cursor = cursorRect();
+    if (m_shownPage && m_shownPage->samePage(page))
+    {
+        update(m_shownCursor.united(cursor));
+    }
+    else
+    {
+        update();
+    }
+    m_shownPage = std::move(page);
+    m_shownCursor = cursor;
 }
 
 bool SheetMusicWidget::paused() const

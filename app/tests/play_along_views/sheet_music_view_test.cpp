@@ -312,8 +312,8 @@ TEST_F(SheetMusicViewTest, TheCountInBoxAndNoMetersWithoutADevice)
 }
 
 // While only the cursor moves, a frame repaints the cursor's old and new
-// places and leaves the rest of the card on screen; a judged note and a
-// row change repaint what they change. What shows after a run of frames is
+// places and leaves the rest of the card on screen; a judged note repaints
+// its bar, a row change the whole card. What shows after a run of frames is
 // what a whole repaint draws.
 TEST_F(SheetMusicViewTest, AFrameRepaintsWhatChangedAndShowsWhatAWholeRepaintDraws)
 {
@@ -339,7 +339,7 @@ TEST_F(SheetMusicViewTest, AFrameRepaintsWhatChangedAndShowsWhatAWholeRepaintDra
     // Notes judged as the song passes them, every other one hit.
     const QList<Midi> events = model.songEvents();
     qsizetype judged = 0;
-    bool wholeCardForAJudgement = false;
+    bool barForAJudgement = false;
     for (int step = 0; step < 240; ++step)
     {
         const double time = 0.54 + step / 60.0;
@@ -362,13 +362,14 @@ TEST_F(SheetMusicViewTest, AFrameRepaintsWhatChangedAndShowsWhatAWholeRepaintDra
         }
         frame(time);
         ASSERT_EQ(painted.regions.size(), 1U) << time;
-        if (judged != before)
+        const QRect repainted = painted.regions[0].boundingRect();
+        if (judged != before && !repainted.contains(widget->cardRect().toRect()))
         {
-            wholeCardForAJudgement = wholeCardForAJudgement ||
-                                     painted.regions[0].boundingRect().contains(widget->cardRect().toRect());
+            EXPECT_GE(repainted.width(), 536) << time;
+            barForAJudgement = true;
         }
     }
-    EXPECT_TRUE(wholeCardForAJudgement);
+    EXPECT_TRUE(barForAJudgement);
     EXPECT_EQ(widget->displayedRow(), 1) << "the frames crossed into the second row";
     const QImage partly = shown();
     widget->repaint();

@@ -1,5 +1,6 @@
 #include "widgets/sheet_music/sheet_music_widget.h"
 
+#include "models/classes/note_hit.h"
 #include "models/enums/drum_kit_item_type.h"
 #include "models/provider/model_registry.h"
 #include "models/state/duration_model.h"
@@ -7,7 +8,6 @@
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
-#include "models/classes/note_hit.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
 #include "utils/painters/sheet_music_item_index.h"
@@ -22,7 +22,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kadenzo
@@ -89,6 +91,11 @@ void SheetMusicWidget::setFrame(double time, std::optional<int> countInBeat, boo
 
 bool SheetMusicWidget::PageState::samePage(const PageState& other) const
 {
+    return samePageBesideHits(other) && hits == other.hits && hitCount == other.hitCount;
+}
+
+bool SheetMusicWidget::PageState::samePageBesideHits(const PageState& other) const
+{
     const auto sameMarker = [](const std::optional<Midi>& a, const std::optional<Midi>& b)
     {
         return a.has_value() == b.has_value() &&
@@ -106,11 +113,10 @@ bool SheetMusicWidget::PageState::samePage(const PageState& other) const
            languageCode == other.languageCode && notationVersion == other.notationVersion &&
            index == other.index && sameList(barStarts, other.barStarts) &&
            sameList(signatures, other.signatures) && sameList(tempos, other.tempos) &&
-           sameList(markers, other.markers) && hits == other.hits && hitCount == other.hitCount &&
-           replayTime == other.replayTime;
+           sameList(markers, other.markers) && replayTime == other.replayTime;
 }
 
-SheetMusicWidget::PageState SheetMusicWidget::pageState() const
+SheetMusicWidget::PageState SheetMusicWidget::pageState(qsizetype earlierHitCount) const
 {
     const PlayAlongModel* model = m_session.playAlong;
     PageState page;
@@ -146,8 +152,14 @@ SheetMusicWidget::PageState SheetMusicWidget::pageState() const
         hash ^= value;
         hash *= 1099511628211ULL;
     };
-    for (const NoteHit& hit : model->sessionHits())
+    const QList<NoteHit>& hits = model->sessionHits();
+    for (qsizetype i = 0; i < hits.size(); ++i)
     {
+        if (i == earlierHitCount)
+        {
+            page.earlierHits = hash;
+        }
+        const NoteHit& hit = hits[i];
         if (!hit.isReplayed && hit.midi)
         {
             mix(quint64(hit.midi->index));
@@ -155,7 +167,11 @@ SheetMusicWidget::PageState SheetMusicWidget::pageState() const
         }
     }
     page.hits = hash;
-    page.hitCount = model->sessionHits().size();
+    page.hitCount = hits.size();
+    if (earlierHitCount >= hits.size())
+    {
+        page.earlierHits = hash;
+    }
     const QList<double>& replay = model->replayRange();
     const double now = SheetMusicPainter(m_inputs).now();
     if (model->mode() == PlayAlongMode::performance && replay.size() >= 2 && now < replay[1])
@@ -175,6 +191,57 @@ QRect SheetMusicWidget::cursorRect() const
     return area.toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
+QRegion SheetMusicWidget::judgedBars(qsizetype firstHit) const
+{
+    namespace L = SheetMusicLayout;
+    const PlayAlongModel* model = m_session.playAlong;
+    if (!model || !model->sheetMusicItems() || !m_index)
+    {
+        return {};
+    }
+    QSet<std::int64_t> events;
+    const QList<NoteHit>& hits = model->sessionHits();
+    for (qsizetype i = std::max<qsizetype>(firstHit, 0); i < hits.size(); ++i)
+    {
+        if (!hits[i].isReplayed && hits[i].midi)
+        {
+            events.insert(hits[i].midi->index);
+        }
+    }
+    const QRectF card = cardRect();
+    const double scale = m_card.scale > 0.0 ? m_card.scale : 1.0;
+    const double scroll =
+        L::scroll(m_inputs.previousRow, m_inputs.targetRow, m_inputs.animationValue, m_inputs.dragOffset);
+    const QList<SheetMusicItem>& items = *model->sheetMusicItems();
+    QRegion region;
+    for (const L::BarFrame& bar : L::barPass(model->barTimestamps(), m_inputs.barsPerRow, m_inputs.loopColumn,
+                                             m_inputs.guided, scroll, card.height() / scale))
+    {
+        if (bar.repeat)
+        {
+            continue; // drawn without the judgements' colours
+        }
+        const std::vector<int>& barItems = m_index->bar(bar.itemsBar);
+        const bool judged = std::any_of(barItems.begin(), barItems.end(),
+                                        [&](int i)
+                                        {
+                                            const SheetMusicItem& item = items[i];
+                                            return item.midi && events.contains(item.midi->index);
+                                        });
+        if (!judged)
+        {
+            continue;
+        }
+        // The bar's frame, from B + 20 to B + 556, and the notes above and
+        // below its staff with their marks, with room to spare.
+        const QRectF page(bar.origin, bar.rowTop - 10.0, 556.0 + 40.0, L::kRowHeight + 40.0);
+        const QRectF area(card.left() + kPageInset + page.left() * scale, card.top() + page.top() * scale,
+                          page.width() * scale, page.height() * scale);
+        region += area.toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    return region;
+}
+
 void SheetMusicWidget::requestFrame()
 {
     if (!m_session.playAlong || !m_session.playAlong->sheetMusicItems())
@@ -183,11 +250,17 @@ void SheetMusicWidget::requestFrame()
         update();
         return;
     }
-    PageState page = pageState();
+    PageState page = pageState(m_shownPage ? m_shownPage->hitCount : 0);
     const QRect cursor = cursorRect();
     if (m_shownPage && m_shownPage->samePage(page))
     {
         update(m_shownCursor.united(cursor));
+    }
+    else if (m_shownPage && m_shownPage->samePageBesideHits(page) && page.hitCount > m_shownPage->hitCount &&
+             page.earlierHits == m_shownPage->hits)
+    {
+        // Notes judged since: only their bars change colour.
+        update(judgedBars(m_shownPage->hitCount) + m_shownCursor.united(cursor));
     }
     else
     {

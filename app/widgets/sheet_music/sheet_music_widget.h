@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -117,8 +118,13 @@ private:
         // them, the song time that decides which.
         quint64 hits = 0;
         qsizetype hitCount = 0;
+        // The hash of the first `hitCount` hits of the state it was made
+        // after: the same as that state's when hits were only added.
+        quint64 earlierHits = 0;
         std::optional<double> replayTime;
 
+        // Everything but the hits.
+        bool samePageBesideHits(const PageState& other) const;
         bool samePage(const PageState& other) const;
     };
 
@@ -126,8 +132,12 @@ private:
     // Asks for the frame's repaint: the whole widget, or only the cursor's
     // old and new places when nothing else changed.
     void requestFrame();
-    PageState pageState() const;
+    // `earlierHitCount`: the hits of the state before, for `earlierHits`.
+    PageState pageState(qsizetype earlierHitCount) const;
     QRect cursorRect() const;
+    // Where the bars that show the events of the hits from `firstHit` on
+    // stand: all a newly judged note changes besides the cursor.
+    QRegion judgedBars(qsizetype firstHit) const;
     void layoutMeters(bool shown);
     bool paused() const;
     bool playing() const;

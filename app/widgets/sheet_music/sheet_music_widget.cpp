@@ -451,7 +451,7 @@ void SheetMusicWidget::layoutMeters(bool shown)
     }
 }
 
-void SheetMusicWidget::paintEvent(QPaintEvent*)
+void SheetMusicWidget::paintEvent(QPaintEvent* event)
 {
     if (!m_session.playAlong || !m_session.playAlong->sheetMusicItems())
     {
@@ -462,17 +462,39 @@ void SheetMusicWidget::paintEvent(QPaintEvent*)
     const QRectF card = cardRect();
     QPainterPath shape;
     shape.addRoundedRect(card, 8.0, 8.0);
-    // The card's shadow: black at 0.16, 5 down, blurred 12.
-    for (int i = 6; i >= 1; --i)
+    // A repaint inside the opaque card, clear of its rounded corners (the
+    // cursor's places, a judged bar) covers the shadow with the card's
+    // white whole pixels and needs no clip to the card's shape: the white
+    // is written straight, where Qt would spread the shadow's and the
+    // card's fills of many rows over its thread pool.
+    const QRect repainted = event->region().boundingRect();
+    const bool inside =
+        !m_darkAppearance && card.adjusted(9.0, 9.0, -9.0, -9.0).contains(QRectF(repainted));
+    if (inside)
     {
-        QPainterPath blur;
-        blur.addRoundedRect(card.translated(0.0, 5.0).adjusted(-i, -i, i, i), 8.0 + i, 8.0 + i);
-        painter.fillPath(blur, QColor(0, 0, 0, int(0.16 * 255 / 6.0)));
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(repainted, Qt::white);
+        painter.restore();
     }
-    painter.fillPath(shape, m_darkAppearance ? QColor::fromRgbF(1.0, 1.0, 1.0, 0.9) : QColor(Qt::white));
+    else
+    {
+        // The card's shadow: black at 0.16, 5 down, blurred 12.
+        for (int i = 6; i >= 1; --i)
+        {
+            QPainterPath blur;
+            blur.addRoundedRect(card.translated(0.0, 5.0).adjusted(-i, -i, i, i), 8.0 + i, 8.0 + i);
+            painter.fillPath(blur, QColor(0, 0, 0, int(0.16 * 255 / 6.0)));
+        }
+        painter.fillPath(shape, m_darkAppearance ? QColor::fromRgbF(1.0, 1.0, 1.0, 0.9) : QColor(Qt::white));
+    }
 
     painter.save();
-    painter.setClipPath(shape);
+    if (!inside)
+    {
+        painter.setClipPath(shape);
+    }
     painter.translate(card.left() + kPageInset, card.top());
     const double scale = m_card.scale > 0.0 ? m_card.scale : 1.0;
     painter.scale(scale, scale);
@@ -482,13 +504,19 @@ void SheetMusicWidget::paintEvent(QPaintEvent*)
 
     // A fade into the card at its bottom.
     const QRectF fade(card.left(), card.bottom() - 100.0, card.width(), 100.0);
-    QLinearGradient gradient(fade.topLeft(), QPointF(fade.left(), fade.top() + 80.0));
-    gradient.setColorAt(0.0, QColor(255, 255, 255, 0));
-    gradient.setColorAt(1.0, Qt::white);
-    painter.save();
-    painter.setClipPath(shape);
-    painter.fillRect(fade, gradient);
-    painter.restore();
+    if (!inside || fade.intersects(QRectF(repainted)))
+    {
+        QLinearGradient gradient(fade.topLeft(), QPointF(fade.left(), fade.top() + 80.0));
+        gradient.setColorAt(0.0, QColor(255, 255, 255, 0));
+        gradient.setColorAt(1.0, Qt::white);
+        painter.save();
+        if (!inside)
+        {
+            painter.setClipPath(shape);
+        }
+        painter.fillRect(fade, gradient);
+        painter.restore();
+    }
 
     if (m_countInBeat)
     {

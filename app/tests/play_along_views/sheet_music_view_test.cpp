@@ -15,10 +15,36 @@
 
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QTest>
+
+#include <vector>
+
 namespace kadenzo::test
 {
 namespace
 {
+
+// The regions a widget is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+        {
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        }
+        return false;
+    }
+};
 
 namespace V = SheetMusicViewLayout;
 
@@ -283,6 +309,71 @@ TEST_F(SheetMusicViewTest, TheCountInBoxAndNoMetersWithoutADevice)
     narrow->setFrame(2.3, std::nullopt, true);
     EXPECT_EQ(narrow->cardLayout().barsPerRow, 1);
     saveScreenshot(grabOn(*narrow, QColor(0xEF, 0xEF, 0xEF)), QStringLiteral("sheet_music_view_narrow"));
+}
+
+// While only the cursor moves, a frame repaints the cursor's old and new
+// places and leaves the rest of the card on screen; a judged note repaints
+// its bar, a row change the whole card. What shows after a run of frames is
+// what a whole repaint draws.
+TEST_F(SheetMusicViewTest, AFrameRepaintsWhatChangedAndShowsWhatAWholeRepaintDraws)
+{
+    song();
+    const auto widget = view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    PaintRecorder painted(*widget);
+    const auto frame = [&](double time)
+    {
+        painted.regions.clear();
+        widget->setFrame(time, std::nullopt, true);
+        QCoreApplication::sendPostedEvents();
+    };
+    const auto shown = [&]() { return static_cast<QImage*>(widget->backingStore()->paintDevice())->copy(); };
+    frame(0.5);
+    frame(0.52);
+    ASSERT_EQ(painted.regions.size(), 1U);
+    const QRect cursorOnly = painted.regions[0].boundingRect();
+    EXPECT_LT(cursorOnly.width(), 40);
+    EXPECT_LT(cursorOnly.height(), 150);
+    EXPECT_TRUE(widget->cardRect().contains(cursorOnly));
+
+    // Notes judged as the song passes them, every other one hit.
+    const QList<Midi> events = model.songEvents();
+    qsizetype judged = 0;
+    bool barForAJudgement = false;
+    for (int step = 0; step < 240; ++step)
+    {
+        const double time = 0.54 + step / 60.0;
+        clock.advance(17);
+        const qsizetype before = judged;
+        while (judged < events.size() && events.at(judged).timestamp < time - 0.1)
+        {
+            if (events.at(judged).note > 29)
+            {
+                if (judged % 2 == 0)
+                {
+                    model.addPerfectHit(events.at(judged), nullptr);
+                }
+                else
+                {
+                    model.addMissedNote(events.at(judged), nullptr, time);
+                }
+            }
+            ++judged;
+        }
+        frame(time);
+        ASSERT_EQ(painted.regions.size(), 1U) << time;
+        const QRect repainted = painted.regions[0].boundingRect();
+        if (judged != before && !repainted.contains(widget->cardRect().toRect()))
+        {
+            EXPECT_GE(repainted.width(), 536) << time;
+            barForAJudgement = true;
+        }
+    }
+    EXPECT_TRUE(barForAJudgement);
+    EXPECT_EQ(widget->displayedRow(), 1) << "the frames crossed into the second row";
+    const QImage partly = shown();
+    widget->repaint();
+    EXPECT_TRUE(partly == shown()) << "the frames drawn in part differ from a whole repaint";
 }
 
 TEST_F(SheetMusicViewTest, ANarrowViewKeepsTheCardBetweenItsMargins)

@@ -27,6 +27,7 @@ namespace
 const QColor kBlackColour = QColor::fromRgba(L::kBlack);
 // The repeat bar's picture is this tall, in page pixels.
 constexpr double kRepeatPictureHeight = 600.0;
+constexpr double kCursorWidth = 11.0;
 
 QPen linePen(double width, const QColor& colour = kBlackColour)
 {
@@ -214,7 +215,7 @@ void SheetMusicPainter::paintBar(QPainter& canvas, const L::BarFrame& bar, const
     }
 }
 
-void SheetMusicPainter::drawCursor(QPainter& canvas, double rowTop0, double scroll) const
+L::Cursor SheetMusicPainter::cursor(double rowTop0, double scroll) const
 {
     L::CursorInputs in;
     in.position = m_in.position;
@@ -229,11 +230,26 @@ void SheetMusicPainter::drawCursor(QPainter& canvas, double rowTop0, double scro
     in.dragOffset = m_in.dragOffset;
     in.guidedRunning = m_in.guided.running;
     in.pauseAssist = m_in.pauseAssist;
-    const L::Cursor cursor = L::cursor(in, rowTop0, scroll);
-    QPen pen(QColor::fromRgba(cursor.colour), 11.0);
+    return L::cursor(in, rowTop0, scroll);
+}
+
+QRectF SheetMusicPainter::cursorArea() const
+{
+    const double scroll = L::scroll(m_in.previousRow, m_in.targetRow, m_in.animationValue, m_in.dragOffset);
+    const L::Cursor at = cursor(-L::trunc(scroll), scroll);
+    // Half the pen and its round cap, and a pixel of antialiasing.
+    const double reach = kCursorWidth / 2.0 + 1.0;
+    return QRectF(QPointF(at.x - reach, std::min(at.top, at.bottom) - reach),
+                  QPointF(at.x + reach, std::max(at.top, at.bottom) + reach));
+}
+
+void SheetMusicPainter::drawCursor(QPainter& canvas, double rowTop0, double scroll) const
+{
+    const L::Cursor at = cursor(rowTop0, scroll);
+    QPen pen(QColor::fromRgba(at.colour), kCursorWidth);
     pen.setCapStyle(Qt::RoundCap);
     canvas.setPen(pen);
-    canvas.drawLine(QPointF(cursor.x, cursor.top), QPointF(cursor.x, cursor.bottom));
+    canvas.drawLine(QPointF(at.x, at.top), QPointF(at.x, at.bottom));
 }
 
 void SheetMusicPainter::drawStaff(QPainter& canvas, double y, double right) const

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHash>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -51,6 +52,11 @@ public:
 
     void paint(QPainter& canvas, QSizeF size);
 
+    // The page pixels the playback cursor covers, its round caps and
+    // antialiased edge included: all a frame changes when only the cursor
+    // moves.
+    QRectF cursorArea() const;
+
     // The page's parts, each at its place in page pixels.
     void drawCursor(QPainter& canvas, double rowTop0, double scroll) const;
     void drawStaff(QPainter& canvas, double y, double right) const;
@@ -82,6 +88,7 @@ public:
     static constexpr std::int64_t kTempoMarkEvent = -1;
 
 private:
+    SheetMusicLayout::Cursor cursor(double rowTop0, double scroll) const;
     void paintBar(QPainter& canvas, const SheetMusicLayout::BarFrame& bar, const QList<SheetMusicItem>& items,
                   const SheetMusicItemIndex& index, const QList<Midi>& markers,
                   std::optional<int>& lastLabelled, QSizeF size, bool colourByJudgement);

@@ -1,5 +1,6 @@
 #include "widgets/sheet_music/sheet_music_widget.h"
 
+#include "models/classes/note_hit.h"
 #include "models/enums/drum_kit_item_type.h"
 #include "models/provider/model_registry.h"
 #include "models/state/duration_model.h"
@@ -21,7 +22,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kadenzo
@@ -83,7 +86,188 @@ void SheetMusicWidget::setFrame(double time, std::optional<int> countInBeat, boo
     m_countInBeat = countInBeat;
     m_running = running;
     rebuild();
-    update();
+    requestFrame();
+}
+
+bool SheetMusicWidget::PageState::samePage(const PageState& other) const
+{
+    return samePageBesideHits(other) && hits == other.hits && hitCount == other.hitCount;
+}
+
+bool SheetMusicWidget::PageState::samePageBesideHits(const PageState& other) const
+{
+    const auto sameMarker = [](const std::optional<Midi>& a, const std::optional<Midi>& b)
+    {
+        return a.has_value() == b.has_value() &&
+               (!a || (a->index == b->index && a->timestamp == b->timestamp && a->duration == b->duration &&
+                       a->note == b->note && a->velocity == b->velocity));
+    };
+    const auto sameList = [](const auto& a, const auto& b)
+    { return a.size() == b.size() && a.constData() == b.constData(); };
+    return size == other.size && pixelRatio == other.pixelRatio && dark == other.dark &&
+           countInBeat == other.countInBeat && barsPerRow == other.barsPerRow && targetRow == other.targetRow &&
+           previousRow == other.previousRow && animationValue == other.animationValue &&
+           dragOffset == other.dragOffset && loopColumn == other.loopColumn &&
+           guidedRunning == other.guidedRunning && sameMarker(loopMarker, other.loopMarker) &&
+           guidedTempoNotice == other.guidedTempoNotice && jazzSectionNames == other.jazzSectionNames &&
+           languageCode == other.languageCode && notationVersion == other.notationVersion &&
+           index == other.index && sameList(barStarts, other.barStarts) &&
+           sameList(signatures, other.signatures) && sameList(tempos, other.tempos) &&
+           sameList(markers, other.markers) && replayTime == other.replayTime;
+}
+
+SheetMusicWidget::PageState SheetMusicWidget::pageState(qsizetype earlierHitCount) const
+{
+    const PlayAlongModel* model = m_session.playAlong;
+    PageState page;
+    page.size = size();
+    page.pixelRatio = m_inputs.pixelRatio;
+    page.dark = m_darkAppearance;
+    page.countInBeat = m_countInBeat;
+    page.barsPerRow = m_inputs.barsPerRow;
+    page.targetRow = m_inputs.targetRow;
+    page.previousRow = m_inputs.previousRow;
+    page.animationValue = m_inputs.animationValue;
+    page.dragOffset = m_inputs.dragOffset;
+    page.loopColumn = m_inputs.loopColumn;
+    page.guidedRunning = m_inputs.guided.running;
+    page.loopMarker = m_inputs.guided.loopMarker;
+    page.guidedTempoNotice = m_inputs.guidedTempoNotice;
+    page.jazzSectionNames = m_inputs.jazzSectionNames;
+    page.languageCode = m_inputs.languageCode;
+    page.index = m_inputs.itemIndex.get();
+    if (!model)
+    {
+        return page;
+    }
+    page.notationVersion = model->sheetMusicVersion();
+    page.barStarts = model->barTimestamps();
+    page.signatures = model->timeSignatures();
+    page.tempos = model->tempoMap();
+    page.markers = model->sectionMidiNotes();
+    // A note takes the colour of its event's last valid hit.
+    quint64 hash = 14695981039346656037ULL;
+    const auto mix = [&hash](quint64 value)
+    {
+        hash ^= value;
+        hash *= 1099511628211ULL;
+    };
+    const QList<NoteHit>& hits = model->sessionHits();
+    for (qsizetype i = 0; i < hits.size(); ++i)
+    {
+        if (i == earlierHitCount)
+        {
+            page.earlierHits = hash;
+        }
+        const NoteHit& hit = hits[i];
+        if (!hit.isReplayed && hit.midi)
+        {
+            mix(quint64(hit.midi->index));
+            mix(quint64(hit.timingAccuracy));
+        }
+    }
+    page.hits = hash;
+    page.hitCount = hits.size();
+    if (earlierHitCount >= hits.size())
+    {
+        page.earlierHits = hash;
+    }
+    const QList<double>& replay = model->replayRange();
+    const double now = SheetMusicPainter(m_inputs).now();
+    if (model->mode() == PlayAlongMode::performance && replay.size() >= 2 && now < replay[1])
+    {
+        page.replayTime = now;
+    }
+    return page;
+}
+
+QRect SheetMusicWidget::cursorRect() const
+{
+    const QRectF card = cardRect();
+    const double scale = m_card.scale > 0.0 ? m_card.scale : 1.0;
+    const QRectF page = SheetMusicPainter(m_inputs).cursorArea();
+    const QRectF area(card.left() + kPageInset + page.left() * scale, card.top() + page.top() * scale,
+                      page.width() * scale, page.height() * scale);
+    return area.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+QRegion SheetMusicWidget::judgedBars(qsizetype firstHit) const
+{
+    namespace L = SheetMusicLayout;
+    const PlayAlongModel* model = m_session.playAlong;
+    if (!model || !model->sheetMusicItems() || !m_index)
+    {
+        return {};
+    }
+    QSet<std::int64_t> events;
+    const QList<NoteHit>& hits = model->sessionHits();
+    for (qsizetype i = std::max<qsizetype>(firstHit, 0); i < hits.size(); ++i)
+    {
+        if (!hits[i].isReplayed && hits[i].midi)
+        {
+            events.insert(hits[i].midi->index);
+        }
+    }
+    const QRectF card = cardRect();
+    const double scale = m_card.scale > 0.0 ? m_card.scale : 1.0;
+    const double scroll =
+        L::scroll(m_inputs.previousRow, m_inputs.targetRow, m_inputs.animationValue, m_inputs.dragOffset);
+    const QList<SheetMusicItem>& items = *model->sheetMusicItems();
+    QRegion region;
+    for (const L::BarFrame& bar : L::barPass(model->barTimestamps(), m_inputs.barsPerRow, m_inputs.loopColumn,
+                                             m_inputs.guided, scroll, card.height() / scale))
+    {
+        if (bar.repeat)
+        {
+            continue; // drawn without the judgements' colours
+        }
+        const std::vector<int>& barItems = m_index->bar(bar.itemsBar);
+        const bool judged = std::any_of(barItems.begin(), barItems.end(),
+                                        [&](int i)
+                                        {
+                                            const SheetMusicItem& item = items[i];
+                                            return item.midi && events.contains(item.midi->index);
+                                        });
+        if (!judged)
+        {
+            continue;
+        }
+        // The bar's frame, from B + 20 to B + 556, and the notes above and
+        // below its staff with their marks, with room to spare.
+        const QRectF page(bar.origin, bar.rowTop - 10.0, 556.0 + 40.0, L::kRowHeight + 40.0);
+        const QRectF area(card.left() + kPageInset + page.left() * scale, card.top() + page.top() * scale,
+                          page.width() * scale, page.height() * scale);
+        region += area.toAlignedRect().adjusted(-2, -2, 2, 2);
+    }
+    return region;
+}
+
+void SheetMusicWidget::requestFrame()
+{
+    if (!m_session.playAlong || !m_session.playAlong->sheetMusicItems())
+    {
+        m_shownPage.reset();
+        update();
+        return;
+    }
+    PageState page = pageState(m_shownPage ? m_shownPage->hitCount : 0);
+    const QRect cursor = cursorRect();
+    if (m_shownPage && m_shownPage->samePage(page))
+    {
+        update(m_shownCursor.united(cursor));
+    }
+    else if (m_shownPage && m_shownPage->samePageBesideHits(page) && page.hitCount > m_shownPage->hitCount &&
+             page.earlierHits == m_shownPage->hits)
+    {
+        // Notes judged since: only their bars change colour.
+        update(judgedBars(m_shownPage->hitCount) + m_shownCursor.united(cursor));
+    }
+    else
+    {
+        update();
+    }
+    m_shownPage = std::move(page);
+    m_shownCursor = cursor;
 }
 
 bool SheetMusicWidget::paused() const
@@ -267,7 +451,7 @@ void SheetMusicWidget::layoutMeters(bool shown)
     }
 }
 
-void SheetMusicWidget::paintEvent(QPaintEvent*)
+void SheetMusicWidget::paintEvent(QPaintEvent* event)
 {
     if (!m_session.playAlong || !m_session.playAlong->sheetMusicItems())
     {
@@ -278,17 +462,39 @@ void SheetMusicWidget::paintEvent(QPaintEvent*)
     const QRectF card = cardRect();
     QPainterPath shape;
     shape.addRoundedRect(card, 8.0, 8.0);
-    // The card's shadow: black at 0.16, 5 down, blurred 12.
-    for (int i = 6; i >= 1; --i)
+    // A repaint inside the opaque card, clear of its rounded corners (the
+    // cursor's places, a judged bar) covers the shadow with the card's
+    // white whole pixels and needs no clip to the card's shape: the white
+    // is written straight, where Qt would spread the shadow's and the
+    // card's fills of many rows over its thread pool.
+    const QRect repainted = event->region().boundingRect();
+    const bool inside =
+        !m_darkAppearance && card.adjusted(9.0, 9.0, -9.0, -9.0).contains(QRectF(repainted));
+    if (inside)
     {
-        QPainterPath blur;
-        blur.addRoundedRect(card.translated(0.0, 5.0).adjusted(-i, -i, i, i), 8.0 + i, 8.0 + i);
-        painter.fillPath(blur, QColor(0, 0, 0, int(0.16 * 255 / 6.0)));
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(repainted, Qt::white);
+        painter.restore();
     }
-    painter.fillPath(shape, m_darkAppearance ? QColor::fromRgbF(1.0, 1.0, 1.0, 0.9) : QColor(Qt::white));
+    else
+    {
+        // The card's shadow: black at 0.16, 5 down, blurred 12.
+        for (int i = 6; i >= 1; --i)
+        {
+            QPainterPath blur;
+            blur.addRoundedRect(card.translated(0.0, 5.0).adjusted(-i, -i, i, i), 8.0 + i, 8.0 + i);
+            painter.fillPath(blur, QColor(0, 0, 0, int(0.16 * 255 / 6.0)));
+        }
+        painter.fillPath(shape, m_darkAppearance ? QColor::fromRgbF(1.0, 1.0, 1.0, 0.9) : QColor(Qt::white));
+    }
 
     painter.save();
-    painter.setClipPath(shape);
+    if (!inside)
+    {
+        painter.setClipPath(shape);
+    }
     painter.translate(card.left() + kPageInset, card.top());
     const double scale = m_card.scale > 0.0 ? m_card.scale : 1.0;
     painter.scale(scale, scale);
@@ -298,13 +504,19 @@ void SheetMusicWidget::paintEvent(QPaintEvent*)
 
     // A fade into the card at its bottom.
     const QRectF fade(card.left(), card.bottom() - 100.0, card.width(), 100.0);
-    QLinearGradient gradient(fade.topLeft(), QPointF(fade.left(), fade.top() + 80.0));
-    gradient.setColorAt(0.0, QColor(255, 255, 255, 0));
-    gradient.setColorAt(1.0, Qt::white);
-    painter.save();
-    painter.setClipPath(shape);
-    painter.fillRect(fade, gradient);
-    painter.restore();
+    if (!inside || fade.intersects(QRectF(repainted)))
+    {
+        QLinearGradient gradient(fade.topLeft(), QPointF(fade.left(), fade.top() + 80.0));
+        gradient.setColorAt(0.0, QColor(255, 255, 255, 0));
+        gradient.setColorAt(1.0, Qt::white);
+        painter.save();
+        if (!inside)
+        {
+            painter.setClipPath(shape);
+        }
+        painter.fillRect(fade, gradient);
+        painter.restore();
+    }
 
     if (m_countInBeat)
     {

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "models/classes/midi.h"
+#include "models/classes/tempo.h"
+#include "models/classes/time_signature.h"
 #include "models/play_along/session_models.h"
 #include "utils/painters/sheet_music_notes.h"
 #include "utils/painters/sheet_music_painter_inputs.h"
 #include "utils/painters/sheet_music_view_layout.h"
 
+#include <QList>
+#include <QRect>
+#include <QRegion>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -78,7 +85,59 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Everything the card shows but the playback cursor. While it stays
+    // the same from one frame to the next, the frame repaints only where
+    // the cursor was and where it is now: the rest of the card is already
+    // on screen, and repainting it would draw the same pixels again.
+    struct PageState
+    {
+        QSize size;
+        double pixelRatio = 1.0;
+        bool dark = false;
+        std::optional<int> countInBeat;
+        int barsPerRow = 1;
+        int targetRow = 0;
+        int previousRow = 0;
+        std::optional<double> animationValue;
+        int dragOffset = 0;
+        int loopColumn = 0;
+        bool guidedRunning = false;
+        std::optional<Midi> loopMarker;
+        std::optional<double> guidedTempoNotice;
+        bool jazzSectionNames = false;
+        QString languageCode;
+        int notationVersion = 0;
+        const SheetMusicItemIndex* index = nullptr;
+        // The model's lists, held: a list changed in place or replaced
+        // comes with a new buffer.
+        QList<double> barStarts;
+        QList<TimeSignature> signatures;
+        QList<Tempo> tempos;
+        QList<Midi> markers;
+        // The judgements that colour the notes, and while a replay greys
+        // them, the song time that decides which.
+        quint64 hits = 0;
+        qsizetype hitCount = 0;
+        // The hash of the first `hitCount` hits of the state it was made
+        // after: the same as that state's when hits were only added.
+        quint64 earlierHits = 0;
+        std::optional<double> replayTime;
+
+        // Everything but the hits.
+        bool samePageBesideHits(const PageState& other) const;
+        bool samePage(const PageState& other) const;
+    };
+
     void rebuild();
+    // Asks for the frame's repaint: the whole widget, or only the cursor's
+    // old and new places when nothing else changed.
+    void requestFrame();
+    // `earlierHitCount`: the hits of the state before, for `earlierHits`.
+    PageState pageState(qsizetype earlierHitCount) const;
+    QRect cursorRect() const;
+    // Where the bars that show the events of the hits from `firstHit` on
+    // stand: all a newly judged note changes besides the cursor.
+    QRegion judgedBars(qsizetype firstHit) const;
     void layoutMeters(bool shown);
     bool paused() const;
     bool playing() const;
@@ -105,6 +164,9 @@ private:
     std::shared_ptr<const SheetMusicItemIndex> m_index;
     std::vector<DynamicConsistencyMeterWidget*> m_meters;
     TabularFiguresLabel* m_countIn;
+    // What the last frame asked to be shown.
+    std::optional<PageState> m_shownPage;
+    QRect m_shownCursor;
 };
 
 } // namespace kadenzo

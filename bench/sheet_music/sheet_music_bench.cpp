@@ -51,8 +51,8 @@ constexpr int kNotes = 3000;
 
 std::unique_ptr<PlayAlongModel> makeSong(PlayAlongMode mode = PlayAlongMode::performance)
 {
-    auto model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
-                                                  mode);
+    auto model =
+        std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false, mode);
     model->startSendingMidi();
     int index = 0;
     for (double t = 0.0; t < kSongLength; t += 16.0)
@@ -172,7 +172,8 @@ public:
             std::function<void()> action = std::move(next->action);
             next->action = nullptr;
             m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                           [&next](const std::weak_ptr<Entry>& e) { return e.lock() == next; }),
+                                           [&next](const std::weak_ptr<Entry>& e)
+                                           { return e.lock() == next; }),
                             m_entries.end());
             if (action)
             {
@@ -370,10 +371,9 @@ int saveOrCompareFrames(const QString& directory, bool compare)
             {
                 continue;
             }
-            const QString name = directory + QStringLiteral("/frame%1-%2x%3.png")
-                                                 .arg(frame)
-                                                 .arg(window.width())
-                                                 .arg(window.height());
+            const QString name =
+                directory +
+                QStringLiteral("/frame%1-%2x%3.png").arg(frame).arg(window.width()).arg(window.height());
             if (compare)
             {
                 const QString result = difference(image, QImage(name));

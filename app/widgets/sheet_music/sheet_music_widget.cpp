@@ -105,15 +105,16 @@ bool SheetMusicWidget::PageState::samePageBesideHits(const PageState& other) con
     const auto sameList = [](const auto& a, const auto& b)
     { return a.size() == b.size() && a.constData() == b.constData(); };
     return size == other.size && pixelRatio == other.pixelRatio && dark == other.dark &&
-           countInBeat == other.countInBeat && barsPerRow == other.barsPerRow && targetRow == other.targetRow &&
-           previousRow == other.previousRow && animationValue == other.animationValue &&
-           dragOffset == other.dragOffset && loopColumn == other.loopColumn &&
-           guidedRunning == other.guidedRunning && sameMarker(loopMarker, other.loopMarker) &&
-           guidedTempoNotice == other.guidedTempoNotice && jazzSectionNames == other.jazzSectionNames &&
-           languageCode == other.languageCode && notationVersion == other.notationVersion &&
-           index == other.index && sameList(barStarts, other.barStarts) &&
-           sameList(signatures, other.signatures) && sameList(tempos, other.tempos) &&
-           sameList(markers, other.markers) && replayTime == other.replayTime;
+           countInBeat == other.countInBeat && barsPerRow == other.barsPerRow &&
+           targetRow == other.targetRow && previousRow == other.previousRow &&
+           animationValue == other.animationValue && dragOffset == other.dragOffset &&
+           loopColumn == other.loopColumn && guidedRunning == other.guidedRunning &&
+           sameMarker(loopMarker, other.loopMarker) && guidedTempoNotice == other.guidedTempoNotice &&
+           jazzSectionNames == other.jazzSectionNames && languageCode == other.languageCode &&
+           notationVersion == other.notationVersion && index == other.index &&
+           sameList(barStarts, other.barStarts) && sameList(signatures, other.signatures) &&
+           sameList(tempos, other.tempos) && sameList(markers, other.markers) &&
+           replayTime == other.replayTime;
 }
 
 SheetMusicWidget::PageState SheetMusicWidget::pageState(qsizetype earlierHitCount) const
@@ -468,8 +469,7 @@ void SheetMusicWidget::paintEvent(QPaintEvent* event)
     // is written straight, where Qt would spread the shadow's and the
     // card's fills of many rows over its thread pool.
     const QRect repainted = event->region().boundingRect();
-    const bool inside =
-        !m_darkAppearance && card.adjusted(9.0, 9.0, -9.0, -9.0).contains(QRectF(repainted));
+    const bool inside = !m_darkAppearance && card.adjusted(9.0, 9.0, -9.0, -9.0).contains(QRectF(repainted));
     if (inside)
     {
         painter.save();

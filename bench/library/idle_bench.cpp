@@ -74,6 +74,36 @@ std::map<int, ThreadFigures> sample()
     return threads;
 }
 
+// The CPU time of the library's threads: every thread but this one, whose
+// reading of /proc is the measurement's own cost.
+double libraryCpuSeconds()
+{
+    const int self = (int)gettid();
+    double total = 0;
+    for (const auto& [tid, figures] : sample())
+        if (tid != self)
+            total += figures.cpuSeconds;
+    return total;
+}
+
+// Waits until the library's start-up has ended: a 200 ms stretch in which
+// the library's threads spend under 2 ms of CPU, for at most 10 s. False when it
+// never rests.
+bool waitUntilAtRest()
+{
+    constexpr auto stretch = std::chrono::milliseconds(200);
+    double before = libraryCpuSeconds();
+    for (int i = 0; i < 50; ++i)
+    {
+        std::this_thread::sleep_for(stretch);
+        const double now = libraryCpuSeconds();
+        if (now - before < 0.002)
+            return true;
+        before = now;
+    }
+    return false;
+}
+
 // Prints the figures of one phase; false when no thread of the library was
 // sampled. `drive` runs every 500 ms during the phase, if given.
 bool measure(const char* title, int seconds, void (*drive)())
@@ -124,7 +154,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the library did not start\n");
         return 1;
     }
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // start-up settles
+    if (!waitUntilAtRest())
+        std::fprintf(stderr, "the library's start-up did not come to rest within 10 s; measuring anyway\n");
     const bool alone = measure("left alone", seconds, nullptr);
     const bool driven = measure("driven by the tab shell's device timer", seconds, &driveAsTheTabShellDoes);
     // The library's threads are there beside this one, and were counted.

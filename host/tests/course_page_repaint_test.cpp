@@ -9,6 +9,7 @@
 #include "glintel_window.h"
 
 #include "running_app.h"
+#include "screen_pixels.h"
 #include "stored_profile.h"
 #include "test_http_server.h"
 #include "wait_for.h"
@@ -79,50 +80,6 @@ QByteArray trackingOf()
     return R"({"overall":{"freePlayTime":10,"coursesTime":20,"timingAccuracy":0.8,)"
            R"("dynamicConsistencyHands":0.7,"dynamicConsistencyFeet":0.6,"totalNotes":100,)"
            R"("totalNotesHands":80,"totalNotesFeet":20}})";
-}
-
-constexpr int kSmoothingSteps = 8;
-
-// What the X server shows of the window now.
-QImage onScreen(QWidget* window)
-{
-    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The pixels where two pictures of the same size differ, outside `masked`
-// (device pixels); a picture of them in red on the second when there are any.
-// A partial repaint may round an edge's smoothing a step apart from a whole
-// one; what is left behind differs by far more.
-int differingPixels(const QImage& before, const QImage& after, const QRegion& masked, QImage* marked)
-{
-    if (before.size() != after.size())
-    {
-        return before.width() * before.height();
-    }
-    int differing = 0;
-    if (marked)
-    {
-        *marked = after.copy();
-    }
-    for (int y = 0; y < before.height(); ++y)
-    {
-        for (int x = 0; x < before.width(); ++x)
-        {
-            const QRgb p = before.pixel(x, y);
-            const QRgb q = after.pixel(x, y);
-            const int distance = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                           std::abs(qBlue(p) - qBlue(q))});
-            if (distance > kSmoothingSteps && !masked.contains(QPoint(x, y)))
-            {
-                ++differing;
-                if (marked)
-                {
-                    marked->setPixel(x, y, qRgb(255, 0, 0));
-                }
-            }
-        }
-    }
-    return differing;
 }
 
 // Whether every ancestor of `widget` up to `top` holds the whole of it: no

@@ -9,6 +9,7 @@
 #include "jack_capture.h"
 #include "jack_server.h"
 #include "running_app.h"
+#include "screen_pixels.h"
 #include "stored_profile.h"
 #include "test_http_server.h"
 #include "wait_for.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +42,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 
 using namespace kadenzo::host;
@@ -386,13 +389,14 @@ bool showsAProblem(const WindowUser& user)
     return false;
 }
 
-// The course "Basics" (7) with one chapter (71) of one basic part with
-// two loops, as the backend answers the list and the course; `user` is the
+// The course "Basics" (7) with the chapter 71 of one basic part with two
+// loops and a second chapter (72) after it, as the backend answers the list
+// and the course; `user` is the
 // signed-in user as the backend answers it.
 void serveACourse(TestHttpServer& server, const QByteArray& user)
 {
     const QByteArray course = R"({"id":7,"level":1,"title":"Basics","description":"First steps",)"
-                              R"("chapterCount":1,"earnedTensionRods":0,"earnedDrumHeads":0,)"
+                              R"("chapterCount":2,"earnedTensionRods":0,"earnedDrumHeads":0,)"
                               R"("earnedDrumKeys":0)";
     const QByteArray chapter =
         R"({"id":71,"level":1,"title":"First Groove","description":"Play along.",)"
@@ -402,8 +406,14 @@ void serveACourse(TestHttpServer& server, const QByteArray& user)
         R"("parts":[{"id":5,"difficulty":"Basic","unlocked":true,"loops":[)"
         R"({"id":80,"note":4,"velocity":1,"completed":false,"skillTagIds":[1]},)"
         R"({"id":81,"note":10,"velocity":1,"completed":false,"skillTagIds":[]}]}]})";
+    const QByteArray second =
+        R"({"id":72,"level":2,"title":"Second Groove","description":"Play along.",)"
+        R"("bpms":"100","bpm":100,"songTitle":"Next Groove","timeSignatures":["4/4"],"artist":"Band",)"
+        R"("hasVocals":false,"hasInstrumentals":true,"hasAlbumArt":false,)"
+        R"("earnedBasicTensionRods":0,"earnedModerateTensionRods":0,"drumHead":false})";
     server.Route("/courses", TestHttpServer::Json("[" + course + "}]"));
-    server.Route("/courses/7", TestHttpServer::Json(course + R"(,"chapters":[)" + chapter + "]}"));
+    server.Route("/courses/7",
+                 TestHttpServer::Json(course + R"(,"chapters":[)" + chapter + "," + second + "]}"));
     server.Route("/courses/7/chapters/71", TestHttpServer::Json(chapter));
     // The skill tags that name the loops of guided practice.
     server.Route("/skill-tags", TestHttpServer::Json(R"([{"id":1,"type":"Groove","name":"Rock Beat"}])"));
@@ -789,6 +799,8 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
     // A performance's result, no reward for it, and the user's runs of the
     // chapter's basic level up to it.
     server.Route("/tracking/play-session", TestHttpServer::Json("[]"));
+    // Nobody on the chapter's leaderboard yet.
+    server.Route("/highscore/global/71/0", TestHttpServer::Json("[]"));
     server.Route("/tracking/chapter/progress/71/0",
                  TestHttpServer::Json(R"([{"score":0.3,"timingAccuracy":0.3,"timestamp":1765000000},)"
                                       R"({"score":0.4,"timingAccuracy":0.4,"timestamp":1765900000}])"));
@@ -941,6 +953,42 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
     practice = user->waitForNamed(QStringLiteral("practiceScreen"));
     ASSERT_NE(practice, nullptr) << "closing the session did not go back to the practice page";
     ASSERT_TRUE(user->clickNamed(QStringLiteral("topBarClose"), practice));
+
+    // The course page as it was: the level panel under the chapter that
+    // opened it, and on the screen what the page draws when drawn afresh
+    // (no strips left from the session's pages).
+    QWidget* perform = user->waitForNamed(QStringLiteral("performButton"), nullptr, 30000);
+    ASSERT_NE(perform, nullptr) << "the course page shows no level panel after practice";
+    ASSERT_TRUE(user->waitForRest());
+    {
+        QWidget* first = user->waitForNamed(QStringLiteral("chapterItem0"), course);
+        QWidget* next = user->waitForNamed(QStringLiteral("chapterItem1"), course);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(next, nullptr);
+        // The panel hangs below its chapter, over the chapters after it.
+        QWidget* bubble = user->waitForNamed(QStringLiteral("popoverBubble"), course);
+        ASSERT_NE(bubble, nullptr);
+        const std::optional<QPoint> panelTop = user->windowPosition(bubble, QPointF());
+        const std::optional<QPoint> firstTop = user->windowPosition(first, QPointF());
+        const std::optional<QPoint> nextTop = user->windowPosition(next, QPointF());
+        ASSERT_TRUE(panelTop && firstTop && nextTop);
+        EXPECT_GT(panelTop->y(), firstTop->y()) << "the level panel left its chapter";
+        EXPECT_LE(panelTop->y(), nextTop->y()) << "the level panel moved under the next chapter";
+    }
+    user->saveScreenshot(QStringLiteral("journey_course_after_practice.png"));
+    const QImage afterPractice = onScreen(window.get());
+    auto* canvas = window->findChild<QGraphicsView*>(QStringLiteral("scaledCanvas"));
+    ASSERT_NE(canvas, nullptr);
+    canvas->viewport()->update();
+    ASSERT_TRUE(user->waitForRest());
+    QImage marked;
+    const int stale = differingPixels(onScreen(window.get()), afterPractice, QRegion(), &marked);
+    if (stale > 0)
+    {
+        marked.save(QStringLiteral(KADENZO_SCREENSHOTS_PATH "/journey_course_stale.png"));
+    }
+    EXPECT_EQ(stale, 0) << stale << " pixels on the screen were left from the pages before the course "
+                        << "page (in red in journey_course_stale.png)";
 
     // Perform: the whole song once, for a result.
     const qsizetype beforePerformance = server.Requests().size();

@@ -5,6 +5,8 @@
 #include "support/canvas_fade_probe.h"
 #include "support/manual_clock.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/canvas_drop_shadow_effect.h"
+#include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/canvas/overlay_clock.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/feedback/kadenzo_notification.h"
@@ -13,8 +15,11 @@
 
 #include <QLabel>
 #include <QPropertyAnimation>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -184,6 +189,95 @@ TEST_F(CanvasFadeTest, FadingSharedWidgetsAreDrawnWhereTheyLieAtEveryCanvasScale
                           QStringLiteral("canvas_fade_%1_at_%2")
                               .arg(QLatin1String(fadeCase.name), QLatin1String(scale.name)));
             EXPECT_TRUE(drawnInPlace(probe));
+        }
+    }
+}
+
+// The program's window holds the canvas below its menu bar. A widget drawn
+// through one of the canvas's effects is drawn whole there too, as it is
+// with the effect off: Qt clipped it a menu bar's height short of its bottom.
+TEST(CanvasEffectsBelowTheMenuBar, AWidgetWithAnEffectIsDrawnWholeWhereItLiesWithoutTheEffect)
+{
+    const struct
+    {
+        const char* name;
+        std::function<QGraphicsEffect*(QWidget*)> effect;
+    } cases[] = {{"opacity", [](QWidget* widget) { return new CanvasOpacityEffect(widget); }},
+                 {"drop shadow", [](QWidget* widget) {
+                      return new CanvasDropShadowEffect(widget, {{QColor(0, 0, 0, 60), {0, 2}, 6}}, 8);
+                  }}};
+    for (const auto& effectCase : cases)
+    {
+        SCOPED_TRACE(effectCase.name);
+        for (const CanvasScaleCase& scale : kCanvasScaleCases)
+        {
+            SCOPED_TRACE(testing::Message() << "scale " << scale.name);
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(0);
+            auto* menuBar = new QWidget;
+            menuBar->setFixedHeight(19);
+            column->addWidget(menuBar);
+            auto* canvas = new ScaledCanvas;
+            column->addWidget(canvas);
+            auto* page = new QWidget;
+            page->setAutoFillBackground(true);
+            QPalette palette = page->palette();
+            palette.setColor(QPalette::Window, Qt::white);
+            page->setPalette(palette);
+            QLabel* card = coloredLabel(QStringLiteral("Edit Profile"),
+                                        QStringLiteral("color: white; background: #1d6fe0"), page);
+            card->setGeometry(300, 200, 300, 120);
+            card->setGraphicsEffect(effectCase.effect(card));
+            canvas->setRoot(page);
+            window.resize(scale.window + QSize(0, 19));
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            ASSERT_TRUE(flushEvents());
+
+            const auto drawn = [&]
+            {
+                QImage image(window.size() * scale.pixelRatio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale.pixelRatio);
+                image.fill(Qt::black);
+                window.render(&image);
+                return image;
+            };
+            const QImage withEffect = drawn();
+            card->graphicsEffect()->setEnabled(false);
+            const QImage without = drawn();
+            card->graphicsEffect()->setEnabled(true);
+            // The card's place on the window, in the image's pixels.
+            const QRectF onScene(card->mapTo(page, QPoint()), card->size());
+            const QRect inViewport = canvas->mapFromScene(onScene).boundingRect();
+            const QRect inWindow = inViewport.translated(canvas->viewport()->mapTo(&window, QPoint()));
+            const QRect pixels = QRectF(QPointF(inWindow.topLeft()) * scale.pixelRatio,
+                                        QSizeF(inWindow.size()) * scale.pixelRatio)
+                                     .toAlignedRect()
+                                     .adjusted(2, 2, -2, -2);
+            int differing = 0;
+            int lowest = -1;
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            {
+                for (int x = pixels.left(); x <= pixels.right(); ++x)
+                {
+                    const QRgb p = withEffect.pixel(x, y);
+                    const QRgb q = without.pixel(x, y);
+                    // Text smoothed on the effect's layer may round a little
+                    // apart; a part left out differs by far more.
+                    if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                  std::abs(qBlue(p) - qBlue(q))}) > 40)
+                    {
+                        ++differing;
+                        lowest = y;
+                    }
+                }
+            }
+            withEffect.save(
+                QStringLiteral(KADENZO_SCREENSHOT_DIR "/canvas_effect_below_menu_bar_%1_at_%2.png")
+                    .arg(QString::fromLatin1(effectCase.name).replace(' ', '_'), QLatin1String(scale.name)));
+            EXPECT_EQ(differing, 0) << "the card differs down to row " << lowest << " of " << pixels.bottom();
         }
     }
 }

@@ -34,6 +34,10 @@ void CanvasDropShadowEffect::draw(QPainter* painter)
         canvas_effect::clipAsDrawn(
             painter, canvas_effect::visiblePart(widget, boundingRectFor(widget->rect()).toAlignedRect()));
     }
+    else
+    {
+        canvas_effect::clipAsMeant(painter);
+    }
     painter->setRenderHint(QPainter::Antialiasing);
     BoxShadowPainter::paint(*painter, QRectF(widget->rect()), m_radius, m_shadows);
     canvas_effect::drawLayer(painter, canvas_effect::renderLayer(painter, widget), 1.0);

@@ -34,6 +34,29 @@ void clipAsDrawn(QPainter* painter, const QRect& area)
     painter->setWorldTransform(world);
 }
 
+void clipAsMeant(QPainter* painter)
+{
+    QPaintEngine* engine = painter->paintEngine();
+    const QRegion deviceClip = engine->systemClip();
+    if (deviceClip.isEmpty())
+    {
+        return;
+    }
+    // Where the painter's origin lies on the device beyond what its own
+    // transform says: the offset of the widget on the surface it paints on.
+    const qreal ratio = painter->device()->devicePixelRatio();
+    const QTransform world = painter->worldTransform();
+    const QPointF shift = painter->deviceTransform().map(QPointF()) - world.map(QPointF()) * ratio;
+    if (shift.manhattanLength() < 0.5)
+    {
+        return;
+    }
+    engine->setSystemClip(QRegion());
+    painter->setWorldTransform(QTransform());
+    painter->setClipRegion(QTransform::fromScale(1 / ratio, 1 / ratio).map(deviceClip), Qt::IntersectClip);
+    painter->setWorldTransform(world);
+}
+
 Layer renderLayer(QPainter* painter, QWidget* widget)
 {
     const QTransform world = painter->worldTransform();

@@ -28,6 +28,15 @@ QRect visiblePart(const QWidget* widget, const QRect& rect);
 // clip after the effect has drawn.)
 void clipAsDrawn(QPainter* painter, const QRect& area);
 
+// Puts the device clip Qt set for the effect where Qt meant it. Qt gives
+// it in the coordinates of the widget being painted (the canvas's
+// viewport), but the device is the window's surface, where the canvas lies
+// below the menu bar: the clip sat that far too high and cut the bottom of
+// every widget drawn through an effect. Clips `painter` to the region as
+// meant and drops the device clip. (Qt clears the device's clip after the
+// effect has drawn.)
+void clipAsMeant(QPainter* painter);
+
 // Whether the painter scales what it draws (a canvas ratio other than 1).
 bool scales(const QPainter* painter);
 

@@ -45,6 +45,10 @@ void CanvasOpacityEffect::draw(QPainter* painter)
     {
         canvas_effect::clipAsDrawn(painter, canvas_effect::visiblePart(widget, widget->rect()));
     }
+    else
+    {
+        canvas_effect::clipAsMeant(painter);
+    }
     canvas_effect::drawLayer(painter, canvas_effect::renderLayer(painter, widget), m_opacity);
     painter->restore();
 }

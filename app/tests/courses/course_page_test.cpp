@@ -423,6 +423,10 @@ TEST_F(RewardSequenceTest, TheRootGoingAwayEndsTheSequenceAndLeavesTheRestPendin
     ASSERT_TRUE(flushEvents());
     m_ticker.advance(CourseDetailScreen::kUnlockWaitMs);
     ASSERT_TRUE(flushEvents());
+    // The database runs its jobs in order: a reload asked for would have
+    // been read and handed back before this one.
+    await(m_coursesDatabase.getChapters(1));
+    ASSERT_TRUE(flushEvents());
 
     CourseModel* model = courses();
     EXPECT_EQ(m_rewards.size(), 1u);

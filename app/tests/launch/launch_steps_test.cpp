@@ -516,14 +516,20 @@ TEST_F(ConnectionButtonTest, AKnownUpdateOfAConnectedSecondGenerationSetShowsThe
     auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
     widget->resize(widget->sizeHint());
     widget->show();
-    const auto dotColour = [widget]
+    // What the canvas's window shows at the dot's centre: its backing store,
+    // painted only where the app repaints.
+    const auto dotColour = [this, widget]
     {
-        const QImage image = widget->grab().toImage();
         const QRect box = widget->boxRect();
         const QPointF centre(
             box.right() + ConnectionButtonWidget::kDotOverhang - ConnectionButtonWidget::kDotSize / 2.0,
             box.top() - ConnectionButtonWidget::kDotOverhang + ConnectionButtonWidget::kDotSize / 2.0);
-        return image.pixelColor((centre * image.devicePixelRatio()).toPoint()).name().toStdString();
+        ScaledCanvas* canvas = app->canvas();
+        const QPoint shown = canvas->mapFromScene(QPointF(widget->mapTo(app->app(), QPoint())) + centre) +
+                             canvas->viewport()->mapTo(canvas->window(), QPoint());
+        QWidget* window = canvas->window();
+        const QImage image = window->screen()->grabWindow(window->winId()).toImage();
+        return image.pixelColor((QPointF(shown) * image.devicePixelRatio()).toPoint()).name().toStdString();
     };
     const std::string orange = "#ff7f00";
     auto* firmware = models().get<FirmwareModel>();
@@ -533,16 +539,17 @@ TEST_F(ConnectionButtonTest, AKnownUpdateOfAConnectedSecondGenerationSetShowsThe
     EXPECT_FALSE(widget->showsFirmwareDot()) << "no update known yet";
     EXPECT_NE(dotColour(), orange);
 
-    // The relay's record: the backend offers a newer soft device.
+    // The relay's record: the backend offers a newer soft device; the dot
+    // is painted without any other change to the button.
     firmware->onDeviceInformation({6, 0x1A2B, 52, 5, 7, 0, 80, 1, 0, 0});
     ASSERT_TRUE(waitFor([firmware] { return firmware->updateAvailable(); }));
     EXPECT_TRUE(widget->showsFirmwareDot());
-    EXPECT_EQ(dotColour(), orange);
+    EXPECT_TRUE(waitFor([&] { return dotColour() == orange; })) << dotColour();
 
     setDevices({QStringLiteral("TD-17")});
     EXPECT_TRUE(firmware->updateAvailable());
     EXPECT_FALSE(widget->showsFirmwareDot());
-    EXPECT_NE(dotColour(), orange);
+    EXPECT_TRUE(waitFor([&] { return dotColour() != orange; }));
 }
 
 TEST_F(ConnectionButtonTest, FreePlayShowsTheButton)

@@ -541,6 +541,19 @@ TEST(KadenzoButtonGallery, EveryStyleInItsStates)
         const QImage enabled = drawn(*state[0], 1);
         EXPECT_FALSE(enabled == drawn(*state[1], 1)) << "the disabled look is the enabled one";
         EXPECT_FALSE(enabled == drawn(*state[2], 1)) << "loading looks as the title does";
+        // The disabled ones are filled with the disabled background, beside
+        // the title or the spinner.
+        for (const int column : {1, 3})
+        {
+            const QRect box = state[column]->boxRect();
+            EXPECT_EQ(
+                drawn(*state[column], 1)
+                    .pixelColor(box.left() + box.height() / 2, box.center().y())
+                    .name()
+                    .toStdString(),
+                state[column]->look().background.name().toStdString())
+                << column;
+        }
     }
     // The assignment button's note sits inside its box, under the title.
     EXPECT_TRUE(note->isVisible());

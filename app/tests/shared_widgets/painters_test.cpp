@@ -184,10 +184,13 @@ TEST(Painters, Gallery)
     // The dotted line: opaque at its end, faded out at its start.
     EXPECT_TRUE(inkNear(180, 40, 3));
     EXPECT_FALSE(inkNear(62, 177, 2));
-    // The decline cross and the ring, three quarters of it.
+    // The decline cross and the ring, three quarters of it: clockwise from
+    // the top, open between nine and twelve o'clock.
     EXPECT_TRUE(inkNear(215, 35, 1));
     EXPECT_TRUE(inkNear(257, 50, 3));
     EXPECT_TRUE(inkNear(230, 77, 3));
+    EXPECT_TRUE(inkNear(203.5, 60, 1));
+    EXPECT_FALSE(inkNear(203.5, 40, 1));
     // The drum head's five segments from the top: the top right filled,
     // the corner outside the head not.
     EXPECT_EQ(at(252, 117), "#2f8400");

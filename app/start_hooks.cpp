@@ -14,8 +14,8 @@
 #include "services/database/courses_database_service.h"
 #include "services/wake_lock/wake_lock_handler.h"
 #include "utils/context/app_context.h"
-#include "utils/styles/widget_resources.h"
 #include "widgets/audio_settings/volume_settings_popup.h"
+#include "widgets/audio_settings/volume_settings_resources.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QPointer>

@@ -2,12 +2,12 @@
 
 #include "screens/account_settings/edit_account_verify_screen.h"
 #include "services/async_helpers.h"
-#include "utils/context/feedback_helper.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/account/account_services.h"
 #include "widgets/account/validation_widget.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/feedback/feedback_helper.h"
 #include "widgets/inputs/kadenzo_text_field.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/styled_label.h"

@@ -1,9 +1,9 @@
 #include "screens/dialogs/connection_issues_dialog.h"
 
 #include "services/analytics/retention_analytics.h"
-#include "utils/context/feedback_helper.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
+#include "widgets/feedback/feedback_helper.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/styled_label.h"
 

@@ -1,8 +1,8 @@
 #include "screens/onboarding/onboarding_help_button.h"
 
 #include "services/analytics/onboarding_analytics.h"
-#include "utils/context/feedback_helper.h"
 #include "utils/styles/theme.h"
+#include "widgets/feedback/feedback_helper.h"
 
 #include <QMouseEvent>
 #include <QPainter>

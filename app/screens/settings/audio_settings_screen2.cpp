@@ -7,8 +7,8 @@
 #include "utils/styles/widget_resources.h"
 #include "widgets/audio_settings/audio_setting_image.h"
 #include "widgets/buttons/kadenzo_button.h"
-#include "widgets/canvas/hero_flight.h"
 #include "widgets/inputs/kadenzo_picker.h"
+#include "widgets/navigation/hero_flight.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/styled_label.h"
 

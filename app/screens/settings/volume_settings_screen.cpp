@@ -1,7 +1,7 @@
 #include "screens/settings/volume_settings_screen.h"
 
 #include "utils/styles/localization_extension.h"
-#include "utils/styles/widget_resources.h"
+#include "widgets/audio_settings/volume_settings_resources.h"
 #include "widgets/audio_settings/volume_settings_widget.h"
 
 #include <QVBoxLayout>

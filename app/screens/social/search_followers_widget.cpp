@@ -6,11 +6,11 @@
 #include "screens/social/social_scroll_area.h"
 #include "services/async_helpers.h"
 #include "utils/context/app_context.h"
-#include "utils/context/feedback_helper.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "utils/text/localization_utils.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/feedback/feedback_helper.h"
 #include "widgets/feedback/kadenzo_refresh_indicator.h"
 #include "widgets/page/styled_label.h"
 

@@ -8,11 +8,11 @@
 #include "support/manual_frame_ticker.h"
 #include "support/wait.h"
 #include "utils/context/app_context.h"
-#include "widgets/canvas/hero_transition.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/drum_kit/finger_drum_pad_desktop.h"
 #include "widgets/drum_kit/stick_animation_widget.h"
+#include "widgets/navigation/hero_transition.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/push_options.h"
 

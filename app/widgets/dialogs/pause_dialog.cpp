@@ -5,7 +5,7 @@
 #include "utils/context/app_context.h"
 #include "utils/context/model_scope.h"
 #include "utils/styles/localization_extension.h"
-#include "utils/styles/widget_resources.h"
+#include "widgets/audio_settings/volume_settings_resources.h"
 #include "widgets/audio_settings/volume_settings_widget.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"

@@ -2,7 +2,7 @@
 
 #include "models/classes/drum_kit_item.h"
 #include "models/enums/colored_drum_kit_item_type.h"
-#include "widgets/canvas/scale_hero.h"
+#include "widgets/navigation/scale_hero.h"
 
 #include <QHash>
 #include <QImage>

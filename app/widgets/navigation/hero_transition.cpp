@@ -1,9 +1,9 @@
-#include "widgets/canvas/hero_transition.h"
+#include "widgets/navigation/hero_transition.h"
 
-#include "widgets/canvas/scale_hero.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/overlay_layer.h"
+#include "widgets/navigation/scale_hero.h"
 
 #include <QEasingCurve>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "utils/context/feedback_helper.h"
+#include "widgets/feedback/feedback_helper.h"
 
 #include "services/analytics/free_play_analytics.h"
 #include "services/app_hooks.h"

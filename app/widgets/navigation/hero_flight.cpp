@@ -1,4 +1,4 @@
-#include "widgets/canvas/hero_flight.h"
+#include "widgets/navigation/hero_flight.h"
 
 #include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/navigation/navigator.h"

@@ -4,6 +4,7 @@
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
 #include "models/play_along/play_along_presenter.h"
+#include "models/provider/interop_model_binding.h"
 #include "models/provider/model_registry.h"
 #include "models/state/activity_model.h"
 #include "models/state/audio_model.h"
@@ -285,7 +286,7 @@ void AppStart::run()
     interop.messenger = m_environment.messenger;
     interop.nativePorts = m_environment.nativePorts;
     interop.libraryPath = m_environment.libraryPath;
-    interop.models = m_models.get();
+    InteropModelBinding::install(interop, *m_models);
     interop.didConnectToDevices = [this]
     { return m_preferences->getBool(QStringLiteral("didConnectToDevices")).value_or(false); };
     interop.selectedLibrarySounds = [this] { return m_libraries->getSelectedLibrarySounds(); };

@@ -16,9 +16,7 @@ class NativePorts;
 namespace kadenzo
 {
 
-class KadenzoButtonHandler;
-class MenuHandler;
-class ModelRegistry;
+class KadenzoInterop;
 
 // What the native bridge is built from. Unset members take their process
 // defaults (see KadenzoInterop).
@@ -32,9 +30,10 @@ struct InteropEnvironment
     const LumoApi* lumoApi = nullptr;
     // Absolute path of the native library; empty for the program's folder.
     QString libraryPath;
-    ModelRegistry* models = nullptr;
-    MenuHandler* menuHandler = nullptr;
-    KadenzoButtonHandler* buttonHandler = nullptr;
+    // Connects the app's state to the new bridge's receiver; run once, as
+    // the bridge is made, before any event can arrive. Unset: the events
+    // reach no one.
+    std::function<void(KadenzoInterop&)> connectModels;
     // The preference "didConnectToDevices" (absent counts as false).
     std::function<bool()> didConnectToDevices;
     // The sample list of the selected kit, as JSON text.

@@ -2,9 +2,6 @@
 
 #include <QPointer>
 
-#include "models/handlers/kadenzo_button_handler.h"
-#include "models/handlers/menu_handler.h"
-#include "models/provider/model_registry.h"
 #include "services/interop_log.h"
 
 #include "glintel/native_ports.h"
@@ -36,28 +33,19 @@ InteropEnvironment withDefaults(InteropEnvironment environment)
     {
         environment.libraryPath = KadenzoInterop::defaultLibraryPath();
     }
-    if (!environment.models)
-    {
-        environment.models = &models();
-    }
-    if (!environment.menuHandler)
-    {
-        environment.menuHandler = &MenuHandler::shared();
-    }
-    if (!environment.buttonHandler)
-    {
-        environment.buttonHandler = &KadenzoButtonHandler::shared();
-    }
     return environment;
 }
 } // namespace
 
 KadenzoInterop::KadenzoInterop(InteropEnvironment environment)
     : m_environment(withDefaults(std::move(environment))),
-      m_receiver(*m_environment.models, *m_environment.menuHandler, *m_environment.buttonHandler),
       m_sender(m_environment.messenger)
 {
     m_receiver.setSender(&m_sender);
+    if (m_environment.connectModels)
+    {
+        m_environment.connectModels(*this);
+    }
     if (!bind())
     {
         m_sender.makeUnavailable();
@@ -209,17 +197,6 @@ void KadenzoInterop::setupLibrary()
                 }
             });
     }
-}
-
-void KadenzoInterop::setSongModels(PlayAlongModel* playAlong, DurationModel* duration,
-                                   PlaybackModel* playback)
-{
-    m_receiver.setSongModels(playAlong, duration, playback);
-}
-
-void KadenzoInterop::resetSongModels()
-{
-    m_receiver.resetSongModels();
 }
 
 void KadenzoInterop::focusChanged(bool focusTakesTextInput)

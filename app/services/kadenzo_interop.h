@@ -12,10 +12,6 @@
 namespace kadenzo
 {
 
-class DurationModel;
-class PlayAlongModel;
-class PlaybackModel;
-
 // The app's one gateway to the native library and to the host program's
 // channel "com.kadenzo".
 //
@@ -51,11 +47,6 @@ public:
     KadenzoInteropSender& sender() { return m_sender; }
     KadenzoInteropReceiver& receiver() { return m_receiver; }
     bool isLibraryUsable() const { return m_sender.state() != KadenzoInteropSender::State::unavailable; }
-
-    // Attaches the models of a play-along session once its song has been
-    // handed to the library; reset when its screen goes.
-    void setSongModels(PlayAlongModel* playAlong, DurationModel* duration, PlaybackModel* playback);
-    void resetSongModels();
 
     // The UI calls this on every change of the focus widget, with whether the
     // new focus widget takes text input (false when nothing has the focus).

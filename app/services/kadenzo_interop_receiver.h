@@ -1,16 +1,13 @@
 #pragma once
 
-#include "models/state/duration_model.h"
-#include "models/state/play_along_model.h"
-#include "models/state/playback_model.h"
-#include "services/task_queue.h"
-
 #include "glintel/method_call.h"
 #include "glintel/method_result.h"
 
+#include <QByteArray>
 #include <QObject>
-#include <QPointer>
+#include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <memory>
 #include <optional>
@@ -18,99 +15,121 @@
 namespace kadenzo
 {
 
-class KadenzoButtonHandler;
 class KadenzoInteropSender;
-class MenuHandler;
-class ModelRegistry;
 class NativeEventArguments;
 
-// Hands every native event and every call of the host program to the model
-// that handles it, on the UI thread, in arrival order.
-//
-// Models are found from outside the UI tree (ModelRegistry::find): before
-// the root UI exists, and for models the app does not provide, the event or
-// the step that needs the model is dropped without a message. The models of
-// a running play-along session are attached with setSongModels().
+// Decodes every native event and every call of the host program into one
+// typed signal, emitted on the UI thread in arrival order. Whoever keeps the
+// app's state connects to the signals; a value of the wrong type ends the
+// handling of its event with a logged error, before any signal.
 class KadenzoInteropReceiver : public QObject
 {
     Q_OBJECT
 public:
-    KadenzoInteropReceiver(ModelRegistry& models, MenuHandler& menuHandler,
-                           KadenzoButtonHandler& buttonHandler, QObject* parent = nullptr);
+    explicit KadenzoInteropReceiver(QObject* parent = nullptr);
     ~KadenzoInteropReceiver() override;
 
-    // The sender that "setupComplete" readies and finger drumming plays on.
+    // The sender that "setupComplete" readies.
     void setSender(KadenzoInteropSender* sender) { m_sender = sender; }
 
-    // One native event: a list of the event name and its values. A value of
-    // the wrong type ends the handling of that event with a logged error.
+    // One native event: a list of the event name and its values.
     void handleNativeMessage(const QVariant& message);
 
     // One call of the host program on "com.kadenzo".
     void handlePlatformCalls(const glintel::MethodCall& call, std::unique_ptr<glintel::MethodResult> result);
 
-    void setSongModels(PlayAlongModel* playAlong, DurationModel* duration, PlaybackModel* playback);
-    void resetSongModels();
-
     // The position of the latest "musicTimeUpdated"; kept across sessions.
     std::optional<double> lastMusicTime() const { return m_lastMusicTime; }
-    // Serialises the device-list updates.
-    TaskQueue& taskQueue() { return m_taskQueue; }
+
+signals:
+    // Devices and sensors.
+    void midiDevicesUpdated(const QVariantList& devices);
+    void midiDevicesEmpty();
+    void bluetoothDevicesUpdated(const QVariantList& devices);
+    void bluetoothDevicesEmpty();
+    void noteOn(const QString& device, int channel, int note, std::optional<double> velocity, double time);
+    void hoverStateChanged(const QString& device, int value, int pad);
+    void drumKitLoaded(double progress);
+    void deviceInformation(const QVariantList& values);
+    void sessionValidation(const QByteArray& records);
+    void firmwareProgress(double fraction);
+    void firmwareResult(int result);
+    void stickRotated(int sensor, double yaw, double pitch);
+    void stickMoved(int sensor, int x, int y, int z);
+    // `values`: the event's values as sent (sensor, button, pressed, ...).
+    void sensorButton(int sensor, int button, bool pressed, const QVariantList& values);
+    void sensorHit(const QVariantList& values);
+
+    // The song the library reads out, in the order it sends it.
+    void midiStreamStarted();
+    void midiDataAdded(int index, double time, double duration, int note, int velocity);
+    // `lastMusicTime`: the position of the latest "musicTimeUpdated".
+    void midiStreamEnded(std::optional<double> lastMusicTime);
+    void timeSignaturesStarted();
+    void timeSignatureAdded(double time, int numerator, int denominator);
+    void timeSignaturesEnded();
+    void temposStarted();
+    void tempoAdded(double time, double beatsPerMinute);
+    void temposEnded();
+    // Position, length, section start, section length, as given.
+    void musicTimeUpdated(const QVector<double>& times);
+
+    // Audio output.
+    void bufferSizesReported(const QVector<int>& sizes);
+    void audioOutputDevicesReported(const QStringList& devices);
+    void audioOutputUnavailable();
+
+    // Host calls.
+    void menuCommand(const QString& command);
+    void keyPressed(const QString& key);
+    void keyboardLayoutChanged(int keyboard);
+    void downloadProgress(double fraction);
 
 private:
     using Action = void (KadenzoInteropReceiver::*)(const NativeEventArguments&);
 
     static const QHash<QString, Action>& actions();
 
-    void midiDevicesUpdated(const NativeEventArguments& arguments);
-    void midiDevicesEmpty(const NativeEventArguments& arguments);
-    void bluetoothDeviceListUpdated(const NativeEventArguments& arguments);
-    void bluetoothDeviceEmpty(const NativeEventArguments& arguments);
-    void noteOn(const NativeEventArguments& arguments);
-    void hoverStateChanged(const NativeEventArguments& arguments);
-    void drumKitLoaded(const NativeEventArguments& arguments);
+    void decodeMidiDevicesUpdated(const NativeEventArguments& arguments);
+    void decodeBluetoothDeviceListUpdated(const NativeEventArguments& arguments);
+    void decodeBluetoothDeviceEmpty(const NativeEventArguments& arguments);
+    void decodeNoteOn(const NativeEventArguments& arguments);
+    void decodeHoverStateChanged(const NativeEventArguments& arguments);
+    void decodeDrumKitLoaded(const NativeEventArguments& arguments);
     void ignored(const NativeEventArguments& arguments);
-    void startSendingMidi(const NativeEventArguments& arguments);
-    void addMidiData(const NativeEventArguments& arguments);
-    void sentAllMidi(const NativeEventArguments& arguments);
-    void startSendingTimeSignatures(const NativeEventArguments& arguments);
-    void addedTimeSignature(const NativeEventArguments& arguments);
-    void timeSignaturesSent(const NativeEventArguments& arguments);
-    void startSendingTempos(const NativeEventArguments& arguments);
-    void addedTempo(const NativeEventArguments& arguments);
-    void temposSent(const NativeEventArguments& arguments);
-    void musicTimeUpdated(const NativeEventArguments& arguments);
-    void deviceInformation(const NativeEventArguments& arguments);
-    void sessionValidation(const NativeEventArguments& arguments);
-    void fotaProgress(const NativeEventArguments& arguments);
-    void fotaResult(const NativeEventArguments& arguments);
-    void rotateEvent(const NativeEventArguments& arguments);
-    void moveEvent(const NativeEventArguments& arguments);
-    void buttonEvent(const NativeEventArguments& arguments);
-    void hitEvent(const NativeEventArguments& arguments);
-    void setupComplete(const NativeEventArguments& arguments);
-    void bufferSizes(const NativeEventArguments& arguments);
-    void audioOutputDevices(const NativeEventArguments& arguments);
-    void audioOutputUnavailable(const NativeEventArguments& arguments);
+    // An event without values that is passed on as `signal`.
+    template <void (KadenzoInteropReceiver::*signal)()> void announce(const NativeEventArguments&)
+    {
+        emit(this->*signal)();
+    }
+    void decodeAddMidiData(const NativeEventArguments& arguments);
+    void decodeSentAllMidi(const NativeEventArguments& arguments);
+    void decodeAddedTimeSignature(const NativeEventArguments& arguments);
+    void decodeAddedTempo(const NativeEventArguments& arguments);
+    void decodeMusicTimeUpdated(const NativeEventArguments& arguments);
+    void decodeDeviceInformation(const NativeEventArguments& arguments);
+    void decodeSessionValidation(const NativeEventArguments& arguments);
+    void decodeFotaProgress(const NativeEventArguments& arguments);
+    void decodeFotaResult(const NativeEventArguments& arguments);
+    void decodeRotateEvent(const NativeEventArguments& arguments);
+    void decodeMoveEvent(const NativeEventArguments& arguments);
+    void decodeButtonEvent(const NativeEventArguments& arguments);
+    void decodeHitEvent(const NativeEventArguments& arguments);
+    void decodeSetupComplete(const NativeEventArguments& arguments);
+    void decodeBufferSizes(const NativeEventArguments& arguments);
+    void decodeAudioOutputDevices(const NativeEventArguments& arguments);
 
     // Host calls; each answers `result`.
     void menuInvoked(const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result);
     void keyboardWindows(const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result);
     void keyboardChangedWindows(const glintel::MethodCall& call,
                                 std::shared_ptr<glintel::MethodResult> result);
-    // The empty-map answer, one turn of the event loop after the action.
     void fractionCompleted(const glintel::MethodCall& call, std::shared_ptr<glintel::MethodResult> result);
+    // The empty-map answer, one turn of the event loop after the action.
     void answerLater(std::shared_ptr<glintel::MethodResult> result);
 
-    ModelRegistry& m_models;
-    MenuHandler& m_menuHandler;
-    KadenzoButtonHandler& m_buttonHandler;
     KadenzoInteropSender* m_sender = nullptr;
     std::optional<double> m_lastMusicTime;
-    QPointer<PlayAlongModel> m_playAlongModel;
-    QPointer<DurationModel> m_durationModel;
-    QPointer<PlaybackModel> m_playbackModel;
-    TaskQueue m_taskQueue;
 };
 
 } // namespace kadenzo

@@ -2,17 +2,9 @@
 // keys and keyboard layout changes.
 #include "services/kadenzo_interop_receiver.h"
 
-#include "models/handlers/menu_handler.h"
-#include "models/provider/model_registry.h"
-#include "models/state/drum_kit_model.h"
-#include "models/state/notes_model.h"
-#include "models/state/song_loading_model.h"
-#include "models/state/volume_model.h"
-#include "services/kadenzo_interop_sender.h"
-
 #include <QTimer>
-
 #include <QVariantMap>
+
 #include <cmath>
 
 namespace kadenzo
@@ -71,45 +63,20 @@ void KadenzoInteropReceiver::menuInvoked(const glintel::MethodCall& call,
     }
     // The command runs as a task of its own; the answer does not wait for it.
     QTimer::singleShot(0, this,
-                       [this, text = command.toString()]()
-                       {
-                           m_menuHandler.handleClick(text, m_playAlongModel, m_playbackModel,
-                                                     m_models.find<VolumeModel>(), m_durationModel);
-                       });
+                       [this, text = command.toString()]() { emit menuCommand(text); });
     answerLater(result);
 }
 
 void KadenzoInteropReceiver::keyboardWindows(const glintel::MethodCall& call,
                                              std::shared_ptr<glintel::MethodResult> result)
 {
-    auto* drumKit = m_models.find<DrumKitModel>();
-    if (!drumKit || !drumKit->fingerDrummingEnabled())
-    {
-        answerLater(result);
-        return;
-    }
     const QVariant value = call.argument(QStringLiteral("value"));
     if (!isText(value))
     {
         result->error(kInvalidArguments, QStringLiteral("keyboardWindows takes a text \"value\""));
         return;
     }
-    const QString key = value.toString();
-    // One character of the 16; anything longer or shorter is no key.
-    const QList<uint> character = key.toUcs4();
-    const int position =
-        character.size() == 1 ? int(drumKit->fingerDrummingKeys().toUcs4().indexOf(character.front())) : -1;
-    const auto pads = drumKit->getFingerDrummingPads();
-    if (position >= 0 && position < pads.size() && pads.at(position).has_value())
-    {
-        const int note = generalMidiNote(*pads.at(position));
-        auto* notes = m_models.find<NotesModel>();
-        if (notes)
-        {
-            notes->pressedKeys().insert(key);
-        }
-        playNoteByHand(m_sender, notes, 0, note);
-    }
+    emit keyPressed(value.toString());
     answerLater(result);
 }
 
@@ -124,10 +91,7 @@ void KadenzoInteropReceiver::keyboardChangedWindows(const glintel::MethodCall& c
                       QStringLiteral("keyboardChangedWindows takes an integer \"keyboard\""));
         return;
     }
-    if (auto* drumKit = m_models.find<DrumKitModel>())
-    {
-        drumKit->keyboardChangedWindows(keyboard.isValid() ? keyboard.toInt() : 0);
-    }
+    emit keyboardLayoutChanged(keyboard.isValid() ? keyboard.toInt() : 0);
     answerLater(result);
 }
 
@@ -145,13 +109,7 @@ void KadenzoInteropReceiver::fractionCompleted(const glintel::MethodCall& call,
         result->error(kInvalidArguments, QStringLiteral("fractionCompleted takes a number \"progress\""));
         return;
     }
-    if (m_models.isCreated<SongLoadingModel>())
-    {
-        if (auto* loading = m_models.find<SongLoadingModel>())
-        {
-            loading->updateDownloadProgress(fraction);
-        }
-    }
+    emit downloadProgress(fraction);
     answerLater(result);
 }
 

@@ -1,4 +1,5 @@
 #include "models/play_along/play_along_presenter.h"
+#include "models/provider/interop_model_binding.h"
 #include "models/play_along/practice_tutorial_keys.h"
 
 #include "models/provider/model_registry.h"
@@ -220,7 +221,7 @@ private:
                                      [self]() { self->streamTimedOut(); });
         sender.sendMusicFiles(m_vocals.value_or(QByteArray()), m_instruments, false);
         sender.sendMidiFile(m_midi);
-        interop.setSongModels(m_session->playAlong.get(), m_session->duration.get(),
+        setSongModels(interop, m_session->playAlong.get(), m_session->duration.get(),
                               m_session->playback.get());
     }
 
@@ -228,7 +229,7 @@ private:
     {
         QObject::disconnect(m_waiting);
         qWarning() << "No song from the library within" << PlayAlongPresenter::kStreamTimeoutMs << "ms";
-        m_interop.resetSongModels();
+        resetSongModels(m_interop);
         m_session.reset();
         fail(std::make_exception_ptr(std::runtime_error("the library sent no song")));
     }

@@ -1,6 +1,6 @@
 #include "models/responses/tracking_response.h"
 
-#include "services/api/activity_api_service.h"
+#include "models/responses/tracking_session_response.h"
 #include "services/api/reading_failure.h"
 
 namespace kadenzo
@@ -14,7 +14,7 @@ TrackingItemResponse TrackingItemResponse::read(const JsonReader& reader)
     item.timingAccuracy = reader.requireNumber("timingAccuracy");
     item.dynamicConsistencyHands = reader.requireNumber("dynamicConsistencyHands");
     item.dynamicConsistencyFeet = reader.requireNumber("dynamicConsistencyFeet");
-    item.achievements = reader.optionalList("achievements", &ActivityApiService::readReward);
+    item.achievements = reader.optionalList("achievements", &TrackingSessionResponse::read);
     item.totalNotes = reader.requireInt("totalNotes");
     item.totalNotesHands = reader.requireInt("totalNotesHands");
     item.totalNotesFeet = reader.requireInt("totalNotesFeet");

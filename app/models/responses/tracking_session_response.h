@@ -8,6 +8,8 @@
 namespace kadenzo
 {
 
+class JsonReader;
+
 // One reward the server granted for a posted play session.
 struct TrackingSessionResponse
 {
@@ -20,6 +22,8 @@ struct TrackingSessionResponse
     QString type;                      // "EarnedTensionRods", "EarnedDrumHead" or "EarnedDrumKey"
     std::int64_t earnedTensionRods = 0;
     std::int64_t earnedDrumKeys = 0;
+
+    static TrackingSessionResponse read(const JsonReader& reader);
 };
 
 } // namespace kadenzo

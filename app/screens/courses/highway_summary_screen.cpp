@@ -1,5 +1,6 @@
 #include "screens/courses/highway_summary_screen.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
@@ -504,7 +505,7 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
                           if (!screen)
                           {
                               // No screen takes the session: its models go, so the bridge lets them go first.
-                              KadenzoInterop::shared().resetSongModels();
+                              resetSongModels(KadenzoInterop::shared());
                           }
                           return screen;
                       });

@@ -1,5 +1,6 @@
 #include "screens/courses/practice_screen.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
@@ -165,7 +166,7 @@ PracticeScreen::~PracticeScreen()
     }
     else if (KadenzoInterop::sharedExists())
     {
-        KadenzoInterop::shared().resetSongModels();
+        resetSongModels(KadenzoInterop::shared());
     }
 }
 

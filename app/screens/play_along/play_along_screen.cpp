@@ -1,4 +1,5 @@
 #include "screens/play_along/play_along_screen.h"
+#include "models/provider/interop_model_binding.h"
 #include "models/play_along/practice_tutorial_keys.h"
 
 #include "models/play_along/play_along_presenter.h"
@@ -700,7 +701,7 @@ void PlayAlongScreen::teardown()
     }
     else if (KadenzoInterop::sharedExists())
     {
-        KadenzoInterop::shared().resetSongModels();
+        resetSongModels(KadenzoInterop::shared());
     }
     // 4. The song stops, except in the tutorial.
     if (m_session.playAlong->mode() != PlayAlongMode::tutorial && m_dependencies.sender)

@@ -71,21 +71,6 @@ QFuture<QList<HighscoreEntryResponse>> ActivityApiService::fetchHighscore(std::i
         [](const JsonReader& reader) { return reader.list(&HighscoreEntryResponse::read); });
 }
 
-TrackingSessionResponse ActivityApiService::readReward(const JsonReader& reader)
-{
-    TrackingSessionResponse reward;
-    reward.courseId = reader.requireInt("courseId");
-    reward.courseTitle = reader.requireText("courseTitle");
-    reward.chapterId = reader.optionalInt("chapterId");
-    reward.chapterLevel = reader.optionalInt("chapterLevel");
-    reward.chapterTitle = reader.optionalText("chapterTitle");
-    reward.difficulty = reader.optionalText("difficulty");
-    reward.type = reader.requireText("type");
-    reward.earnedTensionRods = reader.requireInt("earnedTensionRods");
-    reward.earnedDrumKeys = reader.requireInt("earnedDrumKeys");
-    return reward;
-}
-
 QFuture<QList<TrackingSessionResponse>>
 ActivityApiService::sendTrackingSession(const TrackingSessionRequest& request, const QString& device)
 {
@@ -103,7 +88,7 @@ ActivityApiService::sendTrackingSession(const TrackingSessionRequest& request, c
         {
             try
             {
-                completer.complete(JsonReader(response.body).list(&ActivityApiService::readReward));
+                completer.complete(JsonReader(response.body).list(&TrackingSessionResponse::read));
             }
             catch (...)
             {

@@ -52,8 +52,6 @@ public:
     // The error mapping of the REST calls.
     static std::exception_ptr handleError(std::exception_ptr error);
 
-    static TrackingSessionResponse readReward(const JsonReader& reader);
-
 private:
     ApiClient& m_client;
 };

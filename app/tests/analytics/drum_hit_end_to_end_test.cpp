@@ -31,7 +31,7 @@ protected:
 
         hub.provide<NotesModel>([this] { return std::make_unique<NotesModel>(nullptr, controller.get()); });
         hub.setRootUiExists(true);
-        environment.models = &hub;
+        InteropModelBinding::install(environment, hub, &menuHandler, &buttonHandler);
         startReady();
         QObject::connect(hub.get<NotesModel>(), &StateModel::changed, [this] { ++notifications; });
     }

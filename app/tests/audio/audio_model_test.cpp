@@ -2,6 +2,7 @@
 // electronic kit's audio set-ups.
 #include "audio_fixture.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "models/state/audio_model.h"
 #include "models/state/volume_model.h"
 
@@ -162,7 +163,7 @@ TEST_F(AudioModelTest, ADeviceNameWithACommaSurvivesTheRoundTrip)
     ModelRegistry real;
     real.provide<AudioModel>([this]() { return std::make_unique<AudioModel>(preferences, sender(), clock); });
     real.setRootUiExists(true);
-    environment.models = &real;
+    InteropModelBinding::install(environment, real, &menuHandler, &buttonHandler);
     startReady();
     takeAudioCalls();
     const QString name = QStringLiteral("HDA Intel PCH, ALC257 Analog \\ 1");

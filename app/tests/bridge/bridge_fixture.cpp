@@ -17,9 +17,7 @@ BridgeFixture::BridgeFixture()
     registry.setRootUiExists(true);
     environment.messenger = &appMessenger;
     environment.nativePorts = &ports;
-    environment.models = &registry;
-    environment.menuHandler = &menuHandler;
-    environment.buttonHandler = &buttonHandler;
+    InteropModelBinding::install(environment, registry, &menuHandler, &buttonHandler);
 }
 
 BridgeFixture::~BridgeFixture()

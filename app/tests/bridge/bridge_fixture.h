@@ -5,6 +5,7 @@
 #include "recording_models.h"
 #include "support/log_capture.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"
 #include "support/manual_clock.h"

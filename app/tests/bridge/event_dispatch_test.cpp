@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         startReady();
-        interop->setSongModels(&playAlong, &duration, &playback);
+        setSongModels(*interop, &playAlong, &duration, &playback);
     }
 
     RecordingPlayAlongModel playAlong{log};
@@ -163,7 +163,7 @@ TEST_F(EventDispatchTest, TheSongsNotesCarryTheLastMusicTime)
 
 TEST_F(EventDispatchTest, SessionEventsAreDroppedOnceTheSessionModelsAreReset)
 {
-    interop->resetSongModels();
+    resetSongModels(*interop);
     post({"startSendingMidi"});
     post({"addedTempo", 0.0, 120.0});
     post({"musicTimeUpdated", 3.0, 180.0, 0.0, 180.0});
@@ -174,7 +174,7 @@ TEST_F(EventDispatchTest, BeforeTheRootUiExistsOnlyWhatNeedsNoLookedUpModelIsHan
 {
     registry.setRootUiExists(false);
     KadenzoInterop& bridge = start(); // a fresh bridge: not yet ready
-    bridge.setSongModels(&playAlong, &duration, &playback);
+    setSongModels(bridge, &playAlong, &duration, &playback);
     bridge.sender().playNote(38);
     const std::size_t before = fake.calls().size();
 
@@ -249,7 +249,7 @@ TEST_F(EventDispatchTest, DeviceListUpdatesRunOneAfterTheOther)
     EXPECT_EQ(started(), (QStringList{"first", "second", "third"}));
     sensors.openUpdates.front()->finish();
     sensors.openUpdates.pop_front();
-    ASSERT_TRUE(waitFor([this]() { return !interop->receiver().taskQueue().isRunning(); }));
+    ASSERT_TRUE(waitFor([this]() { return !InteropModelBinding::of(*interop)->taskQueue().isRunning(); }));
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(HostChannelTest, AMenuCommandRunsWithTheSessionModels)
 {
     RecordingPlayAlongModel playAlong{log};
     RecordingPlaybackModel playback{log};
-    interop->setSongModels(&playAlong, nullptr, &playback);
+    setSongModels(*interop, &playAlong, nullptr, &playback);
 
     const auto answer = host.invoke(QStringLiteral("menuInvoked"),
                                     QVariantMap{{"args", "toggle metronome"}, {"value", "on"}});

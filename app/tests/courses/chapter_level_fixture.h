@@ -4,6 +4,7 @@
 #pragma once
 
 #include "kit_recording_model.h"
+#include "models/provider/interop_model_binding.h"
 #include "song_media_fixture.h"
 
 #include "models/play_along/play_along_presenter.h"
@@ -202,7 +203,7 @@ protected:
         // The models outlive the database below them, as the app's do
         // until its start closes the database.
         kitModel().dropDatabaseServices();
-        interop->resetSongModels();
+        resetSongModels(*interop);
         PlayAlongPresenter::setDependencies({});
     }
 

@@ -3,6 +3,7 @@
 // button on the loopback server and the fake library, the chapter card and
 // the highway/sheet-music switch, offscreen.
 #include "chapter_level_fixture.h"
+#include "models/provider/interop_model_binding.h"
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "support/closed_port.h"
@@ -333,7 +334,7 @@ protected:
         PracticeScreen::Dependencies practice;
         practice.models = &models;
         practice.preferences = &preferences;
-        practice.detachSession = [this] { interop->resetSongModels(); };
+        practice.detachSession = [this] { resetSongModels(*interop); };
         PracticeScreen::setDependencies(practice);
         appHooks().createPlayAlongScreen = [this](std::shared_ptr<PlayAlongSession> session) -> QWidget*
         {
@@ -341,7 +342,7 @@ protected:
             screen.models = &models;
             screen.preferences = &preferences;
             screen.sender = &interop->sender();
-            screen.detachSession = [this] { interop->resetSongModels(); };
+            screen.detachSession = [this] { resetSongModels(*interop); };
             screen.clock = &clock;
             return new PlayAlongScreen(std::move(session), screen);
         };

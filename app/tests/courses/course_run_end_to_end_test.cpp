@@ -5,6 +5,7 @@
 // closes it, the rod screen announces the one new rod and the path fills
 // to chapter 1, which reveals itself.
 #include "chapter_level_fixture.h"
+#include "models/provider/interop_model_binding.h"
 #include "jack_capture.h"
 #include "jack_server.h"
 #include "test_midi_file.h"
@@ -118,7 +119,7 @@ protected:
         screen.models = &models;
         screen.preferences = &preferences;
         screen.sender = &interop->sender();
-        screen.detachSession = [this] { interop->resetSongModels(); };
+        screen.detachSession = [this] { resetSongModels(*interop); };
         screen.fetchProgress = [this](std::int64_t chapterId, int level)
         { return activity.fetchChapterProgress(chapterId, level); };
         PlayAlongSummaryScreen::Dependencies summary;

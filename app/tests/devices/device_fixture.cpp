@@ -1,4 +1,5 @@
 #include "device_fixture.h"
+#include "models/provider/interop_model_binding.h"
 #include "fake_call_text.h"
 
 #include "models/responses/tokens.h"
@@ -147,7 +148,7 @@ void DeviceFixture::provideModels()
     models.provide<SensorsModel>(
         [this] { return std::make_unique<SensorsModel>(models.get<AudioModel>(), services()); });
     models.setRootUiExists(true);
-    environment.models = &models;
+    InteropModelBinding::install(environment, models, &menuHandler, &buttonHandler);
 
     AnalyticsController::setEventObserver(
         [this](const QString& name, const AnalyticsParameters& parameters) {

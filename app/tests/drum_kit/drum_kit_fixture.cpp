@@ -1,5 +1,6 @@
 #include "drum_kit_fixture.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "support/wait.h"
 
 namespace kadenzo::test
@@ -17,7 +18,7 @@ DrumKitFixture::DrumKitFixture()
     kitRegistry.provide<HoverModel>([this]() { return std::make_unique<HoverModel>(&clock); });
     kitRegistry.provide<SensorsModel>([]() { return std::make_unique<TestSensorsModel>(); });
     kitRegistry.setRootUiExists(true);
-    environment.models = &kitRegistry;
+    InteropModelBinding::install(environment, kitRegistry, &menuHandler, &buttonHandler);
     startReady();
 }
 

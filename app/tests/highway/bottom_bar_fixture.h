@@ -1,6 +1,7 @@
 #pragma once
 
 #include "play_along_fixture.h"
+#include "models/provider/interop_model_binding.h"
 #include "shared_widgets_test_support.h"
 
 #include "models/state/course_model.h"
@@ -95,7 +96,7 @@ protected:
         chapter.songTitle = QStringLiteral("Back Beat Boogie");
         model = std::make_unique<PlayAlongModel>(false, nullptr, chapter, Course{}, Difficulty{}, false, mode,
                                                  &bridge.sender(), &clock);
-        bridge.setSongModels(model.get(), nullptr, nullptr);
+        setSongModels(bridge, model.get(), nullptr, nullptr);
         postSong(songNotes, {{0.0, 4, 4}}, tempos);
         if (guided)
         {

@@ -6,6 +6,7 @@
 // highway (build/screenshots/) shows the target row and a snare gem in the
 // snare's colour.
 #include "jack_server.h"
+#include "models/provider/interop_model_binding.h"
 #include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
 
@@ -195,7 +196,7 @@ TEST_F(CountInEndToEnd, SixEightCountsInTwoDottedQuartersThenPlaysAndShowsTheHig
     duration = std::make_unique<DurationModel>(PlayAlongMode::performance, &bridge.sender());
     playback = std::make_unique<PlaybackModel>(PlayAlongMode::performance, &preferences, &bridge.sender());
     volume = std::make_unique<VolumeModel>(preferences, bridge.sender(), systemClock());
-    bridge.setSongModels(model.get(), duration.get(), playback.get());
+    setSongModels(bridge, model.get(), duration.get(), playback.get());
     bridge.sender().sendMusicFiles(QByteArray(), instruments, false);
     bridge.sender().sendMidiFile(midi);
     ASSERT_TRUE(QTest::qWaitFor([&]() { return model->allNotesReceived(); }, 15000)) << "no sentAllMidi";

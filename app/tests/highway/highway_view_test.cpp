@@ -1,5 +1,6 @@
 #include "screens/play_along/play_along_widget.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
 #include "support/manual_frame_ticker.h"
@@ -59,7 +60,7 @@ protected:
         chapter.timeSignatures = QStringLiteral("4/4");
         model = std::make_unique<PlayAlongModel>(false, nullptr, chapter, Course{}, difficulty, false, mode,
                                                  &bridge.sender(), &clock);
-        bridge.setSongModels(model.get(), nullptr, nullptr);
+        setSongModels(bridge, model.get(), nullptr, nullptr);
         postSong(notes, {{0.0, 4, 4}}, {{0.0, 120.0}});
         duration = std::make_unique<DurationModel>(mode, &bridge.sender(), &clock);
         playback = std::make_unique<PlaybackModel>(mode, &preferences, &bridge.sender(), &clock);

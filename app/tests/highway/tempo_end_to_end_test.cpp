@@ -3,6 +3,7 @@
 // the library's position reports advance at 0.8 of the song's own tempo,
 // both measured against the server's clock.
 #include "bottom_bar_fixture.h"
+#include "models/provider/interop_model_binding.h"
 #include "jack_capture.h"
 #include "jack_server.h"
 #include "song_rate.h"
@@ -50,7 +51,7 @@ TEST_F(TempoEndToEnd, EightyPercentPlaysTheSongAtEightyPercentOfRealTime)
     duration = std::make_unique<DurationModel>(PlayAlongMode::practice, &bridge.sender(), &clock);
     playback = std::make_unique<PlaybackModel>(PlayAlongMode::practice, nullptr, &bridge.sender(), &clock);
     volume = std::make_unique<VolumeModel>(preferences, bridge.sender(), clock);
-    bridge.setSongModels(model.get(), duration.get(), playback.get());
+    setSongModels(bridge, model.get(), duration.get(), playback.get());
     bridge.sender().sendMusicFiles(QByteArray(), instruments, false);
     bridge.sender().sendMidiFile(midi);
     ASSERT_TRUE(QTest::qWaitFor([&]() { return model->allNotesReceived(); }, 15000)) << "no sentAllMidi";

@@ -1,5 +1,6 @@
 #include "layout_pages.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "app_hooks_install.h"
 #include "kadenzo_app.h"
 #include "models/enums/button_action.h"
@@ -641,7 +642,7 @@ std::shared_ptr<PlayAlongSession> LayoutPagesTest::session(PlayAlongMode mode)
     difficulty.difficulty = QStringLiteral("Basic");
     std::shared_ptr<PlayAlongSession> made = PlayAlongSession::create(
         mode, bridge.sender(), &app->preferences(), nullptr, chapter, course, difficulty);
-    bridge.setSongModels(made->playAlong.get(), nullptr, nullptr);
+    setSongModels(bridge, made->playAlong.get(), nullptr, nullptr);
     // Verse, chorus and verse again (the section markers), with a few hits.
     postSongStream([this](const QVariantList& event) { EXPECT_TRUE(fake.post(event)); },
                    {{10, 0.0, 10.0, 10, 100},
@@ -654,7 +655,7 @@ std::shared_ptr<PlayAlongSession> LayoutPagesTest::session(PlayAlongMode mode)
                    {{0.0, 4, 4}}, {{0.0, 96.0}});
     EXPECT_TRUE(waitFor([&made] { return made->playAlong->allNotesReceived(); }));
     made->duration->timeUpdated({0.0, 30.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
-    bridge.setSongModels(made->playAlong.get(), made->duration.get(), made->playback.get());
+    setSongModels(bridge, made->playAlong.get(), made->duration.get(), made->playback.get());
     return made;
 }
 

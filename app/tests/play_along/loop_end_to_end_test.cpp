@@ -2,6 +2,7 @@
 // every wrap in the library's own 200 ms reports. Runs on the test runner's
 // JACK dummy server.
 #include "jack_server.h"
+#include "models/provider/interop_model_binding.h"
 #include "loop_counting_model.h"
 #include "play_along_fixture.h"
 
@@ -57,7 +58,7 @@ TEST_F(LoopEndToEnd, TheSongClockSeesEveryNativeWrapOnce)
                          reports.push_back(report);
                          mismatches += session.loops != jumpsBack ? 1 : 0;
                      });
-    bridge.setSongModels(&session, &songClock, &transport);
+    setSongModels(bridge, &session, &songClock, &transport);
 
     bridge.sender().sendMusicFiles(QByteArray(), instruments, false);
     bridge.sender().sendMidiFile(midi);
@@ -68,7 +69,7 @@ TEST_F(LoopEndToEnd, TheSongClockSeesEveryNativeWrapOnce)
     bridge.sender().playSong();
     const bool looped = QTest::qWaitFor([&]() { return session.loops >= 3; }, 15000);
     bridge.sender().stopSong();
-    bridge.resetSongModels();
+    resetSongModels(bridge);
     ASSERT_TRUE(looped) << "wraps seen: " << session.loops << " in " << reports.size() << " reports";
 
     EXPECT_EQ(mismatches, 0);

@@ -1,5 +1,6 @@
 #include "models/play_along/play_along_driver.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "play_along_fixture.h"
 #include "support/manual_frame_ticker.h"
 
@@ -83,7 +84,7 @@ protected:
         chapter.id = 7;
         model = std::make_unique<PlayAlongModel>(perfectHits, nullptr, chapter, Course{}, difficulty, false,
                                                  mode, &bridge.sender(), &clock);
-        bridge.setSongModels(model.get(), nullptr, nullptr);
+        setSongModels(bridge, model.get(), nullptr, nullptr);
         postSong(notes, signatures, {{0.0, 120.0}});
         duration = std::make_unique<DurationModel>(mode, &bridge.sender(), &clock);
         playback = std::make_unique<PlaybackModel>(mode, &preferences, &bridge.sender(), &clock);

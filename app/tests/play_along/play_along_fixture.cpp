@@ -1,5 +1,6 @@
 #include "play_along_fixture.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/localization/text_lookup.h"
 
@@ -35,7 +36,7 @@ PlayAlongFixture::~PlayAlongFixture()
 {
     if (interop)
     {
-        interop->resetSongModels();
+        resetSongModels(*interop);
     }
     model.reset();
     AnalyticsController::setEventObserver({});
@@ -51,7 +52,7 @@ PlayAlongModel& PlayAlongFixture::startSession(PlayAlongMode mode)
     model = std::make_unique<PlayAlongModel>(false, nullptr, chapter, Course{}, Difficulty{}, false, mode,
                                              &bridge.sender(), &clock);
     QObject::connect(model.get(), &StateModel::changed, [this]() { ++notifications; });
-    bridge.setSongModels(model.get(), nullptr, nullptr);
+    setSongModels(bridge, model.get(), nullptr, nullptr);
     m_firstCall = fake.calls().size();
     return *model;
 }

@@ -2,6 +2,7 @@
 // comes back into the session model complete, in time order, with its time
 // signatures and tempo map. Runs on the test runner's JACK dummy server.
 #include "jack_server.h"
+#include "models/provider/interop_model_binding.h"
 #include "play_along_fixture.h"
 #include "test_midi_file.h"
 
@@ -32,7 +33,7 @@ TEST_F(SongStreamEndToEnd, AMidiFileReachesTheSessionModelCompleteAndInTimeOrder
     KadenzoInterop& bridge = *interop;
     model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
                                              PlayAlongMode::performance, &bridge.sender(), &clock);
-    bridge.setSongModels(model.get(), nullptr, nullptr);
+    setSongModels(bridge, model.get(), nullptr, nullptr);
     bridge.sender().sendMidiFile(file);
     ASSERT_TRUE(QTest::qWaitFor([&]() { return model->allNotesReceived(); }, 15000)) << "no sentAllMidi";
 

@@ -108,7 +108,7 @@ TEST_F(PlayAlongScreenEndToEnd, APerfectPerformancePostsOnceAndEndsInTheSummary)
     dependencies.models = &registry;
     dependencies.preferences = &preferences;
     dependencies.sender = &bridge.sender();
-    dependencies.detachSession = [&bridge] { bridge.resetSongModels(); };
+    dependencies.detachSession = [&bridge] { resetSongModels(bridge); };
     dependencies.fetchProgress = [&activity](std::int64_t chapterId, int level)
     { return activity.fetchChapterProgress(chapterId, level); };
     Navigator navigator(new QLabel(QStringLiteral("Chapter page")));

@@ -4,6 +4,7 @@
 // commands on the session, Escape and the teardown.
 #include "screens/play_along/play_along_screen.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
 #include "support/canvas_fade_probe.h"
@@ -109,7 +110,7 @@ protected:
         playAlong = session->playAlong.get();
         duration = session->duration.get();
         playback = session->playback.get();
-        bridge.setSongModels(playAlong, nullptr, nullptr);
+        setSongModels(bridge, playAlong, nullptr, nullptr);
         std::vector<SongNote> notes{
             {0, 2.5, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}, {2, 3.5, 0.1, 38, 100}, {3, 4.0, 0.1, 36, 100}};
         if (options.sections)
@@ -126,7 +127,7 @@ protected:
                 GuidedPracticeModel::createModel({loop}, false, {}, 1, 0, &clock));
         }
         duration->timeUpdated({0.0, 30.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
-        bridge.setSongModels(playAlong, duration, playback);
+        setSongModels(bridge, playAlong, duration, playback);
     }
 
     PlayAlongScreen::Dependencies dependencies()
@@ -139,7 +140,7 @@ protected:
         d.detachSession = [this]
         {
             calls << QStringLiteral("detach");
-            interop->resetSongModels();
+            resetSongModels(*interop);
         };
         d.showPopover = [this](QWidget*, Popover popover, std::function<void()> closed)
         {

@@ -3,6 +3,7 @@
 // The tests' own 8-second song handed to the real library for a session,
 // as the presenter hands a chapter's song over. UI thread.
 #include "models/play_along/play_along_presenter.h"
+#include "models/provider/interop_model_binding.h"
 #include "models/state/duration_model.h"
 #include "models/state/play_along_model.h"
 #include "services/kadenzo_interop.h"
@@ -20,7 +21,7 @@ namespace kadenzo::test
 // file, and waits until its notes and its whole track have arrived.
 inline ::testing::AssertionResult handTestSong(KadenzoInterop& bridge, PlayAlongSession& session)
 {
-    bridge.setSongModels(session.playAlong.get(), session.duration.get(), session.playback.get());
+    setSongModels(bridge, session.playAlong.get(), session.duration.get(), session.playback.get());
     const QByteArray midi = testSongFile("midi.mid");
     const QByteArray instruments = testSongFile("instruments.mp3");
     if (midi.isEmpty() || instruments.isEmpty())

@@ -152,7 +152,7 @@ TEST_F(TutorialEndToEnd, TheSongStopsAtItsFirstNoteWithTheBubbleAndTheSticksOnIt
     dependencies.models = &models;
     dependencies.preferences = &preferences;
     dependencies.sender = &bridge.sender();
-    dependencies.detachSession = [&bridge] { bridge.resetSongModels(); };
+    dependencies.detachSession = [&bridge] { resetSongModels(bridge); };
     dependencies.showPopover = [&popovers](QWidget*, PlayAlongScreen::Popover popover, std::function<void()>)
     { popovers.push_back(popover); };
     navigator = new Navigator(new QLabel(QStringLiteral("Chapter page")));

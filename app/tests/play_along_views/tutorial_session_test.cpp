@@ -3,6 +3,7 @@
 // note and the kit's stick animation shows how to play its pad.
 #include "views_test_support.h"
 
+#include "models/provider/interop_model_binding.h"
 #include "play_along_fixture.h"
 #include "support/manual_frame_ticker.h"
 
@@ -58,7 +59,7 @@ TEST_F(TutorialSessionTest, TheSongStopsAtItsFirstNoteWithTheBubbleAndTheSticksO
     basic.difficulty = QStringLiteral("Basic");
     model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, basic, false,
                                              PlayAlongMode::tutorial, &bridge.sender(), &clock);
-    bridge.setSongModels(model.get(), nullptr, nullptr);
+    setSongModels(bridge, model.get(), nullptr, nullptr);
     postSong({{0, 1.0, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}}, {{0.0, 4, 4}}, {{0.0, 120.0}});
     duration = std::make_unique<DurationModel>(PlayAlongMode::tutorial, &bridge.sender(), &clock);
     playback =

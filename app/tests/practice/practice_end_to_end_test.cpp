@@ -3,6 +3,7 @@
 // and the library plays that section at 0.7 of the song's speed, measured
 // against the server's clock.
 #include "jack_capture.h"
+#include "models/provider/interop_model_binding.h"
 #include "jack_server.h"
 #include "practice_fixture.h"
 #include "song_rate.h"
@@ -44,7 +45,7 @@ TEST_F(PracticeEndToEnd, GuidedStartPlaysTheFirstLoopAtSevenTenthsOfTheTempo)
     difficulty.difficulty = QStringLiteral("Basic");
     std::shared_ptr<PlayAlongSession> session = PlayAlongSession::create(
         PlayAlongMode::practice, library.sender(), nullptr, &clock, chapter, course, difficulty);
-    library.setSongModels(session->playAlong.get(), session->duration.get(), session->playback.get());
+    setSongModels(library, session->playAlong.get(), session->duration.get(), session->playback.get());
     QFile instruments(QStringLiteral(KADENZO_TEST_SONGS_DIR "/instruments.mp3"));
     ASSERT_TRUE(instruments.open(QIODevice::ReadOnly));
     library.sender().sendMusicFiles(QByteArray(), instruments.readAll(), false);

@@ -4,6 +4,7 @@
 // stored from and the progress reset on the loopback server, the screen on a
 // navigator offscreen.
 #include "play_along_fixture.h"
+#include "models/provider/interop_model_binding.h"
 #include "shared_widgets_test_support.h"
 
 #include "models/play_along/play_along_presenter.h"
@@ -182,7 +183,7 @@ protected:
         std::shared_ptr<PlayAlongSession> session = PlayAlongSession::create(
             PlayAlongMode::practice, interop->sender(), &preferences, &clock, chapter, course, difficulty);
         // The practice screen reads the song through its session model alone.
-        interop->setSongModels(session->playAlong.get(), nullptr, nullptr);
+        setSongModels(*interop, session->playAlong.get(), nullptr, nullptr);
         postSong({{0, 0.0, 4.0, 10, 10},
                   {1, 4.0, 4.0, 10, 20},
                   {2, 8.0, 4.0, 16, 10},
@@ -218,7 +219,7 @@ protected:
         { resetConfirmations.append(std::move(reset)); };
         result.offerSaveProgress = [this](QWidget*, std::function<void()>, std::function<void()>)
         { ++saveOffers; };
-        result.detachSession = [this] { interop->resetSongModels(); };
+        result.detachSession = [this] { resetSongModels(*interop); };
         return result;
     }
 

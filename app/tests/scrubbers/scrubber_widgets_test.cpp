@@ -3,6 +3,7 @@
 // them, the pause button, and the result's section track. Pictures are
 // saved under build/screenshots/.
 #include "play_along_fixture.h"
+#include "models/provider/interop_model_binding.h"
 #include "shared_widgets_test_support.h"
 #include "support/file_open_watch.h"
 #include "track_image_probe.h"
@@ -62,7 +63,7 @@ protected:
         scrubber.reset();
         if (interop)
         {
-            interop->resetSongModels();
+            resetSongModels(*interop);
         }
         playback.reset();
         duration.reset();
@@ -75,7 +76,7 @@ protected:
         duration.reset();
         if (interop)
         {
-            interop->resetSongModels();
+            resetSongModels(*interop);
         }
         KadenzoInterop& bridge = startReady();
         Chapter chapter;
@@ -84,7 +85,7 @@ protected:
         chapter.songTitle = songTitle;
         model = std::make_unique<PlayAlongModel>(false, nullptr, chapter, Course{}, Difficulty{}, jazz, mode,
                                                  &bridge.sender(), &clock);
-        bridge.setSongModels(model.get(), nullptr, nullptr);
+        setSongModels(bridge, model.get(), nullptr, nullptr);
         postSong(notes, {{0.0, 4, 4}}, {{0.0, 120.0}});
         duration = std::make_unique<DurationModel>(mode, &bridge.sender(), &clock);
         playback = std::make_unique<PlaybackModel>(mode, &preferences, &bridge.sender(), &clock);
@@ -300,7 +301,7 @@ TEST_F(ScrubberWidgetsTest, TheStripLettersSectionsByTheSessionsRule)
         }
         EXPECT_EQ(letters, jazz ? QStringList({"C", "A", "C", "A", "B", "-"})
                                 : QStringList({"A", "B", "A", "B", "C", "D"}));
-        interop->resetSongModels();
+        resetSongModels(*interop);
     }
 }
 
@@ -417,7 +418,7 @@ TEST_F(ScrubberWidgetsTest, PauseButtonImagesFollowSizeModeAndGuidedPractice)
         EXPECT_EQ(button.imagePath(), QString::fromLatin1(row.image));
         EXPECT_EQ(button.targetWidth(), row.big ? 94 : 70);
         EXPECT_FALSE(assetPixmap(button.imagePath(), 1.0).isNull()) << row.image;
-        interop->resetSongModels();
+        resetSongModels(*interop);
     }
 }
 

@@ -3,6 +3,7 @@
 // notation worked out by hand below, and its first four bars drawn into
 // build/screenshots/ for a person to look at.
 #include "jack_server.h"
+#include "models/provider/interop_model_binding.h"
 #include "play_along_fixture.h"
 #include "test_midi_file.h"
 
@@ -46,7 +47,7 @@ TEST_F(SheetMusicEndToEnd, TheTestSongBecomesTheNotationWorkedOutByHand)
     KadenzoInterop& bridge = *interop;
     model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,
                                              PlayAlongMode::performance, &bridge.sender(), &clock);
-    bridge.setSongModels(model.get(), nullptr, nullptr);
+    setSongModels(bridge, model.get(), nullptr, nullptr);
     bridge.sender().sendMidiFile(testSong().file());
     ASSERT_TRUE(QTest::qWaitFor([&]() { return model->allNotesReceived(); }, 15000)) << "no sentAllMidi";
 

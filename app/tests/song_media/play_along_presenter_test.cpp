@@ -2,6 +2,7 @@
 // host's downloader, the fake library takes them and the test posts the song
 // stream back as the library would.
 #include "kit_recording_model.h"
+#include "models/provider/interop_model_binding.h"
 #include "song_media_fixture.h"
 
 #include "models/play_along/play_along_presenter.h"
@@ -76,7 +77,7 @@ protected:
     }
     ~PlayAlongPresenterTest() override
     {
-        interop->resetSongModels();
+        resetSongModels(*interop);
         PlayAlongPresenter::setDependencies({});
         AnalyticsController::setEventObserver({});
         ImageLoader::setAssetsRoot(QString());
@@ -268,7 +269,7 @@ TEST_F(PlayAlongPresenterTest, KitByCourseAndUser)
         ASSERT_TRUE(session) << c.courseId;
         EXPECT_EQ(selectedKits(), std::vector<int>{c.kit}) << c.courseId;
         EXPECT_EQ(session->playAlong->jazzLettering(), c.jazz) << c.courseId;
-        interop->resetSongModels();
+        resetSongModels(*interop);
     }
 }
 
@@ -282,7 +283,7 @@ TEST_F(PlayAlongPresenterTest, ModesDecideTheHostCallAndTracking)
     EXPECT_EQ(hostMethods(), QStringList{"startPracticeMode"});
     EXPECT_EQ(models.get<NotesModel>()->trackingHandler()->sessions().last()->playMode,
               TrackingPlayMode::tutorial);
-    interop->resetSongModels();
+    resetSongModels(*interop);
 
     // The first practice run: both preferences, no host call, no tracking.
     course.isTutorial = 0;
@@ -294,7 +295,7 @@ TEST_F(PlayAlongPresenterTest, ModesDecideTheHostCallAndTracking)
     EXPECT_EQ(hostMethods(), QStringList());
     EXPECT_EQ(models.get<NotesModel>()->trackingHandler()->sessions().size(), tracked);
     EXPECT_EQ(usageEvents.last(), "practice_song");
-    interop->resetSongModels();
+    resetSongModels(*interop);
     // Later practice runs tell the host.
     ASSERT_TRUE(load(PlayAlongMode::practice));
     EXPECT_EQ(hostMethods(), QStringList{"startPracticeMode"});

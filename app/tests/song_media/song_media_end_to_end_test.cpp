@@ -1,6 +1,7 @@
 // A session loaded over the loopback server into the real native library,
 // which plays on the test runner's JACK dummy server.
 #include "jack_server.h"
+#include "models/provider/interop_model_binding.h"
 #include "song_media_fixture.h"
 
 #include "models/play_along/play_along_presenter.h"
@@ -51,7 +52,7 @@ protected:
     }
     ~SongMediaEndToEnd() override
     {
-        interop->resetSongModels();
+        resetSongModels(*interop);
         PlayAlongPresenter::setDependencies({});
         ImageLoader::setAssetsRoot(QString());
     }

@@ -37,7 +37,7 @@ protected:
         if (models)
         {
             models->setRootUiExists(true);
-            environment.models = models;
+            InteropModelBinding::install(environment, *models, &menuHandler, &buttonHandler);
         }
         if (libraryPath.isEmpty())
         {

@@ -50,7 +50,7 @@ TEST_F(SummaryEndToEnd, APerformanceEndsInTheSummaryWithTheAttemptsTheServerAnsw
     difficulty.difficulty = QStringLiteral("Moderate");
     auto model = std::make_unique<PlayAlongModel>(false, nullptr, chapter, course, difficulty, false,
                                                   PlayAlongMode::performance, &bridge.sender(), &clock);
-    bridge.setSongModels(model.get(), nullptr, nullptr);
+    setSongModels(bridge, model.get(), nullptr, nullptr);
     bridge.sender().sendMidiFile(testSong().file());
     ASSERT_TRUE(QTest::qWaitFor([&]() { return model->allNotesReceived(); }, 15000)) << "no sentAllMidi";
 
@@ -68,7 +68,7 @@ TEST_F(SummaryEndToEnd, APerformanceEndsInTheSummaryWithTheAttemptsTheServerAnsw
     model->calculateSummary();
     ASSERT_TRUE(model->result());
     const NoteHighwaySummary summary = *model->result();
-    bridge.resetSongModels();
+    resetSongModels(bridge);
 
     TestHttpServer server;
     TestHttpServer::Response attempts;

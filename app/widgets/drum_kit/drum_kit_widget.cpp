@@ -42,6 +42,8 @@ DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, QWidget* paren
 
 DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, Options options, QWidget* parent)
     : QWidget(parent), m_models(models), m_scale(scale), m_options(std::move(options)),
+      m_overlays(m_options.highlightedItems, m_options.coloredItemTypes),
+      m_lighting(m_notes, m_hover, m_sensors),
       m_ownTicker(m_options.ticker ? nullptr : createAnimationFrameTicker()),
       m_ticker(m_options.ticker ? m_options.ticker : m_ownTicker.get())
 {
@@ -378,7 +380,7 @@ void DrumKitWidget::paintPiece(QPainter& painter, const Piece& piece, QSizeF siz
     // Centred on the painter's origin.
     const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
     painter.drawImage(local, piece.picture);
-    const QImage& over = overlay(piece);
+    const QImage& over = m_overlays.overlay(piece);
     const double strength = overlayOpacity(piece);
     if (!over.isNull() && strength > 0.0)
     {
@@ -470,7 +472,7 @@ const DrumKitWidget::Sprite& DrumKitWidget::spriteOf(const Piece& piece, const Q
     // A new look drops the piece's sprite: ask for it before making one, or
     // the sprite made below is dropped with its picture and the piece is
     // missing until something else repaints it.
-    const QImage& over = overlay(piece);
+    const QImage& over = m_overlays.overlay(piece);
     Sprite& sprite = piece.sprite;
     if (sprite.made)
     {
@@ -595,6 +597,96 @@ void DrumKitWidget::mousePressEvent(QMouseEvent* event)
     const int note = int(found->item.midiNote);
     const int padId = found->padId;
     playNoteByHand(appContext().sender ? appContext().sender() : nullptr, m_notes, padId, note);
+}
+
+double DrumKitWidget::overlayOpacity(const Piece& piece) const
+{
+    const Look look = m_overlays.lookOf(piece);
+    return look == Look::shaded ? m_lighting.level(piece) : look == Look::none ? 0.0 : 1.0;
+}
+
+QImage DrumKitWidget::renderPiece(int midiNote) const
+{
+    for (const Piece& piece : m_pieces)
+    {
+        if (piece.item.midiNote != midiNote || piece.hitImage.isNull())
+        {
+            continue;
+        }
+        QImage image(piece.hitImage.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(image.width() / 2.0, image.height() / 2.0);
+        paintPiece(painter, piece, QSizeF(image.size()));
+        return image;
+    }
+    return QImage();
+}
+
+void DrumKitWidget::hoverChanged()
+{
+    if (!m_hover)
+    {
+        return;
+    }
+    m_lighting.recordFootPads();
+    updateChangedPieces();
+}
+
+void DrumKitWidget::noteChanged()
+{
+    hoverChanged();
+    if (m_lighting.lightCurrentNote(m_pieces) && !m_ticker->isActive())
+    {
+        m_lastFrameMs = m_ticker->nowMs();
+        m_ticker->start();
+    }
+    updateChangedPieces();
+}
+
+void DrumKitWidget::tick()
+{
+    const double now = m_ticker->nowMs();
+    const double step = now - m_lastFrameMs;
+    m_lastFrameMs = now;
+    if (!DrumKitLighting::step(m_pieces, step))
+    {
+        m_ticker->stop();
+    }
+    updateChangedPieces();
+}
+
+void DrumKitWidget::updateChangedPieces()
+{
+    const QTransform kit = kitTransform();
+    for (Piece& piece : m_pieces)
+    {
+        const double shownLevel = piece.hitImage.isNull() ? 0.0 : m_lighting.level(piece);
+        if (piece.bounce == piece.shownBounce && shownLevel == piece.shownLevel)
+        {
+            continue;
+        }
+        // Where the piece was drawn and where it is drawn now.
+        const QSizeF size = rectOf(piece).size();
+        const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+        const QRectF before = (pieceTransform(piece, piece.shownBounce) * kit).mapRect(local);
+        const QRectF after = (pieceTransform(piece, piece.bounce) * kit).mapRect(local);
+        update(before.united(after).toAlignedRect().adjusted(-1, -1, 1, 1));
+        piece.shownBounce = piece.bounce;
+        piece.shownLevel = shownLevel;
+    }
+}
+
+double DrumKitWidget::lightLevel(int padId, int midiNote) const
+{
+    for (const Piece& piece : m_pieces)
+    {
+        if (piece.padId == padId && piece.item.midiNote == midiNote)
+        {
+            return piece.hitImage.isNull() ? 0.0 : m_lighting.level(piece);
+        }
+    }
+    return 0.0;
 }
 
 } // namespace kadenzo

@@ -1,11 +1,9 @@
 #include "models/state/drum_kit_model.h"
 
-#include "models/classes/finger_drumming_keyboard.h"
 #include "models/state/notes_model.h"
 #include "models/state/position_model.h"
 #include "models/state/user_model.h"
 #include "services/analytics/account_analytics.h"
-#include "services/analytics/free_play_analytics.h"
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
 #include "services/kadenzo_interop_sender.h"
@@ -205,16 +203,6 @@ bool DrumKitModel::leftHanded() const
 {
     const DrumKit* kit = selectedDrumKit();
     return kit && kit->leftHanded == 1;
-}
-
-QStringList DrumKitModel::keyboardKeys() const
-{
-    QStringList keys;
-    for (const char32_t character : m_player.keyboardLayout().toUcs4())
-    {
-        keys.append(QString::fromUcs4(&character, 1));
-    }
-    return keys;
 }
 
 std::optional<QString> DrumKitModel::selectedDrumKitName() const
@@ -559,11 +547,6 @@ void DrumKitModel::initFingerDrumming()
     }
     m_player.sendFingerDrumming();
     keyboardChangedWindows(m_player.keyboardId().value_or(0));
-}
-
-void DrumKitModel::toggleFingerDrumming()
-{
-    toggleFingerDrummingWithValue(!m_player.fingerDrummingEnabled());
 }
 
 void DrumKitModel::toggleFingerDrummingWithValue(bool enabled)

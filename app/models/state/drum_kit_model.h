@@ -113,7 +113,7 @@ public:
     // Derived values.
     const DrumKit* selectedDrumKit() const;
     bool leftHanded() const;
-    QStringList keyboardKeys() const;
+    QStringList keyboardKeys() const { return m_player.keyboardKeys(); }
     // The position of the selected kit in `drumKits`; -1 when none.
     int selectedKitPosition() const;
     // The selected kit's name; none while no kit is selected.
@@ -142,7 +142,7 @@ public:
     // an animated switch still in its wait loads it instead of its own.
     void setSelectedIndex(std::optional<int> index) { m_selectedIndex = index; }
     QFuture<void> applyDrumKitSetting(const std::map<DrumKitSettingType, bool>& settings, bool applyToAll);
-    void toggleFingerDrumming();
+    void toggleFingerDrumming() { toggleFingerDrummingWithValue(!m_player.fingerDrummingEnabled()); }
     void toggleFingerDrummingWithValue(bool enabled);
     virtual void keyboardChangedWindows(int keyboardId);
 

@@ -28,6 +28,16 @@ KadenzoInteropSender* DrumKitPlayerSettings::sender() const
     return m_sender ? m_sender() : nullptr;
 }
 
+QStringList DrumKitPlayerSettings::keyboardKeys() const
+{
+    QStringList keys;
+    for (const char32_t character : m_keyboardLayout.toUcs4())
+    {
+        keys.append(QString::fromUcs4(&character, 1));
+    }
+    return keys;
+}
+
 bool DrumKitPlayerSettings::restoreFingerDrumming()
 {
     if (m_preferences && m_preferences->getBool(kDrumPadsEnabled).value_or(false))

@@ -6,6 +6,7 @@
 #include "models/enums/pedal_playing_style.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -29,6 +30,8 @@ public:
 
     bool fingerDrummingEnabled() const { return m_fingerDrummingEnabled; }
     QString keyboardLayout() const { return m_keyboardLayout; }
+    // The layout's keys, one text each.
+    QStringList keyboardKeys() const;
     std::optional<int> keyboardId() const { return m_keyboardId; }
     std::optional<PedalHeelPosition> pedalHeelPosition() const { return m_pedalHeelPosition; }
     std::optional<PedalPlayingStyle> pedalPlayingStyle() const { return m_pedalPlayingStyle; }

@@ -1,20 +1,12 @@
 #include "models/play_along/play_along_driver.h"
 
-#include "models/classes/note.h"
-#include "models/state/course_model.h"
 #include "models/state/duration_model.h"
-#include "models/state/guided_practice_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
-#include "models/state/sensors_model.h"
 #include "services/clock/clock.h"
 #include "services/clock/frame_ticker.h"
-#include "services/kadenzo_interop_sender.h"
-#include "services/storage/preferences.h"
 
-#include <QDebug>
-#include <QFuture>
 #include <QVariantAnimation>
 
 #include <algorithm>

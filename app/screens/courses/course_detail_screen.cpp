@@ -110,7 +110,6 @@ protected:
 
 } // namespace
 
-
 void CourseDetailScreen::setServices(Services services)
 {
     processServicesSlot() = std::move(services);

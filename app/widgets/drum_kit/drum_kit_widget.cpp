@@ -24,16 +24,6 @@
 namespace kadenzo
 {
 
-namespace
-{
-const char* const kSubSounds[] = {"Rimshot", "HiHat_Pedal", "HiHat_Open", "HiHat_Semi_Open", "Ride_Bell"};
-
-bool isSubSound(const QString& imageFile)
-{
-    return std::any_of(std::begin(kSubSounds), std::end(kSubSounds),
-                       [&imageFile](const char* name) { return imageFile.contains(QLatin1String(name)); });
-}
-} // namespace
 
 DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, QWidget* parent)
     : DrumKitWidget(models, scale, Options{}, parent)
@@ -221,92 +211,13 @@ QString DrumKitWidget::imagePath(const DrumKitItem& item) const
     return path;
 }
 
-QImage DrumKitWidget::loadImage(const QString& path)
-{
-    const QImage image = AssetImageService::instance().image({appContext().assetsPath, path, 1.0,
-                                                              AssetImageService::Density::exact,
-                                                              QImage::Format_ARGB32_Premultiplied});
-    if (image.isNull())
-    {
-        qDebug().noquote() << "The kit piece image" << path << "could not be loaded";
-    }
-    return image;
-}
-
-namespace
-{
-bool sameItem(const DrumKitItem& a, const DrumKitItem& b)
-{
-    return a.name == b.name && a.type == b.type && a.id == b.id && a.screenX == b.screenX &&
-           a.screenY == b.screenY && a.midiNote == b.midiNote && a.imageFile == b.imageFile &&
-           a.zIndex == b.zIndex;
-}
-} // namespace
 
 void DrumKitWidget::rebuild()
 {
-    // The kit model also changes for what the pieces don't show (the
-    // library reports a load a few hundred times): the pieces, their
-    // pictures and their decoded images stay while the kit does.
-    struct Shape
-    {
-        DrumKitItem item;
-        int padId = 0;
-        QString picturePath;
-    };
-    std::vector<Shape> shapes;
-    if (m_drumKit && m_drumKit->selectedDrumKit())
-    {
-        std::vector<DrumKitItem> items = m_drumKit->drumKitItems();
-        std::stable_sort(items.begin(), items.end(),
-                         [](const DrumKitItem& a, const DrumKitItem& b) { return a.zIndex < b.zIndex; });
-        for (DrumKitItem& item : items)
-        {
-            if (!isSubSound(item.imageFile))
-            {
-                const int padId = m_drumKit->getPadId(item);
-                QString path = imagePath(item);
-                shapes.push_back({std::move(item), padId, std::move(path)});
-            }
-        }
-    }
-    const bool leftHanded = m_drumKit && m_drumKit->leftHanded();
-    const bool unchanged = m_built && leftHanded == m_builtLeftHanded && shapes.size() == m_pieces.size() &&
-                           std::equal(shapes.begin(), shapes.end(), m_pieces.begin(),
-                                      [](const Shape& shape, const Piece& piece)
-                                      {
-                                          return sameItem(shape.item, piece.item) &&
-                                                 shape.padId == piece.padId &&
-                                                 shape.picturePath == piece.picturePath;
-                                      });
-    if (unchanged)
+    if (!m_pieceSet.update(m_pieces, m_drumKit, [this](const DrumKitItem& item) { return imagePath(item); }))
     {
         return;
     }
-    m_built = true;
-    m_builtLeftHanded = leftHanded;
-
-    std::vector<Piece> pieces;
-    for (Shape& shape : shapes)
-    {
-        Piece piece;
-        piece.item = std::move(shape.item);
-        piece.padId = shape.padId;
-        piece.picturePath = std::move(shape.picturePath);
-        piece.picture = loadImage(piece.picturePath);
-        // A piece keeps its light while the kit stays the same.
-        for (const Piece& old : m_pieces)
-        {
-            if (old.item.id == piece.item.id && old.item.imageFile == piece.item.imageFile)
-            {
-                piece.lit = old.lit;
-                piece.bounce = old.bounce;
-                piece.hitImage = old.hitImage;
-            }
-        }
-        pieces.push_back(std::move(piece));
-    }
-    m_pieces = std::move(pieces);
     dropSprites();
     layStickAnimations();
     // The pieces can be touched once their base images are decoded, one
@@ -323,14 +234,7 @@ void DrumKitWidget::rebuild()
 void DrumKitWidget::decode()
 {
     m_decodePending = false;
-    for (Piece& piece : m_pieces)
-    {
-        if (piece.item.midiNote == 0)
-        {
-            continue;
-        }
-        piece.hitImage = loadImage(QStringLiteral("assets/") + piece.item.imageFile);
-    }
+    DrumKitPieceSet::decode(m_pieces);
     m_decoded = true;
     // The pieces take their base images' sizes and overlays.
     dropSprites();
@@ -448,66 +352,22 @@ QTransform DrumKitWidget::pieceTransform(const Piece& piece, double bounce) cons
 
 void DrumKitWidget::dropSprites()
 {
-    for (Piece& piece : m_pieces)
-    {
-        piece.sprite = Sprite();
-        piece.overlay = QImage();
-        piece.overlayLook = Look::none;
-    }
-    m_spriteDevice.reset();
+    m_sprites.drop(m_pieces);
 }
 
 const DrumKitWidget::Sprite& DrumKitWidget::spriteOf(const Piece& piece, const QTransform& device) const
 {
-    // Made again when the kit moves or the device's scale changes.
-    const QTransform key = kitTransform() * device;
-    if (!m_spriteDevice || *m_spriteDevice != key)
-    {
-        for (const Piece& other : m_pieces)
-        {
-            other.sprite = Sprite();
-        }
-        m_spriteDevice = key;
-    }
+    m_sprites.useDevice(kitTransform() * device, m_pieces);
     // A new look drops the piece's sprite: ask for it before making one, or
     // the sprite made below is dropped with its picture and the piece is
     // missing until something else repaints it.
     const QImage& over = m_overlays.overlay(piece);
-    Sprite& sprite = piece.sprite;
-    if (sprite.made)
+    if (piece.sprite.made)
     {
-        return sprite;
+        return piece.sprite;
     }
-    sprite.made = true;
-    // The same transform as a direct draw, moved by whole pixels: the
-    // samples are those the direct draw would take.
-    const QSizeF size = rectOf(piece).size();
-    const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-    const QTransform whole = pieceTransform(piece, 0.0) * kitTransform() * device;
-    const QRect bounds = whole.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1) &
-                         device.mapRect(QRectF(rect())).toAlignedRect();
-    if (bounds.isEmpty())
-    {
-        return sprite;
-    }
-    sprite.at = bounds.topLeft();
-    const QTransform placed = whole * QTransform::fromTranslate(-bounds.left(), -bounds.top());
-    auto draw = [&](const QImage& image)
-    {
-        QImage drawn(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::transparent);
-        QPainter painter(&drawn);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(placed);
-        painter.drawImage(local, image);
-        return drawn;
-    };
-    sprite.picture = draw(piece.picture);
-    if (!over.isNull())
-    {
-        sprite.overlay = draw(over);
-    }
-    return sprite;
+    return DrumKitSprites::spriteOf(piece, over, pieceTransform(piece, 0.0) * kitTransform() * device,
+                                    rectOf(piece).size(), device.mapRect(QRectF(rect())).toAlignedRect());
 }
 
 void DrumKitWidget::paintKit(QPainter& painter, const QRect& area)

@@ -6,6 +6,8 @@
 #include "widgets/drum_kit/drum_kit_lighting.h"
 #include "widgets/drum_kit/drum_kit_overlays.h"
 #include "widgets/drum_kit/drum_kit_piece.h"
+#include "widgets/drum_kit/drum_kit_piece_set.h"
+#include "widgets/drum_kit/drum_kit_sprites.h"
 
 #include <QImage>
 #include <QPointer>
@@ -139,7 +141,6 @@ private:
     void dropSprites();
     QRectF rectOf(const Piece& piece) const;
     QPointF toBase(const QPointF& widgetPoint) const;
-    static QImage loadImage(const QString& path);
 
     ModelRegistry& m_models;
     QPointer<DrumKitModel> m_drumKit;
@@ -157,14 +158,11 @@ private:
     std::optional<double> m_scrollOffset;
     bool m_decoded = false;
     bool m_decodePending = false;
-    // Whether the pieces were built, and for which hand.
-    bool m_built = false;
-    bool m_builtLeftHanded = false;
+    DrumKitPieceSet m_pieceSet;
     std::unique_ptr<FrameTicker> m_ownTicker;
     FrameTicker* m_ticker;
     double m_lastFrameMs = 0.0;
-    // The kit's transform to the device that the sprites were made for.
-    mutable std::optional<QTransform> m_spriteDevice;
+    mutable DrumKitSprites m_sprites;
 };
 
 } // namespace kadenzo

@@ -1,20 +1,12 @@
 #include "models/play_along/play_along_driver.h"
 
-#include "models/classes/note.h"
-#include "models/state/course_model.h"
 #include "models/state/duration_model.h"
-#include "models/state/guided_practice_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
-#include "models/state/sensors_model.h"
 #include "services/clock/clock.h"
 #include "services/clock/frame_ticker.h"
-#include "services/kadenzo_interop_sender.h"
-#include "services/storage/preferences.h"
 
-#include <QDebug>
-#include <QFuture>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -27,25 +19,29 @@ namespace
 
 constexpr int kHitAnimationMs = 500;
 constexpr int kSeekGlideMs = 4000;
-constexpr std::chrono::milliseconds kCongratsShown{8000};
 
 } // namespace
 
 PlayAlongDriver::PlayAlongDriver(Context context, QObject* parent)
-    : QObject(parent), m_ctx(std::move(context)), m_clock(m_ctx.clock ? *m_ctx.clock : systemClock())
+    : QObject(parent), m_ctx(std::move(context)), m_clock(m_ctx.clock ? *m_ctx.clock : systemClock()),
+      m_countIn(m_ctx),
+      m_judge(m_ctx, m_clock,
+              {[this]() { return makeHitAnimation(); }, [this]() { return m_shownTime; },
+               [this]() { return shownTimeNow(); }, [this]() { m_animation.stop(now()); }}),
+      m_tutorials(m_ctx, m_clock), m_guided(m_ctx, m_clock)
 {
     PlayAlongModel* playAlong = m_ctx.session.playAlong;
     DurationModel* duration = m_ctx.session.duration;
     PlaybackModel* playback = m_ctx.session.playback;
     m_animation.setRunLengthMs(int(duration->duration() * 1000.0));
     m_connections.append(connect(m_ctx.ticker, &FrameTicker::frame, this, &PlayAlongDriver::onFrame));
-    m_connections.append(connect(playAlong, &StateModel::changed, this, &PlayAlongDriver::sessionChanged));
+    m_connections.append(connect(playAlong, &StateModel::changed, this, [this]() { m_guided.sessionChanged(); }));
     m_connections.append(connect(playback, &StateModel::changed, this, &PlayAlongDriver::transportChanged));
     m_connections.append(connect(duration, &StateModel::changed, this, &PlayAlongDriver::clockChanged));
     if (m_ctx.notes)
     {
         m_connections.append(
-            connect(m_ctx.notes, &StateModel::changed, this, &PlayAlongDriver::notesChanged));
+            connect(m_ctx.notes, &StateModel::changed, this, [this]() { m_judge.notesChanged(); }));
     }
     playAlong->createBarTimestamps(duration->duration());
     m_barsHaveDuration = duration->duration() > 0.0;
@@ -78,34 +74,9 @@ PlayAlongDriver::~PlayAlongDriver()
     }
 }
 
-bool PlayAlongDriver::shown() const
-{
-    return !m_ctx.isShown || m_ctx.isShown();
-}
-
-void PlayAlongDriver::refresh()
-{
-    if (m_ctx.refresh)
-    {
-        m_ctx.refresh();
-    }
-}
-
 double PlayAlongDriver::now() const
 {
     return m_ctx.ticker->nowMs();
-}
-
-bool PlayAlongDriver::waitMode() const
-{
-    const GuidedPracticeModel* guided = m_ctx.session.playAlong->guidedPracticeModel();
-    return guided && guided->waitMode();
-}
-
-double PlayAlongDriver::tempoWindow(double songTime) const
-{
-    const double u = m_ctx.session.playAlong->getUserSelectedBpm(songTime);
-    return 60.0 / ((u - 60.0) / 120.0 * 60.0 + 60.0) / 16.0;
 }
 
 double PlayAlongDriver::clampedPosition() const
@@ -148,7 +119,7 @@ void PlayAlongDriver::setAnimationValue(double value)
 
 void PlayAlongDriver::updateTicker()
 {
-    if (m_animation.isAnimating() || m_countingIn)
+    if (m_animation.isAnimating() || m_countIn.isCountingIn())
     {
         m_ctx.ticker->start();
     }
@@ -160,7 +131,7 @@ void PlayAlongDriver::updateTicker()
 
 std::shared_ptr<QVariantAnimation> PlayAlongDriver::makeHitAnimation()
 {
-    if (!shown())
+    if (!m_ctx.viewShown())
     {
         return nullptr;
     }
@@ -175,7 +146,7 @@ std::shared_ptr<QVariantAnimation> PlayAlongDriver::makeHitAnimation()
             {
                 if (!m_ctx.session.playback->isPlaying() && !m_animation.isAtStart())
                 {
-                    refresh();
+                    m_ctx.refreshView();
                 }
             });
     return animation;
@@ -186,7 +157,7 @@ void PlayAlongDriver::firstFrameStart()
     PlayAlongModel* playAlong = m_ctx.session.playAlong;
     // Only practice opens with the practice tutorial; a stale preference
     // must not hold up another mode.
-    const bool tutorialFirst = playAlong->isPracticeMode() && practiceTutorialDue();
+    const bool tutorialFirst = playAlong->isPracticeMode() && m_tutorials.practiceTutorialDue();
     if (tutorialFirst)
     {
         return; // the screen starts the song after the practice tutorial
@@ -207,11 +178,42 @@ void PlayAlongDriver::onFrame()
         m_animation.tick(t);
         clockFrame();
     }
-    if (m_countingIn)
+    if (m_countIn.isCountingIn())
     {
         countInBeat();
     }
     updateTicker();
+}
+
+void PlayAlongDriver::clockFrame()
+{
+    if (m_inClockFrame)
+    {
+        return; // a step below set the value again; this frame goes on
+    }
+    if (m_animation.isAtStart())
+    {
+        return;
+    }
+    m_inClockFrame = true;
+    m_judge.frame();
+    m_shownTime = shownTimeFor(m_animation.value());
+    m_inClockFrame = false;
+    m_ctx.refreshView();
+}
+
+void PlayAlongDriver::countInBeat()
+{
+    if (!m_ctx.viewShown())
+    {
+        return;
+    }
+    if (m_countIn.beat(now()) == PlayAlongCountIn::Beat::paused)
+    {
+        m_halfOffset = false;
+        setAnimationValue(clampedPosition());
+        m_countIn.restoreMetronome();
+    }
 }
 
 void PlayAlongDriver::clockChanged()
@@ -232,9 +234,9 @@ void PlayAlongDriver::clockChanged()
         }
     }
     const bool tut = playAlong->mode() == PlayAlongMode::tutorial;
-    if (tut && playAlong->getTutorialGrade() >= 1.25 && !m_tutorialEnded)
+    if (tut && playAlong->getTutorialGrade() >= 1.25)
     {
-        tutorialSongEnd();
+        m_tutorials.songEnd();
     }
     const double position = clock->position();
     if (playback->state() == PlaybackType::paused)
@@ -255,7 +257,7 @@ void PlayAlongDriver::clockChanged()
             {
                 m_animation.stop(now());
                 m_shownTime = shownTimeFor(m_animation.value());
-                refresh();
+                m_ctx.refreshView();
             }
             m_seekAnimating = true;
             m_animation.setRunLengthMs(kSeekGlideMs);
@@ -305,15 +307,14 @@ void PlayAlongDriver::transportChanged()
     const PlaybackType state = playback->state();
     if (state == PlaybackType::paused)
     {
-        m_countingIn = false;
-        m_beats.reset();
-        m_ctx.session.duration->updateCountdown(std::nullopt, std::nullopt, std::nullopt);
+        m_countIn.stop();
         m_halfOffset = false;
         setAnimationValue(clampedPosition());
     }
-    if (state == PlaybackType::countdown && !m_countingIn)
+    if (state == PlaybackType::countdown && !m_countIn.isCountingIn())
     {
-        startCountIn();
+        m_countIn.start();
+        updateTicker();
     }
     else if (playback->isFinished())
     {
@@ -330,76 +331,9 @@ void PlayAlongDriver::transportChanged()
     }
     if (state == PlaybackType::paused && m_ctx.session.playAlong->isPracticeMode())
     {
-        practiceTutorial();
+        m_tutorials.practiceTutorial();
     }
     updateTicker();
-}
-
-void PlayAlongDriver::sessionChanged()
-{
-    PlayAlongModel* playAlong = m_ctx.session.playAlong;
-    GuidedPracticeModel* guided = playAlong->guidedPracticeModel();
-    if (!guided)
-    {
-        return;
-    }
-    if (guided->finished())
-    {
-        guided->setFinished(false);
-        m_guidedEndTimer = m_clock.singleShot(
-            std::chrono::milliseconds(0),
-            [this]()
-            {
-                PlayAlongModel* session = m_ctx.session.playAlong;
-                ActivityTrackingHandler* tracking = m_ctx.notes ? m_ctx.notes->trackingHandler() : nullptr;
-                if (tracking)
-                {
-                    auto hits = std::make_shared<QList<NoteHit>>(session->validNoteHits());
-                    tracking->endActivityTracking(hits.get(), m_ctx.sensors, m_ctx.course)
-                        .then([hits](const QList<TrackingSessionResponse>&) {})
-                        .onFailed(
-                            [](const std::exception& error)
-                            { qDebug() << "Ending the guided practice's tracking failed:" << error.what(); })
-                        .onFailed([]() { qDebug() << "Ending the guided practice's tracking failed"; });
-                }
-                m_ctx.session.duration->reset();
-                session->reset();
-                m_ctx.session.playback->reset();
-                if (shown() && m_ctx.closeScreen)
-                {
-                    m_ctx.closeScreen();
-                }
-            });
-    }
-    if (guided->loopPassed() || guided->advancing())
-    {
-        if (!m_congratsShown)
-        {
-            m_congratsShown = true;
-            if (m_ctx.setCongratsShown)
-            {
-                m_ctx.setCongratsShown(true);
-            }
-            m_congratsTimer = m_clock.singleShot(kCongratsShown,
-                                                 [this]()
-                                                 {
-                                                     m_congratsShown = false;
-                                                     if (m_ctx.setCongratsShown)
-                                                     {
-                                                         m_ctx.setCongratsShown(false);
-                                                     }
-                                                 });
-        }
-    }
-    else if (m_congratsShown)
-    {
-        m_congratsShown = false;
-        m_congratsTimer.reset();
-        if (m_ctx.setCongratsShown)
-        {
-            m_ctx.setCongratsShown(false);
-        }
-    }
 }
 
 } // namespace kadenzo

@@ -1,11 +1,9 @@
 #include "models/state/drum_kit_model.h"
 
-#include "models/classes/finger_drumming_keyboard.h"
 #include "models/state/notes_model.h"
 #include "models/state/position_model.h"
 #include "models/state/user_model.h"
 #include "services/analytics/account_analytics.h"
-#include "services/analytics/free_play_analytics.h"
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
 #include "services/kadenzo_interop_sender.h"
@@ -84,7 +82,8 @@ void setSwitch(DrumKit& kit, DrumKitSettingType type, bool value)
 DrumKitModel::DrumKitModel() : DrumKitModel(Services{}) {}
 
 DrumKitModel::DrumKitModel(Services services)
-    : m_services(std::move(services)), m_timers(m_services.clock ? *m_services.clock : systemClock())
+    : m_services(std::move(services)), m_player(m_services.preferences, [this]() { return sender(); }),
+      m_timers(m_services.clock ? *m_services.clock : systemClock())
 {
 }
 
@@ -204,16 +203,6 @@ bool DrumKitModel::leftHanded() const
 {
     const DrumKit* kit = selectedDrumKit();
     return kit && kit->leftHanded == 1;
-}
-
-QStringList DrumKitModel::keyboardKeys() const
-{
-    QStringList keys;
-    for (const char32_t character : m_keyboardLayout.toUcs4())
-    {
-        keys.append(QString::fromUcs4(&character, 1));
-    }
-    return keys;
 }
 
 std::optional<QString> DrumKitModel::selectedDrumKitName() const
@@ -548,6 +537,62 @@ QFuture<void> DrumKitModel::applyDrumKitSetting(const std::map<DrumKitSettingTyp
         },
         failed);
     return done.future();
+}
+
+void DrumKitModel::initFingerDrumming()
+{
+    if (m_player.restoreFingerDrumming())
+    {
+        notifyListeners();
+    }
+    m_player.sendFingerDrumming();
+    keyboardChangedWindows(m_player.keyboardId().value_or(0));
+}
+
+void DrumKitModel::toggleFingerDrummingWithValue(bool enabled)
+{
+    m_player.setFingerDrumming(enabled);
+    notifyListeners();
+}
+
+void DrumKitModel::keyboardChangedWindows(int keyboardId)
+{
+    m_player.setWindowsKeyboard(keyboardId);
+    notifyListeners();
+}
+
+void DrumKitModel::initVolantixPedalSettings()
+{
+    m_player.restorePedalSettings();
+    sendVolantix2PositionPosition(std::nullopt, std::nullopt);
+    sendPedalAssignment(std::nullopt, PedalAssignmentDirection::left);
+    sendPedalAssignment(std::nullopt, PedalAssignmentDirection::right);
+}
+
+void DrumKitModel::initVolantixHapticsSettings()
+{
+    m_player.restoreHaptics();
+    sendHaptics(std::nullopt);
+}
+
+void DrumKitModel::sendVolantix2PositionPosition(std::optional<PedalHeelPosition> heel,
+                                                 std::optional<PedalPlayingStyle> style)
+{
+    m_player.sendPedalPosition(heel, style);
+    notifyListeners();
+}
+
+void DrumKitModel::sendPedalAssignment(std::optional<PedalAssignmentItem> item,
+                                       PedalAssignmentDirection direction)
+{
+    m_player.sendPedalAssignment(item, direction);
+    notifyListeners();
+}
+
+void DrumKitModel::sendHaptics(std::optional<HapticsType> haptics)
+{
+    m_player.sendHaptics(haptics);
+    notifyListeners();
 }
 
 } // namespace kadenzo

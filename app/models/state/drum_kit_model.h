@@ -12,6 +12,7 @@
 #include "models/enums/pedal_heel_position.h"
 #include "models/enums/pedal_playing_style.h"
 #include "models/requests/drum_kit_update_request.h"
+#include "models/state/drum_kit_player_settings.h"
 #include "models/state/state_model.h"
 #include "services/async_helpers.h"
 #include "services/clock/timer_set.h"
@@ -42,7 +43,8 @@ class UserModel;
 // The drum kit the user plays: the stored kits and the selected kit's
 // pieces, how far the native library has got with loading it, the per-kit
 // playing switches, finger drumming with its keyboard layout, and the
-// settings of the second-generation sensors kept for the user.
+// settings of the second-generation sensors kept for the user (those of the
+// player's: DrumKitPlayerSettings).
 //
 // Each change becomes native operations, database writes and, for a
 // verified user, REST calls (through the seams of `Services`). A model built
@@ -100,18 +102,18 @@ public:
     // instead of reaching the closed services; later ones do nothing.
     void dropDatabaseServices();
     double progress() const { return m_progress; }
-    QString keyboardLayout() const { return m_keyboardLayout; }
-    std::optional<int> keyboardId() const { return m_keyboardId; }
-    std::optional<PedalHeelPosition> pedalHeelPosition() const { return m_pedalHeelPosition; }
-    std::optional<PedalPlayingStyle> pedalPlayingStyle() const { return m_pedalPlayingStyle; }
-    virtual std::optional<PedalAssignmentItem> pedalAssignmentItemLeft() const { return m_pedalLeft; }
-    virtual std::optional<PedalAssignmentItem> pedalAssignmentItemRight() const { return m_pedalRight; }
-    std::optional<HapticsType> hapticsType() const { return m_hapticsType; }
+    QString keyboardLayout() const { return m_player.keyboardLayout(); }
+    std::optional<int> keyboardId() const { return m_player.keyboardId(); }
+    std::optional<PedalHeelPosition> pedalHeelPosition() const { return m_player.pedalHeelPosition(); }
+    std::optional<PedalPlayingStyle> pedalPlayingStyle() const { return m_player.pedalPlayingStyle(); }
+    virtual std::optional<PedalAssignmentItem> pedalAssignmentItemLeft() const { return m_player.pedalLeft(); }
+    virtual std::optional<PedalAssignmentItem> pedalAssignmentItemRight() const { return m_player.pedalRight(); }
+    std::optional<HapticsType> hapticsType() const { return m_player.hapticsType(); }
 
     // Derived values.
     const DrumKit* selectedDrumKit() const;
     bool leftHanded() const;
-    QStringList keyboardKeys() const;
+    QStringList keyboardKeys() const { return m_player.keyboardKeys(); }
     // The position of the selected kit in `drumKits`; -1 when none.
     int selectedKitPosition() const;
     // The selected kit's name; none while no kit is selected.
@@ -119,9 +121,9 @@ public:
     // The selected kit's name in the UI language; empty when none.
     QString selectedDrumKitTranslatedName() const;
 
-    virtual bool fingerDrummingEnabled() const { return m_fingerDrummingEnabled; }
+    virtual bool fingerDrummingEnabled() const { return m_player.fingerDrummingEnabled(); }
     // The 16 finger-drumming keys as one text (`keyboardLayout`).
-    virtual QString fingerDrummingKeys() const { return m_keyboardLayout; }
+    virtual QString fingerDrummingKeys() const { return m_player.keyboardLayout(); }
     // The grid of the kit at `index` (the selected kit when none), mirrored
     // per row when the selected kit is left-handed.
     virtual QVector<FingerDrummingPad> getFingerDrummingPads(std::optional<int> index = std::nullopt) const;
@@ -140,7 +142,7 @@ public:
     // an animated switch still in its wait loads it instead of its own.
     void setSelectedIndex(std::optional<int> index) { m_selectedIndex = index; }
     QFuture<void> applyDrumKitSetting(const std::map<DrumKitSettingType, bool>& settings, bool applyToAll);
-    void toggleFingerDrumming();
+    void toggleFingerDrumming() { toggleFingerDrummingWithValue(!m_player.fingerDrummingEnabled()); }
     void toggleFingerDrummingWithValue(bool enabled);
     virtual void keyboardChangedWindows(int keyboardId);
 
@@ -170,7 +172,6 @@ private:
     void endLoadingSoon(double progress);
     QFuture<void> loadIntoLibrary();
     KadenzoInteropSender* sender() const;
-    std::optional<int> storedIndex(const QString& key, int count) const;
 
     Services m_services;
     std::vector<DrumKit> m_drumKits;
@@ -189,14 +190,8 @@ private:
     // samples are all at hand can be in before the switch starts loading.
     std::optional<int> m_listsSentBeforeSwitch;
     bool m_switchListLoaded = false;
-    bool m_fingerDrummingEnabled = false;
-    QString m_keyboardLayout = QStringLiteral("5678rtyufghjcvbn");
-    std::optional<int> m_keyboardId;
-    std::optional<PedalHeelPosition> m_pedalHeelPosition;
-    std::optional<PedalPlayingStyle> m_pedalPlayingStyle;
-    std::optional<PedalAssignmentItem> m_pedalLeft;
-    std::optional<PedalAssignmentItem> m_pedalRight;
-    std::optional<HapticsType> m_hapticsType;
+    // Finger drumming, the pedals and the haptics.
+    DrumKitPlayerSettings m_player;
     TimerSet m_timers;
 };
 

@@ -1,14 +1,14 @@
 #include "models/state/sensors_model.h"
 
-#include "models/state/sensors_model_report.h"
-
 #include "models/provider/model_registry.h"
 #include "models/state/assignment_model.h"
 #include "models/state/audio_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/electronic_drum_kit_model.h"
+#include "models/state/electronic_kit_matcher.h"
 #include "models/state/notes_model.h"
 #include "models/state/position_model.h"
+#include "models/state/sensors_model_report.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "services/analytics/free_play_analytics.h"
@@ -29,6 +29,7 @@ namespace kadenzo
 {
 
 const QString SensorsModel::kDidConnectToDevicesKey = QStringLiteral("didConnectToDevices");
+const QString SensorsModel::kShownDrumKitPrefix = QStringLiteral("shown_drum_kit_");
 
 namespace
 {
@@ -84,7 +85,9 @@ ReadDevice readDevice(const nlohmann::ordered_json& device)
 } // namespace
 
 SensorsModel::SensorsModel(AudioModel* audio, DeviceServices services)
-    : m_audio(audio), m_context(std::make_shared<SensorContext>(std::move(services)))
+    : m_audio(audio), m_context(std::make_shared<SensorContext>(std::move(services))),
+      m_kits(std::make_unique<ElectronicKitMatcher>(
+          m_context, [this]() { return items(); }, [this]() { notifyListeners(); }))
 {
 }
 
@@ -171,8 +174,8 @@ QFuture<void> SensorsModel::deviceUpdated(const QVariantList& arguments, DrumKit
                                           PositionModel* position, ElectronicDrumKitModel* electronicDrumKit,
                                           VolumeModel* volume)
 {
-    auto models = std::make_shared<ReportModels>(
-        ReportModels{drumKit, user, assignment, notes, position, electronicDrumKit, volume});
+    auto models = std::make_shared<SensorReportModels>(
+        SensorReportModels{drumKit, user, assignment, notes, position, electronicDrumKit, volume});
     QList<Sensor> devices;
     try
     {
@@ -243,7 +246,7 @@ QFuture<void> SensorsModel::deviceUpdated(const QVariantList& arguments, DrumKit
     return completer.future();
 }
 
-QFuture<void> SensorsModel::finishReport(QList<Sensor> devices, std::shared_ptr<ReportModels> models,
+QFuture<void> SensorsModel::finishReport(QList<Sensor> devices, std::shared_ptr<SensorReportModels> models,
                                          bool countChanged)
 {
     QSet<QString> previousIds;
@@ -344,7 +347,7 @@ void SensorsModel::sendSelectedKit()
         [](std::exception_ptr) { qCWarning(lcInterop) << "the selected kit could not be read"; });
 }
 
-QFuture<void> SensorsModel::selectFirstKits(QList<Sensor> kits, std::shared_ptr<ReportModels> models)
+QFuture<void> SensorsModel::selectFirstKits(QList<Sensor> kits, std::shared_ptr<SensorReportModels> models)
 {
     if (kits.isEmpty() || !models->drumKit || !models->user || !models->position || !models->notes)
     {
@@ -380,7 +383,7 @@ void SensorsModel::cleared(VolumeModel* volume)
     // list that stays empty changes nothing to show.
     const bool changed = !m_devices.isEmpty();
     m_devices.clear();
-    m_userSetups.clear();
+    m_kits->clearUserSetups();
     if (m_context->services.updateWakeLock)
     {
         m_context->services.updateWakeLock();
@@ -389,6 +392,50 @@ void SensorsModel::cleared(VolumeModel* volume)
     {
         notifyListeners();
     }
+}
+
+QFuture<void> SensorsModel::assignElectronicDrumKits(const QList<Sensor>& kits, DrumKitModel* drumKit,
+                                                     UserModel* user, NotesModel* notes,
+                                                     PositionModel* position,
+                                                     ElectronicDrumKitModel* electronicDrumKit)
+{
+    return m_kits->assignKits(kits, std::make_shared<SensorReportModels>(SensorReportModels{
+                                        drumKit, user, nullptr, notes, position, electronicDrumKit, nullptr}));
+}
+
+QFuture<void> SensorsModel::insertAssignments(const AssignmentDatabaseService::LearnedNotes& assignments,
+                                              ElectronicDrumKitModel* electronicDrumKit)
+{
+    return m_kits->insertAssignments(
+        assignments, std::make_shared<SensorReportModels>(SensorReportModels{
+                         nullptr, nullptr, nullptr, nullptr, nullptr, electronicDrumKit, nullptr}));
+}
+
+QFuture<void> SensorsModel::removeAssignments(ElectronicDrumKitModel* electronicDrumKit)
+{
+    return m_kits->removeAssignments(std::make_shared<SensorReportModels>(
+        SensorReportModels{nullptr, nullptr, nullptr, nullptr, nullptr, electronicDrumKit, nullptr}));
+}
+
+QFuture<void> SensorsModel::assignMatch(const DeviceName& deviceName)
+{
+    return m_kits->assignMatch(deviceName);
+}
+
+const std::vector<Assignment>& SensorsModel::userSetup() const
+{
+    static const std::vector<Assignment> none;
+    return m_devices.isEmpty() ? none : m_kits->userSetup(m_devices.first().displayName);
+}
+
+QFuture<std::vector<DeviceName>> SensorsModel::presetNames() const
+{
+    return m_kits->presetNames();
+}
+
+QFuture<void> SensorsModel::resendAssignments()
+{
+    return m_kits->resendAssignments();
 }
 
 } // namespace kadenzo

@@ -7,7 +7,6 @@
 #include "services/devices/device_services.h"
 
 #include <QFuture>
-#include <QHash>
 #include <QList>
 #include <QVariantList>
 
@@ -21,9 +20,11 @@ class AssignmentModel;
 class AudioModel;
 class DrumKitModel;
 class ElectronicDrumKitModel;
+class ElectronicKitMatcher;
 class NotesModel;
 class PositionModel;
 class SensorContext;
+struct SensorReportModels;
 class UserModel;
 class VolumeModel;
 
@@ -33,7 +34,7 @@ class VolumeModel;
 // device's stored display name, and a changed device count re-matches the
 // electronic kits against their stored note assignments and presets,
 // selects the first kit, and starts the raw sensor link and the stored pad
-// zones.
+// zones. The kits' matching is an ElectronicKitMatcher's.
 //
 // Reports run one at a time (the bridge's task queue), and so does `cleared`,
 // so a list emptied by an unplug is never refilled by a report that was
@@ -105,39 +106,15 @@ public:
     static const QString kShownDrumKitPrefix;
 
 private:
-    struct ReportModels;
-    QFuture<void> finishReport(QList<Sensor> devices, std::shared_ptr<ReportModels> models,
+    QFuture<void> finishReport(QList<Sensor> devices, std::shared_ptr<SensorReportModels> models,
                                bool countChanged);
-    // Matching one kit, step by step.
-    struct KitMatch;
-    QFuture<void> assignOne(const Sensor& kit, std::shared_ptr<ReportModels> models);
-    // The rows stored under a kit's display name: the user's own, which
-    // win, else the preset's copy; `userSetup` when the user's own are not a
-    // copied preset.
-    struct StoredRows
-    {
-        std::vector<Assignment> rows;
-        bool userSetup = false;
-    };
-    QFuture<StoredRows> fetchStoredRows(const QString& displayName);
-    void fetchKitRows(std::shared_ptr<KitMatch> match);
-    void selectKitThenApply(std::shared_ptr<KitMatch> match, std::vector<Assignment> rows, bool userSetup);
-    void applyKitRows(std::shared_ptr<KitMatch> match, const std::vector<Assignment>& rows, bool userSetup);
-    void matchPreset(std::shared_ptr<KitMatch> match);
-    void showDeviceDetected(const QString& id);
-    QFuture<void> selectFirstKits(QList<Sensor> kits, std::shared_ptr<ReportModels> models);
-    void sendAssignment(const std::vector<Assignment>& rows);
+    QFuture<void> selectFirstKits(QList<Sensor> kits, std::shared_ptr<SensorReportModels> models);
     void sendSelectedKit();
-    // Keeps `rows` as the user set-up of the kit shown as `displayName`;
-    // notifies on a change.
-    void setUserSetup(const QString& displayName, std::vector<Assignment> rows);
 
     AudioModel* m_audio = nullptr;
     std::shared_ptr<SensorContext> m_context;
     QList<Sensor> m_devices;
-    // The user set-up of each kit by display name (kits are matched before
-    // they join the list).
-    QHash<QString, std::vector<Assignment>> m_userSetups;
+    std::unique_ptr<ElectronicKitMatcher> m_kits;
 };
 
 } // namespace kadenzo

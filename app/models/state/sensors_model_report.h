@@ -5,7 +5,7 @@
 #include "models/state/electronic_drum_kit_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/position_model.h"
-#include "models/state/sensors_model.h"
+#include "models/classes/sensor.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 
@@ -14,11 +14,10 @@
 namespace kadenzo
 {
 
-// What the sensors model's sources share (sensors_model.cpp: the device
-// reports; sensors_model_assignment.cpp: matching the electronic kits):
+// What the sensors model and its kit matching (ElectronicKitMatcher) share:
 // the models a report was given, any of which may go while it runs. UI
 // thread.
-struct SensorsModel::ReportModels
+struct SensorReportModels
 {
     QPointer<DrumKitModel> drumKit;
     QPointer<UserModel> user;

@@ -94,6 +94,15 @@ PushOptions modal()
     options.showModal = true;
     return options;
 }
+SettingsButtonOptions rowOptions(const QString& title, SettingsButtonType type, std::function<void()> action)
+{
+    SettingsButtonOptions options;
+    options.title = title;
+    options.type = type;
+    options.onPressed = std::move(action);
+    return options;
+}
+
 } // namespace
 
 SettingsServices& settingsServices()
@@ -180,37 +189,43 @@ void SettingsScreen::rebuild()
     }
     m_publicSwitch = nullptr;
 
-    const AppLocalizations& texts = AppLocalization::instance();
     const std::optional<User> user = m_user ? m_user->user() : std::nullopt;
     const bool verified = user && user->verified.value_or(0) == 1;
     const bool staff = user && user->email && user->email->endsWith(UserModel::staffEmailSuffix());
-    const SettingsServices& services = settingsServices();
-    const bool devTools = staff && bool(services.createDevToolsScreen);
-
-    const auto addRow = [this](SettingsButtonOptions options, const QString& name)
-    {
-        auto* row = new SettingsButton(std::move(options));
-        row->setObjectName(name);
-        m_column->addWidget(row);
-        return row;
-    };
-    const auto section = [this](const QString& title)
-    { m_column->addWidget(new SettingsSectionWidget(title)); };
-    const auto rowOptions = [](const QString& title, SettingsButtonType type, std::function<void()> action)
-    {
-        SettingsButtonOptions options;
-        options.title = title;
-        options.type = type;
-        options.onPressed = std::move(action);
-        return options;
-    };
+    const bool devTools = staff && bool(settingsServices().createDevToolsScreen);
 
     if (!verified)
     {
         m_column->addWidget(new SettingsCallToActionWidget());
     }
+    addGeneralRows(verified, devTools);
+    if (verified)
+    {
+        addAccountRows(*user);
+    }
+    addPrivacyRows(user, verified);
+    addSupportRows();
+    m_column->addSpacing(16);
+    m_column->addStretch();
+}
 
-    section(texts.generalSettingsTitle());
+SettingsButton* SettingsScreen::addRow(SettingsButtonOptions options, const QString& name)
+{
+    auto* row = new SettingsButton(std::move(options));
+    row->setObjectName(name);
+    m_column->addWidget(row);
+    return row;
+}
+
+void SettingsScreen::addSection(const QString& title)
+{
+    m_column->addWidget(new SettingsSectionWidget(title));
+}
+
+void SettingsScreen::addGeneralRows(bool verified, bool devTools)
+{
+    const AppLocalizations& texts = AppLocalization::instance();
+    addSection(texts.generalSettingsTitle());
     if (devTools)
     {
         addRow(rowOptions(QStringLiteral("Dev Tools"), SettingsButtonType::top,
@@ -270,48 +285,53 @@ void SettingsScreen::rebuild()
                    SettingsButtonType::bottom, [this] { open(new CacheScreen(m_models)); });
     version.subtitle = QLatin1Char('(') + packageInfo().buildNumber + QLatin1Char(')');
     addRow(std::move(version), QStringLiteral("versionRow"));
+}
 
-    if (verified)
-    {
-        section(texts.accountSettingsTitle());
-        auto* email = new ElidedLabel(Theme::TextStyle::bodyLarge);
-        email->setObjectName(QStringLiteral("emailTrailing"));
-        email->setText(user->email.value_or(QString()));
-        email->setColor(Theme::text);
-        email->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        SettingsButtonOptions emailRow = rowOptions(texts.emailLabel(), SettingsButtonType::top,
-                                                    [this]
-                                                    {
-                                                        AccountAnalytics::changeEmailTapped();
-                                                        open(new ChangeEmailScreen(m_models));
-                                                    });
-        emailRow.trailing = email;
-        addRow(std::move(emailRow), QStringLiteral("emailRow"));
+void SettingsScreen::addAccountRows(const User& user)
+{
+    const AppLocalizations& texts = AppLocalization::instance();
+    addSection(texts.accountSettingsTitle());
+    auto* email = new ElidedLabel(Theme::TextStyle::bodyLarge);
+    email->setObjectName(QStringLiteral("emailTrailing"));
+    email->setText(user.email.value_or(QString()));
+    email->setColor(Theme::text);
+    email->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SettingsButtonOptions emailRow = rowOptions(texts.emailLabel(), SettingsButtonType::top,
+                                                [this]
+                                                {
+                                                    AccountAnalytics::changeEmailTapped();
+                                                    open(new ChangeEmailScreen(m_models));
+                                                });
+    emailRow.trailing = email;
+    addRow(std::move(emailRow), QStringLiteral("emailRow"));
 
-        auto* dots = new StyledLabel(Theme::TextStyle::bodyLarge);
-        dots->setText(QStringLiteral("● ● ● ● ● ● ●"));
-        dots->setColor(Theme::text);
-        dots->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        SettingsButtonOptions passwordRow = rowOptions(texts.passwordLabel(), SettingsButtonType::center,
-                                                       [this]
-                                                       {
-                                                           AccountAnalytics::changePasswordTapped();
-                                                           open(new ChangePasswordScreen(m_models));
-                                                       });
-        passwordRow.trailing = dots;
-        addRow(std::move(passwordRow), QStringLiteral("passwordRow"));
-        addRow(rowOptions(texts.deleteAccountTitle(), SettingsButtonType::center,
-                          [this]
-                          {
-                              AccountAnalytics::deleteAccountTapped();
-                              open(new DeleteAccountScreen(m_models));
-                          }),
-               QStringLiteral("deleteAccountRow"));
-        addRow(rowOptions(texts.logOutButton(), SettingsButtonType::bottom, [this] { logOut(); }),
-               QStringLiteral("logOutRow"));
-    }
+    auto* dots = new StyledLabel(Theme::TextStyle::bodyLarge);
+    dots->setText(QStringLiteral("● ● ● ● ● ● ●"));
+    dots->setColor(Theme::text);
+    dots->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SettingsButtonOptions passwordRow = rowOptions(texts.passwordLabel(), SettingsButtonType::center,
+                                                   [this]
+                                                   {
+                                                       AccountAnalytics::changePasswordTapped();
+                                                       open(new ChangePasswordScreen(m_models));
+                                                   });
+    passwordRow.trailing = dots;
+    addRow(std::move(passwordRow), QStringLiteral("passwordRow"));
+    addRow(rowOptions(texts.deleteAccountTitle(), SettingsButtonType::center,
+                      [this]
+                      {
+                          AccountAnalytics::deleteAccountTapped();
+                          open(new DeleteAccountScreen(m_models));
+                      }),
+           QStringLiteral("deleteAccountRow"));
+    addRow(rowOptions(texts.logOutButton(), SettingsButtonType::bottom, [this] { logOut(); }),
+           QStringLiteral("logOutRow"));
+}
 
-    section(texts.privacySettingsTitle());
+void SettingsScreen::addPrivacyRows(const std::optional<User>& user, bool verified)
+{
+    const AppLocalizations& texts = AppLocalization::instance();
+    addSection(texts.privacySettingsTitle());
     if (verified)
     {
         m_publicSwitch = new KadenzoSwitch(
@@ -343,8 +363,12 @@ void SettingsScreen::rebuild()
                                              [] { PolicyUrlLauncher::openTermsOfUse(kInfoLocation); });
     terms.showsLinkIcon = true;
     addRow(std::move(terms), QStringLiteral("termsOfUseRow"));
+}
 
-    section(texts.infoSupportSettings());
+void SettingsScreen::addSupportRows()
+{
+    const AppLocalizations& texts = AppLocalization::instance();
+    addSection(texts.infoSupportSettings());
     SettingsButtonOptions setup =
         rowOptions(texts.setupHelpTitle(), SettingsButtonType::top, [] { FeedbackHelper::openSetupPage(); });
     setup.showsLinkIcon = true;
@@ -363,8 +387,6 @@ void SettingsScreen::rebuild()
     addRow(rowOptions(texts.contactUsTitle(), SettingsButtonType::bottom,
                       [] { FeedbackHelper::sendGenericSupportEmail(); }),
            QStringLiteral("contactUsRow"));
-    m_column->addSpacing(16);
-    m_column->addStretch();
 }
 
 void SettingsScreen::setSigningOut(bool signingOut)

@@ -16,8 +16,10 @@ class ModelRegistry;
 class PageScaffold;
 class Preferences;
 class SettingsButton;
+struct SettingsButtonOptions;
 class UserApiService;
 class UserModel;
+struct User;
 
 // What the settings page reaches outside its models. The app sets it once
 // its services exist; tests set their own. UI thread.
@@ -67,6 +69,13 @@ protected:
 
 private:
     void rebuild();
+    // The rows of each section.
+    void addGeneralRows(bool verified, bool devTools);
+    void addAccountRows(const User& user);
+    void addPrivacyRows(const std::optional<User>& user, bool verified);
+    void addSupportRows();
+    SettingsButton* addRow(SettingsButtonOptions options, const QString& name);
+    void addSection(const QString& title);
     void setSigningOut(bool signingOut);
     void sendPrivacy();
     void open(QWidget* page, bool modal = false);

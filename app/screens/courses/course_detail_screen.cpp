@@ -6,6 +6,7 @@
 #include "models/state/sample_model.h"
 #include "screens/courses/achievement_tutorial_dialog.h"
 #include "screens/courses/chapter_popover_widget.h"
+#include "screens/courses/course_reward_sequence.h"
 #include "services/analytics/courses_analytics.h"
 #include "services/api/courses_api_service.h"
 #include "services/async_helpers.h"
@@ -107,22 +108,7 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::divider); }
 };
 
-std::int64_t& storedRods(Chapter& chapter, ChapterLevel level)
-{
-    return level == ChapterLevel::basic ? chapter.earnedBasicTensionRods : chapter.earnedModerateTensionRods;
-}
 } // namespace
-
-// What one reward sequence carries from step to step.
-struct CourseDetailScreen::Rewards
-{
-    std::shared_ptr<Chapter> chapter;
-    ChapterLevel level = ChapterLevel::basic;
-    int index = 0;
-    std::optional<ChapterLevel> completedLevel;
-    QPointer<Navigator> context;
-    bool anyShown = false;
-};
 
 void CourseDetailScreen::setServices(Services services)
 {
@@ -158,7 +144,16 @@ CourseDetailScreen::CourseDetailScreen(Course course, QList<Tooltip> tooltips,
         m_services.clock = &systemClock();
     }
     m_model = m_services.models ? m_services.models->get<CourseModel>() : nullptr;
-    m_shownDrumKeys = int(m_course.earnedDrumKeys);
+    CourseRewardSequence::Screen screen;
+    screen.currentCourse = [this]() { return currentCourse(); };
+    screen.hidePopover = [this]() { hidePopover(); };
+    screen.revealUnlock = [this](int pathIndex)
+    {
+        m_unlockPathIndex = pathIndex;
+        rebuild();
+    };
+    m_rewards = std::make_unique<CourseRewardSequence>(m_model, m_services, m_course.id,
+                                                       int(m_course.earnedDrumKeys), std::move(screen));
     build();
     if (m_model)
     {
@@ -679,223 +674,17 @@ void CourseDetailScreen::difficultyStep(int level, std::function<void()> done)
 
 void CourseDetailScreen::drawAchievements()
 {
-    if (!m_model)
-    {
-        return;
-    }
-    auto rewards = std::make_shared<Rewards>();
-    rewards->chapter = m_model->selectedChapter();
-    const std::optional<ChapterLevel> level = m_model->selectedLevel();
-    const std::optional<int> index = m_model->selectedChapterIndex();
-    rewards->context = appContext().applicationKey;
-    if (!rewards->chapter || !level || !index || !rewards->context)
-    {
-        return;
-    }
-    rewards->level = *level;
-    rewards->index = *index;
-    if (currentCourse().isTutorial == 1)
-    {
-        rewards->completedLevel = level;
-    }
-    m_rewardsRunning = true;
-    hidePopover();
-    // The catalogue and the course refresh beside the rewards; failures
-    // leave what is stored.
-    if (m_services.api)
-    {
-        CoursesApiService* api = m_services.api;
-        const std::int64_t courseId = m_course.id;
-        QPointer<CourseModel> model = m_model;
-        whenFinished(
-            this, api->getCourses(model),
-            [this, api, courseId]
-            {
-                whenFinished(
-                    this, api->getCourse(courseId), [] {}, [](std::exception_ptr) {});
-            },
-            [this, api, courseId](std::exception_ptr)
-            {
-                whenFinished(
-                    this, api->getCourse(courseId), [] {}, [](std::exception_ptr) {});
-            });
-    }
-    m_model->setSelectedChapter(nullptr);
-    m_model->setSelectedLevel(std::nullopt);
-    m_model->setSelectedChapterIndex(std::nullopt);
-    rewardStep(rewards, 0);
+    m_rewards->start();
 }
 
-void CourseDetailScreen::rewardStep(std::shared_ptr<Rewards> rewards, int step)
+int CourseDetailScreen::shownDrumKeys() const
 {
-    QPointer<CourseDetailScreen> self(this);
-    auto next = [self, rewards, step]
-    {
-        if (self)
-        {
-            self->rewardStep(rewards, step + 1);
-        }
-    };
-    auto show = [this, rewards](const EarnedAchievement& achievement, std::function<void()> closed)
-    {
-        rewards->anyShown = true;
-        const bool shown = m_services.showReward
-                               ? m_services.showReward(rewards->context, achievement, closed)
-                               : EarnedAchievementScreen::show(rewards->context, achievement, closed);
-        if (!shown)
-        {
-            closed();
-        }
-    };
-    EarnedAchievement achievement;
-    achievement.chapter = *rewards->chapter;
-    achievement.courseDrumKeys = m_shownDrumKeys;
-    achievement.chapterIndex = rewards->index;
-    achievement.completedLevel = rewards->completedLevel;
-    switch (step)
-    {
-    case 0: // tension rods
-    {
-        const std::optional<std::int64_t> pending = m_model->pendingTensionRods();
-        if (!pending)
-        {
-            next();
-            return;
-        }
-        m_model->setPendingTensionRods(std::nullopt);
-        // The challenging level holds no rods; fewer than stored count as none.
-        const bool challenging = rewards->level == ChapterLevel::challenging;
-        const std::int64_t stored = challenging ? 0 : storedRods(*rewards->chapter, rewards->level);
-        const int newRods = challenging ? 0 : int(std::max<std::int64_t>(0, *pending - stored));
-        achievement.newTensionRods = newRods;
-        show(achievement,
-             [self, rewards, challenging, newRods, next]
-             {
-                 if (self && !challenging)
-                 {
-                     storedRods(*rewards->chapter, rewards->level) += newRods;
-                 }
-                 next();
-             });
-        return;
-    }
-    case 1: // the drum head
-        if (!m_model->hasEarnedDrumHead())
-        {
-            next();
-            return;
-        }
-        m_model->setHasEarnedDrumHead(false);
-        if (!rewards->context)
-        {
-            return finishRewards(nullptr);
-        }
-        show(achievement,
-             [self, rewards, next]
-             {
-                 if (self && !rewards->context)
-                 {
-                     self->finishRewards(nullptr);
-                     return;
-                 }
-                 next();
-             });
-        return;
-    case 2: // drum keys
-    {
-        const std::optional<std::int64_t> keys = m_model->pendingDrumKeys();
-        if (!keys)
-        {
-            next();
-            return;
-        }
-        m_model->setPendingDrumKeys(std::nullopt);
-        if (!rewards->context)
-        {
-            return finishRewards(nullptr);
-        }
-        achievement.newDrumKeys = int(std::max<std::int64_t>(0, *keys - m_shownDrumKeys));
-        const int reported = int(*keys);
-        show(achievement,
-             [self, reported, next]
-             {
-                 if (self)
-                 {
-                     self->m_shownDrumKeys = reported;
-                 }
-                 next();
-             });
-        return;
-    }
-    case 3: // the next chapter's unlock
-    {
-        if (!m_model->hasEarnedChapter())
-        {
-            next();
-            return;
-        }
-        m_model->setHasEarnedChapter(false);
-        const QList<std::shared_ptr<Chapter>>& chapters = m_model->chapters();
-        for (int i = 0; i < chapters.size(); ++i)
-        {
-            if (chapters.at(i)->earnedBasicTensionRods < 3 || chapters.at(i)->earnedModerateTensionRods < 3)
-            {
-                if (i > 0)
-                {
-                    m_unlockPathIndex = i - 1;
-                    rebuild();
-                    m_unlockTimer =
-                        m_services.clock->singleShot(std::chrono::milliseconds(kUnlockWaitMs), next);
-                    return;
-                }
-                break;
-            }
-        }
-        next();
-        return;
-    }
-    default:
-        finishRewards(rewards);
-        return;
-    }
+    return m_rewards->shownDrumKeys();
 }
 
-void CourseDetailScreen::finishRewards(std::shared_ptr<Rewards> rewards)
+bool CourseDetailScreen::isRewardSequenceRunning() const
 {
-    m_rewardsRunning = false;
-    if (!rewards)
-    {
-        return; // the root went: nothing is reloaded
-    }
-    auto reselect = [this, rewards]
-    {
-        m_model->setSelectedChapter(rewards->chapter);
-        m_model->setSelectedChapterIndex(rewards->index);
-        // After the tutorial course's last level: what comes next.
-        if (currentCourse().isTutorial == 1 && rewards->level == ChapterLevel::challenging &&
-            rewards->anyShown && m_services.whatsNextScreen && rewards->context)
-        {
-            if (QWidget* page = m_services.whatsNextScreen())
-            {
-                PushOptions options;
-                options.showModal = true;
-                rewards->context->push(page, options);
-            }
-        }
-    };
-    if (!m_services.database)
-    {
-        reselect();
-        return;
-    }
-    whenFinished(
-        this, m_services.database->getChapters(m_course.id),
-        [this, reselect](QList<Chapter> chapters)
-        {
-            m_model->updateChapters(chapters);
-            reselect();
-        },
-        [reselect](std::exception_ptr) { reselect(); });
+    return m_rewards->isRunning();
 }
 
 } // namespace kadenzo

@@ -31,6 +31,7 @@ class ClockTimer;
 class CourseModel;
 class CoursesApiService;
 class CoursesDatabaseService;
+class CourseRewardSequence;
 class DrumKeyBottomWidget;
 class FrameTicker;
 class ModelRegistry;
@@ -113,8 +114,8 @@ public:
     std::optional<int> unlockPathIndex() const { return m_unlockPathIndex; }
     std::optional<ChapterLevel> initialLevel() const { return m_initialLevel; }
     // The drum keys last announced (the course's before the first reward).
-    int shownDrumKeys() const { return m_shownDrumKeys; }
-    bool isRewardSequenceRunning() const { return m_rewardsRunning; }
+    int shownDrumKeys() const;
+    bool isRewardSequenceRunning() const;
 
     QScrollArea* scrollArea() const { return m_scroll; }
     ChapterPopoverWidget* popover() const { return m_popover; }
@@ -138,8 +139,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Rewards;
-
     void build();
     void rebuild();
     // Scrolls the open chapter back under the shown bubble after the list moved.
@@ -153,8 +152,6 @@ private:
     void difficultyStep(int level, std::function<void()> done);
     QWidget* rootContext();
     Course currentCourse() const;
-    void rewardStep(std::shared_ptr<Rewards> rewards, int step);
-    void finishRewards(std::shared_ptr<Rewards> rewards);
     void stopPreview(bool onlyPlaying, bool notify);
 
     Course m_course;
@@ -168,10 +165,8 @@ private:
     int m_popoverChapterIndex = 0;
     std::optional<int> m_unlockPathIndex;
     std::optional<ChapterLevel> m_initialLevel;
-    int m_shownDrumKeys = 0;
     bool m_laidOut = false;
     bool m_requestedOpened = false;
-    bool m_rewardsRunning = false;
 
     StyledLabel* m_chapterCount = nullptr;
     ChapterProgressWidget* m_progress = nullptr;
@@ -189,7 +184,7 @@ private:
     QVariantAnimation* m_fadeAnimation = nullptr;
     QVariantAnimation* m_scrollAnimation = nullptr;
     std::unique_ptr<ClockTimer> m_rewardTimer;
-    std::unique_ptr<ClockTimer> m_unlockTimer;
+    std::unique_ptr<CourseRewardSequence> m_rewards;
 };
 
 } // namespace kadenzo

@@ -3,6 +3,9 @@
 #include "models/classes/drum_notes.h"
 #include "models/play_along/session_hit_index.h"
 #include "shared_widgets_test_support.h"
+#include "utils/painters/note_highway_field.h"
+#include "utils/painters/note_highway_gems.h"
+#include "utils/painters/note_highway_notices.h"
 #include "utils/styles/theme.h"
 
 #include <QPainter>
@@ -174,11 +177,11 @@ TEST_F(NoteHighwayPainterTest, SectionDrawsItsFirstNoteAgainInTheNextPass)
 TEST_F(NoteHighwayPainterTest, BandsFollowTheBeatUnit)
 {
     const double scroll = 123.4;
-    EXPECT_EQ(NoteHighwayPainter::beatBands(scroll, 250.5, 8, kHeight).size(), 13);
-    EXPECT_EQ(NoteHighwayPainter::beatBands(scroll, 250.5, 4, kHeight).size(), 9);
+    EXPECT_EQ(NoteHighwayField::beatBands(scroll, 250.5, 8, kHeight).size(), 13);
+    EXPECT_EQ(NoteHighwayField::beatBands(scroll, 250.5, 4, kHeight).size(), 9);
     // Bands keep their colour by absolute index while scrolling.
-    const auto first = NoteHighwayPainter::beatBands(0.5, 250.5, 4, kHeight);
-    const auto later = NoteHighwayPainter::beatBands(0.5 + 250.5, 250.5, 4, kHeight);
+    const auto first = NoteHighwayField::beatBands(0.5, 250.5, 4, kHeight);
+    const auto later = NoteHighwayField::beatBands(0.5 + 250.5, 250.5, 4, kHeight);
     EXPECT_NE(first.constLast().odd, later.constLast().odd);
 }
 
@@ -224,21 +227,21 @@ TEST_F(NoteHighwayPainterTest, StreakShowsFromSixUnlessATempoNoticeShows)
 
 TEST_F(NoteHighwayPainterTest, NoticeTexts)
 {
-    EXPECT_EQ(NoteHighwayPainter::tempoChangeText(97.5), "98 BPM");
-    EXPECT_EQ(NoteHighwayPainter::guidedTempoText(0.9, "en"), "90%");
+    EXPECT_EQ(NoteHighwayNotices::tempoChangeText(97.5), "98 BPM");
+    EXPECT_EQ(NoteHighwayNotices::guidedTempoText(0.9, "en"), "90%");
 }
 
 TEST_F(NoteHighwayPainterTest, SoftNotesAreHalfAsOpaqueAndHardOnesGreyInside)
 {
-    EXPECT_EQ(NoteHighwayPainter::noteAlpha(1400.0, kHeight, 79),
-              NoteHighwayPainter::noteAlpha(1400.0, kHeight, 80) / 2);
-    EXPECT_EQ(NoteHighwayPainter::noteAlpha(600.0, kHeight, 100), 255);
-    EXPECT_EQ(NoteHighwayPainter::noteAlpha(600.0, kHeight, 79), 127);
+    EXPECT_EQ(NoteHighwayGems::noteAlpha(1400.0, kHeight, 79),
+              NoteHighwayGems::noteAlpha(1400.0, kHeight, 80) / 2);
+    EXPECT_EQ(NoteHighwayGems::noteAlpha(600.0, kHeight, 100), 255);
+    EXPECT_EQ(NoteHighwayGems::noteAlpha(600.0, kHeight, 79), 127);
 
     const auto stops = [](const Midi& m)
     {
         const QBrush brush =
-            NoteHighwayPainter::createNotePaint(m, std::nullopt, 255, QSizeF(22, 19), nullptr, std::nullopt);
+            NoteHighwayGems::createNotePaint(m, std::nullopt, 255, QSizeF(22, 19), nullptr, std::nullopt);
         return brush.gradient()->stops();
     };
     const auto hard = stops(note(0, 0, 38, 111));

@@ -1,6 +1,7 @@
 #include "utils/painters/note_gem_sprites.h"
 
 #include "utils/images/asset_image_service.h"
+#include "utils/painters/note_highway_gems.h"
 #include "utils/painters/note_highway_painter.h"
 
 #include <QImage>
@@ -74,7 +75,7 @@ void NoteGemSprites::paintGem(QPainter& painter, double depth, const Look& look)
     constexpr double h = NoteHighwayPainter::kGemHeight;
     painter.scale(0.95, depth + 0.7);
     const QPainterPath path =
-        NoteHighwayPainter::createNotePath(w, h, depth, NoteHighwayPainter::lanePosition(look.lane));
+        NoteHighwayGems::createNotePath(w, h, depth, NoteHighwayPainter::lanePosition(look.lane));
     painter.setPen(Qt::NoPen);
     if (look.shadowAlpha > 0)
     {
@@ -124,7 +125,7 @@ void NoteGemSprites::draw(QPainter& canvas, QPointF anchor, double depth, const 
         constexpr double w = NoteHighwayPainter::kGemWidth;
         // The gem with its shadow, 2 below it.
         const QRectF local =
-            NoteHighwayPainter::createNotePath(w, h, stepDepth, NoteHighwayPainter::lanePosition(look.lane))
+            NoteHighwayGems::createNotePath(w, h, stepDepth, NoteHighwayPainter::lanePosition(look.lane))
                 .controlPointRect()
                 .adjusted(0.0, 0.0, 0.0, 2.0);
         const QRectF pixels = QTransform::fromScale(sx * 0.95, sy * (stepDepth + 0.7)).mapRect(local);

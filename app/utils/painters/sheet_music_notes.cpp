@@ -2,8 +2,9 @@
 
 #include "models/state/play_along_model.h"
 #include "utils/painters/sheet_music_glyphs.h"
-#include "utils/painters/sheet_music_notes_item.h"
+#include "utils/painters/sheet_music_item_drawing.h"
 #include "utils/painters/sheet_music_painter.h"
+#include "utils/painters/sheet_music_staff.h"
 #include "utils/painters/sheet_music_values.h"
 
 #include <QPainter>
@@ -97,7 +98,7 @@ void SheetMusicNotes::drawBar(QPainter& canvas, const SheetMusicBarContext& bar)
     BarState state(num);
     for (int i = 0; i < int(notes.size()); ++i)
     {
-        drawItem(canvas, bar, notes, i, state);
+        SheetMusicItemDrawing(*this, canvas, bar, notes, i, state).draw();
     }
     for (int beat = 0; beat < num; ++beat)
     {

@@ -18,7 +18,8 @@ namespace kadenzo
 // accents, ghost parentheses, hi-hat open and closing marks, flam grace
 // notes, dots, rests, triplet and sextuplet numbers with their brackets,
 // and crescendo and diminuendo hairpins. The page calls it for each bar it
-// draws; state that spans bars lives for one painting. UI thread.
+// draws; state that spans bars lives for one painting. Each item is drawn
+// by a SheetMusicItemDrawing. UI thread.
 class SheetMusicNotes : public SheetMusicNotation
 {
 public:
@@ -48,11 +49,14 @@ public:
     const std::vector<bool>& tripletSections() const { return m_tripletSections; }
     const std::vector<Dynamics>& barDynamics() const { return m_dynamics; }
 
-private:
+    // One item of the bar being drawn (sheet_music_staff.h).
     struct Note;
-    class ItemDrawing;
-    void drawItem(QPainter& canvas, const SheetMusicBarContext& bar, const std::vector<Note>& notes, int i,
-                  BarState& state);
+
+private:
+    // An item's drawing reads the dynamics and the triplet sections, and
+    // carries the open hi-hat on.
+    friend class SheetMusicItemDrawing;
+
     void drawTuplets(QPainter& canvas, const SheetMusicBarContext& bar, const std::vector<Note>& notes,
                      int beat, const BarState& state) const;
     bool inTripletSection(double time) const;

@@ -7,12 +7,11 @@
 #include "utils/context/app_context.h"
 #include "utils/images/drum_head_layers.h"
 #include "utils/images/image_loader.h"
-#include "utils/painters/animation_image_painter.h"
 #include "utils/painters/drum_head_clipper.h"
+#include "widgets/courses/drum_head_shared_layers.h"
 #include "widgets/highway/cover_art_image.h"
 #include "widgets/page/asset_image.h"
 
-#include <QCache>
 #include <QEasingCurve>
 #include <QHash>
 #include <QPainter>
@@ -63,88 +62,6 @@ AnimatedImageModel* appAnimations()
     return appContext().models ? appContext().models->get<AnimatedImageModel>() : nullptr;
 }
 
-// The layers every drum head on screen shares: heads with the same face and
-// bucket, or unlocking at the same progress, use the same images. The least
-// recently used go first once they pass a budget of memory.
-class SharedLayers
-{
-public:
-    static SharedLayers& instance()
-    {
-        static SharedLayers layers;
-        return layers;
-    }
-    std::optional<QImage> find(const QString& key) const
-    {
-        if (const QImage* image = m_images.object(key))
-        {
-            return *image;
-        }
-        return std::nullopt;
-    }
-    QImage insert(const QString& key, QImage image)
-    {
-        const qsizetype kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
-        m_images.insert(key, new QImage(image), kilobytes);
-        return image;
-    }
-
-    // A buffer of one moment (progress) of an unlock: heads unlocking
-    // together share it, and a new moment reuses the least recently used
-    // buffer of a moment gone by, so that no frame makes a fresh image once
-    // the first frames made the few a moment needs. `found` tells whether it
-    // already holds `key`; else the caller draws it anew. The buffers of the
-    // moment in hand are never taken while it lasts (unless all are).
-    QImage& passing(const QString& key, double moment, bool& found)
-    {
-        ++m_calls;
-        Slot* match = nullptr;
-        Slot* gone = nullptr;  // of another moment, least recently used
-        Slot* empty = nullptr; // never used
-        Slot* oldest = &m_passing.front();
-        for (Slot& slot : m_passing)
-        {
-            if (slot.key == key)
-            {
-                match = &slot;
-                break;
-            }
-            if (slot.used == 0)
-            {
-                empty = empty ? empty : &slot;
-            }
-            else if (slot.moment != moment && (!gone || slot.used < gone->used))
-            {
-                gone = &slot;
-            }
-            if (slot.used < oldest->used)
-            {
-                oldest = &slot;
-            }
-        }
-        found = match != nullptr;
-        Slot* slot = match ? match : gone ? gone : empty ? empty : oldest;
-        slot->key = key;
-        slot->moment = moment;
-        slot->used = m_calls;
-        return slot->image;
-    }
-
-private:
-    static constexpr qsizetype kBudgetKilobytes = 96 * 1024;
-    static constexpr std::size_t kPassingSlots = 8;
-    struct Slot
-    {
-        QString key;
-        QImage image;
-        double moment = 0.0;
-        quint64 used = 0; // 0: never
-    };
-    QCache<QString, QImage> m_images{kBudgetKilobytes};
-    std::array<Slot, kPassingSlots> m_passing;
-    quint64 m_calls = 0;
-};
-
 // `source`'s pixels into `target`, reusing its buffer when it has the same
 // size and format.
 void copyInto(QImage& target, const QImage& source)
@@ -163,34 +80,6 @@ void copyInto(QImage& target, const QImage& source)
 }
 
 } // namespace
-
-QString TensionRodAnimation::staticImage() const
-{
-    return QStringLiteral("assets/images/courses/tension-rod-static-%1.png").arg(rodNumber);
-}
-
-void TensionRodAnimation::paint(QPainter& painter, const QList<QImage>& frames, double devicePixelRatio) const
-{
-    const QRectF box(offset, size);
-    if (animated)
-    {
-        const std::vector<QImage> sequence(frames.begin(), frames.end());
-        painter.save();
-        painter.translate(offset);
-        AnimationImagePainter(value, sequence, size.width(), size.height(), kFrameCount).paint(painter, size);
-        painter.restore();
-        return;
-    }
-    if (value == 0.0)
-    {
-        return;
-    }
-    const QPixmap image = assetPixmap(staticImage(), devicePixelRatio);
-    if (!image.isNull())
-    {
-        painter.drawPixmap(box, image, QRectF(QPointF(0, 0), image.size()));
-    }
-}
 
 DrumHeadWidget::DrumHeadWidget(const DrumHeadConfig& config, QWidget* parent, Clock* clock,
                                FrameTicker* ticker, AnimatedImageModel* animations)
@@ -472,7 +361,7 @@ QImage DrumHeadWidget::baseLayer(double ratio, const DrumHeadLayers::ColourRow& 
                             .arg(row.green, 0, 'g', 17)
                             .arg(row.blue, 0, 'g', 17)
                             .arg(sourceKey);
-    SharedLayers& shared = SharedLayers::instance();
+    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
     if (const std::optional<QImage> found = shared.find(key))
     {
         return *found;
@@ -496,7 +385,7 @@ QImage DrumHeadWidget::belowWedge(double ratio, const DrumHeadLayers::ColourRow&
                             .arg(row.green, 0, 'g', 17)
                             .arg(row.blue, 0, 'g', 17)
                             .arg(head.cacheKey());
-    SharedLayers& shared = SharedLayers::instance();
+    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
     if (const std::optional<QImage> found = shared.find(key))
     {
         return *found;
@@ -533,7 +422,7 @@ void DrumHeadWidget::unlockingBelowWedge(QImage& target, double ratio, bool base
                             .arg(q, 0, 'g', 17)
                             .arg(assetPixmap(kHead, ratio).cacheKey());
     bool found = false;
-    QImage& mix = SharedLayers::instance().passing(key, q, found);
+    QImage& mix = DrumHeadSharedLayers::instance().passing(key, q, found);
     if (!found)
     {
         const QImage dark = belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), true);
@@ -550,7 +439,7 @@ QImage DrumHeadWidget::wedge(double ratio) const
                             .arg(placementKey(ratio))
                             .arg(fillValue(), 0, 'g', 17)
                             .arg(head.cacheKey());
-    SharedLayers& shared = SharedLayers::instance();
+    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
     if (const std::optional<QImage> found = shared.find(key))
     {
         return *found;
@@ -579,7 +468,7 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
     const QString key = QStringLiteral("layer %1 %2 %3").arg(content).arg(bucket).arg(mask->cacheKey());
     if (key != m_layerKey)
     {
-        SharedLayers& shared = SharedLayers::instance();
+        DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
         std::optional<QImage> found = shared.find(key);
         if (!found)
         {
@@ -610,7 +499,7 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
 QImage DrumHeadWidget::placedMaskedLayer(double ratio) const
 {
     const QString key = QStringLiteral("placed %1 %2").arg(placementKey(ratio)).arg(m_layerKey);
-    SharedLayers& shared = SharedLayers::instance();
+    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
     if (const std::optional<QImage> found = shared.find(key))
     {
         return *found;
@@ -734,7 +623,7 @@ const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::arr
     // A moment of an unlock lasts a frame: it is put together in one of a
     // few buffers reused from moment to moment, never a fresh image.
     const QImage* under = nullptr;
-    SharedLayers& layers = SharedLayers::instance();
+    DrumHeadSharedLayers& layers = DrumHeadSharedLayers::instance();
     if (m_config.unlockProgress)
     {
         bool found = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/images/drum_head_layers.h"
+#include "widgets/courses/tension_rod_animation.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -35,23 +36,6 @@ struct DrumHeadConfig
     bool locked = false;
     bool showLogo = false;
     std::optional<double> unlockProgress;
-};
-
-// One tension rod of a drum head: the rod's frames while it is new, its
-// static image once earned (controller value not 0), else nothing. Drawn by
-// the drum head in its own frame of artwork units.
-struct TensionRodAnimation
-{
-    QPointF offset;
-    QSizeF size;
-    int rodNumber = 1;
-    double value = 0.0; // the rod's controller, 0..34
-    bool animated = false;
-
-    static constexpr int kFrameCount = 35;
-    // The static image's asset path ("assets/images/courses/tension-rod-static-<n>.png").
-    QString staticImage() const;
-    void paint(QPainter& painter, const QList<QImage>& frames, double devicePixelRatio) const;
 };
 
 // The reward of one course chapter: a drum head seen from above with eight

@@ -24,16 +24,6 @@
 namespace kadenzo
 {
 
-namespace
-{
-const char* const kSubSounds[] = {"Rimshot", "HiHat_Pedal", "HiHat_Open", "HiHat_Semi_Open", "Ride_Bell"};
-
-bool isSubSound(const QString& imageFile)
-{
-    return std::any_of(std::begin(kSubSounds), std::end(kSubSounds),
-                       [&imageFile](const char* name) { return imageFile.contains(QLatin1String(name)); });
-}
-} // namespace
 
 DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, QWidget* parent)
     : DrumKitWidget(models, scale, Options{}, parent)
@@ -42,6 +32,8 @@ DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, QWidget* paren
 
 DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, Options options, QWidget* parent)
     : QWidget(parent), m_models(models), m_scale(scale), m_options(std::move(options)),
+      m_overlays(m_options.highlightedItems, m_options.coloredItemTypes),
+      m_lighting(m_notes, m_hover, m_sensors),
       m_ownTicker(m_options.ticker ? nullptr : createAnimationFrameTicker()),
       m_ticker(m_options.ticker ? m_options.ticker : m_ownTicker.get())
 {
@@ -219,92 +211,13 @@ QString DrumKitWidget::imagePath(const DrumKitItem& item) const
     return path;
 }
 
-QImage DrumKitWidget::loadImage(const QString& path)
-{
-    const QImage image = AssetImageService::instance().image({appContext().assetsPath, path, 1.0,
-                                                              AssetImageService::Density::exact,
-                                                              QImage::Format_ARGB32_Premultiplied});
-    if (image.isNull())
-    {
-        qDebug().noquote() << "The kit piece image" << path << "could not be loaded";
-    }
-    return image;
-}
-
-namespace
-{
-bool sameItem(const DrumKitItem& a, const DrumKitItem& b)
-{
-    return a.name == b.name && a.type == b.type && a.id == b.id && a.screenX == b.screenX &&
-           a.screenY == b.screenY && a.midiNote == b.midiNote && a.imageFile == b.imageFile &&
-           a.zIndex == b.zIndex;
-}
-} // namespace
 
 void DrumKitWidget::rebuild()
 {
-    // The kit model also changes for what the pieces don't show (the
-    // library reports a load a few hundred times): the pieces, their
-    // pictures and their decoded images stay while the kit does.
-    struct Shape
-    {
-        DrumKitItem item;
-        int padId = 0;
-        QString picturePath;
-    };
-    std::vector<Shape> shapes;
-    if (m_drumKit && m_drumKit->selectedDrumKit())
-    {
-        std::vector<DrumKitItem> items = m_drumKit->drumKitItems();
-        std::stable_sort(items.begin(), items.end(),
-                         [](const DrumKitItem& a, const DrumKitItem& b) { return a.zIndex < b.zIndex; });
-        for (DrumKitItem& item : items)
-        {
-            if (!isSubSound(item.imageFile))
-            {
-                const int padId = m_drumKit->getPadId(item);
-                QString path = imagePath(item);
-                shapes.push_back({std::move(item), padId, std::move(path)});
-            }
-        }
-    }
-    const bool leftHanded = m_drumKit && m_drumKit->leftHanded();
-    const bool unchanged = m_built && leftHanded == m_builtLeftHanded && shapes.size() == m_pieces.size() &&
-                           std::equal(shapes.begin(), shapes.end(), m_pieces.begin(),
-                                      [](const Shape& shape, const Piece& piece)
-                                      {
-                                          return sameItem(shape.item, piece.item) &&
-                                                 shape.padId == piece.padId &&
-                                                 shape.picturePath == piece.picturePath;
-                                      });
-    if (unchanged)
+    if (!m_pieceSet.update(m_pieces, m_drumKit, [this](const DrumKitItem& item) { return imagePath(item); }))
     {
         return;
     }
-    m_built = true;
-    m_builtLeftHanded = leftHanded;
-
-    std::vector<Piece> pieces;
-    for (Shape& shape : shapes)
-    {
-        Piece piece;
-        piece.item = std::move(shape.item);
-        piece.padId = shape.padId;
-        piece.picturePath = std::move(shape.picturePath);
-        piece.picture = loadImage(piece.picturePath);
-        // A piece keeps its light while the kit stays the same.
-        for (const Piece& old : m_pieces)
-        {
-            if (old.item.id == piece.item.id && old.item.imageFile == piece.item.imageFile)
-            {
-                piece.lit = old.lit;
-                piece.bounce = old.bounce;
-                piece.hitImage = old.hitImage;
-            }
-        }
-        pieces.push_back(std::move(piece));
-    }
-    m_pieces = std::move(pieces);
     dropSprites();
     layStickAnimations();
     // The pieces can be touched once their base images are decoded, one
@@ -321,14 +234,7 @@ void DrumKitWidget::rebuild()
 void DrumKitWidget::decode()
 {
     m_decodePending = false;
-    for (Piece& piece : m_pieces)
-    {
-        if (piece.item.midiNote == 0)
-        {
-            continue;
-        }
-        piece.hitImage = loadImage(QStringLiteral("assets/") + piece.item.imageFile);
-    }
+    DrumKitPieceSet::decode(m_pieces);
     m_decoded = true;
     // The pieces take their base images' sizes and overlays.
     dropSprites();
@@ -378,7 +284,7 @@ void DrumKitWidget::paintPiece(QPainter& painter, const Piece& piece, QSizeF siz
     // Centred on the painter's origin.
     const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
     painter.drawImage(local, piece.picture);
-    const QImage& over = overlay(piece);
+    const QImage& over = m_overlays.overlay(piece);
     const double strength = overlayOpacity(piece);
     if (!over.isNull() && strength > 0.0)
     {
@@ -446,66 +352,22 @@ QTransform DrumKitWidget::pieceTransform(const Piece& piece, double bounce) cons
 
 void DrumKitWidget::dropSprites()
 {
-    for (Piece& piece : m_pieces)
-    {
-        piece.sprite = Sprite();
-        piece.overlay = QImage();
-        piece.overlayLook = Look::none;
-    }
-    m_spriteDevice.reset();
+    m_sprites.drop(m_pieces);
 }
 
 const DrumKitWidget::Sprite& DrumKitWidget::spriteOf(const Piece& piece, const QTransform& device) const
 {
-    // Made again when the kit moves or the device's scale changes.
-    const QTransform key = kitTransform() * device;
-    if (!m_spriteDevice || *m_spriteDevice != key)
-    {
-        for (const Piece& other : m_pieces)
-        {
-            other.sprite = Sprite();
-        }
-        m_spriteDevice = key;
-    }
+    m_sprites.useDevice(kitTransform() * device, m_pieces);
     // A new look drops the piece's sprite: ask for it before making one, or
     // the sprite made below is dropped with its picture and the piece is
     // missing until something else repaints it.
-    const QImage& over = overlay(piece);
-    Sprite& sprite = piece.sprite;
-    if (sprite.made)
+    const QImage& over = m_overlays.overlay(piece);
+    if (piece.sprite.made)
     {
-        return sprite;
+        return piece.sprite;
     }
-    sprite.made = true;
-    // The same transform as a direct draw, moved by whole pixels: the
-    // samples are those the direct draw would take.
-    const QSizeF size = rectOf(piece).size();
-    const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-    const QTransform whole = pieceTransform(piece, 0.0) * kitTransform() * device;
-    const QRect bounds = whole.mapRect(local).toAlignedRect().adjusted(-1, -1, 1, 1) &
-                         device.mapRect(QRectF(rect())).toAlignedRect();
-    if (bounds.isEmpty())
-    {
-        return sprite;
-    }
-    sprite.at = bounds.topLeft();
-    const QTransform placed = whole * QTransform::fromTranslate(-bounds.left(), -bounds.top());
-    auto draw = [&](const QImage& image)
-    {
-        QImage drawn(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-        drawn.fill(Qt::transparent);
-        QPainter painter(&drawn);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(placed);
-        painter.drawImage(local, image);
-        return drawn;
-    };
-    sprite.picture = draw(piece.picture);
-    if (!over.isNull())
-    {
-        sprite.overlay = draw(over);
-    }
-    return sprite;
+    return DrumKitSprites::spriteOf(piece, over, pieceTransform(piece, 0.0) * kitTransform() * device,
+                                    rectOf(piece).size(), device.mapRect(QRectF(rect())).toAlignedRect());
 }
 
 void DrumKitWidget::paintKit(QPainter& painter, const QRect& area)
@@ -595,6 +457,96 @@ void DrumKitWidget::mousePressEvent(QMouseEvent* event)
     const int note = int(found->item.midiNote);
     const int padId = found->padId;
     playNoteByHand(appContext().sender ? appContext().sender() : nullptr, m_notes, padId, note);
+}
+
+double DrumKitWidget::overlayOpacity(const Piece& piece) const
+{
+    const Look look = m_overlays.lookOf(piece);
+    return look == Look::shaded ? m_lighting.level(piece) : look == Look::none ? 0.0 : 1.0;
+}
+
+QImage DrumKitWidget::renderPiece(int midiNote) const
+{
+    for (const Piece& piece : m_pieces)
+    {
+        if (piece.item.midiNote != midiNote || piece.hitImage.isNull())
+        {
+            continue;
+        }
+        QImage image(piece.hitImage.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.translate(image.width() / 2.0, image.height() / 2.0);
+        paintPiece(painter, piece, QSizeF(image.size()));
+        return image;
+    }
+    return QImage();
+}
+
+void DrumKitWidget::hoverChanged()
+{
+    if (!m_hover)
+    {
+        return;
+    }
+    m_lighting.recordFootPads();
+    updateChangedPieces();
+}
+
+void DrumKitWidget::noteChanged()
+{
+    hoverChanged();
+    if (m_lighting.lightCurrentNote(m_pieces) && !m_ticker->isActive())
+    {
+        m_lastFrameMs = m_ticker->nowMs();
+        m_ticker->start();
+    }
+    updateChangedPieces();
+}
+
+void DrumKitWidget::tick()
+{
+    const double now = m_ticker->nowMs();
+    const double step = now - m_lastFrameMs;
+    m_lastFrameMs = now;
+    if (!DrumKitLighting::step(m_pieces, step))
+    {
+        m_ticker->stop();
+    }
+    updateChangedPieces();
+}
+
+void DrumKitWidget::updateChangedPieces()
+{
+    const QTransform kit = kitTransform();
+    for (Piece& piece : m_pieces)
+    {
+        const double shownLevel = piece.hitImage.isNull() ? 0.0 : m_lighting.level(piece);
+        if (piece.bounce == piece.shownBounce && shownLevel == piece.shownLevel)
+        {
+            continue;
+        }
+        // Where the piece was drawn and where it is drawn now.
+        const QSizeF size = rectOf(piece).size();
+        const QRectF local(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+        const QRectF before = (pieceTransform(piece, piece.shownBounce) * kit).mapRect(local);
+        const QRectF after = (pieceTransform(piece, piece.bounce) * kit).mapRect(local);
+        update(before.united(after).toAlignedRect().adjusted(-1, -1, 1, 1));
+        piece.shownBounce = piece.bounce;
+        piece.shownLevel = shownLevel;
+    }
+}
+
+double DrumKitWidget::lightLevel(int padId, int midiNote) const
+{
+    for (const Piece& piece : m_pieces)
+    {
+        if (piece.padId == padId && piece.item.midiNote == midiNote)
+        {
+            return piece.hitImage.isNull() ? 0.0 : m_lighting.level(piece);
+        }
+    }
+    return 0.0;
 }
 
 } // namespace kadenzo

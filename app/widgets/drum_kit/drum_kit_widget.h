@@ -2,9 +2,13 @@
 
 #include "models/classes/drum_kit_item.h"
 #include "models/enums/colored_drum_kit_item_type.h"
+#include "widgets/drum_kit/drum_kit_lighting.h"
+#include "widgets/drum_kit/drum_kit_overlays.h"
+#include "widgets/drum_kit/drum_kit_piece.h"
+#include "widgets/drum_kit/drum_kit_piece_set.h"
+#include "widgets/drum_kit/drum_kit_sprites.h"
 #include "widgets/navigation/scale_hero.h"
 
-#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QSet>
@@ -25,7 +29,6 @@ class ModelRegistry;
 class NotesModel;
 class SensorsModel;
 class StickAnimationWidget;
-struct Note;
 
 // The selected kit drawn as one picture per piece on a 455 x 299 base area
 // at scale s (the widget is 455·s x 299·s). A press on a piece plays it
@@ -45,7 +48,8 @@ struct Note;
 // sides, by an offset fixed when the view is made. Each piece is a
 // `ScaleHero` (tag: prefix, a space, the piece's name and "true" or "false"
 // for scale >= 1). With `showStickAnimations` a `StickAnimationWidget` per
-// coloured kind lies over the kit. UI thread.
+// coloured kind lies over the kit. The pieces' overlays are a
+// DrumKitOverlays', their light and bounce a DrumKitLighting's. UI thread.
 class DrumKitWidget : public QWidget, public ScaleHeroHost
 {
     Q_OBJECT
@@ -105,10 +109,6 @@ public:
     QString imagePath(const DrumKitItem& item) const;
     // The piece with this note as drawn, at base size (for tests).
     QImage renderPiece(int midiNote) const;
-    // The tint colour of a piece kind: its kind colour at full saturation and value.
-    static QColor tintColor(DrumKitItemType type);
-    // Whether `coloredItemTypes` colours a piece of kind `type`.
-    static bool colors(const std::vector<ColoredDrumKitItemType>& types, DrumKitItemType type);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -117,45 +117,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // What lies over a piece.
-    enum class Look
-    {
-        none,
-        shaded, // darkened by the light level
-        tinted,
-        washedOut,
-    };
-
-    // A piece at rest as the device shows it: the picture and its overlay
-    // drawn through the view's whole transform, placed at `at` in device
-    // pixels.
-    struct Sprite
-    {
-        QImage picture;
-        QImage overlay;
-        QPoint at;
-        bool made = false;
-    };
-
-    struct Piece
-    {
-        DrumKitItem item;
-        int padId = 0;
-        QString picturePath;
-        QImage picture;  // drawn, possibly high resolution
-        QImage hitImage; // the decoded base image; null when none
-        bool lit = false;
-        double bounce = 0.0; // 0..v/128
-        double bounceTarget = 0.0;
-        bool rising = false;
-        // The overlay at full strength for `overlayLook`, at base size.
-        mutable Look overlayLook = Look::none;
-        mutable QImage overlay;
-        mutable Sprite sprite;
-        // The bounce and light the view last asked to show.
-        double shownBounce = 0.0;
-        double shownLevel = 0.0;
-    };
+    using Piece = DrumKitPiece;
+    using Look = DrumKitPiece::Look;
+    using Sprite = DrumKitPiece::Sprite;
 
     void rebuild();
     void layStickAnimations();
@@ -172,19 +136,11 @@ private:
     void noteChanged();
     void hoverChanged();
     void tick();
-    bool matches(const Piece& piece, const Note& note) const;
-    bool animates(const Piece& piece, const Note& note) const;
-    double level(const Piece& piece) const;
-    Look lookOf(const Piece& piece) const;
-    // The overlay drawn over a piece (washed out, tinted or darkened at
-    // full strength), made once per look; null for none.
-    const QImage& overlay(const Piece& piece) const;
     // The overlay's opacity: the light level for the shade, else 1.
     double overlayOpacity(const Piece& piece) const;
     void dropSprites();
     QRectF rectOf(const Piece& piece) const;
     QPointF toBase(const QPointF& widgetPoint) const;
-    static QImage loadImage(const QString& path);
 
     ModelRegistry& m_models;
     QPointer<DrumKitModel> m_drumKit;
@@ -194,21 +150,19 @@ private:
     double m_scale;
     double m_opacity = 1.0;
     Options m_options;
+    DrumKitOverlays m_overlays;
+    DrumKitLighting m_lighting;
     std::vector<Piece> m_pieces;
     std::vector<StickAnimationWidget*> m_stickAnimations;
     QSet<QString> m_heroesInFlight;
     std::optional<double> m_scrollOffset;
-    QHash<QString, int> m_footPadByDevice;
     bool m_decoded = false;
     bool m_decodePending = false;
-    // Whether the pieces were built, and for which hand.
-    bool m_built = false;
-    bool m_builtLeftHanded = false;
+    DrumKitPieceSet m_pieceSet;
     std::unique_ptr<FrameTicker> m_ownTicker;
     FrameTicker* m_ticker;
     double m_lastFrameMs = 0.0;
-    // The kit's transform to the device that the sprites were made for.
-    mutable std::optional<QTransform> m_spriteDevice;
+    mutable DrumKitSprites m_sprites;
 };
 
 } // namespace kadenzo

@@ -1,13 +1,9 @@
-#include "models/state/drum_kit_model.h"
+#include "models/state/drum_kit_player_settings.h"
 
 #include "models/classes/finger_drumming_keyboard.h"
 #include "services/analytics/free_play_analytics.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
-
-// The player's settings of the kit model, kept in the preferences and sent
-// to the library: finger drumming and its keyboard, and the second
-// generation's pedal style, pedal assignments and haptics.
 
 namespace kadenzo
 {
@@ -21,54 +17,69 @@ const QString kPedalHeelPosition = QStringLiteral("pedalHeelPosition");
 const QString kPedalAssignmentItem = QStringLiteral("pedalAssignmentItem");
 } // namespace
 
-void DrumKitModel::initFingerDrumming()
+DrumKitPlayerSettings::DrumKitPlayerSettings(Preferences* preferences,
+                                             std::function<KadenzoInteropSender*()> sender)
+    : m_preferences(preferences), m_sender(std::move(sender))
 {
-    if (m_services.preferences && m_services.preferences->getBool(kDrumPadsEnabled).value_or(false))
+}
+
+KadenzoInteropSender* DrumKitPlayerSettings::sender() const
+{
+    return m_sender ? m_sender() : nullptr;
+}
+
+QStringList DrumKitPlayerSettings::keyboardKeys() const
+{
+    QStringList keys;
+    for (const char32_t character : m_keyboardLayout.toUcs4())
+    {
+        keys.append(QString::fromUcs4(&character, 1));
+    }
+    return keys;
+}
+
+bool DrumKitPlayerSettings::restoreFingerDrumming()
+{
+    if (m_preferences && m_preferences->getBool(kDrumPadsEnabled).value_or(false))
     {
         m_fingerDrummingEnabled = true;
-        notifyListeners();
+        return true;
     }
+    return false;
+}
+
+void DrumKitPlayerSettings::sendFingerDrumming() const
+{
     if (KadenzoInteropSender* interop = sender())
     {
         interop->toggleFingerDrummingOnPlatform(m_fingerDrummingEnabled);
     }
-    keyboardChangedWindows(m_keyboardId.value_or(0));
 }
 
-void DrumKitModel::toggleFingerDrumming()
-{
-    toggleFingerDrummingWithValue(!m_fingerDrummingEnabled);
-}
-
-void DrumKitModel::toggleFingerDrummingWithValue(bool enabled)
+void DrumKitPlayerSettings::setFingerDrumming(bool enabled)
 {
     m_fingerDrummingEnabled = enabled;
-    if (m_services.preferences)
+    if (m_preferences)
     {
-        m_services.preferences->setBool(kDrumPadsEnabled, enabled);
+        m_preferences->setBool(kDrumPadsEnabled, enabled);
     }
-    if (KadenzoInteropSender* interop = sender())
-    {
-        interop->toggleFingerDrummingOnPlatform(enabled);
-    }
-    notifyListeners();
+    sendFingerDrumming();
 }
 
-void DrumKitModel::keyboardChangedWindows(int keyboardId)
+void DrumKitPlayerSettings::setWindowsKeyboard(int keyboardId)
 {
     m_keyboardId = keyboardId;
     FreePlayAnalytics::logWindowsKeyboardId(keyboardId);
     m_keyboardLayout = FingerDrummingKeyboard::convertWindowsKeyboard(keyboardId);
-    notifyListeners();
 }
 
-std::optional<int> DrumKitModel::storedIndex(const QString& key, int count) const
+std::optional<int> DrumKitPlayerSettings::storedIndex(const QString& key, int count) const
 {
-    if (!m_services.preferences)
+    if (!m_preferences)
     {
         return std::nullopt;
     }
-    const std::optional<int> stored = m_services.preferences->getInt(key);
+    const std::optional<int> stored = m_preferences->getInt(key);
     // Only this model writes these keys; anything else counts as absent.
     if (!stored || *stored < 0 || *stored >= count)
     {
@@ -77,7 +88,7 @@ std::optional<int> DrumKitModel::storedIndex(const QString& key, int count) cons
     return stored;
 }
 
-void DrumKitModel::initVolantixPedalSettings()
+void DrumKitPlayerSettings::restorePedalSettings()
 {
     m_pedalPlayingStyle = PedalPlayingStyle(storedIndex(kPedalPlayingStyle, 3).value_or(1));
     m_pedalHeelPosition = PedalHeelPosition(storedIndex(kPedalHeelPosition, 2).value_or(1));
@@ -85,36 +96,32 @@ void DrumKitModel::initVolantixPedalSettings()
         PedalAssignmentItem(storedIndex(kPedalAssignmentItem + QStringLiteral("Left"), 2).value_or(0));
     m_pedalRight =
         PedalAssignmentItem(storedIndex(kPedalAssignmentItem + QStringLiteral("Right"), 2).value_or(1));
-    sendVolantix2PositionPosition(std::nullopt, std::nullopt);
-    sendPedalAssignment(std::nullopt, PedalAssignmentDirection::left);
-    sendPedalAssignment(std::nullopt, PedalAssignmentDirection::right);
 }
 
-void DrumKitModel::initVolantixHapticsSettings()
+void DrumKitPlayerSettings::restoreHaptics()
 {
     if (const auto stored = storedIndex(kHapticsStrength, 4))
     {
         m_hapticsType = HapticsType(*stored);
     }
-    sendHaptics(std::nullopt);
 }
 
-void DrumKitModel::sendVolantix2PositionPosition(std::optional<PedalHeelPosition> heel,
-                                                 std::optional<PedalPlayingStyle> style)
+void DrumKitPlayerSettings::sendPedalPosition(std::optional<PedalHeelPosition> heel,
+                                              std::optional<PedalPlayingStyle> style)
 {
     if (style)
     {
-        if (m_services.preferences)
+        if (m_preferences)
         {
-            m_services.preferences->setInt(kPedalPlayingStyle, int(*style));
+            m_preferences->setInt(kPedalPlayingStyle, int(*style));
         }
         m_pedalPlayingStyle = style;
     }
     if (heel)
     {
-        if (m_services.preferences)
+        if (m_preferences)
         {
-            m_services.preferences->setInt(kPedalHeelPosition, int(*heel));
+            m_preferences->setInt(kPedalHeelPosition, int(*heel));
         }
         m_pedalHeelPosition = heel;
     }
@@ -127,19 +134,18 @@ void DrumKitModel::sendVolantix2PositionPosition(std::optional<PedalHeelPosition
                                           preset[2]);
         }
     }
-    notifyListeners();
 }
 
-void DrumKitModel::sendPedalAssignment(std::optional<PedalAssignmentItem> item,
-                                       PedalAssignmentDirection direction)
+void DrumKitPlayerSettings::sendPedalAssignment(std::optional<PedalAssignmentItem> item,
+                                                PedalAssignmentDirection direction)
 {
     const bool left = direction == PedalAssignmentDirection::left;
     std::optional<PedalAssignmentItem>& side = left ? m_pedalLeft : m_pedalRight;
     if (item)
     {
-        if (m_services.preferences)
+        if (m_preferences)
         {
-            m_services.preferences->setInt(
+            m_preferences->setInt(
                 kPedalAssignmentItem + (left ? QStringLiteral("Left") : QStringLiteral("Right")), int(*item));
         }
         side = item;
@@ -150,16 +156,15 @@ void DrumKitModel::sendPedalAssignment(std::optional<PedalAssignmentItem> item,
     {
         interop->setPedalDrumkitRole(role == PedalAssignmentItem::hiHat ? 3 : 2, left ? 3 : 4);
     }
-    notifyListeners();
 }
 
-void DrumKitModel::sendHaptics(std::optional<HapticsType> haptics)
+void DrumKitPlayerSettings::sendHaptics(std::optional<HapticsType> haptics)
 {
     if (haptics)
     {
-        if (m_services.preferences)
+        if (m_preferences)
         {
-            m_services.preferences->setInt(kHapticsStrength, int(*haptics));
+            m_preferences->setInt(kHapticsStrength, int(*haptics));
         }
         m_hapticsType = haptics;
     }
@@ -170,7 +175,6 @@ void DrumKitModel::sendHaptics(std::optional<HapticsType> haptics)
             interop->setHaptics(int(*m_hapticsType));
         }
     }
-    notifyListeners();
 }
 
 } // namespace kadenzo

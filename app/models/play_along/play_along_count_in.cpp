@@ -1,4 +1,6 @@
-#include "models/play_along/play_along_driver.h"
+#include "models/play_along/play_along_count_in.h"
+
+#include "models/play_along/play_along_driver_context.h"
 
 #include "models/enums/volume_type.h"
 #include "models/state/course_model.h"
@@ -7,13 +9,9 @@
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
 #include "models/state/volume_model.h"
-#include "services/clock/frame_ticker.h"
 #include "services/kadenzo_interop_sender.h"
 
 #include <cmath>
-
-// The session driver's count-in: the beats of the signature in force, a
-// click on each (a higher one on the first), then the song.
 
 namespace kadenzo
 {
@@ -26,7 +24,11 @@ constexpr int kBeatClick = 75;
 
 } // namespace
 
-void PlayAlongDriver::startCountIn()
+PlayAlongCountIn::PlayAlongCountIn(const PlayAlongDriverContext& context) : m_ctx(context)
+{
+}
+
+void PlayAlongCountIn::start()
 {
     PlayAlongModel* playAlong = m_ctx.session.playAlong;
     DurationModel* clock = m_ctx.session.duration;
@@ -71,55 +73,44 @@ void PlayAlongDriver::startCountIn()
     }
     m_countingIn = true;
     clock->updateCountdown(0, n, b);
-    updateTicker();
 }
 
-void PlayAlongDriver::stopCountIn()
+void PlayAlongCountIn::stop()
 {
     m_countingIn = false;
     m_beats.reset();
     m_ctx.session.duration->updateCountdown(std::nullopt, std::nullopt, std::nullopt);
 }
 
-void PlayAlongDriver::countInBeat()
+PlayAlongCountIn::Beat PlayAlongCountIn::beat(double nowMs)
 {
-    if (!shown() || !m_beats)
+    if (!m_beats)
     {
-        return;
+        return Beat::counted;
     }
-    const double t = now();
-    if (m_lastBeatMs && std::floor(t - *m_lastBeatMs) < m_beatInterval)
+    if (m_lastBeatMs && std::floor(nowMs - *m_lastBeatMs) < m_beatInterval)
     {
-        return;
+        return Beat::counted;
     }
-    m_lastBeatMs = t;
+    m_lastBeatMs = nowMs;
     ++m_beatIndex;
     PlaybackModel* playback = m_ctx.session.playback;
     if (playback->state() == PlaybackType::paused)
     {
-        stopCountIn();
-        m_halfOffset = false;
-        setAnimationValue(clampedPosition());
-        if (m_metronomeWasMuted && m_ctx.volume)
-        {
-            m_ctx.volume->muteVolume(VolumeType::metronome, true);
-        }
-        return;
+        stop();
+        return Beat::paused;
     }
     if (m_beatIndex > int(m_beats->size()) - 1)
     {
-        stopCountIn();
+        stop();
         playback->startPlaying();
-        if (m_metronomeWasMuted && m_ctx.volume)
-        {
-            m_ctx.volume->muteVolume(VolumeType::metronome, true);
-        }
-        return;
+        restoreMetronome();
+        return Beat::done;
     }
     const GuidedPracticeModel* guided = m_ctx.session.playAlong->guidedPracticeModel();
     if (guided && guided->loops().isEmpty())
     {
-        return;
+        return Beat::counted;
     }
     const int beat = m_beats->at(m_beatIndex);
     if (m_ctx.sender)
@@ -127,15 +118,14 @@ void PlayAlongDriver::countInBeat()
         m_ctx.sender->playNote(beat == 1 ? kDownbeatClick : kBeatClick);
     }
     m_ctx.session.duration->updateCountdown(m_beatIndex, int(m_beats->size()), m_countInDenominator);
+    return Beat::counted;
 }
 
-void PlayAlongDriver::resumeWithoutCountIn()
+void PlayAlongCountIn::restoreMetronome()
 {
-    m_ctx.session.duration->updateProgress(m_shownTime);
-    m_ctx.session.playback->startPlaying();
-    if (m_ctx.sender)
+    if (m_metronomeWasMuted && m_ctx.volume)
     {
-        m_ctx.sender->playSong();
+        m_ctx.volume->muteVolume(VolumeType::metronome, true);
     }
 }
 

@@ -3,16 +3,13 @@
 #include "utils/painters/sheet_music_notes.h"
 #include "utils/painters/sheet_music_values.h"
 
-#include <QBrush>
-
 #include <cstdint>
 #include <vector>
 
-// What the sources of the notation inside the bars share
-// (sheet_music_notes.cpp: the bar, its dynamics and tuplets;
-// sheet_music_notes_item.cpp: one item of a bar; sheet_music_notes_beams.cpp:
-// its flags and beams): the items, the staff's measures, and the drawing of
-// one item. UI thread.
+// What the parts of the notation inside the bars share (SheetMusicNotes:
+// the bar, its dynamics and tuplets; SheetMusicItemDrawing: one item of a
+// bar; SheetMusicBeams: its flags and beams): the items and the staff's
+// measures. UI thread.
 
 namespace kadenzo
 {
@@ -138,80 +135,5 @@ inline constexpr double kThirdFlagY = 10.0;
 inline constexpr double kLowerFlagX = 6.0;
 
 } // namespace SheetMusicStaff
-
-// Draws one item of a bar, step by step: its chord and beat, a rest or
-// the head with its marks, then flags or beams towards the next note of
-// the beat, the stem, and the cursor to the next slot. Lives for one item.
-class SheetMusicNotes::ItemDrawing
-{
-public:
-    ItemDrawing(SheetMusicNotes& owner, QPainter& canvas, const SheetMusicBarContext& bar,
-                const std::vector<Note>& notes, int index, BarState& state);
-
-    void draw();
-
-private:
-    const Note& noteAt(int k) const { return m_notes[std::size_t(k)]; }
-    std::size_t beatSlot() const { return std::size_t(m_beat); }
-
-    void collectChordAndBeat();
-    void advanceCursor();
-    void drawRest();
-    void measureHeights();
-    void drawHead();
-    void drawMarks();
-    void findNeighbours();
-    void recordBeatTriplet();
-    void drawFlags();
-    void bridgeRestToNextNote();
-    void drawLowerFlagOrStub(double beamY, double flagY);
-    void drawBeams();
-    double beamSpan();
-    void addTripletWeight();
-    void drawSecondBeam(double beamEndX);
-    bool secondBeamIsStub() const;
-    void drawSecondBeamStub();
-    bool endSecondBeamAtHalfBeat();
-    void drawThirdBeam(double beamEndX);
-    void drawStem();
-    void closeBeatBeams();
-
-    SheetMusicNotes& m_owner;
-    QPainter& m_canvas;
-    const SheetMusicBarContext& m_bar;
-    const std::vector<Note>& m_notes;
-    BarState& m_state;
-    const int m_index;
-    const Note& m_note;
-    const double m_duration;
-    const double m_position;
-    const int m_beat;
-    const int m_count;
-    const double m_numerator;
-    const double m_denominator;
-    // A beat past the bar's numerator is drawn but records nothing.
-    const bool m_inRange;
-    const double m_rowTop;
-
-    std::vector<int> m_chord;     // the notes at this position, highest on the staff first
-    std::vector<int> m_beatNotes; // the notes of this beat, highest on the staff first
-    bool m_top = false;           // the chord's highest note
-    bool m_bottom = false;        // the chord's lowest note
-    double m_x = 0.0;             // the head's left edge
-    double m_xStem = 0.0;
-    double m_xBeam = 0.0;
-    double m_yHead = 0.0;
-    double m_yTop = 0.0;
-    double m_yBottom = 0.0;
-    QBrush m_colour;
-    double m_overlap = 0.0; // seconds in the chord shift the head aside
-    bool m_triplets = false;
-    bool m_beatTriplet = false;
-    int m_next = -1;      // the next note of the beat at another position
-    int m_following = -1; // the next item of the beat at another position
-    int m_preceding = -1; // the item before in the beat at another position
-    bool m_groupEnd = false;
-    bool m_extendUp = false;
-};
 
 } // namespace kadenzo

@@ -1,9 +1,11 @@
-#include "utils/painters/note_highway_painter.h"
+#include "utils/painters/note_highway_gems.h"
 
 #include "models/classes/drum_notes.h"
 #include "utils/painters/note_gem_sprites.h"
 #include "utils/painters/note_highway_index.h"
-#include "utils/painters/note_highway_painter_frame.h"
+#include "utils/painters/note_highway_frame.h"
+#include "utils/painters/note_highway_paint.h"
+#include "utils/painters/note_highway_painter.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -11,8 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// The note highway's gems and the lines that join a chord's gems.
 
 namespace kadenzo
 {
@@ -64,7 +64,12 @@ void arcToPoint(QPainterPath& path, QPointF to, double radius)
 
 } // namespace
 
-QPainterPath NoteHighwayPainter::createNotePath(double w, double h, double r, double p)
+NoteHighwayGems::NoteHighwayGems(const NoteHighwayPainterInputs& inputs, const NoteHighwayFrame& frame)
+    : m_in(inputs), m_frame(frame)
+{
+}
+
+QPainterPath NoteHighwayGems::createNotePath(double w, double h, double r, double p)
 {
     QPainterPath path;
     const QPointF start(-w / 2 - 0.5, -5 * r);
@@ -78,8 +83,8 @@ QPainterPath NoteHighwayPainter::createNotePath(double w, double h, double r, do
     return path;
 }
 
-QBrush NoteHighwayPainter::createNotePaint(std::optional<Midi> note, std::optional<QColor> colour, int alpha,
-                                           QSizeF size, const NoteHit* judged, std::optional<QColor> fallback)
+QBrush NoteHighwayGems::createNotePaint(std::optional<Midi> note, std::optional<QColor> colour, int alpha,
+                                        QSizeF size, const NoteHit* judged, std::optional<QColor> fallback)
 {
     QColor inner;
     QColor outer;
@@ -116,8 +121,20 @@ QBrush NoteHighwayPainter::createNotePaint(std::optional<Midi> note, std::option
     return QBrush(gradient);
 }
 
-void NoteHighwayPainter::drawNotes(QPainter& canvas, Frame& f) const
+int NoteHighwayGems::noteAlpha(double y, double height, std::int64_t velocity)
 {
+    const double y0 = NoteHighwayPainter::targetRow(height);
+    int alpha = int(std::floor(255.0 * std::min((y0 + height - y) / NoteHighwayPainter::tail(height), 1.0)));
+    if (velocity < 80)
+    {
+        alpha /= 2;
+    }
+    return alpha;
+}
+
+void NoteHighwayGems::drawNotes(QPainter& canvas)
+{
+    const NoteHighwayFrame& f = m_frame;
     if (!m_in.songEvents)
     {
         return;
@@ -147,8 +164,8 @@ void NoteHighwayPainter::drawNotes(QPainter& canvas, Frame& f) const
                 continue;
             }
             const double time = pass == 0 ? note.timestamp : f.s1 + (note.timestamp - f.s0) * ratio;
-            f.chords[time].append(&note);
-            const double noteY = y(f, time);
+            m_chords[time].append(&note);
+            const double noteY = f.y(time);
             if (!(noteY >= f.y0 + f.offset - 0.01 && noteY < f.y0 + f.h))
             {
                 continue;
@@ -162,8 +179,8 @@ void NoteHighwayPainter::drawNotes(QPainter& canvas, Frame& f) const
     }
 }
 
-void NoteHighwayPainter::drawNote(QPainter& canvas, const Midi& note, double centreX, double noteY, int alpha,
-                                  std::int64_t lane, const NoteHit* judged, double height) const
+void NoteHighwayGems::drawNote(QPainter& canvas, const Midi& note, double centreX, double noteY, int alpha,
+                               std::int64_t lane, const NoteHit* judged, double height) const
 {
     const double r = noteY / height;
     // Fading out at the far end a gem's alpha changes every pixel: kept in
@@ -183,16 +200,17 @@ void NoteHighwayPainter::drawNote(QPainter& canvas, const Midi& note, double cen
     NoteGemSprites::draw(canvas, QPointF(centreX, noteY + 0.5 - r), r, look);
 }
 
-void NoteHighwayPainter::drawChordLines(QPainter& canvas, const Frame& f) const
+void NoteHighwayGems::drawChordLines(QPainter& canvas) const
 {
+    const NoteHighwayFrame& f = m_frame;
     const bool greyJudged = m_in.mode == PlayAlongMode::performance;
-    for (auto it = f.chords.cbegin(); it != f.chords.cend(); ++it)
+    for (auto it = m_chords.cbegin(); it != m_chords.cend(); ++it)
     {
         if (it.value().size() < 2)
         {
             continue;
         }
-        const double chordY = y(f, it.key());
+        const double chordY = f.y(it.key());
         if (!(chordY >= f.y0 + f.offset - 0.01 && chordY < f.y0 + f.h))
         {
             continue;
@@ -229,6 +247,70 @@ void NoteHighwayPainter::drawChordLines(QPainter& canvas, const Frame& f) const
             canvas.drawLine(QPointF(x1, chordY), QPointF(x2, chordY));
         }
     }
+}
+
+
+void NoteHighwayGems::drawHiHatLines(QPainter& canvas) const
+{
+    const NoteHighwayFrame& f = m_frame;
+    if (!m_in.songEvents)
+    {
+        return;
+    }
+    const QList<Midi>& events = *m_in.songEvents;
+    const QColor colour = QColor::fromRgba(DrumNotes::colorOf(46));
+    const int passes = f.section ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        const double shift = pass == 0 ? 0.0 : f.s1 - f.s0;
+        const auto& pairs = f.index->hiHatPairs();
+        for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        {
+            const Midi& open = events.at(it->open);
+            if (f.section && !(open.timestamp >= f.s0 - 1e-6 && open.timestamp < f.s1 + 1e-6))
+            {
+                continue;
+            }
+            if (!(f.y(open.timestamp + shift) < f.y0 + f.h) || it->pedal < 0)
+            {
+                continue;
+            }
+            const double pedal = events.at(it->pedal).timestamp;
+            if (f.section &&
+                ((open.timestamp < f.s0 && pedal < f.s0) || (open.timestamp > f.s1 && pedal > f.s1)))
+            {
+                continue;
+            }
+            drawClampedLine(canvas, colour, open.timestamp, pedal, shift);
+        }
+    }
+}
+
+void NoteHighwayGems::drawClampedLine(QPainter& canvas, const QColor& colour, double openTime, double pedalTime,
+                                      double shift) const
+{
+    const NoteHighwayFrame& f = m_frame;
+    const double start = std::max(openTime + shift, f.s0 + shift);
+    const double end = std::min(pedalTime + shift, f.s1 + shift);
+    if (!(start < end))
+    {
+        return;
+    }
+    const double lo = f.y0 + f.offset;
+    const double hi = f.y0 + f.h;
+    const double yStart = std::clamp(f.y(start), lo, hi);
+    const double yEnd = std::clamp(f.y(end), lo, hi);
+    if (yEnd <= lo || yStart >= hi)
+    {
+        return;
+    }
+    const double x = f.x0 + 1.5 * kLaneWidth;
+    QLinearGradient gradient(x, yStart, x, yEnd);
+    gradient.setColorAt(0.0, colour);
+    gradient.setColorAt(
+        1.0, withAlpha(colour, int(std::floor(255.0 * std::clamp((hi - yStart) / f.t, 0.0, 1.0)))));
+    canvas.setPen(QPen(QBrush(gradient), 4.0));
+    canvas.drawLine(QPointF(x, yStart), QPointF(x, yEnd));
 }
 
 } // namespace kadenzo

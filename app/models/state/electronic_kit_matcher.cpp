@@ -1,7 +1,8 @@
-#include "models/state/sensors_model.h"
+#include "models/state/electronic_kit_matcher.h"
 
 #include "models/provider/model_registry.h"
 #include "models/state/onboarding_model.h"
+#include "models/state/sensors_model.h"
 #include "models/state/sensors_model_report.h"
 #include "services/async_helpers.h"
 #include "services/devices/sensor_context.h"
@@ -13,20 +14,14 @@
 
 #include <algorithm>
 
-// Matching the electronic kits against their stored note assignments and
-// the presets, and the first kit's own assignment.
-
 namespace kadenzo
 {
 
-const QString SensorsModel::kShownDrumKitPrefix = QStringLiteral("shown_drum_kit_");
-
-// One kit being matched, passed along the steps.
-struct SensorsModel::KitMatch
+struct ElectronicKitMatcher::KitMatch
 {
     QString displayName;
     QString id;
-    std::shared_ptr<ReportModels> models;
+    std::shared_ptr<SensorReportModels> models;
     Completer<void> completer;
 
     void fail(std::exception_ptr error) const { completer.fail(error); }
@@ -77,19 +72,22 @@ std::optional<DeviceName> longestMatchingPreset(const std::vector<DeviceName>& p
 
 } // namespace
 
-QFuture<void> SensorsModel::assignElectronicDrumKits(const QList<Sensor>& kits, DrumKitModel* drumKit,
-                                                     UserModel* user, NotesModel* notes,
-                                                     PositionModel* position,
-                                                     ElectronicDrumKitModel* electronicDrumKit)
+ElectronicKitMatcher::ElectronicKitMatcher(std::shared_ptr<SensorContext> context,
+                                           std::function<QList<Sensor>()> devices, std::function<void()> changed)
+    : m_context(std::move(context)), m_devices(std::move(devices)), m_changed(std::move(changed))
 {
-    auto models = std::make_shared<ReportModels>(
-        ReportModels{drumKit, user, nullptr, notes, position, electronicDrumKit, nullptr});
+}
+
+ElectronicKitMatcher::~ElectronicKitMatcher() = default;
+
+QFuture<void> ElectronicKitMatcher::assignKits(const QList<Sensor>& kits, std::shared_ptr<SensorReportModels> models)
+{
     if (kits.isEmpty() || !m_context->services.assignments)
     {
         return QtFuture::makeReadyFuture();
     }
     Completer<void> completer;
-    QPointer<SensorsModel> self(this);
+    QPointer<ElectronicKitMatcher> self(this);
     auto next = [self, kits, models, completer](std::exception_ptr error = nullptr)
     {
         if (error)
@@ -101,25 +99,23 @@ QFuture<void> SensorsModel::assignElectronicDrumKits(const QList<Sensor>& kits, 
             completer.complete();
             return;
         }
-        forward(self->assignElectronicDrumKits(kits.mid(1), models->drumKit, models->user, models->notes,
-                                               models->position, models->electronicDrumKit),
-                completer);
+        forward(self->assignKits(kits.mid(1), models), completer);
     };
     whenFinished(
         this, assignOne(kits.first(), models), [next] { next(); }, next);
     return completer.future();
 }
 
-QFuture<void> SensorsModel::assignOne(const Sensor& kit, std::shared_ptr<ReportModels> models)
+QFuture<void> ElectronicKitMatcher::assignOne(const Sensor& kit, std::shared_ptr<SensorReportModels> models)
 {
     Completer<void> completer;
     fetchKitRows(std::make_shared<KitMatch>(KitMatch{kit.displayName, kit.id, std::move(models), completer}));
     return completer.future();
 }
 
-QFuture<SensorsModel::StoredRows> SensorsModel::fetchStoredRows(const QString& displayName)
+QFuture<ElectronicKitMatcher::StoredRows> ElectronicKitMatcher::fetchStoredRows(const QString& displayName)
 {
-    QPointer<SensorsModel> self(this);
+    QPointer<ElectronicKitMatcher> self(this);
     Completer<StoredRows> completer;
     auto failed = [completer](std::exception_ptr error) { completer.fail(error); };
     whenFinished(
@@ -144,9 +140,9 @@ QFuture<SensorsModel::StoredRows> SensorsModel::fetchStoredRows(const QString& d
     return completer.future();
 }
 
-void SensorsModel::fetchKitRows(std::shared_ptr<KitMatch> match)
+void ElectronicKitMatcher::fetchKitRows(std::shared_ptr<KitMatch> match)
 {
-    QPointer<SensorsModel> self(this);
+    QPointer<ElectronicKitMatcher> self(this);
     whenFinished(
         this, fetchStoredRows(match->displayName),
         [self, match](StoredRows stored)
@@ -156,17 +152,17 @@ void SensorsModel::fetchKitRows(std::shared_ptr<KitMatch> match)
 
 // With the models to do it, the selected kit is loaded first (whether that
 // works or not).
-void SensorsModel::selectKitThenApply(std::shared_ptr<KitMatch> match, std::vector<Assignment> rows,
+void ElectronicKitMatcher::selectKitThenApply(std::shared_ptr<KitMatch> match, std::vector<Assignment> rows,
                                       bool userSetup)
 {
-    const ReportModels& models = *match->models;
+    const SensorReportModels& models = *match->models;
     const bool select = models.user && models.notes && models.position && models.drumKit;
     if (!select)
     {
         applyKitRows(match, rows, userSetup);
         return;
     }
-    QPointer<SensorsModel> self(this);
+    QPointer<ElectronicKitMatcher> self(this);
     auto after = [self, match, rows, userSetup](std::exception_ptr = nullptr)
     {
         if (!self)
@@ -182,7 +178,7 @@ void SensorsModel::selectKitThenApply(std::shared_ptr<KitMatch> match, std::vect
 }
 
 // Rows found are sent and reported as the match; without rows, a preset.
-void SensorsModel::applyKitRows(std::shared_ptr<KitMatch> match, const std::vector<Assignment>& rows,
+void ElectronicKitMatcher::applyKitRows(std::shared_ptr<KitMatch> match, const std::vector<Assignment>& rows,
                                 bool userSetup)
 {
     if (rows.empty())
@@ -206,9 +202,9 @@ void SensorsModel::applyKitRows(std::shared_ptr<KitMatch> match, const std::vect
 
 // The longest preset whose name names the kit is copied to it, sent and
 // reported; without one the kit is reported unmatched.
-void SensorsModel::matchPreset(std::shared_ptr<KitMatch> match)
+void ElectronicKitMatcher::matchPreset(std::shared_ptr<KitMatch> match)
 {
-    QPointer<SensorsModel> self(this);
+    QPointer<ElectronicKitMatcher> self(this);
     auto failed = [match](std::exception_ptr error) { match->fail(error); };
     whenFinished(
         this, m_context->services.assignments->fetchPresetNames(),
@@ -255,11 +251,11 @@ void SensorsModel::matchPreset(std::shared_ptr<KitMatch> match)
 
 // The "device detected" page, once per kit, outside onboarding and only
 // with the app's window up.
-void SensorsModel::showDeviceDetected(const QString& id)
+void ElectronicKitMatcher::showDeviceDetected(const QString& id)
 {
     const DeviceServices& services = m_context->services;
     Preferences* preferences = services.preferences;
-    const QString key = kShownDrumKitPrefix + id;
+    const QString key = SensorsModel::kShownDrumKitPrefix + id;
     if (preferences && preferences->getBool(key).value_or(false))
     {
         return;
@@ -283,7 +279,7 @@ void SensorsModel::showDeviceDetected(const QString& id)
     }
 }
 
-QFuture<std::vector<DeviceName>> SensorsModel::presetNames() const
+QFuture<std::vector<DeviceName>> ElectronicKitMatcher::presetNames() const
 {
     if (!m_context->services.assignments)
     {
@@ -292,18 +288,14 @@ QFuture<std::vector<DeviceName>> SensorsModel::presetNames() const
     return m_context->services.assignments->fetchPresetNames();
 }
 
-const std::vector<Assignment>& SensorsModel::userSetup() const
+const std::vector<Assignment>& ElectronicKitMatcher::userSetup(const QString& displayName) const
 {
     static const std::vector<Assignment> none;
-    if (m_devices.isEmpty())
-    {
-        return none;
-    }
-    const auto found = m_userSetups.constFind(m_devices.first().displayName);
+    const auto found = m_userSetups.constFind(displayName);
     return found == m_userSetups.cend() ? none : *found;
 }
 
-void SensorsModel::setUserSetup(const QString& displayName, std::vector<Assignment> rows)
+void ElectronicKitMatcher::setUserSetup(const QString& displayName, std::vector<Assignment> rows)
 {
     std::vector<Assignment>& kept = m_userSetups[displayName];
     const bool changed =
@@ -312,13 +304,13 @@ void SensorsModel::setUserSetup(const QString& displayName, std::vector<Assignme
                     [](const Assignment& a, const Assignment& b)
                     { return a.assignmentPartId == b.assignmentPartId && a.midiNote == b.midiNote; });
     kept = std::move(rows);
-    if (changed)
+    if (changed && m_changed)
     {
-        notifyListeners();
+        m_changed();
     }
 }
 
-void SensorsModel::sendAssignment(const std::vector<Assignment>& rows)
+void ElectronicKitMatcher::sendAssignment(const std::vector<Assignment>& rows)
 {
     if (KadenzoInteropSender* sender = m_context->services.currentSender())
     {
@@ -326,80 +318,80 @@ void SensorsModel::sendAssignment(const std::vector<Assignment>& rows)
     }
 }
 
-QFuture<void> SensorsModel::insertAssignments(const AssignmentDatabaseService::LearnedNotes& assignments,
-                                              ElectronicDrumKitModel* electronicDrumKit)
+QFuture<void> ElectronicKitMatcher::insertAssignments(const AssignmentDatabaseService::LearnedNotes& assignments,
+                                                      std::shared_ptr<SensorReportModels> models)
 {
-    const QList<Sensor>& devices = items();
+    const QList<Sensor> devices = m_devices();
     if (devices.isEmpty() || !m_context->services.assignments)
     {
         return QtFuture::makeReadyFuture();
     }
-    QPointer<SensorsModel> self(this);
-    QPointer<ElectronicDrumKitModel> eKit(electronicDrumKit);
+    QPointer<ElectronicKitMatcher> self(this);
     Completer<void> completer;
     whenFinished(
         this, m_context->services.assignments->insertAssignments(assignments, devices.first().displayName),
-        [self, eKit, completer](std::vector<Assignment>)
+        [self, models, completer](std::vector<Assignment>)
         {
             if (!self)
             {
                 completer.complete();
                 return;
             }
-            const QList<Sensor> kits = electronicKitSensors(self->items());
-            forward(self->assignElectronicDrumKits(kits, nullptr, nullptr, nullptr, nullptr, eKit),
-                    completer);
+            const QList<Sensor> kits = electronicKitSensors(self->m_devices());
+            forward(self->assignKits(kits, models), completer);
         },
         [completer](std::exception_ptr error) { completer.fail(error); });
     return completer.future();
 }
 
-QFuture<void> SensorsModel::removeAssignments(ElectronicDrumKitModel* electronicDrumKit)
+QFuture<void> ElectronicKitMatcher::removeAssignments(std::shared_ptr<SensorReportModels> models)
 {
-    const QList<Sensor>& devices = items();
+    const QList<Sensor> devices = m_devices();
     if (devices.isEmpty() || !m_context->services.assignments)
     {
         return QtFuture::makeReadyFuture();
     }
-    QPointer<SensorsModel> self(this);
-    QPointer<ElectronicDrumKitModel> eKit(electronicDrumKit);
+    QPointer<ElectronicKitMatcher> self(this);
     Completer<void> completer;
     whenFinished(
         this, m_context->services.assignments->removeAssignments(devices.first().displayName),
-        [self, eKit, completer]
+        [self, models, completer]
         {
             if (!self)
             {
                 completer.complete();
                 return;
             }
-            const QList<Sensor> kits = electronicKitSensors(self->items());
+            const QList<Sensor> kits = electronicKitSensors(self->m_devices());
             auto finish = [self, completer](std::exception_ptr = nullptr)
             {
                 if (self)
                 {
                     // After the re-matching, so it is what the library keeps.
                     self->sendAssignment({});
-                    self->notifyListeners();
+                    if (self->m_changed)
+                    {
+                        self->m_changed();
+                    }
                 }
                 completer.complete();
             };
             whenFinished(
-                self, self->assignElectronicDrumKits(kits, nullptr, nullptr, nullptr, nullptr, eKit),
+                self, self->assignKits(kits, models),
                 [finish] { finish(); }, finish);
         },
         [completer](std::exception_ptr error) { completer.fail(error); });
     return completer.future();
 }
 
-QFuture<void> SensorsModel::assignMatch(const DeviceName& deviceName)
+QFuture<void> ElectronicKitMatcher::assignMatch(const DeviceName& deviceName)
 {
-    const QList<Sensor>& devices = items();
+    const QList<Sensor> devices = m_devices();
     if (devices.isEmpty() || !m_context->services.assignments)
     {
         return QtFuture::makeReadyFuture();
     }
-    QPointer<SensorsModel> self(this);
+    QPointer<ElectronicKitMatcher> self(this);
     Completer<void> completer;
     whenFinished(
         this, m_context->services.assignments->savePreset(deviceName.deviceName, devices.first().displayName),
@@ -416,14 +408,14 @@ QFuture<void> SensorsModel::assignMatch(const DeviceName& deviceName)
     return completer.future();
 }
 
-QFuture<void> SensorsModel::resendAssignments()
+QFuture<void> ElectronicKitMatcher::resendAssignments()
 {
-    const QList<Sensor> kits = electronicKitSensors(items());
+    const QList<Sensor> kits = electronicKitSensors(m_devices());
     if (kits.isEmpty() || !m_context->services.assignments)
     {
         return QtFuture::makeReadyFuture();
     }
-    QPointer<SensorsModel> self(this);
+    QPointer<ElectronicKitMatcher> self(this);
     Completer<void> completer;
     whenFinished(
         this, fetchStoredRows(kits.first().displayName),

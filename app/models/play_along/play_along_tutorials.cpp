@@ -1,6 +1,7 @@
-#include "models/play_along/play_along_driver.h"
-#include "models/play_along/practice_tutorial_keys.h"
+#include "models/play_along/play_along_tutorials.h"
 
+#include "models/play_along/play_along_driver_context.h"
+#include "models/play_along/practice_tutorial_keys.h"
 #include "models/state/course_model.h"
 #include "models/state/duration_model.h"
 #include "models/state/play_along_model.h"
@@ -13,9 +14,6 @@
 
 #include <QFuture>
 #include <QPointer>
-
-// The session driver's tutorials: the practice tutorial's popovers and the
-// end of the onboarding tutorial's song.
 
 namespace kadenzo
 {
@@ -31,12 +29,19 @@ constexpr std::chrono::seconds kAchievementsShown{3};
 
 } // namespace
 
-bool PlayAlongDriver::practiceTutorialDue() const
+PlayAlongTutorials::PlayAlongTutorials(const PlayAlongDriverContext& context, Clock& clock)
+    : m_ctx(context), m_clock(clock)
+{
+}
+
+PlayAlongTutorials::~PlayAlongTutorials() = default;
+
+bool PlayAlongTutorials::practiceTutorialDue() const
 {
     return m_ctx.preferences && m_ctx.preferences->getBool(kShowPracticeTutorialKey).value_or(false);
 }
 
-void PlayAlongDriver::practiceTutorial()
+void PlayAlongTutorials::practiceTutorial()
 {
     if (m_practiceTutorialRunning || !practiceTutorialDue())
     {
@@ -53,7 +58,7 @@ void PlayAlongDriver::practiceTutorial()
     showPracticeDialogs(0);
 }
 
-void PlayAlongDriver::showPracticeDialogs(int which)
+void PlayAlongTutorials::showPracticeDialogs(int which)
 {
     if (which >= kPracticeDialogCount)
     {
@@ -61,12 +66,12 @@ void PlayAlongDriver::showPracticeDialogs(int which)
         m_practiceTutorialRunning = false;
         return;
     }
-    if (!shown() || !m_ctx.showPracticeTutorialDialog)
+    if (!m_ctx.viewShown() || !m_ctx.showPracticeTutorialDialog)
     {
         showPracticeDialogs(which + 1);
         return;
     }
-    QPointer<PlayAlongDriver> self(this);
+    QPointer<PlayAlongTutorials> self(this);
     m_ctx.showPracticeTutorialDialog(which,
                                      [self, which]()
                                      {
@@ -77,14 +82,18 @@ void PlayAlongDriver::showPracticeDialogs(int which)
                                      });
 }
 
-void PlayAlongDriver::tutorialSongEnd()
+void PlayAlongTutorials::songEnd()
 {
-    m_tutorialEnded = true;
+    if (m_ended)
+    {
+        return;
+    }
+    m_ended = true;
     m_endTimer = m_clock.singleShot(
         kTutorialEndPause,
         [this]()
         {
-            if (!shown())
+            if (!m_ctx.viewShown())
             {
                 return;
             }
@@ -102,7 +111,7 @@ void PlayAlongDriver::tutorialSongEnd()
                 kAchievementsDelay,
                 [this]()
                 {
-                    if (!shown())
+                    if (!m_ctx.viewShown())
                     {
                         return;
                     }
@@ -112,7 +121,7 @@ void PlayAlongDriver::tutorialSongEnd()
                         {
                             m_ctx.course->songEnded();
                         }
-                        if (shown())
+                        if (m_ctx.viewShown())
                         {
                             m_ctx.session.duration->reset();
                             m_ctx.session.playAlong->reset();
@@ -125,7 +134,7 @@ void PlayAlongDriver::tutorialSongEnd()
                     };
                     const auto achievements = [this, finish]()
                     {
-                        if (!shown() || !m_ctx.user || !m_ctx.user->hasVerifiedUser() || !m_ctx.course)
+                        if (!m_ctx.viewShown() || !m_ctx.user || !m_ctx.user->hasVerifiedUser() || !m_ctx.course)
                         {
                             finish();
                             return;
@@ -145,7 +154,7 @@ void PlayAlongDriver::tutorialSongEnd()
                                       m_endTimer = m_clock.singleShot(kAchievementsShown,
                                                                       [this, finish]()
                                                                       {
-                                                                          if (shown())
+                                                                          if (m_ctx.viewShown())
                                                                           {
                                                                               finish();
                                                                           }
@@ -156,7 +165,7 @@ void PlayAlongDriver::tutorialSongEnd()
                     {
                         if (m_ctx.showCreateAccount)
                         {
-                            QPointer<PlayAlongDriver> self(this);
+                            QPointer<PlayAlongTutorials> self(this);
                             m_ctx.showCreateAccount(
                                 [self, achievements]()
                                 {

@@ -1,17 +1,18 @@
-#include "utils/images/asset_image_service.h"
-#include "utils/painters/note_highway_painter.h"
+#include "utils/painters/note_highway_notices.h"
 
-#include "utils/painters/note_highway_painter_frame.h"
+#include "utils/images/asset_image_service.h"
+#include "utils/painters/note_highway_frame.h"
+#include "utils/painters/note_highway_paint.h"
+#include "utils/painters/note_highway_painter.h"
+#include "utils/text/percent_format.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QPainter>
 #include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
-
-// The note highway's notices: the streak, the tempo change and the
-// count-in's numbers, drawn through the field's mirror.
 
 namespace kadenzo
 {
@@ -105,8 +106,24 @@ QStaticText staticText(const QString& text, const QFont& font)
 
 } // namespace
 
-void NoteHighwayPainter::drawStreak(QPainter& canvas, const Frame& f) const
+NoteHighwayNotices::NoteHighwayNotices(const NoteHighwayPainterInputs& inputs, const NoteHighwayFrame& frame)
+    : m_in(inputs), m_frame(frame)
 {
+}
+
+QString NoteHighwayNotices::tempoChangeText(double bpm)
+{
+    return QStringLiteral("%1 BPM").arg(std::llround(bpm));
+}
+
+QString NoteHighwayNotices::guidedTempoText(double factor, const QString& locale)
+{
+    return formatPercent(factor, QLocale(locale));
+}
+
+void NoteHighwayNotices::drawStreak(QPainter& canvas) const
+{
+    const NoteHighwayFrame& f = m_frame;
     if (m_in.streak <= 5 || m_in.guidedTempoNotice || m_in.tempoChangeBpm)
     {
         return;
@@ -122,8 +139,9 @@ void NoteHighwayPainter::drawStreak(QPainter& canvas, const Frame& f) const
                  numberFont);
 }
 
-void NoteHighwayPainter::drawTempoNotice(QPainter& canvas, const Frame& f) const
+void NoteHighwayNotices::drawTempoNotice(QPainter& canvas) const
 {
+    const NoteHighwayFrame& f = m_frame;
     QString text;
     if (m_in.tempoChangeBpm)
     {
@@ -157,8 +175,9 @@ void NoteHighwayPainter::drawTempoNotice(QPainter& canvas, const Frame& f) const
     }
 }
 
-void NoteHighwayPainter::drawCountInImage(QPainter& canvas, const Frame& f) const
+void NoteHighwayNotices::drawCountInImage(QPainter& canvas) const
 {
+    const NoteHighwayFrame& f = m_frame;
     if (!m_in.countInImages || !*m_in.countInImages || (*m_in.countInImages)->size() != 4 ||
         !m_in.countInBeat || *m_in.countInBeat < 0 || *m_in.countInBeat >= 4)
     {

@@ -1,4 +1,6 @@
-#include "models/play_along/play_along_driver.h"
+#include "models/play_along/play_along_live_judge.h"
+
+#include "models/play_along/play_along_driver_context.h"
 
 #include "models/classes/drum_notes.h"
 #include "models/classes/note.h"
@@ -9,16 +11,11 @@
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "services/clock/clock.h"
-#include "services/clock/frame_ticker.h"
 #include "services/kadenzo_interop_sender.h"
 
 #include <QVariantAnimation>
 
 #include <cmath>
-
-// The session driver's judging: on each clock frame the notes gone by
-// unplayed (or the developer auto-play's perfect notes), and each played
-// note as it arrives.
 
 namespace kadenzo
 {
@@ -37,17 +34,28 @@ constexpr double kChordSpread = 0.01;
 
 } // namespace
 
-void PlayAlongDriver::clockFrame()
+PlayAlongLiveJudge::PlayAlongLiveJudge(const PlayAlongDriverContext& context, Clock& clock,
+                                       SessionClock sessionClock)
+    : m_ctx(context), m_clock(clock), m_session(std::move(sessionClock))
 {
-    if (m_inClockFrame)
-    {
-        return; // a step below set the value again; this frame goes on
-    }
-    if (m_animation.isAtStart())
-    {
-        return;
-    }
-    m_inClockFrame = true;
+}
+
+PlayAlongLiveJudge::~PlayAlongLiveJudge() = default;
+
+bool PlayAlongLiveJudge::waitMode() const
+{
+    const GuidedPracticeModel* guided = m_ctx.session.playAlong->guidedPracticeModel();
+    return guided && guided->waitMode();
+}
+
+double PlayAlongLiveJudge::tempoWindow(double songTime) const
+{
+    const double u = m_ctx.session.playAlong->getUserSelectedBpm(songTime);
+    return 60.0 / ((u - 60.0) / 120.0 * 60.0 + 60.0) / 16.0;
+}
+
+void PlayAlongLiveJudge::frame()
+{
     PlayAlongModel* playAlong = m_ctx.session.playAlong;
     DurationModel* clock = m_ctx.session.duration;
     if (clock->position() > kTempoCheckStart)
@@ -65,18 +73,15 @@ void PlayAlongDriver::clockFrame()
             judgeMisses();
         }
     }
-    m_shownTime = shownTimeFor(m_animation.value());
-    m_inClockFrame = false;
-    refresh();
 }
 
 // The developer auto-play: the notes due now are played perfectly.
-void PlayAlongDriver::autoPlayPerfectNotes()
+void PlayAlongLiveJudge::autoPlayPerfectNotes()
 {
     PlayAlongModel* playAlong = m_ctx.session.playAlong;
-    for (const Midi& note : playAlong->adminPlayPerfectNotes(m_shownTime))
+    for (const Midi& note : playAlong->adminPlayPerfectNotes(m_session.shownTime()))
     {
-        std::shared_ptr<QVariantAnimation> animation = makeHitAnimation();
+        std::shared_ptr<QVariantAnimation> animation = m_session.makeHitAnimation();
         if (!animation)
         {
             continue;
@@ -92,7 +97,7 @@ void PlayAlongDriver::autoPlayPerfectNotes()
 
 // A miss stops wait mode and the easier tutorials at the first note
 // missed; the challenging tutorial plays on.
-void PlayAlongDriver::judgeMisses()
+void PlayAlongLiveJudge::judgeMisses()
 {
     PlayAlongModel* playAlong = m_ctx.session.playAlong;
     const bool wait = waitMode();
@@ -124,7 +129,7 @@ void PlayAlongDriver::judgeMisses()
         m_hitNowTimer = m_clock.singleShot(kHitNowDelay,
                                            [this]()
                                            {
-                                               if (!m_hitNowSuppressed && shown())
+                                               if (!m_hitNowSuppressed && m_ctx.viewShown())
                                                {
                                                    m_ctx.session.playAlong->showTutorialBubble(
                                                        *m_ctx.session.duration, TutorialBubbleType::hitNow);
@@ -135,24 +140,24 @@ void PlayAlongDriver::judgeMisses()
 
 // The notes gone by unplayed. Where a miss stops the song they are only
 // looked for (the notes not yet marked too); elsewhere each is marked missed.
-QList<Midi> PlayAlongDriver::collectMisses(bool missStops)
+QList<Midi> PlayAlongLiveJudge::collectMisses(bool missStops)
 {
     PlayAlongModel* playAlong = m_ctx.session.playAlong;
-    QList<Midi> missed = playAlong->checkIfNoteMissed(true, m_shownTime);
+    QList<Midi> missed = playAlong->checkIfNoteMissed(true, m_session.shownTime());
     if (missStops)
     {
         if (missed.isEmpty())
         {
-            missed = playAlong->checkIfNoteMissed(false, m_shownTime);
+            missed = playAlong->checkIfNoteMissed(false, m_session.shownTime());
         }
         return missed;
     }
     for (const Midi& note : std::as_const(missed))
     {
-        std::shared_ptr<QVariantAnimation> animation = makeHitAnimation();
+        std::shared_ptr<QVariantAnimation> animation = m_session.makeHitAnimation();
         if (animation)
         {
-            playAlong->addMissedNote(note, animation, m_shownTime);
+            playAlong->addMissedNote(note, animation, m_session.shownTime());
             animation->start();
         }
     }
@@ -160,7 +165,7 @@ QList<Midi> PlayAlongDriver::collectMisses(bool missStops)
 }
 
 // The misses inside the loop and near the position.
-QList<Midi> PlayAlongDriver::missesInLoopWindow(const QList<Midi>& missed) const
+QList<Midi> PlayAlongLiveJudge::missesInLoopWindow(const QList<Midi>& missed) const
 {
     const DurationModel* clock = m_ctx.session.duration;
     const std::optional<double> loopStart = clock->loopStart();
@@ -180,26 +185,21 @@ QList<Midi> PlayAlongDriver::missesInLoopWindow(const QList<Midi>& missed) const
     return kept;
 }
 
-void PlayAlongDriver::pauseAtMiss(const Midi& first)
+void PlayAlongLiveJudge::pauseAtMiss(const Midi& first)
 {
     m_ctx.session.playback->pausePressed();
     m_ctx.session.duration->updateProgress(first.timestamp);
-    m_animation.stop(now());
+    m_session.stop();
 }
 
 // The challenging tutorial: the song goes on from the first miss, and the
 // hit counter holds the notes answered so far.
-void PlayAlongDriver::countTutorialAnswers()
+void PlayAlongLiveJudge::countTutorialAnswers()
 {
     PlayAlongModel* playAlong = m_ctx.session.playAlong;
     if (playAlong->tutorialHitCounter() == 0)
     {
-        m_ctx.session.duration->updateProgress(m_shownTime);
-        m_ctx.session.playback->startPlaying();
-        if (m_ctx.sender)
-        {
-            m_ctx.sender->playSong();
-        }
+        resumeWithoutCountIn();
     }
     int answered = 0;
     for (const TimingAccuracy accuracy :
@@ -210,7 +210,7 @@ void PlayAlongDriver::countTutorialAnswers()
     playAlong->setTutorialHitCounter(answered);
 }
 
-void PlayAlongDriver::notesChanged()
+void PlayAlongLiveJudge::notesChanged()
 {
     const std::shared_ptr<Note> note = m_ctx.notes->currentNote();
     // Only a new note is judged: the hub also notifies when the devices
@@ -229,7 +229,7 @@ void PlayAlongDriver::notesChanged()
     {
         return;
     }
-    std::shared_ptr<QVariantAnimation> animation = makeHitAnimation();
+    std::shared_ptr<QVariantAnimation> animation = m_session.makeHitAnimation();
     if (!animation)
     {
         return;
@@ -237,7 +237,7 @@ void PlayAlongDriver::notesChanged()
     const bool waiting = waitMode() && state == PlaybackType::paused;
     const bool laneMatching = m_ctx.sensors && m_ctx.sensors->volantix2Connected();
     const std::optional<Midi> matched =
-        playAlong->checkIfNoteHit(*note, animation, laneMatching, waiting, shownTimeNow(), m_shownTime,
+        playAlong->checkIfNoteHit(*note, animation, laneMatching, waiting, m_session.shownTimeNow(), m_session.shownTime(),
                                   state == PlaybackType::countdown);
     animation->start();
     if (matched && waiting)
@@ -285,6 +285,16 @@ void PlayAlongDriver::notesChanged()
         resumeWithoutCountIn();
     }
     playAlong->setTutorialHitCounter(playAlong->tutorialHitCounter() + 1);
+}
+
+void PlayAlongLiveJudge::resumeWithoutCountIn()
+{
+    m_ctx.session.duration->updateProgress(m_session.shownTime());
+    m_ctx.session.playback->startPlaying();
+    if (m_ctx.sender)
+    {
+        m_ctx.sender->playSong();
+    }
 }
 
 } // namespace kadenzo

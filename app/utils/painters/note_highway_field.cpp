@@ -1,10 +1,11 @@
-#include "utils/painters/note_highway_painter.h"
+#include "utils/painters/note_highway_field.h"
 
-#include "models/classes/drum_notes.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/images/gaussian_blur.h"
 #include "utils/painters/note_highway_index.h"
-#include "utils/painters/note_highway_painter_frame.h"
+#include "utils/painters/note_highway_frame.h"
+#include "utils/painters/note_highway_paint.h"
+#include "utils/painters/note_highway_painter.h"
 #include "utils/painters/raster_runs.h"
 
 #include <QHash>
@@ -13,9 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// The note highway's field: its shadow, the lane lines and the open
-// hi-hat lines.
 
 namespace kadenzo
 {
@@ -136,8 +134,15 @@ QRect shadowReach(const QImage& sprite)
 
 } // namespace
 
-void NoteHighwayPainter::drawFieldShadow(QPainter& canvas, const Frame& f) const
+NoteHighwayField::NoteHighwayField(const NoteHighwayPainterInputs& inputs, const NoteHighwayFrame& frame,
+                                   NoteHighwayScratch* scratch)
+    : m_in(inputs), m_frame(frame), m_scratch(scratch)
 {
+}
+
+void NoteHighwayField::drawShadow(QPainter& canvas) const
+{
+    const NoteHighwayFrame& f = m_frame;
     // The shadow of the box x0..x0+355 x 0..(H - 50 + Y0), 4 below it. It
     // is drawn in device pixels, unscaled; inside the box it is a flat
     // tint, filled directly, and below the target row the near background
@@ -198,7 +203,7 @@ void NoteHighwayPainter::drawFieldShadow(QPainter& canvas, const Frame& f) const
     part(QRectF(0, edge, edge, h - 2 * edge));        // left
     part(QRectF(w - edge, edge, edge, h - 2 * edge)); // right
     // Inside the box the shadow is a flat tint: the bands in front of it
-    // take it into their colour (drawLayer); below the target row the near
+    // take it into their colour (drawBands); below the target row the near
     // background covers it.
     canvas.restore();
 }
@@ -252,8 +257,9 @@ void drawLaneLine(QPainter& canvas, double x, double y0, double height, double t
 
 } // namespace
 
-void NoteHighwayPainter::drawLanes(QPainter& canvas, const Frame& f) const
+void NoteHighwayField::drawLanes(QPainter& canvas) const
 {
+    const NoteHighwayFrame& f = m_frame;
     QLinearGradient gradient(0.0, f.y0 + f.h - f.t, 0.0, f.y0 + f.h);
     gradient.setColorAt(0.0, QColor::fromRgba(kLaneLine));
     gradient.setColorAt(1.0, QColor::fromRgba(0x00FFFFFF));
@@ -282,65 +288,163 @@ void NoteHighwayPainter::drawLanes(QPainter& canvas, const Frame& f) const
     }
 }
 
-void NoteHighwayPainter::drawHiHatLines(QPainter& canvas, const Frame& f) const
+void NoteHighwayField::drawBands(QPainter& canvas) const
 {
-    if (!m_in.songEvents)
+    const NoteHighwayFrame& f = m_frame;
+    // Only the far fade needs a layer of its own: what lies nearer is
+    // composited the same drawn straight onto the canvas.
+    const double fadeTop = f.y0 + f.h - f.t / 4;
+    // A band over the shadow's flat tint, as one colour.
+    const auto overTint = [](QRgb band)
     {
-        return;
-    }
-    const QList<Midi>& events = *m_in.songEvents;
-    const QColor colour = QColor::fromRgba(DrumNotes::colorOf(46));
-    const int passes = f.section ? 2 : 1;
-    for (int pass = 0; pass < passes; ++pass)
+        const double a = qAlpha(band) / 255.0;
+        const double tint = kShadowAlpha / 255.0;
+        const double alpha = a + tint * (1.0 - a);
+        QColor colour;
+        colour.setRgbF(qRed(band) / 255.0 * a / alpha, qGreen(band) / 255.0 * a / alpha,
+                       qBlue(band) / 255.0 * a / alpha, alpha);
+        return colour;
+    };
+    const QColor tintedOdd = overTint(kBandOdd);
+    const QColor tintedEven = overTint(kBandEven);
+    bool tinted = false; // the bands drawn straight lie over the tint
+    // On a clear canvas nothing lies under the middle of the bands short of
+    // the shadow's far edge: their whole pixels are written, and only their
+    // edges blended.
+    const QTransform device = canvas.transform();
+    const bool writeMiddle =
+        m_in.canvasClear && device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0;
+    const double clearBelow =
+        std::floor(device.map(QPointF(0.0, 4.0 + (f.h - 50 + f.y0) - kShadowMargin)).y()) - 1.0;
+    const auto fillMiddle = [&](QPainter& p, const QRectF& rect, const QColor& colour)
     {
-        const double shift = pass == 0 ? 0.0 : f.s1 - f.s0;
-        const auto& pairs = f.index->hiHatPairs();
-        for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        const QRectF d = device.mapRect(rect);
+        const double top = std::ceil(d.top());
+        const double bottom = std::min(std::floor(d.bottom()), std::max(top, clearBelow));
+        const double left = std::ceil(d.left());
+        const double right = std::floor(d.right());
+        if (&p != &canvas || !writeMiddle || !(top < bottom) || !(left < right))
         {
-            const Midi& open = events.at(it->open);
-            if (f.section && !(open.timestamp >= f.s0 - 1e-6 && open.timestamp < f.s1 + 1e-6))
-            {
-                continue;
-            }
-            if (!(y(f, open.timestamp + shift) < f.y0 + f.h) || it->pedal < 0)
-            {
-                continue;
-            }
-            const double pedal = events.at(it->pedal).timestamp;
-            if (f.section &&
-                ((open.timestamp < f.s0 && pedal < f.s0) || (open.timestamp > f.s1 && pedal > f.s1)))
-            {
-                continue;
-            }
-            drawClampedLine(canvas, colour, f, open.timestamp, pedal, shift);
+            RasterRuns::fillRect(p, rect, colour);
+            return;
         }
+        p.save();
+        p.resetTransform();
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), colour);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        const auto edge = [&](double x1, double y1, double x2, double y2)
+        {
+            if (x1 < x2 && y1 < y2)
+            {
+                RasterRuns::fillRect(p, QRectF(QPointF(x1, y1), QPointF(x2, y2)), colour);
+            }
+        };
+        edge(d.left(), d.top(), d.right(), top);
+        edge(d.left(), bottom, d.right(), d.bottom());
+        edge(d.left(), top, left, bottom);
+        edge(right, top, d.right(), bottom);
+        p.restore();
+    };
+    const auto drawBandsAndBars = [&](QPainter& p)
+    {
+        for (const Band& band : beatBands(f.scroll, f.b, std::max(1, m_in.beatUnit), f.h))
+        {
+            const QColor plain = QColor::fromRgba(band.odd ? kBandOdd : kBandEven);
+            if (!tinted)
+            {
+                RasterRuns::fillRect(p, QRectF(f.x0, band.top, kFieldWidth, band.bottom - band.top), plain);
+                continue;
+            }
+            // The blurred edges of the shadow lie under the outer strips.
+            const double inner = kShadowMargin;
+            RasterRuns::fillRect(p, QRectF(f.x0, band.top, inner, band.bottom - band.top), plain);
+            fillMiddle(p, QRectF(f.x0 + inner, band.top, kFieldWidth - 2 * inner, band.bottom - band.top),
+                       band.odd ? tintedOdd : tintedEven);
+            RasterRuns::fillRect(
+                p, QRectF(f.x0 + kFieldWidth - inner, band.top, inner, band.bottom - band.top), plain);
+        }
+        if (m_in.barStartTimes)
+        {
+            p.setPen(QPen(QColor::fromRgba(kBarLine), 3.0));
+            for (const double t : *m_in.barStartTimes)
+            {
+                const double barY = f.y(t);
+                if (barY >= f.y0 && barY < f.y0 + f.h)
+                {
+                    p.drawLine(QPointF(f.x0, barY), QPointF(f.x0 + kFieldWidth, barY));
+                }
+            }
+        }
+    };
+    canvas.save();
+    canvas.setClipRect(QRectF(f.x0 - 2, f.y0 - 2, kFieldWidth + 4, fadeTop - f.y0 + 2));
+    tinted = true;
+    drawBandsAndBars(canvas);
+    tinted = false;
+    canvas.restore();
+
+    const double scale = std::sqrt(std::fabs(device.determinant()));
+    const QRectF strip(f.x0 - 2, fadeTop, kFieldWidth + 4, f.y0 + f.h + 2 - fadeTop);
+    const QSize size = (strip.size() * scale).toSize() + QSize(1, 1);
+    NoteHighwayScratch own;
+    NoteHighwayScratch& scratch = m_scratch ? *m_scratch : own;
+    if (scratch.layer.size() != size)
+    {
+        scratch.layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     }
+    scratch.layer.fill(Qt::transparent);
+    {
+        QPainter layer(&scratch.layer);
+        layer.setRenderHint(QPainter::Antialiasing);
+        layer.scale(scale, scale);
+        layer.translate(-strip.topLeft());
+        drawBandsAndBars(layer);
+    }
+    // The layer fades out linearly from the fade's top to the far end: each
+    // row is laid on the canvas at the opacity the fade leaves it, taken at
+    // the row's centre.
+    canvas.save();
+    const QPointF origin = device.map(strip.topLeft());
+    canvas.resetTransform();
+    const double fadeRows = (f.y0 + f.h - fadeTop) * scale;
+    const double opacity = canvas.opacity();
+    for (int row = 0; row < scratch.layer.height(); ++row)
+    {
+        const double kept = 1.0 - std::clamp((row + 0.5) / fadeRows, 0.0, 1.0);
+        if (kept <= 0.0)
+        {
+            break;
+        }
+        canvas.setOpacity(opacity * kept);
+        canvas.drawImage(QPointF(origin.x(), origin.y() + row), scratch.layer,
+                         QRectF(0.0, row, scratch.layer.width(), 1.0));
+    }
+    canvas.restore();
 }
 
-void NoteHighwayPainter::drawClampedLine(QPainter& canvas, const QColor& colour, const Frame& f,
-                                         double openTime, double pedalTime, double shift) const
+
+QList<NoteHighwayField::Band> NoteHighwayField::beatBands(double scroll, double beatHeight, int beatUnit,
+                                                          double height)
 {
-    const double start = std::max(openTime + shift, f.s0 + shift);
-    const double end = std::min(pedalTime + shift, f.s1 + shift);
-    if (!(start < end))
+    QList<Band> bands;
+    const double y0 = NoteHighwayPainter::targetRow(height);
+    const double bb = beatHeight / beatUnit * 4.0;
+    for (int i = beatUnit + 4; i >= 0; --i)
     {
-        return;
+        const double c = std::ceil(scroll / bb + i - 1);
+        const double top = c * bb - scroll + y0;
+        const double bottom = std::min(top + bb, y0 + height);
+        if (bottom <= y0)
+        {
+            continue;
+        }
+        const bool odd = std::fmod(std::fabs(c), 2.0) == 1.0;
+        bands.append({std::clamp(top, y0, y0 + height), bottom, odd});
     }
-    const double lo = f.y0 + f.offset;
-    const double hi = f.y0 + f.h;
-    const double yStart = std::clamp(y(f, start), lo, hi);
-    const double yEnd = std::clamp(y(f, end), lo, hi);
-    if (yEnd <= lo || yStart >= hi)
-    {
-        return;
-    }
-    const double x = f.x0 + 1.5 * kLaneWidth;
-    QLinearGradient gradient(x, yStart, x, yEnd);
-    gradient.setColorAt(0.0, colour);
-    gradient.setColorAt(
-        1.0, withAlpha(colour, int(std::floor(255.0 * std::clamp((hi - yStart) / f.t, 0.0, 1.0)))));
-    canvas.setPen(QPen(QBrush(gradient), 4.0));
-    canvas.drawLine(QPointF(x, yStart), QPointF(x, yEnd));
+    return bands;
 }
 
 } // namespace kadenzo

@@ -4,49 +4,23 @@
 #include "utils/painters/note_highway_painter.h"
 
 #include <QColor>
-#include <QHash>
-#include <QMap>
 #include <QVariantAnimation>
 
 #include <algorithm>
-#include <limits>
-#include <utility>
 
-// What the note highway painter's sources share (note_highway_painter.cpp:
-// the frame and its layer; _field: the shadow, lanes and hi-hat lines;
-// _notices: the streak, tempo and count-in notices; _targets; _notes: the
-// gems and chord lines): the frame's measures and look-ups, and the
-// colours. UI thread.
+// The note highway's measures and colours, and the helpers its parts share
+// to colour a hit. UI thread.
 
 namespace kadenzo
 {
 
-struct NoteHighwayPainter::Frame
-{
-    double wc = 0.0;
-    double h = 0.0;
-    double x0 = 0.0;
-    double s = 0.0;
-    double b = 0.0;
-    double t = 0.0;
-    double y0 = 0.0;
-    double scroll = 0.0;
-    double offset = 0.0; // count-in offset O
-    double s0 = -std::numeric_limits<double>::infinity();
-    double s1 = std::numeric_limits<double>::infinity();
-    bool section = false;
-    // The last running hit per lane.
-    const NoteHit* laneHit[8] = {};
-    // Per timestamp, the first hit with a completed animation.
-    QHash<double, const NoteHit*> completedByTime;
-    const NoteHighwayIndex* index = nullptr;
-    std::pair<std::size_t, std::size_t> visible{0, 0};
-    // Notes collected per time for the chord lines.
-    QMap<double, QList<const Midi*>> chords;
-};
-
 namespace NoteHighwayPaint
 {
+
+inline constexpr double kFieldWidth = NoteHighwayPainter::kFieldWidth;
+inline constexpr double kLaneWidth = NoteHighwayPainter::kLaneWidth;
+inline constexpr double kGemWidth = NoteHighwayPainter::kGemWidth;
+inline constexpr double kGemHeight = NoteHighwayPainter::kGemHeight;
 
 inline constexpr QRgb kNearBackground = 0xFFF6F6F6;
 inline constexpr QRgb kBandOdd = 0xCCE9E9E9;

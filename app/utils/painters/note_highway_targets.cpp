@@ -1,13 +1,14 @@
-#include "utils/painters/note_highway_painter.h"
+#include "utils/painters/note_highway_targets.h"
 
-#include "utils/painters/note_highway_painter_frame.h"
+#include "utils/painters/note_highway_frame.h"
+#include "utils/painters/note_highway_gems.h"
+#include "utils/painters/note_highway_paint.h"
+#include "utils/painters/note_highway_painter.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-
-// The note highway's row of targets with their hit effects.
 
 namespace kadenzo
 {
@@ -123,10 +124,16 @@ const TargetRowSprites& targetRowSprites(const QTransform& device, double x0, do
 
 } // namespace
 
-void NoteHighwayPainter::drawTargets(QPainter& canvas, const Frame& f) const
+NoteHighwayTargets::NoteHighwayTargets(const NoteHighwayPainterInputs& inputs, const NoteHighwayFrame& frame)
+    : m_in(inputs), m_frame(frame)
 {
-    const double w = kGemWidth;
-    const double h = kGemHeight;
+}
+
+void NoteHighwayTargets::draw(QPainter& canvas) const
+{
+    const NoteHighwayFrame& f = m_frame;
+    const double w = NoteHighwayPainter::kGemWidth;
+    const double h = NoteHighwayPainter::kGemHeight;
     const QTransform device = canvas.transform();
     if (device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0)
     {
@@ -185,9 +192,10 @@ void NoteHighwayPainter::drawTargets(QPainter& canvas, const Frame& f) const
         canvas.translate(xk, f.y0 + d);
         canvas.scale(0.95, 1.0);
         canvas.setPen(Qt::NoPen);
-        canvas.setBrush(createNotePaint(hit->midi, wrong ? std::optional<QColor>(colour) : std::nullopt, m,
+        canvas.setBrush(NoteHighwayGems::createNotePaint(hit->midi, wrong ? std::optional<QColor>(colour) : std::nullopt, m,
                                         size, nullptr, QColor::fromRgba(hit->color)));
-        canvas.drawPath(createNotePath(size.width(), size.height(), (f.y0 + d) / f.h, lanePosition(k)));
+        canvas.drawPath(NoteHighwayGems::createNotePath(size.width(), size.height(), (f.y0 + d) / f.h,
+                                                        NoteHighwayPainter::lanePosition(k)));
         if (hit->timingAccuracy == TimingAccuracy::missed)
         {
             const double l = kLaneWidth / 10;

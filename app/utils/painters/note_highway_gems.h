@@ -1,0 +1,56 @@
+#pragma once
+
+#include "models/classes/midi.h"
+#include "models/classes/note_hit.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QPainterPath>
+#include <QSizeF>
+
+#include <cstdint>
+#include <optional>
+
+class QPainter;
+
+namespace kadenzo
+{
+
+class NoteHighwayFrame;
+struct NoteHighwayPainterInputs;
+
+// What travels down the note highway with the song: the gems, greyed once
+// judged, the lines that join a chord's gems and the open hi-hat lines up
+// to their pedal. Draws one frame; the chords it draws the gems of are
+// kept for the chord lines. UI thread.
+class NoteHighwayGems
+{
+public:
+    NoteHighwayGems(const NoteHighwayPainterInputs& inputs, const NoteHighwayFrame& frame);
+
+    void drawHiHatLines(QPainter& canvas) const;
+    void drawNotes(QPainter& canvas);
+    // The lines of the chords drawNotes() met.
+    void drawChordLines(QPainter& canvas) const;
+
+    static QPainterPath createNotePath(double width, double height, double depth, double lanePosition);
+    static QBrush createNotePaint(std::optional<Midi> note, std::optional<QColor> colour, int alpha,
+                                  QSizeF size, const NoteHit* judged, std::optional<QColor> fallback);
+    // The gem's alpha at canvas y.
+    static int noteAlpha(double y, double height, std::int64_t velocity);
+
+private:
+    void drawNote(QPainter& canvas, const Midi& note, double centreX, double y, int alpha, std::int64_t lane,
+                  const NoteHit* judged, double height) const;
+    void drawClampedLine(QPainter& canvas, const QColor& colour, double openTime, double pedalTime,
+                         double shift) const;
+
+    const NoteHighwayPainterInputs& m_in;
+    const NoteHighwayFrame& m_frame;
+    // Notes collected per time for the chord lines.
+    QMap<double, QList<const Midi*>> m_chords;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,65 @@
+#include "widgets/courses/drum_head_shared_layers.h"
+
+#include <algorithm>
+
+namespace kadenzo
+{
+
+DrumHeadSharedLayers& DrumHeadSharedLayers::instance()
+{
+    static DrumHeadSharedLayers layers;
+    return layers;
+}
+
+std::optional<QImage> DrumHeadSharedLayers::find(const QString& key) const
+{
+    if (const QImage* image = m_images.object(key))
+    {
+        return *image;
+    }
+    return std::nullopt;
+}
+
+QImage DrumHeadSharedLayers::insert(const QString& key, QImage image)
+{
+    const qsizetype kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
+    m_images.insert(key, new QImage(image), kilobytes);
+    return image;
+}
+
+QImage& DrumHeadSharedLayers::passing(const QString& key, double moment, bool& found)
+{
+    ++m_calls;
+    Slot* match = nullptr;
+    Slot* gone = nullptr;  // of another moment, least recently used
+    Slot* empty = nullptr; // never used
+    Slot* oldest = &m_passing.front();
+    for (Slot& slot : m_passing)
+    {
+        if (slot.key == key)
+        {
+            match = &slot;
+            break;
+        }
+        if (slot.used == 0)
+        {
+            empty = empty ? empty : &slot;
+        }
+        else if (slot.moment != moment && (!gone || slot.used < gone->used))
+        {
+            gone = &slot;
+        }
+        if (slot.used < oldest->used)
+        {
+            oldest = &slot;
+        }
+    }
+    found = match != nullptr;
+    Slot* slot = match ? match : gone ? gone : empty ? empty : oldest;
+    slot->key = key;
+    slot->moment = moment;
+    slot->used = m_calls;
+    return slot->image;
+}
+
+} // namespace kadenzo

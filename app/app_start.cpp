@@ -1,6 +1,7 @@
 #include "app_start.h"
 
 #include "app_localizations.h"
+#include "app_screen_factory.h"
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
 #include "models/play_along/play_along_presenter.h"
@@ -79,6 +80,11 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     const QString profileId =
         ProfileCredentialStore::profileIdOf(m_environment.databaseFolder, &m_newProfileId);
     m_credentials = std::make_unique<ProfileCredentialStore>(std::move(keychain), profileId);
+    if (!m_environment.screens)
+    {
+        m_appScreens = std::make_unique<AppScreenFactory>(*this);
+    }
+    m_screenFactory = m_environment.screens ? m_environment.screens : m_appScreens.get();
     m_preferences = std::make_unique<Preferences>(m_environment.preferencesPath);
     m_database =
         std::make_unique<DatabaseHandler>(m_environment.databaseFolder, *m_preferences, *m_credentials);
@@ -261,7 +267,7 @@ void AppStart::installDeviceServices()
     devices.firmwareApi = m_firmwareApi.get();
     devices.credentials = m_credentials.get();
     devices.models = m_models.get();
-    devices.presentDeviceDetected = [] { appHooks().presentDeviceDetected(); };
+    devices.presentDeviceDetected = [this] { m_screenFactory->presentDeviceDetected(); };
     devices.updateWakeLock = [] { appHooks().updateWakeLock(); };
 }
 
@@ -458,7 +464,7 @@ void AppStart::continueWithModels()
         return;
     }
     // 10: the root UI; the bridge once its first frame is out.
-    m_app = new KadenzoApp(*m_models, [] { KadenzoInterop::shared(); });
+    m_app = new KadenzoApp(*m_models, *m_screenFactory, [] { KadenzoInterop::shared(); });
     m_canvas->setRoot(m_app);
     m_models->setRootUiExists(true);
     new FocusReporter(

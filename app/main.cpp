@@ -56,6 +56,7 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     PlayAlongScreen::Dependencies playAlong;
     playAlong.models = &start->models();
     playAlong.preferences = &start->preferences();
+    playAlong.screens = &start->screens();
     playAlong.fetchProgress = [start](std::int64_t chapterId, int level)
     {
         if (ActivityApiService* activity = start->activityApi())

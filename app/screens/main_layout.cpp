@@ -31,7 +31,7 @@ public:
 };
 } // namespace
 
-MainLayout::MainLayout(ModelRegistry& models, QWidget* parent)
+MainLayout::MainLayout(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
     : QWidget(parent), m_scope(new ModelScope(this, models))
 {
     setObjectName(QStringLiteral("mainLayout"));
@@ -49,7 +49,7 @@ MainLayout::MainLayout(ModelRegistry& models, QWidget* parent)
     m_leftNavigator->setFixedWidth(kLeftPaneWidth);
     appContext().leftNavigator = m_leftNavigator;
 
-    auto* freePlay = new FreePlayScreen(models, {}, this);
+    auto* freePlay = new FreePlayScreen(models, screens, {}, this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

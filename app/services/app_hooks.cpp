@@ -39,7 +39,6 @@ AppHooks standIns()
             missing("getElectronicDrumKits");
             return QtFuture::makeReadyFuture();
         });
-    hooks.presentDeviceDetected.setStandIn([] { missing("presentDeviceDetected"); });
     hooks.showConnectionScreen.setStandIn(
         [](QWidget*, bool)
         {
@@ -97,7 +96,6 @@ AppHooks standIns()
     hooks.showVolumeDialog.setStandIn(closesAtOnce("showVolumeDialog"));
     hooks.showLoopDialog.setStandIn(closesAtOnce("showLoopDialog"));
     hooks.showTutorialCreateAccount.setStandIn(closesAtOnce("showTutorialCreateAccount"));
-    hooks.createConnectionButton.setStandIn([]() -> QWidget* { return nullptr; });
     hooks.createVolumeSettingsPopup.setStandIn(
         []() -> QWidget*
         {
@@ -235,7 +233,6 @@ QList<AppHookState> AppHooks::states() const
             stateOf(syncFailedRequests),
             stateOf(fetchAllData),
             stateOf(getElectronicDrumKits),
-            stateOf(presentDeviceDetected),
             stateOf(updateWakeLock),
             stateOf(getChapters),
             stateOf(getTooltips),
@@ -254,7 +251,6 @@ QList<AppHookState> AppHooks::states() const
             stateOf(showToast),
             stateOf(showUnopenedAddress),
             stateOf(showConnectionScreen),
-            stateOf(createConnectionButton),
             stateOf(initializeVideoPlayer),
             stateOf(showSummaryTourPopover),
             stateOf(createAccountScreen),

@@ -88,8 +88,6 @@ struct AppHooks
     AppHook<QFuture<void>()> fetchAllData{"fetchAllData"};
     // Device state: the electronic kit presets.
     AppHook<QFuture<void>()> getElectronicDrumKits{"getElectronicDrumKits"};
-    // Launch steps: the screen that announces a newly detected electronic kit.
-    AppHook<void()> presentDeviceDetected{"presentDeviceDetected"};
     // Display wake lock: a sign of playing (the device list changed).
     AppHook<void()> updateWakeLock{"updateWakeLock"};
     // Courses: a course's stored chapters, the stored glossary tooltips,
@@ -132,8 +130,6 @@ struct AppHooks
     // once a screen was shown and closed, false when none was shown.
     AppHook<QFuture<bool>(QWidget* context, bool fromOnboarding)> showConnectionScreen{
         "showConnectionScreen"};
-    // Free play: the connection status button at the right of the area.
-    AppHook<QWidget*()> createConnectionButton{"createConnectionButton"};
     // First-run guide: prepares the player of the instruction videos.
     AppHook<void()> initializeVideoPlayer{"initializeVideoPlayer"};
     // Tutorials: one popover of the session summary's tour ("showSummaryProgressDialog",

@@ -193,7 +193,7 @@ void PlayAlongScreen::build()
     m_sheetMusic =
         courses && courses->sheetMusicEnabled() && m_session.playAlong->mode() != PlayAlongMode::tutorial;
 
-    auto* first = new HighwayLeftWidget(m_session);
+    auto* first = new HighwayLeftWidget(m_session, d.screens);
     m_leftPane = new Navigator(first, this);
     m_leftPane->setObjectName(QStringLiteral("leftHighwayPane"));
     appContext().leftHighwayKey = m_leftPane;

@@ -587,6 +587,7 @@ LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fro
 {
     m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
     qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
+    appScreens = true;
     beforeRun = [](AppStart& start) { installAppHooks(start); };
     // A session's song scrubber and live score, as the program sets them.
     HighwayBottomWidget::setDefaultScrubber([](const SessionModels& session, QWidget* parent) -> QWidget*

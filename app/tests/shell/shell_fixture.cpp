@@ -114,6 +114,7 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
         { return std::make_unique<OnboardingModel>(app->preferences(), false, false); };
     }
     environment.factories = std::move(factories);
+    environment.screens = appScreens ? nullptr : &screens;
     app = std::make_unique<AppStart>(std::move(environment));
     // The hooks the start's own services and models serve, as the app's
     // entry installs them; the screens' hooks keep their stand-ins.

@@ -1,11 +1,9 @@
 #include "utils/navigation/launch_hooks.h"
 
-#include "models/provider/model_registry.h"
 #include "services/app_hooks.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/app_launch_dialogs.h"
 #include "utils/navigation/connection_screen_presenter.h"
-#include "widgets/connection/connection_button_widget.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/tutorial/bottom_tutorial_dialog.h"
 #include "widgets/tutorial/tutorial_dialogs.h"
@@ -18,12 +16,6 @@ void installLaunchHooks()
     AppHooks& hooks = appHooks();
     hooks.presentAppLaunchDialogs = [](QWidget* context)
     { AppLaunchDialogs::instance().presentAppLaunchDialogs(context); };
-    hooks.presentDeviceDetected = []
-    {
-        QWidget* root = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey)
-                                                    : appContext().root.data();
-        DeviceDetectedPresenter::presentScreen(root);
-    };
     hooks.showBottomTutorial = [](QWidget* context, const QString& page, std::function<void()> closed)
     {
         const std::optional<BottomTutorialPage> parsed = bottomTutorialPageFromName(page);
@@ -68,11 +60,6 @@ void installLaunchHooks()
     };
     hooks.showConnectionScreen = [](QWidget* context, bool fromOnboarding)
     { return ConnectionScreenPresenter().showConnectionScreen(context, false, fromOnboarding); };
-    hooks.createConnectionButton = []() -> QWidget*
-    {
-        ModelRegistry* models = appContext().models;
-        return models ? new ConnectionButtonWidget(*models) : nullptr;
-    };
 }
 
 } // namespace kadenzo

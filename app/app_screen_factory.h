@@ -1,0 +1,25 @@
+#pragma once
+
+#include "widgets/navigation/screen_factory.h"
+
+namespace kadenzo
+{
+
+class AppStart;
+
+// The app's screens, pages and dialogs, on the start's services and models.
+// The start owns it. UI thread.
+class AppScreenFactory : public ScreenFactory
+{
+public:
+    explicit AppScreenFactory(AppStart& start);
+
+    QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) override;
+    void presentDeviceDetected() override;
+    QWidget* createConnectionButton() override;
+
+private:
+    AppStart& m_start;
+};
+
+} // namespace kadenzo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFuture>
+
+class QWidget;
+
+namespace kadenzo
+{
+
+// The screens, pages and dialogs the shell opens whose classes live above
+// the code that opens them. The app implements it once, where every screen
+// is known, and hands it to whoever opens them; tests give their own. UI
+// thread.
+class ScreenFactory
+{
+public:
+    virtual ~ScreenFactory() = default;
+
+    // Device connection: the connection screen on the navigator that holds
+    // `context`; `fromOnboarding` when the first-run guide asks for it. True
+    // once a screen was shown and closed, false when none was shown.
+    virtual QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) = 0;
+    // Device connection: the screen that announces a newly detected
+    // electronic kit, on the root navigator.
+    virtual void presentDeviceDetected() = 0;
+    // Free play: the connection status button at the right of the area
+    // (null: the area keeps an empty box of its size).
+    virtual QWidget* createConnectionButton() = 0;
+};
+
+} // namespace kadenzo

@@ -19,7 +19,6 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "screens/onboarding/tutorial_create_account_screen.h"
-#include "screens/play_along/play_along_screen.h"
 #include "screens/profile/community_update_screen3.h"
 #include "screens/profile/edit_profile_screen.h"
 #include "screens/settings/appearance_screen.h"
@@ -41,7 +40,6 @@
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/inputs/account_rules.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/play_along/settings/metronome_settings_widget.h"
 #include "widgets/tooltip/tooltip_widget.h"
 
 namespace kadenzo
@@ -64,15 +62,6 @@ void installOnboardingHooks()
 {
     // The player engine, loaded before the first screen.
     appHooks().initializeVideoPlayer = [] { OnboardingVideoView::initializeEngine(); };
-}
-
-void installPlayAlongHooks()
-{
-    AppHooks& hooks = appHooks();
-    hooks.createPlayAlongScreen = [](std::shared_ptr<PlayAlongSession> session) -> QWidget*
-    { return session ? new PlayAlongScreen(std::move(session)) : nullptr; };
-    hooks.createMetronomeSettings = [](PlayAlongModel* playAlong) -> QWidget*
-    { return MetronomeSettingsWidget::sheet(playAlong); };
 }
 
 void installCoursesUiHooks()
@@ -249,11 +238,9 @@ void installAppHooks(AppStart& start)
     installBackendHooks(start.backend(), start.models());
     installCoursesHooks(start.coursesDatabase(), start.coursesApi(), start.models());
     installDeviceHooks(start.drumKitApi());
-    installAudioSettingsHooks(start.models());
     installSharedUiHooks();
     installOnboardingHooks();
     installLaunchHooks();
-    installPlayAlongHooks();
     installCoursesUiHooks();
     installDrumKitHooks(start.preferences());
     installActivityHooks();

@@ -1,11 +1,19 @@
 #include "app_screen_factory.h"
 
 #include "app_start.h"
+#include "models/provider/model_registry.h"
+#include "models/state/volume_model.h"
 #include "screens/connection/device_detected_presenter.h"
+#include "screens/play_along/play_along_screen.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/connection_screen_presenter.h"
+#include "utils/styles/widget_resources.h"
+#include "widgets/audio_settings/volume_settings_popup.h"
 #include "widgets/connection/connection_button_widget.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/play_along/settings/metronome_settings_widget.h"
+
+#include <QPointer>
 
 namespace kadenzo
 {
@@ -30,6 +38,36 @@ QWidget* AppScreenFactory::createConnectionButton()
     button->setStartFlow([](QWidget* key, bool lockOrientation)
                          { ConnectionScreenPresenter().startConnectionFlow(key, lockOrientation); });
     return button;
+}
+
+QWidget* AppScreenFactory::createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session)
+{
+    return session ? new PlayAlongScreen(std::move(session)) : nullptr;
+}
+
+QWidget* AppScreenFactory::createVolumeSettingsPopup()
+{
+    auto* volume = m_start.models().get<VolumeModel>();
+    if (!volume)
+    {
+        return nullptr;
+    }
+    auto popup = std::make_shared<QPointer<QWidget>>();
+    auto* sheet = new VolumeSettingsPopup(*volume, volumeSettingsResources(appContext().canvas),
+                                          [popup]
+                                          {
+                                              if (Navigator* navigator = Navigator::of(*popup))
+                                              {
+                                                  navigator->pop();
+                                              }
+                                          });
+    *popup = sheet;
+    return sheet;
+}
+
+QWidget* AppScreenFactory::createMetronomeSettings(PlayAlongModel* playAlong)
+{
+    return MetronomeSettingsWidget::sheet(playAlong);
 }
 
 } // namespace kadenzo

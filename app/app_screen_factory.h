@@ -17,6 +17,9 @@ public:
     QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) override;
     void presentDeviceDetected() override;
     QWidget* createConnectionButton() override;
+    QWidget* createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session) override;
+    QWidget* createVolumeSettingsPopup() override;
+    QWidget* createMetronomeSettings(PlayAlongModel* playAlong) override;
 
 private:
     AppStart& m_start;

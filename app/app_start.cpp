@@ -528,9 +528,9 @@ void AppStart::installMenuActions()
         options.bottomSheet = true;
         pane->showDialog(content, options);
     };
-    actions.openVolumeSettings = [openSheet] { openSheet(appHooks().createVolumeSettingsPopup()); };
-    actions.openTempoSettings = [openSheet](PlayAlongModel* playAlong)
-    { openSheet(appHooks().createMetronomeSettings(playAlong)); };
+    actions.openVolumeSettings = [this, openSheet] { openSheet(m_screenFactory->createVolumeSettingsPopup()); };
+    actions.openTempoSettings = [this, openSheet](PlayAlongModel* playAlong)
+    { openSheet(m_screenFactory->createMetronomeSettings(playAlong)); };
     actions.openPreferences = [this]
     {
         Navigator* left = appContext().leftNavigator;

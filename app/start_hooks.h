@@ -23,8 +23,5 @@ void installBackendHooks(BackendServices& backend, ModelRegistry& models);
 void installCoursesHooks(CoursesDatabaseService& database, CoursesApiService& api, ModelRegistry& models);
 // Device state: the electronic kit presets and the display wake lock.
 void installDeviceHooks(DrumKitApiService& drumKits);
-// Audio settings: the volume sheet on the volume model of `models` (none
-// while there is no such model).
-void installAudioSettingsHooks(ModelRegistry& models);
 
 } // namespace kadenzo

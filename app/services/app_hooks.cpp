@@ -96,18 +96,6 @@ AppHooks standIns()
     hooks.showVolumeDialog.setStandIn(closesAtOnce("showVolumeDialog"));
     hooks.showLoopDialog.setStandIn(closesAtOnce("showLoopDialog"));
     hooks.showTutorialCreateAccount.setStandIn(closesAtOnce("showTutorialCreateAccount"));
-    hooks.createVolumeSettingsPopup.setStandIn(
-        []() -> QWidget*
-        {
-            missing("createVolumeSettingsPopup");
-            return nullptr;
-        });
-    hooks.createMetronomeSettings.setStandIn(
-        [](PlayAlongModel*) -> QWidget*
-        {
-            missing("createMetronomeSettings");
-            return nullptr;
-        });
     hooks.showNotification.setStandIn([](QWidget*, const QString&, const QString&)
                                       { missing("showNotification"); });
     hooks.showToast.setStandIn([](QWidget*, const QString&) { missing("showToast"); });
@@ -138,12 +126,6 @@ AppHooks standIns()
         [](const ProfileUser&) -> QWidget*
         {
             missing("createProfileScreen");
-            return nullptr;
-        });
-    hooks.createPlayAlongScreen.setStandIn(
-        [](std::shared_ptr<PlayAlongSession>) -> QWidget*
-        {
-            missing("createPlayAlongScreen");
             return nullptr;
         });
     hooks.createDrumKitGridScreen.setStandIn(
@@ -245,8 +227,6 @@ QList<AppHookState> AppHooks::states() const
             stateOf(showVolumeDialog),
             stateOf(showLoopDialog),
             stateOf(showTutorialCreateAccount),
-            stateOf(createVolumeSettingsPopup),
-            stateOf(createMetronomeSettings),
             stateOf(showNotification),
             stateOf(showToast),
             stateOf(showUnopenedAddress),
@@ -256,7 +236,6 @@ QList<AppHookState> AppHooks::states() const
             stateOf(createAccountScreen),
             stateOf(createSettingsScreen),
             stateOf(createProfileScreen),
-            stateOf(createPlayAlongScreen),
             stateOf(createDrumKitGridScreen),
             stateOf(createCoursesScreen),
             stateOf(createActivityScreen),

@@ -113,9 +113,6 @@ struct AppHooks
     // tutorial, shown modally over `context`; `closed` runs when it goes.
     AppHook<void(QWidget* context, std::function<void()> closed)> showTutorialCreateAccount{
         "showTutorialCreateAccount"};
-    // Audio settings and play-along: the content of the volume and tempo sheets.
-    AppHook<QWidget*()> createVolumeSettingsPopup{"createVolumeSettingsPopup"};
-    AppHook<QWidget*(PlayAlongModel* playAlong)> createMetronomeSettings{"createMetronomeSettings"};
     // Shared UI: the notification banner (title, message) in the overlay
     // nearest to `context`; a tap on it does nothing.
     AppHook<void(QWidget* context, const QString& title, const QString& message)> showNotification{
@@ -143,9 +140,6 @@ struct AppHooks
     AppHook<QWidget*(ModelRegistry& models)> createSettingsScreen{"createSettingsScreen"};
     // Social: the profile page of `user`, pushed as a page (null: none yet).
     AppHook<QWidget*(const ProfileUser& user)> createProfileScreen{"createProfileScreen"};
-    // Play-along screen: the screen hosting a loaded session (null: none yet).
-    AppHook<QWidget*(std::shared_ptr<PlayAlongSession> session)> createPlayAlongScreen{
-        "createPlayAlongScreen"};
     // Drum kit choice: the first tab's screen on the tab shell's models; null
     // keeps the tab's named stand-in page.
     AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createDrumKitGridScreen{

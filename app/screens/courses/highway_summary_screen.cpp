@@ -28,6 +28,7 @@
 #include "widgets/play_along/summary/summary_progress_widget.h"
 #include "widgets/play_along/summary/summary_section_widget.h"
 #include "widgets/play_along/summary/summary_timing_widget.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -484,8 +485,9 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
     auto load = m_dependencies.loadSong;
     if (!load)
     {
-        load = [](QWidget* caller, PlayAlongMode loadMode, const Course& course, const Chapter& chapter,
-                  ChapterLevel level, std::optional<Midi> loopSection)
+        load = [screens = m_dependencies.screens](QWidget* caller, PlayAlongMode loadMode, const Course& course,
+                                                  const Chapter& chapter, ChapterLevel level,
+                                                  std::optional<Midi> loopSection)
         {
             PlayAlongPresenter::CallingView view;
             view.view = caller;
@@ -494,13 +496,13 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
             view.devicePixelRatio = caller->devicePixelRatioF();
             return PlayAlongPresenter::loadSession(view, loadMode, course, chapter, level, loopSection)
                 .then(qApp,
-                      [](std::shared_ptr<PlayAlongSession> session) -> QWidget*
+                      [screens](std::shared_ptr<PlayAlongSession> session) -> QWidget*
                       {
                           if (!session)
                           {
                               return nullptr;
                           }
-                          QWidget* screen = appHooks().createPlayAlongScreen(session);
+                          QWidget* screen = screens ? screens->createPlayAlongScreen(session) : nullptr;
                           if (!screen)
                           {
                               // No screen takes the session: its models go, so the bridge lets them go first.

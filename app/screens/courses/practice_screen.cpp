@@ -31,6 +31,7 @@
 #include "widgets/page/transparent_scroll_area.h"
 #include "widgets/practice/guided_path_widget.h"
 #include "widgets/practice/practice_option_card.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -518,9 +519,10 @@ void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<C
         CourseModel* courses = models ? models->get<CourseModel>() : nullptr;
         m_session->playAlong->setupLoop(true, courses && courses->sheetMusicEnabled());
     }
+    ScreenFactory* screens = m_dependencies.screens;
     const auto screenFor = m_dependencies.sessionScreen ? m_dependencies.sessionScreen
-                                                        : [](std::shared_ptr<PlayAlongSession> session)
-    { return appHooks().createPlayAlongScreen(std::move(session)); };
+                                                        : [screens](std::shared_ptr<PlayAlongSession> session)
+    { return screens ? screens->createPlayAlongScreen(std::move(session)) : nullptr; };
     QWidget* screen = screenFor(m_session);
     QWidget* context = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey.data())
                                                    : static_cast<QWidget*>(this);

@@ -181,15 +181,16 @@ TEST_F(ChapterLevelTest, AFailedLoadTakesTheWholeRoadBackAndAGonePanelOnlyClears
         SCOPED_TRACE(c.name);
         stops = 0;
         kits().clear();
-        ChapterLevelWidget* widget = panel(ChapterLevel::basic, course);
-        QFuture<void> road = widget->playSong(PlayAlongMode::performance);
-        loading().startHighwayLoading();
         int sessionsShown = 0;
-        appHooks().createPlayAlongScreen = [&](std::shared_ptr<PlayAlongSession>) -> QWidget*
+        ChapterLevelWidget::Dependencies recording = dependencies();
+        recording.sessionScreen = [&](std::shared_ptr<PlayAlongSession>) -> QWidget*
         {
             ++sessionsShown;
             return new QLabel;
         };
+        ChapterLevelWidget* widget = panel(ChapterLevel::basic, course, std::move(recording));
+        QFuture<void> road = widget->playSong(PlayAlongMode::performance);
+        loading().startHighwayLoading();
         if (c.panelGone)
         {
             delete widget;
@@ -334,8 +335,7 @@ protected:
         practice.models = &models;
         practice.preferences = &preferences;
         practice.detachSession = [this] { interop->resetSongModels(); };
-        PracticeScreen::setDependencies(practice);
-        appHooks().createPlayAlongScreen = [this](std::shared_ptr<PlayAlongSession> session) -> QWidget*
+        practice.sessionScreen = [this](std::shared_ptr<PlayAlongSession> session) -> QWidget*
         {
             PlayAlongScreen::Dependencies screen;
             screen.models = &models;
@@ -345,6 +345,7 @@ protected:
             screen.clock = &clock;
             return new PlayAlongScreen(std::move(session), screen);
         };
+        PracticeScreen::setDependencies(practice);
     }
     ~ChapterPracticeTutorialTest() override { PracticeScreen::setDependencies({}); }
 

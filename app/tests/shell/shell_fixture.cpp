@@ -121,7 +121,6 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     installBackendHooks(app->backend(), app->models());
     installCoursesHooks(app->coursesDatabase(), app->coursesApi(), app->models());
     installDeviceHooks(app->drumKitApi());
-    installAudioSettingsHooks(app->models());
     bool done = false;
     QObject::connect(app.get(), &AppStart::started, [&done] { done = true; });
     QObject::connect(app.get(), &AppStart::failed, [&done] { done = true; });

@@ -5,6 +5,8 @@
 #include <QFuture>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace kadenzo::test
 {
@@ -17,6 +19,9 @@ public:
     std::function<QFuture<bool>(QWidget* context, bool fromOnboarding)> connectionScreen;
     std::function<void()> deviceDetected;
     std::function<QWidget*()> connectionButton;
+    std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> playAlongScreen;
+    std::function<QWidget*()> volumeSettingsPopup;
+    std::function<QWidget*(PlayAlongModel* playAlong)> metronomeSettings;
 
     QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) override
     {
@@ -30,6 +35,15 @@ public:
         }
     }
     QWidget* createConnectionButton() override { return connectionButton ? connectionButton() : nullptr; }
+    QWidget* createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session) override
+    {
+        return playAlongScreen ? playAlongScreen(std::move(session)) : nullptr;
+    }
+    QWidget* createVolumeSettingsPopup() override { return volumeSettingsPopup ? volumeSettingsPopup() : nullptr; }
+    QWidget* createMetronomeSettings(PlayAlongModel* playAlong) override
+    {
+        return metronomeSettings ? metronomeSettings(playAlong) : nullptr;
+    }
 };
 
 } // namespace kadenzo::test

@@ -2,10 +2,15 @@
 
 #include <QFuture>
 
+#include <memory>
+
 class QWidget;
 
 namespace kadenzo
 {
+
+class PlayAlongModel;
+struct PlayAlongSession;
 
 // The screens, pages and dialogs the shell opens whose classes live above
 // the code that opens them. The app implements it once, where every screen
@@ -26,6 +31,13 @@ public:
     // Free play: the connection status button at the right of the area
     // (null: the area keeps an empty box of its size).
     virtual QWidget* createConnectionButton() = 0;
+
+    // Play-along: the screen hosting a loaded session (null: none).
+    virtual QWidget* createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session) = 0;
+    // Audio settings and play-along: the content of the volume sheet and of
+    // the session's tempo sheet (null: none).
+    virtual QWidget* createVolumeSettingsPopup() = 0;
+    virtual QWidget* createMetronomeSettings(PlayAlongModel* playAlong) = 0;
 };
 
 } // namespace kadenzo

@@ -5,7 +5,6 @@
 #include "models/state/appearance_model.h"
 #include "screens/account/create_account_screen.h"
 #include "screens/account_settings/settings_screen.h"
-#include "screens/activity/activity_screen.h"
 #ifdef KADENZO_DEV_TOOLS
 #include "screens/dev_tools/dev_tools_screen.h"
 #endif
@@ -14,7 +13,6 @@
 #include "screens/classroom/student_homework_widget.h"
 #include "screens/courses/course_detail_screen.h"
 #include "screens/courses/courses_screen.h"
-#include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
@@ -103,8 +101,6 @@ void installCourseScreenHooks(AppStart& start)
     CoursesScreen::setServices(courses);
 
     AppHooks& hooks = appHooks();
-    hooks.createCoursesScreen = [](ModelRegistry& registry, QWidget* parent) -> QWidget*
-    { return new CoursesScreen(registry, parent); };
     // The glossary is read by the page when the opener has none at hand.
     hooks.createCourseDetailScreen = [](const Course& course, int chapterIndex,
                                         const QString& levelName) -> QWidget*
@@ -129,18 +125,6 @@ void installCourseScreenHooks(AppStart& start)
     };
 }
 
-void installDrumKitHooks(Preferences& preferences)
-{
-    appHooks().createDrumKitGridScreen = [&preferences](ModelRegistry& models, QWidget* parent) -> QWidget*
-    { return new DrumKitGridScreen(models, &preferences, systemClock(), parent); };
-}
-
-void installActivityHooks()
-{
-    appHooks().createActivityScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
-    { return new ActivityScreen(models, nullptr, systemClock(), parent); };
-}
-
 void installSocialHooks(AppStart& start)
 {
     ClassroomServices& services = classroomServices();
@@ -148,8 +132,6 @@ void installSocialHooks(AppStart& start)
     services.profiles = start.profileApi();
     services.activity = ActivityModel::processDependencies();
     AppHooks& hooks = appHooks();
-    hooks.createOwnProfileScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
-    { return new ProfileScreen(models, std::nullopt, systemClock(), parent); };
     hooks.createProfileScreen = [](const ProfileUser& user) -> QWidget*
     {
         ModelRegistry* models = appContext().models;
@@ -242,8 +224,6 @@ void installAppHooks(AppStart& start)
     installOnboardingHooks();
     installLaunchHooks();
     installCoursesUiHooks();
-    installDrumKitHooks(start.preferences());
-    installActivityHooks();
     installCourseScreenHooks(start);
     installAccountHooks(start);
     installSocialHooks(start);

@@ -3,8 +3,13 @@
 #include "app_start.h"
 #include "models/provider/model_registry.h"
 #include "models/state/volume_model.h"
+#include "screens/activity/activity_screen.h"
 #include "screens/connection/device_detected_presenter.h"
+#include "screens/courses/courses_screen.h"
+#include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/play_along/play_along_screen.h"
+#include "screens/user_profile/profile_screen.h"
+#include "services/clock/clock.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/connection_screen_presenter.h"
 #include "utils/styles/widget_resources.h"
@@ -68,6 +73,26 @@ QWidget* AppScreenFactory::createVolumeSettingsPopup()
 QWidget* AppScreenFactory::createMetronomeSettings(PlayAlongModel* playAlong)
 {
     return MetronomeSettingsWidget::sheet(playAlong);
+}
+
+QWidget* AppScreenFactory::createDrumKitGridScreen(ModelRegistry& models, QWidget* parent)
+{
+    return new DrumKitGridScreen(models, &m_start.preferences(), systemClock(), parent);
+}
+
+QWidget* AppScreenFactory::createCoursesScreen(ModelRegistry& models, QWidget* parent)
+{
+    return new CoursesScreen(models, parent);
+}
+
+QWidget* AppScreenFactory::createActivityScreen(ModelRegistry& models, QWidget* parent)
+{
+    return new ActivityScreen(models, nullptr, systemClock(), parent);
+}
+
+QWidget* AppScreenFactory::createOwnProfileScreen(ModelRegistry& models, QWidget* parent)
+{
+    return new ProfileScreen(models, std::nullopt, systemClock(), parent);
 }
 
 } // namespace kadenzo

@@ -20,6 +20,10 @@ public:
     QWidget* createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session) override;
     QWidget* createVolumeSettingsPopup() override;
     QWidget* createMetronomeSettings(PlayAlongModel* playAlong) override;
+    QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) override;
+    QWidget* createCoursesScreen(ModelRegistry& models, QWidget* parent) override;
+    QWidget* createActivityScreen(ModelRegistry& models, QWidget* parent) override;
+    QWidget* createOwnProfileScreen(ModelRegistry& models, QWidget* parent) override;
 
 private:
     AppStart& m_start;

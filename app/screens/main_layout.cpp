@@ -43,7 +43,7 @@ MainLayout::MainLayout(ModelRegistry& models, ScreenFactory& screens, QWidget* p
             dependencies.account = models.get<UserModel>();
             return std::make_unique<ActivityModel>(std::move(dependencies));
         });
-    m_tabBar = new TabBarWidget(m_scope->models());
+    m_tabBar = new TabBarWidget(m_scope->models(), screens);
     m_leftNavigator = new Navigator(m_tabBar, this);
     m_leftNavigator->setObjectName(QStringLiteral("leftNavigator"));
     m_leftNavigator->setFixedWidth(kLeftPaneWidth);

@@ -128,24 +128,6 @@ AppHooks standIns()
             missing("createProfileScreen");
             return nullptr;
         });
-    hooks.createDrumKitGridScreen.setStandIn(
-        [](ModelRegistry&, QWidget*) -> QWidget*
-        {
-            missing("createDrumKitGridScreen");
-            return nullptr;
-        });
-    hooks.createCoursesScreen.setStandIn(
-        [](ModelRegistry&, QWidget*) -> QWidget*
-        {
-            missing("createCoursesScreen");
-            return nullptr;
-        });
-    hooks.createActivityScreen.setStandIn(
-        [](ModelRegistry&, QWidget*) -> QWidget*
-        {
-            missing("createActivityScreen");
-            return nullptr;
-        });
     hooks.createCourseDetailScreen.setStandIn(
         [](const Course&, int, const QString&) -> QWidget*
         {
@@ -156,12 +138,6 @@ AppHooks standIns()
         []() -> QWidget*
         {
             missing("createEditProfileScreen");
-            return nullptr;
-        });
-    hooks.createOwnProfileScreen.setStandIn(
-        [](ModelRegistry&, QWidget*) -> QWidget*
-        {
-            missing("createOwnProfileScreen");
             return nullptr;
         });
     hooks.createFollowListScreen.setStandIn(
@@ -236,12 +212,8 @@ QList<AppHookState> AppHooks::states() const
             stateOf(createAccountScreen),
             stateOf(createSettingsScreen),
             stateOf(createProfileScreen),
-            stateOf(createDrumKitGridScreen),
-            stateOf(createCoursesScreen),
-            stateOf(createActivityScreen),
             stateOf(createCourseDetailScreen),
             stateOf(createEditProfileScreen),
-            stateOf(createOwnProfileScreen),
             stateOf(createFollowListScreen),
             stateOf(createNotificationsScreen),
             stateOf(createProfileAchievementCard),

@@ -140,24 +140,10 @@ struct AppHooks
     AppHook<QWidget*(ModelRegistry& models)> createSettingsScreen{"createSettingsScreen"};
     // Social: the profile page of `user`, pushed as a page (null: none yet).
     AppHook<QWidget*(const ProfileUser& user)> createProfileScreen{"createProfileScreen"};
-    // Drum kit choice: the first tab's screen on the tab shell's models; null
-    // keeps the tab's named stand-in page.
-    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createDrumKitGridScreen{
-        "createDrumKitGridScreen"};
-    // Courses: the second tab's screen on the tab shell's models; null
-    // keeps the tab's named stand-in page.
-    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createCoursesScreen{"createCoursesScreen"};
-    // Activity statistics: the third tab's screen on the tab shell's models;
-    // null keeps the tab's named stand-in page.
-    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createActivityScreen{"createActivityScreen"};
     AppHook<QWidget*(const Course& course, int chapterIndex, const QString& levelName)>
         createCourseDetailScreen{"createCourseDetailScreen"};
     // Profile editing: the "Edit Profile" page, pushed as a page (null: none yet).
     AppHook<QWidget*()> createEditProfileScreen{"createEditProfileScreen"};
-    // Social: the You tab's screen, the own profile, on the tab shell's
-    // models; null keeps the tab's named stand-in page.
-    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createOwnProfileScreen{
-        "createOwnProfileScreen"};
     // Social: the follow lists of `user` (its following or its followers),
     // opening on the search when asked, pushed as a page (null: none yet).
     AppHook<QWidget*(const ProfileUser& user, bool showFollowing, bool startWithSearch)>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/navigation/screen_factory.h"
+#include "widgets/page/placeholder_screen.h"
 
 #include <QFuture>
 
@@ -12,7 +13,8 @@ namespace kadenzo::test
 {
 
 // The screens of a test: each call runs what the test set for it; unset, it
-// shows nothing (a null widget, a connection screen that was not shown).
+// shows nothing (a null widget, a connection screen that was not shown), and
+// a tab shows a stand-in page named after its screen.
 class TestScreenFactory : public ScreenFactory
 {
 public:
@@ -22,6 +24,11 @@ public:
     std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> playAlongScreen;
     std::function<QWidget*()> volumeSettingsPopup;
     std::function<QWidget*(PlayAlongModel* playAlong)> metronomeSettings;
+    using TabScreen = std::function<QWidget*(ModelRegistry& models, QWidget* parent)>;
+    TabScreen drumKitGridScreen;
+    TabScreen coursesScreen;
+    TabScreen activityScreen;
+    TabScreen ownProfileScreen;
 
     QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) override
     {
@@ -43,6 +50,28 @@ public:
     QWidget* createMetronomeSettings(PlayAlongModel* playAlong) override
     {
         return metronomeSettings ? metronomeSettings(playAlong) : nullptr;
+    }
+    QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) override
+    {
+        return tab(drumKitGridScreen, QStringLiteral("DrumKitGridScreen"), models, parent);
+    }
+    QWidget* createCoursesScreen(ModelRegistry& models, QWidget* parent) override
+    {
+        return tab(coursesScreen, QStringLiteral("CoursesScreen"), models, parent);
+    }
+    QWidget* createActivityScreen(ModelRegistry& models, QWidget* parent) override
+    {
+        return tab(activityScreen, QStringLiteral("ActivityScreen"), models, parent);
+    }
+    QWidget* createOwnProfileScreen(ModelRegistry& models, QWidget* parent) override
+    {
+        return tab(ownProfileScreen, QStringLiteral("ProfileScreen"), models, parent);
+    }
+
+private:
+    static QWidget* tab(const TabScreen& make, const QString& name, ModelRegistry& models, QWidget* parent)
+    {
+        return make ? make(models, parent) : new PlaceholderScreen(name, parent);
     }
 };
 

@@ -9,6 +9,7 @@ class QWidget;
 namespace kadenzo
 {
 
+class ModelRegistry;
 class PlayAlongModel;
 struct PlayAlongSession;
 
@@ -38,6 +39,14 @@ public:
     // the session's tempo sheet (null: none).
     virtual QWidget* createVolumeSettingsPopup() = 0;
     virtual QWidget* createMetronomeSettings(PlayAlongModel* playAlong) = 0;
+
+    // The tab shell's screens, in `parent` on the shell's models: the kit
+    // choice, the courses, the activity statistics and the own profile
+    // (null: the tab stays empty).
+    virtual QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) = 0;
+    virtual QWidget* createCoursesScreen(ModelRegistry& models, QWidget* parent) = 0;
+    virtual QWidget* createActivityScreen(ModelRegistry& models, QWidget* parent) = 0;
+    virtual QWidget* createOwnProfileScreen(ModelRegistry& models, QWidget* parent) = 0;
 };
 
 } // namespace kadenzo

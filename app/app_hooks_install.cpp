@@ -16,7 +16,6 @@
 #include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
-#include "screens/onboarding/tutorial_create_account_screen.h"
 #include "screens/profile/community_update_screen3.h"
 #include "screens/profile/edit_profile_screen.h"
 #include "screens/settings/appearance_screen.h"
@@ -113,15 +112,6 @@ void installCourseScreenHooks(AppStart& start)
             [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
             [](std::exception_ptr) { qWarning("The glossary could not be read for a course page"); });
         return page;
-    };
-    hooks.showTutorialCreateAccount = [models](QWidget* context, std::function<void()> closed)
-    {
-        PushOptions options;
-        options.showModal = true;
-        if (!KadenzoNavigator::push(context, new TutorialCreateAccountScreen(*models), options, closed))
-        {
-            closed();
-        }
     };
 }
 

@@ -7,6 +7,7 @@
 #include "screens/connection/device_detected_presenter.h"
 #include "screens/courses/courses_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
+#include "screens/onboarding/tutorial_create_account_screen.h"
 #include "screens/play_along/play_along_screen.h"
 #include "screens/user_profile/profile_screen.h"
 #include "services/clock/clock.h"
@@ -15,8 +16,10 @@
 #include "utils/styles/widget_resources.h"
 #include "widgets/audio_settings/volume_settings_popup.h"
 #include "widgets/connection/connection_button_widget.h"
+#include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/settings/metronome_settings_widget.h"
+#include "widgets/tutorial/tutorial_dialogs.h"
 
 #include <QPointer>
 
@@ -73,6 +76,31 @@ QWidget* AppScreenFactory::createVolumeSettingsPopup()
 QWidget* AppScreenFactory::createMetronomeSettings(PlayAlongModel* playAlong)
 {
     return MetronomeSettingsWidget::sheet(playAlong);
+}
+
+void AppScreenFactory::showTempoDialog(QWidget* context, std::function<void()> closed)
+{
+    TutorialDialogs::showTempoDialog(context, std::move(closed));
+}
+
+void AppScreenFactory::showVolumeDialog(QWidget* context, std::function<void()> closed)
+{
+    TutorialDialogs::showVolumeDialog(context, std::move(closed));
+}
+
+void AppScreenFactory::showLoopDialog(QWidget* context, std::function<void()> closed)
+{
+    TutorialDialogs::showLoopDialog(context, std::move(closed));
+}
+
+void AppScreenFactory::showTutorialCreateAccount(QWidget* context, std::function<void()> closed)
+{
+    PushOptions options;
+    options.showModal = true;
+    if (!KadenzoNavigator::push(context, new TutorialCreateAccountScreen(m_start.models()), options, closed))
+    {
+        closed();
+    }
 }
 
 QWidget* AppScreenFactory::createDrumKitGridScreen(ModelRegistry& models, QWidget* parent)

@@ -20,6 +20,10 @@ public:
     QWidget* createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session) override;
     QWidget* createVolumeSettingsPopup() override;
     QWidget* createMetronomeSettings(PlayAlongModel* playAlong) override;
+    void showTempoDialog(QWidget* context, std::function<void()> closed) override;
+    void showVolumeDialog(QWidget* context, std::function<void()> closed) override;
+    void showLoopDialog(QWidget* context, std::function<void()> closed) override;
+    void showTutorialCreateAccount(QWidget* context, std::function<void()> closed) override;
     QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) override;
     QWidget* createCoursesScreen(ModelRegistry& models, QWidget* parent) override;
     QWidget* createActivityScreen(ModelRegistry& models, QWidget* parent) override;

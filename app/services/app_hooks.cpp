@@ -81,21 +81,6 @@ AppHooks standIns()
                 closed();
             }
         });
-    const auto closesAtOnce = [](const char* what)
-    {
-        return [what](QWidget*, std::function<void()> closed)
-        {
-            missing(what);
-            if (closed)
-            {
-                closed();
-            }
-        };
-    };
-    hooks.showTempoDialog.setStandIn(closesAtOnce("showTempoDialog"));
-    hooks.showVolumeDialog.setStandIn(closesAtOnce("showVolumeDialog"));
-    hooks.showLoopDialog.setStandIn(closesAtOnce("showLoopDialog"));
-    hooks.showTutorialCreateAccount.setStandIn(closesAtOnce("showTutorialCreateAccount"));
     hooks.showNotification.setStandIn([](QWidget*, const QString&, const QString&)
                                       { missing("showNotification"); });
     hooks.showToast.setStandIn([](QWidget*, const QString&) { missing("showToast"); });
@@ -199,10 +184,6 @@ QList<AppHookState> AppHooks::states() const
             stateOf(updateChapters),
             stateOf(presentAppLaunchDialogs),
             stateOf(showBottomTutorial),
-            stateOf(showTempoDialog),
-            stateOf(showVolumeDialog),
-            stateOf(showLoopDialog),
-            stateOf(showTutorialCreateAccount),
             stateOf(showNotification),
             stateOf(showToast),
             stateOf(showUnopenedAddress),

@@ -103,16 +103,6 @@ struct AppHooks
     AppHook<void(QWidget* context)> presentAppLaunchDialogs{"presentAppLaunchDialogs"};
     AppHook<void(QWidget* context, const QString& page, std::function<void()> closed)> showBottomTutorial{
         "showBottomTutorial"};
-    // Launch steps and tutorials: the practice tutorial's popovers over
-    // `context` (the tempo, volume and loop controls); `closed` runs when
-    // the popover goes.
-    AppHook<void(QWidget* context, std::function<void()> closed)> showTempoDialog{"showTempoDialog"};
-    AppHook<void(QWidget* context, std::function<void()> closed)> showVolumeDialog{"showVolumeDialog"};
-    AppHook<void(QWidget* context, std::function<void()> closed)> showLoopDialog{"showLoopDialog"};
-    // Courses: the page that asks a guest to create an account after the
-    // tutorial, shown modally over `context`; `closed` runs when it goes.
-    AppHook<void(QWidget* context, std::function<void()> closed)> showTutorialCreateAccount{
-        "showTutorialCreateAccount"};
     // Shared UI: the notification banner (title, message) in the overlay
     // nearest to `context`; a tap on it does nothing.
     AppHook<void(QWidget* context, const QString& title, const QString& message)> showNotification{

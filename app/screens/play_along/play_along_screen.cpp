@@ -211,6 +211,7 @@ void PlayAlongScreen::build()
         services.preferences = d.preferences;
         services.sender = d.sender;
         services.clock = d.clock;
+        services.screens = d.screens;
         m_view = new PlayAlongWidget(m_session, m_sheetMusic, std::move(services), m_area);
     }
     if (m_view)

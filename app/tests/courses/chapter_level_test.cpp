@@ -6,6 +6,7 @@
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "support/closed_port.h"
+#include "support/test_screen_factory.h"
 #include "widgets/feedback/server_failure_widget.h"
 
 #include "models/state/playback_model.h"
@@ -26,6 +27,7 @@
 #include "widgets/page/styled_label.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
 #include "widgets/tutorial/tutorial_dialog.h"
+#include "widgets/tutorial/tutorial_dialogs.h"
 
 #include <QAbstractAnimation>
 #include <QLabel>
@@ -324,13 +326,21 @@ TEST_F(ChapterLevelKitTest, AStartTheServerCannotServeSaysWhyAndRetryStartsTheSa
 }
 
 // A free-practice start from the panel on the real presenter, practice
-// screen and play-along screen, with the app's tutorial popovers installed.
+// screen and play-along screen, with the app's tutorial popovers.
 class ChapterPracticeTutorialTest : public ChapterLevelKitTest
 {
 protected:
+    TestScreenFactory tutorials;
+
     ChapterPracticeTutorialTest()
     {
         installLaunchHooks();
+        tutorials.tempoDialog = [](QWidget* context, std::function<void()> closed)
+        { TutorialDialogs::showTempoDialog(context, std::move(closed)); };
+        tutorials.volumeDialog = [](QWidget* context, std::function<void()> closed)
+        { TutorialDialogs::showVolumeDialog(context, std::move(closed)); };
+        tutorials.loopDialog = [](QWidget* context, std::function<void()> closed)
+        { TutorialDialogs::showLoopDialog(context, std::move(closed)); };
         PracticeScreen::Dependencies practice;
         practice.models = &models;
         practice.preferences = &preferences;
@@ -343,6 +353,7 @@ protected:
             screen.sender = &interop->sender();
             screen.detachSession = [this] { interop->resetSongModels(); };
             screen.clock = &clock;
+            screen.screens = &tutorials;
             return new PlayAlongScreen(std::move(session), screen);
         };
         PracticeScreen::setDependencies(practice);

@@ -24,6 +24,11 @@ public:
     std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> playAlongScreen;
     std::function<QWidget*()> volumeSettingsPopup;
     std::function<QWidget*(PlayAlongModel* playAlong)> metronomeSettings;
+    using Popover = std::function<void(QWidget* context, std::function<void()> closed)>;
+    Popover tempoDialog;
+    Popover volumeDialog;
+    Popover loopDialog;
+    Popover tutorialCreateAccount;
     using TabScreen = std::function<QWidget*(ModelRegistry& models, QWidget* parent)>;
     TabScreen drumKitGridScreen;
     TabScreen coursesScreen;
@@ -51,6 +56,22 @@ public:
     {
         return metronomeSettings ? metronomeSettings(playAlong) : nullptr;
     }
+    void showTempoDialog(QWidget* context, std::function<void()> closed) override
+    {
+        popover(tempoDialog, context, std::move(closed));
+    }
+    void showVolumeDialog(QWidget* context, std::function<void()> closed) override
+    {
+        popover(volumeDialog, context, std::move(closed));
+    }
+    void showLoopDialog(QWidget* context, std::function<void()> closed) override
+    {
+        popover(loopDialog, context, std::move(closed));
+    }
+    void showTutorialCreateAccount(QWidget* context, std::function<void()> closed) override
+    {
+        popover(tutorialCreateAccount, context, std::move(closed));
+    }
     QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) override
     {
         return tab(drumKitGridScreen, QStringLiteral("DrumKitGridScreen"), models, parent);
@@ -69,6 +90,18 @@ public:
     }
 
 private:
+    // Unset, the popover closes at once.
+    static void popover(const Popover& show, QWidget* context, std::function<void()> closed)
+    {
+        if (show)
+        {
+            show(context, std::move(closed));
+        }
+        else if (closed)
+        {
+            closed();
+        }
+    }
     static QWidget* tab(const TabScreen& make, const QString& name, ModelRegistry& models, QWidget* parent)
     {
         return make ? make(models, parent) : new PlaceholderScreen(name, parent);

@@ -27,13 +27,7 @@ void installLaunchHooks()
             }
         }
     };
-    // The practice tutorial's popovers and the session summary's tour.
-    hooks.showTempoDialog = [](QWidget* context, std::function<void()> closed)
-    { TutorialDialogs::showTempoDialog(context, std::move(closed)); };
-    hooks.showVolumeDialog = [](QWidget* context, std::function<void()> closed)
-    { TutorialDialogs::showVolumeDialog(context, std::move(closed)); };
-    hooks.showLoopDialog = [](QWidget* context, std::function<void()> closed)
-    { TutorialDialogs::showLoopDialog(context, std::move(closed)); };
+    // The session summary's tour.
     hooks.showSummaryTourPopover =
         [](QWidget* context, const QString& popover, double y, std::function<void()> closed)
     {

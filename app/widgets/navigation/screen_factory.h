@@ -2,6 +2,7 @@
 
 #include <QFuture>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -39,6 +40,14 @@ public:
     // the session's tempo sheet (null: none).
     virtual QWidget* createVolumeSettingsPopup() = 0;
     virtual QWidget* createMetronomeSettings(PlayAlongModel* playAlong) = 0;
+    // Tutorials: the practice tutorial's popovers over `context` (the tempo,
+    // volume and loop controls); `closed` runs when the popover goes.
+    virtual void showTempoDialog(QWidget* context, std::function<void()> closed) = 0;
+    virtual void showVolumeDialog(QWidget* context, std::function<void()> closed) = 0;
+    virtual void showLoopDialog(QWidget* context, std::function<void()> closed) = 0;
+    // Courses: the page that asks a guest to create an account after the
+    // tutorial, shown modally over `context`; `closed` runs when it goes.
+    virtual void showTutorialCreateAccount(QWidget* context, std::function<void()> closed) = 0;
 
     // The tab shell's screens, in `parent` on the shell's models: the kit
     // choice, the courses, the activity statistics and the own profile

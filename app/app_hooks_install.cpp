@@ -3,7 +3,6 @@
 #include "app_start.h"
 #include "models/provider/model_registry.h"
 #include "models/state/appearance_model.h"
-#include "screens/account/create_account_screen.h"
 #include "screens/account_settings/settings_screen.h"
 #ifdef KADENZO_DEV_TOOLS
 #include "screens/dev_tools/dev_tools_screen.h"
@@ -198,8 +197,6 @@ void installAccountHooks(AppStart& start)
 #endif
     appHooks().createSettingsScreen = [](ModelRegistry& models) -> QWidget*
     { return new SettingsScreen(models); };
-    // The summary's and the practice screen's invitations.
-    appHooks().createAccountScreen = []() -> QWidget* { return new CreateAccountScreen(); };
     // Profile editing, and the place and picture steps after a sign-up.
     appHooks().createEditProfileScreen = []() -> QWidget* { return new EditProfileScreen(); };
     services.openProfileStep = &CommunityUpdateScreen3::open;

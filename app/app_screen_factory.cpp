@@ -3,6 +3,7 @@
 #include "app_start.h"
 #include "models/provider/model_registry.h"
 #include "models/state/volume_model.h"
+#include "screens/account/create_account_screen.h"
 #include "screens/activity/activity_screen.h"
 #include "screens/connection/device_detected_presenter.h"
 #include "screens/courses/courses_screen.h"
@@ -97,10 +98,41 @@ void AppScreenFactory::showTutorialCreateAccount(QWidget* context, std::function
 {
     PushOptions options;
     options.showModal = true;
-    if (!KadenzoNavigator::push(context, new TutorialCreateAccountScreen(m_start.models()), options, closed))
+    if (!KadenzoNavigator::push(context, new TutorialCreateAccountScreen(m_start.models(), *this), options,
+                                closed))
     {
         closed();
     }
+}
+
+void AppScreenFactory::showSummaryTourPopover(QWidget* context, const QString& popover, double y,
+                                              std::function<void()> closed)
+{
+    using Show = void (*)(QWidget*, double, TutorialDialogs::Closed);
+    const std::pair<const char*, Show> popovers[] = {
+        {"showSummaryProgressDialog", &TutorialDialogs::showSummaryProgressDialog},
+        {"showSongSection", &TutorialDialogs::showSongSection},
+        {"showTimingAccuracy", &TutorialDialogs::showTimingAccuracy},
+        {"showDynamicConsistency", &TutorialDialogs::showDynamicConsistency},
+    };
+    for (const auto& [name, show] : popovers)
+    {
+        if (popover == QLatin1String(name))
+        {
+            show(context, y, std::move(closed));
+            return;
+        }
+    }
+    // A name no popover has: nothing to wait for.
+    if (closed)
+    {
+        closed();
+    }
+}
+
+QWidget* AppScreenFactory::createAccountScreen()
+{
+    return new CreateAccountScreen();
 }
 
 QWidget* AppScreenFactory::createDrumKitGridScreen(ModelRegistry& models, QWidget* parent)

@@ -24,6 +24,9 @@ public:
     void showVolumeDialog(QWidget* context, std::function<void()> closed) override;
     void showLoopDialog(QWidget* context, std::function<void()> closed) override;
     void showTutorialCreateAccount(QWidget* context, std::function<void()> closed) override;
+    void showSummaryTourPopover(QWidget* context, const QString& popover, double y,
+                                std::function<void()> closed) override;
+    QWidget* createAccountScreen() override;
     QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) override;
     QWidget* createCoursesScreen(ModelRegistry& models, QWidget* parent) override;
     QWidget* createActivityScreen(ModelRegistry& models, QWidget* parent) override;

@@ -86,21 +86,6 @@ AppHooks standIns()
     hooks.showToast.setStandIn([](QWidget*, const QString&) { missing("showToast"); });
     hooks.showUnopenedAddress.setStandIn([](QWidget*, const QUrl&) { missing("showUnopenedAddress"); });
     hooks.initializeVideoPlayer.setStandIn([] { missing("initializeVideoPlayer"); });
-    hooks.showSummaryTourPopover.setStandIn(
-        [](QWidget*, const QString&, double, std::function<void()> closed)
-        {
-            missing("showSummaryTourPopover");
-            if (closed)
-            {
-                closed();
-            }
-        });
-    hooks.createAccountScreen.setStandIn(
-        []() -> QWidget*
-        {
-            missing("createAccountScreen");
-            return nullptr;
-        });
     hooks.createSettingsScreen.setStandIn(
         [](ModelRegistry&) -> QWidget*
         {
@@ -189,8 +174,6 @@ QList<AppHookState> AppHooks::states() const
             stateOf(showUnopenedAddress),
             stateOf(showConnectionScreen),
             stateOf(initializeVideoPlayer),
-            stateOf(showSummaryTourPopover),
-            stateOf(createAccountScreen),
             stateOf(createSettingsScreen),
             stateOf(createProfileScreen),
             stateOf(createCourseDetailScreen),

@@ -21,8 +21,6 @@ namespace kadenzo
 {
 
 class ModelRegistry;
-class PlayAlongModel;
-struct PlayAlongSession;
 struct DetailedStudentEnrollmentResponse;
 struct ProfileUser;
 
@@ -119,13 +117,6 @@ struct AppHooks
         "showConnectionScreen"};
     // First-run guide: prepares the player of the instruction videos.
     AppHook<void()> initializeVideoPlayer{"initializeVideoPlayer"};
-    // Tutorials: one popover of the session summary's tour ("showSummaryProgressDialog",
-    // "showSongSection", "showTimingAccuracy", "showDynamicConsistency") at the vertical
-    // position `y`; `closed` runs when the learner has closed it.
-    AppHook<void(QWidget* context, const QString& popover, double y, std::function<void()> closed)>
-        showSummaryTourPopover{"showSummaryTourPopover"};
-    // Accounts: the account-creation screen, shown as a modal page (null: none yet).
-    AppHook<QWidget*()> createAccountScreen{"createAccountScreen"};
     // Settings: the settings page on the models (null: none yet).
     AppHook<QWidget*(ModelRegistry& models)> createSettingsScreen{"createSettingsScreen"};
     // Social: the profile page of `user`, pushed as a page (null: none yet).

@@ -335,7 +335,7 @@ QWidget* ChapterLevelWidget::buildActions()
     column->addSpacing(kActionGap);
 
     m_summary = new HighscoreChapterWidget(m_course, m_chapter, m_level, m_highscores, m_models, m_activity,
-                                           m_clock, area);
+                                           m_clock, m_dependencies.screens, area);
     column->addWidget(m_summary);
     return area;
 }

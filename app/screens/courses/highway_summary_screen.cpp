@@ -8,7 +8,6 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "services/analytics/courses_analytics.h"
-#include "services/app_hooks.h"
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"
@@ -453,8 +452,13 @@ void PlayAlongSummaryScreen::showPopover(int step)
         return;
     }
     QPointer<PlayAlongSummaryScreen> self(this);
-    appHooks().showSummaryTourPopover(this, QString::fromLatin1(stops[step].popover),
-                                      popoverPosition(stops[step].panel),
+    ScreenFactory* screens = m_dependencies.screens;
+    if (!screens)
+    {
+        return;
+    }
+    screens->showSummaryTourPopover(this, QString::fromLatin1(stops[step].popover),
+                                    popoverPosition(stops[step].panel),
                                       [self, step]
                                       {
                                           if (self)
@@ -618,7 +622,7 @@ void PlayAlongSummaryScreen::createAccount()
                       }
                   });
     };
-    QWidget* page = appHooks().createAccountScreen();
+    QWidget* page = m_dependencies.screens ? m_dependencies.screens->createAccountScreen() : nullptr;
     if (!page)
     {
         // Nothing to sign up with yet: as if the learner closed the screen.

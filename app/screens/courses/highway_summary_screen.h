@@ -62,7 +62,8 @@ public:
         // Posts a guest's result once the guest has signed up. Unset: the
         // courses model's calculateAchievements.
         std::function<QFuture<void>(const NoteHighwaySummary& summary)> postResult;
-        // Opens the screens the summary leads to (none: they open nothing).
+        // Opens the screens the summary leads to (none: they open nothing and
+        // the tour ends at once).
         ScreenFactory* screens = nullptr;
     };
     // The dependencies of every summary (set once by the app).

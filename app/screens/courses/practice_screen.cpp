@@ -11,7 +11,6 @@
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "services/analytics/activity_tracking_handler.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"
@@ -580,9 +579,9 @@ void PracticeScreen::afterSession(QPointer<QWidget> context, std::shared_ptr<Vol
     if (context && context->isVisible() && !(users && users->hasVerifiedUser()))
     {
         QPointer<QWidget> from(context);
-        const auto createAccount = [from]
+        const auto createAccount = [from, screens = m_dependencies.screens]
         {
-            QWidget* page = appHooks().createAccountScreen();
+            QWidget* page = screens ? screens->createAccountScreen() : nullptr;
             if (!page || !from)
             {
                 delete page;

@@ -103,6 +103,7 @@
 #include "widgets/play_along/scrubber/song_scrubber_widget.h"
 
 #include "support/course_answers.h"
+#include "support/test_screen_factory.h"
 
 #include <QDir>
 #include <QTest>
@@ -355,7 +356,12 @@ QList<Page> pages(const PageFixtures& fixtures)
         {QStringLiteral("ExcessiveMovementScreen"), Pane::whole, withModels<ExcessiveMovementScreen>()},
         {QStringLiteral("CalibrateSensorsScreen"), Pane::whole, withModels<CalibrateSensorsScreen>()},
         {QStringLiteral("TutorialCreateAccountScreen"), Pane::whole,
-         withModels<TutorialCreateAccountScreen>()},
+         [](ModelRegistry& models, QWidget*) -> QWidget*
+         {
+             // Shown, never tapped: its sign-up page is not needed.
+             static TestScreenFactory screens;
+             return new TutorialCreateAccountScreen(models, screens);
+         }},
         {QStringLiteral("DrumKitExplanationScreen"), Pane::whole,
          [](ModelRegistry& m, QWidget*) { return new DrumKitExplanationScreen(m, true); }},
         {QStringLiteral("ElectronicKitCable1Screen"), Pane::whole, withModels<ElectronicKitCable1Screen>()},

@@ -29,6 +29,9 @@ public:
     Popover volumeDialog;
     Popover loopDialog;
     Popover tutorialCreateAccount;
+    std::function<void(QWidget* context, const QString& popover, double y, std::function<void()> closed)>
+        summaryTourPopover;
+    std::function<QWidget*()> accountScreen;
     using TabScreen = std::function<QWidget*(ModelRegistry& models, QWidget* parent)>;
     TabScreen drumKitGridScreen;
     TabScreen coursesScreen;
@@ -72,6 +75,19 @@ public:
     {
         popover(tutorialCreateAccount, context, std::move(closed));
     }
+    void showSummaryTourPopover(QWidget* context, const QString& popover, double y,
+                                std::function<void()> closed) override
+    {
+        if (summaryTourPopover)
+        {
+            summaryTourPopover(context, popover, y, std::move(closed));
+        }
+        else if (closed)
+        {
+            closed();
+        }
+    }
+    QWidget* createAccountScreen() override { return accountScreen ? accountScreen() : nullptr; }
     QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) override
     {
         return tab(drumKitGridScreen, QStringLiteral("DrumKitGridScreen"), models, parent);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,14 @@ public:
     // Courses: the page that asks a guest to create an account after the
     // tutorial, shown modally over `context`; `closed` runs when it goes.
     virtual void showTutorialCreateAccount(QWidget* context, std::function<void()> closed) = 0;
+    // Tutorials: one popover of the session summary's tour
+    // ("showSummaryProgressDialog", "showSongSection", "showTimingAccuracy",
+    // "showDynamicConsistency") at the vertical position `y`; `closed` runs
+    // when the learner has closed it (at once for a name no popover has).
+    virtual void showSummaryTourPopover(QWidget* context, const QString& popover, double y,
+                                        std::function<void()> closed) = 0;
+    // Accounts: the account-creation screen, shown as a modal page (null: none).
+    virtual QWidget* createAccountScreen() = 0;
 
     // The tab shell's screens, in `parent` on the shell's models: the kit
     // choice, the courses, the activity statistics and the own profile

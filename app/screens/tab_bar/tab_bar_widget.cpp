@@ -232,23 +232,15 @@ void TabBarWidget::showSelectedTab()
     m_bar->setSelectedIndex(index);
     // Only the selected tab's screen exists.
     delete m_screen;
-    const auto item = TabBarItem(std::clamp(index, 0, kTabBarItemCount - 1));
-    m_screen = nullptr;
-    switch (item)
-    {
-    case TabBarItem::home:
-        m_screen = m_screens.createDrumKitGridScreen(m_models, m_frame);
-        break;
-    case TabBarItem::courses:
-        m_screen = m_screens.createCoursesScreen(m_models, m_frame);
-        break;
-    case TabBarItem::activity:
-        m_screen = m_screens.createActivityScreen(m_models, m_frame);
-        break;
-    case TabBarItem::profile:
-        m_screen = m_screens.createOwnProfileScreen(m_models, m_frame);
-        break;
-    }
+    // The screens in the order of TabBarItem.
+    using MakeScreen = QWidget* (ScreenFactory::*)(ModelRegistry&, QWidget*);
+    static constexpr MakeScreen screens[kTabBarItemCount] = {
+        &ScreenFactory::createDrumKitGridScreen,
+        &ScreenFactory::createCoursesScreen,
+        &ScreenFactory::createActivityScreen,
+        &ScreenFactory::createOwnProfileScreen,
+    };
+    m_screen = (m_screens.*screens[std::clamp(index, 0, kTabBarItemCount - 1)])(m_models, m_frame);
     if (m_screen)
     {
         m_frame->layout()->addWidget(m_screen);

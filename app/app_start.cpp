@@ -47,6 +47,7 @@
 #include "services/storage/keychain_credential_store.h"
 #include "services/storage/owner_only_file.h"
 #include "services/storage/preferences.h"
+#include "services/wake_lock/wake_lock_handler.h"
 #include "utils/context/app_context.h"
 #include "utils/context/feedback_helper.h"
 #include "utils/styles/app_fonts.h"
@@ -268,7 +269,8 @@ void AppStart::installDeviceServices()
     devices.credentials = m_credentials.get();
     devices.models = m_models.get();
     devices.presentDeviceDetected = [this] { m_screenFactory->presentDeviceDetected(); };
-    devices.updateWakeLock = [] { appHooks().updateWakeLock(); };
+    // A sign of playing (the device list changed) keeps the display awake.
+    devices.updateWakeLock = [] { WakeLockHandler::instance().updateWakeLock(); };
 }
 
 KadenzoApp* AppStart::app() const

@@ -11,7 +11,6 @@
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/database/courses_database_service.h"
-#include "services/wake_lock/wake_lock_handler.h"
 #include "utils/context/app_context.h"
 
 #include <QPointer>
@@ -65,7 +64,6 @@ void installCoursesHooks(CoursesDatabaseService& database, CoursesApiService& ap
 void installDeviceHooks(DrumKitApiService& drumKits)
 {
     AppHooks& hooks = appHooks();
-    hooks.updateWakeLock = [] { WakeLockHandler::instance().updateWakeLock(); };
     // The tab shell and the first-run guide start the preset download; its
     // failure leaves the stored presets.
     hooks.getElectronicDrumKits = [&drumKits] { return drumKits.getElectronicDrumKits(); };

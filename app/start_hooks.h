@@ -21,7 +21,7 @@ void installBackendHooks(BackendServices& backend, ModelRegistry& models);
 // and the metal course and the open course's chapters of the course model
 // of `models`.
 void installCoursesHooks(CoursesDatabaseService& database, CoursesApiService& api, ModelRegistry& models);
-// Device state: the electronic kit presets and the display wake lock.
+// Device state: the electronic kit presets.
 void installDeviceHooks(DrumKitApiService& drumKits);
 
 } // namespace kadenzo

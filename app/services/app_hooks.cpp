@@ -45,7 +45,6 @@ AppHooks standIns()
             missing("showConnectionScreen");
             return QtFuture::makeReadyFuture(false);
         });
-    hooks.updateWakeLock.setStandIn([] {});
     hooks.getChapters.setStandIn(
         [](const Course&)
         {
@@ -161,7 +160,6 @@ QList<AppHookState> AppHooks::states() const
             stateOf(syncFailedRequests),
             stateOf(fetchAllData),
             stateOf(getElectronicDrumKits),
-            stateOf(updateWakeLock),
             stateOf(getChapters),
             stateOf(getTooltips),
             stateOf(getCourse),

@@ -86,8 +86,6 @@ struct AppHooks
     AppHook<QFuture<void>()> fetchAllData{"fetchAllData"};
     // Device state: the electronic kit presets.
     AppHook<QFuture<void>()> getElectronicDrumKits{"getElectronicDrumKits"};
-    // Display wake lock: a sign of playing (the device list changed).
-    AppHook<void()> updateWakeLock{"updateWakeLock"};
     // Courses: a course's stored chapters, the stored glossary tooltips,
     // and the course fetched and stored from the backend (by its id).
     AppHook<QFuture<QList<Chapter>>(const Course& course)> getChapters{"getChapters"};

@@ -3,9 +3,7 @@
 #include "app_start.h"
 #include "models/provider/model_registry.h"
 #include "models/state/appearance_model.h"
-#include "screens/account/create_account_screen.h"
 #include "screens/account_settings/settings_screen.h"
-#include "screens/activity/activity_screen.h"
 #ifdef KADENZO_DEV_TOOLS
 #include "screens/dev_tools/dev_tools_screen.h"
 #endif
@@ -14,12 +12,9 @@
 #include "screens/classroom/student_homework_widget.h"
 #include "screens/courses/course_detail_screen.h"
 #include "screens/courses/courses_screen.h"
-#include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
-#include "screens/onboarding/tutorial_create_account_screen.h"
-#include "screens/play_along/play_along_screen.h"
 #include "screens/profile/community_update_screen3.h"
 #include "screens/profile/edit_profile_screen.h"
 #include "screens/settings/appearance_screen.h"
@@ -41,7 +36,6 @@
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/inputs/account_rules.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/play_along/settings/metronome_settings_widget.h"
 #include "widgets/tooltip/tooltip_widget.h"
 
 namespace kadenzo
@@ -64,15 +58,6 @@ void installOnboardingHooks()
 {
     // The player engine, loaded before the first screen.
     appHooks().initializeVideoPlayer = [] { OnboardingVideoView::initializeEngine(); };
-}
-
-void installPlayAlongHooks()
-{
-    AppHooks& hooks = appHooks();
-    hooks.createPlayAlongScreen = [](std::shared_ptr<PlayAlongSession> session) -> QWidget*
-    { return session ? new PlayAlongScreen(std::move(session)) : nullptr; };
-    hooks.createMetronomeSettings = [](PlayAlongModel* playAlong) -> QWidget*
-    { return MetronomeSettingsWidget::sheet(playAlong); };
 }
 
 void installCoursesUiHooks()
@@ -114,8 +99,6 @@ void installCourseScreenHooks(AppStart& start)
     CoursesScreen::setServices(courses);
 
     AppHooks& hooks = appHooks();
-    hooks.createCoursesScreen = [](ModelRegistry& registry, QWidget* parent) -> QWidget*
-    { return new CoursesScreen(registry, parent); };
     // The glossary is read by the page when the opener has none at hand.
     hooks.createCourseDetailScreen = [](const Course& course, int chapterIndex,
                                         const QString& levelName) -> QWidget*
@@ -129,27 +112,6 @@ void installCourseScreenHooks(AppStart& start)
             [](std::exception_ptr) { qWarning("The glossary could not be read for a course page"); });
         return page;
     };
-    hooks.showTutorialCreateAccount = [models](QWidget* context, std::function<void()> closed)
-    {
-        PushOptions options;
-        options.showModal = true;
-        if (!KadenzoNavigator::push(context, new TutorialCreateAccountScreen(*models), options, closed))
-        {
-            closed();
-        }
-    };
-}
-
-void installDrumKitHooks(Preferences& preferences)
-{
-    appHooks().createDrumKitGridScreen = [&preferences](ModelRegistry& models, QWidget* parent) -> QWidget*
-    { return new DrumKitGridScreen(models, &preferences, systemClock(), parent); };
-}
-
-void installActivityHooks()
-{
-    appHooks().createActivityScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
-    { return new ActivityScreen(models, nullptr, systemClock(), parent); };
 }
 
 void installSocialHooks(AppStart& start)
@@ -159,8 +121,6 @@ void installSocialHooks(AppStart& start)
     services.profiles = start.profileApi();
     services.activity = ActivityModel::processDependencies();
     AppHooks& hooks = appHooks();
-    hooks.createOwnProfileScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
-    { return new ProfileScreen(models, std::nullopt, systemClock(), parent); };
     hooks.createProfileScreen = [](const ProfileUser& user) -> QWidget*
     {
         ModelRegistry* models = appContext().models;
@@ -237,8 +197,6 @@ void installAccountHooks(AppStart& start)
 #endif
     appHooks().createSettingsScreen = [](ModelRegistry& models) -> QWidget*
     { return new SettingsScreen(models); };
-    // The summary's and the practice screen's invitations.
-    appHooks().createAccountScreen = []() -> QWidget* { return new CreateAccountScreen(); };
     // Profile editing, and the place and picture steps after a sign-up.
     appHooks().createEditProfileScreen = []() -> QWidget* { return new EditProfileScreen(); };
     services.openProfileStep = &CommunityUpdateScreen3::open;
@@ -249,14 +207,10 @@ void installAppHooks(AppStart& start)
     installBackendHooks(start.backend(), start.models());
     installCoursesHooks(start.coursesDatabase(), start.coursesApi(), start.models());
     installDeviceHooks(start.drumKitApi());
-    installAudioSettingsHooks(start.models());
     installSharedUiHooks();
     installOnboardingHooks();
     installLaunchHooks();
-    installPlayAlongHooks();
     installCoursesUiHooks();
-    installDrumKitHooks(start.preferences());
-    installActivityHooks();
     installCourseScreenHooks(start);
     installAccountHooks(start);
     installSocialHooks(start);

@@ -14,14 +14,9 @@ class Preferences;
 void installSharedUiHooks();
 // First-run guide: the instruction videos' player.
 void installOnboardingHooks();
-// Play-along: the screen hosting a loaded session and the tempo sheet of the
-// Playback menu.
-void installPlayAlongHooks();
 // Courses: the drum kit's overview that a course text's "This is your drum
 // kit" button opens, on the models of the running app.
 void installCoursesUiHooks();
-// Drum kit choice: the first tab's screen, storing its choices in `preferences`.
-void installDrumKitHooks(Preferences& preferences);
 // The Activity tab's screen.
 void installActivityHooks();
 // The account pages' services (the sign-in calls, the user reload) and the

@@ -1,6 +1,7 @@
 #include "app_start.h"
 
 #include "app_localizations.h"
+#include "app_screen_factory.h"
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
 #include "models/play_along/play_along_presenter.h"
@@ -47,6 +48,7 @@
 #include "services/storage/keychain_credential_store.h"
 #include "services/storage/owner_only_file.h"
 #include "services/storage/preferences.h"
+#include "services/wake_lock/wake_lock_handler.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/app_fonts.h"
 #include "utils/styles/localization_extension.h"
@@ -80,6 +82,11 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     const QString profileId =
         ProfileCredentialStore::profileIdOf(m_environment.databaseFolder, &m_newProfileId);
     m_credentials = std::make_unique<ProfileCredentialStore>(std::move(keychain), profileId);
+    if (!m_environment.screens)
+    {
+        m_appScreens = std::make_unique<AppScreenFactory>(*this);
+    }
+    m_screenFactory = m_environment.screens ? m_environment.screens : m_appScreens.get();
     m_preferences = std::make_unique<Preferences>(m_environment.preferencesPath);
     m_database =
         std::make_unique<DatabaseHandler>(m_environment.databaseFolder, *m_preferences, *m_credentials);
@@ -262,8 +269,9 @@ void AppStart::installDeviceServices()
     devices.firmwareApi = m_firmwareApi.get();
     devices.credentials = m_credentials.get();
     devices.models = m_models.get();
-    devices.presentDeviceDetected = [] { appHooks().presentDeviceDetected(); };
-    devices.updateWakeLock = [] { appHooks().updateWakeLock(); };
+    devices.presentDeviceDetected = [this] { m_screenFactory->presentDeviceDetected(); };
+    // A sign of playing (the device list changed) keeps the display awake.
+    devices.updateWakeLock = [] { WakeLockHandler::instance().updateWakeLock(); };
 }
 
 KadenzoApp* AppStart::app() const
@@ -459,7 +467,7 @@ void AppStart::continueWithModels()
         return;
     }
     // 10: the root UI; the bridge once its first frame is out.
-    m_app = new KadenzoApp(*m_models, [] { KadenzoInterop::shared(); });
+    m_app = new KadenzoApp(*m_models, *m_screenFactory, [] { KadenzoInterop::shared(); });
     m_canvas->setRoot(m_app);
     m_models->setRootUiExists(true);
     new FocusReporter(
@@ -523,9 +531,9 @@ void AppStart::installMenuActions()
         options.bottomSheet = true;
         pane->showDialog(content, options);
     };
-    actions.openVolumeSettings = [openSheet] { openSheet(appHooks().createVolumeSettingsPopup()); };
-    actions.openTempoSettings = [openSheet](PlayAlongModel* playAlong)
-    { openSheet(appHooks().createMetronomeSettings(playAlong)); };
+    actions.openVolumeSettings = [this, openSheet] { openSheet(m_screenFactory->createVolumeSettingsPopup()); };
+    actions.openTempoSettings = [this, openSheet](PlayAlongModel* playAlong)
+    { openSheet(m_screenFactory->createMetronomeSettings(playAlong)); };
     actions.openPreferences = [this]
     {
         Navigator* left = appContext().leftNavigator;

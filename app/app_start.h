@@ -40,6 +40,7 @@ class LibraryDatabaseService;
 class ModelRegistry;
 class Preferences;
 class ScaledCanvas;
+class ScreenFactory;
 
 // Where the app starts from; tests point every folder at a temporary one.
 struct AppStartEnvironment
@@ -59,6 +60,8 @@ struct AppStartEnvironment
     // the start keeps this profile's entries in it under the profile's id.
     std::unique_ptr<CredentialStore> credentials;
     StartupModelFactories factories;
+    // What opens the screens (null: the app's own); it outlives the start.
+    ScreenFactory* screens = nullptr;
 };
 
 // The app module's start-up, one step after the other: the URL scheme, the
@@ -91,6 +94,8 @@ public:
     CoursesApiService& coursesApi() { return *m_coursesApi; }
     DrumKitApiService& drumKitApi() { return *m_drumKitApi; }
     KadenzoApp* app() const;
+    // What opens the app's screens.
+    ScreenFactory& screens() { return *m_screenFactory; }
 
     // Runs the steps; `started` or `failed` follows.
     void run();
@@ -140,6 +145,8 @@ private:
     std::unique_ptr<AssignmentDatabaseService> m_assignments;
     std::unique_ptr<DrumKitApiService> m_drumKitApi;
     std::unique_ptr<FirmwareApiService> m_firmwareApi;
+    std::unique_ptr<ScreenFactory> m_appScreens;
+    ScreenFactory* m_screenFactory = nullptr;
     QPointer<ScaledCanvas> m_canvas;
     QPointer<KadenzoApp> m_app;
     bool m_shutDown = false;

@@ -29,8 +29,9 @@
 namespace kadenzo
 {
 
-KadenzoApp::KadenzoApp(ModelRegistry& models, std::function<void()> afterFirstFrame, QWidget* parent)
-    : QWidget(parent), m_models(models), m_onboarding(models.get<OnboardingModel>()),
+KadenzoApp::KadenzoApp(ModelRegistry& models, ScreenFactory& screens, std::function<void()> afterFirstFrame,
+                       QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens), m_onboarding(models.get<OnboardingModel>()),
       m_language(models.get<LanguageModel>()), m_homeHolder(new QWidget()),
       m_afterFirstFrame(std::move(afterFirstFrame))
 {
@@ -111,7 +112,7 @@ void KadenzoApp::showHome()
     else if (!guideDue && !m_mainLayout)
     {
         delete m_guide;
-        m_mainLayout = new MainLayout(m_models, m_homeHolder);
+        m_mainLayout = new MainLayout(m_models, m_screens, m_homeHolder);
         m_homeHolder->layout()->addWidget(m_mainLayout);
     }
 }

@@ -14,6 +14,7 @@ class MainLayout;
 class ModelRegistry;
 class Navigator;
 class OnboardingModel;
+class ScreenFactory;
 
 // The root of the UI inside the scaled canvas: the root navigator
 // (`applicationKey`) whose first page is the first-run guide while it is
@@ -26,8 +27,9 @@ class KadenzoApp : public QWidget
     Q_OBJECT
 public:
     // `afterFirstFrame` runs once, after the first paint.
-    explicit KadenzoApp(ModelRegistry& models, std::function<void()> afterFirstFrame = {},
-                        QWidget* parent = nullptr);
+    // `screens` opens the screens the pages below lead to.
+    KadenzoApp(ModelRegistry& models, ScreenFactory& screens, std::function<void()> afterFirstFrame = {},
+               QWidget* parent = nullptr);
     ~KadenzoApp() override;
 
     Navigator* navigator() const { return m_navigator; }
@@ -63,6 +65,7 @@ private:
                            std::function<void(const Chapter&, int)> present);
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     QPointer<OnboardingModel> m_onboarding;
     QPointer<LanguageModel> m_language;
     Navigator* m_navigator;

@@ -51,11 +51,13 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     PlayAlongSummaryScreen::Dependencies summary;
     summary.models = &start->models();
     summary.preferences = &start->preferences();
+    summary.screens = &start->screens();
     PlayAlongSummaryScreen::setDependencies(std::move(summary));
     // The screen of a loaded session, on the app's preferences and activity endpoints.
     PlayAlongScreen::Dependencies playAlong;
     playAlong.models = &start->models();
     playAlong.preferences = &start->preferences();
+    playAlong.screens = &start->screens();
     playAlong.fetchProgress = [start](std::int64_t chapterId, int level)
     {
         if (ActivityApiService* activity = start->activityApi())
@@ -79,10 +81,12 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
                          PracticeScreen::Dependencies practice;
                          practice.models = &start->models();
                          practice.preferences = &start->preferences();
+                         practice.screens = &start->screens();
                          PracticeScreen::setDependencies(std::move(practice));
                          // The chapter level panels read the practice settings from the same place.
                          ChapterLevelWidget::Dependencies level;
                          level.preferences = &start->preferences();
+                         level.screens = &start->screens();
                          ChapterLevelWidget::setDependencies(std::move(level));
                          // Says so while the library has no audio output.
                          new AudioOutputBanner(start->models(), start);

@@ -5,18 +5,13 @@
 #include "models/state/drum_kit_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/user_model.h"
-#include "models/state/volume_model.h"
 #include "services/api/backend_services.h"
 #include "services/api/courses_api_service.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/database/courses_database_service.h"
-#include "services/wake_lock/wake_lock_handler.h"
 #include "utils/context/app_context.h"
-#include "widgets/audio_settings/volume_settings_popup.h"
-#include "widgets/audio_settings/volume_settings_resources.h"
-#include "widgets/navigation/navigator.h"
 
 #include <QPointer>
 
@@ -69,33 +64,9 @@ void installCoursesHooks(CoursesDatabaseService& database, CoursesApiService& ap
 void installDeviceHooks(DrumKitApiService& drumKits)
 {
     AppHooks& hooks = appHooks();
-    hooks.updateWakeLock = [] { WakeLockHandler::instance().updateWakeLock(); };
     // The tab shell and the first-run guide start the preset download; its
     // failure leaves the stored presets.
     hooks.getElectronicDrumKits = [&drumKits] { return drumKits.getElectronicDrumKits(); };
-}
-
-void installAudioSettingsHooks(ModelRegistry& models)
-{
-    appHooks().createVolumeSettingsPopup = [&models]() -> QWidget*
-    {
-        auto* volume = models.get<VolumeModel>();
-        if (!volume)
-        {
-            return nullptr;
-        }
-        auto popup = std::make_shared<QPointer<QWidget>>();
-        auto* sheet = new VolumeSettingsPopup(*volume, volumeSettingsResources(appContext().canvas),
-                                              [popup]
-                                              {
-                                                  if (Navigator* navigator = Navigator::of(*popup))
-                                                  {
-                                                      navigator->pop();
-                                                  }
-                                              });
-        *popup = sheet;
-        return sheet;
-    };
 }
 
 } // namespace kadenzo

@@ -21,10 +21,7 @@ void installBackendHooks(BackendServices& backend, ModelRegistry& models);
 // and the metal course and the open course's chapters of the course model
 // of `models`.
 void installCoursesHooks(CoursesDatabaseService& database, CoursesApiService& api, ModelRegistry& models);
-// Device state: the electronic kit presets and the display wake lock.
+// Device state: the electronic kit presets.
 void installDeviceHooks(DrumKitApiService& drumKits);
-// Audio settings: the volume sheet on the volume model of `models` (none
-// while there is no such model).
-void installAudioSettingsHooks(ModelRegistry& models);
 
 } // namespace kadenzo

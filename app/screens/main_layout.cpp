@@ -31,7 +31,7 @@ public:
 };
 } // namespace
 
-MainLayout::MainLayout(ModelRegistry& models, QWidget* parent)
+MainLayout::MainLayout(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
     : QWidget(parent), m_scope(new ModelScope(this, models))
 {
     setObjectName(QStringLiteral("mainLayout"));
@@ -43,13 +43,13 @@ MainLayout::MainLayout(ModelRegistry& models, QWidget* parent)
             dependencies.account = models.get<UserModel>();
             return std::make_unique<ActivityModel>(std::move(dependencies));
         });
-    m_tabBar = new TabBarWidget(m_scope->models());
+    m_tabBar = new TabBarWidget(m_scope->models(), screens);
     m_leftNavigator = new Navigator(m_tabBar, this);
     m_leftNavigator->setObjectName(QStringLiteral("leftNavigator"));
     m_leftNavigator->setFixedWidth(kLeftPaneWidth);
     appContext().leftNavigator = m_leftNavigator;
 
-    auto* freePlay = new FreePlayScreen(models, {}, this);
+    auto* freePlay = new FreePlayScreen(models, screens, {}, this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -8,6 +8,7 @@ namespace kadenzo
 class ModelRegistry;
 class ModelScope;
 class Navigator;
+class ScreenFactory;
 class TabBarWidget;
 
 // The app after the first-run guide: the 375-pixel left pane (its own
@@ -20,7 +21,7 @@ class MainLayout : public QWidget
 public:
     static constexpr int kLeftPaneWidth = 375;
 
-    MainLayout(ModelRegistry& models, QWidget* parent = nullptr);
+    MainLayout(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
     ~MainLayout() override;
 
     Navigator* leftNavigator() const { return m_leftNavigator; }

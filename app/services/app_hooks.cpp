@@ -39,14 +39,12 @@ AppHooks standIns()
             missing("getElectronicDrumKits");
             return QtFuture::makeReadyFuture();
         });
-    hooks.presentDeviceDetected.setStandIn([] { missing("presentDeviceDetected"); });
     hooks.showConnectionScreen.setStandIn(
         [](QWidget*, bool)
         {
             missing("showConnectionScreen");
             return QtFuture::makeReadyFuture(false);
         });
-    hooks.updateWakeLock.setStandIn([] {});
     hooks.getChapters.setStandIn(
         [](const Course&)
         {
@@ -82,54 +80,11 @@ AppHooks standIns()
                 closed();
             }
         });
-    const auto closesAtOnce = [](const char* what)
-    {
-        return [what](QWidget*, std::function<void()> closed)
-        {
-            missing(what);
-            if (closed)
-            {
-                closed();
-            }
-        };
-    };
-    hooks.showTempoDialog.setStandIn(closesAtOnce("showTempoDialog"));
-    hooks.showVolumeDialog.setStandIn(closesAtOnce("showVolumeDialog"));
-    hooks.showLoopDialog.setStandIn(closesAtOnce("showLoopDialog"));
-    hooks.showTutorialCreateAccount.setStandIn(closesAtOnce("showTutorialCreateAccount"));
-    hooks.createConnectionButton.setStandIn([]() -> QWidget* { return nullptr; });
-    hooks.createVolumeSettingsPopup.setStandIn(
-        []() -> QWidget*
-        {
-            missing("createVolumeSettingsPopup");
-            return nullptr;
-        });
-    hooks.createMetronomeSettings.setStandIn(
-        [](PlayAlongModel*) -> QWidget*
-        {
-            missing("createMetronomeSettings");
-            return nullptr;
-        });
     hooks.showNotification.setStandIn([](QWidget*, const QString&, const QString&)
                                       { missing("showNotification"); });
     hooks.showToast.setStandIn([](QWidget*, const QString&) { missing("showToast"); });
     hooks.showUnopenedAddress.setStandIn([](QWidget*, const QUrl&) { missing("showUnopenedAddress"); });
     hooks.initializeVideoPlayer.setStandIn([] { missing("initializeVideoPlayer"); });
-    hooks.showSummaryTourPopover.setStandIn(
-        [](QWidget*, const QString&, double, std::function<void()> closed)
-        {
-            missing("showSummaryTourPopover");
-            if (closed)
-            {
-                closed();
-            }
-        });
-    hooks.createAccountScreen.setStandIn(
-        []() -> QWidget*
-        {
-            missing("createAccountScreen");
-            return nullptr;
-        });
     hooks.createSettingsScreen.setStandIn(
         [](ModelRegistry&) -> QWidget*
         {
@@ -142,30 +97,6 @@ AppHooks standIns()
             missing("createProfileScreen");
             return nullptr;
         });
-    hooks.createPlayAlongScreen.setStandIn(
-        [](std::shared_ptr<PlayAlongSession>) -> QWidget*
-        {
-            missing("createPlayAlongScreen");
-            return nullptr;
-        });
-    hooks.createDrumKitGridScreen.setStandIn(
-        [](ModelRegistry&, QWidget*) -> QWidget*
-        {
-            missing("createDrumKitGridScreen");
-            return nullptr;
-        });
-    hooks.createCoursesScreen.setStandIn(
-        [](ModelRegistry&, QWidget*) -> QWidget*
-        {
-            missing("createCoursesScreen");
-            return nullptr;
-        });
-    hooks.createActivityScreen.setStandIn(
-        [](ModelRegistry&, QWidget*) -> QWidget*
-        {
-            missing("createActivityScreen");
-            return nullptr;
-        });
     hooks.createCourseDetailScreen.setStandIn(
         [](const Course&, int, const QString&) -> QWidget*
         {
@@ -176,12 +107,6 @@ AppHooks standIns()
         []() -> QWidget*
         {
             missing("createEditProfileScreen");
-            return nullptr;
-        });
-    hooks.createOwnProfileScreen.setStandIn(
-        [](ModelRegistry&, QWidget*) -> QWidget*
-        {
-            missing("createOwnProfileScreen");
             return nullptr;
         });
     hooks.createFollowListScreen.setStandIn(
@@ -235,8 +160,6 @@ QList<AppHookState> AppHooks::states() const
             stateOf(syncFailedRequests),
             stateOf(fetchAllData),
             stateOf(getElectronicDrumKits),
-            stateOf(presentDeviceDetected),
-            stateOf(updateWakeLock),
             stateOf(getChapters),
             stateOf(getTooltips),
             stateOf(getCourse),
@@ -244,29 +167,15 @@ QList<AppHookState> AppHooks::states() const
             stateOf(updateChapters),
             stateOf(presentAppLaunchDialogs),
             stateOf(showBottomTutorial),
-            stateOf(showTempoDialog),
-            stateOf(showVolumeDialog),
-            stateOf(showLoopDialog),
-            stateOf(showTutorialCreateAccount),
-            stateOf(createVolumeSettingsPopup),
-            stateOf(createMetronomeSettings),
             stateOf(showNotification),
             stateOf(showToast),
             stateOf(showUnopenedAddress),
             stateOf(showConnectionScreen),
-            stateOf(createConnectionButton),
             stateOf(initializeVideoPlayer),
-            stateOf(showSummaryTourPopover),
-            stateOf(createAccountScreen),
             stateOf(createSettingsScreen),
             stateOf(createProfileScreen),
-            stateOf(createPlayAlongScreen),
-            stateOf(createDrumKitGridScreen),
-            stateOf(createCoursesScreen),
-            stateOf(createActivityScreen),
             stateOf(createCourseDetailScreen),
             stateOf(createEditProfileScreen),
-            stateOf(createOwnProfileScreen),
             stateOf(createFollowListScreen),
             stateOf(createNotificationsScreen),
             stateOf(createProfileAchievementCard),

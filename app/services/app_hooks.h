@@ -21,8 +21,6 @@ namespace kadenzo
 {
 
 class ModelRegistry;
-class PlayAlongModel;
-struct PlayAlongSession;
 struct DetailedStudentEnrollmentResponse;
 struct ProfileUser;
 
@@ -88,10 +86,6 @@ struct AppHooks
     AppHook<QFuture<void>()> fetchAllData{"fetchAllData"};
     // Device state: the electronic kit presets.
     AppHook<QFuture<void>()> getElectronicDrumKits{"getElectronicDrumKits"};
-    // Launch steps: the screen that announces a newly detected electronic kit.
-    AppHook<void()> presentDeviceDetected{"presentDeviceDetected"};
-    // Display wake lock: a sign of playing (the device list changed).
-    AppHook<void()> updateWakeLock{"updateWakeLock"};
     // Courses: a course's stored chapters, the stored glossary tooltips,
     // and the course fetched and stored from the backend (by its id).
     AppHook<QFuture<QList<Chapter>>(const Course& course)> getChapters{"getChapters"};
@@ -105,19 +99,6 @@ struct AppHooks
     AppHook<void(QWidget* context)> presentAppLaunchDialogs{"presentAppLaunchDialogs"};
     AppHook<void(QWidget* context, const QString& page, std::function<void()> closed)> showBottomTutorial{
         "showBottomTutorial"};
-    // Launch steps and tutorials: the practice tutorial's popovers over
-    // `context` (the tempo, volume and loop controls); `closed` runs when
-    // the popover goes.
-    AppHook<void(QWidget* context, std::function<void()> closed)> showTempoDialog{"showTempoDialog"};
-    AppHook<void(QWidget* context, std::function<void()> closed)> showVolumeDialog{"showVolumeDialog"};
-    AppHook<void(QWidget* context, std::function<void()> closed)> showLoopDialog{"showLoopDialog"};
-    // Courses: the page that asks a guest to create an account after the
-    // tutorial, shown modally over `context`; `closed` runs when it goes.
-    AppHook<void(QWidget* context, std::function<void()> closed)> showTutorialCreateAccount{
-        "showTutorialCreateAccount"};
-    // Audio settings and play-along: the content of the volume and tempo sheets.
-    AppHook<QWidget*()> createVolumeSettingsPopup{"createVolumeSettingsPopup"};
-    AppHook<QWidget*(PlayAlongModel* playAlong)> createMetronomeSettings{"createMetronomeSettings"};
     // Shared UI: the notification banner (title, message) in the overlay
     // nearest to `context`; a tap on it does nothing.
     AppHook<void(QWidget* context, const QString& title, const QString& message)> showNotification{
@@ -132,42 +113,16 @@ struct AppHooks
     // once a screen was shown and closed, false when none was shown.
     AppHook<QFuture<bool>(QWidget* context, bool fromOnboarding)> showConnectionScreen{
         "showConnectionScreen"};
-    // Free play: the connection status button at the right of the area.
-    AppHook<QWidget*()> createConnectionButton{"createConnectionButton"};
     // First-run guide: prepares the player of the instruction videos.
     AppHook<void()> initializeVideoPlayer{"initializeVideoPlayer"};
-    // Tutorials: one popover of the session summary's tour ("showSummaryProgressDialog",
-    // "showSongSection", "showTimingAccuracy", "showDynamicConsistency") at the vertical
-    // position `y`; `closed` runs when the learner has closed it.
-    AppHook<void(QWidget* context, const QString& popover, double y, std::function<void()> closed)>
-        showSummaryTourPopover{"showSummaryTourPopover"};
-    // Accounts: the account-creation screen, shown as a modal page (null: none yet).
-    AppHook<QWidget*()> createAccountScreen{"createAccountScreen"};
     // Settings: the settings page on the models (null: none yet).
     AppHook<QWidget*(ModelRegistry& models)> createSettingsScreen{"createSettingsScreen"};
     // Social: the profile page of `user`, pushed as a page (null: none yet).
     AppHook<QWidget*(const ProfileUser& user)> createProfileScreen{"createProfileScreen"};
-    // Play-along screen: the screen hosting a loaded session (null: none yet).
-    AppHook<QWidget*(std::shared_ptr<PlayAlongSession> session)> createPlayAlongScreen{
-        "createPlayAlongScreen"};
-    // Drum kit choice: the first tab's screen on the tab shell's models; null
-    // keeps the tab's named stand-in page.
-    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createDrumKitGridScreen{
-        "createDrumKitGridScreen"};
-    // Courses: the second tab's screen on the tab shell's models; null
-    // keeps the tab's named stand-in page.
-    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createCoursesScreen{"createCoursesScreen"};
-    // Activity statistics: the third tab's screen on the tab shell's models;
-    // null keeps the tab's named stand-in page.
-    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createActivityScreen{"createActivityScreen"};
     AppHook<QWidget*(const Course& course, int chapterIndex, const QString& levelName)>
         createCourseDetailScreen{"createCourseDetailScreen"};
     // Profile editing: the "Edit Profile" page, pushed as a page (null: none yet).
     AppHook<QWidget*()> createEditProfileScreen{"createEditProfileScreen"};
-    // Social: the You tab's screen, the own profile, on the tab shell's
-    // models; null keeps the tab's named stand-in page.
-    AppHook<QWidget*(ModelRegistry& models, QWidget* parent)> createOwnProfileScreen{
-        "createOwnProfileScreen"};
     // Social: the follow lists of `user` (its following or its followers),
     // opening on the search when asked, pushed as a page (null: none yet).
     AppHook<QWidget*(const ProfileUser& user, bool showFollowing, bool startWithSearch)>

@@ -17,6 +17,7 @@
 #include "widgets/connection/device_activity_animations.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 #include "widgets/page/transparent_scroll_area.h"
 
 #include <QScrollArea>

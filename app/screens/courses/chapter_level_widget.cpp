@@ -9,7 +9,6 @@
 #include "models/state/user_model.h"
 #include "screens/courses/highscore_chapter_widget.h"
 #include "screens/courses/practice_screen.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
@@ -23,6 +22,7 @@
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QHBoxLayout>
 #include <QLoggingCategory>
@@ -335,7 +335,7 @@ QWidget* ChapterLevelWidget::buildActions()
     column->addSpacing(kActionGap);
 
     m_summary = new HighscoreChapterWidget(m_course, m_chapter, m_level, m_highscores, m_models, m_activity,
-                                           m_clock, area);
+                                           m_clock, m_dependencies.screens, area);
     column->addWidget(m_summary);
     return area;
 }
@@ -485,7 +485,8 @@ void ChapterLevelWidget::showSession(std::shared_ptr<Road> road, std::shared_ptr
         return;
     }
     QWidget* screen = m_dependencies.sessionScreen ? m_dependencies.sessionScreen(session)
-                                                   : appHooks().createPlayAlongScreen(session);
+                      : m_dependencies.screens     ? m_dependencies.screens->createPlayAlongScreen(session)
+                                                   : nullptr;
     if (!screen || !KadenzoNavigator::push(root, screen, options, closed))
     {
         qCWarning(chapterLevelLog) << "No screen takes the session";

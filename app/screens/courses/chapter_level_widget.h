@@ -32,6 +32,7 @@ class KadenzoButton;
 class ServerFailureWidget;
 class ModelRegistry;
 class Preferences;
+class ScreenFactory;
 class SongLoadingBar;
 class SongLoadingModel;
 
@@ -57,9 +58,10 @@ public:
     {
         Preferences* preferences = nullptr; // the practice defaults when unset
         LoadSession loadSession;            // PlayAlongPresenter::loadSession
-        // The screen of a performance or tutorial session: the app's
-        // play-along screen.
+        // The screen of a performance or tutorial session: the play-along
+        // screen of `screens` when unset (none without either).
         std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> sessionScreen;
+        ScreenFactory* screens = nullptr;
         // The screen of a practice session: PracticeScreen.
         std::function<QWidget*(std::shared_ptr<PlayAlongSession> session, PracticeMode mode,
                                const GuidedPracticeOptions& options)>

@@ -5,7 +5,6 @@
 #include "screens/courses/chapter_statistics_screen.h"
 #include "services/analytics/courses_analytics.h"
 #include "services/api/activity_api_service.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -14,8 +13,8 @@
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/elided_label.h"
-#include "widgets/page/placeholder_screen.h"
 #include "widgets/page/profile_picture_widget.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -91,9 +90,9 @@ protected:
 HighscoreChapterWidget::HighscoreChapterWidget(Course course, Chapter chapter, ChapterLevel level,
                                                std::optional<QList<HighscoreEntryResponse>> highscores,
                                                ModelRegistry& models, ActivityApiService& activity,
-                                               Clock& clock, QWidget* parent)
+                                               Clock& clock, ScreenFactory* screens, QWidget* parent)
     : QWidget(parent), m_course(std::move(course)), m_chapter(std::move(chapter)), m_level(level),
-      m_highscores(std::move(highscores)), m_activity(activity), m_clock(clock),
+      m_highscores(std::move(highscores)), m_activity(activity), m_clock(clock), m_screens(screens),
       m_user(models.get<UserModel>())
 {
     setObjectName(QStringLiteral("highscoreChapterWidget"));
@@ -200,11 +199,10 @@ void HighscoreChapterWidget::tap()
 {
     if (!verified())
     {
-        QWidget* page = appHooks().createAccountScreen();
+        QWidget* page = m_screens ? m_screens->createAccountScreen() : nullptr;
         if (!page)
         {
-            // Account creation is not there yet: its named stand-in.
-            page = new PlaceholderScreen(QStringLiteral("CreateAccountScreen"));
+            return;
         }
         PushOptions options;
         options.showModal = true;

@@ -16,6 +16,7 @@ namespace kadenzo
 class ActivityApiService;
 class Clock;
 class ModelRegistry;
+class ScreenFactory;
 class UserModel;
 
 // The leaderboard summary at the foot of a chapter level's panel: the
@@ -29,10 +30,12 @@ class HighscoreChapterWidget : public QWidget
     Q_OBJECT
 public:
     // `highscores` none: the leaderboard has not arrived (a verified user
-    // sees a progress indicator).
+    // sees a progress indicator). `screens` makes the account-creation page
+    // a guest's tap opens (null: the tap opens nothing).
     HighscoreChapterWidget(Course course, Chapter chapter, ChapterLevel level,
                            std::optional<QList<HighscoreEntryResponse>> highscores, ModelRegistry& models,
-                           ActivityApiService& activity, Clock& clock, QWidget* parent = nullptr);
+                           ActivityApiService& activity, Clock& clock, ScreenFactory* screens,
+                           QWidget* parent = nullptr);
 
     void setHighscores(std::optional<QList<HighscoreEntryResponse>> highscores);
     const std::optional<QList<HighscoreEntryResponse>>& highscores() const { return m_highscores; }
@@ -63,6 +66,7 @@ private:
     std::optional<QList<HighscoreEntryResponse>> m_highscores;
     ActivityApiService& m_activity;
     Clock& m_clock;
+    ScreenFactory* m_screens;
     UserModel* m_user;
     bool m_busy = false;
     bool m_down = false;

@@ -9,7 +9,6 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "services/analytics/courses_analytics.h"
-#include "services/app_hooks.h"
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"
@@ -29,6 +28,7 @@
 #include "widgets/play_along/summary/summary_progress_widget.h"
 #include "widgets/play_along/summary/summary_section_widget.h"
 #include "widgets/play_along/summary/summary_timing_widget.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -453,8 +453,13 @@ void PlayAlongSummaryScreen::showPopover(int step)
         return;
     }
     QPointer<PlayAlongSummaryScreen> self(this);
-    appHooks().showSummaryTourPopover(this, QString::fromLatin1(stops[step].popover),
-                                      popoverPosition(stops[step].panel),
+    ScreenFactory* screens = m_dependencies.screens;
+    if (!screens)
+    {
+        return;
+    }
+    screens->showSummaryTourPopover(this, QString::fromLatin1(stops[step].popover),
+                                    popoverPosition(stops[step].panel),
                                       [self, step]
                                       {
                                           if (self)
@@ -485,8 +490,9 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
     auto load = m_dependencies.loadSong;
     if (!load)
     {
-        load = [](QWidget* caller, PlayAlongMode loadMode, const Course& course, const Chapter& chapter,
-                  ChapterLevel level, std::optional<Midi> loopSection)
+        load = [screens = m_dependencies.screens](QWidget* caller, PlayAlongMode loadMode, const Course& course,
+                                                  const Chapter& chapter, ChapterLevel level,
+                                                  std::optional<Midi> loopSection)
         {
             PlayAlongPresenter::CallingView view;
             view.view = caller;
@@ -495,13 +501,13 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
             view.devicePixelRatio = caller->devicePixelRatioF();
             return PlayAlongPresenter::loadSession(view, loadMode, course, chapter, level, loopSection)
                 .then(qApp,
-                      [](std::shared_ptr<PlayAlongSession> session) -> QWidget*
+                      [screens](std::shared_ptr<PlayAlongSession> session) -> QWidget*
                       {
                           if (!session)
                           {
                               return nullptr;
                           }
-                          QWidget* screen = appHooks().createPlayAlongScreen(session);
+                          QWidget* screen = screens ? screens->createPlayAlongScreen(session) : nullptr;
                           if (!screen)
                           {
                               // No screen takes the session: its models go, so the bridge lets them go first.
@@ -617,7 +623,7 @@ void PlayAlongSummaryScreen::createAccount()
                       }
                   });
     };
-    QWidget* page = appHooks().createAccountScreen();
+    QWidget* page = m_dependencies.screens ? m_dependencies.screens->createAccountScreen() : nullptr;
     if (!page)
     {
         // Nothing to sign up with yet: as if the learner closed the screen.

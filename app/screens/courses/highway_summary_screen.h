@@ -28,6 +28,7 @@ class ClockTimer;
 class KadenzoButton;
 class ModelRegistry;
 class Preferences;
+class ScreenFactory;
 class SummaryDynamicConsistencyWidget;
 class SummaryProgressWidget;
 class SummarySectionWidget;
@@ -53,7 +54,7 @@ public:
         Clock* clock = nullptr;             // the system clock when unset
         // Loads the chapter again and gives the screen hosting the session,
         // null when loading failed. Unset: PlayAlongPresenter::loadSession and
-        // the app's play-along screen.
+        // the play-along screen of `screens`.
         std::function<QFuture<QWidget*>(QWidget* caller, PlayAlongMode mode, const Course& course,
                                         const Chapter& chapter, ChapterLevel level,
                                         std::optional<Midi> section)>
@@ -61,6 +62,9 @@ public:
         // Posts a guest's result once the guest has signed up. Unset: the
         // courses model's calculateAchievements.
         std::function<QFuture<void>(const NoteHighwaySummary& summary)> postResult;
+        // Opens the screens the summary leads to (none: they open nothing and
+        // the tour ends at once).
+        ScreenFactory* screens = nullptr;
     };
     // The dependencies of every summary (set once by the app).
     static void setDependencies(Dependencies dependencies);

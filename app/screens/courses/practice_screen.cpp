@@ -12,7 +12,6 @@
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "services/analytics/activity_tracking_handler.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop.h"
 #include "services/storage/preferences.h"
@@ -32,6 +31,7 @@
 #include "widgets/page/transparent_scroll_area.h"
 #include "widgets/practice/guided_path_widget.h"
 #include "widgets/practice/practice_option_card.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -519,9 +519,10 @@ void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<C
         CourseModel* courses = models ? models->get<CourseModel>() : nullptr;
         m_session->playAlong->setupLoop(true, courses && courses->sheetMusicEnabled());
     }
+    ScreenFactory* screens = m_dependencies.screens;
     const auto screenFor = m_dependencies.sessionScreen ? m_dependencies.sessionScreen
-                                                        : [](std::shared_ptr<PlayAlongSession> session)
-    { return appHooks().createPlayAlongScreen(std::move(session)); };
+                                                        : [screens](std::shared_ptr<PlayAlongSession> session)
+    { return screens ? screens->createPlayAlongScreen(std::move(session)) : nullptr; };
     QWidget* screen = screenFor(m_session);
     QWidget* context = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey.data())
                                                    : static_cast<QWidget*>(this);
@@ -579,9 +580,9 @@ void PracticeScreen::afterSession(QPointer<QWidget> context, std::shared_ptr<Vol
     if (context && context->isVisible() && !(users && users->hasVerifiedUser()))
     {
         QPointer<QWidget> from(context);
-        const auto createAccount = [from]
+        const auto createAccount = [from, screens = m_dependencies.screens]
         {
-            QWidget* page = appHooks().createAccountScreen();
+            QWidget* page = screens ? screens->createAccountScreen() : nullptr;
             if (!page || !from)
             {
                 delete page;

@@ -28,6 +28,7 @@ class ModelRegistry;
 class PageScaffold;
 class Preferences;
 class PracticeOptionCard;
+class ScreenFactory;
 class RebuildAfterRelease;
 class GuidedPathWidget;
 struct PlayAlongSession;
@@ -53,8 +54,10 @@ public:
         std::function<QFuture<std::shared_ptr<PlayAlongSession>>(QWidget* caller, const Course& course,
                                                                  const Chapter& chapter, ChapterLevel level)>
             loadSession;
-        // The screen hosting a session. Unset: the app's play-along screen.
+        // The screen hosting a session. Unset: the play-along screen of
+        // `screens` (none without either).
         std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> sessionScreen;
+        ScreenFactory* screens = nullptr;
         // The confirmation before the path is reset, and the offer to save
         // progress after a session. Unset: ResetProgressConfirmationDialog
         // and SaveProgressConfirmationDialog.

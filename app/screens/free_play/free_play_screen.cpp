@@ -3,12 +3,12 @@
 #include "models/provider/model_registry.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/notes_model.h"
-#include "services/app_hooks.h"
 #include "services/wake_lock/wake_lock_handler.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/finger_drum_pad_desktop.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -34,7 +34,8 @@ constexpr int kTitleClearance = 24;
 constexpr int kButtonRowGap = 4;
 } // namespace
 
-FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keepAwake, QWidget* parent)
+FreePlayScreen::FreePlayScreen(ModelRegistry& models, ScreenFactory& screens, std::function<void()> keepAwake,
+                               QWidget* parent)
     : QWidget(parent), m_models(models), m_keepAwake(std::move(keepAwake))
 {
     setObjectName(QStringLiteral("FreePlayScreen"));
@@ -75,7 +76,7 @@ FreePlayScreen::FreePlayScreen(ModelRegistry& models, std::function<void()> keep
     m_buttonRow->setFixedHeight(0);
     layout->addWidget(m_buttonRow);
 
-    m_connection = appHooks().createConnectionButton();
+    m_connection = screens.createConnectionButton();
     if (!m_connection)
     {
         m_connection = new QWidget();

@@ -16,6 +16,7 @@ class DrumKitLoadingWidget;
 class DrumKitModel;
 class ModelRegistry;
 class NotesModel;
+class ScreenFactory;
 
 // Free play, beside the tab shell: the selected kit's title, the device
 // connection button and the kit (or the finger-drumming pads), which grows
@@ -30,9 +31,10 @@ public:
     // The width of the left column and its divider.
     static constexpr int kLeftColumn = 376;
 
-    // `keepAwake` is called on every played note (the app's wake lock when unset).
-    explicit FreePlayScreen(ModelRegistry& models, std::function<void()> keepAwake = {},
-                            QWidget* parent = nullptr);
+    // `screens` makes the connection button; `keepAwake` is called on every
+    // played note (the app's wake lock when unset).
+    FreePlayScreen(ModelRegistry& models, ScreenFactory& screens, std::function<void()> keepAwake = {},
+                   QWidget* parent = nullptr);
     ~FreePlayScreen() override;
 
     // The kit's scale for a window `windowWidth` wide: min(w - 376, 750) / 455.

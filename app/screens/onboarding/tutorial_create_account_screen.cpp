@@ -14,6 +14,7 @@
 #include "widgets/page/onboarding_bottom_widget.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QGridLayout>
 #include <QPainterPath>
@@ -28,8 +29,9 @@ namespace
 const QString kHeader = QStringLiteral("assets/images/onboarding/onboarding-getting-started.png");
 }
 
-TutorialCreateAccountScreen::TutorialCreateAccountScreen(ModelRegistry& models, QWidget* parent)
-    : QWidget(parent), m_models(models)
+TutorialCreateAccountScreen::TutorialCreateAccountScreen(ModelRegistry& models, ScreenFactory& screens,
+                                                         QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens)
 {
     setObjectName(QStringLiteral("TutorialCreateAccountScreen"));
     const AppLocalizations& texts = localizations(this);
@@ -125,7 +127,7 @@ void TutorialCreateAccountScreen::signUp()
     {
         return;
     }
-    QWidget* page = appHooks().createAccountScreen ? appHooks().createAccountScreen() : nullptr;
+    QWidget* page = m_screens.createAccountScreen();
     if (!page)
     {
         appHooks().showToast(this, localizations(this).genericIssueFormState());

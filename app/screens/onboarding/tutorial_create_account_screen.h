@@ -8,6 +8,7 @@ namespace kadenzo
 
 class ModelRegistry;
 class Navigator;
+class ScreenFactory;
 class OnboardingBottomWidget;
 class OnboardingSheetWidget;
 class StyledLabel;
@@ -30,7 +31,8 @@ public:
     static constexpr int kNarrowTextHeight = 320;
     static constexpr int kNarrowWidth = 375;
 
-    explicit TutorialCreateAccountScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    // `screens` makes the account-creation page.
+    TutorialCreateAccountScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
     ~TutorialCreateAccountScreen() override;
 
     // The text block's height in a window `width` wide.
@@ -57,6 +59,7 @@ private:
     void signedUpOrCancelled();
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     bool m_panelActive = false;
     QWidget* m_panelFrame = nullptr;
     Navigator* m_panel = nullptr;

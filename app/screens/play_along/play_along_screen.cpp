@@ -194,7 +194,7 @@ void PlayAlongScreen::build()
     m_sheetMusic =
         courses && courses->sheetMusicEnabled() && m_session.playAlong->mode() != PlayAlongMode::tutorial;
 
-    auto* first = new HighwayLeftWidget(m_session);
+    auto* first = new HighwayLeftWidget(m_session, d.screens);
     m_leftPane = new Navigator(first, this);
     m_leftPane->setObjectName(QStringLiteral("leftHighwayPane"));
     appContext().leftHighwayKey = m_leftPane;
@@ -212,6 +212,7 @@ void PlayAlongScreen::build()
         services.preferences = d.preferences;
         services.sender = d.sender;
         services.clock = d.clock;
+        services.screens = d.screens;
         m_view = new PlayAlongWidget(m_session, m_sheetMusic, std::move(services), m_area);
     }
     if (m_view)

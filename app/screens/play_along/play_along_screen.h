@@ -29,6 +29,7 @@ class NotesModel;
 class PlayAlongScoreOverlay;
 class PlayAlongWidget;
 class Preferences;
+class ScreenFactory;
 struct PlayAlongSession;
 
 // The full-window screen of one running session: the left pane (its own
@@ -64,6 +65,8 @@ public:
         // resetSongModels when unset).
         std::function<void()> detachSession;
         Clock* clock = nullptr; // the system clock when unset
+        // Opens the screens the session's panes lead to (none: they open nothing).
+        ScreenFactory* screens = nullptr;
         // Shows a tutorial popover over `context`; `closed` runs when it goes.
         std::function<void(QWidget* context, Popover popover, std::function<void()> closed)> showPopover;
         // Posts the finished run's achievements (the courses model's when unset).

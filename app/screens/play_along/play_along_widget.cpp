@@ -11,13 +11,13 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
-#include "services/app_hooks.h"
 #include "services/clock/frame_ticker.h"
 #include "utils/context/app_context.h"
 #include "utils/context/model_scope.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/highway/note_highway_drum_icons.h"
 #include "widgets/highway/note_highway_widget.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
 
 #include <QResizeEvent>
@@ -72,12 +72,20 @@ PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, 
     context.isShown = []() { return true; };
     context.refresh = [this]() { refreshFrame(); };
     context.closeScreen = [this]() { emit closeRequested(); };
-    context.showCreateAccount = [this](std::function<void()> closed)
-    { appHooks().showTutorialCreateAccount(this, std::move(closed)); };
-    context.showPracticeTutorialDialog = [this](int which, std::function<void()> closed)
+    ScreenFactory* screens = s.screens;
+    context.showCreateAccount = [this, screens](std::function<void()> closed)
+    {
+        if (!screens)
+        {
+            closed();
+            return;
+        }
+        screens->showTutorialCreateAccount(this, std::move(closed));
+    };
+    context.showPracticeTutorialDialog = [this, screens](int which, std::function<void()> closed)
     {
         QWidget* root = appContext().root ? appContext().root.data() : this;
-        if (!root->isVisible())
+        if (!screens || !root->isVisible())
         {
             closed();
             return;
@@ -85,13 +93,13 @@ PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, 
         switch (which)
         {
         case 0:
-            appHooks().showTempoDialog(root, std::move(closed));
+            screens->showTempoDialog(root, std::move(closed));
             break;
         case 1:
-            appHooks().showVolumeDialog(root, std::move(closed));
+            screens->showVolumeDialog(root, std::move(closed));
             break;
         default:
-            appHooks().showLoopDialog(root, std::move(closed));
+            screens->showLoopDialog(root, std::move(closed));
             break;
         }
     };

@@ -22,6 +22,7 @@ class NoteHighwayDrumIcons;
 class NoteHighwayWidget;
 class NotesModel;
 class PlayAlongDriver;
+class ScreenFactory;
 class Preferences;
 class SensorsModel;
 class SheetMusicWidget;
@@ -48,6 +49,8 @@ public:
         Preferences* preferences = nullptr;
         KadenzoInteropSender* sender = nullptr;
         Clock* clock = nullptr;
+        // The tutorial's popovers and pages (none: each closes at once).
+        ScreenFactory* screens = nullptr;
         // Owned by the view; Qt's animation timer when none.
         std::unique_ptr<FrameTicker> ticker;
     };

@@ -26,7 +26,7 @@
 #include "widgets/canvas/lifecycle_observer.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page/placeholder_screen.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -67,8 +67,8 @@ protected:
 };
 } // namespace
 
-TabBarWidget::TabBarWidget(ModelRegistry& models, QWidget* parent)
-    : QWidget(parent), m_models(models), m_tabBar(models.get<TabBarModel>()), m_frame(new TabPageFrame(this)),
+TabBarWidget::TabBarWidget(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens), m_tabBar(models.get<TabBarModel>()), m_frame(new TabPageFrame(this)),
       m_bar(new BottomNavigationBar(this))
 {
     setObjectName(QStringLiteral("TabBarWidget"));
@@ -232,59 +232,19 @@ void TabBarWidget::showSelectedTab()
     m_bar->setSelectedIndex(index);
     // Only the selected tab's screen exists.
     delete m_screen;
-    const auto item = TabBarItem(std::clamp(index, 0, kTabBarItemCount - 1));
-    m_screen = nullptr;
-    if (item == TabBarItem::home && appHooks().createDrumKitGridScreen)
+    // The screens in the order of TabBarItem.
+    using MakeScreen = QWidget* (ScreenFactory::*)(ModelRegistry&, QWidget*);
+    static constexpr MakeScreen screens[kTabBarItemCount] = {
+        &ScreenFactory::createDrumKitGridScreen,
+        &ScreenFactory::createCoursesScreen,
+        &ScreenFactory::createActivityScreen,
+        &ScreenFactory::createOwnProfileScreen,
+    };
+    m_screen = (m_screens.*screens[std::clamp(index, 0, kTabBarItemCount - 1)])(m_models, m_frame);
+    if (m_screen)
     {
-        m_screen = appHooks().createDrumKitGridScreen(m_models, m_frame);
+        m_frame->layout()->addWidget(m_screen);
     }
-    if (item == TabBarItem::courses && appHooks().createCoursesScreen)
-    {
-        m_screen = appHooks().createCoursesScreen(m_models, m_frame);
-    }
-    if (item == TabBarItem::activity && appHooks().createActivityScreen)
-    {
-        m_screen = appHooks().createActivityScreen(m_models, m_frame);
-    }
-    if (item == TabBarItem::profile && appHooks().createOwnProfileScreen)
-    {
-        m_screen = appHooks().createOwnProfileScreen(m_models, m_frame);
-    }
-    if (!m_screen)
-    {
-        auto* placeholder = new PlaceholderScreen(tabBarItemScreen(item), m_frame);
-        if (item == TabBarItem::profile)
-        {
-            // The profile's settings button, a modal page.
-            placeholder->addAction(AppLocalization::instance().settingsTitle(),
-                                   [this, placeholder]
-                                   {
-                                       if (QWidget* settings = appHooks().createSettingsScreen(m_models))
-                                       {
-                                           PushOptions options;
-                                           options.showModal = true;
-                                           KadenzoNavigator::push(placeholder, settings, options);
-                                       }
-                                   });
-            addProfileActions(placeholder);
-        }
-        m_screen = placeholder;
-    }
-    m_frame->layout()->addWidget(m_screen);
-}
-
-void TabBarWidget::addProfileActions(PlaceholderScreen* screen)
-{
-    const AppLocalizations* texts = appContext().localizations();
-    screen->addAction(texts ? texts->editProfileTitle() : QStringLiteral("Edit Profile"),
-                      [screen]
-                      {
-                          QWidget* page = appHooks().createEditProfileScreen();
-                          if (page)
-                          {
-                              KadenzoNavigator::push(screen, page);
-                          }
-                      });
 }
 
 void TabBarWidget::tabTapped(int index)

@@ -14,7 +14,7 @@ class BottomNavigationBar;
 class DeviceTimer;
 class ModelRegistry;
 class OnboardingModel;
-class PlaceholderScreen;
+class ScreenFactory;
 class TabBarModel;
 
 // The left pane's content: the selected tab's screen over the bottom bar.
@@ -29,7 +29,8 @@ public:
     // Delays a call by `ms` (a single-shot timer unless tests set another).
     using Delay = std::function<void(int ms, QObject* context, std::function<void()> call)>;
 
-    explicit TabBarWidget(ModelRegistry& models, QWidget* parent = nullptr);
+    // `screens` makes the tabs' screens.
+    TabBarWidget(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
     ~TabBarWidget() override;
 
     static void setDelayForTests(Delay delay);
@@ -49,8 +50,6 @@ private:
     void initialise();
     void afterFirstFrame();
     void showSelectedTab();
-    // The You tab's stand-in offers the profile pages that exist.
-    static void addProfileActions(PlaceholderScreen* screen);
     void tabTapped(int index);
     void runTooltipStep();
     void openMetalCourse();
@@ -58,6 +57,7 @@ private:
     void loadImages();
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     TabBarModel* m_tabBar;
     QPointer<OnboardingModel> m_onboarding;
     QWidget* m_frame;

@@ -4,6 +4,7 @@
 // buttons explain their section, and the menu's volume sheet closes itself.
 #include "shell_fixture.h"
 
+#include "app_screen_factory.h"
 #include "kadenzo_app.h"
 #include "models/provider/model_registry.h"
 #include "models/state/audio_model.h"
@@ -395,7 +396,7 @@ TEST_F(AudioSettingsScreensTest, TheVolumePageMutesAndUnmutesTheLibrarysChannels
 
 TEST_F(AudioSettingsScreensTest, TheMenusVolumeSheetIsTheVolumePanelAndClosesItself)
 {
-    QWidget* content = appHooks().createVolumeSettingsPopup();
+    QWidget* content = AppScreenFactory(*app).createVolumeSettingsPopup();
     auto* sheet = qobject_cast<VolumeSettingsPopup*>(content);
     ASSERT_NE(sheet, nullptr);
     DialogOptions options;

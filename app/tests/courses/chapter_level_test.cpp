@@ -7,6 +7,7 @@
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "support/closed_port.h"
+#include "support/test_screen_factory.h"
 #include "widgets/feedback/server_failure_widget.h"
 
 #include "models/state/playback_model.h"
@@ -27,6 +28,7 @@
 #include "widgets/page/styled_label.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
 #include "widgets/tutorial/tutorial_dialog.h"
+#include "widgets/tutorial/tutorial_dialogs.h"
 
 #include <QAbstractAnimation>
 #include <QLabel>
@@ -182,15 +184,16 @@ TEST_F(ChapterLevelTest, AFailedLoadTakesTheWholeRoadBackAndAGonePanelOnlyClears
         SCOPED_TRACE(c.name);
         stops = 0;
         kits().clear();
-        ChapterLevelWidget* widget = panel(ChapterLevel::basic, course);
-        QFuture<void> road = widget->playSong(PlayAlongMode::performance);
-        loading().startHighwayLoading();
         int sessionsShown = 0;
-        appHooks().createPlayAlongScreen = [&](std::shared_ptr<PlayAlongSession>) -> QWidget*
+        ChapterLevelWidget::Dependencies recording = dependencies();
+        recording.sessionScreen = [&](std::shared_ptr<PlayAlongSession>) -> QWidget*
         {
             ++sessionsShown;
             return new QLabel;
         };
+        ChapterLevelWidget* widget = panel(ChapterLevel::basic, course, std::move(recording));
+        QFuture<void> road = widget->playSong(PlayAlongMode::performance);
+        loading().startHighwayLoading();
         if (c.panelGone)
         {
             delete widget;
@@ -324,19 +327,26 @@ TEST_F(ChapterLevelKitTest, AStartTheServerCannotServeSaysWhyAndRetryStartsTheSa
 }
 
 // A free-practice start from the panel on the real presenter, practice
-// screen and play-along screen, with the app's tutorial popovers installed.
+// screen and play-along screen, with the app's tutorial popovers.
 class ChapterPracticeTutorialTest : public ChapterLevelKitTest
 {
 protected:
+    TestScreenFactory tutorials;
+
     ChapterPracticeTutorialTest()
     {
         installLaunchHooks();
+        tutorials.tempoDialog = [](QWidget* context, std::function<void()> closed)
+        { TutorialDialogs::showTempoDialog(context, std::move(closed)); };
+        tutorials.volumeDialog = [](QWidget* context, std::function<void()> closed)
+        { TutorialDialogs::showVolumeDialog(context, std::move(closed)); };
+        tutorials.loopDialog = [](QWidget* context, std::function<void()> closed)
+        { TutorialDialogs::showLoopDialog(context, std::move(closed)); };
         PracticeScreen::Dependencies practice;
         practice.models = &models;
         practice.preferences = &preferences;
         practice.detachSession = [this] { resetSongModels(*interop); };
-        PracticeScreen::setDependencies(practice);
-        appHooks().createPlayAlongScreen = [this](std::shared_ptr<PlayAlongSession> session) -> QWidget*
+        practice.sessionScreen = [this](std::shared_ptr<PlayAlongSession> session) -> QWidget*
         {
             PlayAlongScreen::Dependencies screen;
             screen.models = &models;
@@ -344,8 +354,10 @@ protected:
             screen.sender = &interop->sender();
             screen.detachSession = [this] { resetSongModels(*interop); };
             screen.clock = &clock;
+            screen.screens = &tutorials;
             return new PlayAlongScreen(std::move(session), screen);
         };
+        PracticeScreen::setDependencies(practice);
     }
     ~ChapterPracticeTutorialTest() override { PracticeScreen::setDependencies({}); }
 

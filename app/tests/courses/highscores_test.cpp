@@ -14,6 +14,7 @@
 #include "support/foreign_window_colour.h"
 #include "support/loopback_api.h"
 #include "support/manual_clock.h"
+#include "support/test_screen_factory.h"
 #include "support/wait.h"
 #include "test_http_server.h"
 #include "utils/context/app_context.h"
@@ -393,7 +394,7 @@ protected:
     {
         auto* widget =
             new HighscoreChapterWidget(course, chapter, ChapterLevel::challenging, std::move(scores),
-                                       registry, activity, clock, navigator.currentPage());
+                                       registry, activity, clock, &screens, navigator.currentPage());
         widget->resize(375, 100);
         widget->show();
         EXPECT_TRUE(flushEvents());
@@ -405,6 +406,7 @@ protected:
     MemoryCredentialStore credentials;
     ApiClient api;
     ActivityApiService activity;
+    TestScreenFactory screens;
     Course course;
     Chapter chapter;
 };
@@ -412,7 +414,7 @@ protected:
 TEST_F(SummaryTapTest, AGuestOrUnverifiedUserIsSentToAccountCreationWithoutAFetch)
 {
     int accounts = 0;
-    appHooks().createAccountScreen = [&]() -> QWidget*
+    screens.accountScreen = [&]() -> QWidget*
     {
         ++accounts;
         return new QLabel(QStringLiteral("Create account"));

@@ -6,6 +6,7 @@
 #include "screens/onboarding/onboarding_sheet_widget.h"
 #include "screens/onboarding/tutorial_create_account_screen.h"
 #include "services/app_hooks.h"
+#include "support/test_screen_factory.h"
 #include "support/wait.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"
@@ -28,7 +29,7 @@ protected:
     TutorialCreateAccountTest()
     {
         // The sign-up stands in as a page that the test closes.
-        appHooks().createAccountScreen = [this]() -> QWidget*
+        screens.accountScreen = [this]() -> QWidget*
         {
             ++signUps;
             signUpPage = new QLabel(QStringLiteral("Create account"));
@@ -37,7 +38,7 @@ protected:
     }
     TutorialCreateAccountScreen* open()
     {
-        auto* screen = new TutorialCreateAccountScreen(m_models);
+        auto* screen = new TutorialCreateAccountScreen(m_models, screens);
         PushOptions options;
         options.animated = false;
         m_root->push(screen, options, [this] { ++closes; });
@@ -45,6 +46,7 @@ protected:
         return screen;
     }
 
+    TestScreenFactory screens;
     int signUps = 0;
     int closes = 0;
     QPointer<QWidget> signUpPage;

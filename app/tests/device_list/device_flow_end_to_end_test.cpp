@@ -13,6 +13,7 @@
 #include "screens/connection/device_connected_item.h"
 #include "screens/connection/device_list_screen.h"
 #include "screens/onboarding/ekit/electronic_kit_connected_screen.h"
+#include "screens/connection/device_detected_presenter.h"
 #include "utils/navigation/connection_screen_presenter.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"

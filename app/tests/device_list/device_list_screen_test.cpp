@@ -12,6 +12,7 @@
 #include "screens/connection/sensor_config_screen.h"
 #include "screens/connection/sensor_placement_widget.h"
 #include "support/foreign_window_colour.h"
+#include "screens/connection/device_detected_presenter.h"
 #include "utils/navigation/connection_screen_presenter.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"

@@ -7,7 +7,7 @@
 #include "screens/onboarding/ekit/drum_module_picture.h"
 #include "screens/onboarding/ekit/electronic_kit_connected_screen.h"
 #include "services/storage/preferences.h"
-#include "utils/navigation/connection_screen_presenter.h"
+#include "screens/connection/device_detected_presenter.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/page/onboarding_bottom_widget.h"

@@ -6,6 +6,7 @@
 #include "models/classes/note.h"
 #include "screens/free_play/free_play_screen.h"
 #include "support/manual_frame_ticker.h"
+#include "support/test_screen_factory.h"
 #include "support/wait.h"
 #include "utils/context/app_context.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
@@ -37,6 +38,7 @@ namespace
 class FreePlayTest : public DrumKitFixture
 {
 protected:
+    TestScreenFactory screens;
     FreePlayTest()
     {
         appContext().assetsPath = QString::fromUtf8(KADENZO_TEST_ASSET_DIR);
@@ -473,7 +475,7 @@ TEST_F(FreePlayTest, TheScreenShowsTheKitTitleAndKeepsTheDisplayAwake)
 {
     createModel();
     int awake = 0;
-    FreePlayScreen screen(kitRegistry, [&awake]() { ++awake; });
+    FreePlayScreen screen(kitRegistry, screens, [&awake]() { ++awake; });
     screen.resize(755, 846);
     screen.show();
     settle();
@@ -541,7 +543,7 @@ TEST_F(FreePlayTest, AScreenAtRestNeitherLaysOutNorPaintsAgain)
     // A long name wraps, a short one does not: both settle.
     for (const int width : {755, 300})
     {
-        FreePlayScreen screen(kitRegistry, []() {});
+        FreePlayScreen screen(kitRegistry, screens, []() {});
         screen.resize(width, 846);
         screen.show();
         settle();
@@ -565,7 +567,7 @@ TEST_F(FreePlayTest, WithoutAKitTheTitleIsOnlyTheWord)
 {
     preferences.setInt(QStringLiteral("selectedDrumKit"), 99);
     createModel();
-    FreePlayScreen screen(kitRegistry, []() {});
+    FreePlayScreen screen(kitRegistry, screens, []() {});
     EXPECT_EQ(screen.title(), QStringLiteral(" Kit"));
 }
 
@@ -573,7 +575,7 @@ TEST_F(FreePlayTest, WithFingerDrummingOnThePadsPlayAndFlash)
 {
     createModel();
     model().toggleFingerDrummingWithValue(true);
-    FreePlayScreen screen(kitRegistry, []() {});
+    FreePlayScreen screen(kitRegistry, screens, []() {});
     screen.resize(755, 846);
     screen.show();
     settle();
@@ -604,7 +606,7 @@ TEST_F(FreePlayTest, WithFingerDrummingOnThePadsPlayAndFlash)
 TEST_F(FreePlayTest, ANarrowAreaCutsTheKitEquallyOnBothSidesAndTheOffsetStaysPut)
 {
     createModel();
-    FreePlayScreen screen(kitRegistry, []() {});
+    FreePlayScreen screen(kitRegistry, screens, []() {});
     // A canvas 760 wide: 384 px for free play, the kit at scale 1.0 (455).
     screen.resize(384, 760);
     screen.show();

@@ -4,6 +4,7 @@
 #include "shared_widgets_test_support.h"
 #include "support/loopback_api.h"
 
+#include "screens/connection/device_detected_presenter.h"
 #include "screens/onboarding/ekit/drum_module_picture.h"
 #include "services/api/api_client.h"
 #include "services/app_hooks.h"
@@ -49,7 +50,7 @@ void HardwarePagesEndToEnd::SetUp()
     await(ApiClient::shared().getTokenHeaders());
     DrumModulePicture::setCache(&pictures);
     installLaunchHooks();
-    onDeviceDetected = [] { appHooks().presentDeviceDetected(); };
+    onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&navigator); };
 
     ASSERT_TRUE(waitLong([&] { return capture.connectNewOutputs(otherClients) > 0; }))
         << "the library opened no JACK output";

@@ -34,6 +34,7 @@
 #include "url_recorder.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/app_launch_dialogs.h"
+#include "screens/connection/device_detected_presenter.h"
 #include "utils/navigation/connection_screen_presenter.h"
 #include "utils/navigation/launch_hooks.h"
 #include "utils/text/localization_utils.h"
@@ -91,6 +92,7 @@ protected:
         factories.onboardingModel = [this, connectingDue]
         { return std::make_unique<OnboardingModel>(app->preferences(), false, connectingDue); };
         installLaunchHooks();
+        appScreens = true;
         start(QSize(1000, 800), true, std::move(factories));
         dialogServices().clock = &clock;
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
@@ -203,6 +205,7 @@ TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
     factories.onboardingModel = [this]
     { return std::make_unique<OnboardingModel>(app->preferences(), true, false); };
     installLaunchHooks();
+    appScreens = true;
     start(QSize(1000, 800), false, std::move(factories));
     dialogServices().clock = &clock;
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
@@ -288,13 +291,13 @@ TEST_F(LaunchStepsTest, DetectedKitOneScreenAtATime)
     startApp();
     const int routes = root()->routeCount();
     // Each request pushes or refuses before it returns.
-    appHooks().presentDeviceDetected();
-    appHooks().presentDeviceDetected();
+    app->screens().presentDeviceDetected();
+    app->screens().presentDeviceDetected();
     EXPECT_EQ(root()->routeCount(), routes + 1);
     EXPECT_EQ(root()->currentPage()->objectName(), QStringLiteral("ElectronicKitConnectedScreen"));
     root()->pop();
     EXPECT_FALSE(DeviceDetectedPresenter::isShown());
-    appHooks().presentDeviceDetected();
+    app->screens().presentDeviceDetected();
     EXPECT_EQ(root()->routeCount(), routes + 1);
     root()->pop();
 }

@@ -104,6 +104,7 @@
 #include "widgets/play_along/scrubber/song_scrubber_widget.h"
 
 #include "support/course_answers.h"
+#include "support/test_screen_factory.h"
 
 #include <QDir>
 #include <QTest>
@@ -356,7 +357,12 @@ QList<Page> pages(const PageFixtures& fixtures)
         {QStringLiteral("ExcessiveMovementScreen"), Pane::whole, withModels<ExcessiveMovementScreen>()},
         {QStringLiteral("CalibrateSensorsScreen"), Pane::whole, withModels<CalibrateSensorsScreen>()},
         {QStringLiteral("TutorialCreateAccountScreen"), Pane::whole,
-         withModels<TutorialCreateAccountScreen>()},
+         [](ModelRegistry& models, QWidget*) -> QWidget*
+         {
+             // Shown, never tapped: its sign-up page is not needed.
+             static TestScreenFactory screens;
+             return new TutorialCreateAccountScreen(models, screens);
+         }},
         {QStringLiteral("DrumKitExplanationScreen"), Pane::whole,
          [](ModelRegistry& m, QWidget*) { return new DrumKitExplanationScreen(m, true); }},
         {QStringLiteral("ElectronicKitCable1Screen"), Pane::whole, withModels<ElectronicKitCable1Screen>()},
@@ -588,6 +594,7 @@ LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fro
 {
     m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
     qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
+    appScreens = true;
     beforeRun = [](AppStart& start) { installAppHooks(start); };
     // A session's song scrubber and live score, as the program sets them.
     HighwayBottomWidget::setDefaultScrubber([](const SessionModels& session, QWidget* parent) -> QWidget*

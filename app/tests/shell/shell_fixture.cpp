@@ -114,13 +114,13 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
         { return std::make_unique<OnboardingModel>(app->preferences(), false, false); };
     }
     environment.factories = std::move(factories);
+    environment.screens = appScreens ? nullptr : &screens;
     app = std::make_unique<AppStart>(std::move(environment));
     // The hooks the start's own services and models serve, as the app's
     // entry installs them; the screens' hooks keep their stand-ins.
     installBackendHooks(app->backend(), app->models());
     installCoursesHooks(app->coursesDatabase(), app->coursesApi(), app->models());
     installDeviceHooks(app->drumKitApi());
-    installAudioSettingsHooks(app->models());
     bool done = false;
     QObject::connect(app.get(), &AppStart::started, [&done] { done = true; });
     QObject::connect(app.get(), &AppStart::failed, [&done] { done = true; });

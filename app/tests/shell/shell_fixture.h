@@ -5,6 +5,7 @@
 
 #include "glintel/binary_messenger.h"
 #include "glintel/native_ports.h"
+#include "support/test_screen_factory.h"
 #include "support/wait.h"
 
 #include <QSize>
@@ -72,6 +73,9 @@ protected:
     glintel::BinaryMessenger appMessenger;
     glintel::BinaryMessenger hostMessenger;
     FakeLibrary fake{QString::fromUtf8(KADENZO_BRIDGE_FAKE_PATH)};
+    // The screens the started app opens, unless `appScreens` asks for the app's own.
+    TestScreenFactory screens;
+    bool appScreens = false;
     std::unique_ptr<AppStart> app;
     QString initialLink;
     // The calls the app made on "com.kadenzo": method and arguments.

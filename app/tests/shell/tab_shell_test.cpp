@@ -12,6 +12,7 @@
 #include "models/state/onboarding_model.h"
 #include "models/state/tab_bar_model.h"
 #include "screens/courses/course_detail_screen.h"
+#include "screens/courses/courses_screen.h"
 #include "screens/main_layout.h"
 #include "screens/tab_bar/tab_bar_widget.h"
 #include "services/analytics/activity_tracking_handler.h"
@@ -98,7 +99,7 @@ TEST_F(TabShellTest, OnlyTheSelectedTabsScreenExists)
 TEST_F(TabShellTest, TheHomeTabShowsTheKitChoiceScreenTheModuleBuilds)
 {
     ModelRegistry* registry = nullptr;
-    appHooks().createDrumKitGridScreen = [&registry](ModelRegistry& models, QWidget* parent) -> QWidget*
+    screens.drumKitGridScreen = [&registry](ModelRegistry& models, QWidget* parent) -> QWidget*
     {
         registry = &models;
         auto* screen = new QWidget(parent);
@@ -118,7 +119,7 @@ TEST_F(TabShellTest, TheActivityTabShowsTheScreenTheModuleBuildsOnTheShellsModel
 {
     ModelRegistry* registry = nullptr;
     int built = 0;
-    appHooks().createActivityScreen = [&](ModelRegistry& models, QWidget* parent) -> QWidget*
+    screens.activityScreen = [&](ModelRegistry& models, QWidget* parent) -> QWidget*
     {
         registry = &models;
         ++built;
@@ -216,6 +217,8 @@ TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
     QStringList calls;
     int reads = 0;
     // The fixture installs the start's course hooks; these replace them.
+    screens.coursesScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
+    { return new CoursesScreen(models, parent); };
     beforeRun = [&calls, &reads](AppStart& start)
     {
         installCourseScreenHooks(start);
@@ -279,6 +282,8 @@ TEST_F(TabShellTest, TheMetalCourseLinkOpensTheServersCourseWithItsChapters)
     server.Route("/courses", answerWith(nlohmann::json::array({courseAnswer()})));
     server.Route("/courses/25", answerWith(withChapters));
     server.Route("/tooltips", answerWith(nlohmann::json::array()));
+    screens.coursesScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
+    { return new CoursesScreen(models, parent); };
     beforeRun = [](AppStart& start) { installCourseScreenHooks(start); };
     start();
     qputenv("KADENZO_API_BASE_URL", previousBaseUrl);

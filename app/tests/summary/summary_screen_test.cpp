@@ -12,6 +12,7 @@
 #include "summary_test_support.h"
 #include "support/file_open_watch.h"
 #include "support/manual_clock.h"
+#include "support/test_screen_factory.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
@@ -58,7 +59,7 @@ protected:
         QFuture<void> loading = registry.get<AnimatedImageModel>()->loadAnimatedModels(QString());
         EXPECT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 20000));
         resetAppHooks();
-        appHooks().showSummaryTourPopover =
+        screens.summaryTourPopover =
             [this](QWidget*, const QString& popover, double y, std::function<void()> closed)
         {
             popovers.append({popover, y});
@@ -96,6 +97,7 @@ protected:
         result.models = &registry;
         result.preferences = &preferences;
         result.clock = &clock;
+        result.screens = &screens;
         result.loadSong = [this](QWidget*, PlayAlongMode mode, const Course&, const Chapter&, ChapterLevel,
                                  std::optional<Midi> section)
         {
@@ -152,6 +154,7 @@ protected:
     QTemporaryDir folder;
     Preferences preferences;
     ManualClock clock;
+    TestScreenFactory screens;
     ModelRegistry registry;
     Navigator navigator;
     QList<Load> loads;
@@ -267,7 +270,7 @@ TEST_F(SummaryScreenTest, GuestOnAFreeCourse)
 
     // Cancelling the account screen keeps the summary.
     auto* account = new QLabel(QStringLiteral("Create account"));
-    appHooks().createAccountScreen = [account]() -> QWidget* { return account; };
+    screens.accountScreen = [account]() -> QWidget* { return account; };
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.currentPage() == account; }));
     // The post would start in the closed callback, within pop().
@@ -288,7 +291,7 @@ TEST_F(SummaryScreenTest, AGuestWhoSignsUpPostsTheResultAndLeaves)
     summary.course.isFree = 1;
     auto* screen = open(summary);
     auto* account = new QLabel(QStringLiteral("Create account"));
-    appHooks().createAccountScreen = [account]() -> QWidget* { return account; };
+    screens.accountScreen = [account]() -> QWidget* { return account; };
     QTest::mouseClick(screen->primaryButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator.currentPage() == account; }));
     signIn(true);

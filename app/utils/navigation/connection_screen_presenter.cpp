@@ -8,7 +8,6 @@
 #include "screens/connection/connection_flow.h"
 #include "screens/connection/device_list_screen.h"
 #include "screens/onboarding/connect_device_screen.h"
-#include "screens/onboarding/ekit/electronic_kit_connected_screen.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop_sender.h"
 #include "utils/context/app_context.h"
@@ -43,12 +42,6 @@ QFuture<bool> answer(bool value)
     Completer<bool> completer;
     completer.complete(value);
     return completer.future();
-}
-
-bool& detectedScreenOpen()
-{
-    static bool open = false;
-    return open;
 }
 
 // The connect-device guide of the first-run guide.
@@ -156,48 +149,6 @@ QWidget* ConnectionScreenPresenter::getScreen(QWidget* context, bool nothingConn
         return new BluetoothConnectionScreen(*models, navigator);
     }
     return new DeviceListScreen(*models, navigator);
-}
-
-QFuture<void> DeviceDetectedPresenter::presentScreen(QWidget* context)
-{
-    Completer<void> completer;
-    if (detectedScreenOpen())
-    {
-        completer.complete();
-        return completer.future();
-    }
-    QWidget* root =
-        appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : context;
-    PushOptions options;
-    options.showModal = true;
-    detectedScreenOpen() = true;
-    ModelRegistry* models = appContext().models;
-    if (!models)
-    {
-        detectedScreenOpen() = false;
-        completer.complete();
-        return completer.future();
-    }
-    auto* screen = new ElectronicKitConnectedScreen(*models);
-    // A screen that goes with its navigator (the app closing) frees the flag too.
-    QObject::connect(screen, &QObject::destroyed, [] { detectedScreenOpen() = false; });
-    const bool pushed = KadenzoNavigator::push(root, screen, options,
-                                               [completer]
-                                               {
-                                                   detectedScreenOpen() = false;
-                                                   completer.complete();
-                                               });
-    if (!pushed)
-    {
-        detectedScreenOpen() = false;
-        completer.complete();
-    }
-    return completer.future();
-}
-
-bool DeviceDetectedPresenter::isShown()
-{
-    return detectedScreenOpen();
 }
 
 } // namespace kadenzo

@@ -23,13 +23,4 @@ public:
     static QWidget* getScreen(QWidget* context, bool nothingConnected);
 };
 
-// Announces a newly detected electronic kit, one screen at a time.
-class DeviceDetectedPresenter
-{
-public:
-    // Completes when the screen has closed, or at once while one is open.
-    static QFuture<void> presentScreen(QWidget* context);
-    static bool isShown();
-};
-
 } // namespace kadenzo

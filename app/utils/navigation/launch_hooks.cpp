@@ -1,14 +1,11 @@
 #include "utils/navigation/launch_hooks.h"
 
-#include "models/provider/model_registry.h"
 #include "services/app_hooks.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/app_launch_dialogs.h"
 #include "utils/navigation/connection_screen_presenter.h"
-#include "widgets/connection/connection_button_widget.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/tutorial/bottom_tutorial_dialog.h"
-#include "widgets/tutorial/tutorial_dialogs.h"
 
 namespace kadenzo
 {
@@ -18,12 +15,6 @@ void installLaunchHooks()
     AppHooks& hooks = appHooks();
     hooks.presentAppLaunchDialogs = [](QWidget* context)
     { AppLaunchDialogs::instance().presentAppLaunchDialogs(context); };
-    hooks.presentDeviceDetected = []
-    {
-        QWidget* root = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey)
-                                                    : appContext().root.data();
-        DeviceDetectedPresenter::presentScreen(root);
-    };
     hooks.showBottomTutorial = [](QWidget* context, const QString& page, std::function<void()> closed)
     {
         const std::optional<BottomTutorialPage> parsed = bottomTutorialPageFromName(page);
@@ -35,44 +26,8 @@ void installLaunchHooks()
             }
         }
     };
-    // The practice tutorial's popovers and the session summary's tour.
-    hooks.showTempoDialog = [](QWidget* context, std::function<void()> closed)
-    { TutorialDialogs::showTempoDialog(context, std::move(closed)); };
-    hooks.showVolumeDialog = [](QWidget* context, std::function<void()> closed)
-    { TutorialDialogs::showVolumeDialog(context, std::move(closed)); };
-    hooks.showLoopDialog = [](QWidget* context, std::function<void()> closed)
-    { TutorialDialogs::showLoopDialog(context, std::move(closed)); };
-    hooks.showSummaryTourPopover =
-        [](QWidget* context, const QString& popover, double y, std::function<void()> closed)
-    {
-        using Show = void (*)(QWidget*, double, TutorialDialogs::Closed);
-        const std::pair<const char*, Show> popovers[] = {
-            {"showSummaryProgressDialog", &TutorialDialogs::showSummaryProgressDialog},
-            {"showSongSection", &TutorialDialogs::showSongSection},
-            {"showTimingAccuracy", &TutorialDialogs::showTimingAccuracy},
-            {"showDynamicConsistency", &TutorialDialogs::showDynamicConsistency},
-        };
-        for (const auto& [name, show] : popovers)
-        {
-            if (popover == QLatin1String(name))
-            {
-                show(context, y, std::move(closed));
-                return;
-            }
-        }
-        // A name no popover has: nothing to wait for.
-        if (closed)
-        {
-            closed();
-        }
-    };
     hooks.showConnectionScreen = [](QWidget* context, bool fromOnboarding)
     { return ConnectionScreenPresenter().showConnectionScreen(context, false, fromOnboarding); };
-    hooks.createConnectionButton = []() -> QWidget*
-    {
-        ModelRegistry* models = appContext().models;
-        return models ? new ConnectionButtonWidget(*models) : nullptr;
-    };
 }
 
 } // namespace kadenzo

@@ -13,7 +13,6 @@
 #include "services/kadenzo_interop_sender.h"
 #include "services/shell/dialog_services.h"
 #include "utils/context/app_context.h"
-#include "utils/navigation/connection_screen_presenter.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/canvas/box_shadow.h"
@@ -313,9 +312,7 @@ void ConnectionButtonWidget::startConnectionFlow()
     if (m_startFlow)
     {
         m_startFlow(this, firstTab);
-        return;
     }
-    ConnectionScreenPresenter().startConnectionFlow(this, firstTab);
 }
 
 } // namespace kadenzo

@@ -55,7 +55,7 @@ public:
     QRect boxRect() const;
 
     // What a tap (or a granted permission) starts: the connection flow from
-    // this button with the orientation flag.
+    // this button with the orientation flag (none: nothing starts).
     using StartFlow = std::function<void(QWidget* key, bool lockOrientation)>;
     void setStartFlow(StartFlow startFlow) { m_startFlow = std::move(startFlow); }
 

@@ -10,7 +10,6 @@
 #include "services/async_helpers.h"
 #include "utils/context/app_context.h"
 #include "utils/context/model_scope.h"
-#include "utils/navigation/connection_screen_presenter.h"
 #include "widgets/dialogs/dialog_card.h"
 #include "widgets/dialogs/sensor_disconnected_dialog.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
@@ -70,11 +69,6 @@ HighwayBottomWidget::HighwayBottomWidget(const SessionModels& session, Services 
     if (!m_services.scrubber)
     {
         m_services.scrubber = defaultScrubber();
-    }
-    if (!m_services.showConnectionScreen)
-    {
-        m_services.showConnectionScreen = [](QWidget* key, bool fromOnboarding)
-        { return ConnectionScreenPresenter().showConnectionScreen(key, false, fromOnboarding); };
     }
     build();
 
@@ -324,7 +318,9 @@ void HighwayBottomWidget::showSensorDialog()
         }
         QPointer<HighwayBottomWidget> self(this);
         whenFinished(
-            this, m_services.showConnectionScreen(key, true),
+            this,
+            m_services.showConnectionScreen ? m_services.showConnectionScreen(key, true)
+                                            : QtFuture::makeReadyFuture(false),
             [self](bool)
             {
                 if (self && !self->isTutorial())

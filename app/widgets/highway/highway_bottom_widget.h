@@ -57,7 +57,7 @@ public:
         // shared one when empty).
         std::function<QWidget*(const SensorDialogActions& actions)> sensorDialog;
         // The device connection flow on the navigator `key`; completes
-        // when it has closed.
+        // when it has closed (none: the settings action only resumes).
         std::function<QFuture<bool>(QWidget* key, bool fromOnboarding)> showConnectionScreen;
         // The song scrubber between the kit and the controls.
         std::function<QWidget*(const SessionModels& session, QWidget* parent)> scrubber;

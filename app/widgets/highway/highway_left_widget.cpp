@@ -9,6 +9,7 @@
 #include "widgets/highway/highway_bottom_widget.h"
 #include "widgets/highway/highway_left_cover_art.h"
 #include "widgets/highway/highway_left_info_column.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/asset_image.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
@@ -45,7 +46,7 @@ protected:
 
 } // namespace
 
-HighwayLeftWidget::HighwayLeftWidget(const SessionModels& session, QWidget* parent)
+HighwayLeftWidget::HighwayLeftWidget(const SessionModels& session, ScreenFactory* screens, QWidget* parent)
     : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("highwayLeftWidget"));
@@ -76,7 +77,13 @@ HighwayLeftWidget::HighwayLeftWidget(const SessionModels& session, QWidget* pare
     m_modeLabel->setTextStyle(Theme::TextStyle::labelLarge, 1);
     m_modeLabel->setAlignment(Qt::AlignCenter);
     m_modeLabel->setColor(Theme::darkText);
-    m_bottom = new HighwayBottomWidget(m_session, m_body);
+    HighwayBottomWidget::Services bottom;
+    if (screens)
+    {
+        bottom.showConnectionScreen = [screens](QWidget* key, bool fromOnboarding)
+        { return screens->showConnectionScreen(key, fromOnboarding); };
+    }
+    m_bottom = new HighwayBottomWidget(m_session, std::move(bottom), m_body);
     connect(m_session.playAlong, &StateModel::changed, this, &HighwayLeftWidget::rebuild);
     connect(m_session.playback, &StateModel::changed, this, &HighwayLeftWidget::layoutBody);
     rebuild();

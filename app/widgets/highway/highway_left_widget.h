@@ -11,6 +11,7 @@ class HighwayBottomWidget;
 class HighwayLeftCoverArt;
 class HighwayLeftInfoColumn;
 class PageScaffold;
+class ScreenFactory;
 class StyledLabel;
 
 // The play-along screen's left pane: a page frame titled with the chapter
@@ -24,7 +25,8 @@ class HighwayLeftWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HighwayLeftWidget(const SessionModels& session, QWidget* parent = nullptr);
+    // `screens` opens the connection screen from the bottom bar (null: nothing opens).
+    HighwayLeftWidget(const SessionModels& session, ScreenFactory* screens, QWidget* parent = nullptr);
     ~HighwayLeftWidget() override;
 
     // The chapter block's size for a body `bodyHeight` high.

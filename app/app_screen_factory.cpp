@@ -1,0 +1,159 @@
+#include "app_screen_factory.h"
+
+#include "app_start.h"
+#include "models/provider/model_registry.h"
+#include "models/state/volume_model.h"
+#include "screens/account/create_account_screen.h"
+#include "screens/activity/activity_screen.h"
+#include "screens/connection/device_detected_presenter.h"
+#include "screens/courses/courses_screen.h"
+#include "screens/drum_kit/drum_kit_grid_screen.h"
+#include "screens/onboarding/tutorial_create_account_screen.h"
+#include "screens/play_along/play_along_screen.h"
+#include "screens/user_profile/profile_screen.h"
+#include "services/clock/clock.h"
+#include "utils/context/app_context.h"
+#include "utils/navigation/connection_screen_presenter.h"
+#include "utils/styles/widget_resources.h"
+#include "widgets/audio_settings/volume_settings_resources.h"
+#include "widgets/audio_settings/volume_settings_popup.h"
+#include "widgets/connection/connection_button_widget.h"
+#include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/navigator.h"
+#include "widgets/play_along/settings/metronome_settings_widget.h"
+#include "widgets/tutorial/tutorial_dialogs.h"
+
+#include <QPointer>
+
+namespace kadenzo
+{
+
+AppScreenFactory::AppScreenFactory(AppStart& start) : m_start(start) {}
+
+QFuture<bool> AppScreenFactory::showConnectionScreen(QWidget* context, bool fromOnboarding)
+{
+    return ConnectionScreenPresenter().showConnectionScreen(context, false, fromOnboarding);
+}
+
+void AppScreenFactory::presentDeviceDetected()
+{
+    QWidget* root = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey)
+                                                : appContext().root.data();
+    DeviceDetectedPresenter::presentScreen(root);
+}
+
+QWidget* AppScreenFactory::createConnectionButton()
+{
+    auto* button = new ConnectionButtonWidget(m_start.models());
+    button->setStartFlow([](QWidget* key, bool lockOrientation)
+                         { ConnectionScreenPresenter().startConnectionFlow(key, lockOrientation); });
+    return button;
+}
+
+QWidget* AppScreenFactory::createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session)
+{
+    return session ? new PlayAlongScreen(std::move(session)) : nullptr;
+}
+
+QWidget* AppScreenFactory::createVolumeSettingsPopup()
+{
+    auto* volume = m_start.models().get<VolumeModel>();
+    if (!volume)
+    {
+        return nullptr;
+    }
+    auto popup = std::make_shared<QPointer<QWidget>>();
+    auto* sheet = new VolumeSettingsPopup(*volume, volumeSettingsResources(appContext().canvas),
+                                          [popup]
+                                          {
+                                              if (Navigator* navigator = Navigator::of(*popup))
+                                              {
+                                                  navigator->pop();
+                                              }
+                                          });
+    *popup = sheet;
+    return sheet;
+}
+
+QWidget* AppScreenFactory::createMetronomeSettings(PlayAlongModel* playAlong)
+{
+    return MetronomeSettingsWidget::sheet(playAlong);
+}
+
+void AppScreenFactory::showTempoDialog(QWidget* context, std::function<void()> closed)
+{
+    TutorialDialogs::showTempoDialog(context, std::move(closed));
+}
+
+void AppScreenFactory::showVolumeDialog(QWidget* context, std::function<void()> closed)
+{
+    TutorialDialogs::showVolumeDialog(context, std::move(closed));
+}
+
+void AppScreenFactory::showLoopDialog(QWidget* context, std::function<void()> closed)
+{
+    TutorialDialogs::showLoopDialog(context, std::move(closed));
+}
+
+void AppScreenFactory::showTutorialCreateAccount(QWidget* context, std::function<void()> closed)
+{
+    PushOptions options;
+    options.showModal = true;
+    if (!KadenzoNavigator::push(context, new TutorialCreateAccountScreen(m_start.models(), *this), options,
+                                closed))
+    {
+        closed();
+    }
+}
+
+void AppScreenFactory::showSummaryTourPopover(QWidget* context, const QString& popover, double y,
+                                              std::function<void()> closed)
+{
+    using Show = void (*)(QWidget*, double, TutorialDialogs::Closed);
+    const std::pair<const char*, Show> popovers[] = {
+        {"showSummaryProgressDialog", &TutorialDialogs::showSummaryProgressDialog},
+        {"showSongSection", &TutorialDialogs::showSongSection},
+        {"showTimingAccuracy", &TutorialDialogs::showTimingAccuracy},
+        {"showDynamicConsistency", &TutorialDialogs::showDynamicConsistency},
+    };
+    for (const auto& [name, show] : popovers)
+    {
+        if (popover == QLatin1String(name))
+        {
+            show(context, y, std::move(closed));
+            return;
+        }
+    }
+    // A name no popover has: nothing to wait for.
+    if (closed)
+    {
+        closed();
+    }
+}
+
+QWidget* AppScreenFactory::createAccountScreen()
+{
+    return new CreateAccountScreen();
+}
+
+QWidget* AppScreenFactory::createDrumKitGridScreen(ModelRegistry& models, QWidget* parent)
+{
+    return new DrumKitGridScreen(models, &m_start.preferences(), systemClock(), parent);
+}
+
+QWidget* AppScreenFactory::createCoursesScreen(ModelRegistry& models, QWidget* parent)
+{
+    return new CoursesScreen(models, parent);
+}
+
+QWidget* AppScreenFactory::createActivityScreen(ModelRegistry& models, QWidget* parent)
+{
+    return new ActivityScreen(models, nullptr, systemClock(), parent);
+}
+
+QWidget* AppScreenFactory::createOwnProfileScreen(ModelRegistry& models, QWidget* parent)
+{
+    return new ProfileScreen(models, std::nullopt, systemClock(), parent);
+}
+
+} // namespace kadenzo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "widgets/navigation/screen_factory.h"
+
+namespace kadenzo
+{
+
+class AppStart;
+
+// The app's screens, pages and dialogs, on the start's services and models.
+// The start owns it. UI thread.
+class AppScreenFactory : public ScreenFactory
+{
+public:
+    explicit AppScreenFactory(AppStart& start);
+
+    QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) override;
+    void presentDeviceDetected() override;
+    QWidget* createConnectionButton() override;
+    QWidget* createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session) override;
+    QWidget* createVolumeSettingsPopup() override;
+    QWidget* createMetronomeSettings(PlayAlongModel* playAlong) override;
+    void showTempoDialog(QWidget* context, std::function<void()> closed) override;
+    void showVolumeDialog(QWidget* context, std::function<void()> closed) override;
+    void showLoopDialog(QWidget* context, std::function<void()> closed) override;
+    void showTutorialCreateAccount(QWidget* context, std::function<void()> closed) override;
+    void showSummaryTourPopover(QWidget* context, const QString& popover, double y,
+                                std::function<void()> closed) override;
+    QWidget* createAccountScreen() override;
+    QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) override;
+    QWidget* createCoursesScreen(ModelRegistry& models, QWidget* parent) override;
+    QWidget* createActivityScreen(ModelRegistry& models, QWidget* parent) override;
+    QWidget* createOwnProfileScreen(ModelRegistry& models, QWidget* parent) override;
+
+private:
+    AppStart& m_start;
+};
+
+} // namespace kadenzo

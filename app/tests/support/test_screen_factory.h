@@ -1,0 +1,127 @@
+#pragma once
+
+#include "widgets/navigation/screen_factory.h"
+#include "widgets/page/placeholder_screen.h"
+
+#include <QFuture>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace kadenzo::test
+{
+
+// The screens of a test: each call runs what the test set for it; unset, it
+// shows nothing (a null widget, a connection screen that was not shown), and
+// a tab shows a stand-in page named after its screen.
+class TestScreenFactory : public ScreenFactory
+{
+public:
+    std::function<QFuture<bool>(QWidget* context, bool fromOnboarding)> connectionScreen;
+    std::function<void()> deviceDetected;
+    std::function<QWidget*()> connectionButton;
+    std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> playAlongScreen;
+    std::function<QWidget*()> volumeSettingsPopup;
+    std::function<QWidget*(PlayAlongModel* playAlong)> metronomeSettings;
+    using Popover = std::function<void(QWidget* context, std::function<void()> closed)>;
+    Popover tempoDialog;
+    Popover volumeDialog;
+    Popover loopDialog;
+    Popover tutorialCreateAccount;
+    std::function<void(QWidget* context, const QString& popover, double y, std::function<void()> closed)>
+        summaryTourPopover;
+    std::function<QWidget*()> accountScreen;
+    using TabScreen = std::function<QWidget*(ModelRegistry& models, QWidget* parent)>;
+    TabScreen drumKitGridScreen;
+    TabScreen coursesScreen;
+    TabScreen activityScreen;
+    TabScreen ownProfileScreen;
+
+    QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) override
+    {
+        return connectionScreen ? connectionScreen(context, fromOnboarding) : QtFuture::makeReadyFuture(false);
+    }
+    void presentDeviceDetected() override
+    {
+        if (deviceDetected)
+        {
+            deviceDetected();
+        }
+    }
+    QWidget* createConnectionButton() override { return connectionButton ? connectionButton() : nullptr; }
+    QWidget* createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session) override
+    {
+        return playAlongScreen ? playAlongScreen(std::move(session)) : nullptr;
+    }
+    QWidget* createVolumeSettingsPopup() override { return volumeSettingsPopup ? volumeSettingsPopup() : nullptr; }
+    QWidget* createMetronomeSettings(PlayAlongModel* playAlong) override
+    {
+        return metronomeSettings ? metronomeSettings(playAlong) : nullptr;
+    }
+    void showTempoDialog(QWidget* context, std::function<void()> closed) override
+    {
+        popover(tempoDialog, context, std::move(closed));
+    }
+    void showVolumeDialog(QWidget* context, std::function<void()> closed) override
+    {
+        popover(volumeDialog, context, std::move(closed));
+    }
+    void showLoopDialog(QWidget* context, std::function<void()> closed) override
+    {
+        popover(loopDialog, context, std::move(closed));
+    }
+    void showTutorialCreateAccount(QWidget* context, std::function<void()> closed) override
+    {
+        popover(tutorialCreateAccount, context, std::move(closed));
+    }
+    void showSummaryTourPopover(QWidget* context, const QString& popover, double y,
+                                std::function<void()> closed) override
+    {
+        if (summaryTourPopover)
+        {
+            summaryTourPopover(context, popover, y, std::move(closed));
+        }
+        else if (closed)
+        {
+            closed();
+        }
+    }
+    QWidget* createAccountScreen() override { return accountScreen ? accountScreen() : nullptr; }
+    QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) override
+    {
+        return tab(drumKitGridScreen, QStringLiteral("DrumKitGridScreen"), models, parent);
+    }
+    QWidget* createCoursesScreen(ModelRegistry& models, QWidget* parent) override
+    {
+        return tab(coursesScreen, QStringLiteral("CoursesScreen"), models, parent);
+    }
+    QWidget* createActivityScreen(ModelRegistry& models, QWidget* parent) override
+    {
+        return tab(activityScreen, QStringLiteral("ActivityScreen"), models, parent);
+    }
+    QWidget* createOwnProfileScreen(ModelRegistry& models, QWidget* parent) override
+    {
+        return tab(ownProfileScreen, QStringLiteral("ProfileScreen"), models, parent);
+    }
+
+private:
+    // Unset, the popover closes at once.
+    static void popover(const Popover& show, QWidget* context, std::function<void()> closed)
+    {
+        if (show)
+        {
+            show(context, std::move(closed));
+        }
+        else if (closed)
+        {
+            closed();
+        }
+    }
+    static QWidget* tab(const TabScreen& make, const QString& name, ModelRegistry& models, QWidget* parent)
+    {
+        return make ? make(models, parent) : new PlaceholderScreen(name, parent);
+    }
+};
+
+} // namespace kadenzo::test

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace kadenzo
+{
+
+class ModelRegistry;
+class PlayAlongModel;
+struct PlayAlongSession;
+
+// The screens, pages and dialogs the shell opens whose classes live above
+// the code that opens them. The app implements it once, where every screen
+// is known, and hands it to whoever opens them; tests give their own. UI
+// thread.
+class ScreenFactory
+{
+public:
+    virtual ~ScreenFactory() = default;
+
+    // Device connection: the connection screen on the navigator that holds
+    // `context`; `fromOnboarding` when the first-run guide asks for it. True
+    // once a screen was shown and closed, false when none was shown.
+    virtual QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) = 0;
+    // Device connection: the screen that announces a newly detected
+    // electronic kit, on the root navigator.
+    virtual void presentDeviceDetected() = 0;
+    // Free play: the connection status button at the right of the area
+    // (null: the area keeps an empty box of its size).
+    virtual QWidget* createConnectionButton() = 0;
+
+    // Play-along: the screen hosting a loaded session (null: none).
+    virtual QWidget* createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session) = 0;
+    // Audio settings and play-along: the content of the volume sheet and of
+    // the session's tempo sheet (null: none).
+    virtual QWidget* createVolumeSettingsPopup() = 0;
+    virtual QWidget* createMetronomeSettings(PlayAlongModel* playAlong) = 0;
+    // Tutorials: the practice tutorial's popovers over `context` (the tempo,
+    // volume and loop controls); `closed` runs when the popover goes.
+    virtual void showTempoDialog(QWidget* context, std::function<void()> closed) = 0;
+    virtual void showVolumeDialog(QWidget* context, std::function<void()> closed) = 0;
+    virtual void showLoopDialog(QWidget* context, std::function<void()> closed) = 0;
+    // Courses: the page that asks a guest to create an account after the
+    // tutorial, shown modally over `context`; `closed` runs when it goes.
+    virtual void showTutorialCreateAccount(QWidget* context, std::function<void()> closed) = 0;
+    // Tutorials: one popover of the session summary's tour
+    // ("showSummaryProgressDialog", "showSongSection", "showTimingAccuracy",
+    // "showDynamicConsistency") at the vertical position `y`; `closed` runs
+    // when the learner has closed it (at once for a name no popover has).
+    virtual void showSummaryTourPopover(QWidget* context, const QString& popover, double y,
+                                        std::function<void()> closed) = 0;
+    // Accounts: the account-creation screen, shown as a modal page (null: none).
+    virtual QWidget* createAccountScreen() = 0;
+
+    // The tab shell's screens, in `parent` on the shell's models: the kit
+    // choice, the courses, the activity statistics and the own profile
+    // (null: the tab stays empty).
+    virtual QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) = 0;
+    virtual QWidget* createCoursesScreen(ModelRegistry& models, QWidget* parent) = 0;
+    virtual QWidget* createActivityScreen(ModelRegistry& models, QWidget* parent) = 0;
+    virtual QWidget* createOwnProfileScreen(ModelRegistry& models, QWidget* parent) = 0;
+};
+
+} // namespace kadenzo

@@ -22,6 +22,7 @@
 #include "utils/context/app_context.h"
 #include "utils/context/model_scope.h"
 #include "utils/painters/appearance_tint.h"
+#include "utils/painters/raster_runs.h"
 #include "utils/styles/theme.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/highway/highway_left_widget.h"
@@ -355,8 +356,10 @@ void PlayAlongScreen::paintArea(QWidget* area)
         image.setTransform(within * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
         image.fillRect(area->rect(), brush);
     }
+    // In runs of rows: a copy this tall would otherwise wait for the raster
+    // engine's thread pool every frame.
     painter.setWorldTransform(QTransform());
-    painter.drawImage(whole + m_areaImageOffset, m_areaImage);
+    RasterRuns::drawImage(painter, QPointF(whole + m_areaImageOffset), m_areaImage);
 }
 
 bool PlayAlongScreen::handleBackRequest()

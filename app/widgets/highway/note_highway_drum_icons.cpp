@@ -3,6 +3,7 @@
 #include "models/state/drum_kit_model.h"
 #include "models/state/sensors_model.h"
 #include "widgets/highway/dynamic_consistency_meter_widget.h"
+#include "utils/painters/raster_runs.h"
 #include "widgets/page/asset_image.h"
 
 #include <QPainter>
@@ -185,7 +186,7 @@ bool NoteHighwayDrumIcons::drawKept(QPainter& painter)
     {
         if (!kept.image.isNull())
         {
-            painter.drawImage(whole + kept.offset, kept.image);
+            RasterRuns::drawImage(painter, QPointF(whole + kept.offset), kept.image);
         }
     }
     painter.setWorldTransform(device);

@@ -23,6 +23,7 @@
 #include "utils/context/app_context.h"
 #include "utils/context/model_scope.h"
 #include "utils/painters/appearance_tint.h"
+#include "utils/painters/raster_runs.h"
 #include "utils/styles/theme.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/highway/highway_left_widget.h"
@@ -306,24 +307,61 @@ void PlayAlongScreen::appearanceChanged()
     }
     if (m_area)
     {
+        // An opaque gradient covers what lies behind the area: that is not
+        // painted with each frame of the highway.
+        const QList<QColor> stops = areaStops();
+        m_area->setAttribute(Qt::WA_OpaquePaintEvent,
+                             std::all_of(stops.cbegin(), stops.cend(),
+                                         [](const QColor& stop) { return stop.alpha() == 255; }));
         m_area->update();
     }
+}
+
+QList<QColor> PlayAlongScreen::areaStops() const
+{
+    // The light neutral pair without a model.
+    const QColor neutral = AppearanceModel::neutralColor(AppearanceType::light);
+    return m_appearance
+               ? m_appearance->tintStops()
+               : QList<QColor>{neutral, neutral, AppearanceContent::background(AppearanceType::light)};
 }
 
 void PlayAlongScreen::paintArea(QWidget* area)
 {
     QPainter painter(area);
-    // The selected highway colours in reverse, then the appearance's
-    // background; the light neutral pair without a model.
-    const QColor neutral = AppearanceModel::neutralColor(AppearanceType::light);
-    const QList<QColor> stops =
-        m_appearance ? m_appearance->tintStops()
-                     : QList<QColor>{neutral, neutral, AppearanceContent::background(AppearanceType::light)};
+    const QList<QColor> stops = areaStops();
     QRadialGradient gradient(QPointF(0, 0), 1.0);
     setEvenStops(gradient, stops);
     QBrush brush(gradient);
     brush.setTransform(PlayAlongBackgroundTransformer::transform(QRectF(area->rect())));
-    painter.fillRect(area->rect(), brush);
+    // The highway above repaints the area at display rate: the gradient is
+    // filled once into an image on the same pixel grid and copied from then
+    // on.
+    const QTransform device = painter.transform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    {
+        painter.fillRect(area->rect(), brush);
+        return;
+    }
+    const QPoint whole(int(std::floor(device.dx())), int(std::floor(device.dy())));
+    const QTransform within = device * QTransform::fromTranslate(-whole.x(), -whole.y());
+    if (m_areaImage.isNull() || within != m_areaTransform || area->size() != m_areaSize || stops != m_areaStops)
+    {
+        const QRect pixels = within.mapRect(QRectF(area->rect())).toAlignedRect();
+        m_areaImage = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        m_areaImage.fill(Qt::transparent);
+        m_areaImageOffset = pixels.topLeft();
+        m_areaTransform = within;
+        m_areaSize = area->size();
+        m_areaStops = stops;
+        QPainter image(&m_areaImage);
+        image.setTransform(within * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+        image.fillRect(area->rect(), brush);
+    }
+    // In runs of rows: a copy this tall would otherwise wait for the raster
+    // engine's thread pool every frame.
+    painter.setWorldTransform(QTransform());
+    RasterRuns::drawImage(painter, QPointF(whole + m_areaImageOffset), m_areaImage);
 }
 
 bool PlayAlongScreen::handleBackRequest()

@@ -5,9 +5,12 @@
 #include "models/responses/tracking_response.h"
 #include "widgets/navigation/back_request_handler.h"
 
+#include <QColor>
 #include <QFuture>
+#include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QTransform>
 #include <QWidget>
 
 #include <functional>
@@ -121,6 +124,9 @@ private:
     void build();
     void place();
     void paintArea(QWidget* area);
+    // The area's gradient stops: the selected highway colours in reverse,
+    // then the appearance's background.
+    QList<QColor> areaStops() const;
     // The dark or light look of the views and the highway's tint.
     void appearanceChanged();
     bool isShown() const;
@@ -158,6 +164,13 @@ private:
     PlayAlongWidget* m_view = nullptr;
     PlayAlongScoreOverlay* m_overlay = nullptr;
     QWidget* m_divider = nullptr;
+    // The area's gradient in device pixels, as last filled: for the scale
+    // and place within a pixel of m_areaTransform, the size and the stops.
+    QImage m_areaImage;
+    QPoint m_areaImageOffset;
+    QTransform m_areaTransform;
+    QSize m_areaSize;
+    QList<QColor> m_areaStops;
 };
 
 } // namespace kadenzo

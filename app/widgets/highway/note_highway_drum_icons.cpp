@@ -3,9 +3,12 @@
 #include "models/state/drum_kit_model.h"
 #include "models/state/sensors_model.h"
 #include "widgets/highway/dynamic_consistency_meter_widget.h"
+#include "utils/painters/raster_runs.h"
 #include "widgets/page/asset_image.h"
 
 #include <QPainter>
+
+#include <cmath>
 
 namespace kadenzo
 {
@@ -116,6 +119,10 @@ void NoteHighwayDrumIcons::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(m_scale, m_scale);
+    if (drawKept(painter))
+    {
+        return;
+    }
     const double ratio = devicePixelRatioF() * m_scale;
     for (int i = 0; i < lanes().size(); ++i)
     {
@@ -129,6 +136,61 @@ void NoteHighwayDrumIcons::paintEvent(QPaintEvent*)
                          kIconSize);
         painter.drawPixmap(box, icon, QRectF(icon.rect()));
     }
+}
+
+bool NoteHighwayDrumIcons::drawKept(QPainter& painter)
+{
+    // The icons repaint with every frame of the highway beneath them: each
+    // is scaled once into an image on the same pixel grid, then copied.
+    const QTransform device = painter.transform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    {
+        return false;
+    }
+    const QPoint whole(int(std::floor(device.dx())), int(std::floor(device.dy())));
+    const QTransform within = device * QTransform::fromTranslate(-whole.x(), -whole.y());
+    const double ratio = devicePixelRatioF() * m_scale;
+    if (within != m_iconsTransform || ratio != m_iconsRatio || m_icons.size() != lanes().size())
+    {
+        m_icons = QList<KeptIcon>(lanes().size());
+        m_iconsTransform = within;
+        m_iconsRatio = ratio;
+    }
+    for (int i = 0; i < lanes().size(); ++i)
+    {
+        const QPixmap icon = assetPixmap(iconAsset(i), ratio);
+        KeptIcon& kept = m_icons[i];
+        if (icon.isNull())
+        {
+            kept = {};
+            continue;
+        }
+        if (kept.image.isNull() || kept.sourceKey != icon.cacheKey())
+        {
+            const QRectF c = cell(i);
+            const QRectF box(c.center().x() - kIconSize / 2, c.center().y() - kIconSize / 2, kIconSize,
+                             kIconSize);
+            const QRect pixels = within.mapRect(box).toAlignedRect();
+            kept.offset = pixels.topLeft();
+            kept.sourceKey = icon.cacheKey();
+            kept.image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            kept.image.fill(Qt::transparent);
+            QPainter p(&kept.image);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setTransform(within * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+            p.drawPixmap(box, icon, QRectF(icon.rect()));
+        }
+    }
+    painter.setWorldTransform(QTransform());
+    for (const KeptIcon& kept : std::as_const(m_icons))
+    {
+        if (!kept.image.isNull())
+        {
+            RasterRuns::drawImage(painter, QPointF(whole + kept.offset), kept.image);
+        }
+    }
+    painter.setWorldTransform(device);
+    return true;
 }
 
 } // namespace kadenzo

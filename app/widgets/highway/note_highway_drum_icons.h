@@ -3,8 +3,11 @@
 #include "models/enums/drum_kit_item_type.h"
 #include "models/play_along/session_models.h"
 
+#include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QString>
+#include <QTransform>
 #include <QWidget>
 
 namespace kadenzo
@@ -56,6 +59,19 @@ private:
     void rebuild();
     void placeMeters();
     QRectF cell(int lane) const;
+    // Draws the icons from m_icons, made again when the painter's scale or
+    // its place within a device pixel changed; false when the painter
+    // rotates or shears.
+    bool drawKept(QPainter& painter);
+
+    // An icon as drawn in device pixels, and where it lies from the
+    // painter's whole-pixel origin.
+    struct KeptIcon
+    {
+        QImage image;
+        QPoint offset;
+        qint64 sourceKey = 0;
+    };
 
     SensorsModel* m_sensors;
     SessionModels m_session;
@@ -63,6 +79,9 @@ private:
     Clock* m_clock;
     double m_scale = 1.0;
     QList<DynamicConsistencyMeterWidget*> m_meters;
+    QList<KeptIcon> m_icons;
+    QTransform m_iconsTransform; // the painter's, less its whole pixels
+    double m_iconsRatio = 0.0;
 };
 
 } // namespace kadenzo

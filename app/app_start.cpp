@@ -19,6 +19,7 @@
 #include "models/state/position_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
+#include "models/state/volume_model.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/classroom/classroom_services.h"
 #include "screens/social/notifications_screen.h"
@@ -531,7 +532,8 @@ void AppStart::installMenuActions()
         options.bottomSheet = true;
         pane->showDialog(content, options);
     };
-    actions.openVolumeSettings = [this, openSheet] { openSheet(m_screenFactory->createVolumeSettingsPopup()); };
+    actions.openVolumeSettings = [this, openSheet]
+    { openSheet(m_screenFactory->createVolumeSettingsPopup()); };
     actions.openTempoSettings = [this, openSheet](PlayAlongModel* playAlong)
     { openSheet(m_screenFactory->createMetronomeSettings(playAlong)); };
     actions.openPreferences = [this]
@@ -578,6 +580,10 @@ void AppStart::shutdown()
     }
     m_shutDown = true;
     m_models->setRootUiExists(false);
+    if (m_models->isCreated<VolumeModel>())
+    {
+        m_models->get<VolumeModel>()->cancelPendingSend();
+    }
     KadenzoInterop::shutdownShared();
     if (m_models->isCreated<DrumKitModel>())
     {

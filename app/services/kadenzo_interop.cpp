@@ -38,8 +38,7 @@ InteropEnvironment withDefaults(InteropEnvironment environment)
 } // namespace
 
 KadenzoInterop::KadenzoInterop(InteropEnvironment environment)
-    : m_environment(withDefaults(std::move(environment))),
-      m_sender(m_environment.messenger)
+    : m_environment(withDefaults(std::move(environment))), m_sender(m_environment.messenger)
 {
     m_receiver.setSender(&m_sender);
     if (m_environment.connectModels)

@@ -62,8 +62,7 @@ void KadenzoInteropReceiver::menuInvoked(const glintel::MethodCall& call,
         return;
     }
     // The command runs as a task of its own; the answer does not wait for it.
-    QTimer::singleShot(0, this,
-                       [this, text = command.toString()]() { emit menuCommand(text); });
+    QTimer::singleShot(0, this, [this, text = command.toString()]() { emit menuCommand(text); });
     answerLater(result);
 }
 

@@ -24,9 +24,7 @@ constexpr int kBeatClick = 75;
 
 } // namespace
 
-PlayAlongCountIn::PlayAlongCountIn(const PlayAlongDriverContext& context) : m_ctx(context)
-{
-}
+PlayAlongCountIn::PlayAlongCountIn(const PlayAlongDriverContext& context) : m_ctx(context) {}
 
 void PlayAlongCountIn::start()
 {

@@ -24,10 +24,9 @@ constexpr int kSeekGlideMs = 4000;
 
 PlayAlongDriver::PlayAlongDriver(Context context, QObject* parent)
     : QObject(parent), m_ctx(std::move(context)), m_clock(m_ctx.clock ? *m_ctx.clock : systemClock()),
-      m_countIn(m_ctx),
-      m_judge(m_ctx, m_clock,
-              {[this]() { return makeHitAnimation(); }, [this]() { return m_shownTime; },
-               [this]() { return shownTimeNow(); }, [this]() { m_animation.stop(now()); }}),
+      m_countIn(m_ctx), m_judge(m_ctx, m_clock,
+                                {[this]() { return makeHitAnimation(); }, [this]() { return m_shownTime; },
+                                 [this]() { return shownTimeNow(); }, [this]() { m_animation.stop(now()); }}),
       m_tutorials(m_ctx, m_clock), m_guided(m_ctx, m_clock)
 {
     PlayAlongModel* playAlong = m_ctx.session.playAlong;
@@ -35,7 +34,8 @@ PlayAlongDriver::PlayAlongDriver(Context context, QObject* parent)
     PlaybackModel* playback = m_ctx.session.playback;
     m_animation.setRunLengthMs(int(duration->duration() * 1000.0));
     m_connections.append(connect(m_ctx.ticker, &FrameTicker::frame, this, &PlayAlongDriver::onFrame));
-    m_connections.append(connect(playAlong, &StateModel::changed, this, [this]() { m_guided.sessionChanged(); }));
+    m_connections.append(
+        connect(playAlong, &StateModel::changed, this, [this]() { m_guided.sessionChanged(); }));
     m_connections.append(connect(playback, &StateModel::changed, this, &PlayAlongDriver::transportChanged));
     m_connections.append(connect(duration, &StateModel::changed, this, &PlayAlongDriver::clockChanged));
     if (m_ctx.notes)

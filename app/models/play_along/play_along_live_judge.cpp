@@ -237,8 +237,8 @@ void PlayAlongLiveJudge::notesChanged()
     const bool waiting = waitMode() && state == PlaybackType::paused;
     const bool laneMatching = m_ctx.sensors && m_ctx.sensors->volantix2Connected();
     const std::optional<Midi> matched =
-        playAlong->checkIfNoteHit(*note, animation, laneMatching, waiting, m_session.shownTimeNow(), m_session.shownTime(),
-                                  state == PlaybackType::countdown);
+        playAlong->checkIfNoteHit(*note, animation, laneMatching, waiting, m_session.shownTimeNow(),
+                                  m_session.shownTime(), state == PlaybackType::countdown);
     animation->start();
     if (matched && waiting)
     {

@@ -1,6 +1,6 @@
 #include "models/play_along/play_along_presenter.h"
-#include "models/provider/interop_model_binding.h"
 #include "models/play_along/practice_tutorial_keys.h"
+#include "models/provider/interop_model_binding.h"
 
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
@@ -222,7 +222,7 @@ private:
         sender.sendMusicFiles(m_vocals.value_or(QByteArray()), m_instruments, false);
         sender.sendMidiFile(m_midi);
         setSongModels(interop, m_session->playAlong.get(), m_session->duration.get(),
-                              m_session->playback.get());
+                      m_session->playback.get());
     }
 
     void streamTimedOut()

@@ -107,78 +107,80 @@ void PlayAlongTutorials::songEnd()
             {
                 OnboardingAnalytics::tutorialFinished(seconds, playAlong->stopCounter());
             }
-            m_endTimer = m_clock.singleShot(
-                kAchievementsDelay,
-                [this]()
-                {
-                    if (!m_ctx.viewShown())
-                    {
-                        return;
-                    }
-                    const auto finish = [this]()
-                    {
-                        if (m_ctx.course)
-                        {
-                            m_ctx.course->songEnded();
-                        }
-                        if (m_ctx.viewShown())
-                        {
-                            m_ctx.session.duration->reset();
-                            m_ctx.session.playAlong->reset();
-                            m_ctx.session.playback->reset();
-                            if (m_ctx.closeScreen)
-                            {
-                                m_ctx.closeScreen();
-                            }
-                        }
-                    };
-                    const auto achievements = [this, finish]()
-                    {
-                        if (!m_ctx.viewShown() || !m_ctx.user || !m_ctx.user->hasVerifiedUser() || !m_ctx.course)
-                        {
-                            finish();
-                            return;
-                        }
-                        PlayAlongModel* playAlong = m_ctx.session.playAlong;
-                        // The tracking of a tutorial marks the answered notes
-                        // perfect in the list it is given, before it returns; the
-                        // session takes them over, so the live counts show them.
-                        QList<NoteHit> hits = playAlong->validNoteHits();
-                        QFuture<void> done = m_ctx.course->calculateAchievements(
-                            m_ctx.notes, &hits, nullptr, playAlong->difficulty().level(),
-                            playAlong->chapter(), m_ctx.sensors);
-                        playAlong->takeValidHitJudgements(hits);
-                        done.then(this,
-                                  [this, finish]()
-                                  {
-                                      m_endTimer = m_clock.singleShot(kAchievementsShown,
-                                                                      [this, finish]()
-                                                                      {
-                                                                          if (m_ctx.viewShown())
-                                                                          {
-                                                                              finish();
-                                                                          }
-                                                                      });
-                                  });
-                    };
-                    if (!m_ctx.user || !m_ctx.user->hasVerifiedUser())
-                    {
-                        if (m_ctx.showCreateAccount)
-                        {
-                            QPointer<PlayAlongTutorials> self(this);
-                            m_ctx.showCreateAccount(
-                                [self, achievements]()
-                                {
-                                    if (self)
-                                    {
-                                        achievements();
-                                    }
-                                });
-                            return;
-                        }
-                    }
-                    achievements();
-                });
+            m_endTimer =
+                m_clock.singleShot(kAchievementsDelay,
+                                   [this]()
+                                   {
+                                       if (!m_ctx.viewShown())
+                                       {
+                                           return;
+                                       }
+                                       const auto finish = [this]()
+                                       {
+                                           if (m_ctx.course)
+                                           {
+                                               m_ctx.course->songEnded();
+                                           }
+                                           if (m_ctx.viewShown())
+                                           {
+                                               m_ctx.session.duration->reset();
+                                               m_ctx.session.playAlong->reset();
+                                               m_ctx.session.playback->reset();
+                                               if (m_ctx.closeScreen)
+                                               {
+                                                   m_ctx.closeScreen();
+                                               }
+                                           }
+                                       };
+                                       const auto achievements = [this, finish]()
+                                       {
+                                           if (!m_ctx.viewShown() || !m_ctx.user ||
+                                               !m_ctx.user->hasVerifiedUser() || !m_ctx.course)
+                                           {
+                                               finish();
+                                               return;
+                                           }
+                                           PlayAlongModel* playAlong = m_ctx.session.playAlong;
+                                           // The tracking of a tutorial marks the answered notes
+                                           // perfect in the list it is given, before it returns; the
+                                           // session takes them over, so the live counts show them.
+                                           QList<NoteHit> hits = playAlong->validNoteHits();
+                                           QFuture<void> done = m_ctx.course->calculateAchievements(
+                                               m_ctx.notes, &hits, nullptr, playAlong->difficulty().level(),
+                                               playAlong->chapter(), m_ctx.sensors);
+                                           playAlong->takeValidHitJudgements(hits);
+                                           done.then(this,
+                                                     [this, finish]()
+                                                     {
+                                                         m_endTimer =
+                                                             m_clock.singleShot(kAchievementsShown,
+                                                                                [this, finish]()
+                                                                                {
+                                                                                    if (m_ctx.viewShown())
+                                                                                    {
+                                                                                        finish();
+                                                                                    }
+                                                                                });
+                                                     });
+                                       };
+                                       if (!m_ctx.user || !m_ctx.user->hasVerifiedUser())
+                                       {
+                                           if (m_ctx.showCreateAccount)
+                                           {
+                                               QPointer<PlayAlongTutorials> self(this);
+                                               m_ctx.showCreateAccount(
+                                                   [self, achievements]()
+                                                   {
+                                                       if (self)
+                                                       {
+                                                           achievements();
+                                                       }
+                                                   });
+                                               return;
+                                           }
+                                       }
+                                       achievements();
+                                   });
         });
 }
 

@@ -152,7 +152,8 @@ void InteropModelBinding::connectDevices()
     toModel(&KadenzoInteropReceiver::sessionValidation, &FirmwareModel::onSessionValidation);
     // The progress and the result themselves are not kept.
     connect(receiver, &KadenzoInteropReceiver::firmwareProgress, this,
-            [this]() { withModel<FirmwareModel>([](FirmwareModel& firmware) { firmware.notifyListeners(); }); });
+            [this]()
+            { withModel<FirmwareModel>([](FirmwareModel& firmware) { firmware.notifyListeners(); }); });
     connect(receiver, &KadenzoInteropReceiver::firmwareResult, this,
             [this]() { withModel<FirmwareModel>([](FirmwareModel& firmware) { firmware.fotaResult(); }); });
     connect(receiver, &KadenzoInteropReceiver::stickRotated, this,
@@ -160,8 +161,8 @@ void InteropModelBinding::connectDevices()
             {
                 if (auto* position = m_models.find<PositionModel>())
                 {
-                    position->onRotateEvent(sensor, m_models.find<HoverModel>(), m_models.find<DrumKitModel>(),
-                                            yaw, pitch);
+                    position->onRotateEvent(sensor, m_models.find<HoverModel>(),
+                                            m_models.find<DrumKitModel>(), yaw, pitch);
                 }
             });
     toModel(&KadenzoInteropReceiver::stickMoved, &PositionModel::setPosition);
@@ -205,8 +206,8 @@ void InteropModelBinding::connectSong()
                 {
                     auto* notes = m_models.find<NotesModel>();
                     m_durationModel->timeUpdated(times, notes ? notes->trackingHandler() : nullptr,
-                                                 m_playAlongModel, m_playbackModel, m_models.find<SensorsModel>(),
-                                                 m_models.find<CourseModel>());
+                                                 m_playAlongModel, m_playbackModel,
+                                                 m_models.find<SensorsModel>(), m_models.find<CourseModel>());
                 }
                 if (auto* sample = m_models.find<SampleModel>())
                 {
@@ -221,8 +222,8 @@ void InteropModelBinding::connectHostCalls()
     connect(receiver, &KadenzoInteropReceiver::menuCommand, this,
             [this](const QString& command)
             {
-                m_menuHandler.handleClick(command, m_playAlongModel, m_playbackModel, m_models.find<VolumeModel>(),
-                                          m_durationModel);
+                m_menuHandler.handleClick(command, m_playAlongModel, m_playbackModel,
+                                          m_models.find<VolumeModel>(), m_durationModel);
             });
     connect(receiver, &KadenzoInteropReceiver::keyPressed, this,
             [this](const QString& key)
@@ -235,8 +236,9 @@ void InteropModelBinding::connectHostCalls()
                 // One character of the 16; anything longer or shorter is no key.
                 const QList<uint> character = key.toUcs4();
                 const int position =
-                    character.size() == 1 ? int(drumKit->fingerDrummingKeys().toUcs4().indexOf(character.front()))
-                                          : -1;
+                    character.size() == 1
+                        ? int(drumKit->fingerDrummingKeys().toUcs4().indexOf(character.front()))
+                        : -1;
                 const auto pads = drumKit->getFingerDrummingPads();
                 if (position < 0 || position >= pads.size() || !pads.at(position).has_value())
                 {

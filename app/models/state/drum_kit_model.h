@@ -106,8 +106,14 @@ public:
     std::optional<int> keyboardId() const { return m_player.keyboardId(); }
     std::optional<PedalHeelPosition> pedalHeelPosition() const { return m_player.pedalHeelPosition(); }
     std::optional<PedalPlayingStyle> pedalPlayingStyle() const { return m_player.pedalPlayingStyle(); }
-    virtual std::optional<PedalAssignmentItem> pedalAssignmentItemLeft() const { return m_player.pedalLeft(); }
-    virtual std::optional<PedalAssignmentItem> pedalAssignmentItemRight() const { return m_player.pedalRight(); }
+    virtual std::optional<PedalAssignmentItem> pedalAssignmentItemLeft() const
+    {
+        return m_player.pedalLeft();
+    }
+    virtual std::optional<PedalAssignmentItem> pedalAssignmentItemRight() const
+    {
+        return m_player.pedalRight();
+    }
     std::optional<HapticsType> hapticsType() const { return m_player.hapticsType(); }
 
     // Derived values.

@@ -73,14 +73,16 @@ std::optional<DeviceName> longestMatchingPreset(const std::vector<DeviceName>& p
 } // namespace
 
 ElectronicKitMatcher::ElectronicKitMatcher(std::shared_ptr<SensorContext> context,
-                                           std::function<QList<Sensor>()> devices, std::function<void()> changed)
+                                           std::function<QList<Sensor>()> devices,
+                                           std::function<void()> changed)
     : m_context(std::move(context)), m_devices(std::move(devices)), m_changed(std::move(changed))
 {
 }
 
 ElectronicKitMatcher::~ElectronicKitMatcher() = default;
 
-QFuture<void> ElectronicKitMatcher::assignKits(const QList<Sensor>& kits, std::shared_ptr<SensorReportModels> models)
+QFuture<void> ElectronicKitMatcher::assignKits(const QList<Sensor>& kits,
+                                               std::shared_ptr<SensorReportModels> models)
 {
     if (kits.isEmpty() || !m_context->services.assignments)
     {
@@ -153,7 +155,7 @@ void ElectronicKitMatcher::fetchKitRows(std::shared_ptr<KitMatch> match)
 // With the models to do it, the selected kit is loaded first (whether that
 // works or not).
 void ElectronicKitMatcher::selectKitThenApply(std::shared_ptr<KitMatch> match, std::vector<Assignment> rows,
-                                      bool userSetup)
+                                              bool userSetup)
 {
     const SensorReportModels& models = *match->models;
     const bool select = models.user && models.notes && models.position && models.drumKit;
@@ -179,7 +181,7 @@ void ElectronicKitMatcher::selectKitThenApply(std::shared_ptr<KitMatch> match, s
 
 // Rows found are sent and reported as the match; without rows, a preset.
 void ElectronicKitMatcher::applyKitRows(std::shared_ptr<KitMatch> match, const std::vector<Assignment>& rows,
-                                bool userSetup)
+                                        bool userSetup)
 {
     if (rows.empty())
     {
@@ -318,8 +320,9 @@ void ElectronicKitMatcher::sendAssignment(const std::vector<Assignment>& rows)
     }
 }
 
-QFuture<void> ElectronicKitMatcher::insertAssignments(const AssignmentDatabaseService::LearnedNotes& assignments,
-                                                      std::shared_ptr<SensorReportModels> models)
+QFuture<void>
+ElectronicKitMatcher::insertAssignments(const AssignmentDatabaseService::LearnedNotes& assignments,
+                                        std::shared_ptr<SensorReportModels> models)
 {
     const QList<Sensor> devices = m_devices();
     if (devices.isEmpty() || !m_context->services.assignments)
@@ -377,8 +380,7 @@ QFuture<void> ElectronicKitMatcher::removeAssignments(std::shared_ptr<SensorRepo
                 completer.complete();
             };
             whenFinished(
-                self, self->assignKits(kits, models),
-                [finish] { finish(); }, finish);
+                self, self->assignKits(kits, models), [finish] { finish(); }, finish);
         },
         [completer](std::exception_ptr error) { completer.fail(error); });
     return completer.future();

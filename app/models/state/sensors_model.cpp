@@ -399,8 +399,9 @@ QFuture<void> SensorsModel::assignElectronicDrumKits(const QList<Sensor>& kits, 
                                                      PositionModel* position,
                                                      ElectronicDrumKitModel* electronicDrumKit)
 {
-    return m_kits->assignKits(kits, std::make_shared<SensorReportModels>(SensorReportModels{
-                                        drumKit, user, nullptr, notes, position, electronicDrumKit, nullptr}));
+    return m_kits->assignKits(
+        kits, std::make_shared<SensorReportModels>(
+                  SensorReportModels{drumKit, user, nullptr, notes, position, electronicDrumKit, nullptr}));
 }
 
 QFuture<void> SensorsModel::insertAssignments(const AssignmentDatabaseService::LearnedNotes& assignments,

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "models/classes/sensor.h"
 #include "models/state/assignment_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/electronic_drum_kit_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/position_model.h"
-#include "models/classes/sensor.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 

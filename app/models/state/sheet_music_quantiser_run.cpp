@@ -53,7 +53,8 @@ SheetMusicQuantiserRun::Signature SheetMusicQuantiserRun::Signature::of(const Ti
     return s;
 }
 
-void SheetMusicQuantiserRun::bar(int index, const std::vector<const Midi*>& notes, const std::vector<double>& positions, const Signature& signature)
+void SheetMusicQuantiserRun::bar(int index, const std::vector<const Midi*>& notes,
+                                 const std::vector<double>& positions, const Signature& signature)
 {
     m_bar = index;
     m_sig = signature;

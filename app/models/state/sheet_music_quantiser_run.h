@@ -42,7 +42,8 @@ public:
 
     // Writes a bar's notes, at their positions in the bar (in beats of the
     // signature's denominator).
-    void bar(int index, const std::vector<const Midi*>& notes, const std::vector<double>& positions, const Signature& signature);
+    void bar(int index, const std::vector<const Midi*>& notes, const std::vector<double>& positions,
+             const Signature& signature);
     void emptyBar(int index) { rest(1.0, 0.0, 0, index); }
 
 private:

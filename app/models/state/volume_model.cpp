@@ -49,6 +49,11 @@ VolumeModel::VolumeModel(Preferences& preferences, KadenzoInteropSender& sender,
 
 VolumeModel::~VolumeModel() = default;
 
+void VolumeModel::cancelPendingSend()
+{
+    m_secondSend.reset();
+}
+
 QString VolumeModel::levelKey(VolumeType channel)
 {
     return QLatin1String(row(channel).name) + QLatin1String("Volume");

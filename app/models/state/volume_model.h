@@ -41,6 +41,10 @@ public:
     // vocals); stores nothing, notifies nobody.
     void updateAllVolumes();
 
+    // Drops the second full send still to come: the sender goes with the
+    // library when the program shuts down, before the models do.
+    void cancelPendingSend();
+
     // The gain the native library gets for the channel.
     double nativeGain(VolumeType channel) const;
 

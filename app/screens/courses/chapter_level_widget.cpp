@@ -20,9 +20,9 @@
 #include "widgets/courses/song_loading_bar.h"
 #include "widgets/feedback/server_failure_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
-#include "widgets/navigation/screen_factory.h"
 
 #include <QHBoxLayout>
 #include <QLoggingCategory>

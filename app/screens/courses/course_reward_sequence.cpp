@@ -209,8 +209,8 @@ void CourseRewardSequence::step(std::shared_ptr<Run> rewards, int step)
                 if (i > 0)
                 {
                     m_screen.revealUnlock(i - 1);
-                    m_unlockTimer =
-                        m_services.clock->singleShot(std::chrono::milliseconds(CourseDetailScreen::kUnlockWaitMs), next);
+                    m_unlockTimer = m_services.clock->singleShot(
+                        std::chrono::milliseconds(CourseDetailScreen::kUnlockWaitMs), next);
                     return;
                 }
                 break;

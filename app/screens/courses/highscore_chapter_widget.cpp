@@ -12,9 +12,9 @@
 #include "widgets/feedback/kadenzo_progress_indicator.h"
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/elided_label.h"
 #include "widgets/page/profile_picture_widget.h"
-#include "widgets/navigation/screen_factory.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "screens/courses/highway_summary_screen.h"
 
-#include "models/provider/interop_model_binding.h"
 #include "models/play_along/play_along_presenter.h"
+#include "models/provider/interop_model_binding.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "models/state/course_model.h"
@@ -21,6 +21,7 @@
 #include "widgets/highway/cover_art_image.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/transparent_scroll_area.h"
 #include "widgets/play_along/scrubber/top_scrubber_widget.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
@@ -28,7 +29,6 @@
 #include "widgets/play_along/summary/summary_progress_widget.h"
 #include "widgets/play_along/summary/summary_section_widget.h"
 #include "widgets/play_along/summary/summary_timing_widget.h"
-#include "widgets/navigation/screen_factory.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -460,13 +460,13 @@ void PlayAlongSummaryScreen::showPopover(int step)
     }
     screens->showSummaryTourPopover(this, QString::fromLatin1(stops[step].popover),
                                     popoverPosition(stops[step].panel),
-                                      [self, step]
-                                      {
-                                          if (self)
-                                          {
-                                              self->showPopover(step + 1);
-                                          }
-                                      });
+                                    [self, step]
+                                    {
+                                        if (self)
+                                        {
+                                            self->showPopover(step + 1);
+                                        }
+                                    });
 }
 
 double PlayAlongSummaryScreen::popoverPosition(QWidget* panel) const
@@ -490,9 +490,9 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
     auto load = m_dependencies.loadSong;
     if (!load)
     {
-        load = [screens = m_dependencies.screens](QWidget* caller, PlayAlongMode loadMode, const Course& course,
-                                                  const Chapter& chapter, ChapterLevel level,
-                                                  std::optional<Midi> loopSection)
+        load = [screens = m_dependencies.screens](QWidget* caller, PlayAlongMode loadMode,
+                                                  const Course& course, const Chapter& chapter,
+                                                  ChapterLevel level, std::optional<Midi> loopSection)
         {
             PlayAlongPresenter::CallingView view;
             view.view = caller;

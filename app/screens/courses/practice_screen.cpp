@@ -1,7 +1,7 @@
 #include "screens/courses/practice_screen.h"
 
-#include "models/provider/interop_model_binding.h"
 #include "models/play_along/play_along_presenter.h"
+#include "models/provider/interop_model_binding.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
 #include "models/state/course_model.h"
@@ -24,6 +24,7 @@
 #include "widgets/inputs/kadenzo_segmented_control.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/rebuild_after_release.h"
@@ -31,7 +32,6 @@
 #include "widgets/page/transparent_scroll_area.h"
 #include "widgets/practice/guided_path_widget.h"
 #include "widgets/practice/practice_option_card.h"
-#include "widgets/navigation/screen_factory.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

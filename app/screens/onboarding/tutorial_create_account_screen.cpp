@@ -11,10 +11,10 @@
 #include "utils/styles/theme.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/onboarding_bottom_widget.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
-#include "widgets/navigation/screen_factory.h"
 
 #include <QGridLayout>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "screens/play_along/play_along_screen.h"
-#include "models/provider/interop_model_binding.h"
 #include "models/play_along/practice_tutorial_keys.h"
+#include "models/provider/interop_model_binding.h"
 
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/model_registry.h"
@@ -345,7 +345,8 @@ void PlayAlongScreen::paintArea(QWidget* area)
     }
     const QPoint whole(int(std::floor(device.dx())), int(std::floor(device.dy())));
     const QTransform within = device * QTransform::fromTranslate(-whole.x(), -whole.y());
-    if (m_areaImage.isNull() || within != m_areaTransform || area->size() != m_areaSize || stops != m_areaStops)
+    if (m_areaImage.isNull() || within != m_areaTransform || area->size() != m_areaSize ||
+        stops != m_areaStops)
     {
         const QRect pixels = within.mapRect(QRectF(area->rect())).toAlignedRect();
         m_areaImage = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);

@@ -68,8 +68,8 @@ protected:
 } // namespace
 
 TabBarWidget::TabBarWidget(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_tabBar(models.get<TabBarModel>()), m_frame(new TabPageFrame(this)),
-      m_bar(new BottomNavigationBar(this))
+    : QWidget(parent), m_models(models), m_screens(screens), m_tabBar(models.get<TabBarModel>()),
+      m_frame(new TabPageFrame(this)), m_bar(new BottomNavigationBar(this))
 {
     setObjectName(QStringLiteral("TabBarWidget"));
     m_frame->setObjectName(QStringLiteral("tabBarKey"));

@@ -5,9 +5,9 @@
 // closes it, the rod screen announces the one new rod and the path fills
 // to chapter 1, which reveals itself.
 #include "chapter_level_fixture.h"
-#include "models/provider/interop_model_binding.h"
 #include "jack_capture.h"
 #include "jack_server.h"
+#include "models/provider/interop_model_binding.h"
 #include "test_midi_file.h"
 
 #include "models/state/course_model.h"

@@ -1,6 +1,6 @@
 #include "device_fixture.h"
-#include "models/provider/interop_model_binding.h"
 #include "fake_call_text.h"
+#include "models/provider/interop_model_binding.h"
 
 #include "models/responses/tokens.h"
 #include "models/state/assignment_model.h"

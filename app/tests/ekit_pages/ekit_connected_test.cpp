@@ -4,10 +4,10 @@
 
 #include "models/state/electronic_drum_kit_model.h"
 #include "models/state/onboarding_model.h"
+#include "screens/connection/device_detected_presenter.h"
 #include "screens/onboarding/ekit/drum_module_picture.h"
 #include "screens/onboarding/ekit/electronic_kit_connected_screen.h"
 #include "services/storage/preferences.h"
-#include "screens/connection/device_detected_presenter.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/page/onboarding_bottom_widget.h"

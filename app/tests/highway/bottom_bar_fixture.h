@@ -1,7 +1,7 @@
 #pragma once
 
-#include "play_along_fixture.h"
 #include "models/provider/interop_model_binding.h"
+#include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
 
 #include "models/state/course_model.h"

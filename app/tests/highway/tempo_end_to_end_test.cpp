@@ -3,9 +3,9 @@
 // the library's position reports advance at 0.8 of the song's own tempo,
 // both measured against the server's clock.
 #include "bottom_bar_fixture.h"
-#include "models/provider/interop_model_binding.h"
 #include "jack_capture.h"
 #include "jack_server.h"
+#include "models/provider/interop_model_binding.h"
 #include "song_rate.h"
 
 #include "support/test_songs.h"

@@ -1,10 +1,10 @@
 #include "layout_pages.h"
 
-#include "models/provider/interop_model_binding.h"
 #include "app_hooks_install.h"
 #include "kadenzo_app.h"
 #include "models/enums/button_action.h"
 #include "models/play_along/play_along_presenter.h"
+#include "models/provider/interop_model_binding.h"
 #include "models/provider/model_registry.h"
 #include "models/responses/tracking_response.h"
 #include "models/state/appearance_model.h"

@@ -2,8 +2,8 @@
 // every wrap in the library's own 200 ms reports. Runs on the test runner's
 // JACK dummy server.
 #include "jack_server.h"
-#include "models/provider/interop_model_binding.h"
 #include "loop_counting_model.h"
+#include "models/provider/interop_model_binding.h"
 #include "play_along_fixture.h"
 
 #include "models/state/duration_model.h"

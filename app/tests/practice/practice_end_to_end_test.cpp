@@ -3,8 +3,8 @@
 // and the library plays that section at 0.7 of the song's speed, measured
 // against the server's clock.
 #include "jack_capture.h"
-#include "models/provider/interop_model_binding.h"
 #include "jack_server.h"
+#include "models/provider/interop_model_binding.h"
 #include "practice_fixture.h"
 #include "song_rate.h"
 #include "test_midi_file.h"

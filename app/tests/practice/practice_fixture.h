@@ -3,8 +3,8 @@
 // The practice screen's tests: the session models on the bridge, the loops
 // stored from and the progress reset on the loopback server, the screen on a
 // navigator offscreen.
-#include "play_along_fixture.h"
 #include "models/provider/interop_model_binding.h"
+#include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
 
 #include "models/play_along/play_along_presenter.h"

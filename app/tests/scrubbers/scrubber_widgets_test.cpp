@@ -2,8 +2,8 @@
 // track's seeking, the strip's loop picking, the times and title below
 // them, the pause button, and the result's section track. Pictures are
 // saved under build/screenshots/.
-#include "play_along_fixture.h"
 #include "models/provider/interop_model_binding.h"
+#include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
 #include "support/file_open_watch.h"
 #include "track_image_probe.h"

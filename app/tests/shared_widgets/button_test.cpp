@@ -546,12 +546,11 @@ TEST(KadenzoButtonGallery, EveryStyleInItsStates)
         for (const int column : {1, 3})
         {
             const QRect box = state[column]->boxRect();
-            EXPECT_EQ(
-                drawn(*state[column], 1)
-                    .pixelColor(box.left() + box.height() / 2, box.center().y())
-                    .name()
-                    .toStdString(),
-                state[column]->look().background.name().toStdString())
+            EXPECT_EQ(drawn(*state[column], 1)
+                          .pixelColor(box.left() + box.height() / 2, box.center().y())
+                          .name()
+                          .toStdString(),
+                      state[column]->look().background.name().toStdString())
                 << column;
         }
     }

@@ -40,7 +40,8 @@ public:
 
     QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) override
     {
-        return connectionScreen ? connectionScreen(context, fromOnboarding) : QtFuture::makeReadyFuture(false);
+        return connectionScreen ? connectionScreen(context, fromOnboarding)
+                                : QtFuture::makeReadyFuture(false);
     }
     void presentDeviceDetected() override
     {
@@ -54,7 +55,10 @@ public:
     {
         return playAlongScreen ? playAlongScreen(std::move(session)) : nullptr;
     }
-    QWidget* createVolumeSettingsPopup() override { return volumeSettingsPopup ? volumeSettingsPopup() : nullptr; }
+    QWidget* createVolumeSettingsPopup() override
+    {
+        return volumeSettingsPopup ? volumeSettingsPopup() : nullptr;
+    }
     QWidget* createMetronomeSettings(PlayAlongModel* playAlong) override
     {
         return metronomeSettings ? metronomeSettings(playAlong) : nullptr;

@@ -2,8 +2,8 @@
 
 #include "utils/images/asset_image_service.h"
 #include "utils/images/gaussian_blur.h"
-#include "utils/painters/note_highway_index.h"
 #include "utils/painters/note_highway_frame.h"
+#include "utils/painters/note_highway_index.h"
 #include "utils/painters/note_highway_paint.h"
 #include "utils/painters/note_highway_painter.h"
 #include "utils/painters/raster_runs.h"
@@ -424,7 +424,6 @@ void NoteHighwayField::drawBands(QPainter& canvas) const
     }
     canvas.restore();
 }
-
 
 QList<NoteHighwayField::Band> NoteHighwayField::beatBands(double scroll, double beatHeight, int beatUnit,
                                                           double height)

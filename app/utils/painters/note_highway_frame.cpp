@@ -33,7 +33,8 @@ NoteHighwayFrame::NoteHighwayFrame(const NoteHighwayPainterInputs& inputs, QSize
     b = NoteHighwayPainter::beatHeight(h);
     t = NoteHighwayPainter::tail(h);
     y0 = NoteHighwayPainter::targetRow(h);
-    const auto toBeats = [this](double time) { return m_in.secondsToBeats ? m_in.secondsToBeats(time) : 0.0; };
+    const auto toBeats = [this](double time)
+    { return m_in.secondsToBeats ? m_in.secondsToBeats(time) : 0.0; };
     scroll = toBeats(m_in.displayTime) * b;
     if (m_in.countInBeat)
     {

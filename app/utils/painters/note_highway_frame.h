@@ -27,13 +27,13 @@ public:
     // The canvas y of song time `time`.
     double y(double time) const;
 
-    double wc = 0.0;     // canvas width
-    double h = 0.0;      // canvas height
-    double x0 = 0.0;     // the field's left edge
-    double s = 0.0;      // visible span
-    double b = 0.0;      // beat height
-    double t = 0.0;      // the far fade's length
-    double y0 = 0.0;     // the target row
+    double wc = 0.0; // canvas width
+    double h = 0.0;  // canvas height
+    double x0 = 0.0; // the field's left edge
+    double s = 0.0;  // visible span
+    double b = 0.0;  // beat height
+    double t = 0.0;  // the far fade's length
+    double y0 = 0.0; // the target row
     double scroll = 0.0;
     double offset = 0.0; // count-in offset
     double s0 = -std::numeric_limits<double>::infinity();

@@ -2,8 +2,8 @@
 
 #include "models/classes/drum_notes.h"
 #include "utils/painters/note_gem_sprites.h"
-#include "utils/painters/note_highway_index.h"
 #include "utils/painters/note_highway_frame.h"
+#include "utils/painters/note_highway_index.h"
 #include "utils/painters/note_highway_paint.h"
 #include "utils/painters/note_highway_painter.h"
 
@@ -249,7 +249,6 @@ void NoteHighwayGems::drawChordLines(QPainter& canvas) const
     }
 }
 
-
 void NoteHighwayGems::drawHiHatLines(QPainter& canvas) const
 {
     const NoteHighwayFrame& f = m_frame;
@@ -286,8 +285,8 @@ void NoteHighwayGems::drawHiHatLines(QPainter& canvas) const
     }
 }
 
-void NoteHighwayGems::drawClampedLine(QPainter& canvas, const QColor& colour, double openTime, double pedalTime,
-                                      double shift) const
+void NoteHighwayGems::drawClampedLine(QPainter& canvas, const QColor& colour, double openTime,
+                                      double pedalTime, double shift) const
 {
     const NoteHighwayFrame& f = m_frame;
     const double start = std::max(openTime + shift, f.s0 + shift);

@@ -192,8 +192,9 @@ void NoteHighwayTargets::draw(QPainter& canvas) const
         canvas.translate(xk, f.y0 + d);
         canvas.scale(0.95, 1.0);
         canvas.setPen(Qt::NoPen);
-        canvas.setBrush(NoteHighwayGems::createNotePaint(hit->midi, wrong ? std::optional<QColor>(colour) : std::nullopt, m,
-                                        size, nullptr, QColor::fromRgba(hit->color)));
+        canvas.setBrush(NoteHighwayGems::createNotePaint(hit->midi,
+                                                         wrong ? std::optional<QColor>(colour) : std::nullopt,
+                                                         m, size, nullptr, QColor::fromRgba(hit->color)));
         canvas.drawPath(NoteHighwayGems::createNotePath(size.width(), size.height(), (f.y0 + d) / f.h,
                                                         NoteHighwayPainter::lanePosition(k)));
         if (hit->timingAccuracy == TimingAccuracy::missed)

@@ -15,7 +15,8 @@ namespace G = SheetMusicGlyphs;
 namespace V = SheetMusicValues;
 using namespace SheetMusicStaff;
 
-SheetMusicBeams::SheetMusicBeams(QPainter& canvas, SheetMusicNotes::BarState& state, SheetMusicItemPlace& item)
+SheetMusicBeams::SheetMusicBeams(QPainter& canvas, SheetMusicNotes::BarState& state,
+                                 SheetMusicItemPlace& item)
     : m_canvas(canvas), m_state(state), m_item(item)
 {
 }
@@ -30,7 +31,8 @@ void SheetMusicBeams::drawFlags()
     bridgeRestToNextNote();
     if (m_state.beamBeat != m_item.beat && !m_state.beamOpen && m_item.bottom)
     {
-        G::drawNoteFlag(m_canvas, QPointF(m_item.xStem, m_item.rowTop - kFlagY), m_item.colour, std::max(kBeamY, m_item.yTop));
+        G::drawNoteFlag(m_canvas, QPointF(m_item.xStem, m_item.rowTop - kFlagY), m_item.colour,
+                        std::max(kBeamY, m_item.yTop));
         m_item.extendUp = m_item.yTop < kMiddleLineY;
     }
     if (V::isSixteenthLevel(m_item.duration) && m_state.secondBeamBeat != m_item.beat)
@@ -53,7 +55,8 @@ void SheetMusicBeams::bridgeRestToNextNote()
     for (int k = m_item.index; k < m_item.count; ++k)
     {
         const Note& rest = m_item.noteAt(k);
-        if (rest.isNote() || rest.beat() != m_item.beat || !near(rest.position(), m_item.position + m_item.duration))
+        if (rest.isNote() || rest.beat() != m_item.beat ||
+            !near(rest.position(), m_item.position + m_item.duration))
         {
             continue;
         }
@@ -105,7 +108,8 @@ void SheetMusicBeams::drawBeams()
     }
     const double span = beamSpan();
     addTripletWeight();
-    const double beamEndX = m_item.x + kSlotWidth * kSlotsPerBar * span * m_item.denominator / m_item.numerator;
+    const double beamEndX =
+        m_item.x + kSlotWidth * kSlotsPerBar * span * m_item.denominator / m_item.numerator;
     G::drawBeam(m_canvas, QPointF(m_item.xStem - kPrimaryBeamStartTrim, m_item.rowTop + kBeamY),
                 QPointF(beamEndX + kPrimaryBeamEndX, m_item.rowTop + kBeamY));
     drawSecondBeam(beamEndX);
@@ -192,7 +196,8 @@ void SheetMusicBeams::drawSecondBeam(double beamEndX)
 // value follows.
 bool SheetMusicBeams::secondBeamIsStub() const
 {
-    const bool exempt = !m_item.triplets && m_item.beatTriplet && near(m_item.position, 1.0 / kTripletEighthsPerWhole) &&
+    const bool exempt = !m_item.triplets && m_item.beatTriplet &&
+                        near(m_item.position, 1.0 / kTripletEighthsPerWhole) &&
                         near(m_item.duration, 1.0 / kTripletSixteenthsPerWhole);
     const Note* followingNote = m_item.following >= 0 ? &m_item.noteAt(m_item.following) : nullptr;
     const double nextDuration = m_item.noteAt(m_item.next).duration();
@@ -208,8 +213,8 @@ void SheetMusicBeams::drawSecondBeamStub()
     if (m_state.secondBeamBeat != m_item.beat)
     {
         const bool right = (m_item.triplets && V::mod(m_item.position, kQuarterNote) == 0.0) ||
-                           (!m_item.triplets && V::mod(m_item.position, kEighthNote) == 0.0) || m_item.preceding < 0 ||
-                           !m_item.noteAt(m_item.preceding).isNote();
+                           (!m_item.triplets && V::mod(m_item.position, kEighthNote) == 0.0) ||
+                           m_item.preceding < 0 || !m_item.noteAt(m_item.preceding).isNote();
         const double stubEnd = right ? kRightStubX : kLeftStubX;
         G::drawBeam(m_canvas, QPointF(m_item.xBeam, m_item.rowTop + kSecondBeamY),
                     QPointF(m_item.x + stubEnd - kStubTrim, m_item.rowTop + kSecondBeamY));
@@ -228,7 +233,8 @@ bool SheetMusicBeams::endSecondBeamAtHalfBeat()
         {
             return false;
         }
-        const double beatStart = m_item.beatNotes.empty() ? 0.0 : m_item.noteAt(m_item.beatNotes.front()).position();
+        const double beatStart =
+            m_item.beatNotes.empty() ? 0.0 : m_item.noteAt(m_item.beatNotes.front()).position();
         if (beatStart != 0.0 && beatStart == m_item.position)
         {
             G::drawBeam(m_canvas, QPointF(m_item.xBeam, m_item.rowTop + kSecondBeamY),
@@ -244,8 +250,9 @@ bool SheetMusicBeams::endSecondBeamAtHalfBeat()
     const bool tripletLength = r2(kTripletQuartersPerWhole * m_item.duration) == 1.0 ||
                                r2(kTripletEighthsPerWhole * m_item.duration) == 1.0 ||
                                r2(kTripletSixteenthsPerWhole * m_item.duration) == 1.0;
-    const int halves =
-        m_item.inRange ? m_state.halfBeamCount[2 * m_item.beatSlot()] + m_state.halfBeamCount[2 * m_item.beatSlot() + 1] : 0;
+    const int halves = m_item.inRange ? m_state.halfBeamCount[2 * m_item.beatSlot()] +
+                                            m_state.halfBeamCount[2 * m_item.beatSlot() + 1]
+                                      : 0;
     if ((!m_item.beatTriplet || !tripletLength) && halves % 2 == 0 && shortNotes > 3)
     {
         m_state.secondBeamBeat = m_item.beat;

@@ -92,7 +92,8 @@ void SheetMusicItemDrawing::drawRest()
 {
     if (V::mod(m_item.duration, kHalfNote) != 0.0)
     {
-        G::drawShortRest(m_canvas, m_item.duration, QPointF(m_item.x - kShortRestShift, m_item.rowTop + kMiddleLineY));
+        G::drawShortRest(m_canvas, m_item.duration,
+                         QPointF(m_item.x - kShortRestShift, m_item.rowTop + kMiddleLineY));
     }
     else
     {
@@ -123,14 +124,15 @@ void SheetMusicItemDrawing::measureHeights()
 void SheetMusicItemDrawing::drawHead()
 {
     const Midi& midi = *m_item.note.item->midi;
-    m_item.colour =
-        m_bar.painter.calculateGradientShader(midi, m_bar.colourByJudgement, m_item.yHead, m_bar.painter.now());
+    m_item.colour = m_bar.painter.calculateGradientShader(midi, m_bar.colourByJudgement, m_item.yHead,
+                                                          m_bar.painter.now());
     G::drawLedgerLine(m_canvas, QPointF(m_item.x, m_item.rowTop), m_item.colour, m_item.yHead);
     if (m_item.top && m_item.chord.size() >= 2)
     {
         for (std::size_t k = 0; k + 1 < m_item.chord.size(); ++k)
         {
-            if (m_item.noteAt(m_item.chord[k + 1]).step - m_item.noteAt(m_item.chord[k]).step == kSecondInterval)
+            if (m_item.noteAt(m_item.chord[k + 1]).step - m_item.noteAt(m_item.chord[k]).step ==
+                kSecondInterval)
             {
                 m_item.overlap += kSecondShift;
             }
@@ -171,7 +173,9 @@ void SheetMusicItemDrawing::drawMarks()
                            dynamics[std::size_t(barIndex)] == Dynamics::normal;
     if (midi.velocity == kGhostVelocity && normalBar)
     {
-        G::drawGhostNote(m_canvas, QPointF(m_item.x - kGhostShiftX, m_item.rowTop + m_item.yHead - kGhostShiftY), m_item.colour);
+        G::drawGhostNote(m_canvas,
+                         QPointF(m_item.x - kGhostShiftX, m_item.rowTop + m_item.yHead - kGhostShiftY),
+                         m_item.colour);
     }
     if (midi.velocity > kAccentVelocity)
     {
@@ -183,8 +187,10 @@ void SheetMusicItemDrawing::drawMarks()
     }
     if (V::isDottedValue(m_item.duration))
     {
-        G::drawDottedNote(m_canvas, QPointF(m_item.x + m_item.overlap + kDotShiftX, m_item.rowTop + m_item.yHead - kDotShiftY),
-                          m_item.note.step, m_item.colour);
+        G::drawDottedNote(
+            m_canvas,
+            QPointF(m_item.x + m_item.overlap + kDotShiftX, m_item.rowTop + m_item.yHead - kDotShiftY),
+            m_item.note.step, m_item.colour);
     }
 }
 
@@ -255,12 +261,13 @@ void SheetMusicItemDrawing::drawStem()
     const double beamDepth = m_state.thirdBeamBeat    ? kThirdBeamDepth
                              : m_state.secondBeamBeat ? kSecondBeamDepth
                                                       : 0.0;
-    const double stemEnd = m_state.beamOpen     ? kBeamY
+    const double stemEnd = m_state.beamOpen          ? kBeamY
                            : m_item.chord.size() < 2 ? std::max(kBeamY, m_item.yBottom - kStemLength)
-                                                : std::max(kBeamY, m_item.yTop - kStemLength);
+                                                     : std::max(kBeamY, m_item.yTop - kStemLength);
     const bool cross = isCross(m_item.note.item->midi->note);
-    G::drawStems(m_canvas, m_item.colour, m_item.extendUp, QPointF(m_item.xStem, m_item.rowTop + kStemTopY), beamDepth, m_item.yTop,
-                 cross ? m_item.yHead - kStemOverlap : m_item.yHead, stemEnd - kStemOverlap);
+    G::drawStems(m_canvas, m_item.colour, m_item.extendUp, QPointF(m_item.xStem, m_item.rowTop + kStemTopY),
+                 beamDepth, m_item.yTop, cross ? m_item.yHead - kStemOverlap : m_item.yHead,
+                 stemEnd - kStemOverlap);
     if (m_item.groupEnd)
     {
         m_state.beamOpen = false;

@@ -43,11 +43,11 @@ struct SheetMusicItemPlace
     // A beat past the bar's numerator is drawn but records nothing.
     const bool inRange;
     const double rowTop;
-    std::vector<int> chord; // the notes at this position, highest on the staff first
+    std::vector<int> chord;     // the notes at this position, highest on the staff first
     std::vector<int> beatNotes; // the notes of this beat, highest on the staff first
-    bool top = false; // the chord's highest note
-    bool bottom = false; // the chord's lowest note
-    double x = 0.0; // the head's left edge
+    bool top = false;           // the chord's highest note
+    bool bottom = false;        // the chord's lowest note
+    double x = 0.0;             // the head's left edge
     double xStem = 0.0;
     double xBeam = 0.0;
     double yHead = 0.0;
@@ -57,7 +57,7 @@ struct SheetMusicItemPlace
     double overlap = 0.0; // seconds in the chord shift the head aside
     bool triplets = false;
     bool beatTriplet = false;
-    int next = -1; // the next note of the beat at another position
+    int next = -1;      // the next note of the beat at another position
     int following = -1; // the next item of the beat at another position
     int preceding = -1; // the item before in the beat at another position
     bool groupEnd = false;

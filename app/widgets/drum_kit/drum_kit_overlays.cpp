@@ -86,7 +86,8 @@ DrumKitPiece::Look DrumKitOverlays::lookOf(const DrumKitPiece& piece) const
         return DrumKitPiece::Look::washedOut;
     }
     const std::optional<DrumKitItemType> kind = piece.item.itemType();
-    return kind && colors(m_coloredItemTypes, *kind) ? DrumKitPiece::Look::tinted : DrumKitPiece::Look::shaded;
+    return kind && colors(m_coloredItemTypes, *kind) ? DrumKitPiece::Look::tinted
+                                                     : DrumKitPiece::Look::shaded;
 }
 
 const QImage& DrumKitOverlays::overlay(const DrumKitPiece& piece) const

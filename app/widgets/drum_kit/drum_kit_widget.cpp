@@ -24,7 +24,6 @@
 namespace kadenzo
 {
 
-
 DrumKitWidget::DrumKitWidget(ModelRegistry& models, double scale, QWidget* parent)
     : DrumKitWidget(models, scale, Options{}, parent)
 {
@@ -210,7 +209,6 @@ QString DrumKitWidget::imagePath(const DrumKitItem& item) const
     }
     return path;
 }
-
 
 void DrumKitWidget::rebuild()
 {

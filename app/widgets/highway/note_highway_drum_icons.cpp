@@ -2,8 +2,8 @@
 
 #include "models/state/drum_kit_model.h"
 #include "models/state/sensors_model.h"
-#include "widgets/highway/dynamic_consistency_meter_widget.h"
 #include "utils/painters/raster_runs.h"
+#include "widgets/highway/dynamic_consistency_meter_widget.h"
 #include "widgets/page/asset_image.h"
 
 #include <QPainter>

@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QPointer>
 #include <QProcess>
@@ -351,6 +352,25 @@ TEST_F(JourneysTest, TheLaunchSurveyDismissedStaysDismissedAfterARestart)
 TEST_F(JourneysTest, DISABLED_TheSurveyIsNotOfferedAgain)
 {
     ASSERT_TRUE(restarted) << "runs only as the second start of the journey above";
+    // The start's reload asks for the account a second after the shell is
+    // built; the journey above checks that it reached the backend, so this
+    // start waits for the answer as the app logs it.
+    static bool askedForTheAccount = false;
+    static QtMessageHandler previous = nullptr;
+    QLoggingCategory::setFilterRules(QStringLiteral("kadenzo.api.debug=true"));
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message)
+        {
+            if (message.startsWith(QLatin1String("response ")) &&
+                message.endsWith(QLatin1String(" /users/self")))
+            {
+                askedForTheAccount = true;
+            }
+            if (previous)
+            {
+                previous(type, context, message);
+            }
+        });
     openWindow();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(waitForTabBar(window.get()), nullptr) << "no tab shell";
@@ -363,6 +383,9 @@ TEST_F(JourneysTest, DISABLED_TheSurveyIsNotOfferedAgain)
     ASSERT_TRUE(user->waitForRest());
     user->saveScreenshot(QStringLiteral("journey_survey_second_start.png"));
     EXPECT_EQ(user->page(QStringLiteral("SurveyDialog")), nullptr) << "the dismissed survey is offered again";
+    EXPECT_TRUE(WaitFor([] { return askedForTheAccount; }, 20000))
+        << "the start's request for the account was never answered";
+    qInstallMessageHandler(previous);
 }
 
 // Whether the app tells the user something went wrong: a toast, a

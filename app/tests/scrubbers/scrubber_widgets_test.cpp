@@ -14,7 +14,7 @@
 #include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
-#include "widgets/highway/pause_button.h"
+#include "widgets/play_along/pause_button.h"
 #include "widgets/page/asset_image.h"
 #include "widgets/page/tabular_figures_label.h"
 #include "widgets/play_along/scrubber/big_scrubber_item.h"

@@ -4,7 +4,7 @@
 #include "models/enums/colored_drum_kit_item_type.h"
 #include "models/play_along/session_models.h"
 #include "widgets/dialogs/pause_dialog.h"
-#include "widgets/highway/session_app_models.h"
+#include "widgets/play_along/session_app_models.h"
 
 #include <QFuture>
 #include <QList>

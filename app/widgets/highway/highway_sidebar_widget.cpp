@@ -6,7 +6,7 @@
 #include "widgets/buttons/image_button.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/highway/highway_left_cover_art.h"
-#include "widgets/highway/pause_button.h"
+#include "widgets/play_along/pause_button.h"
 #include "widgets/page/asset_image.h"
 
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
-#include "widgets/highway/pause_button.h"
+#include "widgets/play_along/pause_button.h"
 #include "widgets/page/marquee_widget.h"
 #include "widgets/page/tabular_figures_label.h"
 #include "widgets/play_along/clock_animation.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/play_along/session_models.h"
-#include "widgets/highway/session_app_models.h"
+#include "widgets/play_along/session_app_models.h"
 
 #include <QWidget>
 

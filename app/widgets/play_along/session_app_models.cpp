@@ -1,4 +1,4 @@
-#include "widgets/highway/session_app_models.h"
+#include "widgets/play_along/session_app_models.h"
 
 #include "models/provider/model_registry.h"
 #include "models/state/course_model.h"

@@ -1,4 +1,4 @@
-#include "widgets/highway/pause_button.h"
+#include "widgets/play_along/pause_button.h"
 
 #include "models/state/duration_model.h"
 #include "models/state/guided_practice_model.h"

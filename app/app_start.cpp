@@ -584,6 +584,10 @@ void AppStart::shutdown()
     {
         m_models->get<VolumeModel>()->cancelPendingSend();
     }
+    if (m_models->isCreated<AudioModel>())
+    {
+        m_models->get<AudioModel>()->cancelPendingRequest();
+    }
     KadenzoInterop::shutdownShared();
     if (m_models->isCreated<DrumKitModel>())
     {

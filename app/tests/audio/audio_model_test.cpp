@@ -45,6 +45,16 @@ TEST_F(AudioModelTest, AsksForTheSettingsOneSecondAfterCreation)
     EXPECT_EQ(model.selectedPreference(), EKitPreference::defaultSetting);
 }
 
+// The program shuts down within the first second: the sender has gone with
+// the library, and the request must not reach it.
+TEST_F(AudioModelTest, ACancelledRequestIsNeverSent)
+{
+    AudioModel model(preferences, sender(), clock);
+    model.cancelPendingRequest();
+    clock.advance(2000);
+    EXPECT_EQ(takeAudioCalls(), Calls{});
+}
+
 TEST_F(AudioModelTest, AnEmptyReportChangesNothingAndNotifiesNobody)
 {
     QSignalSpy changed(audio.get(), &StateModel::changed);

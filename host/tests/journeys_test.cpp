@@ -15,6 +15,7 @@
 #include "wait_for.h"
 #include "window_user.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -641,8 +642,9 @@ TEST_F(JourneysTest, ARefusedRenewalSignsOutWithAMessage)
 }
 
 // A signed-in user changes the profile picture: Edit Profile, the picture,
-// "Choose Photo", a file picked in the file dialog; the picture reaches
-// the backend.
+// "Choose Photo", a folder clicked in the file dialog's list, then the
+// name of a picture beside it typed; that picture, not the folder's one of
+// the same name, reaches the backend.
 TEST_F(JourneysTest, AProfilePictureChosenInTheFileDialogIsUploaded)
 {
     server.Route("/users/self/profile",
@@ -653,13 +655,16 @@ TEST_F(JourneysTest, AProfilePictureChosenInTheFileDialogIsUploaded)
                                       R"("tensionRods":0,"drumHeads":0,"drumKeys":0,)"
                                       R"("totalTensionRods":0,"totalDrumHeads":0,"totalDrumKeys":0,)"
                                       R"("classroomStatus":"none","activeStudents":0,"invitations":0})"));
-    // A picture in the user's Pictures folder, where the dialog opens.
+    // A green picture in the user's Pictures folder, where the dialog
+    // opens, and a red one of the same name in a folder there.
     const QString pictures = folder.filePath(QStringLiteral("HOME/Pictures"));
-    ASSERT_TRUE(QDir().mkpath(pictures));
+    ASSERT_TRUE(QDir().mkpath(pictures + QStringLiteral("/Holiday")));
     qputenv("HOME", folder.filePath(QStringLiteral("HOME")).toUtf8());
     QImage photo(120, 90, QImage::Format_RGB32);
     photo.fill(qRgb(20, 160, 60));
     ASSERT_TRUE(photo.save(pictures + QStringLiteral("/drummer.png")));
+    photo.fill(qRgb(200, 30, 30));
+    ASSERT_TRUE(photo.save(pictures + QStringLiteral("/Holiday/drummer.png")));
     openSignedIn();
     ASSERT_FALSE(HasFatalFailure());
 
@@ -675,7 +680,7 @@ TEST_F(JourneysTest, AProfilePictureChosenInTheFileDialogIsUploaded)
     ASSERT_NE(edit, nullptr) << "\"Edit Profile\" opened nothing";
     ASSERT_TRUE(user->clickNamed(QStringLiteral("changePictureButton"), edit));
     ASSERT_TRUE(user->clickNamed(QStringLiteral("choosePhotoEntry")));
-    auto* dialog = qobject_cast<QFileDialog*>(user->waitForNamed(QStringLiteral("photoFileDialog")));
+    QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(user->waitForNamed(QStringLiteral("photoFileDialog")));
     ASSERT_NE(dialog, nullptr) << "\"Choose Photo\" opened no file dialog";
     ASSERT_TRUE(user->waitForRest());
     user->saveScreenshot(QStringLiteral("journey_file_dialog.png"));
@@ -702,23 +707,53 @@ TEST_F(JourneysTest, AProfilePictureChosenInTheFileDialogIsUploaded)
         ASSERT_NE(shown, nullptr) << part;
         EXPECT_TRUE(user->canClick(shown)) << part << " is out of the pointer's reach";
     }
+    // The folder clicked once: selected, not entered.
+    auto* list = qobject_cast<QAbstractItemView*>(files);
+    ASSERT_NE(list, nullptr);
+    QModelIndex holiday;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            const QAbstractItemModel* model = list->model();
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row)
+            {
+                const QModelIndex index = model->index(row, 0, list->rootIndex());
+                holiday = index.data().toString() == QStringLiteral("Holiday") ? index : holiday;
+            }
+            return holiday.isValid();
+        },
+        20000))
+        << "the dialog does not list the folder";
+    ASSERT_TRUE(user->clickAt(list->viewport(), QRectF(list->visualRect(holiday)).center()));
     ASSERT_TRUE(user->clickNamed(QStringLiteral("fileNameEdit"), dialog));
     user->type(QStringLiteral("drummer.png"));
     user->press(Qt::Key_Return);
+    QByteArray sent;
     ASSERT_TRUE(WaitFor(
-        [this]
+        [this, &sent]
         {
             for (const TestHttpServer::Request& request : server.RequestsFor("/users/self/profile"))
             {
                 if (request.method == "POST")
                 {
+                    sent = request.body;
                     return true;
                 }
             }
             return false;
         },
         20000))
-        << "the chosen picture never reached the backend";
+        << "the chosen picture never reached the backend; the dialog shows "
+        << (dialog ? dialog->directory().path().toStdString() : std::string("nothing"));
+    // The JPEG inside the form's part.
+    const qsizetype begin = sent.indexOf("\xFF\xD8\xFF");
+    const qsizetype end = sent.lastIndexOf("\xFF\xD9");
+    ASSERT_TRUE(begin >= 0 && end > begin) << "no JPEG in the upload";
+    const QImage uploaded = QImage::fromData(sent.mid(begin, end + 2 - begin), "JPEG");
+    ASSERT_FALSE(uploaded.isNull());
+    const QColor middle = uploaded.pixelColor(uploaded.width() / 2, uploaded.height() / 2);
+    EXPECT_TRUE(middle.green() > 120 && middle.red() < 80)
+        << "not the picture typed: " << middle.name().toStdString();
     EXPECT_TRUE(WaitFor([this] { return user->page(QStringLiteral("ProfilePictureSheet")) == nullptr; }))
         << "the picture sheet stays open after the upload";
 }

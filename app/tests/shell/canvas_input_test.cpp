@@ -13,10 +13,15 @@
 
 #include "support/window_click.h"
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -64,13 +69,18 @@ protected:
     QFileDialog* openDialog()
     {
         start();
+        return showDialog([](std::optional<QString>) {});
+    }
+    // The same on the started app, answering to `chosen`.
+    QFileDialog* showDialog(std::function<void(std::optional<QString>)> chosen)
+    {
         Navigator* left = appContext().leftNavigator;
         EXPECT_NE(left, nullptr);
         if (!left)
         {
             return nullptr;
         }
-        ProfilePictureSheet::pickWithFileDialog(left->currentPage(), [](std::optional<QString>) {});
+        ProfilePictureSheet::pickWithFileDialog(left->currentPage(), std::move(chosen));
         auto* dialog = app->app()->findChild<QFileDialog*>(QStringLiteral("photoFileDialog"));
         EXPECT_NE(dialog, nullptr);
         if (dialog)
@@ -127,6 +137,146 @@ TEST_F(PhotoDialogTest, TheDialogOpensInThePicturesFolderOrElseTheHome)
     QFileDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->directory().canonicalPath().toStdString(), canonical(pictures));
+}
+
+// What the dialog picks or opens for what the user clicks and types, in a
+// pictures folder holding a picture and a folder with a picture of the
+// same name: a name typed picks the file in the folder shown, even after a
+// click selected a folder in the list.
+TEST_F(PhotoDialogTest, ClicksAndTypedNamesPickTheFileOrEnterTheFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const auto restore = qScopeGuard(
+        [&]
+        {
+            qputenv("HOME", savedHome);
+            savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
+        });
+    const QDir root(home.path());
+    for (const char* file : {"Pictures/drummer.png", "Pictures/Holiday/drummer.png", "Other/kit.png"})
+    {
+        const QString path = root.filePath(QLatin1String(file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        ASSERT_TRUE(picture.save(path)) << file;
+    }
+    enum class Open
+    {
+        returnKey,
+        button,
+        none
+    };
+    struct Case
+    {
+        const char* what;
+        const char* clicked;       // a folder clicked in the list first
+        bool doubleClicked;        // that click a double click
+        QString typed;             // then typed in the name field
+        Open open;                 // then the dialog told to open
+        const char* picked;        // what the dialog answers, under the home
+        const char* shownFolder;   // or the folder it shows, still open
+    };
+    const Case cases[] = {
+        {"a name typed after a folder was clicked", "Holiday", false, QStringLiteral("drummer.png"),
+         Open::returnKey, "Pictures/drummer.png", nullptr},
+        {"a name typed", nullptr, false, QStringLiteral("drummer.png"), Open::returnKey, "Pictures/drummer.png",
+         nullptr},
+        {"a name under a folder typed", nullptr, false, QStringLiteral("Holiday/drummer.png"), Open::returnKey,
+         "Pictures/Holiday/drummer.png", nullptr},
+        {"a whole path typed", "Holiday", false, root.filePath(QStringLiteral("Other/kit.png")),
+         Open::returnKey, "Other/kit.png", nullptr},
+        {"a folder's name typed", nullptr, false, QStringLiteral("Holiday"), Open::returnKey, nullptr,
+         "Pictures/Holiday"},
+        {"a folder clicked and opened", "Holiday", false, QString(), Open::button, nullptr, "Pictures/Holiday"},
+        {"a folder double-clicked", "Holiday", true, QString(), Open::none, nullptr, "Pictures/Holiday"},
+    };
+    start();
+    ScaledCanvas& canvas = *app->canvas();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        bool answered = false;
+        std::optional<QString> picked;
+        QPointer<QFileDialog> dialog = showDialog(
+            [&](std::optional<QString> path)
+            {
+                answered = true;
+                picked = path;
+            });
+        ASSERT_NE(dialog, nullptr);
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(field, nullptr);
+        if (c.clicked)
+        {
+            // The list shows as a list or as a table of details.
+            QAbstractItemView* files = nullptr;
+            for (const char* view : {"listView", "treeView"})
+            {
+                auto* shown = dialog->findChild<QAbstractItemView*>(QLatin1String(view));
+                files = shown && shown->isVisible() ? shown : files;
+            }
+            ASSERT_NE(files, nullptr);
+            const QString wanted = QLatin1String(c.clicked);
+            QModelIndex folder;
+            ASSERT_TRUE(waitFor(
+                [&]
+                {
+                    const QAbstractItemModel* model = files->model();
+                    for (int row = 0; row < model->rowCount(files->rootIndex()); ++row)
+                    {
+                        const QModelIndex index = model->index(row, 0, files->rootIndex());
+                        folder = index.data().toString() == wanted ? index : folder;
+                    }
+                    return folder.isValid();
+                }));
+            const QPoint at = files->visualRect(folder).center();
+            c.doubleClicked ? doubleClickInWindow(canvas, files->viewport(), at)
+                            : clickInWindow(canvas, files->viewport(), at);
+        }
+        if (!c.typed.isEmpty())
+        {
+            clickInWindow(canvas, field);
+            typeInWindow(canvas, c.typed);
+            EXPECT_EQ(field->text(), c.typed);
+        }
+        if (c.open == Open::returnKey)
+        {
+            QTest::keyClick(canvas.window()->windowHandle(), Qt::Key_Return);
+        }
+        else if (c.open == Open::button)
+        {
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            clickInWindow(canvas, buttons->button(QDialogButtonBox::Open));
+        }
+        if (c.picked)
+        {
+            ASSERT_TRUE(waitFor([&] { return answered; })) << "nothing picked";
+            ASSERT_TRUE(picked.has_value());
+            EXPECT_EQ(QFileInfo(*picked).canonicalFilePath().toStdString(),
+                      QFileInfo(root.filePath(QLatin1String(c.picked))).canonicalFilePath().toStdString());
+        }
+        else
+        {
+            const QString expected = QDir(root.filePath(QLatin1String(c.shownFolder))).canonicalPath();
+            EXPECT_TRUE(waitFor([&] { return dialog && dialog->directory().canonicalPath() == expected; }))
+                << "shows " << (dialog ? dialog->directory().path().toStdString() : "nothing");
+            EXPECT_FALSE(answered);
+            if (dialog)
+            {
+                dialog->reject();
+            }
+            ASSERT_TRUE(waitFor([&] { return answered; }));
+            EXPECT_FALSE(picked.has_value());
+        }
+        ASSERT_TRUE(waitFor([&] { return dialog == nullptr; }));
+    }
 }
 
 } // namespace

@@ -29,11 +29,27 @@ inline void clickInWindow(const ScaledCanvas& canvas, const QWidget* target)
     QTest::mouseClick(canvas.window()->windowHandle(), Qt::LeftButton, {}, at);
 }
 
-// A double click at the middle of `target`, given to the window.
+// A press and a release at `local` of `target`, given to the window.
+inline void clickInWindow(const ScaledCanvas& canvas, const QWidget* target, QPoint local)
+{
+    QTest::mouseClick(canvas.window()->windowHandle(), Qt::LeftButton, {}, windowPoint(canvas, target, local));
+}
+
+// A double click at `local` of `target`, given to the window.
 inline void doubleClickInWindow(const ScaledCanvas& canvas, const QWidget* target, QPoint local)
 {
     QTest::mouseDClick(canvas.window()->windowHandle(), Qt::LeftButton, {},
                        windowPoint(canvas, target, local));
+}
+
+// Types `text` key by key to the window, as a keyboard does: to whatever
+// has the focus there, or to the popup that shows.
+inline void typeInWindow(const ScaledCanvas& canvas, const QString& text)
+{
+    for (const QChar c : text)
+    {
+        QTest::keyClick(canvas.window()->windowHandle(), c.toLatin1());
+    }
 }
 
 } // namespace kadenzo::test

@@ -3,6 +3,7 @@
 #include "widgets/canvas/canvas_proxy.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QWindow>
@@ -63,6 +64,26 @@ bool ScaledCanvas::event(QEvent* event)
         updateScale();
     }
     return QGraphicsView::event(event);
+}
+
+// A popup of the window system's own (a field's completions) takes the
+// keyboard while it shows, but not the focus: the field it serves keeps it,
+// as in a window of its own. Passed on, the scene would drop its focus item
+// and every widget in the canvas would lose the focus until it closes.
+void ScaledCanvas::focusInEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::PopupFocusReason)
+    {
+        QGraphicsView::focusInEvent(event);
+    }
+}
+
+void ScaledCanvas::focusOutEvent(QFocusEvent* event)
+{
+    if (event->reason() != Qt::PopupFocusReason)
+    {
+        QGraphicsView::focusOutEvent(event);
+    }
 }
 
 } // namespace kadenzo

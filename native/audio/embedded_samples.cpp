@@ -1,6 +1,10 @@
 #include "audio/embedded_samples.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace kadenzo
 {
@@ -24,5 +28,34 @@ const void* findEmbeddedSample(const char* name, int& size) noexcept
 
     size = found->length;
     return embeddedSampleTable.data + found->offset;
+}
+
+void releaseEmbeddedPages(const void* stream, int size) noexcept
+{
+    if (stream == nullptr || size <= 0)
+        return;
+    // Where the set's data ends: after its last stream.
+    static const std::uintptr_t setEnd = []
+    {
+        std::uintptr_t end = 0;
+        for (std::size_t i = 0; i < embeddedSampleTable.count; ++i)
+        {
+            const auto& entry = embeddedSampleTable.entries[i];
+            end = std::max(end, reinterpret_cast<std::uintptr_t>(embeddedSampleTable.data) + entry.offset +
+                                    static_cast<std::uintptr_t>(std::max(0, entry.length)));
+        }
+        return end;
+    }();
+    const auto setBegin = reinterpret_cast<std::uintptr_t>(embeddedSampleTable.data);
+    const auto begin = reinterpret_cast<std::uintptr_t>(stream);
+    const auto end = begin + static_cast<std::uintptr_t>(size);
+    if (begin < setBegin || end > setEnd)
+        return;
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto first = (begin + page - 1) & ~(page - 1);
+    const auto last = end & ~(page - 1);
+    // Read-only pages of the library's file: dropped, never lost.
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 } // namespace kadenzo

@@ -27,4 +27,10 @@ extern const EmbeddedSampleTable embeddedSampleTable;
 // The FLAC stream of a resource name, or null (size 0) when the set has none.
 // Only the name's hash is compared. Callable from any thread.
 const void* findEmbeddedSample(const char* name, int& size) noexcept;
+
+// Lets go of the memory pages that lie wholly inside a stream of the set
+// (once it is decoded): they count in the process's resident memory until
+// then, and are read back from the library's file if the stream is read
+// again. Does nothing for memory outside the set. Any thread.
+void releaseEmbeddedPages(const void* stream, int size) noexcept;
 } // namespace kadenzo

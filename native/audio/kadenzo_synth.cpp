@@ -363,7 +363,10 @@ void KadenzoSynth::resampleSoundsToRate()
         // previous copy have ended.
         freeReplaced();
         if (juce::Thread::currentThreadShouldExit() || playbackRate == rate)
+        {
+            KadenzoSamplerSound::releaseSpareMemory();
             return;
+        }
     }
 }
 

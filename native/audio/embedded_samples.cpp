@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace kadenzo
 {
@@ -30,12 +31,10 @@ const void* findEmbeddedSample(const char* name, int& size) noexcept
     return embeddedSampleTable.data + found->offset;
 }
 
-void releaseEmbeddedPages(const void* stream, int size) noexcept
+void releaseEmbeddedPages() noexcept
 {
-    if (stream == nullptr || size <= 0)
-        return;
-    // Where the set's data ends: after its last stream.
-    static const std::uintptr_t setEnd = []
+    // The set's bytes: up to the end of its last stream.
+    static const auto range = []
     {
         std::uintptr_t end = 0;
         for (std::size_t i = 0; i < embeddedSampleTable.count; ++i)
@@ -44,17 +43,14 @@ void releaseEmbeddedPages(const void* stream, int size) noexcept
             end = std::max(end, reinterpret_cast<std::uintptr_t>(embeddedSampleTable.data) + entry.offset +
                                     static_cast<std::uintptr_t>(std::max(0, entry.length)));
         }
-        return end;
+        return std::pair<std::uintptr_t, std::uintptr_t>(reinterpret_cast<std::uintptr_t>(embeddedSampleTable.data),
+                                                         end);
     }();
-    const auto setBegin = reinterpret_cast<std::uintptr_t>(embeddedSampleTable.data);
-    const auto begin = reinterpret_cast<std::uintptr_t>(stream);
-    const auto end = begin + static_cast<std::uintptr_t>(size);
-    if (begin < setBegin || end > setEnd)
-        return;
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto first = (begin + page - 1) & ~(page - 1);
-    const auto last = end & ~(page - 1);
-    // Read-only pages of the library's file: dropped, never lost.
+    // The pages wholly inside it, read-only pages of the library's file:
+    // dropped, never lost.
+    const auto first = (range.first + page - 1) & ~(page - 1);
+    const auto last = range.second & ~(page - 1);
     if (last > first)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }

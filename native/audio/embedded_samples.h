@@ -28,9 +28,11 @@ extern const EmbeddedSampleTable embeddedSampleTable;
 // Only the name's hash is compared. Callable from any thread.
 const void* findEmbeddedSample(const char* name, int& size) noexcept;
 
-// Lets go of the memory pages that lie wholly inside a stream of the set
-// (once it is decoded): they count in the process's resident memory until
-// then, and are read back from the library's file if the stream is read
-// again. Does nothing for memory outside the set. Any thread.
-void releaseEmbeddedPages(const void* stream, int size) noexcept;
+// Lets go of the set's memory pages that this process has read (once its
+// streams are decoded): they count in the process's resident memory until
+// then, and are read back from the library's file when a stream is read
+// again, also while another thread reads one. One call for a whole kit: each
+// call costs every core that runs the process a flush of its address
+// translations. Any thread.
+void releaseEmbeddedPages() noexcept;
 } // namespace kadenzo

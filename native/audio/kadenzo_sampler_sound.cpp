@@ -1,7 +1,5 @@
 #include "audio/kadenzo_sampler_sound.h"
 
-#include "audio/embedded_samples.h"
-
 #include <sanitizer/asan_interface.h>
 #include <sys/mman.h>
 
@@ -477,9 +475,7 @@ KadenzoSamplerSound::Recording KadenzoSamplerSound::decode(const Source& source)
         new juce::MemoryInputStream(source.data, static_cast<size_t>(source.size), false), true));
     if (reader == nullptr)
         return {};
-    auto recording = decode(*reader);
-    releaseEmbeddedPages(source.data, source.size);
-    return recording;
+    return decode(*reader);
 }
 
 KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, juce::AudioFormatReader& reader,

@@ -1,5 +1,6 @@
 #include "audio/kadenzo_synth.h"
 
+#include "audio/embedded_samples.h"
 #include "audio/output_recorder.h"
 
 #include <pthread.h>
@@ -364,7 +365,9 @@ void KadenzoSynth::resampleSoundsToRate()
         freeReplaced();
         if (juce::Thread::currentThreadShouldExit() || playbackRate == rate)
         {
+            // Recordings decoded again came from the embedded set.
             KadenzoSamplerSound::releaseSpareMemory();
+            releaseEmbeddedPages();
             return;
         }
     }

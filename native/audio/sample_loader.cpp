@@ -154,8 +154,6 @@ private:
                 return nullptr;
             sound = new KadenzoSamplerSound(item.identifier, *reader, item.note, item.velocityMin,
                                             item.velocityMax, source);
-            reader.reset();
-            releaseEmbeddedPages(data, size);
             if (item.key.has_value())
             {
                 const auto recording = sound->getRecording();
@@ -245,8 +243,10 @@ void SampleLoader::run()
             request = pending.front();
         }
         processRequest(request);
-        // The list's batch is gone: what it emptied is kept no longer.
+        // The list's batch is gone: what it emptied is kept no longer, nor
+        // the pages of the streams it decoded.
         KadenzoSamplerSound::releaseSpareMemory();
+        releaseEmbeddedPages();
         {
             const juce::ScopedLock sl(lock);
             pending.pop_front();

@@ -1,6 +1,11 @@
 #include "audio/embedded_samples.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace kadenzo
 {
@@ -24,5 +29,29 @@ const void* findEmbeddedSample(const char* name, int& size) noexcept
 
     size = found->length;
     return embeddedSampleTable.data + found->offset;
+}
+
+void releaseEmbeddedPages() noexcept
+{
+    // The set's bytes: up to the end of its last stream.
+    static const auto range = []
+    {
+        std::uintptr_t end = 0;
+        for (std::size_t i = 0; i < embeddedSampleTable.count; ++i)
+        {
+            const auto& entry = embeddedSampleTable.entries[i];
+            end = std::max(end, reinterpret_cast<std::uintptr_t>(embeddedSampleTable.data) + entry.offset +
+                                    static_cast<std::uintptr_t>(std::max(0, entry.length)));
+        }
+        return std::pair<std::uintptr_t, std::uintptr_t>(reinterpret_cast<std::uintptr_t>(embeddedSampleTable.data),
+                                                         end);
+    }();
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    // The pages wholly inside it, read-only pages of the library's file:
+    // dropped, never lost.
+    const auto first = (range.first + page - 1) & ~(page - 1);
+    const auto last = range.second & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 } // namespace kadenzo

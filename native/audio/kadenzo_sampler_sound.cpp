@@ -32,9 +32,20 @@ juce::BigInteger allNotes()
 // Copies made for a playback rate come from blocks of their own: they go
 // together when the rate changes, while the recordings stay, and a block
 // shared by both would keep the old copies for as long as the kit lives.
+//
+// A block emptied while a kit loads is kept for the next allocations (a
+// kit loading at another rate lets each recording go once its copy is
+// made): its pages are reused instead of the system clearing new ones.
+// releaseSpare() lets the kept blocks go once the load is over.
 class RecordingMemory
 {
 public:
+    RecordingMemory()
+    {
+        // Keeping a block never allocates (it may happen in a noexcept swap).
+        spare.reserve(maxSpareBlocks);
+    }
+
     static RecordingMemory& instance()
     {
         // Lives until the process ends: sounds may go after static objects.
@@ -56,7 +67,7 @@ public:
         auto allocation = std::make_shared<Allocation>(inUse, wanted);
         if (bytes > blockSize)
         {
-            allocation->block = Block::map((bytes + hugePage - 1) & ~(hugePage - 1));
+            allocation->block = wrap(Block::map((bytes + hugePage - 1) & ~(hugePage - 1)));
             if (allocation->block != nullptr)
                 start = allocation->block->base;
         }
@@ -65,7 +76,7 @@ public:
             const std::lock_guard<std::mutex> l(mutex);
             auto block = current.lock();
             if (block == nullptr || block->size - block->used < bytes)
-                current = block = Block::map(blockSize);
+                current = block = wrap(takeSpare());
             if (block != nullptr)
             {
                 start = block->base + block->used;
@@ -88,6 +99,18 @@ public:
     // Bytes that allocations hold now.
     std::size_t bytesInUse() const noexcept { return inUse.load(std::memory_order_relaxed); }
 
+    // Unmaps the emptied blocks kept for reuse.
+    void releaseSpare()
+    {
+        std::vector<Block*> blocks;
+        {
+            const std::lock_guard<std::mutex> l(spareMutex);
+            blocks.swap(spare);
+        }
+        for (auto* block : blocks)
+            delete block;
+    }
+
 private:
     static constexpr std::size_t hugePage = std::size_t(2) << 20;
     static constexpr std::size_t blockSize = std::size_t(4) << 20;
@@ -106,7 +129,7 @@ private:
 
     struct Block
     {
-        static std::shared_ptr<Block> map(std::size_t size)
+        static Block* map(std::size_t size)
         {
             // Mapped one huge page larger, then trimmed to a huge-page boundary.
             void* mapped =
@@ -122,7 +145,7 @@ private:
                 munmap(base + size, tail);
             madvise(base, size, MADV_HUGEPAGE);
             ASAN_POISON_MEMORY_REGION(base, size);
-            auto block = std::make_shared<Block>();
+            auto* block = new Block();
             block->base = base;
             block->size = size;
             return block;
@@ -156,9 +179,52 @@ private:
         JUCE_DECLARE_NON_COPYABLE(Allocation)
     };
 
+    // A block that goes back to the spare ones when its last allocation goes.
+    std::shared_ptr<Block> wrap(Block* block)
+    {
+        if (block == nullptr)
+            return nullptr;
+        return std::shared_ptr<Block>(block, [this](Block* emptied) { keepOrUnmap(emptied); });
+    }
+
+    Block* takeSpare()
+    {
+        {
+            const std::lock_guard<std::mutex> l(spareMutex);
+            if (!spare.empty())
+            {
+                auto* block = spare.back();
+                spare.pop_back();
+                return block;
+            }
+        }
+        return Block::map(blockSize);
+    }
+
+    void keepOrUnmap(Block* block)
+    {
+        if (block->size == blockSize)
+        {
+            const std::lock_guard<std::mutex> l(spareMutex);
+            if (spare.size() < maxSpareBlocks)
+            {
+                block->used = 0;
+                ASAN_POISON_MEMORY_REGION(block->base, block->size);
+                spare.push_back(block);
+                return;
+            }
+        }
+        delete block;
+    }
+
+    static constexpr std::size_t maxSpareBlocks = 2;
+
     std::mutex mutex;
     std::weak_ptr<Block> current;
     std::atomic<std::size_t> inUse{0};
+    // Taken after `mutex` when both are.
+    std::mutex spareMutex;
+    std::vector<Block*> spare;
 };
 
 constexpr double attackSeconds = 0.0;
@@ -340,54 +406,109 @@ KadenzoSamplerSound::AudioMemory KadenzoSamplerSound::getAudioMemoryInUse() noex
     return {RecordingMemory::instance().bytesInUse(), RecordingMemory::forPlayback().bytesInUse()};
 }
 
-KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, juce::AudioFormatReader& source,
-                                         int noteToUse, int velocityMinToUse, int velocityMaxToUse)
-    // The JUCE sound reads only its 4 spare samples; the recording is read
-    // below, into memory of our own.
-    : juce::SamplerSound(identifierToUse, source, allNotes(), juce::jlimit(0, 127, noteToUse), attackSeconds,
-                         releaseSeconds, 0.0),
-      identifier(identifierToUse), note(noteToUse), velocityMin(velocityMinToUse),
-      velocityMax(velocityMaxToUse)
+void KadenzoSamplerSound::releaseSpareMemory()
+{
+    RecordingMemory::instance().releaseSpare();
+    RecordingMemory::forPlayback().releaseSpare();
+}
+
+KadenzoSamplerSound::Recording KadenzoSamplerSound::decode(juce::AudioFormatReader& source)
 {
     const int length = keptLength(source.lengthInSamples, source.sampleRate);
     const int channels = static_cast<int>(juce::jmin(2u, source.numChannels));
-    if (length > 0 && channels > 0)
-        recording = allocateRecording(channels, length, source.sampleRate);
-    if (recording.memory != nullptr)
+    if (length <= 0 || channels <= 0)
+        return {};
+    auto recording = allocateRecording(channels, length, source.sampleRate);
+    if (recording.memory == nullptr)
+        return recording;
+
+    // The spare frames are read too: past a cut at 20 s they go on with the
+    // recording.
+    const int frames = length + spareFrames;
+    if (!source.usesFloatingPointData && source.bitsPerSample >= 1 && source.bitsPerSample <= 16)
     {
-        // The spare frames are read too: past a cut at 20 s they go on
-        // with the recording.
-        const int frames = length + spareFrames;
-        juce::AudioBuffer<float> chunk(channels, juce::jmin(frames, decodeChunkFrames));
+        // Integer audio of 16 bits or fewer comes left-justified in 32 bits:
+        // its top half is the very sample that the float it stands for
+        // rounds to, so it is taken as it is.
+        std::array<int, 2 * 4096> chunk;
+        constexpr int chunkFrames = static_cast<int>(chunk.size() / 2);
+        int* const into[2] = {chunk.data(), chunk.data() + chunkFrames};
         for (int done = 0; done < frames;)
         {
-            const int count = juce::jmin(frames - done, chunk.getNumSamples());
-            source.read(&chunk, 0, count, done, true, true);
+            const int count = juce::jmin(frames - done, chunkFrames);
+            source.read(into, channels, done, count, true);
             for (int channel = 0; channel < channels; ++channel)
             {
-                const float* in = chunk.getReadPointer(channel);
+                const int* in = into[channel];
                 Sample* out = recording.channels[std::size_t(channel)] + done;
                 for (int i = 0; i < count; ++i)
-                    out[i] = toSample(in[i]);
+                    out[i] = static_cast<Sample>(in[i] >> 16);
             }
             done += count;
         }
+        return recording;
     }
-    playbacks[0] = recordingPlayback();
+
+    juce::AudioBuffer<float> chunk(channels, juce::jmin(frames, decodeChunkFrames));
+    for (int done = 0; done < frames;)
+    {
+        const int count = juce::jmin(frames - done, chunk.getNumSamples());
+        source.read(&chunk, 0, count, done, true, true);
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            const float* in = chunk.getReadPointer(channel);
+            Sample* out = recording.channels[std::size_t(channel)] + done;
+            for (int i = 0; i < count; ++i)
+                out[i] = toSample(in[i]);
+        }
+        done += count;
+    }
+    return recording;
+}
+
+KadenzoSamplerSound::Recording KadenzoSamplerSound::decode(const Source& source)
+{
+    if (source.data == nullptr || source.size <= 0)
+        return {};
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatReader> reader(flac.createReaderFor(
+        new juce::MemoryInputStream(source.data, static_cast<size_t>(source.size), false), true));
+    if (reader == nullptr)
+        return {};
+    return decode(*reader);
+}
+
+KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, juce::AudioFormatReader& reader,
+                                         int noteToUse, int velocityMinToUse, int velocityMaxToUse,
+                                         Source sourceToUse)
+    // The JUCE sound reads only its 4 spare samples; the recording is read
+    // below, into memory of our own.
+    : juce::SamplerSound(identifierToUse, reader, allNotes(), juce::jlimit(0, 127, noteToUse), attackSeconds,
+                         releaseSeconds, 0.0),
+      identifier(identifierToUse), note(noteToUse), velocityMin(velocityMinToUse),
+      velocityMax(velocityMaxToUse), recording(decode(reader)), source(sourceToUse)
+{
+    if (recording.memory != nullptr)
+        playing = std::make_unique<PlaybackBuffer>(recording);
+    playbacks[0] = playbackOf(playing.get(), recordingRate);
 }
 
 KadenzoSamplerSound::KadenzoSamplerSound(const juce::String& identifierToUse, const Recording& recordingToUse,
-                                         int noteToUse, int velocityMinToUse, int velocityMaxToUse)
+                                         int noteToUse, int velocityMinToUse, int velocityMaxToUse,
+                                         Source sourceToUse)
     // The JUCE sound makes a buffer of the recording's shape and reads its 4
     // spare (silent) samples.
     : juce::SamplerSound(identifierToUse, RecordingShape::of(RecordingShape(recordingToUse)), allNotes(),
                          juce::jlimit(0, 127, noteToUse), attackSeconds, releaseSeconds, 0.0),
       identifier(identifierToUse), note(noteToUse), velocityMin(velocityMinToUse),
-      velocityMax(velocityMaxToUse)
+      velocityMax(velocityMaxToUse), source(sourceToUse)
 {
     if (recordingToUse.memory != nullptr && recordingToUse.numFrames > 0 && recordingToUse.numChannels > 0)
+    {
         recording = recordingToUse;
-    playbacks[0] = recordingPlayback();
+        playing = std::make_unique<PlaybackBuffer>(recording);
+    }
+    playbacks[0] = playbackOf(playing.get(), recordingRate);
 }
 
 KadenzoSamplerSound::Recording KadenzoSamplerSound::getRecording() const
@@ -395,13 +516,23 @@ KadenzoSamplerSound::Recording KadenzoSamplerSound::getRecording() const
     return recording;
 }
 
-KadenzoSamplerSound::Playback KadenzoSamplerSound::recordingPlayback() const noexcept
+KadenzoSamplerSound::Playback KadenzoSamplerSound::playbackOf(const PlaybackBuffer* data, double rate) noexcept
 {
-    if (recording.numFrames <= 0)
-        return {};
-    return {{recording.channels[0], recording.channels[recording.numChannels > 1 ? 1 : 0]},
-            recording.numFrames + spareFrames - 1,
-            recordingRate};
+    if (data == nullptr || data->getNumChannels() <= 0 || data->getNumSamples() <= 0)
+        return {{}, -1, rate};
+    const int channels = data->getNumChannels();
+    return {{data->getReadPointer(0), data->getReadPointer(channels > 1 ? 1 : 0)},
+            data->getNumSamples() - 1,
+            rate};
+}
+
+KadenzoSamplerSound::PlaybackBuffer::PlaybackBuffer(const Recording& recordingToUse)
+    : recording(recordingToUse), memory(recordingToUse.memory),
+      numChannels(recordingToUse.memory != nullptr ? juce::jlimit(0, 2, recordingToUse.numChannels) : 0),
+      numSamples(numChannels > 0 ? recordingToUse.numFrames + spareFrames : 0)
+{
+    for (int channel = 0; channel < numChannels; ++channel)
+        channels[std::size_t(channel)] = recordingToUse.channels[std::size_t(channel)];
 }
 
 KadenzoSamplerSound::PlaybackBuffer::PlaybackBuffer(int numChannelsToUse, int numSamplesToUse)
@@ -418,17 +549,23 @@ KadenzoSamplerSound::PlaybackBuffer::PlaybackBuffer(int numChannelsToUse, int nu
 
 std::unique_ptr<KadenzoSamplerSound::PlaybackBuffer> KadenzoSamplerSound::makePlaybackData(double rate) const
 {
-    if (recording.numFrames <= 0 || rate <= 0.0 || rate == recordingRate)
+    if (!(rate > 0.0))
         return nullptr;
+    // The recording, decoded again when the sound let it go.
+    const auto from = recording.memory != nullptr ? recording : decode(source);
+    if (from.memory == nullptr || from.numFrames <= 0)
+        return nullptr;
+    if (rate == recordingRate)
+        return std::make_unique<PlaybackBuffer>(from);
 
     const double speedRatio = recordingRate / rate;
-    const int inputSamples = recording.numFrames + spareFrames;
+    const int inputSamples = from.numFrames + spareFrames;
     const auto outputSamples = static_cast<int>(std::ceil(inputSamples / speedRatio));
-    auto result = std::make_unique<PlaybackBuffer>(recording.numChannels, outputSamples);
+    auto result = std::make_unique<PlaybackBuffer>(from.numChannels, outputSamples);
     const auto rational = RationalResampler::forRates(recordingRate, rate);
-    for (int channel = 0; channel < recording.numChannels; ++channel)
+    for (int channel = 0; channel < from.numChannels; ++channel)
     {
-        const Sample* in = recording.channels[std::size_t(channel)];
+        const Sample* in = from.channels[std::size_t(channel)];
         if (rational.has_value())
             rational->run(in, inputSamples, result->getWritePointer(channel), outputSamples);
         else
@@ -439,21 +576,22 @@ std::unique_ptr<KadenzoSamplerSound::PlaybackBuffer> KadenzoSamplerSound::makePl
 
 void KadenzoSamplerSound::swapPlaybackData(std::unique_ptr<PlaybackBuffer>& data, double rate) noexcept
 {
-    std::swap(resampled, data);
+    std::swap(playing, data);
     const int next = 1 - currentPlayback.load(std::memory_order_relaxed);
-    if (resampled != nullptr)
-    {
-        const int channels = resampled->getNumChannels();
-        playbacks[std::size_t(next)] = {
-            {resampled->getReadPointer(0), resampled->getReadPointer(channels > 1 ? 1 : 0)},
-            channels > 0 ? resampled->getNumSamples() - 1 : -1,
-            rate};
-    }
-    else
-    {
-        playbacks[std::size_t(next)] = recordingPlayback();
-        playbacks[std::size_t(next)].rate = rate;
-    }
+    playbacks[std::size_t(next)] = playbackOf(playing.get(), rate);
     currentPlayback.store(next, std::memory_order_release);
+
+    if (playing != nullptr && playing->getRecording().memory != nullptr)
+    {
+        // The recording again, decoded anew or as it was.
+        recording = playing->getRecording();
+    }
+    else if (source.data != nullptr && recording.memory != nullptr && rate != recordingRate)
+    {
+        // Voices play the copy; the recording can be decoded again. Its
+        // shape stays.
+        recording.memory = nullptr;
+        recording.channels = {};
+    }
 }
 } // namespace kadenzo

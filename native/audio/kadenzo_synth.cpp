@@ -1,5 +1,6 @@
 #include "audio/kadenzo_synth.h"
 
+#include "audio/embedded_samples.h"
 #include "audio/output_recorder.h"
 
 #include <pthread.h>
@@ -363,7 +364,12 @@ void KadenzoSynth::resampleSoundsToRate()
         // previous copy have ended.
         freeReplaced();
         if (juce::Thread::currentThreadShouldExit() || playbackRate == rate)
+        {
+            // Recordings decoded again came from the embedded set.
+            KadenzoSamplerSound::releaseSpareMemory();
+            releaseEmbeddedPages();
             return;
+        }
     }
 }
 

@@ -42,9 +42,11 @@ struct SampleLoader::Batch
         KadenzoSamplerSound::Ptr sound;
         bool done = false;
         // Set by that thread before it is done: the recording's cache key
-        // and whether it was decoded (not shared, nor read from the cache).
+        // and, when it was decoded (not shared, nor read from the cache),
+        // the recording, kept for the cache until the batch goes (the sound
+        // may let it go).
         std::optional<SampleCache::Key> key;
-        bool decoded = false;
+        KadenzoSamplerSound::Recording decoded;
     };
 
     // Fixed before the batch is handed to the pool.
@@ -129,6 +131,7 @@ private:
             return nullptr;
 
         KadenzoSamplerSound::Ptr sound;
+        const KadenzoSamplerSound::Source source{data, size};
         item.key = SampleCache::keyOf(data, size);
         if (item.key.has_value())
         {
@@ -141,7 +144,7 @@ private:
             }
             if (recording.has_value())
                 sound = new KadenzoSamplerSound(item.identifier, *recording, item.note, item.velocityMin,
-                                                item.velocityMax);
+                                                item.velocityMax, source);
         }
         if (sound == nullptr)
         {
@@ -150,10 +153,14 @@ private:
             if (reader == nullptr || reader->lengthInSamples <= 0)
                 return nullptr;
             sound = new KadenzoSamplerSound(item.identifier, *reader, item.note, item.velocityMin,
-                                            item.velocityMax);
-            item.decoded = true;
+                                            item.velocityMax, source);
             if (item.key.has_value())
-                owner.share(*item.key, sound->getRecording());
+            {
+                const auto recording = sound->getRecording();
+                owner.share(*item.key, recording);
+                if (owner.cache.isEnabled())
+                    item.decoded = recording;
+            }
         }
         auto& listeners = owner.listeners;
         for (int i = listeners.size(); --i >= 0;)
@@ -236,6 +243,10 @@ void SampleLoader::run()
             request = pending.front();
         }
         processRequest(request);
+        // The list's batch is gone: what it emptied is kept no longer, nor
+        // the pages of the streams it decoded.
+        KadenzoSamplerSound::releaseSpareMemory();
+        releaseEmbeddedPages();
         {
             const juce::ScopedLock sl(lock);
             pending.pop_front();
@@ -339,24 +350,25 @@ void SampleLoader::processRequest(const juce::String& instrumentsJson)
 
 void SampleLoader::storeDecoded(Batch& batch)
 {
-    std::vector<std::pair<SampleCache::Key, KadenzoSamplerSound::Ptr>> decoded;
+    std::vector<std::pair<SampleCache::Key, KadenzoSamplerSound::Recording>> decoded;
     {
         const std::lock_guard<std::mutex> l(batch.mutex);
         for (const auto& item : batch.items)
-            if (item.done && item.sound != nullptr && item.key.has_value() && item.decoded &&
+            if (item.done && item.sound != nullptr && item.key.has_value() &&
+                item.decoded.memory != nullptr &&
                 std::none_of(decoded.begin(), decoded.end(),
                              [&](const auto& d) { return d.first == *item.key; }))
-                decoded.emplace_back(*item.key, item.sound);
+                decoded.emplace_back(*item.key, item.decoded);
     }
     bool stored = false;
-    for (const auto& [key, sound] : decoded)
+    for (const auto& [key, recording] : decoded)
     {
         {
             const juce::ScopedLock sl(lock);
             if (isSupersededLocked() || threadShouldExit())
                 return;
         }
-        stored = cache.write(key, sound->getRecording()) || stored;
+        stored = cache.write(key, recording) || stored;
     }
     if (!stored)
         return;

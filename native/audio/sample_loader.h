@@ -33,7 +33,9 @@ namespace kadenzo
 // shared, not decoded again. With a cache folder, one decoded before is
 // read back from the cache (SampleCache) instead; after a list is handed
 // over, the loader thread stores there what it had to decode, unless a
-// newer list waits.
+// newer list waits. Each sound knows the embedded stream it came from, so
+// that it can let its recording go when it plays a copy for another rate
+// (KadenzoSamplerSound).
 class SampleLoader : public juce::Thread
 {
 public:

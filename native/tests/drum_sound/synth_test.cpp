@@ -550,7 +550,10 @@ TEST(KadenzoSamplerSound, ResampledCopyKeepsPitchAndTiming)
                 std::max(worst, std::abs(data->getSample(0, j) - std::sin(w * static_cast<float>(j / rate))));
         EXPECT_LT(worst, 2.0e-3f) << rate;
     }
-    EXPECT_EQ(sound->makePlaybackData(44100.0), nullptr);
+    // At the recording's own rate, the recording itself.
+    const auto own = sound->makePlaybackData(44100.0);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getReadPointer(0), sound->getRecording().channels[0]);
 }
 
 // A synthesiser that never listened to the devices leaves the process's

@@ -361,8 +361,15 @@ TEST(SamplerSound, ARecordingAndItsRateCopyTakeTwoBytesASample)
             EXPECT_EQ(KadenzoSamplerSound::getAudioMemoryInUse().playbackCopies - before.playbackCopies,
                       std::size_t(c.channels) * std::size_t(copyLength) * bytesPerSample)
                 << c.what;
+            // What it played before comes back: the recording itself, shared
+            // (a sound made without a source keeps it).
             sound->swapPlaybackData(copy, c.rate);
-            EXPECT_EQ(copy, nullptr);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->getReadPointer(0), sound->getRecording().channels[0]) << c.what;
+            copy.reset();
+            EXPECT_EQ(KadenzoSamplerSound::getAudioMemoryInUse().recordings - before.recordings,
+                      std::size_t(c.channels) * std::size_t(c.length + 4) * bytesPerSample)
+                << c.what;
         }
         // Both go with the sound.
         const auto after = KadenzoSamplerSound::getAudioMemoryInUse();

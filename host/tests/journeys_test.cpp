@@ -680,7 +680,8 @@ TEST_F(JourneysTest, AProfilePictureChosenInTheFileDialogIsUploaded)
     ASSERT_NE(edit, nullptr) << "\"Edit Profile\" opened nothing";
     ASSERT_TRUE(user->clickNamed(QStringLiteral("changePictureButton"), edit));
     ASSERT_TRUE(user->clickNamed(QStringLiteral("choosePhotoEntry")));
-    QPointer<QFileDialog> dialog = qobject_cast<QFileDialog*>(user->waitForNamed(QStringLiteral("photoFileDialog")));
+    QPointer<QFileDialog> dialog =
+        qobject_cast<QFileDialog*>(user->waitForNamed(QStringLiteral("photoFileDialog")));
     ASSERT_NE(dialog, nullptr) << "\"Choose Photo\" opened no file dialog";
     ASSERT_TRUE(user->waitForRest());
     user->saveScreenshot(QStringLiteral("journey_file_dialog.png"));

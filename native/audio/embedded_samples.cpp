@@ -43,8 +43,8 @@ void releaseEmbeddedPages() noexcept
             end = std::max(end, reinterpret_cast<std::uintptr_t>(embeddedSampleTable.data) + entry.offset +
                                     static_cast<std::uintptr_t>(std::max(0, entry.length)));
         }
-        return std::pair<std::uintptr_t, std::uintptr_t>(reinterpret_cast<std::uintptr_t>(embeddedSampleTable.data),
-                                                         end);
+        return std::pair<std::uintptr_t, std::uintptr_t>(
+            reinterpret_cast<std::uintptr_t>(embeddedSampleTable.data), end);
     }();
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     // The pages wholly inside it, read-only pages of the library's file:

@@ -516,7 +516,8 @@ KadenzoSamplerSound::Recording KadenzoSamplerSound::getRecording() const
     return recording;
 }
 
-KadenzoSamplerSound::Playback KadenzoSamplerSound::playbackOf(const PlaybackBuffer* data, double rate) noexcept
+KadenzoSamplerSound::Playback KadenzoSamplerSound::playbackOf(const PlaybackBuffer* data,
+                                                              double rate) noexcept
 {
     if (data == nullptr || data->getNumChannels() <= 0 || data->getNumSamples() <= 0)
         return {{}, -1, rate};

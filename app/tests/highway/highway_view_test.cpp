@@ -26,10 +26,10 @@
 #include "widgets/highway/highway_tutorial_bubble.h"
 #include "widgets/highway/note_highway_drum_icons.h"
 #include "widgets/highway/note_highway_widget.h"
-#include "widgets/play_along/pause_button.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
+#include "widgets/play_along/pause_button.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
 
 #include <QKeyEvent>

@@ -175,25 +175,26 @@ TEST_F(PhotoDialogTest, ClicksAndTypedNamesPickTheFileOrEnterTheFolder)
     struct Case
     {
         const char* what;
-        const char* clicked;       // a folder clicked in the list first
-        bool doubleClicked;        // that click a double click
-        QString typed;             // then typed in the name field
-        Open open;                 // then the dialog told to open
-        const char* picked;        // what the dialog answers, under the home
-        const char* shownFolder;   // or the folder it shows, still open
+        const char* clicked;     // a folder clicked in the list first
+        bool doubleClicked;      // that click a double click
+        QString typed;           // then typed in the name field
+        Open open;               // then the dialog told to open
+        const char* picked;      // what the dialog answers, under the home
+        const char* shownFolder; // or the folder it shows, still open
     };
     const Case cases[] = {
         {"a name typed after a folder was clicked", "Holiday", false, QStringLiteral("drummer.png"),
          Open::returnKey, "Pictures/drummer.png", nullptr},
-        {"a name typed", nullptr, false, QStringLiteral("drummer.png"), Open::returnKey, "Pictures/drummer.png",
-         nullptr},
-        {"a name under a folder typed", nullptr, false, QStringLiteral("Holiday/drummer.png"), Open::returnKey,
-         "Pictures/Holiday/drummer.png", nullptr},
+        {"a name typed", nullptr, false, QStringLiteral("drummer.png"), Open::returnKey,
+         "Pictures/drummer.png", nullptr},
+        {"a name under a folder typed", nullptr, false, QStringLiteral("Holiday/drummer.png"),
+         Open::returnKey, "Pictures/Holiday/drummer.png", nullptr},
         {"a whole path typed", "Holiday", false, root.filePath(QStringLiteral("Other/kit.png")),
          Open::returnKey, "Other/kit.png", nullptr},
         {"a folder's name typed", nullptr, false, QStringLiteral("Holiday"), Open::returnKey, nullptr,
          "Pictures/Holiday"},
-        {"a folder clicked and opened", "Holiday", false, QString(), Open::button, nullptr, "Pictures/Holiday"},
+        {"a folder clicked and opened", "Holiday", false, QString(), Open::button, nullptr,
+         "Pictures/Holiday"},
         {"a folder double-clicked", "Holiday", true, QString(), Open::none, nullptr, "Pictures/Holiday"},
     };
     start();

@@ -32,7 +32,8 @@ inline void clickInWindow(const ScaledCanvas& canvas, const QWidget* target)
 // A press and a release at `local` of `target`, given to the window.
 inline void clickInWindow(const ScaledCanvas& canvas, const QWidget* target, QPoint local)
 {
-    QTest::mouseClick(canvas.window()->windowHandle(), Qt::LeftButton, {}, windowPoint(canvas, target, local));
+    QTest::mouseClick(canvas.window()->windowHandle(), Qt::LeftButton, {},
+                      windowPoint(canvas, target, local));
 }
 
 // A double click at `local` of `target`, given to the window.

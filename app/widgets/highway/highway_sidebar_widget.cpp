@@ -6,8 +6,8 @@
 #include "widgets/buttons/image_button.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/highway/highway_left_cover_art.h"
-#include "widgets/play_along/pause_button.h"
 #include "widgets/page/asset_image.h"
+#include "widgets/play_along/pause_button.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>

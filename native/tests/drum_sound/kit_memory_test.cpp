@@ -87,7 +87,8 @@ TEST(KitMemory, TheStandardKitHoldsOneCopyOfItsAudioAtTheOutputsRateAndLetsThePr
             {
                 synth.removeAllSounds();
                 loader.addRequest(list);
-                ASSERT_TRUE(test::waitUntil([&] { return progress.loads == load && !loader.isThreadRunning(); },
+                ASSERT_TRUE(test::waitUntil([&]
+                                            { return progress.loads == load && !loader.isThreadRunning(); },
                                             std::chrono::seconds(100)));
                 ASSERT_EQ(synth.getNumSounds(), 246);
                 const auto held = KadenzoSamplerSound::getAudioMemoryInUse();
@@ -148,8 +149,8 @@ TEST(KitMemory, ASoundThatLetItsRecordingGoPlaysTheSameAfterRateChanges)
         if (a.getNumSamples() != b.getNumSamples())
             return false;
         for (int ch = 0; ch < 2; ++ch)
-            if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch), sizeof(float) * size_t(a.getNumSamples())) !=
-                0)
+            if (std::memcmp(a.getReadPointer(ch), b.getReadPointer(ch),
+                            sizeof(float) * size_t(a.getNumSamples())) != 0)
                 return false;
         return true;
     };

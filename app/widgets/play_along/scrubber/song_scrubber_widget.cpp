@@ -6,10 +6,10 @@
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
-#include "widgets/play_along/pause_button.h"
 #include "widgets/page/marquee_widget.h"
 #include "widgets/page/tabular_figures_label.h"
 #include "widgets/play_along/clock_animation.h"
+#include "widgets/play_along/pause_button.h"
 #include "widgets/play_along/scrubber/big_scrubber_widget.h"
 #include "widgets/play_along/scrubber/small_scrubber_widget.h"
 

@@ -2,27 +2,20 @@
 
 #include "app_start.h"
 #include "models/provider/model_registry.h"
+#include "models/state/activity_model.h"
 #include "models/state/appearance_model.h"
 #include "screens/account_settings/settings_screen.h"
 #ifdef KADENZO_DEV_TOOLS
 #include "screens/dev_tools/dev_tools_screen.h"
 #endif
 #include "screens/classroom/classroom_services.h"
-#include "screens/classroom/homework_screen.h"
-#include "screens/classroom/student_homework_widget.h"
 #include "screens/courses/course_detail_screen.h"
 #include "screens/courses/courses_screen.h"
 #include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "screens/profile/community_update_screen3.h"
-#include "screens/profile/edit_profile_screen.h"
 #include "screens/settings/appearance_screen.h"
-#include "screens/social/follow_item_widget.h"
-#include "screens/social/follow_list_screen.h"
-#include "screens/social/notifications_screen.h"
-#include "screens/social/profile_achievement_card.h"
-#include "screens/user_profile/profile_screen.h"
 #include "services/api/backend_services.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
@@ -97,21 +90,6 @@ void installCourseScreenHooks(AppStart& start)
         return appearance ? new AppearanceScreen(*appearance) : nullptr;
     };
     CoursesScreen::setServices(courses);
-
-    AppHooks& hooks = appHooks();
-    // The glossary is read by the page when the opener has none at hand.
-    hooks.createCourseDetailScreen = [](const Course& course, int chapterIndex,
-                                        const QString& levelName) -> QWidget*
-    {
-        auto* page = new CourseDetailScreen(
-            course, {}, chapterIndex >= 0 ? std::optional<int>(chapterIndex) : std::nullopt,
-            levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName));
-        whenFinished(
-            page, appHooks().getTooltips(),
-            [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
-            [](std::exception_ptr) { qWarning("The glossary could not be read for a course page"); });
-        return page;
-    };
 }
 
 void installSocialHooks(AppStart& start)
@@ -120,54 +98,6 @@ void installSocialHooks(AppStart& start)
     services.classroom = start.classroomApi();
     services.profiles = start.profileApi();
     services.activity = ActivityModel::processDependencies();
-    AppHooks& hooks = appHooks();
-    hooks.createProfileScreen = [](const ProfileUser& user) -> QWidget*
-    {
-        ModelRegistry* models = appContext().models;
-        return models ? new ProfileScreen(*models, user, systemClock()) : nullptr;
-    };
-    hooks.createFollowListScreen = [](const ProfileUser& user, bool showFollowing,
-                                      bool startWithSearch) -> QWidget*
-    {
-        ModelRegistry* models = appContext().models;
-        return models ? new FollowListScreen(*models, user, showFollowing, startWithSearch) : nullptr;
-    };
-    hooks.createNotificationsScreen = []() -> QWidget*
-    {
-        ModelRegistry* models = appContext().models;
-        return models ? new NotificationsScreen(*models) : nullptr;
-    };
-    hooks.createProfileAchievementCard = [](const std::optional<ProfileUser>& profile) -> QWidget*
-    { return new ProfileAchievementCard(profile ? std::make_shared<ProfileUser>(*profile) : ProfileRef()); };
-    hooks.createFollowItemWidget = [](const ProfileUser& user) -> QWidget*
-    {
-        ModelRegistry* models = appContext().models;
-        FollowModel* follow = models ? models->get<FollowModel>() : nullptr;
-        return follow ? new FollowItemWidget(std::make_shared<ProfileUser>(user), false, *follow) : nullptr;
-    };
-    hooks.createHomeworkScreen = []() -> QWidget*
-    {
-        ModelRegistry* models = appContext().models;
-        return models ? new HomeworkScreen(*models, std::nullopt) : nullptr;
-    };
-    hooks.createStudentHomeworkWidget = [](const DetailedStudentEnrollmentResponse& student,
-                                           std::function<void()> changed) -> QWidget*
-    {
-        ModelRegistry* models = appContext().models;
-        if (!models)
-        {
-            return nullptr;
-        }
-        return new StudentHomeworkWidget(*models, student,
-                                         [changed]
-                                         {
-                                             if (changed)
-                                             {
-                                                 changed();
-                                             }
-                                             return QtFuture::makeReadyFuture();
-                                         });
-    };
 }
 
 void installAccountHooks(AppStart& start)
@@ -195,10 +125,7 @@ void installAccountHooks(AppStart& start)
     settings.createDevToolsScreen = [](ModelRegistry& models) -> QWidget*
     { return new DevToolsScreen(models); };
 #endif
-    appHooks().createSettingsScreen = [](ModelRegistry& models) -> QWidget*
-    { return new SettingsScreen(models); };
-    // Profile editing, and the place and picture steps after a sign-up.
-    appHooks().createEditProfileScreen = []() -> QWidget* { return new EditProfileScreen(); };
+    // The place and picture steps after a sign-up.
     services.openProfileStep = &CommunityUpdateScreen3::open;
 }
 
@@ -209,7 +136,7 @@ void installAppHooks(AppStart& start)
     installDeviceHooks(start.drumKitApi());
     installSharedUiHooks();
     installOnboardingHooks();
-    installLaunchHooks();
+    installLaunchHooks(start.screens());
     installCoursesUiHooks();
     installCourseScreenHooks(start);
     installAccountHooks(start);

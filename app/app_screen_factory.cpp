@@ -3,14 +3,26 @@
 #include "app_start.h"
 #include "models/provider/model_registry.h"
 #include "models/state/volume_model.h"
+#include "models/classes/profile_user.h"
+#include "models/responses/classroom_responses.h"
 #include "screens/account/create_account_screen.h"
+#include "screens/account_settings/settings_screen.h"
 #include "screens/activity/activity_screen.h"
+#include "screens/classroom/homework_screen.h"
+#include "screens/classroom/student_homework_widget.h"
+#include "screens/courses/course_detail_screen.h"
 #include "screens/connection/device_detected_presenter.h"
 #include "screens/courses/courses_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/onboarding/tutorial_create_account_screen.h"
 #include "screens/play_along/play_along_screen.h"
+#include "screens/profile/edit_profile_screen.h"
+#include "screens/social/follow_list_screen.h"
+#include "screens/social/notifications_screen.h"
+#include "screens/social/profile_achievement_card.h"
 #include "screens/user_profile/profile_screen.h"
+#include "services/app_hooks.h"
+#include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/connection_screen_presenter.h"
@@ -148,12 +160,75 @@ QWidget* AppScreenFactory::createCoursesScreen(ModelRegistry& models, QWidget* p
 
 QWidget* AppScreenFactory::createActivityScreen(ModelRegistry& models, QWidget* parent)
 {
-    return new ActivityScreen(models, nullptr, systemClock(), parent);
+    return new ActivityScreen(models, *this, nullptr, systemClock(), parent);
 }
 
 QWidget* AppScreenFactory::createOwnProfileScreen(ModelRegistry& models, QWidget* parent)
 {
-    return new ProfileScreen(models, std::nullopt, systemClock(), parent);
+    return new ProfileScreen(models, *this, std::nullopt, systemClock(), parent);
+}
+
+QWidget* AppScreenFactory::createSettingsScreen(ModelRegistry& models)
+{
+    return new SettingsScreen(models, *this);
+}
+
+QWidget* AppScreenFactory::createProfileScreen(const ProfileUser& user)
+{
+    return new ProfileScreen(m_start.models(), *this, user, systemClock());
+}
+
+QWidget* AppScreenFactory::createCourseDetailScreen(const Course& course, int chapterIndex,
+                                                    const QString& levelName)
+{
+    auto* page =
+        new CourseDetailScreen(course, {}, chapterIndex >= 0 ? std::optional<int>(chapterIndex) : std::nullopt,
+                               levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName));
+    // The glossary is read by the page when the opener has none at hand.
+    whenFinished(
+        page, appHooks().getTooltips(), [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
+        [](std::exception_ptr) { qWarning("The glossary could not be read for a course page"); });
+    return page;
+}
+
+QWidget* AppScreenFactory::createEditProfileScreen()
+{
+    return new EditProfileScreen();
+}
+
+QWidget* AppScreenFactory::createFollowListScreen(const ProfileUser& user, bool showFollowing,
+                                                  bool startWithSearch)
+{
+    return new FollowListScreen(m_start.models(), *this, user, showFollowing, startWithSearch);
+}
+
+QWidget* AppScreenFactory::createNotificationsScreen()
+{
+    return new NotificationsScreen(m_start.models(), *this);
+}
+
+QWidget* AppScreenFactory::createHomeworkScreen()
+{
+    return new HomeworkScreen(m_start.models(), *this, std::nullopt);
+}
+
+QWidget* AppScreenFactory::createProfileAchievementCard(const std::optional<ProfileUser>& profile)
+{
+    return new ProfileAchievementCard(profile ? std::make_shared<ProfileUser>(*profile) : ProfileRef());
+}
+
+QWidget* AppScreenFactory::createStudentHomeworkWidget(const DetailedStudentEnrollmentResponse& student,
+                                                       std::function<void()> changed)
+{
+    return new StudentHomeworkWidget(m_start.models(), *this, student,
+                                     [changed]
+                                     {
+                                         if (changed)
+                                         {
+                                             changed();
+                                         }
+                                         return QtFuture::makeReadyFuture();
+                                     });
 }
 
 } // namespace kadenzo

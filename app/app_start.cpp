@@ -60,7 +60,6 @@
 #include "widgets/feedback/feedback_helper.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page/placeholder_screen.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -548,9 +547,10 @@ void AppStart::installMenuActions()
             tabs->changeSelectedTabBar(3);
         }
         left->popToFirst();
-        QWidget* settings = appHooks().createSettingsScreen(*m_models);
-        KadenzoNavigator::push(left,
-                               settings ? settings : new PlaceholderScreen(QStringLiteral("SettingsScreen")));
+        if (QWidget* settings = m_screenFactory->createSettingsScreen(*m_models))
+        {
+            KadenzoNavigator::push(left, settings);
+        }
         return true;
     };
     MenuHandler::shared().setActions(std::move(actions));

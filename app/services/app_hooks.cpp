@@ -1,8 +1,5 @@
 #include "services/app_hooks.h"
 
-#include "models/classes/profile_user.h"
-#include "models/responses/classroom_responses.h"
-
 #include "services/async_helpers.h"
 
 #include <QDebug>
@@ -85,66 +82,6 @@ AppHooks standIns()
     hooks.showToast.setStandIn([](QWidget*, const QString&) { missing("showToast"); });
     hooks.showUnopenedAddress.setStandIn([](QWidget*, const QUrl&) { missing("showUnopenedAddress"); });
     hooks.initializeVideoPlayer.setStandIn([] { missing("initializeVideoPlayer"); });
-    hooks.createSettingsScreen.setStandIn(
-        [](ModelRegistry&) -> QWidget*
-        {
-            missing("createSettingsScreen");
-            return nullptr;
-        });
-    hooks.createProfileScreen.setStandIn(
-        [](const ProfileUser&) -> QWidget*
-        {
-            missing("createProfileScreen");
-            return nullptr;
-        });
-    hooks.createCourseDetailScreen.setStandIn(
-        [](const Course&, int, const QString&) -> QWidget*
-        {
-            missing("createCourseDetailScreen");
-            return nullptr;
-        });
-    hooks.createEditProfileScreen.setStandIn(
-        []() -> QWidget*
-        {
-            missing("createEditProfileScreen");
-            return nullptr;
-        });
-    hooks.createFollowListScreen.setStandIn(
-        [](const ProfileUser&, bool, bool) -> QWidget*
-        {
-            missing("createFollowListScreen");
-            return nullptr;
-        });
-    hooks.createNotificationsScreen.setStandIn(
-        []() -> QWidget*
-        {
-            missing("createNotificationsScreen");
-            return nullptr;
-        });
-    hooks.createProfileAchievementCard.setStandIn(
-        [](const std::optional<ProfileUser>&) -> QWidget*
-        {
-            missing("createProfileAchievementCard");
-            return nullptr;
-        });
-    hooks.createFollowItemWidget.setStandIn(
-        [](const ProfileUser&) -> QWidget*
-        {
-            missing("createFollowItemWidget");
-            return nullptr;
-        });
-    hooks.createHomeworkScreen.setStandIn(
-        []() -> QWidget*
-        {
-            missing("createHomeworkScreen");
-            return nullptr;
-        });
-    hooks.createStudentHomeworkWidget.setStandIn(
-        [](const DetailedStudentEnrollmentResponse&, std::function<void()>) -> QWidget*
-        {
-            missing("createStudentHomeworkWidget");
-            return nullptr;
-        });
     return hooks;
 }
 
@@ -171,17 +108,7 @@ QList<AppHookState> AppHooks::states() const
             stateOf(showToast),
             stateOf(showUnopenedAddress),
             stateOf(showConnectionScreen),
-            stateOf(initializeVideoPlayer),
-            stateOf(createSettingsScreen),
-            stateOf(createProfileScreen),
-            stateOf(createCourseDetailScreen),
-            stateOf(createEditProfileScreen),
-            stateOf(createFollowListScreen),
-            stateOf(createNotificationsScreen),
-            stateOf(createProfileAchievementCard),
-            stateOf(createFollowItemWidget),
-            stateOf(createHomeworkScreen),
-            stateOf(createStudentHomeworkWidget)};
+            stateOf(initializeVideoPlayer)};
 }
 
 AppHooks& appHooks()

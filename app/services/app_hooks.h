@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -19,10 +18,6 @@ class QWidget;
 
 namespace kadenzo
 {
-
-class ModelRegistry;
-struct DetailedStudentEnrollmentResponse;
-struct ProfileUser;
 
 // One hook: the function called, the name of its field, and whether it was
 // installed (anything set other than its stand-in). UI thread.
@@ -115,32 +110,6 @@ struct AppHooks
         "showConnectionScreen"};
     // First-run guide: prepares the player of the instruction videos.
     AppHook<void()> initializeVideoPlayer{"initializeVideoPlayer"};
-    // Settings: the settings page on the models (null: none yet).
-    AppHook<QWidget*(ModelRegistry& models)> createSettingsScreen{"createSettingsScreen"};
-    // Social: the profile page of `user`, pushed as a page (null: none yet).
-    AppHook<QWidget*(const ProfileUser& user)> createProfileScreen{"createProfileScreen"};
-    AppHook<QWidget*(const Course& course, int chapterIndex, const QString& levelName)>
-        createCourseDetailScreen{"createCourseDetailScreen"};
-    // Profile editing: the "Edit Profile" page, pushed as a page (null: none yet).
-    AppHook<QWidget*()> createEditProfileScreen{"createEditProfileScreen"};
-    // Social: the follow lists of `user` (its following or its followers),
-    // opening on the search when asked, pushed as a page (null: none yet).
-    AppHook<QWidget*(const ProfileUser& user, bool showFollowing, bool startWithSearch)>
-        createFollowListScreen{"createFollowListScreen"};
-    // Social: the notifications page, pushed as a page (null: none yet).
-    AppHook<QWidget*()> createNotificationsScreen{"createNotificationsScreen"};
-    // Social: the achievements card of a profile (none: the signed-out
-    // samples), placed in the profile page (null: none yet).
-    AppHook<QWidget*(const std::optional<ProfileUser>& profile)> createProfileAchievementCard{
-        "createProfileAchievementCard"};
-    // Social: one entry of a profile list (picture, name, follow button) (null: none yet).
-    AppHook<QWidget*(const ProfileUser& user)> createFollowItemWidget{"createFollowItemWidget"};
-    // Classroom: the signed-in student's own homework page, pushed as a page (null: none yet).
-    AppHook<QWidget*()> createHomeworkScreen{"createHomeworkScreen"};
-    // Classroom: a student's homework card on the teacher's student page;
-    // `changed` runs after each homework change (null: none yet).
-    AppHook<QWidget*(const DetailedStudentEnrollmentResponse& student, std::function<void()> changed)>
-        createStudentHomeworkWidget{"createStudentHomeworkWidget"};
 
     // Every hook in declaration order with its name and whether it was installed.
     QList<AppHookState> states() const;

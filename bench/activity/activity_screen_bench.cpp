@@ -14,6 +14,7 @@
 #include "services/api/api_client.h"
 #include "services/clock/clock.h"
 #include "support/google_benchmark.h"
+#include "support/test_screen_factory.h"
 #include "utils/context/app_context.h"
 #include "utils/images/image_loader.h"
 #include "widgets/activity/activity_list_widget.h"
@@ -104,7 +105,8 @@ void BM_WeekAnswerToFirstPaint(benchmark::State& state)
     dependencies.timeZone = [] { return QtFuture::makeReadyFuture(QStringLiteral("Europe/Berlin")); };
     dependencies.languageCode = [] { return QStringLiteral("en"); };
     ActivityModel model(std::move(dependencies), std::nullopt, ActivityType::week);
-    ActivityScreen screen(registry, &model, systemClock());
+    test::TestScreenFactory screens;
+    ActivityScreen screen(registry, screens, &model, systemClock());
     screen.resize(420, 2400);
     screen.show();
     ActivityListWidget* list = screen.activity()->list();

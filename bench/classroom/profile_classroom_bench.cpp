@@ -21,6 +21,7 @@
 #include "support/loopback_backend.h"
 #include "support/manual_clock.h"
 #include "support/smoke.h"
+#include "support/test_screen_factory.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -168,6 +169,8 @@ int main(int argc, char** argv)
     services.clock = &clock;
 
     ModelRegistry models;
+    // The pages the profile and the classroom would open.
+    test::TestScreenFactory screens;
     models.provide<UserModel>([] { return std::make_unique<UserModel>(); });
     models.provide<FollowModel>(
         [&] {
@@ -209,7 +212,7 @@ int main(int argc, char** argv)
         application.installEventFilter(&painted);
         QElapsedTimer timer;
         timer.start();
-        auto* page = new ProfileScreen(models, std::nullopt, clock);
+        auto* page = new ProfileScreen(models, screens, std::nullopt, clock);
         painted.root = page;
         place(host, page);
         nextFrame(host);
@@ -238,14 +241,14 @@ int main(int argc, char** argv)
     {
         QElapsedTimer timer;
         timer.start();
-        auto* page = new ClassroomScreen(models);
+        auto* page = new ClassroomScreen(models, screens);
         place(host, page);
         nextFrame(host);
         openTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         delete page;
         QApplication::processEvents();
     }
-    auto* grid = new ClassroomScreen(models);
+    auto* grid = new ClassroomScreen(models, screens);
     place(host, grid);
     nextFrame(host);
     const int changes = smoke ? 3 : 300;

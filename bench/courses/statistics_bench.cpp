@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     {
         QElapsedTimer timer;
         timer.start();
-        kadenzo::ChapterStatisticsScreen screen({}, records, {}, kadenzo::systemClock());
+        kadenzo::ChapterStatisticsScreen screen({}, records, {}, kadenzo::systemClock(), nullptr);
         screen.resize(375, 800);
         screen.show();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -11,6 +11,7 @@
 #include "services/storage/memory_credential_store.h"
 #include "services/storage/preferences.h"
 #include "support/smoke.h"
+#include "support/test_screen_factory.h"
 #include "test_http_server.h"
 
 #include <QApplication>
@@ -76,7 +77,8 @@ int main(int argc, char** argv)
     ProfileApiService profiles(client);
     FollowModel model({&profiles, &preferences});
 
-    FollowWidget page(model, std::nullopt, false, true);
+    test::TestScreenFactory screens;
+    FollowWidget page(model, screens, std::nullopt, false, true);
     page.resize(420, 780);
     page.show();
     // The next page as soon as the last one is in, as scrolling down asks.

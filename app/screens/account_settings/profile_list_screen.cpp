@@ -2,17 +2,15 @@
 
 #include "models/provider/model_registry.h"
 #include "models/state/follow_model.h"
-#include "services/app_hooks.h"
+#include "screens/social/follow_item_widget.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
 #include "widgets/page/lazy_row_column.h"
 #include "widgets/page/page_scaffold.h"
-#include "widgets/page/profile_picture_widget.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/page/transparent_scroll_area.h"
 
-#include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -32,8 +30,9 @@ Q_LOGGING_CATEGORY(lcProfileList, "kadenzo.profiles")
 constexpr int kEstimatedEntryHeight = 40;
 } // namespace
 
-ProfileListScreen::ProfileListScreen(ModelRegistry& models, ProfileListType type, QWidget* parent)
-    : QWidget(parent), m_type(type), m_follow(models.get<FollowModel>())
+ProfileListScreen::ProfileListScreen(ModelRegistry& models, ScreenFactory& screens, ProfileListType type,
+                                     QWidget* parent)
+    : QWidget(parent), m_screens(screens), m_type(type), m_follow(models.get<FollowModel>())
 {
     setObjectName(QStringLiteral("ProfileListScreen"));
     auto* body = new QWidget();
@@ -128,24 +127,8 @@ void ProfileListScreen::rebuild()
 
 QWidget* ProfileListScreen::makeRow(qsizetype index, QWidget* parent) const
 {
-    const ProfileRef& profile = m_shown[index];
-    QWidget* entry = appHooks().createFollowItemWidget(*profile);
-    if (entry)
-    {
-        entry->setParent(parent);
-        return entry;
-    }
-    // The plain entry until the follow lists' rows come: picture and name.
-    entry = new QWidget(parent);
-    auto* row = new QHBoxLayout(entry);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(12);
-    row->addWidget(new ProfilePictureWidget(profile->profilePictureUrl, 24));
-    auto* name = new StyledLabel(Theme::TextStyle::titleSmall);
-    name->setText(profile->name.value_or(profile->username.value_or(QString())));
-    name->setColor(Theme::darkText);
-    row->addWidget(name, 1);
-    return entry;
+    // The rows are made only while the follow model lists the profiles.
+    return new FollowItemWidget(m_shown[index], false, *m_follow, m_screens, parent);
 }
 
 void ProfileListScreen::scrolled(int value)

@@ -16,6 +16,7 @@ class FollowModel;
 class LazyRowColumn;
 class ModelRegistry;
 class PageScaffold;
+class ScreenFactory;
 class StyledLabel;
 
 // One of the own privacy lists (sent follow requests, muted or blocked
@@ -28,7 +29,8 @@ class ProfileListScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ProfileListScreen(ModelRegistry& models, ProfileListType type, QWidget* parent = nullptr);
+    ProfileListScreen(ModelRegistry& models, ScreenFactory& screens, ProfileListType type,
+                      QWidget* parent = nullptr);
 
     ProfileListType type() const { return m_type; }
     PageScaffold* scaffold() const { return m_scaffold; }
@@ -47,6 +49,7 @@ private:
     void scrolled(int value);
     QWidget* makeRow(qsizetype index, QWidget* parent) const;
 
+    ScreenFactory& m_screens;
     ProfileListType m_type;
     FollowModel* m_follow = nullptr;
     PageScaffold* m_scaffold;

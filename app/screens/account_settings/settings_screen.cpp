@@ -116,8 +116,8 @@ void resetSettingsServices()
     settingsServices() = SettingsServices();
 }
 
-SettingsScreen::SettingsScreen(ModelRegistry& models, QWidget* parent)
-    : QWidget(parent), m_models(models), m_user(models.get<UserModel>()), m_list(new QWidget()),
+SettingsScreen::SettingsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens), m_user(models.get<UserModel>()), m_list(new QWidget()),
       m_column(new QVBoxLayout(m_list)), m_veil(new SettingsVeil(this))
 {
     setObjectName(QStringLiteral("SettingsScreen"));
@@ -350,7 +350,7 @@ void SettingsScreen::addPrivacyRows(const std::optional<User>& user, bool verifi
         for (const auto& [title, type] : lists)
         {
             addRow(rowOptions(title, SettingsButtonType::center,
-                              [this, type = type] { open(new ProfileListScreen(m_models, type)); }),
+                              [this, type = type] { open(new ProfileListScreen(m_models, m_screens, type)); }),
                    QStringLiteral("profileListRow%1").arg(int(type)));
         }
     }

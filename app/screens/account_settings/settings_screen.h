@@ -14,6 +14,7 @@ namespace kadenzo
 class KadenzoSwitch;
 class ModelRegistry;
 class PageScaffold;
+class ScreenFactory;
 class Preferences;
 class SettingsButton;
 struct SettingsButtonOptions;
@@ -44,7 +45,7 @@ class SettingsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SettingsScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    SettingsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
     ~SettingsScreen() override;
 
     void logOut();
@@ -81,6 +82,7 @@ private:
     void open(QWidget* page, bool modal = false);
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     QPointer<UserModel> m_user;
     PageScaffold* m_scaffold;
     QWidget* m_list;

@@ -10,6 +10,7 @@ class ActivityWidget;
 class Clock;
 class ModelRegistry;
 class PageScaffold;
+class ScreenFactory;
 
 // The activity statistics page, "Activity": the signed-in user's own
 // statistics on the shared model (the Activity tab), or a student's on the
@@ -22,7 +23,8 @@ class ActivityScreen : public QWidget
 
 public:
     // `model` null: the shared model of `models`.
-    ActivityScreen(ModelRegistry& models, ActivityModel* model, Clock& clock, QWidget* parent = nullptr);
+    ActivityScreen(ModelRegistry& models, ScreenFactory& screens, ActivityModel* model, Clock& clock,
+                   QWidget* parent = nullptr);
     ~ActivityScreen() override;
 
     ActivityModel& model() const { return m_model; }

@@ -2,7 +2,7 @@
 
 #include "app_localizations.h"
 #include "models/state/activity_model.h"
-#include "services/app_hooks.h"
+#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
@@ -31,8 +31,8 @@ void ignoreFailure(const QObject* owner, QFuture<void> load)
 }
 } // namespace
 
-ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, std::function<bool()> canLoad,
-                               Clock& clock, QWidget* parent)
+ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, ScreenFactory& screens,
+                               std::function<bool()> canLoad, Clock& clock, QWidget* parent)
     : QWidget(parent), m_model(model), m_canLoad(std::move(canLoad))
 {
     setObjectName(QStringLiteral("activityWidget"));
@@ -49,8 +49,8 @@ ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, std::
     actions.openTooltip = [](QWidget* anchor, const QString& title, const QString& text)
     { openInfoBubble(anchor, title, text, kBubbleArrowShift, QStringLiteral("activityTooltip")); };
     // The page reads the glossary itself.
-    actions.coursePage = [](const Course& course, const QList<Tooltip>&) -> QWidget*
-    { return appHooks().createCourseDetailScreen(course, -1, QString()); };
+    actions.coursePage = [&screens](const Course& course, const QList<Tooltip>&) -> QWidget*
+    { return screens.createCourseDetailScreen(course, -1, QString()); };
     m_list = new ActivityListWidget(m_model, courses, std::move(actions), clock);
     m_refresh = new KadenzoRefreshIndicator(
         m_list, [this] { return refresh(); }, this);

@@ -14,6 +14,7 @@ class ActivityModel;
 class Clock;
 class CourseModel;
 class KadenzoRefreshIndicator;
+class ScreenFactory;
 class ServerFailureWidget;
 
 // The activity statistics of one model: the header over the list of cards
@@ -28,8 +29,8 @@ class ActivityWidget : public QWidget
     Q_OBJECT
 
 public:
-    ActivityWidget(ActivityModel& model, CourseModel* courses, std::function<bool()> canLoad, Clock& clock,
-                   QWidget* parent = nullptr);
+    ActivityWidget(ActivityModel& model, CourseModel* courses, ScreenFactory& screens, std::function<bool()> canLoad,
+                   Clock& clock, QWidget* parent = nullptr);
     ~ActivityWidget() override;
 
     ActivityHeaderWidget* header() const { return m_header; }

@@ -23,8 +23,8 @@
 namespace kadenzo
 {
 
-ClassroomScreen::ClassroomScreen(ModelRegistry& models, QWidget* parent)
-    : QWidget(parent), m_classroom(models.get<ClassroomModel>()), m_user(models.get<UserModel>())
+ClassroomScreen::ClassroomScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : QWidget(parent), m_screens(screens), m_classroom(models.get<ClassroomModel>()), m_user(models.get<UserModel>())
 {
     setObjectName(QStringLiteral("ClassroomScreen"));
     auto* body = new QWidget();
@@ -105,7 +105,7 @@ void ClassroomScreen::rebuildGrid()
     {
         for (const ShortStudentEnrollmentResponse& student : m_classroom->students())
         {
-            m_gridLayout->addWidget(new StudentGridItemWidget(student, index, now), index / kColumns,
+            m_gridLayout->addWidget(new StudentGridItemWidget(student, index, now, m_screens), index / kColumns,
                                     index % kColumns, Qt::AlignTop);
             ++index;
         }

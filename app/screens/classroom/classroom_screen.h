@@ -10,6 +10,7 @@ namespace kadenzo
 class ClassroomModel;
 class ModelRegistry;
 class PageScaffold;
+class ScreenFactory;
 class StyledLabel;
 class UserModel;
 
@@ -21,7 +22,7 @@ class ClassroomScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ClassroomScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    ClassroomScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 
     QWidget* grid() const { return m_grid; }
     StyledLabel* teacherName() const { return m_teacherName; }
@@ -32,6 +33,7 @@ private:
     void rebuildTeacher();
     void rebuildGrid();
 
+    ScreenFactory& m_screens;
     ClassroomModel* m_classroom;
     UserModel* m_user;
     QWidget* m_teacherPicture = nullptr;

@@ -24,9 +24,10 @@
 namespace kadenzo
 {
 
-HomeworkScreen::HomeworkScreen(ModelRegistry& models, std::optional<QString> enrollmentId, QWidget* parent)
+HomeworkScreen::HomeworkScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<QString> enrollmentId,
+                               QWidget* parent)
     : QWidget(parent), m_model(*models.get<HomeworkModel>()), m_courses(models.get<CourseModel>()),
-      m_models(models), m_enrollmentId(std::move(enrollmentId))
+      m_models(models), m_screens(screens), m_enrollmentId(std::move(enrollmentId))
 {
     setObjectName(QStringLiteral("homeworkScreen"));
     auto* body = new QWidget;
@@ -162,7 +163,7 @@ void HomeworkScreen::rebuild()
         }
         if (card == nullptr)
         {
-            card = new HomeworkWidget(m_model, m_courses, shown[i], m_enrollmentId, i == 0);
+            card = new HomeworkWidget(m_model, m_courses, m_screens, shown[i], m_enrollmentId, i == 0);
             connect(card, &HomeworkWidget::addAssignmentRequested, this, &HomeworkScreen::openPicker);
         }
         else

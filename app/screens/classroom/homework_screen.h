@@ -19,6 +19,7 @@ class KadenzoSegmentedControl;
 class ModelRegistry;
 class NoHomeworkWidget;
 class PageScaffold;
+class ScreenFactory;
 
 // The two tabs of the homework page.
 enum class HomeworkListType
@@ -38,7 +39,8 @@ class HomeworkScreen : public QWidget
 {
     Q_OBJECT
 public:
-    HomeworkScreen(ModelRegistry& models, std::optional<QString> enrollmentId, QWidget* parent = nullptr);
+    HomeworkScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<QString> enrollmentId,
+                   QWidget* parent = nullptr);
 
     HomeworkListType shownTab() const { return m_tab; }
     void showTab(HomeworkListType tab);
@@ -60,6 +62,7 @@ private:
     HomeworkModel& m_model;
     QPointer<CourseModel> m_courses;
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     std::optional<QString> m_enrollmentId;
     HomeworkListType m_tab = HomeworkListType::active;
     PageScaffold* m_scaffold;

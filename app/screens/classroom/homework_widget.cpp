@@ -101,9 +101,10 @@ PressableText* blueButton(const QString& text, std::function<void()> action, QWi
 }
 } // namespace
 
-HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, HomeworkModel::Homework homework,
-                               std::optional<QString> enrollmentId, bool isFirst, QWidget* parent)
-    : QWidget(parent), m_model(model), m_courses(courses), m_homework(std::move(homework)),
+HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, ScreenFactory& screens,
+                               HomeworkModel::Homework homework, std::optional<QString> enrollmentId, bool isFirst,
+                               QWidget* parent)
+    : QWidget(parent), m_model(model), m_courses(courses), m_screens(screens), m_homework(std::move(homework)),
       m_enrollmentId(std::move(enrollmentId))
 {
     setObjectName(QStringLiteral("homeworkCard"));
@@ -157,7 +158,7 @@ HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, Homew
     column->addWidget(
         label(Theme::TextStyle::titleLarge, QStringLiteral("Assignments"), Theme::darkText, this));
     column->addWidget(
-        new ActiveHomeworkAssignmentsWidget(m_model, courses, m_homework->id, teacherView(), this));
+        new ActiveHomeworkAssignmentsWidget(m_model, courses, m_homework->id, teacherView(), m_screens, this));
     m_addRow = new QWidget(this);
     auto* add = new QHBoxLayout(m_addRow);
     add->setContentsMargins(0, 4, 0, 0);

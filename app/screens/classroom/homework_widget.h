@@ -17,6 +17,7 @@ namespace kadenzo
 class CourseModel;
 class DisclosureIcon;
 class PressableText;
+class ScreenFactory;
 class StyledLabel;
 
 // One homework as a card: "Notes" with the creation time (and, for the
@@ -31,7 +32,7 @@ class HomeworkWidget : public QWidget
 {
     Q_OBJECT
 public:
-    HomeworkWidget(HomeworkModel& model, CourseModel* courses, HomeworkModel::Homework homework,
+    HomeworkWidget(HomeworkModel& model, CourseModel* courses, ScreenFactory& screens, HomeworkModel::Homework homework,
                    std::optional<QString> enrollmentId, bool isFirst, QWidget* parent = nullptr);
     ~HomeworkWidget() override;
 
@@ -79,6 +80,7 @@ private:
 
     HomeworkModel& m_model;
     QPointer<CourseModel> m_courses;
+    ScreenFactory& m_screens;
     HomeworkModel::Homework m_homework;
     std::optional<QString> m_enrollmentId;
     bool m_repliesExpanded = false;

@@ -9,6 +9,7 @@ namespace kadenzo
 {
 
 class ProfilePictureWidget;
+class ScreenFactory;
 class StyledLabel;
 
 // One tile of the classroom grid: the student's round picture, the name in
@@ -19,7 +20,7 @@ class StudentGridItemWidget : public QWidget
     Q_OBJECT
 public:
     StudentGridItemWidget(const ShortStudentEnrollmentResponse& student, int position, const QDateTime& now,
-                          QWidget* parent = nullptr);
+                          ScreenFactory& screens, QWidget* parent = nullptr);
 
     const ShortStudentEnrollmentResponse& student() const { return m_student; }
     QString statusText() const;
@@ -37,6 +38,7 @@ protected:
 private:
     ShortStudentEnrollmentResponse m_student;
     int m_position;
+    ScreenFactory& m_screens;
     StyledLabel* m_status;
 };
 

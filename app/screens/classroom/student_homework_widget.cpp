@@ -49,10 +49,10 @@ protected:
 };
 } // namespace
 
-StudentHomeworkWidget::StudentHomeworkWidget(ModelRegistry& models,
+StudentHomeworkWidget::StudentHomeworkWidget(ModelRegistry& models, ScreenFactory& screens,
                                              DetailedStudentEnrollmentResponse enrollment,
                                              std::function<QFuture<void>()> onClosed, QWidget* parent)
-    : QWidget(parent), m_models(models), m_enrollment(std::move(enrollment)), m_onClosed(std::move(onClosed))
+    : QWidget(parent), m_models(models), m_screens(screens), m_enrollment(std::move(enrollment)), m_onClosed(std::move(onClosed))
 {
     setObjectName(QStringLiteral("studentHomework"));
     setCursor(Qt::PointingHandCursor);
@@ -125,7 +125,7 @@ void StudentHomeworkWidget::open()
     HomeworkModel* homework = m_models.get<HomeworkModel>();
     homework->fetchHomework(m_enrollment.id);
     QPointer<StudentHomeworkWidget> self(this);
-    KadenzoNavigator::push(this, new HomeworkScreen(m_models, m_enrollment.id), {},
+    KadenzoNavigator::push(this, new HomeworkScreen(m_models, m_screens, m_enrollment.id), {},
                            [self, homework]
                            {
                                homework->reset();

@@ -11,6 +11,7 @@ namespace kadenzo
 {
 
 class ModelRegistry;
+class ScreenFactory;
 
 // The homework card of the teacher's student page: each assignment of the
 // student's active homework with the student's activity on it, or "No
@@ -22,7 +23,7 @@ class StudentHomeworkWidget : public QWidget
 {
     Q_OBJECT
 public:
-    StudentHomeworkWidget(ModelRegistry& models, DetailedStudentEnrollmentResponse enrollment,
+    StudentHomeworkWidget(ModelRegistry& models, ScreenFactory& screens, DetailedStudentEnrollmentResponse enrollment,
                           std::function<QFuture<void>()> onClosed, QWidget* parent = nullptr);
 
     void setEnrollment(DetailedStudentEnrollmentResponse enrollment);
@@ -39,6 +40,7 @@ private:
     void rebuild();
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     DetailedStudentEnrollmentResponse m_enrollment;
     std::function<QFuture<void>()> m_onClosed;
     QWidget* m_items;

@@ -6,7 +6,7 @@
 #include "screens/classroom/classroom_services.h"
 #include "screens/classroom/remove_student_confirmation_dialog.h"
 #include "services/api/profile_api_service.h"
-#include "services/app_hooks.h"
+#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -21,8 +21,8 @@ namespace kadenzo
 {
 
 StudentProfileActionWidget::StudentProfileActionWidget(const QString& enrollmentId, const QString& userId,
-                                                       bool accepted, QWidget* parent)
-    : QWidget(parent), m_enrollmentId(enrollmentId), m_userId(userId), m_accepted(accepted)
+                                                       bool accepted, ScreenFactory& screens, QWidget* parent)
+    : QWidget(parent), m_enrollmentId(enrollmentId), m_userId(userId), m_accepted(accepted), m_screens(screens)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +66,7 @@ void StudentProfileActionWidget::viewProfile()
         this, profiles->getOtherProfile(m_userId),
         [this](ProfileUser profile)
         {
-            QWidget* page = appHooks().createProfileScreen(profile);
+            QWidget* page = m_screens.createProfileScreen(profile);
             QPointer<StudentProfileActionWidget> self(this);
             if (!page || !KadenzoNavigator::push(this, page, {},
                                                  [self]

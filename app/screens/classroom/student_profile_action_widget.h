@@ -7,6 +7,7 @@ namespace kadenzo
 {
 
 class KadenzoButton;
+class ScreenFactory;
 
 // The student page's two buttons: "View Profile", enabled once the student
 // has accepted and has a user id, busy while the profile is fetched and
@@ -17,7 +18,7 @@ class StudentProfileActionWidget : public QWidget
     Q_OBJECT
 public:
     StudentProfileActionWidget(const QString& enrollmentId, const QString& userId, bool accepted,
-                               QWidget* parent = nullptr);
+                               ScreenFactory& screens, QWidget* parent = nullptr);
 
     KadenzoButton* viewProfileButton() const { return m_viewProfile; }
     KadenzoButton* removeButton() const { return m_remove; }
@@ -34,6 +35,7 @@ private:
     QString m_enrollmentId;
     QString m_userId;
     bool m_accepted;
+    ScreenFactory& m_screens;
     bool m_busy = false;
     KadenzoButton* m_viewProfile;
     KadenzoButton* m_remove;

@@ -8,7 +8,7 @@
 #include "screens/classroom/classroom_services.h"
 #include "screens/classroom/student_profile_action_widget.h"
 #include "services/api/classroom_api_service.h"
-#include "services/app_hooks.h"
+#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
@@ -66,8 +66,8 @@ QWidget* buildLockedPanel()
 } // namespace
 
 StudentScreen::StudentScreen(const ShortStudentEnrollmentResponse& student, const QString& heroTag,
-                             QWidget* parent)
-    : QWidget(parent), m_student(student), m_heroTag(heroTag)
+                             ScreenFactory& screens, QWidget* parent)
+    : QWidget(parent), m_student(student), m_heroTag(heroTag), m_screens(screens)
 {
     setObjectName(QStringLiteral("StudentScreen"));
     auto* body = new QWidget();
@@ -138,7 +138,7 @@ void StudentScreen::rebuild()
 
     const bool accepted = m_details && m_details->enrollmentDate.has_value();
     m_actions = new StudentProfileActionWidget(
-        m_student.id, m_details ? m_details->userId.value_or(QString()) : QString(), accepted);
+        m_student.id, m_details ? m_details->userId.value_or(QString()) : QString(), accepted, m_screens);
     column->addWidget(m_actions);
 
     m_activityCard = nullptr;
@@ -148,7 +148,7 @@ void StudentScreen::rebuild()
         m_activityCard = buildActivityCard(*m_details);
         column->addWidget(m_activityCard);
         QPointer<StudentScreen> self(this);
-        if (QWidget* homework = appHooks().createStudentHomeworkWidget(*m_details,
+        if (QWidget* homework = m_screens.createStudentHomeworkWidget(*m_details,
                                                                        [self]
                                                                        {
                                                                            if (self)
@@ -190,7 +190,7 @@ void StudentScreen::openActivity()
     }
     // The student's statistics are asked for by enrolment, not by user.
     auto* model = new ActivityModel(classroomServices().activity, m_details->id, ActivityType::week);
-    auto* screen = new ActivityScreen(*models, model, classroomServices().clockOrSystem());
+    auto* screen = new ActivityScreen(*models, m_screens, model, classroomServices().clockOrSystem());
     model->setParent(screen);
     KadenzoNavigator::push(this, screen);
 }

@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace kadenzo
 {
 
+class ScreenFactory;
 class StudentProfileActionWidget;
 class StyledLabel;
 
@@ -25,7 +26,7 @@ class StudentScreen : public QWidget
 {
     Q_OBJECT
 public:
-    StudentScreen(const ShortStudentEnrollmentResponse& student, const QString& heroTag,
+    StudentScreen(const ShortStudentEnrollmentResponse& student, const QString& heroTag, ScreenFactory& screens,
                   QWidget* parent = nullptr);
 
     const std::optional<DetailedStudentEnrollmentResponse>& details() const { return m_details; }
@@ -45,6 +46,7 @@ private:
 
     ShortStudentEnrollmentResponse m_student;
     QString m_heroTag;
+    ScreenFactory& m_screens;
     std::optional<DetailedStudentEnrollmentResponse> m_details;
     QVBoxLayout* m_column;
     QWidget* m_content = nullptr;

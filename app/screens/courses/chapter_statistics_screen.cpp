@@ -1,15 +1,14 @@
 #include "screens/courses/chapter_statistics_screen.h"
 
 #include "models/classes/profile_user.h"
-#include "services/app_hooks.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/courses/highscore_widget.h"
 #include "widgets/inputs/kadenzo_segmented_control.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/page_scaffold.h"
-#include "widgets/page/placeholder_screen.h"
 #include "widgets/page/transparent_scroll_area.h"
 #include "widgets/play_along/summary/summary_dynamic_consistency_widget.h"
 #include "widgets/play_along/summary/summary_progress_widget.h"
@@ -39,8 +38,9 @@ QScrollArea* scrollingPage(QWidget* content, QWidget* parent)
 ChapterStatisticsScreen::ChapterStatisticsScreen(TrackingChapterResponse tracking,
                                                  QList<HighscoreEntryResponse> highscores,
                                                  QList<ChapterProgressResponse> progress, Clock& clock,
-                                                 QWidget* parent)
-    : QWidget(parent), m_tracking(std::move(tracking)), m_progress(std::move(progress)), m_clock(clock)
+                                                 ScreenFactory* screens, QWidget* parent)
+    : QWidget(parent), m_tracking(std::move(tracking)), m_progress(std::move(progress)), m_clock(clock),
+      m_screens(screens)
 {
     setObjectName(QStringLiteral("ChapterStatisticsScreen"));
     const AppLocalizations& texts = localizations(this);
@@ -60,7 +60,7 @@ ChapterStatisticsScreen::ChapterStatisticsScreen(TrackingChapterResponse trackin
 
     m_pages = new QStackedWidget(body);
     m_highscores = new HighscoreWidget(std::move(highscores), [this](const ProfileResponse& profile)
-                                       { openProfile(this, profile); });
+                                       { openProfile(profile); });
     m_leaderboardScroll = scrollingPage(m_highscores, m_pages);
     m_leaderboardScroll->setObjectName(QStringLiteral("leaderboardScroll"));
     m_pages->addWidget(m_leaderboardScroll);
@@ -196,15 +196,12 @@ void ChapterStatisticsScreen::openTooltip(QWidget* anchor, const QString& title,
     showTutorialPopover(root, dialog, placement.box);
 }
 
-void ChapterStatisticsScreen::openProfile(QWidget* context, const ProfileResponse& profile)
+void ChapterStatisticsScreen::openProfile(const ProfileResponse& profile)
 {
-    QWidget* page = appHooks().createProfileScreen(ProfileUser::from(profile));
-    if (!page)
+    if (QWidget* page = m_screens ? m_screens->createProfileScreen(ProfileUser::from(profile)) : nullptr)
     {
-        // The social pages are not there yet: their named stand-in.
-        page = new PlaceholderScreen(QStringLiteral("ProfileScreen"));
+        KadenzoNavigator::push(this, page);
     }
-    KadenzoNavigator::push(context, page);
 }
 
 } // namespace kadenzo

@@ -19,6 +19,7 @@ namespace kadenzo
 class Clock;
 class HighscoreWidget;
 class KadenzoSegmentedControl;
+class ScreenFactory;
 class SummaryDynamicConsistencyWidget;
 class SummaryProgressWidget;
 class SummaryTimingWidget;
@@ -26,14 +27,16 @@ class SummaryTimingWidget;
 // "Leaderboards" of one chapter level: the tabs "Global" (the leaderboard),
 // "Best" and "Latest" (the learner's progress, timing and dynamic
 // consistency of that result, whose help buttons open a bubble beside
-// them). Its data is fixed for its lifetime; it starts on "Global".
+// them). Its data is fixed for its lifetime; it starts on "Global". A
+// player's tap opens the profile page that `screens` makes (none without).
 // UI thread.
 class ChapterStatisticsScreen : public QWidget
 {
     Q_OBJECT
 public:
     ChapterStatisticsScreen(TrackingChapterResponse tracking, QList<HighscoreEntryResponse> highscores,
-                            QList<ChapterProgressResponse> progress, Clock& clock, QWidget* parent = nullptr);
+                            QList<ChapterProgressResponse> progress, Clock& clock, ScreenFactory* screens,
+                            QWidget* parent = nullptr);
 
     // 0 global, 1 best, 2 latest.
     int tab() const { return m_tab; }
@@ -62,8 +65,8 @@ public:
     static TooltipPlacement tooltipPlacement(QPoint anchor, int windowHeight);
     static constexpr int kTooltipWidth = 375;
 
-    // Opens a leaderboard player's profile page on the navigator of `context`.
-    static void openProfile(QWidget* context, const ProfileResponse& profile);
+    // Opens a leaderboard player's profile page over this page.
+    void openProfile(const ProfileResponse& profile);
 
     KadenzoSegmentedControl* segmentedControl() const { return m_tabs; }
     HighscoreWidget* highscoreWidget() const { return m_highscores; }
@@ -79,6 +82,7 @@ private:
     TrackingChapterResponse m_tracking;
     QList<ChapterProgressResponse> m_progress;
     Clock& m_clock;
+    ScreenFactory* m_screens;
     int m_tab = 0;
     KadenzoSegmentedControl* m_tabs;
     QStackedWidget* m_pages;

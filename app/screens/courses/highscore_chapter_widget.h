@@ -31,7 +31,8 @@ class HighscoreChapterWidget : public QWidget
 public:
     // `highscores` none: the leaderboard has not arrived (a verified user
     // sees a progress indicator). `screens` makes the account-creation page
-    // a guest's tap opens (null: the tap opens nothing).
+    // a guest's tap opens and the statistics' profile pages (null: those
+    // taps open nothing).
     HighscoreChapterWidget(Course course, Chapter chapter, ChapterLevel level,
                            std::optional<QList<HighscoreEntryResponse>> highscores, ModelRegistry& models,
                            ActivityApiService& activity, Clock& clock, ScreenFactory* screens,

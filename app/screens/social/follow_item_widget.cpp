@@ -36,8 +36,9 @@ KadenzoButtonStyle styleOf(ButtonAction action)
 
 } // namespace
 
-FollowItemWidget::FollowItemWidget(ProfileRef user, bool isRequest, FollowModel& model, QWidget* parent)
-    : QWidget(parent), m_user(std::move(user)), m_isRequest(isRequest), m_model(model)
+FollowItemWidget::FollowItemWidget(ProfileRef user, bool isRequest, FollowModel& model, ScreenFactory& screens,
+                                   QWidget* parent)
+    : QWidget(parent), m_user(std::move(user)), m_isRequest(isRequest), m_model(model), m_screens(screens)
 {
     setObjectName(QStringLiteral("followItem"));
     setCursor(Qt::PointingHandCursor);
@@ -177,7 +178,7 @@ void FollowItemWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
     {
-        openProfile(this, *m_user);
+        openProfile(this, m_screens, *m_user);
         return;
     }
     QWidget::mouseReleaseEvent(event);

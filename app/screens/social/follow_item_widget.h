@@ -16,6 +16,7 @@ namespace kadenzo
 class FollowModel;
 class KadenzoButton;
 class ProfilePictureWidget;
+class ScreenFactory;
 class StyledLabel;
 
 // One person in the social lists: the round picture (with the mute or block
@@ -28,7 +29,8 @@ class FollowItemWidget : public QWidget
 {
     Q_OBJECT
 public:
-    FollowItemWidget(ProfileRef user, bool isRequest, FollowModel& model, QWidget* parent = nullptr);
+    FollowItemWidget(ProfileRef user, bool isRequest, FollowModel& model, ScreenFactory& screens,
+                     QWidget* parent = nullptr);
 
     const ProfileRef& user() const { return m_user; }
     bool isRequest() const { return m_isRequest; }
@@ -59,6 +61,7 @@ private:
     ProfileRef m_user;
     bool m_isRequest;
     FollowModel& m_model;
+    ScreenFactory& m_screens;
     QHBoxLayout* m_row;
     QWidget* m_pictureBox;
     ProfilePictureWidget* m_picture = nullptr;

@@ -16,9 +16,9 @@
 namespace kadenzo
 {
 
-FollowListScreen::FollowListScreen(ModelRegistry& models, std::optional<ProfileUser> user, bool showFollowing,
-                                   bool startWithSearch, Clock* clock, QWidget* parent)
-    : QWidget(parent), m_model(models.get<FollowModel>()), m_user(std::move(user)),
+FollowListScreen::FollowListScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<ProfileUser> user,
+                                   bool showFollowing, bool startWithSearch, Clock* clock, QWidget* parent)
+    : QWidget(parent), m_model(models.get<FollowModel>()), m_screens(screens), m_user(std::move(user)),
       m_showFollowing(showFollowing), m_clock(clock ? *clock : systemClock())
 {
     setObjectName(QStringLiteral("FollowListScreen"));
@@ -100,13 +100,13 @@ void FollowListScreen::rebuild()
     }
     else if (searchMode)
     {
-        m_search = new SearchFollowersWidget(*m_model);
+        m_search = new SearchFollowersWidget(*m_model, m_screens);
         body = m_search;
     }
     else
     {
         const std::optional<QString> userId = isMe() ? std::nullopt : m_user->id;
-        m_follow = new FollowWidget(*m_model, userId, m_showFollowing, isMe());
+        m_follow = new FollowWidget(*m_model, m_screens, userId, m_showFollowing, isMe());
         body = m_follow;
     }
     PageScaffoldOptions options;

@@ -19,6 +19,7 @@ class FollowModel;
 class FollowSearchBar;
 class ModelRegistry;
 class PageScaffold;
+class ScreenFactory;
 
 // The friends page: a user's following and followers tabs, and for the
 // signed-in user also the follow requests and the people search. Opening
@@ -30,8 +31,9 @@ class FollowListScreen : public QWidget
     Q_OBJECT
 public:
     // `user` none, or a user whose `me` is set: the signed-in user.
-    FollowListScreen(ModelRegistry& models, std::optional<ProfileUser> user, bool showFollowing,
-                     bool startWithSearch = false, Clock* clock = nullptr, QWidget* parent = nullptr);
+    FollowListScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<ProfileUser> user,
+                     bool showFollowing, bool startWithSearch = false, Clock* clock = nullptr,
+                     QWidget* parent = nullptr);
     ~FollowListScreen() override;
 
     bool isSearching() const { return m_searching; }
@@ -54,6 +56,7 @@ private:
     void searchFor(const QString& text);
 
     FollowModel* m_model;
+    ScreenFactory& m_screens;
     std::optional<ProfileUser> m_user;
     bool m_showFollowing;
     Clock& m_clock;

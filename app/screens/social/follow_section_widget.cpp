@@ -13,8 +13,9 @@
 namespace kadenzo
 {
 
-FollowSectionWidget::FollowSectionWidget(FollowModel& model, bool isRequest, QWidget* parent)
-    : QWidget(parent), m_model(model), m_isRequest(isRequest)
+FollowSectionWidget::FollowSectionWidget(FollowModel& model, ScreenFactory& screens, bool isRequest,
+                                         QWidget* parent)
+    : QWidget(parent), m_model(model), m_screens(screens), m_isRequest(isRequest)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -107,7 +108,7 @@ QWidget* FollowSectionWidget::makeRow(qsizetype index, QWidget* parent)
         return row;
     }
     ++m_rowsMade;
-    return new FollowItemWidget(user, m_isRequest, m_model, parent);
+    return new FollowItemWidget(user, m_isRequest, m_model, m_screens, parent);
 }
 
 QString FollowSectionWidget::heading() const

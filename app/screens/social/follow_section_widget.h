@@ -14,6 +14,7 @@ class FollowItemWidget;
 class FollowModel;
 class LazyRowColumn;
 class PressableText;
+class ScreenFactory;
 class StyledLabel;
 
 // A heading over rows of people, with an optional "See All" under them.
@@ -26,7 +27,7 @@ class FollowSectionWidget : public QWidget
 {
     Q_OBJECT
 public:
-    FollowSectionWidget(FollowModel& model, bool isRequest, QWidget* parent = nullptr);
+    FollowSectionWidget(FollowModel& model, ScreenFactory& screens, bool isRequest, QWidget* parent = nullptr);
 
     // Shows `heading` over one row per user, in order; `seeAll` (when set)
     // shows the "See All" button under them, running it when pressed.
@@ -47,6 +48,7 @@ private:
     QWidget* makeRow(qsizetype index, QWidget* parent);
 
     FollowModel& m_model;
+    ScreenFactory& m_screens;
     bool m_isRequest;
     StyledLabel* m_heading;
     LazyRowColumn* m_column;

@@ -27,8 +27,8 @@ void quietly(QObject* owner, QFuture<void> future)
 }
 } // namespace
 
-FollowWidget::FollowWidget(FollowModel& model, std::optional<QString> userId, bool showFollowing, bool isMe,
-                           QWidget* parent)
+FollowWidget::FollowWidget(FollowModel& model, ScreenFactory& screens, std::optional<QString> userId,
+                           bool showFollowing, bool isMe, QWidget* parent)
     : QWidget(parent), m_model(model), m_userId(std::move(userId)), m_isMe(isMe),
       m_selectedIndex(showFollowing ? 0 : 1)
 {
@@ -40,10 +40,10 @@ FollowWidget::FollowWidget(FollowModel& model, std::optional<QString> userId, bo
     m_tabs->setObjectName(QStringLiteral("followTabs"));
 
     m_scroll = new SocialScrollArea([this] { fetchMore(); });
-    m_requests = new FollowSectionWidget(m_model, true);
+    m_requests = new FollowSectionWidget(m_model, screens, true);
     m_requests->setContentsMargins(0, 0, 0, 16);
     m_requests->setObjectName(QStringLiteral("followRequests"));
-    m_list = new FollowSectionWidget(m_model, false);
+    m_list = new FollowSectionWidget(m_model, screens, false);
     m_list->setObjectName(QStringLiteral("followList"));
     m_spinner = new KadenzoProgressIndicator(24);
     m_spinner->setObjectName(QStringLiteral("followSpinner"));

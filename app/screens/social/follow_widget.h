@@ -16,6 +16,7 @@ class KadenzoProgressIndicator;
 class KadenzoRefreshIndicator;
 class KadenzoSegmentedControl;
 class ProfileList;
+class ScreenFactory;
 class SocialScrollArea;
 
 // The two tabs of a user's follow lists (following, followers) over a list
@@ -29,8 +30,8 @@ class FollowWidget : public QWidget
     Q_OBJECT
 public:
     // `userId` none: the signed-in user.
-    FollowWidget(FollowModel& model, std::optional<QString> userId, bool showFollowing, bool isMe,
-                 QWidget* parent = nullptr);
+    FollowWidget(FollowModel& model, ScreenFactory& screens, std::optional<QString> userId, bool showFollowing,
+                 bool isMe, QWidget* parent = nullptr);
 
     int selectedIndex() const { return m_selectedIndex; }
     void selectTab(int index);

@@ -16,8 +16,8 @@ namespace kadenzo
 {
 
 NotificationItemWidget::NotificationItemWidget(NotificationResponse notification, const QDateTime& now,
-                                               QWidget* parent)
-    : QWidget(parent), m_notification(std::move(notification))
+                                               ScreenFactory& screens, QWidget* parent)
+    : QWidget(parent), m_notification(std::move(notification)), m_screens(screens)
 {
     setObjectName(QStringLiteral("notificationItem"));
     const std::optional<ProfileResponse>& user = m_notification.destinationUser;
@@ -87,7 +87,7 @@ void NotificationItemWidget::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
         m_notification.destinationUser)
     {
-        openProfile(this, ProfileUser::from(*m_notification.destinationUser));
+        openProfile(this, m_screens, ProfileUser::from(*m_notification.destinationUser));
         return;
     }
     QWidget::mouseReleaseEvent(event);

@@ -9,6 +9,7 @@ namespace kadenzo
 {
 
 class ProfilePictureWidget;
+class ScreenFactory;
 class StyledLabel;
 
 // One social notification: a rounded card with the picture of the person it
@@ -19,7 +20,7 @@ class NotificationItemWidget : public QWidget
 {
     Q_OBJECT
 public:
-    NotificationItemWidget(NotificationResponse notification, const QDateTime& now,
+    NotificationItemWidget(NotificationResponse notification, const QDateTime& now, ScreenFactory& screens,
                            QWidget* parent = nullptr);
 
     const NotificationResponse& notification() const { return m_notification; }
@@ -33,6 +34,7 @@ protected:
 
 private:
     NotificationResponse m_notification;
+    ScreenFactory& m_screens;
     ProfilePictureWidget* m_picture;
     StyledLabel* m_title;
     StyledLabel* m_body;

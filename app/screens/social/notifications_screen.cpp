@@ -36,13 +36,14 @@ void NotificationsScreen::setProcessServices(Services services)
     processServices() = services;
 }
 
-NotificationsScreen::NotificationsScreen(ModelRegistry& models, QWidget* parent)
-    : NotificationsScreen(models, processServices(), parent)
+NotificationsScreen::NotificationsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : NotificationsScreen(models, screens, processServices(), parent)
 {
 }
 
-NotificationsScreen::NotificationsScreen(ModelRegistry& models, Services services, QWidget* parent)
-    : QWidget(parent), m_services(services)
+NotificationsScreen::NotificationsScreen(ModelRegistry& models, ScreenFactory& screens, Services services,
+                                         QWidget* parent)
+    : QWidget(parent), m_services(services), m_screens(screens)
 {
     setObjectName(QStringLiteral("NotificationsScreen"));
     const AppLocalizations& texts = AppLocalization::instance();
@@ -180,7 +181,7 @@ QWidget* NotificationsScreen::makeItem(qsizetype index, QWidget* parent)
 {
     const QDateTime now = (m_services.clock ? *m_services.clock : systemClock()).now();
     ++m_itemsMade;
-    return new NotificationItemWidget(m_notifications[index], now, parent);
+    return new NotificationItemWidget(m_notifications[index], now, m_screens, parent);
 }
 
 void NotificationsScreen::resizeEvent(QResizeEvent* event)

@@ -19,6 +19,7 @@ class ModelRegistry;
 class NotificationItemWidget;
 class PageScaffold;
 class ProfileApiService;
+class ScreenFactory;
 class SocialScrollArea;
 class StyledLabel;
 
@@ -42,8 +43,9 @@ public:
     // What screens made without services use.
     static void setProcessServices(Services services);
 
-    explicit NotificationsScreen(ModelRegistry& models, QWidget* parent = nullptr);
-    NotificationsScreen(ModelRegistry& models, Services services, QWidget* parent = nullptr);
+    NotificationsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
+    NotificationsScreen(ModelRegistry& models, ScreenFactory& screens, Services services,
+                        QWidget* parent = nullptr);
 
     // The next page, unless one is on its way or the list has ended.
     void fetchData();
@@ -77,6 +79,7 @@ private:
     QWidget* makeItem(qsizetype index, QWidget* parent);
 
     Services m_services;
+    ScreenFactory& m_screens;
     QList<NotificationResponse> m_notifications;
     int m_page = 0;
     bool m_isLoading = false;

@@ -1,21 +1,18 @@
 #include "screens/social/open_profile.h"
 
 #include "models/classes/profile_user.h"
-#include "services/app_hooks.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/page/placeholder_screen.h"
+#include "widgets/navigation/screen_factory.h"
 
 namespace kadenzo
 {
 
-void openProfile(QWidget* context, const ProfileUser& user)
+void openProfile(QWidget* context, ScreenFactory& screens, const ProfileUser& user)
 {
-    QWidget* page = appHooks().createProfileScreen(user);
-    if (!page)
+    if (QWidget* page = screens.createProfileScreen(user))
     {
-        page = new PlaceholderScreen(QStringLiteral("ProfileScreen"));
+        KadenzoNavigator::push(context, page);
     }
-    KadenzoNavigator::push(context, page);
 }
 
 } // namespace kadenzo

@@ -5,10 +5,11 @@ class QWidget;
 namespace kadenzo
 {
 
+class ScreenFactory;
 struct ProfileUser;
 
-// Pushes the profile page of `user` on the navigator holding `context`; a
-// named stand-in page while the program has no profile page. UI thread.
-void openProfile(QWidget* context, const ProfileUser& user);
+// Pushes the profile page of `user` that `screens` makes on the navigator
+// holding `context` (nothing when it makes none). UI thread.
+void openProfile(QWidget* context, ScreenFactory& screens, const ProfileUser& user);
 
 } // namespace kadenzo

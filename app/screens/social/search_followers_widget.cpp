@@ -29,7 +29,7 @@ void quietly(QObject* owner, QFuture<void> future)
 }
 } // namespace
 
-SearchFollowersWidget::SearchFollowersWidget(FollowModel& model, QWidget* parent)
+SearchFollowersWidget::SearchFollowersWidget(FollowModel& model, ScreenFactory& screens, QWidget* parent)
     : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("searchFollowers"));
@@ -54,7 +54,7 @@ SearchFollowersWidget::SearchFollowersWidget(FollowModel& model, QWidget* parent
             FeedbackHelper::openOrShowAddress(
                 QUrl(LocalizationUtils::getWebsiteBaseUrl(LocalizationUtils::websiteBaseUrl(), language)));
         });
-    m_results = new FollowSectionWidget(m_model, false);
+    m_results = new FollowSectionWidget(m_model, screens, false);
     m_results->setObjectName(QStringLiteral("searchList"));
     auto* inviteRow = new QHBoxLayout();
     inviteRow->setContentsMargins(16, 0, 16, 8);

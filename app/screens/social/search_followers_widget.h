@@ -10,6 +10,7 @@ class FollowModel;
 class FollowSectionWidget;
 class KadenzoButton;
 class KadenzoRefreshIndicator;
+class ScreenFactory;
 class SocialScrollArea;
 
 // The body of the people search: the invitation (its text and "Invite",
@@ -20,7 +21,7 @@ class SearchFollowersWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SearchFollowersWidget(FollowModel& model, QWidget* parent = nullptr);
+    SearchFollowersWidget(FollowModel& model, ScreenFactory& screens, QWidget* parent = nullptr);
 
     // Loads the results again from their first page (nothing for the suggestions).
     QFuture<void> refresh();

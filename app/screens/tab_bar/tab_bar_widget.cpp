@@ -369,7 +369,7 @@ void TabBarWidget::presentCourse(const Course& course)
     }
     QPointer<TabBarWidget> self(this);
     QTimer::singleShot(0, this,
-                       [self, course]
+                       [self, screens = &m_screens, course]
                        {
                            Navigator* root = appContext().applicationKey;
                            if (!root)
@@ -377,7 +377,7 @@ void TabBarWidget::presentCourse(const Course& course)
                                return;
                            }
                            // The page reads the glossary itself.
-                           QWidget* page = appHooks().createCourseDetailScreen(course, -1, QString());
+                           QWidget* page = screens->createCourseDetailScreen(course, -1, QString());
                            if (!page)
                            {
                                QWidget* context = self ? static_cast<QWidget*>(self) : root;

@@ -7,6 +7,7 @@
 #include "screens/classroom/classroom_screen.h"
 #include "screens/classroom/decline_invitation_dialog.h"
 #include "services/app_hooks.h"
+#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -45,13 +46,13 @@ QString invitationsText(std::optional<std::int64_t> count)
     return counted(count, "1 invitation", " invitations");
 }
 
-ClassroomCard* teacherCard(ModelRegistry& models, std::optional<std::int64_t> activeStudents,
+ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens, std::optional<std::int64_t> activeStudents,
                            std::optional<std::int64_t> invitations, std::function<void()> changed)
 {
     auto holder = std::make_shared<QPointer<ClassroomCard>>();
     auto* card =
         new ClassroomCard(QStringLiteral("Classroom"),
-                          [&models, changed, holder]
+                          [&models, &screens, changed, holder]
                           {
                               if (auto* classroom = models.get<ClassroomModel>())
                               {
@@ -59,7 +60,7 @@ ClassroomCard* teacherCard(ModelRegistry& models, std::optional<std::int64_t> ac
                               }
                               if (*holder)
                               {
-                                  KadenzoNavigator::push(*holder, new ClassroomScreen(models), {}, changed);
+                                  KadenzoNavigator::push(*holder, new ClassroomScreen(models, screens), {}, changed);
                               }
                           });
     *holder = card;
@@ -71,19 +72,19 @@ ClassroomCard* teacherCard(ModelRegistry& models, std::optional<std::int64_t> ac
     return card;
 }
 
-ClassroomCard* studentCard(ModelRegistry& models)
+ClassroomCard* studentCard(ModelRegistry& models, ScreenFactory& screens)
 {
     auto holder = std::make_shared<QPointer<ClassroomCard>>();
     auto* card =
         new ClassroomCard(QStringLiteral("Homework"),
-                          [&models, holder]
+                          [&models, &screens, holder]
                           {
                               auto* homework = models.get<HomeworkModel>();
                               if (homework)
                               {
                                   static_cast<void>(homework->fetchOwnHomework());
                               }
-                              QWidget* page = appHooks().createHomeworkScreen();
+                              QWidget* page = screens.createHomeworkScreen();
                               if (page && *holder)
                               {
                                   QPointer<HomeworkModel> model(homework);

@@ -4,6 +4,7 @@
 #include "models/state/follow_model.h"
 #include "screens/user_profile/profile_dialog.h"
 #include "services/app_hooks.h"
+#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -65,9 +66,9 @@ int lineWidth(const QList<QWidget*>& parts, bool padded)
 }
 } // namespace
 
-ProfileInfoRow::ProfileInfoRow(ModelRegistry& models, bool own, ProfileRef profile,
+ProfileInfoRow::ProfileInfoRow(ModelRegistry& models, ScreenFactory& screens, bool own, ProfileRef profile,
                                std::function<void()> changed, QWidget* parent)
-    : QWidget(parent), m_models(models), m_follow(models.get<FollowModel>()), m_own(own),
+    : QWidget(parent), m_models(models), m_screens(screens), m_follow(models.get<FollowModel>()), m_own(own),
       m_profile(std::move(profile)), m_changed(std::move(changed))
 {
     setObjectName(QStringLiteral("profileInfoRow"));
@@ -268,7 +269,7 @@ void ProfileInfoRow::openList(bool following)
     {
         return;
     }
-    if (QWidget* page = appHooks().createFollowListScreen(*m_profile, following, false))
+    if (QWidget* page = m_screens.createFollowListScreen(*m_profile, following, false))
     {
         KadenzoNavigator::push(this, page);
     }
@@ -282,7 +283,7 @@ void ProfileInfoRow::mainPressed()
 {
     if (m_own || !m_profile)
     {
-        if (QWidget* page = appHooks().createEditProfileScreen())
+        if (QWidget* page = m_screens.createEditProfileScreen())
         {
             KadenzoNavigator::push(this, page);
         }

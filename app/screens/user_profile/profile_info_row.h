@@ -12,6 +12,7 @@ namespace kadenzo
 class FollowModel;
 class KadenzoButton;
 class ModelRegistry;
+class ScreenFactory;
 
 // The counts and the main button of a profile: the following and follower
 // counts (the loaded list's total, else the profile's count, else "-"),
@@ -25,8 +26,8 @@ class ProfileInfoRow : public QWidget
 {
     Q_OBJECT
 public:
-    ProfileInfoRow(ModelRegistry& models, bool own, ProfileRef profile, std::function<void()> changed,
-                   QWidget* parent = nullptr);
+    ProfileInfoRow(ModelRegistry& models, ScreenFactory& screens, bool own, ProfileRef profile,
+                   std::function<void()> changed, QWidget* parent = nullptr);
 
     KadenzoButton* followingButton() const { return m_following; }
     KadenzoButton* followersButton() const { return m_followers; }
@@ -62,6 +63,7 @@ private:
     void mainPressed();
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     FollowModel* m_follow;
     bool m_own;
     ProfileRef m_profile;

@@ -13,6 +13,7 @@
 #include "screens/user_profile/profile_info_row.h"
 #include "services/api/profile_api_service.h"
 #include "services/app_hooks.h"
+#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
@@ -108,9 +109,9 @@ QWidget* privateContentPanel(const AppLocalizations& texts)
 }
 } // namespace
 
-ProfileScreen::ProfileScreen(ModelRegistry& models, std::optional<ProfileUser> profile, Clock& clock,
-                             QWidget* parent)
-    : QWidget(parent), m_models(models), m_clock(clock), m_user(models.get<UserModel>()),
+ProfileScreen::ProfileScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<ProfileUser> profile,
+                             Clock& clock, QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens), m_clock(clock), m_user(models.get<UserModel>()),
       m_follow(models.get<FollowModel>()), m_hasInput(profile.has_value())
 {
     setObjectName(QStringLiteral("ProfileScreen"));
@@ -262,7 +263,7 @@ QWidget* ProfileScreen::buildTopBarButtons()
         connect(bell, &ImageButton::clicked, this,
                 [this]
                 {
-                    if (QWidget* page = appHooks().createNotificationsScreen())
+                    if (QWidget* page = m_screens.createNotificationsScreen())
                     {
                         KadenzoNavigator::push(this, page);
                     }
@@ -279,7 +280,7 @@ QWidget* ProfileScreen::buildTopBarButtons()
     connect(settings, &ImageButton::clicked, this,
             [this]
             {
-                if (QWidget* page = appHooks().createSettingsScreen(m_models))
+                if (QWidget* page = m_screens.createSettingsScreen(m_models))
                 {
                     PushOptions options;
                     options.showModal = true;
@@ -349,7 +350,7 @@ void ProfileScreen::rebuild()
     column->addWidget(buildHeader(shown));
 
     ProfileRef rowProfile = shown ? m_profile : nullptr;
-    m_infoRow = new ProfileInfoRow(m_models, own, rowProfile, [this] { scheduleRebuild(); });
+    m_infoRow = new ProfileInfoRow(m_models, m_screens, own, rowProfile, [this] { scheduleRebuild(); });
     if (!shown)
     {
         makeInert(m_infoRow);
@@ -382,7 +383,7 @@ void ProfileScreen::rebuild()
             [this]
             {
                 const std::optional<ProfileUser> profile = shownProfile();
-                QWidget* page = profile ? appHooks().createFollowListScreen(*profile, false, true) : nullptr;
+                QWidget* page = profile ? m_screens.createFollowListScreen(*profile, false, true) : nullptr;
                 if (page)
                 {
                     KadenzoNavigator::push(this, page);
@@ -406,10 +407,10 @@ void ProfileScreen::rebuild()
             {
             case ClassroomStatus::teacher:
                 m_classroomCard = ProfileClassroomCards::teacherCard(
-                    m_models, activity.activeStudents, activity.invitations, [this] { fetchActivity(); });
+                    m_models, m_screens, activity.activeStudents, activity.invitations, [this] { fetchActivity(); });
                 break;
             case ClassroomStatus::student:
-                m_classroomCard = ProfileClassroomCards::studentCard(m_models);
+                m_classroomCard = ProfileClassroomCards::studentCard(m_models, m_screens);
                 break;
             case ClassroomStatus::invited:
                 m_classroomCard = ProfileClassroomCards::invitedCard(
@@ -426,7 +427,7 @@ void ProfileScreen::rebuild()
         m_activityCard = new ProfileActivityCard(shown, m_clock.now(), loading);
         column->addWidget(m_activityCard);
         // Sample achievements would read as the user's own while theirs load.
-        QWidget* achievements = loading ? nullptr : appHooks().createProfileAchievementCard(shown);
+        QWidget* achievements = loading ? nullptr : m_screens.createProfileAchievementCard(shown);
         if (achievements)
         {
             column->addWidget(achievements);

@@ -17,6 +17,7 @@ class ModelRegistry;
 class PageScaffold;
 class ProfileActivityCard;
 class ProfileInfoRow;
+class ScreenFactory;
 class RebuildAfterRelease;
 class UserModel;
 
@@ -34,7 +35,7 @@ class ProfileScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ProfileScreen(ModelRegistry& models, std::optional<ProfileUser> profile, Clock& clock,
+    ProfileScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<ProfileUser> profile, Clock& clock,
                   QWidget* parent = nullptr);
 
     // The profile shown (none signed out or unverified).
@@ -69,6 +70,7 @@ private:
     void accountChanged();
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     Clock& m_clock;
     UserModel* m_user;
     QPointer<FollowModel> m_follow;

@@ -8,6 +8,7 @@
 #include "screens/account_settings/settings_screen.h"
 #include "services/api/profile_api_service.h"
 #include "services/app_hooks.h"
+#include "support/test_screen_factory.h"
 #include "widgets/page/settings_button.h"
 
 #include <QStringList>
@@ -67,7 +68,7 @@ protected:
         stored.hasPrivateProfile = privateProfile ? 1 : 0;
         user()->setUser(stored);
     }
-    SettingsScreen* openSettings() { return open(new SettingsScreen(registry)); }
+    SettingsScreen* openSettings() { return open(new SettingsScreen(registry, screens)); }
     static void press(SettingsButton* row)
     {
         ASSERT_NE(row, nullptr);
@@ -75,6 +76,8 @@ protected:
     }
 
     ModelRegistry registry;
+    // The pages the settings and social pages open.
+    TestScreenFactory screens;
     QStringList toasts;
 
 private:

@@ -12,6 +12,7 @@
 #include "services/api/activity_api_service.h"
 #include "shared_widgets/shared_widgets_test_support.h"
 #include "support/manual_clock.h"
+#include "support/test_screen_factory.h"
 #include "utils/context/app_context.h"
 #include "utils/text/app_locale.h"
 
@@ -148,6 +149,8 @@ protected:
     ManualClock m_clock;
     std::unique_ptr<ActivityApiService> m_activity;
     ModelRegistry m_registry;
+    // The pages the activity opens (the course page).
+    TestScreenFactory m_screens;
     QList<ActivityEvent> m_events;
 };
 

@@ -33,7 +33,7 @@ class ActivityScreenTest : public ActivityScreenFixture
 protected:
     ActivityScreen& open()
     {
-        m_screen = std::make_unique<ActivityScreen>(m_registry, nullptr, m_clock);
+        m_screen = std::make_unique<ActivityScreen>(m_registry, m_screens, nullptr, m_clock);
         showAt(*m_screen, QSize(420, 846));
         return *m_screen;
     }
@@ -269,7 +269,7 @@ TEST_F(ActivityScreenTest, EmptyStateSuggestsACourseThatFollowsTheCourseList)
 
 TEST_F(ActivityScreenTest, TheSuggestedCourseCardOpensTheCoursePageWithItsChapters)
 {
-    // The tab lives on a navigator as in the shell; the course page is the hook's.
+    // The tab lives on a navigator as in the shell; the course page is the factory's.
     struct HookReset
     {
         ~HookReset() { resetAppHooks(); }
@@ -281,7 +281,7 @@ TEST_F(ActivityScreenTest, TheSuggestedCourseCardOpensTheCoursePageWithItsChapte
     { return QtFuture::makeReadyFuture(course.id == 7 ? QList<Chapter>{chapter} : QList<Chapter>()); };
     appHooks().getTooltips = [] { return QtFuture::makeReadyFuture(QList<Tooltip>()); };
     QList<std::int64_t> opened;
-    appHooks().createCourseDetailScreen = [&opened](const Course& course, int, const QString&) -> QWidget*
+    m_screens.courseDetailScreen = [&opened](const Course& course, int, const QString&) -> QWidget*
     {
         opened << course.id;
         auto* page = new QLabel(course.title);
@@ -294,7 +294,7 @@ TEST_F(ActivityScreenTest, TheSuggestedCourseCardOpensTheCoursePageWithItsChapte
     funk.chapterCount = 1;
     courses().updateCourses({funk});
     route(ActivityType::day, noonOf5March(), "{\"overall\":" + item(0, 0) + ",\"lastPlayedCourseId\":7}");
-    Navigator navigator(new ActivityScreen(m_registry, nullptr, m_clock));
+    Navigator navigator(new ActivityScreen(m_registry, m_screens, nullptr, m_clock));
     showAt(navigator, QSize(420, 846));
     auto* screen = qobject_cast<ActivityScreen*>(navigator.currentPage());
     ASSERT_NE(screen, nullptr);

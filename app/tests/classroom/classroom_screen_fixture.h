@@ -10,6 +10,7 @@
 #include "services/api/profile_api_service.h"
 #include "services/app_hooks.h"
 #include "support/manual_clock.h"
+#include "support/test_screen_factory.h"
 #include "utils/context/app_context.h"
 
 namespace kadenzo::test
@@ -86,6 +87,8 @@ protected:
     }
 
     ModelRegistry registry;
+    // The pages the profile and classroom pages open.
+    TestScreenFactory screens;
     QStringList toasts;
     ManualClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
 

@@ -95,7 +95,7 @@ class ClassroomScreenTest : public ClassroomScreenFixture
 protected:
     ProfileScreen* openProfile(std::optional<ProfileUser> profile = std::nullopt)
     {
-        return open(new ProfileScreen(registry, std::move(profile), clock));
+        return open(new ProfileScreen(registry, screens, std::move(profile), clock));
     }
     void serveTeacher(const nlohmann::json& activity)
     {
@@ -196,7 +196,7 @@ TEST_F(ClassroomScreenTest, TheSignedOutInfoRowShowsWholeAtEveryCanvasScale)
     {
         SCOPED_TRACE(testing::Message() << "scale " << scale.name);
         ScaledCanvas canvas;
-        auto* pages = new Navigator(new ProfileScreen(registry, std::nullopt, clock));
+        auto* pages = new Navigator(new ProfileScreen(registry, screens, std::nullopt, clock));
         canvas.setRoot(pages);
         canvas.resize(scale.window);
         canvas.show();
@@ -372,7 +372,7 @@ TEST_F(ClassroomScreenTest, TheInvitationChecksNameThenEmail)
 {
     signIn();
     serve("/classroom/self/invite", studentJson("e9", "Jane", nullptr, nullptr));
-    auto* grid = open(new ClassroomScreen(registry));
+    auto* grid = open(new ClassroomScreen(registry, screens));
     auto* form = open(new AddStudentScreen(classroom()));
 
     press(form->sendButton());
@@ -429,14 +429,14 @@ TEST_F(ClassroomScreenTest, TheStudentPageByItsDetails)
     m_server.Route("/users/u5/profile", answer(404, errorBody("not-found", 404)));
 
     auto* accepted =
-        open(new StudentScreen(tile("e1", "Ann Active", std::nullopt, std::nullopt), "profile0"));
+        open(new StudentScreen(tile("e1", "Ann Active", std::nullopt, std::nullopt), "profile0", screens));
     ASSERT_TRUE(eventually([&] { return accepted->activityCard() != nullptr; }));
     EXPECT_EQ(accepted->joinedLabel()->text(), "Joined: March 5, 2024");
     EXPECT_TRUE(accepted->actions()->viewProfileButton()->isButtonEnabled());
     screenshot(QStringLiteral("classroom_student"));
 
     auto* invited =
-        open(new StudentScreen(tile("e2", "Ben Invited", std::nullopt, std::nullopt), "profile1"));
+        open(new StudentScreen(tile("e2", "Ben Invited", std::nullopt, std::nullopt), "profile1", screens));
     ASSERT_TRUE(eventually([&] { return invited->lockedPanel() != nullptr; }));
     EXPECT_EQ(invited->joinedLabel()->text(), "Invited");
     EXPECT_FALSE(invited->actions()->viewProfileButton()->isButtonEnabled());
@@ -611,7 +611,7 @@ TEST_F(ClassroomScreenTest, PrivacyListsPageThroughTheirEntries)
 {
     signIn();
     serve("/users/self/mute/0", nlohmann::json::array());
-    auto* empty = open(new ProfileListScreen(registry, ProfileListType::mutedUsers));
+    auto* empty = open(new ProfileListScreen(registry, screens, ProfileListType::mutedUsers));
     ASSERT_TRUE(eventually([&] { return empty->emptyLabel() != nullptr; }));
     EXPECT_EQ(empty->emptyLabel()->text(), "You haven't muted anyone.");
     navigator.pop();
@@ -625,7 +625,7 @@ TEST_F(ClassroomScreenTest, PrivacyListsPageThroughTheirEntries)
     }
     serve("/users/self/block/0", page);
     serve("/users/self/block/1", nlohmann::json::array({profileJson("b20", "Blocked 20", false)}));
-    auto* list = open(new ProfileListScreen(registry, ProfileListType::blockedUsers));
+    auto* list = open(new ProfileListScreen(registry, screens, ProfileListType::blockedUsers));
     ASSERT_TRUE(eventually([&] { return list->entryCount() == 20; }));
     EXPECT_EQ(requests("/users/self/block/1"), 0);
     settle();

@@ -23,7 +23,7 @@
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/inputs/kadenzo_segmented_control.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page/placeholder_screen.h"
+#include "support/placeholder_screen.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/play_along/summary/summary_progress_widget.h"
 #include "widgets/play_along/summary/summary_timing_widget.h"
@@ -191,7 +191,7 @@ protected:
     ChapterStatisticsScreen* pushStatistics(TrackingChapterResponse tracking,
                                             QList<HighscoreEntryResponse> scores)
     {
-        auto* screen = new ChapterStatisticsScreen(std::move(tracking), std::move(scores), {}, clock);
+        auto* screen = new ChapterStatisticsScreen(std::move(tracking), std::move(scores), {}, clock, &screens);
         PushOptions options;
         options.animated = false;
         navigator.push(screen, options);
@@ -200,6 +200,8 @@ protected:
     }
 
     ModelRegistry registry;
+    // The pages the statistics and the summary open.
+    TestScreenFactory screens;
     Navigator navigator;
     ManualClock clock;
     QList<AnalyticsParameters> statisticsEvents;
@@ -326,6 +328,8 @@ TEST_F(StatisticsFixture, TabsSwitchBetweenTheLeaderboardAndTheResultsWhichHelpT
 
 TEST_F(StatisticsFixture, ARowOrPodiumTapOpensThePlayersProfile)
 {
+    screens.profileScreen = [](const ProfileUser&) -> QWidget*
+    { return new PlaceholderScreen(QStringLiteral("ProfileScreen")); };
     ChapterStatisticsScreen* screen = pushStatistics({}, leaderboard(5));
     QTest::mouseClick(screen->highscoreWidget()->podiumSlot(1), Qt::LeftButton, {}, QPoint(50, 20));
     EXPECT_TRUE(settleAnimations(navigator));
@@ -336,7 +340,7 @@ TEST_F(StatisticsFixture, ARowOrPodiumTapOpensThePlayersProfile)
     EXPECT_TRUE(settleAnimations(navigator));
 
     std::optional<ProfileUser> opened;
-    appHooks().createProfileScreen = [&](const ProfileUser& user) -> QWidget*
+    screens.profileScreen = [&](const ProfileUser& user) -> QWidget*
     {
         opened = user;
         return new QLabel(QStringLiteral("Profile"));
@@ -406,7 +410,6 @@ protected:
     MemoryCredentialStore credentials;
     ApiClient api;
     ActivityApiService activity;
-    TestScreenFactory screens;
     Course course;
     Chapter chapter;
 };

@@ -49,7 +49,7 @@ void HardwarePagesEndToEnd::SetUp()
     signIn();
     await(ApiClient::shared().getTokenHeaders());
     DrumModulePicture::setCache(&pictures);
-    installLaunchHooks();
+    installLaunchHooks(screens);
     onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&navigator); };
 
     ASSERT_TRUE(waitLong([&] { return capture.connectNewOutputs(otherClients) > 0; }))

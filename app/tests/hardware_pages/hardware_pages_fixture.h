@@ -2,6 +2,7 @@
 
 #include "device_fixture.h"
 #include "jack_capture.h"
+#include "support/test_screen_factory.h"
 #include "virtual_devices_client.h"
 
 #include "utils/images/network_image_cache.h"
@@ -59,6 +60,8 @@ protected:
     Navigator navigator;
     QTemporaryDir pictureFolder;
     NetworkImageCache pictures;
+    // What the launch hooks open.
+    TestScreenFactory screens;
 };
 
 } // namespace kadenzo::test

@@ -393,7 +393,7 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     // The student page's card, without and with activity.
     DetailedStudentEnrollmentResponse enrollment;
     enrollment.id = QStringLiteral("e1");
-    auto* card = new StudentHomeworkWidget(models(), enrollment, [] { return QtFuture::makeReadyFuture(); });
+    auto* card = new StudentHomeworkWidget(models(), m_screens, enrollment, [] { return QtFuture::makeReadyFuture(); });
     KadenzoNavigator::push(&navigator, card);
     settle();
     ASSERT_NE(card->findChild<StyledLabel*>(QStringLiteral("noActivity")), nullptr);
@@ -420,8 +420,7 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     appHooks().getCourse = [](const Course&) { return QtFuture::makeReadyFuture(); };
     appHooks().getChapters = [](const Course&) { return QtFuture::makeReadyFuture(QList<Chapter>()); };
     std::optional<std::pair<int, QString>> opened;
-    appHooks().createCourseDetailScreen = [&opened](const Course& course, int index,
-                                                    const QString& level) -> QWidget*
+    m_screens.courseDetailScreen = [&opened](const Course& course, int index, const QString& level) -> QWidget*
     {
         opened = {index, level};
         return new QLabel(course.title);
@@ -429,7 +428,7 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     serveOwnHomework(nlohmann::json::array({homeworkJson(
         6, true, nlohmann::json::array({assignmentJson(9, 3, "Moderate"), assignmentJson(10)}))}));
     await(homework().fetchOwnHomework());
-    auto* list = new ActiveHomeworkAssignmentsWidget(homework(), models().get<CourseModel>(), 6, false);
+    auto* list = new ActiveHomeworkAssignmentsWidget(homework(), models().get<CourseModel>(), 6, false, m_screens);
     KadenzoNavigator::push(&navigator, list);
     settle();
     ASSERT_EQ(list->cardCount(), 2);
@@ -439,7 +438,7 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     EXPECT_EQ(opened->second, "Moderate");
 
     // An unknown homework shows nothing.
-    ActiveHomeworkAssignmentsWidget unknown(homework(), nullptr, 99, false);
+    ActiveHomeworkAssignmentsWidget unknown(homework(), nullptr, 99, false, m_screens);
     EXPECT_EQ(unknown.cardCount(), 0);
 }
 

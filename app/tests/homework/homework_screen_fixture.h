@@ -14,6 +14,7 @@
 #include "services/database/courses_database_service.h"
 #include "shared_widgets/shared_widgets_test_support.h"
 #include "support/manual_clock.h"
+#include "support/test_screen_factory.h"
 #include "utils/context/model_scope.h"
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -154,6 +155,8 @@ protected:
     CoursesApiService m_coursesApi;
     ClassroomApiService m_classroom;
     ModelRegistry m_registry;
+    // The pages the homework opens (a course page).
+    TestScreenFactory m_screens;
     Navigator navigator;
     ModelScope* m_scope = nullptr;
 };

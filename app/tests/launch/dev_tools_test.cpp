@@ -19,7 +19,7 @@
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page/placeholder_screen.h"
+#include "support/placeholder_screen.h"
 #include "widgets/survey/survey_radio_option.h"
 
 #include "test_http_server.h"

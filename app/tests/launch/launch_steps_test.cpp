@@ -91,7 +91,14 @@ protected:
         StartupModelFactories factories;
         factories.onboardingModel = [this, connectingDue]
         { return std::make_unique<OnboardingModel>(app->preferences(), false, connectingDue); };
-        installLaunchHooks();
+        beforeRun = [before = std::move(beforeRun)](AppStart& start)
+        {
+            installLaunchHooks(start.screens());
+            if (before)
+            {
+                before(start);
+            }
+        };
         appScreens = true;
         start(QSize(1000, 800), true, std::move(factories));
         dialogServices().clock = &clock;
@@ -204,7 +211,7 @@ TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
     StartupModelFactories factories;
     factories.onboardingModel = [this]
     { return std::make_unique<OnboardingModel>(app->preferences(), true, false); };
-    installLaunchHooks();
+    beforeRun = [](AppStart& start) { installLaunchHooks(start.screens()); };
     appScreens = true;
     start(QSize(1000, 800), false, std::move(factories));
     dialogServices().clock = &clock;

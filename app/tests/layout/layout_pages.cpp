@@ -146,6 +146,8 @@ struct PageFixtures
     std::function<std::shared_ptr<PlayAlongSession>(PlayAlongMode mode)> session;
     // Reports `names` as the connected devices.
     std::function<void(const QStringList& names)> devices;
+    // The started app's own screens.
+    ScreenFactory* screens = nullptr;
 };
 
 template <typename T> std::function<QWidget*(ModelRegistry&, QWidget*)> withModels()
@@ -301,12 +303,14 @@ std::function<QWidget*(ModelRegistry&, QWidget*)> sensorSetPage(const PageFixtur
 QList<Page> pages(const PageFixtures& fixtures)
 {
     Clock& clock = systemClock();
+    ScreenFactory& screens = *fixtures.screens;
     const auto noDevices = [&fixtures](ModelRegistry&) { fixtures.devices({}); };
     const auto noSheetMusic = [](ModelRegistry& m)
     { m.get<CourseModel>()->setSheetMusicEnabledInMemory(false); };
     return {
         // The tab shell's pages.
-        {QStringLiteral("SettingsScreen"), Pane::left, withModels<SettingsScreen>()},
+        {QStringLiteral("SettingsScreen"), Pane::left,
+         [&screens](ModelRegistry& m, QWidget*) { return new SettingsScreen(m, screens); }},
         {QStringLiteral("AppearanceScreen"), Pane::left,
          [](ModelRegistry& m, QWidget*) { return new AppearanceScreen(*m.get<AppearanceModel>()); }},
         {QStringLiteral("VolumeSettingsScreen"), Pane::left,
@@ -379,14 +383,16 @@ QList<Page> pages(const PageFixtures& fixtures)
          [](ModelRegistry& m, QWidget*)
          { return new EditAccountCompleteScreen(m, EditProfileType::changeEmail); }},
         {QStringLiteral("ProfileListScreen"), Pane::left,
-         [](ModelRegistry& m, QWidget*) { return new ProfileListScreen(m, ProfileListType::blockedUsers); }},
+         [&screens](ModelRegistry& m, QWidget*)
+         { return new ProfileListScreen(m, screens, ProfileListType::blockedUsers); }},
         // Another player's profile, as a leaderboard opens it.
         {QStringLiteral("ProfileScreen"), Pane::left,
-         [&clock](ModelRegistry& m, QWidget*)
-         { return new ProfileScreen(m, ProfileUser::from(sampleLeaderboard().at(0).profile), clock); }},
+         [&clock, &screens](ModelRegistry& m, QWidget*)
+         { return new ProfileScreen(m, screens, ProfileUser::from(sampleLeaderboard().at(0).profile), clock); }},
         {QStringLiteral("FollowListScreen"), Pane::left,
-         [](ModelRegistry& m, QWidget*) { return new FollowListScreen(m, std::nullopt, true); }},
-        {QStringLiteral("NotificationsScreen"), Pane::left, withModels<NotificationsScreen>()},
+         [&screens](ModelRegistry& m, QWidget*) { return new FollowListScreen(m, screens, std::nullopt, true); }},
+        {QStringLiteral("NotificationsScreen"), Pane::left,
+         [&screens](ModelRegistry& m, QWidget*) { return new NotificationsScreen(m, screens); }},
         {QStringLiteral("ProfileAchievementScreen"), Pane::left,
          [](ModelRegistry& m, QWidget*)
          {
@@ -396,7 +402,8 @@ QList<Page> pages(const PageFixtures& fixtures)
              user->me = true;
              return new ProfileAchievementScreen(user, m.get<CourseModel>());
          }},
-        {QStringLiteral("ClassroomScreen"), Pane::left, withModels<ClassroomScreen>()},
+        {QStringLiteral("ClassroomScreen"), Pane::left,
+         [&screens](ModelRegistry& m, QWidget*) { return new ClassroomScreen(m, screens); }},
         {QStringLiteral("AudioSettingsScreen3"), Pane::left,
          [](ModelRegistry& m, QWidget*)
          { return new AudioSettingsScreen3(EKitPreference::audioCable, *m.get<VolumeModel>()); }},
@@ -410,8 +417,8 @@ QList<Page> pages(const PageFixtures& fixtures)
          [](ModelRegistry&, QWidget* context)
          { return new ChapterInfoScreen(sampleChapters().at(0), 0, context, {}); }},
         {QStringLiteral("ChapterStatisticsScreen"), Pane::left,
-         [&clock](ModelRegistry&, QWidget*)
-         { return new ChapterStatisticsScreen({}, sampleLeaderboard(), {}, clock); }},
+         [&clock, &screens](ModelRegistry&, QWidget*)
+         { return new ChapterStatisticsScreen({}, sampleLeaderboard(), {}, clock, &screens); }},
         {QStringLiteral("PlayAlongSummaryScreen"), Pane::whole,
          [](ModelRegistry&, QWidget*)
          {
@@ -725,6 +732,7 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
     PageFixtures fixtures;
     fixtures.session = [this](PlayAlongMode mode) { return session(mode); };
     fixtures.devices = [this](const QStringList& names) { devices(names); };
+    fixtures.screens = &app->screens();
     Navigator* left = app->app()->mainLayout()->leftNavigator();
     Navigator* whole = app->app()->navigator();
     for (const Page& page : pages(fixtures))

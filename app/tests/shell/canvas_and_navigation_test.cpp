@@ -15,7 +15,7 @@
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/page/placeholder_screen.h"
+#include "support/placeholder_screen.h"
 
 #include <QLineEdit>
 #include <QPainter>

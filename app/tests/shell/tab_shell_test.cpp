@@ -23,7 +23,7 @@
 #include "services/shell/device_timer.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
-#include "widgets/page/placeholder_screen.h"
+#include "support/placeholder_screen.h"
 
 #include "glintel/method_channel.h"
 #include "support/course_answers.h"
@@ -173,6 +173,8 @@ TEST_F(TabShellTest, TicksAskForSensorsAfterTheGuideAndOnlyForDiscoveryInAReplay
 
 TEST_F(TabShellTest, PreferencesWithoutASessionSelectsTheProfileTabAndPushesTheSettings)
 {
+    screens.settingsScreen = [](ModelRegistry&) -> QWidget*
+    { return new PlaceholderScreen(QStringLiteral("SettingsScreen")); };
     start();
     MenuHandler::shared().handleClick(QStringLiteral("preferences"), nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(tabs()->selectedIndex(), 3);
@@ -219,6 +221,8 @@ TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
     // The fixture installs the start's course hooks; these replace them.
     screens.coursesScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
     { return new CoursesScreen(models, parent); };
+    screens.courseDetailScreen = [](const Course& course, int, const QString&) -> QWidget*
+    { return new CourseDetailScreen(course, {}); };
     beforeRun = [&calls, &reads](AppStart& start)
     {
         installCourseScreenHooks(start);
@@ -284,6 +288,8 @@ TEST_F(TabShellTest, TheMetalCourseLinkOpensTheServersCourseWithItsChapters)
     server.Route("/tooltips", answerWith(nlohmann::json::array()));
     screens.coursesScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
     { return new CoursesScreen(models, parent); };
+    screens.courseDetailScreen = [](const Course& course, int, const QString&) -> QWidget*
+    { return new CourseDetailScreen(course, {}); };
     beforeRun = [](AppStart& start) { installCourseScreenHooks(start); };
     start();
     qputenv("KADENZO_API_BASE_URL", previousBaseUrl);

@@ -31,7 +31,7 @@ protected:
     FollowListScreen* openLists(bool showFollowing, bool startWithSearch = false,
                                 std::optional<ProfileUser> user = std::nullopt)
     {
-        return open(new FollowListScreen(registry, std::move(user), showFollowing, startWithSearch, &clock));
+        return open(new FollowListScreen(registry, screens, std::move(user), showFollowing, startWithSearch, &clock));
     }
     static QStringList names(const FollowSectionWidget* section)
     {
@@ -102,7 +102,7 @@ TEST_F(FollowListScreenTest, ALongListMakesRowsOnlyForTheView)
         users.append(user);
     }
     SocialScrollArea scroll([] {});
-    auto* section = new FollowSectionWidget(follow(), false);
+    auto* section = new FollowSectionWidget(follow(), screens, false);
     scroll.column()->addWidget(section);
     scroll.resize(420, 700);
     scroll.show();
@@ -346,7 +346,7 @@ TEST_F(FollowListScreenTest, TheFollowButtonShowsTheFirstRuleThatHolds)
         user->followRequested = c.requested;
         user->followedByMe = c.followed;
         user->followsMe = c.followsMe;
-        FollowItemWidget row(user, c.request, follow());
+        FollowItemWidget row(user, c.request, follow(), screens);
         ASSERT_TRUE(row.followButton()) << c.title;
         EXPECT_EQ(row.followButton()->title(), QString::fromLatin1(c.title));
         EXPECT_EQ(bool(row.rejectButton()), c.cross) << c.title;
@@ -354,7 +354,7 @@ TEST_F(FollowListScreenTest, TheFollowButtonShowsTheFirstRuleThatHolds)
     auto me = std::make_shared<ProfileUser>();
     me->id = QStringLiteral("me");
     me->me = true;
-    FollowItemWidget own(me, false, follow());
+    FollowItemWidget own(me, false, follow(), screens);
     EXPECT_FALSE(own.followButton());
 }
 

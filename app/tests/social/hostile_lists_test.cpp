@@ -248,7 +248,7 @@ TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
     // at the server; from then on every turn of the loop counts.
     probe.pause();
     FollowWidget* lists =
-        open(new FollowListScreen(registry, std::nullopt, false, false, &clock))->followWidget();
+        open(new FollowListScreen(registry, screens, std::nullopt, false, false, &clock))->followWidget();
     probe.resume();
     ASSERT_TRUE(eventually(
         [&]
@@ -276,7 +276,7 @@ TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
     navigator.pop();
     settle();
 
-    auto* screen = open(new NotificationsScreen(registry, NotificationsScreen::Services{&profiles, &clock}));
+    auto* screen = open(new NotificationsScreen(registry, screens, NotificationsScreen::Services{&profiles, &clock}));
     probe.resume();
     // The page that opening asked for is dropped by the refresh, which waits for its own.
     const QFuture<void> first = screen->refreshData();
@@ -306,7 +306,7 @@ TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
         probe.pause();
         navigator.pop();
         settle();
-        auto* huge = open(new ProfileListScreen(registry, privacy.type));
+        auto* huge = open(new ProfileListScreen(registry, screens, privacy.type));
         probe.resume();
         ASSERT_TRUE(eventually([&] { return hostile.requests(firstPage) == 1; }));
         hostile.releaseHeld();
@@ -317,7 +317,7 @@ TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
         probe.pause();
         navigator.pop();
         settle();
-        auto* readable = open(new ProfileListScreen(registry, privacy.type));
+        auto* readable = open(new ProfileListScreen(registry, screens, privacy.type));
         probe.resume();
         ASSERT_TRUE(eventually([&] { return !entries.isLoading(); }));
         EXPECT_LE(readable->rows()->madeRows().size(), 50);
@@ -332,7 +332,7 @@ TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
         probe.pause();
         navigator.pop();
         settle();
-        auto* paged = open(new ProfileListScreen(registry, privacy.type));
+        auto* paged = open(new ProfileListScreen(registry, screens, privacy.type));
         probe.resume();
         QScrollBar* bar = paged->scrollArea()->verticalScrollBar();
         ASSERT_TRUE(eventually(

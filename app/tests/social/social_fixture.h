@@ -37,7 +37,7 @@ protected:
         {
             m_server.Route(path, answer(200, "[]"));
         }
-        appHooks().createProfileScreen = [this](const ProfileUser& user) -> QWidget*
+        screens.profileScreen = [this](const ProfileUser& user) -> QWidget*
         {
             openedProfiles.append(user.id.value_or(QString()));
             return new QLabel(QStringLiteral("Profile"));

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "models/classes/profile_user.h"
+#include "models/database/course.h"
+#include "models/responses/classroom_responses.h"
 #include "widgets/navigation/screen_factory.h"
-#include "widgets/page/placeholder_screen.h"
+#include "support/placeholder_screen.h"
 
 #include <QFuture>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace kadenzo::test
@@ -37,6 +41,16 @@ public:
     TabScreen coursesScreen;
     TabScreen activityScreen;
     TabScreen ownProfileScreen;
+    std::function<QWidget*(ModelRegistry& models)> settingsScreen;
+    std::function<QWidget*(const ProfileUser& user)> profileScreen;
+    std::function<QWidget*(const Course& course, int chapterIndex, const QString& levelName)> courseDetailScreen;
+    std::function<QWidget*()> editProfileScreen;
+    std::function<QWidget*(const ProfileUser& user, bool showFollowing, bool startWithSearch)> followListScreen;
+    std::function<QWidget*()> notificationsScreen;
+    std::function<QWidget*()> homeworkScreen;
+    std::function<QWidget*(const std::optional<ProfileUser>& profile)> profileAchievementCard;
+    std::function<QWidget*(const DetailedStudentEnrollmentResponse& student, std::function<void()> changed)>
+        studentHomeworkWidget;
 
     QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) override
     {
@@ -107,6 +121,37 @@ public:
     QWidget* createOwnProfileScreen(ModelRegistry& models, QWidget* parent) override
     {
         return tab(ownProfileScreen, QStringLiteral("ProfileScreen"), models, parent);
+    }
+    QWidget* createSettingsScreen(ModelRegistry& models) override
+    {
+        return settingsScreen ? settingsScreen(models) : nullptr;
+    }
+    QWidget* createProfileScreen(const ProfileUser& user) override
+    {
+        return profileScreen ? profileScreen(user) : nullptr;
+    }
+    QWidget* createCourseDetailScreen(const Course& course, int chapterIndex, const QString& levelName) override
+    {
+        return courseDetailScreen ? courseDetailScreen(course, chapterIndex, levelName) : nullptr;
+    }
+    QWidget* createEditProfileScreen() override { return editProfileScreen ? editProfileScreen() : nullptr; }
+    QWidget* createFollowListScreen(const ProfileUser& user, bool showFollowing, bool startWithSearch) override
+    {
+        return followListScreen ? followListScreen(user, showFollowing, startWithSearch) : nullptr;
+    }
+    QWidget* createNotificationsScreen() override
+    {
+        return notificationsScreen ? notificationsScreen() : nullptr;
+    }
+    QWidget* createHomeworkScreen() override { return homeworkScreen ? homeworkScreen() : nullptr; }
+    QWidget* createProfileAchievementCard(const std::optional<ProfileUser>& profile) override
+    {
+        return profileAchievementCard ? profileAchievementCard(profile) : nullptr;
+    }
+    QWidget* createStudentHomeworkWidget(const DetailedStudentEnrollmentResponse& student,
+                                         std::function<void()> changed) override
+    {
+        return studentHomeworkWidget ? studentHomeworkWidget(student, std::move(changed)) : nullptr;
     }
 
 private:

@@ -7,12 +7,12 @@
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
 #include "screens/dialogs/survey_dialog.h"
-#include "screens/social/notifications_screen.h"
 #include "services/shell/dialog_services.h"
 #include "services/storage/preferences.h"
 #include "utils/context/app_context.h"
 #include "utils/text/app_locale.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QPointer>
 
@@ -49,7 +49,7 @@ bool AppLaunchDialogs::surveyDue(ModelRegistry& models, Preferences& preferences
     return preferences.getBool(QString::fromLatin1(kSurveyShownKey)) != true;
 }
 
-void AppLaunchDialogs::presentAppLaunchDialogs(QWidget* context)
+void AppLaunchDialogs::presentAppLaunchDialogs(QWidget* context, ScreenFactory& screens)
 {
     ModelRegistry* models = appContext().models;
     Preferences* preferences = dialogServices().preferences;
@@ -65,7 +65,10 @@ void AppLaunchDialogs::presentAppLaunchDialogs(QWidget* context)
         {
             tabBar->changeSelectedTabBar(3);
         }
-        KadenzoNavigator::push(context, new NotificationsScreen(*models));
+        if (QWidget* page = screens.createNotificationsScreen())
+        {
+            KadenzoNavigator::push(context, page);
+        }
         return;
     }
     if (surveyDue(*models, *preferences))

@@ -7,6 +7,7 @@ namespace kadenzo
 
 class ModelRegistry;
 class Preferences;
+class ScreenFactory;
 
 // The steps after the tab shell's first frame: the notifications when the
 // app was opened for them, else the experience survey once for a signed-in,
@@ -17,8 +18,9 @@ class AppLaunchDialogs
 public:
     static AppLaunchDialogs& instance();
 
-    // Takes the step that applies; `context` is a widget of the shown tree.
-    void presentAppLaunchDialogs(QWidget* context);
+    // Takes the step that applies; `context` is a widget of the shown tree,
+    // `screens` makes the notifications page.
+    void presentAppLaunchDialogs(QWidget* context, ScreenFactory& screens);
     // Whether the survey is offered now.
     static bool surveyDue(ModelRegistry& models, Preferences& preferences);
 

@@ -10,11 +10,11 @@
 namespace kadenzo
 {
 
-void installLaunchHooks()
+void installLaunchHooks(ScreenFactory& screens)
 {
     AppHooks& hooks = appHooks();
-    hooks.presentAppLaunchDialogs = [](QWidget* context)
-    { AppLaunchDialogs::instance().presentAppLaunchDialogs(context); };
+    hooks.presentAppLaunchDialogs = [&screens](QWidget* context)
+    { AppLaunchDialogs::instance().presentAppLaunchDialogs(context, screens); };
     hooks.showBottomTutorial = [](QWidget* context, const QString& page, std::function<void()> closed)
     {
         const std::optional<BottomTutorialPage> parsed = bottomTutorialPageFromName(page);

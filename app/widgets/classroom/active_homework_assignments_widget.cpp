@@ -10,6 +10,7 @@
 #include "widgets/classroom/rounded_box.h"
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/asset_image_view.h"
 
 #include <QHBoxLayout>
@@ -24,8 +25,9 @@ Q_LOGGING_CATEGORY(homeworkPlayLog, "kadenzo.homework")
 ActiveHomeworkAssignmentsWidget::ActiveHomeworkAssignmentsWidget(HomeworkModel& homework,
                                                                  CourseModel* courses,
                                                                  std::int64_t homeworkId, bool canEdit,
-                                                                 QWidget* parent)
-    : QWidget(parent), m_homework(homework), m_courses(courses), m_homeworkId(homeworkId), m_canEdit(canEdit)
+                                                                 ScreenFactory& screens, QWidget* parent)
+    : QWidget(parent), m_homework(homework), m_courses(courses), m_homeworkId(homeworkId), m_canEdit(canEdit),
+      m_screens(screens)
 {
     setObjectName(QStringLiteral("homeworkAssignments"));
     auto* column = new QVBoxLayout(this);
@@ -146,7 +148,7 @@ void ActiveHomeworkAssignmentsWidget::play(const HomeworkAssignmentResponse& ass
                             {
                                 return;
                             }
-                            QWidget* page = appHooks().createCourseDetailScreen(
+                            QWidget* page = m_screens.createCourseDetailScreen(
                                 course, int(assignment.chapterLevel - 1), assignment.difficulty);
                             if (page == nullptr)
                             {

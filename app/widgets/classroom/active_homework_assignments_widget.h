@@ -12,6 +12,7 @@ namespace kadenzo
 
 class CourseModel;
 class HomeworkModel;
+class ScreenFactory;
 
 // The assignments of one homework of the homework model, one white card
 // each, rebuilt on every change of the model. While the homework is active
@@ -24,7 +25,7 @@ class ActiveHomeworkAssignmentsWidget : public QWidget
     Q_OBJECT
 public:
     ActiveHomeworkAssignmentsWidget(HomeworkModel& homework, CourseModel* courses, std::int64_t homeworkId,
-                                    bool canEdit, QWidget* parent = nullptr);
+                                    bool canEdit, ScreenFactory& screens, QWidget* parent = nullptr);
 
     // The card of assignment `index` and its button (null without one).
     QWidget* card(int index) const;
@@ -44,6 +45,7 @@ private:
     QPointer<CourseModel> m_courses;
     std::int64_t m_homeworkId;
     bool m_canEdit;
+    ScreenFactory& m_screens;
     QList<QWidget*> m_cards;
     QList<QWidget*> m_buttons;
 };

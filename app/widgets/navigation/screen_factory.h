@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -13,7 +14,10 @@ namespace kadenzo
 
 class ModelRegistry;
 class PlayAlongModel;
+struct Course;
+struct DetailedStudentEnrollmentResponse;
 struct PlayAlongSession;
+struct ProfileUser;
 
 // The screens, pages and dialogs the shell opens whose classes live above
 // the code that opens them. The app implements it once, where every screen
@@ -65,6 +69,29 @@ public:
     virtual QWidget* createCoursesScreen(ModelRegistry& models, QWidget* parent) = 0;
     virtual QWidget* createActivityScreen(ModelRegistry& models, QWidget* parent) = 0;
     virtual QWidget* createOwnProfileScreen(ModelRegistry& models, QWidget* parent) = 0;
+
+    // The pages pushed over the page that opens them (null: none): the
+    // settings, the profile of `user`, a course's page (at the chapter
+    // `chapterIndex` and level `levelName` when given: >= 0, not empty), the
+    // "Edit Profile" page, the follow lists of `user` (its following or its
+    // followers, opening on the search when asked), the notifications and the
+    // signed-in student's own homework.
+    virtual QWidget* createSettingsScreen(ModelRegistry& models) = 0;
+    virtual QWidget* createProfileScreen(const ProfileUser& user) = 0;
+    virtual QWidget* createCourseDetailScreen(const Course& course, int chapterIndex,
+                                              const QString& levelName) = 0;
+    virtual QWidget* createEditProfileScreen() = 0;
+    virtual QWidget* createFollowListScreen(const ProfileUser& user, bool showFollowing,
+                                            bool startWithSearch) = 0;
+    virtual QWidget* createNotificationsScreen() = 0;
+    virtual QWidget* createHomeworkScreen() = 0;
+    // Social: the achievements card of a profile (none: the signed-out
+    // samples), placed in the profile page (null: none).
+    virtual QWidget* createProfileAchievementCard(const std::optional<ProfileUser>& profile) = 0;
+    // Classroom: a student's homework card on the teacher's student page;
+    // `changed` runs after each homework change (null: none).
+    virtual QWidget* createStudentHomeworkWidget(const DetailedStudentEnrollmentResponse& student,
+                                                 std::function<void()> changed) = 0;
 };
 
 } // namespace kadenzo

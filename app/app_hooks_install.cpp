@@ -24,10 +24,10 @@
 #include "screens/social/profile_achievement_card.h"
 #include "screens/user_profile/profile_screen.h"
 #include "services/api/backend_services.h"
+#include "services/api/course_content.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
-#include "start_hooks.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/launch_hooks.h"
 #include "widgets/account/account_services.h"
@@ -89,6 +89,7 @@ void installCourseScreenHooks(AppStart& start)
 
     CoursesScreen::Services courses;
     courses.api = &start.coursesApi();
+    courses.content = &start.courseContent();
     courses.coursePage = [](const Course& course, const QList<Tooltip>& tooltips) -> QWidget*
     { return new CourseDetailScreen(course, tooltips); };
     courses.appearanceScreen = [models]() -> QWidget*
@@ -100,14 +101,15 @@ void installCourseScreenHooks(AppStart& start)
 
     AppHooks& hooks = appHooks();
     // The glossary is read by the page when the opener has none at hand.
-    hooks.createCourseDetailScreen = [](const Course& course, int chapterIndex,
-                                        const QString& levelName) -> QWidget*
+    CourseContent* content = &start.courseContent();
+    hooks.createCourseDetailScreen = [content](const Course& course, int chapterIndex,
+                                               const QString& levelName) -> QWidget*
     {
         auto* page = new CourseDetailScreen(
             course, {}, chapterIndex >= 0 ? std::optional<int>(chapterIndex) : std::nullopt,
             levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName));
         whenFinished(
-            page, appHooks().getTooltips(),
+            page, content->getTooltips(),
             [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
             [](std::exception_ptr) { qWarning("The glossary could not be read for a course page"); });
         return page;
@@ -119,6 +121,7 @@ void installSocialHooks(AppStart& start)
     ClassroomServices& services = classroomServices();
     services.classroom = start.classroomApi();
     services.profiles = start.profileApi();
+    services.courses = &start.courseContent();
     services.activity = ActivityModel::processDependencies();
     AppHooks& hooks = appHooks();
     hooks.createProfileScreen = [](const ProfileUser& user) -> QWidget*
@@ -191,6 +194,7 @@ void installAccountHooks(AppStart& start)
     SettingsServices& settings = settingsServices();
     settings.preferences = &start.preferences();
     settings.userApi = userApi;
+    settings.drumKits = &start.drumKitApi();
 #ifdef KADENZO_DEV_TOOLS
     settings.createDevToolsScreen = [](ModelRegistry& models) -> QWidget*
     { return new DevToolsScreen(models); };
@@ -204,9 +208,6 @@ void installAccountHooks(AppStart& start)
 
 void installAppHooks(AppStart& start)
 {
-    installBackendHooks(start.backend(), start.models());
-    installCoursesHooks(start.coursesDatabase(), start.coursesApi(), start.models());
-    installDeviceHooks(start.drumKitApi());
     installSharedUiHooks();
     installOnboardingHooks();
     installLaunchHooks();

@@ -148,7 +148,7 @@ QWidget* AppScreenFactory::createCoursesScreen(ModelRegistry& models, QWidget* p
 
 QWidget* AppScreenFactory::createActivityScreen(ModelRegistry& models, QWidget* parent)
 {
-    return new ActivityScreen(models, nullptr, systemClock(), parent);
+    return new ActivityScreen(models, nullptr, systemClock(), &m_start.courseContent(), parent);
 }
 
 QWidget* AppScreenFactory::createOwnProfileScreen(ModelRegistry& models, QWidget* parent)

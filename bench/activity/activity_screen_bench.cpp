@@ -104,7 +104,7 @@ void BM_WeekAnswerToFirstPaint(benchmark::State& state)
     dependencies.timeZone = [] { return QtFuture::makeReadyFuture(QStringLiteral("Europe/Berlin")); };
     dependencies.languageCode = [] { return QStringLiteral("en"); };
     ActivityModel model(std::move(dependencies), std::nullopt, ActivityType::week);
-    ActivityScreen screen(registry, &model, systemClock());
+    ActivityScreen screen(registry, &model, systemClock(), nullptr);
     screen.resize(420, 2400);
     screen.show();
     ActivityListWidget* list = screen.activity()->list();

@@ -15,12 +15,13 @@
 namespace kadenzo
 {
 
-ActivityScreen::ActivityScreen(ModelRegistry& models, ActivityModel* model, Clock& clock, QWidget* parent)
+ActivityScreen::ActivityScreen(ModelRegistry& models, ActivityModel* model, Clock& clock, CourseContent* courses,
+                               QWidget* parent)
     : QWidget(parent), m_models(models), m_model(model ? *model : *models.get<ActivityModel>())
 {
     setObjectName(QStringLiteral("ActivityScreen"));
     m_activity = new ActivityWidget(
-        m_model, models.get<CourseModel>(), [this] { return verifiedUser(); }, clock);
+        m_model, models.get<CourseModel>(), courses, [this] { return verifiedUser(); }, clock);
     PageScaffoldOptions options;
     options.title = localizations(this).activityTitle();
     m_scaffold = new PageScaffold(m_activity, options, this);

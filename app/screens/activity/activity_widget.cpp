@@ -31,8 +31,8 @@ void ignoreFailure(const QObject* owner, QFuture<void> load)
 }
 } // namespace
 
-ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, std::function<bool()> canLoad,
-                               Clock& clock, QWidget* parent)
+ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, CourseContent* content,
+                               std::function<bool()> canLoad, Clock& clock, QWidget* parent)
     : QWidget(parent), m_model(model), m_canLoad(std::move(canLoad))
 {
     setObjectName(QStringLiteral("activityWidget"));
@@ -48,6 +48,7 @@ ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, std::
     ActivityListWidget::Actions actions;
     actions.openTooltip = [](QWidget* anchor, const QString& title, const QString& text)
     { openInfoBubble(anchor, title, text, kBubbleArrowShift, QStringLiteral("activityTooltip")); };
+    actions.courseContent = content;
     // The page reads the glossary itself.
     actions.coursePage = [](const Course& course, const QList<Tooltip>&) -> QWidget*
     { return appHooks().createCourseDetailScreen(course, -1, QString()); };

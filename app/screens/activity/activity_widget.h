@@ -12,6 +12,7 @@ class ActivityHeaderWidget;
 class ActivityListWidget;
 class ActivityModel;
 class Clock;
+class CourseContent;
 class CourseModel;
 class KadenzoRefreshIndicator;
 class ServerFailureWidget;
@@ -28,8 +29,9 @@ class ActivityWidget : public QWidget
     Q_OBJECT
 
 public:
-    ActivityWidget(ActivityModel& model, CourseModel* courses, std::function<bool()> canLoad, Clock& clock,
-                   QWidget* parent = nullptr);
+    // `content` is what the empty state's course card reads (null: it opens nothing).
+    ActivityWidget(ActivityModel& model, CourseModel* courses, CourseContent* content, std::function<bool()> canLoad,
+                   Clock& clock, QWidget* parent = nullptr);
     ~ActivityWidget() override;
 
     ActivityHeaderWidget* header() const { return m_header; }

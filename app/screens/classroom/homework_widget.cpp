@@ -1,5 +1,6 @@
 #include "screens/classroom/homework_widget.h"
 
+#include "screens/classroom/classroom_services.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/buttons/tap_area.h"
@@ -157,7 +158,8 @@ HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, Homew
     column->addWidget(
         label(Theme::TextStyle::titleLarge, QStringLiteral("Assignments"), Theme::darkText, this));
     column->addWidget(
-        new ActiveHomeworkAssignmentsWidget(m_model, courses, m_homework->id, teacherView(), this));
+        new ActiveHomeworkAssignmentsWidget(m_model, courses, classroomServices().courses, m_homework->id,
+                                            teacherView(), this));
     m_addRow = new QWidget(this);
     auto* add = new QHBoxLayout(m_addRow);
     add->setContentsMargins(0, 4, 0, 0);

@@ -10,6 +10,7 @@
 namespace kadenzo
 {
 
+class CourseContent;
 class CourseModel;
 class HomeworkModel;
 
@@ -17,14 +18,15 @@ class HomeworkModel;
 // each, rebuilt on every change of the model. While the homework is active
 // each card has a button: the teacher's remove button (no confirmation), or
 // the student's play button, which opens the course page on the
-// assignment's chapter and level. Nothing shows while the homework is not in
+// assignment's chapter and level from what `content` reads (without it the
+// button opens nothing). Nothing shows while the homework is not in
 // the model's list. UI thread.
 class ActiveHomeworkAssignmentsWidget : public QWidget
 {
     Q_OBJECT
 public:
-    ActiveHomeworkAssignmentsWidget(HomeworkModel& homework, CourseModel* courses, std::int64_t homeworkId,
-                                    bool canEdit, QWidget* parent = nullptr);
+    ActiveHomeworkAssignmentsWidget(HomeworkModel& homework, CourseModel* courses, CourseContent* content,
+                                    std::int64_t homeworkId, bool canEdit, QWidget* parent = nullptr);
 
     // The card of assignment `index` and its button (null without one).
     QWidget* card(int index) const;
@@ -42,6 +44,7 @@ private:
 
     HomeworkModel& m_homework;
     QPointer<CourseModel> m_courses;
+    CourseContent* m_content;
     std::int64_t m_homeworkId;
     bool m_canEdit;
     QList<QWidget*> m_cards;

@@ -17,10 +17,10 @@
 #include "screens/profile/community_update_screen3.h"
 #include "screens/settings/appearance_screen.h"
 #include "services/api/backend_services.h"
+#include "services/api/course_content.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
-#include "start_hooks.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/launch_hooks.h"
 #include "widgets/account/account_services.h"
@@ -82,6 +82,7 @@ void installCourseScreenHooks(AppStart& start)
 
     CoursesScreen::Services courses;
     courses.api = &start.coursesApi();
+    courses.content = &start.courseContent();
     courses.coursePage = [](const Course& course, const QList<Tooltip>& tooltips) -> QWidget*
     { return new CourseDetailScreen(course, tooltips); };
     courses.appearanceScreen = [models]() -> QWidget*
@@ -97,6 +98,7 @@ void installSocialHooks(AppStart& start)
     ClassroomServices& services = classroomServices();
     services.classroom = start.classroomApi();
     services.profiles = start.profileApi();
+    services.courses = &start.courseContent();
     services.activity = ActivityModel::processDependencies();
 }
 
@@ -121,6 +123,7 @@ void installAccountHooks(AppStart& start)
     SettingsServices& settings = settingsServices();
     settings.preferences = &start.preferences();
     settings.userApi = userApi;
+    settings.drumKits = &start.drumKitApi();
 #ifdef KADENZO_DEV_TOOLS
     settings.createDevToolsScreen = [](ModelRegistry& models) -> QWidget*
     { return new DevToolsScreen(models); };
@@ -131,9 +134,6 @@ void installAccountHooks(AppStart& start)
 
 void installAppHooks(AppStart& start)
 {
-    installBackendHooks(start.backend(), start.models());
-    installCoursesHooks(start.coursesDatabase(), start.coursesApi(), start.models());
-    installDeviceHooks(start.drumKitApi());
     installSharedUiHooks();
     installOnboardingHooks();
     installLaunchHooks(start.screens());

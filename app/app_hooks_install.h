@@ -7,8 +7,7 @@ class AppStart;
 class Preferences;
 
 // The shell's hooks served by the screens and widgets above the shell, one
-// function per subsystem (the start's own services install theirs through
-// start_hooks.h). UI thread.
+// function per subsystem. UI thread.
 
 // Shared UI: the notification banner, the toast and the unopened-address dialog.
 void installSharedUiHooks();

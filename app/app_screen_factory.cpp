@@ -160,7 +160,7 @@ QWidget* AppScreenFactory::createCoursesScreen(ModelRegistry& models, QWidget* p
 
 QWidget* AppScreenFactory::createActivityScreen(ModelRegistry& models, QWidget* parent)
 {
-    return new ActivityScreen(models, *this, nullptr, systemClock(), parent);
+    return new ActivityScreen(models, *this, nullptr, systemClock(), &m_start.courseContent(), parent);
 }
 
 QWidget* AppScreenFactory::createOwnProfileScreen(ModelRegistry& models, QWidget* parent)
@@ -186,7 +186,7 @@ QWidget* AppScreenFactory::createCourseDetailScreen(const Course& course, int ch
                                levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName));
     // The glossary is read by the page when the opener has none at hand.
     whenFinished(
-        page, appHooks().getTooltips(), [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
+        page, m_start.courseContent().getTooltips(), [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
         [](std::exception_ptr) { qWarning("The glossary could not be read for a course page"); });
     return page;
 }

@@ -28,6 +28,7 @@
 #include "services/api/activity_api_service.h"
 #include "services/api/backend_services.h"
 #include "services/api/classroom_api_service.h"
+#include "services/api/course_content_service.h"
 #include "services/api/courses_api_service.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/api/firmware_api_service.h"
@@ -111,6 +112,11 @@ ScaledCanvas* AppStart::canvas() const
     return m_canvas;
 }
 
+ShellServices AppStart::shellServices()
+{
+    return ShellServices{*m_backend, *m_drumKitApi, *m_courseContent};
+}
+
 AppStart::~AppStart()
 {
     shutdown();
@@ -184,6 +190,9 @@ void AppStart::createBackendServices()
     // The courses and the play sessions.
     m_coursesDatabase = std::make_unique<CoursesDatabaseService>(*m_database);
     m_coursesApi = std::make_unique<CoursesApiService>(m_backend->api(), *m_coursesDatabase);
+    m_ownCourseContent = std::make_unique<CourseContentService>(*m_coursesDatabase, *m_coursesApi, *m_models);
+    m_courseContent =
+        m_environment.courseContent ? m_environment.courseContent : m_ownCourseContent.get();
     m_activityApi = std::make_unique<ActivityApiService>(m_backend->api());
     m_classroomApi = std::make_unique<ClassroomApiService>(m_backend->api());
     HomeworkModel::Dependencies homework;
@@ -467,7 +476,7 @@ void AppStart::continueWithModels()
         return;
     }
     // 10: the root UI; the bridge once its first frame is out.
-    m_app = new KadenzoApp(*m_models, *m_screenFactory, [] { KadenzoInterop::shared(); });
+    m_app = new KadenzoApp(*m_models, *m_screenFactory, shellServices(), [] { KadenzoInterop::shared(); });
     m_canvas->setRoot(m_app);
     m_models->setRootUiExists(true);
     new FocusReporter(

@@ -2,6 +2,7 @@
 
 #include "models/database/user.h"
 #include "models/provider/provider_helper.h"
+#include "services/shell/shell_services.h"
 #include "services/storage/profile_credential_store.h"
 
 #include <QObject>
@@ -31,6 +32,8 @@ class DrumKitDatabaseService;
 class FirmwareApiService;
 class BackendServices;
 class SecurityApiService;
+class CourseContent;
+class CourseContentService;
 class CoursesApiService;
 class CoursesDatabaseService;
 class DatabaseHandler;
@@ -62,6 +65,9 @@ struct AppStartEnvironment
     StartupModelFactories factories;
     // What opens the screens (null: the app's own); it outlives the start.
     ScreenFactory* screens = nullptr;
+    // What the shell and the course pages read of the courses (null: the
+    // start's own); it outlives the start.
+    CourseContent* courseContent = nullptr;
 };
 
 // The app module's start-up, one step after the other: the URL scheme, the
@@ -93,6 +99,10 @@ public:
     CoursesDatabaseService& coursesDatabase() { return *m_coursesDatabase; }
     CoursesApiService& coursesApi() { return *m_coursesApi; }
     DrumKitApiService& drumKitApi() { return *m_drumKitApi; }
+    // The courses' content the screens read: the environment's, else the start's own.
+    CourseContent& courseContent() { return *m_courseContent; }
+    // What the shell's root reaches beyond the models.
+    ShellServices shellServices();
     KadenzoApp* app() const;
     // What opens the app's screens.
     ScreenFactory& screens() { return *m_screenFactory; }
@@ -137,6 +147,8 @@ private:
     std::unique_ptr<BackendServices> m_backend;
     std::unique_ptr<CoursesDatabaseService> m_coursesDatabase;
     std::unique_ptr<CoursesApiService> m_coursesApi;
+    std::unique_ptr<CourseContentService> m_ownCourseContent;
+    CourseContent* m_courseContent = nullptr;
     std::unique_ptr<ActivityApiService> m_activityApi;
     std::unique_ptr<ProfileApiService> m_profileApi;
     std::unique_ptr<ClassroomApiService> m_classroomApi;

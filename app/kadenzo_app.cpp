@@ -10,7 +10,7 @@
 #include "screens/courses/earned_achievement_screen.h"
 #include "screens/main_layout.h"
 #include "screens/onboarding/onboarding_screen.h"
-#include "services/app_hooks.h"
+#include "services/api/course_content.h"
 #include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
@@ -29,9 +29,9 @@
 namespace kadenzo
 {
 
-KadenzoApp::KadenzoApp(ModelRegistry& models, ScreenFactory& screens, std::function<void()> afterFirstFrame,
-                       QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_onboarding(models.get<OnboardingModel>()),
+KadenzoApp::KadenzoApp(ModelRegistry& models, ScreenFactory& screens, ShellServices services,
+                       std::function<void()> afterFirstFrame, QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens), m_services(services), m_onboarding(models.get<OnboardingModel>()),
       m_language(models.get<LanguageModel>()), m_homeHolder(new QWidget()),
       m_afterFirstFrame(std::move(afterFirstFrame))
 {
@@ -105,14 +105,14 @@ void KadenzoApp::showHome()
     if (guideDue && !m_guide)
     {
         delete m_mainLayout;
-        auto* guide = new OnboardingScreen(m_models, m_homeHolder);
+        auto* guide = new OnboardingScreen(m_models, &m_services.drumKits, m_homeHolder);
         m_guide = guide;
         m_homeHolder->layout()->addWidget(guide);
     }
     else if (!guideDue && !m_mainLayout)
     {
         delete m_guide;
-        m_mainLayout = new MainLayout(m_models, m_screens, m_homeHolder);
+        m_mainLayout = new MainLayout(m_models, m_screens, m_services, m_homeHolder);
         m_homeHolder->layout()->addWidget(m_mainLayout);
     }
 }
@@ -180,7 +180,7 @@ void KadenzoApp::showChapterInfo(qint64 courseId, qint64 chapterId)
     withStoredChapter(courseId, chapterId,
                       [this](const Chapter& chapter, int index)
                       {
-                          appHooks().getTooltips().then(
+                          m_services.courses.getTooltips().then(
                               this,
                               [this, chapter, index](const QList<Tooltip>& tooltips)
                               {
@@ -238,7 +238,7 @@ void KadenzoApp::withStoredChapter(qint64 courseId, qint64 chapterId,
         }
         qWarning().noquote() << "Course" << courseId << "has no chapter" << chapterId;
     };
-    courseChapters(course).then(this, found).onFailed(this, logFailure);
+    courseChapters(m_services.courses, course).then(this, found).onFailed(this, logFailure);
 }
 
 void KadenzoApp::showLanguages()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/shell/shell_services.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -27,9 +29,10 @@ class KadenzoApp : public QWidget
     Q_OBJECT
 public:
     // `afterFirstFrame` runs once, after the first paint.
-    // `screens` opens the screens the pages below lead to.
-    KadenzoApp(ModelRegistry& models, ScreenFactory& screens, std::function<void()> afterFirstFrame = {},
-               QWidget* parent = nullptr);
+    // `screens` opens the screens the pages below lead to; `services` is
+    // what the guide, the tab shell and the chapter pages read beyond the models.
+    KadenzoApp(ModelRegistry& models, ScreenFactory& screens, ShellServices services,
+               std::function<void()> afterFirstFrame = {}, QWidget* parent = nullptr);
     ~KadenzoApp() override;
 
     Navigator* navigator() const { return m_navigator; }
@@ -66,6 +69,7 @@ private:
 
     ModelRegistry& m_models;
     ScreenFactory& m_screens;
+    ShellServices m_services;
     QPointer<OnboardingModel> m_onboarding;
     QPointer<LanguageModel> m_language;
     Navigator* m_navigator;

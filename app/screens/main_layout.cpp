@@ -31,7 +31,7 @@ public:
 };
 } // namespace
 
-MainLayout::MainLayout(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+MainLayout::MainLayout(ModelRegistry& models, ScreenFactory& screens, ShellServices services, QWidget* parent)
     : QWidget(parent), m_scope(new ModelScope(this, models))
 {
     setObjectName(QStringLiteral("mainLayout"));
@@ -43,7 +43,7 @@ MainLayout::MainLayout(ModelRegistry& models, ScreenFactory& screens, QWidget* p
             dependencies.account = models.get<UserModel>();
             return std::make_unique<ActivityModel>(std::move(dependencies));
         });
-    m_tabBar = new TabBarWidget(m_scope->models(), screens);
+    m_tabBar = new TabBarWidget(m_scope->models(), screens, services);
     m_leftNavigator = new Navigator(m_tabBar, this);
     m_leftNavigator->setObjectName(QStringLiteral("leftNavigator"));
     m_leftNavigator->setFixedWidth(kLeftPaneWidth);

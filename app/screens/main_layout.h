@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/shell/shell_services.h"
+
 #include <QWidget>
 
 namespace kadenzo
@@ -21,7 +23,8 @@ class MainLayout : public QWidget
 public:
     static constexpr int kLeftPaneWidth = 375;
 
-    MainLayout(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
+    // `services` go to the tab shell.
+    MainLayout(ModelRegistry& models, ScreenFactory& screens, ShellServices services, QWidget* parent = nullptr);
     ~MainLayout() override;
 
     Navigator* leftNavigator() const { return m_leftNavigator; }

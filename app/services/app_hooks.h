@@ -74,21 +74,6 @@ struct AppHookState
 // installAppHooks), and tests set recorders. UI thread.
 struct AppHooks
 {
-    // Backend client: refresh the token headers from the stored tokens,
-    // replay the stored failed requests, fetch the signed-in user's data.
-    AppHook<void()> getTokenHeaders{"getTokenHeaders"};
-    AppHook<QFuture<void>()> syncFailedRequests{"syncFailedRequests"};
-    AppHook<QFuture<void>()> fetchAllData{"fetchAllData"};
-    // Device state: the electronic kit presets.
-    AppHook<QFuture<void>()> getElectronicDrumKits{"getElectronicDrumKits"};
-    // Courses: a course's stored chapters, the stored glossary tooltips,
-    // and the course fetched and stored from the backend (by its id).
-    AppHook<QFuture<QList<Chapter>>(const Course& course)> getChapters{"getChapters"};
-    AppHook<QFuture<QList<Tooltip>>()> getTooltips{"getTooltips"};
-    AppHook<QFuture<void>(const Course& course)> getCourse{"getCourse"};
-    // Courses: the metal course, and the chapters handed to the course model.
-    AppHook<QFuture<Course>()> loadMetalCourse{"loadMetalCourse"};
-    AppHook<void(const QList<Chapter>& chapters)> updateChapters{"updateChapters"};
     // Launch steps and tutorials: the dialogs after the shell's first frame;
     // a tutorial page shown from the bottom, `closed` runs when it goes.
     AppHook<void(QWidget* context)> presentAppLaunchDialogs{"presentAppLaunchDialogs"};
@@ -119,9 +104,5 @@ struct AppHooks
 AppHooks& appHooks();
 // Every hook back to its stand-in.
 void resetAppHooks();
-
-// The course's stored chapters through the hooks; when none are stored yet,
-// the course is fetched first and they are read again. Fails as those do.
-QFuture<QList<Chapter>> courseChapters(const Course& course);
 
 } // namespace kadenzo

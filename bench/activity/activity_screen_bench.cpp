@@ -106,7 +106,7 @@ void BM_WeekAnswerToFirstPaint(benchmark::State& state)
     dependencies.languageCode = [] { return QStringLiteral("en"); };
     ActivityModel model(std::move(dependencies), std::nullopt, ActivityType::week);
     test::TestScreenFactory screens;
-    ActivityScreen screen(registry, screens, &model, systemClock());
+    ActivityScreen screen(registry, screens, &model, systemClock(), nullptr);
     screen.resize(420, 2400);
     screen.show();
     ActivityListWidget* list = screen.activity()->list();

@@ -568,7 +568,7 @@ void SettingsScreen::tutorialButtonPressed()
     {
         preferences->setBool(kTutorialFromMore, true);
     }
-    const bool shown = KadenzoNavigator::push(root, new OnboardingScreen(m_models), modal(),
+    const bool shown = KadenzoNavigator::push(root, new OnboardingScreen(m_models, settingsServices().drumKits), modal(),
                                               [preferences]
                                               {
                                                   if (preferences)

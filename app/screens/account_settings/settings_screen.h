@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace kadenzo
 {
 
+class DrumKitApiService;
 class KadenzoSwitch;
 class ModelRegistry;
 class PageScaffold;
@@ -29,6 +30,8 @@ struct SettingsServices
     Preferences* preferences = nullptr;
     // The private-profile switch's PUT "/users/self"; none: the switch fails.
     UserApiService* userApi = nullptr;
+    // The electronic kit presets the replayed guide asks for; none: not asked.
+    DrumKitApiService* drumKits = nullptr;
     // The staff's developer page; none in a build without it (no row then).
     std::function<QWidget*(ModelRegistry& models)> createDevToolsScreen;
 };

@@ -16,12 +16,13 @@ namespace kadenzo
 {
 
 ActivityScreen::ActivityScreen(ModelRegistry& models, ScreenFactory& screens, ActivityModel* model, Clock& clock,
+                               CourseContent* courses,
                                QWidget* parent)
     : QWidget(parent), m_models(models), m_model(model ? *model : *models.get<ActivityModel>())
 {
     setObjectName(QStringLiteral("ActivityScreen"));
     m_activity = new ActivityWidget(
-        m_model, models.get<CourseModel>(), screens, [this] { return verifiedUser(); }, clock);
+        m_model, models.get<CourseModel>(), screens, courses, [this] { return verifiedUser(); }, clock);
     PageScaffoldOptions options;
     options.title = localizations(this).activityTitle();
     m_scaffold = new PageScaffold(m_activity, options, this);

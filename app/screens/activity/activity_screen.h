@@ -8,6 +8,7 @@ namespace kadenzo
 class ActivityModel;
 class ActivityWidget;
 class Clock;
+class CourseContent;
 class ModelRegistry;
 class PageScaffold;
 class ScreenFactory;
@@ -22,8 +23,10 @@ class ActivityScreen : public QWidget
     Q_OBJECT
 
 public:
-    // `model` null: the shared model of `models`.
+    // `model` null: the shared model of `models`; `courses` is what the
+    // suggested course's card reads (null: it opens nothing).
     ActivityScreen(ModelRegistry& models, ScreenFactory& screens, ActivityModel* model, Clock& clock,
+                   CourseContent* courses,
                    QWidget* parent = nullptr);
     ~ActivityScreen() override;
 

@@ -32,6 +32,7 @@ void ignoreFailure(const QObject* owner, QFuture<void> load)
 } // namespace
 
 ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, ScreenFactory& screens,
+                               CourseContent* content,
                                std::function<bool()> canLoad, Clock& clock, QWidget* parent)
     : QWidget(parent), m_model(model), m_canLoad(std::move(canLoad))
 {
@@ -48,6 +49,7 @@ ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, Scree
     ActivityListWidget::Actions actions;
     actions.openTooltip = [](QWidget* anchor, const QString& title, const QString& text)
     { openInfoBubble(anchor, title, text, kBubbleArrowShift, QStringLiteral("activityTooltip")); };
+    actions.courseContent = content;
     // The page reads the glossary itself.
     actions.coursePage = [&screens](const Course& course, const QList<Tooltip>&) -> QWidget*
     { return screens.createCourseDetailScreen(course, -1, QString()); };

@@ -12,6 +12,7 @@ class ActivityHeaderWidget;
 class ActivityListWidget;
 class ActivityModel;
 class Clock;
+class CourseContent;
 class CourseModel;
 class KadenzoRefreshIndicator;
 class ScreenFactory;
@@ -29,7 +30,9 @@ class ActivityWidget : public QWidget
     Q_OBJECT
 
 public:
-    ActivityWidget(ActivityModel& model, CourseModel* courses, ScreenFactory& screens, std::function<bool()> canLoad,
+    // `content` is what the empty state's course card reads (null: it opens nothing).
+    ActivityWidget(ActivityModel& model, CourseModel* courses, ScreenFactory& screens, CourseContent* content,
+                   std::function<bool()> canLoad,
                    Clock& clock, QWidget* parent = nullptr);
     ~ActivityWidget() override;
 

@@ -7,6 +7,7 @@ namespace kadenzo
 
 class ClassroomApiService;
 class Clock;
+class CourseContent;
 class ProfileApiService;
 
 // What the classroom pages reach beyond the models: the enrolment details,
@@ -20,6 +21,9 @@ struct ClassroomServices
     ActivityModel::Dependencies activity;
     // Null: the system clock.
     Clock* clock = nullptr;
+    // What a student's activity page and the homework's chapters read of the
+    // courses (null: nothing opens).
+    CourseContent* courses = nullptr;
 
     Clock& clockOrSystem() const;
 };

@@ -1,5 +1,6 @@
 #include "screens/classroom/homework_widget.h"
 
+#include "screens/classroom/classroom_services.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/buttons/tap_area.h"
@@ -158,7 +159,8 @@ HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, Scree
     column->addWidget(
         label(Theme::TextStyle::titleLarge, QStringLiteral("Assignments"), Theme::darkText, this));
     column->addWidget(
-        new ActiveHomeworkAssignmentsWidget(m_model, courses, m_homework->id, teacherView(), m_screens, this));
+        new ActiveHomeworkAssignmentsWidget(m_model, courses, classroomServices().courses, m_homework->id,
+                                            teacherView(), m_screens, this));
     m_addRow = new QWidget(this);
     auto* add = new QHBoxLayout(m_addRow);
     add->setContentsMargins(0, 4, 0, 0);

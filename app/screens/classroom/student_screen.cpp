@@ -190,7 +190,8 @@ void StudentScreen::openActivity()
     }
     // The student's statistics are asked for by enrolment, not by user.
     auto* model = new ActivityModel(classroomServices().activity, m_details->id, ActivityType::week);
-    auto* screen = new ActivityScreen(*models, m_screens, model, classroomServices().clockOrSystem());
+    auto* screen = new ActivityScreen(*models, m_screens, model, classroomServices().clockOrSystem(),
+                                      classroomServices().courses);
     model->setParent(screen);
     KadenzoNavigator::push(this, screen);
 }

@@ -348,8 +348,10 @@ void ChapterPopoverWidget::openInfo()
     const Chapter chapter = *m_content.chapter;
     CoursesAnalytics::songInfoTapped(m_content.course.title, int(chapter.level), chapter.songTitle);
     const int index = m_content.chapterIndex;
+    // No database to read: the info page without a glossary.
     whenFinished(
-        this, appHooks().getTooltips(),
+        this,
+        m_services.database ? m_services.database->getTooltips() : QtFuture::makeReadyFuture(QList<Tooltip>()),
         [this, chapter, index](QList<Tooltip> tooltips)
         {
             PushOptions options;

@@ -39,6 +39,8 @@ public:
     struct Services
     {
         CoursesApiService* api = nullptr;
+        // What the cards read to open a course (null: they open nothing).
+        CourseContent* content = nullptr;
         // The course page a card opens.
         CourseCard::PageFactory coursePage;
         // The appearance settings page (null: not available).

@@ -5,7 +5,7 @@
 #include "models/state/user_model.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/analytics/onboarding_analytics.h"
-#include "services/app_hooks.h"
+#include "services/api/drum_kit_api_service.h"
 #include "services/storage/preferences.h"
 #include "utils/styles/theme.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -16,12 +16,16 @@
 namespace kadenzo
 {
 
-OnboardingScreen::OnboardingScreen(ModelRegistry& models, QWidget* parent) : QWidget(parent), m_models(models)
+OnboardingScreen::OnboardingScreen(ModelRegistry& models, DrumKitApiService* drumKits, QWidget* parent)
+    : QWidget(parent), m_models(models)
 {
     setObjectName(QStringLiteral("OnboardingScreen"));
     OnboardingAnalytics::onboardingStarted();
     // Not awaited: the presets are there by the time a kit is matched, or later.
-    appHooks().getElectronicDrumKits();
+    if (drumKits)
+    {
+        drumKits->getElectronicDrumKits();
+    }
     if (auto* onboarding = models.get<OnboardingModel>();
         onboarding && !onboarding->preferences().contains(OnboardingModel::kSheetMusicEnabledKey))
     {

@@ -5,18 +5,19 @@
 namespace kadenzo
 {
 
+class DrumKitApiService;
 class ModelRegistry;
 
 // The root of the first-run guide: a plain background under the guide's
-// screens. Created, it reports the guide's start, asks for the electronic
-// kit presets (not awaited) and stores "sheetMusicEnabled" = false when the
+// screens. Created, it reports the guide's start, asks `drumKits` (when
+// there is one) for the electronic kit presets (not awaited) and stores "sheetMusicEnabled" = false when the
 // key is absent; after its first frame it opens the intro, or the connect
 // page for a verified user, on the window's navigator. UI thread.
 class OnboardingScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit OnboardingScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    OnboardingScreen(ModelRegistry& models, DrumKitApiService* drumKits, QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

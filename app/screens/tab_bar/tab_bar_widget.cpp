@@ -2,6 +2,8 @@
 
 #include "app_localizations.h"
 #include "models/provider/model_registry.h"
+#include "models/state/course_model.h"
+#include "models/state/drum_kit_model.h"
 #include "models/state/follow_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/onboarding_model.h"
@@ -13,6 +15,9 @@
 #include "screens/tab_bar/tab_bar_item.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/onboarding_analytics.h"
+#include "services/api/backend_services.h"
+#include "services/api/course_content.h"
+#include "services/api/drum_kit_api_service.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/shell/connectivity_watch.h"
@@ -67,8 +72,9 @@ protected:
 };
 } // namespace
 
-TabBarWidget::TabBarWidget(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_tabBar(models.get<TabBarModel>()),
+TabBarWidget::TabBarWidget(ModelRegistry& models, ScreenFactory& screens, ShellServices services,
+                           QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens), m_services(services), m_tabBar(models.get<TabBarModel>()),
       m_frame(new TabPageFrame(this)), m_bar(new BottomNavigationBar(this))
 {
     setObjectName(QStringLiteral("TabBarWidget"));
@@ -102,12 +108,17 @@ void TabBarWidget::initialise()
     {
         tracking->startFreePlayTracking();
     }
-    appHooks().getElectronicDrumKits();
+    // The preset download's failure leaves the stored presets.
+    m_services.drumKits.getElectronicDrumKits();
     m_models.get<FollowModel>();
     if (UserModel* user = m_models.get<UserModel>(); user && user->hasVerifiedUser())
     {
+        // Inside the UI tree but before the root marks itself built: the
+        // models come from `get`, or the answer (the unread flag with it)
+        // would be stored for no model.
+        const UserModels userModels{user, m_models.get<DrumKitModel>(), m_models.get<NotesModel>()};
         whenFinished(
-            this, appHooks().fetchAllData(), [] {},
+            this, m_services.backend.fetchAllData(userModels, m_models.get<CourseModel>()), [] {},
             // Offline or refused, the stored data stays as it was; said in the log.
             [](std::exception_ptr error)
             {
@@ -128,7 +139,8 @@ void TabBarWidget::initialise()
     }
 
     auto* connectivity = new ConnectivityWatch(this);
-    connect(connectivity, &ConnectivityWatch::connected, this, [] { appHooks().syncFailedRequests(); });
+    BackendServices* backend = &m_services.backend;
+    connect(connectivity, &ConnectivityWatch::connected, this, [backend] { backend->syncFailedRequests(); });
     connectivity->start();
 
     m_onboarding = m_models.get<OnboardingModel>();
@@ -169,7 +181,7 @@ void TabBarWidget::showEvent(QShowEvent* event)
     }
     m_firstFrameSeen = true;
     loadImages();
-    appHooks().getTokenHeaders();
+    m_services.backend.getTokenHeaders();
     // The canvas's window: widgets inside the canvas have no window of their own.
     QWidget* canvas = appContext().canvas;
     if (QWidget* top = canvas ? canvas->window() : window(); top && top->windowHandle())
@@ -332,21 +344,20 @@ void TabBarWidget::openMetalCourse()
     QPointer<TabBarWidget> self(this);
     auto logFailure = [](const std::exception& error)
     { qWarning().noquote() << "The metal course could not be opened:" << error.what(); };
-    auto present = [self](const Course& course, const QList<Chapter>& chapters)
+    CourseContent* content = &m_services.courses;
+    auto present = [self, content](const Course& course, const QList<Chapter>& chapters)
     {
-        appHooks().updateChapters(chapters);
-        appHooks()
-            .getTooltips()
+        content->updateChapters(chapters);
+        content->getTooltips()
             .then(self, [self, course](const QList<Tooltip>&) { self->presentCourse(course); })
             .onFailed(self, [](const std::exception& error)
                       { qWarning().noquote() << "The glossary could not be read:" << error.what(); });
     };
-    appHooks()
-        .loadMetalCourse()
+    content->loadMetalCourse()
         .then(this,
-              [self, present, logFailure](const Course& course)
+              [self, content, present, logFailure](const Course& course)
               {
-                  courseChapters(course)
+                  courseChapters(*content, course)
                       .then(self,
                             [present, course](const QList<Chapter>& chapters) { present(course, chapters); })
                       .onFailed(self, logFailure);

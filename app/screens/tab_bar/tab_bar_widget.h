@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/database/course.h"
+#include "services/shell/shell_services.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,8 +30,9 @@ public:
     // Delays a call by `ms` (a single-shot timer unless tests set another).
     using Delay = std::function<void(int ms, QObject* context, std::function<void()> call)>;
 
-    // `screens` makes the tabs' screens.
-    TabBarWidget(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
+    // `screens` makes the tabs' screens; `services` reload the account's
+    // data, replay the failed requests and open the metal course.
+    TabBarWidget(ModelRegistry& models, ScreenFactory& screens, ShellServices services, QWidget* parent = nullptr);
     ~TabBarWidget() override;
 
     static void setDelayForTests(Delay delay);
@@ -58,6 +60,7 @@ private:
 
     ModelRegistry& m_models;
     ScreenFactory& m_screens;
+    ShellServices m_services;
     TabBarModel* m_tabBar;
     QPointer<OnboardingModel> m_onboarding;
     QWidget* m_frame;

@@ -266,7 +266,7 @@ TEST_F(ActivityWeekViewTest, AFullWeekInEnglishAndGerman)
                   streak(3, 9, firstDay ? "[true,true,true,null,null,null,null]" : "[false,true,true,true]") +
                   "}",
               firstDay);
-        ActivityScreen screen(m_registry, m_screens, nullptr, m_clock);
+        ActivityScreen screen(m_registry, m_screens, nullptr, m_clock, nullptr);
         showAt(screen, QSize(420, 1400));
         model().typeChanged(ActivityType::week);
         ASSERT_TRUE(QTest::qWaitFor([this] { return model().response().has_value(); }));

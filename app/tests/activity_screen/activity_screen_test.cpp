@@ -6,6 +6,7 @@
 #include "services/app_hooks.h"
 #include "services/database/user_database_service.h"
 #include "support/foreign_window_colour.h"
+#include "support/test_course_content.h"
 #include "utils/styles/theme.h"
 #include "widgets/activity/activity_header_widget.h"
 #include "widgets/activity/activity_list_widget.h"
@@ -33,7 +34,7 @@ class ActivityScreenTest : public ActivityScreenFixture
 protected:
     ActivityScreen& open()
     {
-        m_screen = std::make_unique<ActivityScreen>(m_registry, m_screens, nullptr, m_clock);
+        m_screen = std::make_unique<ActivityScreen>(m_registry, m_screens, nullptr, m_clock, &m_content);
         showAt(*m_screen, QSize(420, 846));
         return *m_screen;
     }
@@ -59,6 +60,8 @@ protected:
                QTest::qWaitFor([this] { return list().fade()->state() == QAbstractAnimation::Stopped; });
     }
 
+    // What the suggested course's card reads.
+    TestCourseContent m_content;
     std::unique_ptr<ActivityScreen> m_screen;
 };
 
@@ -277,9 +280,8 @@ TEST_F(ActivityScreenTest, TheSuggestedCourseCardOpensTheCoursePageWithItsChapte
     Chapter chapter;
     chapter.id = 71;
     chapter.courseId = 7;
-    appHooks().getChapters = [chapter](const Course& course)
+    m_content.chapters = [chapter](const Course& course)
     { return QtFuture::makeReadyFuture(course.id == 7 ? QList<Chapter>{chapter} : QList<Chapter>()); };
-    appHooks().getTooltips = [] { return QtFuture::makeReadyFuture(QList<Tooltip>()); };
     QList<std::int64_t> opened;
     m_screens.courseDetailScreen = [&opened](const Course& course, int, const QString&) -> QWidget*
     {
@@ -294,7 +296,7 @@ TEST_F(ActivityScreenTest, TheSuggestedCourseCardOpensTheCoursePageWithItsChapte
     funk.chapterCount = 1;
     courses().updateCourses({funk});
     route(ActivityType::day, noonOf5March(), "{\"overall\":" + item(0, 0) + ",\"lastPlayedCourseId\":7}");
-    Navigator navigator(new ActivityScreen(m_registry, m_screens, nullptr, m_clock));
+    Navigator navigator(new ActivityScreen(m_registry, m_screens, nullptr, m_clock, &m_content));
     showAt(navigator, QSize(420, 846));
     auto* screen = qobject_cast<ActivityScreen*>(navigator.currentPage());
     ASSERT_NE(screen, nullptr);

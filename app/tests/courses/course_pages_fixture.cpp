@@ -29,13 +29,10 @@ CoursePagesFixture::CoursePagesFixture()
     m_models.provide<SampleModel>([] { return std::make_unique<SampleModel>(); });
     m_models.provide<AppearanceModel>([this] { return std::make_unique<AppearanceModel>(m_preferences); });
     courses()->setServices({&m_coursesDatabase, m_coursesApi.get(), m_activity.get()});
+    m_content = std::make_unique<CourseContentService>(m_coursesDatabase, *m_coursesApi, m_models);
 
     resetAppHooks();
     AppHooks& hooks = appHooks();
-    hooks.getChapters = [this](const Course& course) { return m_coursesDatabase.getChapters(course.id); };
-    hooks.getTooltips = [this] { return m_coursesDatabase.getTooltips(); };
-    hooks.getCourse = [this](const Course& course) { return m_coursesApi->getCourse(course.id); };
-    hooks.updateChapters = [this](const QList<Chapter>& chapters) { courses()->updateChapters(chapters); };
     hooks.showToast = [this](QWidget*, const QString& text) { m_toasts << text; };
     AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters& parameters)
                                           { m_events.emplace_back(name, parameters); });

@@ -6,6 +6,7 @@
 #include "screens/courses/course_detail_screen.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/api/activity_api_service.h"
+#include "services/api/course_content_service.h"
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "services/storage/preferences.h"
@@ -24,7 +25,7 @@ namespace kadenzo::test
 {
 
 // The course screens on the loopback server and a temporary database: the
-// course hooks on the stored catalogue, the app's models, a root navigator
+// courses' content on the stored catalogue, the app's models, a root navigator
 // shown offscreen, the toasts and usage events recorded.
 class CoursePagesFixture : public ApiFixture
 {
@@ -52,6 +53,7 @@ protected:
     std::unique_ptr<CoursesApiService> m_coursesApi;
     std::unique_ptr<ActivityApiService> m_activity;
     ModelRegistry m_models;
+    std::unique_ptr<CourseContentService> m_content;
     ManualClock m_clock;
     ManualFrameTicker m_ticker{m_clock};
     std::unique_ptr<Navigator> m_root;

@@ -19,6 +19,7 @@
 #include "screens/courses/highway_summary_screen.h"
 #include "screens/play_along/play_along_screen.h"
 #include "services/analytics/activity_tracking_handler.h"
+#include "services/api/course_content_service.h"
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -132,12 +133,7 @@ protected:
         { return new PlayAlongScreen(std::move(session), screen); };
         ChapterLevelWidget::setDependencies(level);
 
-        // The course hooks on the stored catalogue, as the app installs them.
         AppHooks& hooks = appHooks();
-        hooks.getChapters = [this](const Course& of) { return coursesDatabase.getChapters(of.id); };
-        hooks.getTooltips = [this] { return coursesDatabase.getTooltips(); };
-        hooks.getCourse = [this](const Course& of) { return coursesApi.getCourse(of.id); };
-        hooks.updateChapters = [this](const QList<Chapter>& chapters) { courses().updateChapters(chapters); };
         hooks.showToast = [this](QWidget*, const QString& text) { toasts.append(text); };
 
         courses().setServices({&coursesDatabase, &coursesApi, &activity});
@@ -195,6 +191,8 @@ protected:
 
     CoursesDatabaseService coursesDatabase{database};
     CoursesApiService coursesApi{api, coursesDatabase};
+    // The courses' content on the stored catalogue, as the app has it.
+    CourseContentService content{coursesDatabase, coursesApi, models};
 };
 
 TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNextChapter)
@@ -208,6 +206,7 @@ TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNex
     await(coursesApi.getCourses(&courses()));
     CoursesScreen::Services tabServices;
     tabServices.api = &coursesApi;
+    tabServices.content = &content;
     tabServices.coursePage = [this](const Course& course, const QList<Tooltip>& tooltips) -> QWidget*
     { return new CourseDetailScreen(course, tooltips, std::nullopt, std::nullopt, pageServices()); };
     auto* tab = new CoursesScreen(models, tabServices, navigator.currentPage());

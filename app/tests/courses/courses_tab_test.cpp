@@ -51,6 +51,7 @@ protected:
     {
         CoursesScreen::Services services;
         services.api = m_coursesApi.get();
+        services.content = m_content.get();
         services.coursePage = [this](const Course& course, const QList<Tooltip>& tooltips) -> QWidget*
         {
             opened << course.id;

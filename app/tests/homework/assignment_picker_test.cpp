@@ -9,6 +9,7 @@
 #include "screens/classroom/tags_filter_widget.h"
 #include "services/app_hooks.h"
 #include "support/foreign_window_colour.h"
+#include "support/test_course_content.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/volantix_filter_chip.h"
@@ -416,9 +417,7 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     rock.id = 3;
     rock.title = QStringLiteral("Rock");
     models().get<CourseModel>()->updateCourses({rock});
-    appHooks().getTooltips = [] { return QtFuture::makeReadyFuture(QList<Tooltip>()); };
-    appHooks().getCourse = [](const Course&) { return QtFuture::makeReadyFuture(); };
-    appHooks().getChapters = [](const Course&) { return QtFuture::makeReadyFuture(QList<Chapter>()); };
+    TestCourseContent content;
     std::optional<std::pair<int, QString>> opened;
     m_screens.courseDetailScreen = [&opened](const Course& course, int index, const QString& level) -> QWidget*
     {
@@ -428,7 +427,8 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     serveOwnHomework(nlohmann::json::array({homeworkJson(
         6, true, nlohmann::json::array({assignmentJson(9, 3, "Moderate"), assignmentJson(10)}))}));
     await(homework().fetchOwnHomework());
-    auto* list = new ActiveHomeworkAssignmentsWidget(homework(), models().get<CourseModel>(), 6, false, m_screens);
+    auto* list =
+        new ActiveHomeworkAssignmentsWidget(homework(), models().get<CourseModel>(), &content, 6, false, m_screens);
     KadenzoNavigator::push(&navigator, list);
     settle();
     ASSERT_EQ(list->cardCount(), 2);
@@ -438,7 +438,7 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     EXPECT_EQ(opened->second, "Moderate");
 
     // An unknown homework shows nothing.
-    ActiveHomeworkAssignmentsWidget unknown(homework(), nullptr, 99, false, m_screens);
+    ActiveHomeworkAssignmentsWidget unknown(homework(), nullptr, &content, 99, false, m_screens);
     EXPECT_EQ(unknown.cardCount(), 0);
 }
 

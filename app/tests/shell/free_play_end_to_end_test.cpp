@@ -9,6 +9,7 @@
 #include "models/state/notes_model.h"
 #include "services/analytics/activity_tracking.h"
 #include "services/analytics/activity_tracking_handler.h"
+#include "services/api/course_content.h"
 #include "services/app_hooks.h"
 #include "services/kadenzo_interop.h"
 #include "widgets/canvas/scaled_canvas.h"
@@ -117,8 +118,8 @@ TEST_F(FreePlayEndToEndTest, ThreeDeviceNotesGoOutAsOneFreePlaySessionWhenTheApp
     EXPECT_LE(body["startTs"].get<std::int64_t>(), body["endTs"].get<std::int64_t>());
 }
 
-// The shell's course hooks reach the stored catalogue and the backend.
-TEST_F(FreePlayEndToEndTest, TheCourseHooksFetchAndReadTheStoredCourse)
+// The start's courses' content reaches the stored catalogue and the backend.
+TEST_F(FreePlayEndToEndTest, TheCourseContentFetchesAndReadsTheStoredCourse)
 {
     TestHttpServer::Response course;
     course.body = R"({"id":31,"level":1,"title":"Metal","description":"Loud","chapterCount":1,)"
@@ -131,12 +132,13 @@ TEST_F(FreePlayEndToEndTest, TheCourseHooksFetchAndReadTheStoredCourse)
     start();
     Course metal;
     metal.id = 31;
-    EXPECT_TRUE(await(appHooks().getChapters(metal)).isEmpty());
-    await(appHooks().getCourse(metal));
-    const QList<Chapter> chapters = await(appHooks().getChapters(metal));
+    CourseContent& content = app->courseContent();
+    EXPECT_TRUE(await(content.getChapters(metal)).isEmpty());
+    await(content.getCourse(metal));
+    const QList<Chapter> chapters = await(content.getChapters(metal));
     ASSERT_EQ(chapters.size(), 1);
     EXPECT_EQ(chapters[0].id, 5);
-    EXPECT_TRUE(await(appHooks().getTooltips()).isEmpty());
+    EXPECT_TRUE(await(content.getTooltips()).isEmpty());
 }
 
 } // namespace

@@ -91,7 +91,7 @@ TEST_F(OnboardingScreensTest, AVerifiedUserStartsAtTheConnectPageOthersAtTheIntr
         }
         models().get<UserModel>()->setUser(user);
         events.clear();
-        open(new OnboardingScreen(models()));
+        open(new OnboardingScreen(models(), &app->drumKitApi()));
         ASSERT_TRUE(waitFor([&] { return top() == QLatin1String(c.first); })) << c.first;
         EXPECT_EQ(events.value(0), QStringLiteral("ob_started"));
         navigator()->popToFirst();
@@ -104,7 +104,7 @@ TEST_F(OnboardingScreensTest, TheIntrosAccountButtonsOpenTheAccountPagesWhoseCan
 {
     start();
     models().get<UserModel>()->setUser(std::nullopt);
-    open(new OnboardingScreen(models()));
+    open(new OnboardingScreen(models(), &app->drumKitApi()));
     ASSERT_TRUE(waitFor([&] { return top() == QLatin1String("IntroScreen"); }));
     struct Case
     {
@@ -135,11 +135,11 @@ TEST_F(OnboardingScreensTest, TheSheetMusicKeyIsWrittenOnlyWhenAbsent)
     start();
     Preferences& preferences = app->preferences();
     preferences.setBool(OnboardingModel::kSheetMusicEnabledKey, true);
-    open(new OnboardingScreen(models()));
+    open(new OnboardingScreen(models(), &app->drumKitApi()));
     EXPECT_EQ(preferences.getBool(OnboardingModel::kSheetMusicEnabledKey), true);
     navigator()->popToFirst();
     preferences.remove(OnboardingModel::kSheetMusicEnabledKey);
-    open(new OnboardingScreen(models()));
+    open(new OnboardingScreen(models(), &app->drumKitApi()));
     EXPECT_EQ(preferences.getBool(OnboardingModel::kSheetMusicEnabledKey), false);
 }
 

@@ -11,7 +11,6 @@
 #include "services/database/sql_connection.h"
 #include "services/storage/memory_credential_store.h"
 #include "services/storage/profile_credential_store.h"
-#include "start_hooks.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
@@ -115,12 +114,8 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     }
     environment.factories = std::move(factories);
     environment.screens = appScreens ? nullptr : &screens;
+    environment.courseContent = courseContent;
     app = std::make_unique<AppStart>(std::move(environment));
-    // The hooks the start's own services and models serve, as the app's
-    // entry installs them; the screens' hooks keep their stand-ins.
-    installBackendHooks(app->backend(), app->models());
-    installCoursesHooks(app->coursesDatabase(), app->coursesApi(), app->models());
-    installDeviceHooks(app->drumKitApi());
     bool done = false;
     QObject::connect(app.get(), &AppStart::started, [&done] { done = true; });
     QObject::connect(app.get(), &AppStart::failed, [&done] { done = true; });

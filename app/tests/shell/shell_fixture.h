@@ -76,6 +76,8 @@ protected:
     // The screens the started app opens, unless `appScreens` asks for the app's own.
     TestScreenFactory screens;
     bool appScreens = false;
+    // What the started app reads of the courses; null: the start's own.
+    CourseContent* courseContent = nullptr;
     std::unique_ptr<AppStart> app;
     QString initialLink;
     // The calls the app made on "com.kadenzo": method and arguments.

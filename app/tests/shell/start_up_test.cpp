@@ -6,6 +6,9 @@
 #include "kadenzo_app.h"
 #include "models/provider/model_registry.h"
 #include "models/state/activity_model.h"
+#include "models/state/course_model.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/notes_model.h"
 #include "models/state/user_model.h"
 #include "screens/main_layout.h"
 #include "screens/tab_bar/tab_bar_widget.h"
@@ -284,7 +287,10 @@ TEST_F(StartUpTest, AReloadAnsweredAfterTheStopEndsOnTheClosedDatabase)
     qputenv("KADENZO_API_BASE_URL", previousBaseUrl);
     const QString path = app->database().filePath();
     app->backend().userApi().setUserReadDelayMs(0);
-    const QFuture<void> reload = appHooks().fetchAllData();
+    ModelRegistry& models = app->models();
+    const QFuture<void> reload = app->backend().fetchAllData(
+        UserModels{models.get<UserModel>(), models.get<DrumKitModel>(), models.get<NotesModel>()},
+        models.get<CourseModel>());
     ASSERT_TRUE(waitFor([&server] { return !server.RequestsFor("/users/self").isEmpty(); }));
 
     delete app->canvas();

@@ -27,6 +27,7 @@
 
 #include "glintel/method_channel.h"
 #include "support/course_answers.h"
+#include "support/test_course_content.h"
 #include "test_http_server.h"
 
 #include <QPointer>
@@ -218,35 +219,33 @@ TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
 {
     QStringList calls;
     int reads = 0;
-    // The fixture installs the start's course hooks; these replace them.
+    // The start reads the courses through this recorder instead of its own.
+    TestCourseContent content;
+    content.metalCourse = [&calls]
+    {
+        calls << QStringLiteral("loadMetalCourse");
+        Course metal;
+        metal.id = 31;
+        return QtFuture::makeReadyFuture(metal);
+    };
+    content.chapters = [&calls, &reads](const Course& course)
+    {
+        calls << QStringLiteral("getChapters %1").arg(course.id);
+        return QtFuture::makeReadyFuture(++reads == 1 ? QList<Chapter>() : QList<Chapter>{Chapter(), Chapter()});
+    };
+    content.fetchCourse = [&calls](const Course& course)
+    {
+        calls << QStringLiteral("getCourse %1").arg(course.id);
+        return QtFuture::makeReadyFuture();
+    };
+    content.chaptersHandedOver = [&calls](const QList<Chapter>& chapters)
+    { calls << QStringLiteral("updateChapters %1").arg(chapters.size()); };
+    courseContent = &content;
     screens.coursesScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
     { return new CoursesScreen(models, parent); };
     screens.courseDetailScreen = [](const Course& course, int, const QString&) -> QWidget*
     { return new CourseDetailScreen(course, {}); };
-    beforeRun = [&calls, &reads](AppStart& start)
-    {
-        installCourseScreenHooks(start);
-        appHooks().loadMetalCourse = [&calls]
-        {
-            calls << QStringLiteral("loadMetalCourse");
-            Course metal;
-            metal.id = 31;
-            return QtFuture::makeReadyFuture(metal);
-        };
-        appHooks().getChapters = [&calls, &reads](const Course& course)
-        {
-            calls << QStringLiteral("getChapters %1").arg(course.id);
-            return QtFuture::makeReadyFuture(++reads == 1 ? QList<Chapter>()
-                                                          : QList<Chapter>{Chapter(), Chapter()});
-        };
-        appHooks().getCourse = [&calls](const Course& course)
-        {
-            calls << QStringLiteral("getCourse %1").arg(course.id);
-            return QtFuture::makeReadyFuture();
-        };
-        appHooks().updateChapters = [&calls](const QList<Chapter>& chapters)
-        { calls << QStringLiteral("updateChapters %1").arg(chapters.size()); };
-    };
+    beforeRun = [](AppStart& start) { installCourseScreenHooks(start); };
     start();
     Navigator* root = app->app()->navigator();
     root->showDialog(new QWidget(), DialogOptions{});

@@ -123,7 +123,7 @@ void ActivityListWidget::rebuild()
     if (response->overall.freePlayTime + response->overall.coursesTime < 1)
     {
         add(new ActivityNoDataWidget(m_model.noDataType(), response->lastPlayedCourseId, m_courses.data(),
-                                     m_actions.coursePage, m_content));
+                                     m_actions.courseContent, m_actions.coursePage, m_content));
         return;
     }
     const bool dayOrWeek = type == ActivityType::day || type == ActivityType::week;

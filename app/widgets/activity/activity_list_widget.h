@@ -38,7 +38,8 @@ public:
     struct Actions
     {
         SummaryInfoOpener openTooltip;
-        // The course page the empty state's card opens.
+        // What the empty state's card reads, and the course page it opens.
+        CourseContent* courseContent = nullptr;
         CourseCard::PageFactory coursePage;
     };
 

@@ -20,9 +20,9 @@ constexpr QSize kNoDataPictureSize{240, 160};
 
 ActivityNoDataWidget::ActivityNoDataWidget(ActivityNoDataType type,
                                            std::optional<std::int64_t> lastPlayedCourseId,
-                                           CourseModel* courses, CourseCard::PageFactory coursePage,
-                                           QWidget* parent)
-    : QWidget(parent), m_lastPlayed(lastPlayedCourseId), m_courses(courses),
+                                           CourseModel* courses, CourseContent* content,
+                                           CourseCard::PageFactory coursePage, QWidget* parent)
+    : QWidget(parent), m_lastPlayed(lastPlayedCourseId), m_courses(courses), m_content(content),
       m_coursePage(std::move(coursePage)), m_title(new StyledLabel(Theme::TextStyle::titleLarge, this)),
       m_description(new StyledLabel(Theme::TextStyle::bodyMedium, this))
 {
@@ -78,7 +78,7 @@ void ActivityNoDataWidget::suggest()
     if (course)
     {
         // The tab's one-shot requests belong to the courses list, not to this card.
-        m_card = new CourseCard(*course, m_courses, nullptr, m_coursePage, this);
+        m_card = new CourseCard(*course, m_courses, nullptr, m_content, m_coursePage, this);
         layout()->addWidget(m_card);
     }
 }

@@ -12,6 +12,7 @@
 namespace kadenzo
 {
 
+class CourseContent;
 class CourseModel;
 class StyledLabel;
 
@@ -27,9 +28,11 @@ class ActivityNoDataWidget : public QWidget
 public:
     static inline const QString kPicture = QStringLiteral("assets/images/activity/no-data.png");
 
-    // `courses` may be null (no suggestion); `coursePage` makes the page the card opens.
+    // `courses` may be null (no suggestion); `content` and `coursePage` are
+    // what the card reads and the page it opens.
     ActivityNoDataWidget(ActivityNoDataType type, std::optional<std::int64_t> lastPlayedCourseId,
-                         CourseModel* courses, CourseCard::PageFactory coursePage, QWidget* parent = nullptr);
+                         CourseModel* courses, CourseContent* content, CourseCard::PageFactory coursePage,
+                         QWidget* parent = nullptr);
     ~ActivityNoDataWidget() override;
 
     StyledLabel* title() const { return m_title; }
@@ -42,6 +45,7 @@ private:
 
     std::optional<std::int64_t> m_lastPlayed;
     CourseModel* m_courses;
+    CourseContent* m_content;
     CourseCard::PageFactory m_coursePage;
     StyledLabel* m_title;
     StyledLabel* m_description;

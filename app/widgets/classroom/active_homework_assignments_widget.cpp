@@ -2,6 +2,7 @@
 
 #include "models/state/course_model.h"
 #include "models/state/homework_model.h"
+#include "services/api/course_content.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "widgets/buttons/tap_area.h"
@@ -23,11 +24,11 @@ namespace kadenzo
 Q_LOGGING_CATEGORY(homeworkPlayLog, "kadenzo.homework")
 
 ActiveHomeworkAssignmentsWidget::ActiveHomeworkAssignmentsWidget(HomeworkModel& homework,
-                                                                 CourseModel* courses,
+                                                                 CourseModel* courses, CourseContent* content,
                                                                  std::int64_t homeworkId, bool canEdit,
                                                                  ScreenFactory& screens, QWidget* parent)
-    : QWidget(parent), m_homework(homework), m_courses(courses), m_homeworkId(homeworkId), m_canEdit(canEdit),
-      m_screens(screens)
+    : QWidget(parent), m_homework(homework), m_courses(courses), m_content(content), m_homeworkId(homeworkId),
+      m_canEdit(canEdit), m_screens(screens)
 {
     setObjectName(QStringLiteral("homeworkAssignments"));
     auto* column = new QVBoxLayout(this);
@@ -107,7 +108,7 @@ void ActiveHomeworkAssignmentsWidget::rebuild()
 
 void ActiveHomeworkAssignmentsWidget::play(const HomeworkAssignmentResponse& assignment)
 {
-    if (!m_courses)
+    if (!m_courses || !m_content)
     {
         return;
     }
@@ -128,15 +129,15 @@ void ActiveHomeworkAssignmentsWidget::play(const HomeworkAssignmentResponse& ass
     const auto failed = [](std::exception_ptr)
     { qCWarning(homeworkPlayLog) << "homework: opening a chapter failed"; };
     whenFinished(
-        this, appHooks().getTooltips(),
+        this, m_content->getTooltips(),
         [this, course, assignment, failed](QList<Tooltip> tooltips)
         {
             whenFinished(
-                this, appHooks().getCourse(course),
+                this, m_content->getCourse(course),
                 [this, course, assignment, tooltips, failed]
                 {
                     whenFinished(
-                        this, appHooks().getChapters(course),
+                        this, m_content->getChapters(course),
                         [this, course, assignment, tooltips](QList<Chapter> chapters)
                         {
                             if (m_courses)

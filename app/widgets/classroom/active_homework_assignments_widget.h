@@ -10,6 +10,7 @@
 namespace kadenzo
 {
 
+class CourseContent;
 class CourseModel;
 class HomeworkModel;
 class ScreenFactory;
@@ -18,14 +19,16 @@ class ScreenFactory;
 // each, rebuilt on every change of the model. While the homework is active
 // each card has a button: the teacher's remove button (no confirmation), or
 // the student's play button, which opens the course page on the
-// assignment's chapter and level. Nothing shows while the homework is not in
+// assignment's chapter and level from what `content` reads (without it the
+// button opens nothing). Nothing shows while the homework is not in
 // the model's list. UI thread.
 class ActiveHomeworkAssignmentsWidget : public QWidget
 {
     Q_OBJECT
 public:
-    ActiveHomeworkAssignmentsWidget(HomeworkModel& homework, CourseModel* courses, std::int64_t homeworkId,
-                                    bool canEdit, ScreenFactory& screens, QWidget* parent = nullptr);
+    ActiveHomeworkAssignmentsWidget(HomeworkModel& homework, CourseModel* courses, CourseContent* content,
+                                    std::int64_t homeworkId, bool canEdit, ScreenFactory& screens,
+                                    QWidget* parent = nullptr);
 
     // The card of assignment `index` and its button (null without one).
     QWidget* card(int index) const;
@@ -43,6 +46,7 @@ private:
 
     HomeworkModel& m_homework;
     QPointer<CourseModel> m_courses;
+    CourseContent* m_content;
     std::int64_t m_homeworkId;
     bool m_canEdit;
     ScreenFactory& m_screens;

@@ -5,6 +5,7 @@
 #include "models/state/tab_bar_model.h"
 #include "services/analytics/courses_analytics.h"
 #include "services/api/api_client.h"
+#include "services/api/course_content.h"
 #include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "utils/images/network_image_cache.h"
@@ -76,8 +77,8 @@ protected:
 } // namespace
 
 CourseCard::CourseCard(std::optional<Course> course, CourseModel* model, TabBarModel* tabBar,
-                       PageFactory pages, QWidget* parent)
-    : QWidget(parent), m_course(std::move(course)), m_model(model), m_tabBar(tabBar),
+                       CourseContent* content, PageFactory pages, QWidget* parent)
+    : QWidget(parent), m_course(std::move(course)), m_model(model), m_tabBar(tabBar), m_content(content),
       m_pages(std::move(pages))
 {
     setObjectName(m_course ? QStringLiteral("courseCard") : QStringLiteral("courseCardPlaceholder"));
@@ -196,7 +197,7 @@ void CourseCard::serveRequests()
 
 QFuture<void> CourseCard::openCourse()
 {
-    if (!m_course || m_loading)
+    if (!m_course || m_loading || !m_content)
     {
         return QtFuture::makeReadyFuture();
     }
@@ -209,7 +210,7 @@ QFuture<void> CourseCard::openCourse()
         done.complete();
     };
     whenFinished(
-        this, appHooks().getChapters(course),
+        this, m_content->getChapters(course),
         [this, course, done, failed](QList<Chapter> chapters)
         {
             if (!chapters.isEmpty())
@@ -219,11 +220,11 @@ QFuture<void> CourseCard::openCourse()
             }
             setLoading(true);
             whenFinished(
-                this, appHooks().getCourse(course),
+                this, m_content->getCourse(course),
                 [this, course, done, failed]
                 {
                     whenFinished(
-                        this, appHooks().getChapters(course),
+                        this, m_content->getChapters(course),
                         [this, done](QList<Chapter> stored)
                         {
                             setLoading(false);
@@ -246,12 +247,12 @@ void CourseCard::present(QList<Chapter> chapters, std::function<void()> done)
     }
     else
     {
-        appHooks().updateChapters(chapters);
+        m_content->updateChapters(chapters);
     }
     CoursesAnalytics::courseTapped(m_course->title);
     const Course course = *m_course;
     whenFinished(
-        this, appHooks().getTooltips(),
+        this, m_content->getTooltips(),
         [this, course, done](QList<Tooltip> tooltips)
         {
             QWidget* page = m_pages ? m_pages(course, tooltips) : nullptr;

@@ -19,6 +19,7 @@ class QVariantAnimation;
 namespace kadenzo
 {
 
+class CourseContent;
 class CourseModel;
 class CourseProgressWidget;
 class KadenzoProgressIndicator;
@@ -51,9 +52,10 @@ public:
     static inline const QColor kPictureBackground{0x46, 0x46, 0x46};
     static inline const QColor kNewsColor{0xFF, 0x7F, 0x00};
 
-    // `model` and `tabBar` may be null (nothing handed over, no requests).
-    CourseCard(std::optional<Course> course, CourseModel* model, TabBarModel* tabBar, PageFactory pages,
-               QWidget* parent = nullptr);
+    // `model` and `tabBar` may be null (nothing handed over, no requests);
+    // `content` reads the chapters and the glossary (null: nothing opens).
+    CourseCard(std::optional<Course> course, CourseModel* model, TabBarModel* tabBar, CourseContent* content,
+               PageFactory pages, QWidget* parent = nullptr);
     ~CourseCard() override;
 
     const std::optional<Course>& course() const { return m_course; }
@@ -90,6 +92,7 @@ private:
     std::optional<Course> m_course;
     QPointer<CourseModel> m_model;
     QPointer<TabBarModel> m_tabBar;
+    CourseContent* m_content;
     PageFactory m_pages;
     bool m_loading = false;
     bool m_down = false;

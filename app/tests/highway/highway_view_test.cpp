@@ -32,8 +32,11 @@
 #include "widgets/play_along/pause_button.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,25 @@ namespace kadenzo::test
 {
 namespace
 {
+
+// The regions of the paint events a widget receives.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
+
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+        {
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // A loaded session shown by its view, on a manual clock and frame ticker.
 class HighwayViewTest : public PlayAlongFixture
@@ -175,6 +197,45 @@ TEST_F(HighwayViewTest, HighwayCanvasFollowsThePaintersScaleNotThePixelRatio)
     const QImage shown = frameAt(0.8);
     EXPECT_EQ(frameAt(2.0), shown);
     EXPECT_EQ(frameAt(1.0), shown);
+}
+
+TEST_F(HighwayViewTest, ANewFrameRepaintsOnlyWhereTheFieldCanLie)
+{
+    // The rest of the view (the score panel above the far end, the space
+    // beside the field) is not painted again for the highway's frames; all
+    // the highway draws lies inside what it asks to repaint.
+    load(PlayAlongMode::performance, {{0, 0.5, 0.1, 38, 100}, {1, 1.0, 0.1, 36, 100}});
+    show();
+    auto* highway = view->findChild<NoteHighwayWidget*>();
+    ASSERT_NE(highway, nullptr);
+    QCoreApplication::processEvents();
+    PaintSpy spy(highway);
+    highway->setFrame(0.25, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.painted.isEmpty(); }));
+    const QRect asked = spy.painted.boundingRect();
+    EXPECT_GT(asked.top(), 0);
+    EXPECT_LT(asked.height(), highway->height());
+
+    QImage drawn(highway->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        highway->renderFrame(painter, QSizeF(highway->size()), 1.0);
+    }
+    QRect reach;
+    for (int y = 0; y < drawn.height(); ++y)
+    {
+        for (int x = 0; x < drawn.width(); ++x)
+        {
+            if (qAlpha(drawn.pixel(x, y)) != 0)
+            {
+                reach |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    ASSERT_FALSE(reach.isEmpty());
+    EXPECT_TRUE(asked.contains(reach)) << "drawn " << reach.x() << "," << reach.y() << " " << reach.width()
+                                       << "x" << reach.height();
 }
 
 TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)

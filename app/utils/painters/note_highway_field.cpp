@@ -10,10 +10,12 @@
 
 #include <QHash>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kadenzo
 {
@@ -142,6 +144,49 @@ NoteHighwayField::NoteHighwayField(const NoteHighwayPainterInputs& inputs, const
 
 void NoteHighwayField::drawShadow(QPainter& canvas) const
 {
+    QPaintEngine* engine = canvas.paintEngine();
+    auto* image = engine && engine->type() == QPaintEngine::Raster && engine->paintDevice() &&
+                          engine->paintDevice()->devType() == QInternal::Image
+                      ? static_cast<QImage*>(engine->paintDevice())
+                      : nullptr;
+    if (!m_scratch || !m_in.canvasClear || !image || image->format() != QImage::Format_ARGB32_Premultiplied ||
+        canvas.hasClipping() || !engine->systemClip().isEmpty() || canvas.opacity() < 1.0 ||
+        canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
+    {
+        paintShadow(canvas, nullptr);
+        return;
+    }
+    // The shadow lies on clear pixels in parts that do not overlap: what it
+    // leaves there is the kept drawing's pixels.
+    NoteHighwayScratch& kept = *m_scratch;
+    const QList<double> key{m_frame.x0, m_frame.h, m_frame.y0, double(image->width()), double(image->height())};
+    if (kept.shadow.size() != image->size() || kept.shadowDevice != canvas.transform() || kept.shadowKey != key)
+    {
+        kept.shadow = QImage(image->size(), QImage::Format_ARGB32_Premultiplied);
+        kept.shadow.fill(Qt::transparent);
+        kept.shadowParts.clear();
+        QPainter p(&kept.shadow);
+        p.setRenderHints(canvas.renderHints());
+        p.setTransform(canvas.transform());
+        paintShadow(p, &kept.shadowParts);
+        kept.shadowDevice = canvas.transform();
+        kept.shadowKey = key;
+    }
+    auto* bits = const_cast<uchar*>(image->constBits()); // not detached while painted
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& part : std::as_const(kept.shadowParts))
+    {
+        const QRect copied = part.intersected(image->rect());
+        for (int y = copied.top(); y <= copied.bottom(); ++y)
+        {
+            std::memcpy(bits + y * stride + copied.left() * 4, kept.shadow.constScanLine(y) + copied.left() * 4,
+                        std::size_t(copied.width()) * 4);
+        }
+    }
+}
+
+void NoteHighwayField::paintShadow(QPainter& canvas, QList<QRect>* parts) const
+{
     const NoteHighwayFrame& f = m_frame;
     // The shadow of the box x0..x0+355 x 0..(H - 50 + Y0), 4 below it. It
     // is drawn in device pixels, unscaled; inside the box it is a flat
@@ -184,6 +229,10 @@ void NoteHighwayField::drawShadow(QPainter& canvas) const
         const QRectF target(origin + source.topLeft(), source.size());
         if (!upright)
         {
+            if (parts)
+            {
+                parts->append(target.toAlignedRect());
+            }
             RasterRuns::drawImage(canvas, target.topLeft(), sprite, source);
             return;
         }
@@ -191,6 +240,10 @@ void NoteHighwayField::drawShadow(QPainter& canvas) const
         {
             if (shows.isValid() && target.intersects(QRectF(shows)))
             {
+                if (parts)
+                {
+                    parts->append(shows.intersected(target.toAlignedRect()));
+                }
                 canvas.save();
                 canvas.setClipRect(shows, Qt::IntersectClip);
                 RasterRuns::drawImage(canvas, target.topLeft(), sprite, source);
@@ -251,7 +304,7 @@ void drawLaneLine(QPainter& canvas, double x, double y0, double height, double t
     }
     canvas.save();
     canvas.resetTransform();
-    RasterRuns::drawImage(canvas, origin, found->image);
+    RasterRuns::blendImage(canvas, origin, found->image);
     canvas.restore();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 
 class QPainter;
 
@@ -21,6 +22,8 @@ public:
     NoteHighwayField(const NoteHighwayPainterInputs& inputs, const NoteHighwayFrame& frame,
                      NoteHighwayScratch* scratch);
 
+    // On a clear canvas (the inputs' canvasClear) with a scratch, the
+    // shadow drawn once per size and transform is copied.
     void drawShadow(QPainter& canvas) const;
     void drawBands(QPainter& canvas) const;
     void drawLanes(QPainter& canvas) const;
@@ -35,6 +38,9 @@ public:
     static QList<Band> beatBands(double scroll, double beatHeight, int beatUnit, double height);
 
 private:
+    // Draws the shadow; `parts` receives the device rectangles it covers.
+    void paintShadow(QPainter& canvas, QList<QRect>* parts) const;
+
     const NoteHighwayPainterInputs& m_in;
     const NoteHighwayFrame& m_frame;
     NoteHighwayScratch* m_scratch;

@@ -7,7 +7,9 @@
 #include <QFont>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
+#include <QTransform>
 
 #include <functional>
 #include <optional>
@@ -54,10 +56,16 @@ struct NoteHighwayPainterInputs
     bool canvasClear = false;
 };
 
-// Reused between frames by one view: the offscreen layer of the beat bands.
+// Reused between frames by one view: the offscreen layer of the beat bands,
+// and the field's shadow as drawn on a clear canvas of the view's size and
+// transform (`shadowDevice`, `shadowKey`), with the parts it covers.
 struct NoteHighwayScratch
 {
     QImage layer;
+    QImage shadow;
+    QTransform shadowDevice;
+    QList<double> shadowKey;
+    QList<QRect> shadowParts;
 };
 
 } // namespace kadenzo

@@ -1,5 +1,7 @@
 #include "utils/painters/raster_runs.h"
 
+#include <QPaintEngine>
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,6 +60,75 @@ void drawImage(QPainter& painter, QPointF at, const QImage& image, const QRectF&
 void drawImage(QPainter& painter, QPointF at, const QImage& image)
 {
     drawImage(painter, at, image, QRectF(image.rect()));
+}
+
+namespace
+{
+
+// Premultiplied `source` over `target`, as the raster engine blends it:
+// source + target * (255 - source alpha) / 255, rounded per channel.
+inline quint32 blendOver(quint32 source, quint32 target)
+{
+    const quint32 a = 255 - (source >> 24);
+    quint32 t = (target & 0x00FF00FFu) * a;
+    t = ((t + ((t >> 8) & 0x00FF00FFu) + 0x00800080u) >> 8) & 0x00FF00FFu;
+    quint32 v = ((target >> 8) & 0x00FF00FFu) * a;
+    v = (v + ((v >> 8) & 0x00FF00FFu) + 0x00800080u) & 0xFF00FF00u;
+    return source + (v | t);
+}
+
+// The painter's image when blendImage() may write into it directly.
+QImage* directTarget(QPainter& painter)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image || painter.opacity() < 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.hasClipping() ||
+        !engine->systemClip().isEmpty() || painter.deviceTransform().type() != QTransform::TxNone)
+    {
+        return nullptr;
+    }
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    return target->format() == QImage::Format_ARGB32_Premultiplied ? target : nullptr;
+}
+
+} // namespace
+
+void blendImage(QPainter& painter, QPoint at, const QImage& image)
+{
+    QImage* target = image.format() == QImage::Format_ARGB32_Premultiplied ? directTarget(painter) : nullptr;
+    if (!target)
+    {
+        drawImage(painter, QPointF(at), image);
+        return;
+    }
+    const QRect drawn = QRect(at, image.size()).intersected(target->rect());
+    if (drawn.isEmpty())
+    {
+        return;
+    }
+    // Not bits(): the painter's image must not detach while it paints.
+    auto* bits = reinterpret_cast<quint32*>(const_cast<uchar*>(target->constBits()));
+    const qsizetype stride = target->bytesPerLine() / 4;
+    const auto* source = reinterpret_cast<const quint32*>(image.constBits());
+    const qsizetype sourceStride = image.bytesPerLine() / 4;
+    for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+    {
+        quint32* out = bits + y * stride;
+        const quint32* in = source + (y - at.y()) * sourceStride - at.x();
+        for (int x = drawn.left(); x <= drawn.right(); ++x)
+        {
+            const quint32 pixel = in[x];
+            if (pixel >= 0xFF000000u)
+            {
+                out[x] = pixel;
+            }
+            else if (pixel != 0)
+            {
+                out[x] = blendOver(pixel, out[x]);
+            }
+        }
+    }
 }
 
 } // namespace kadenzo::RasterRuns

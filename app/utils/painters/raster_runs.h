@@ -38,6 +38,13 @@ void fillRect(QPainter& painter, const QRectF& rect, const QBrush& brush);
 void drawImage(QPainter& painter, QPointF at, const QImage& image, const QRectF& source);
 void drawImage(QPainter& painter, QPointF at, const QImage& image);
 
+// `painter.drawImage(at, image)` of a premultiplied image at a whole device
+// pixel: blended straight into the painter's image, as the raster engine
+// blends it, when the painter draws untransformed, unclipped and opaquely
+// with source-over into an ARGB32 premultiplied image; else drawImage()
+// above. No call per run of rows for a tall, narrow image.
+void blendImage(QPainter& painter, QPoint at, const QImage& image);
+
 } // namespace RasterRuns
 
 } // namespace kadenzo

@@ -10,6 +10,7 @@
 #include "widgets/highway/highway_tutorial_bubble.h"
 
 #include <QPainter>
+#include <QPolygonF>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ NoteHighwayWidget::NoteHighwayWidget(const SessionModels& session, QWidget* pare
     {
         m_bubble = new HighwayTutorialBubble(m_session, this);
     }
-    connect(m_session.playAlong, &StateModel::changed, this, qOverload<>(&QWidget::update));
+    connect(m_session.playAlong, &StateModel::changed, this, &NoteHighwayWidget::updateFrame);
 }
 
 NoteHighwayWidget::~NoteHighwayWidget() = default;
@@ -46,7 +47,7 @@ void NoteHighwayWidget::setFrame(double displayTime, bool seeking)
 {
     m_displayTime = displayTime;
     m_seeking = seeking;
-    update();
+    updateFrame();
 }
 
 void NoteHighwayWidget::setStage(const HighwayStage& stage)
@@ -116,8 +117,22 @@ NoteHighwayPainterInputs NoteHighwayWidget::painterInputs() const
     return in;
 }
 
-void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devicePixelRatio)
+void NoteHighwayWidget::updateFrame()
 {
+    const Placement p = placement(QSizeF(size()));
+    if (p.canvasRect.isEmpty())
+    {
+        update();
+        return;
+    }
+    // The warp draws inside the canvas' image only; a pixel more for the
+    // bilinear edge.
+    update(p.warp.map(QPolygonF(p.canvasRect)).boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+NoteHighwayWidget::Placement NoteHighwayWidget::placement(QSizeF size) const
+{
+    Placement p;
     const HighwayStage stage = m_stage.value_or(HighwayStage::forSize(size));
     const double aspect = size.height() > 0.0 ? size.width() / size.height() : 1.0;
     const double wc = stage.logicalWidth;
@@ -129,7 +144,25 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
     const double top = std::max(HighwayTransform::behindEyeY(aspect) + kNearMargin,
                                 HighwayTransform::canvasYAtBoxY(boxBottom, aspect, kCanvasHeight) - 4.0);
     const double bottom = NoteHighwayPainter::targetRow(kCanvasHeight) + kCanvasHeight + 2.0;
-    const QRectF canvasRect(left, top, NoteHighwayPainter::kFieldWidth + 2 * kSideMargin, bottom - top);
+    p.stage = stage;
+    p.aspect = aspect;
+    p.canvasRect = QRectF(left, top, NoteHighwayPainter::kFieldWidth + 2 * kSideMargin, bottom - top);
+    // The 1200-high box stands on the target row, as wide as the stage.
+    const double boxTop = HighwayStage::targetRowY() - kCanvasHeight;
+    QTransform stageTransform;
+    stageTransform.translate(stage.offset.x(), stage.offset.y());
+    stageTransform.scale(stage.scale, stage.scale);
+    stageTransform.translate(0.0, boxTop);
+    p.warp = HighwayTransform::make(wc, aspect, kCanvasHeight) * stageTransform;
+    return p;
+}
+
+void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devicePixelRatio)
+{
+    const Placement place = placement(size);
+    const HighwayStage& stage = place.stage;
+    const double wc = stage.logicalWidth;
+    const QRectF& canvasRect = place.canvasRect;
 
     if (!m_index.matches(m_session.playAlong->songEvents()))
     {
@@ -159,15 +192,7 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
         NoteHighwayPainter(inputs, &m_scratch).paint(canvas, QSizeF(wc, kCanvasHeight));
     }
 
-    // The 1200-high box stands on the target row, as wide as the stage.
-    const double boxTop = HighwayStage::targetRowY() - kCanvasHeight;
-    QTransform stageTransform;
-    stageTransform.translate(stage.offset.x(), stage.offset.y());
-    stageTransform.scale(stage.scale, stage.scale);
-    stageTransform.translate(0.0, boxTop);
-    m_warp.draw(painter, m_canvas, canvasRect,
-                HighwayTransform::make(wc, aspect, kCanvasHeight) * stageTransform,
-                QRectF(QPointF(0.0, 0.0), size));
+    m_warp.draw(painter, m_canvas, canvasRect, place.warp, QRectF(QPointF(0.0, 0.0), size));
 }
 
 void NoteHighwayWidget::paintEvent(QPaintEvent*)

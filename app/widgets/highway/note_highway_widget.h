@@ -52,6 +52,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Where a frame over `size` lies: the canvas rectangle drawn and its
+    // transform to the widget.
+    struct Placement
+    {
+        HighwayStage stage;
+        double aspect = 1.0;
+        QRectF canvasRect;
+        QTransform warp;
+    };
+    Placement placement(QSizeF size) const;
+    // Asks for the next frame: only the part of the widget the field can
+    // cover is painted again (beyond it the widget draws nothing).
+    void updateFrame();
+
     SessionModels m_session;
     HighwayTutorialBubble* m_bubble = nullptr;
     double m_displayTime = 0.0;

@@ -1,17 +1,17 @@
 #include "app_screen_factory.h"
 
 #include "app_start.h"
-#include "models/provider/model_registry.h"
-#include "models/state/volume_model.h"
 #include "models/classes/profile_user.h"
+#include "models/provider/model_registry.h"
 #include "models/responses/classroom_responses.h"
+#include "models/state/volume_model.h"
 #include "screens/account/create_account_screen.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/activity/activity_screen.h"
 #include "screens/classroom/homework_screen.h"
 #include "screens/classroom/student_homework_widget.h"
-#include "screens/courses/course_detail_screen.h"
 #include "screens/connection/device_detected_presenter.h"
+#include "screens/courses/course_detail_screen.h"
 #include "screens/courses/courses_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/onboarding/tutorial_create_account_screen.h"
@@ -181,12 +181,13 @@ QWidget* AppScreenFactory::createProfileScreen(const ProfileUser& user)
 QWidget* AppScreenFactory::createCourseDetailScreen(const Course& course, int chapterIndex,
                                                     const QString& levelName)
 {
-    auto* page =
-        new CourseDetailScreen(course, {}, chapterIndex >= 0 ? std::optional<int>(chapterIndex) : std::nullopt,
-                               levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName));
+    auto* page = new CourseDetailScreen(
+        course, {}, chapterIndex >= 0 ? std::optional<int>(chapterIndex) : std::nullopt,
+        levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName));
     // The glossary is read by the page when the opener has none at hand.
     whenFinished(
-        page, m_start.courseContent().getTooltips(), [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
+        page, m_start.courseContent().getTooltips(),
+        [page](QList<Tooltip> tooltips) { page->setTooltips(std::move(tooltips)); },
         [](std::exception_ptr) { qWarning("The glossary could not be read for a course page"); });
     return page;
 }

@@ -33,9 +33,11 @@ public:
     QWidget* createOwnProfileScreen(ModelRegistry& models, QWidget* parent) override;
     QWidget* createSettingsScreen(ModelRegistry& models) override;
     QWidget* createProfileScreen(const ProfileUser& user) override;
-    QWidget* createCourseDetailScreen(const Course& course, int chapterIndex, const QString& levelName) override;
+    QWidget* createCourseDetailScreen(const Course& course, int chapterIndex,
+                                      const QString& levelName) override;
     QWidget* createEditProfileScreen() override;
-    QWidget* createFollowListScreen(const ProfileUser& user, bool showFollowing, bool startWithSearch) override;
+    QWidget* createFollowListScreen(const ProfileUser& user, bool showFollowing,
+                                    bool startWithSearch) override;
     QWidget* createNotificationsScreen() override;
     QWidget* createHomeworkScreen() override;
     QWidget* createProfileAchievementCard(const std::optional<ProfileUser>& profile) override;

@@ -191,8 +191,7 @@ void AppStart::createBackendServices()
     m_coursesDatabase = std::make_unique<CoursesDatabaseService>(*m_database);
     m_coursesApi = std::make_unique<CoursesApiService>(m_backend->api(), *m_coursesDatabase);
     m_ownCourseContent = std::make_unique<CourseContentService>(*m_coursesDatabase, *m_coursesApi, *m_models);
-    m_courseContent =
-        m_environment.courseContent ? m_environment.courseContent : m_ownCourseContent.get();
+    m_courseContent = m_environment.courseContent ? m_environment.courseContent : m_ownCourseContent.get();
     m_activityApi = std::make_unique<ActivityApiService>(m_backend->api());
     m_classroomApi = std::make_unique<ClassroomApiService>(m_backend->api());
     HomeworkModel::Dependencies homework;

@@ -31,9 +31,9 @@ namespace kadenzo
 
 KadenzoApp::KadenzoApp(ModelRegistry& models, ScreenFactory& screens, ShellServices services,
                        std::function<void()> afterFirstFrame, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_services(services), m_onboarding(models.get<OnboardingModel>()),
-      m_language(models.get<LanguageModel>()), m_homeHolder(new QWidget()),
-      m_afterFirstFrame(std::move(afterFirstFrame))
+    : QWidget(parent), m_models(models), m_screens(screens), m_services(services),
+      m_onboarding(models.get<OnboardingModel>()), m_language(models.get<LanguageModel>()),
+      m_homeHolder(new QWidget()), m_afterFirstFrame(std::move(afterFirstFrame))
 {
     setObjectName(QStringLiteral("KadenzoApp"));
     // Escape and Back reach the root even when no page holds the focus.

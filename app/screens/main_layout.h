@@ -24,7 +24,8 @@ public:
     static constexpr int kLeftPaneWidth = 375;
 
     // `services` go to the tab shell.
-    MainLayout(ModelRegistry& models, ScreenFactory& screens, ShellServices services, QWidget* parent = nullptr);
+    MainLayout(ModelRegistry& models, ScreenFactory& screens, ShellServices services,
+               QWidget* parent = nullptr);
     ~MainLayout() override;
 
     Navigator* leftNavigator() const { return m_leftNavigator; }

@@ -49,12 +49,9 @@ template <typename Hook> AppHookState stateOf(const Hook& hook)
 
 QList<AppHookState> AppHooks::states() const
 {
-    return {stateOf(presentAppLaunchDialogs),
-            stateOf(showBottomTutorial),
-            stateOf(showNotification),
-            stateOf(showToast),
-            stateOf(showUnopenedAddress),
-            stateOf(showConnectionScreen),
+    return {stateOf(presentAppLaunchDialogs), stateOf(showBottomTutorial),
+            stateOf(showNotification),        stateOf(showToast),
+            stateOf(showUnopenedAddress),     stateOf(showConnectionScreen),
             stateOf(initializeVideoPlayer)};
 }
 

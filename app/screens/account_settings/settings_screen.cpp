@@ -117,8 +117,8 @@ void resetSettingsServices()
 }
 
 SettingsScreen::SettingsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_user(models.get<UserModel>()), m_list(new QWidget()),
-      m_column(new QVBoxLayout(m_list)), m_veil(new SettingsVeil(this))
+    : QWidget(parent), m_models(models), m_screens(screens), m_user(models.get<UserModel>()),
+      m_list(new QWidget()), m_column(new QVBoxLayout(m_list)), m_veil(new SettingsVeil(this))
 {
     setObjectName(QStringLiteral("SettingsScreen"));
     m_column->setContentsMargins(16, 0, 16, 0);
@@ -350,7 +350,8 @@ void SettingsScreen::addPrivacyRows(const std::optional<User>& user, bool verifi
         for (const auto& [title, type] : lists)
         {
             addRow(rowOptions(title, SettingsButtonType::center,
-                              [this, type = type] { open(new ProfileListScreen(m_models, m_screens, type)); }),
+                              [this, type = type]
+                              { open(new ProfileListScreen(m_models, m_screens, type)); }),
                    QStringLiteral("profileListRow%1").arg(int(type)));
         }
     }
@@ -568,14 +569,15 @@ void SettingsScreen::tutorialButtonPressed()
     {
         preferences->setBool(kTutorialFromMore, true);
     }
-    const bool shown = KadenzoNavigator::push(root, new OnboardingScreen(m_models, settingsServices().drumKits), modal(),
-                                              [preferences]
-                                              {
-                                                  if (preferences)
-                                                  {
-                                                      preferences->setBool(kTutorialFromMore, false);
-                                                  }
-                                              });
+    const bool shown =
+        KadenzoNavigator::push(root, new OnboardingScreen(m_models, settingsServices().drumKits), modal(),
+                               [preferences]
+                               {
+                                   if (preferences)
+                                   {
+                                       preferences->setBool(kTutorialFromMore, false);
+                                   }
+                               });
     if (!shown && preferences)
     {
         preferences->setBool(kTutorialFromMore, false);

@@ -15,9 +15,8 @@
 namespace kadenzo
 {
 
-ActivityScreen::ActivityScreen(ModelRegistry& models, ScreenFactory& screens, ActivityModel* model, Clock& clock,
-                               CourseContent* courses,
-                               QWidget* parent)
+ActivityScreen::ActivityScreen(ModelRegistry& models, ScreenFactory& screens, ActivityModel* model,
+                               Clock& clock, CourseContent* courses, QWidget* parent)
     : QWidget(parent), m_models(models), m_model(model ? *model : *models.get<ActivityModel>())
 {
     setObjectName(QStringLiteral("ActivityScreen"));

@@ -26,8 +26,7 @@ public:
     // `model` null: the shared model of `models`; `courses` is what the
     // suggested course's card reads (null: it opens nothing).
     ActivityScreen(ModelRegistry& models, ScreenFactory& screens, ActivityModel* model, Clock& clock,
-                   CourseContent* courses,
-                   QWidget* parent = nullptr);
+                   CourseContent* courses, QWidget* parent = nullptr);
     ~ActivityScreen() override;
 
     ActivityModel& model() const { return m_model; }

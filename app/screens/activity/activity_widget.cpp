@@ -2,7 +2,6 @@
 
 #include "app_localizations.h"
 #include "models/state/activity_model.h"
-#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
@@ -11,6 +10,7 @@
 #include "widgets/activity/activity_list_widget.h"
 #include "widgets/feedback/kadenzo_refresh_indicator.h"
 #include "widgets/feedback/server_failure_widget.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/tutorial/info_bubble.h"
 
 #include <QVBoxLayout>
@@ -32,8 +32,8 @@ void ignoreFailure(const QObject* owner, QFuture<void> load)
 } // namespace
 
 ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, ScreenFactory& screens,
-                               CourseContent* content,
-                               std::function<bool()> canLoad, Clock& clock, QWidget* parent)
+                               CourseContent* content, std::function<bool()> canLoad, Clock& clock,
+                               QWidget* parent)
     : QWidget(parent), m_model(model), m_canLoad(std::move(canLoad))
 {
     setObjectName(QStringLiteral("activityWidget"));

@@ -32,8 +32,7 @@ class ActivityWidget : public QWidget
 public:
     // `content` is what the empty state's course card reads (null: it opens nothing).
     ActivityWidget(ActivityModel& model, CourseModel* courses, ScreenFactory& screens, CourseContent* content,
-                   std::function<bool()> canLoad,
-                   Clock& clock, QWidget* parent = nullptr);
+                   std::function<bool()> canLoad, Clock& clock, QWidget* parent = nullptr);
     ~ActivityWidget() override;
 
     ActivityHeaderWidget* header() const { return m_header; }

@@ -24,7 +24,8 @@ namespace kadenzo
 {
 
 ClassroomScreen::ClassroomScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
-    : QWidget(parent), m_screens(screens), m_classroom(models.get<ClassroomModel>()), m_user(models.get<UserModel>())
+    : QWidget(parent), m_screens(screens), m_classroom(models.get<ClassroomModel>()),
+      m_user(models.get<UserModel>())
 {
     setObjectName(QStringLiteral("ClassroomScreen"));
     auto* body = new QWidget();
@@ -105,8 +106,8 @@ void ClassroomScreen::rebuildGrid()
     {
         for (const ShortStudentEnrollmentResponse& student : m_classroom->students())
         {
-            m_gridLayout->addWidget(new StudentGridItemWidget(student, index, now, m_screens), index / kColumns,
-                                    index % kColumns, Qt::AlignTop);
+            m_gridLayout->addWidget(new StudentGridItemWidget(student, index, now, m_screens),
+                                    index / kColumns, index % kColumns, Qt::AlignTop);
             ++index;
         }
     }

@@ -24,8 +24,8 @@
 namespace kadenzo
 {
 
-HomeworkScreen::HomeworkScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<QString> enrollmentId,
-                               QWidget* parent)
+HomeworkScreen::HomeworkScreen(ModelRegistry& models, ScreenFactory& screens,
+                               std::optional<QString> enrollmentId, QWidget* parent)
     : QWidget(parent), m_model(*models.get<HomeworkModel>()), m_courses(models.get<CourseModel>()),
       m_models(models), m_screens(screens), m_enrollmentId(std::move(enrollmentId))
 {

@@ -103,10 +103,10 @@ PressableText* blueButton(const QString& text, std::function<void()> action, QWi
 } // namespace
 
 HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, ScreenFactory& screens,
-                               HomeworkModel::Homework homework, std::optional<QString> enrollmentId, bool isFirst,
-                               QWidget* parent)
-    : QWidget(parent), m_model(model), m_courses(courses), m_screens(screens), m_homework(std::move(homework)),
-      m_enrollmentId(std::move(enrollmentId))
+                               HomeworkModel::Homework homework, std::optional<QString> enrollmentId,
+                               bool isFirst, QWidget* parent)
+    : QWidget(parent), m_model(model), m_courses(courses), m_screens(screens),
+      m_homework(std::move(homework)), m_enrollmentId(std::move(enrollmentId))
 {
     setObjectName(QStringLiteral("homeworkCard"));
     auto* column = new QVBoxLayout(this);
@@ -158,9 +158,8 @@ HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, Scree
     column->addSpacing(6);
     column->addWidget(
         label(Theme::TextStyle::titleLarge, QStringLiteral("Assignments"), Theme::darkText, this));
-    column->addWidget(
-        new ActiveHomeworkAssignmentsWidget(m_model, courses, classroomServices().courses, m_homework->id,
-                                            teacherView(), m_screens, this));
+    column->addWidget(new ActiveHomeworkAssignmentsWidget(m_model, courses, classroomServices().courses,
+                                                          m_homework->id, teacherView(), m_screens, this));
     m_addRow = new QWidget(this);
     auto* add = new QHBoxLayout(m_addRow);
     add->setContentsMargins(0, 4, 0, 0);

@@ -32,8 +32,9 @@ class HomeworkWidget : public QWidget
 {
     Q_OBJECT
 public:
-    HomeworkWidget(HomeworkModel& model, CourseModel* courses, ScreenFactory& screens, HomeworkModel::Homework homework,
-                   std::optional<QString> enrollmentId, bool isFirst, QWidget* parent = nullptr);
+    HomeworkWidget(HomeworkModel& model, CourseModel* courses, ScreenFactory& screens,
+                   HomeworkModel::Homework homework, std::optional<QString> enrollmentId, bool isFirst,
+                   QWidget* parent = nullptr);
     ~HomeworkWidget() override;
 
     const HomeworkModel::Homework& homework() const { return m_homework; }

@@ -52,7 +52,8 @@ protected:
 StudentHomeworkWidget::StudentHomeworkWidget(ModelRegistry& models, ScreenFactory& screens,
                                              DetailedStudentEnrollmentResponse enrollment,
                                              std::function<QFuture<void>()> onClosed, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_enrollment(std::move(enrollment)), m_onClosed(std::move(onClosed))
+    : QWidget(parent), m_models(models), m_screens(screens), m_enrollment(std::move(enrollment)),
+      m_onClosed(std::move(onClosed))
 {
     setObjectName(QStringLiteral("studentHomework"));
     setCursor(Qt::PointingHandCursor);

@@ -23,7 +23,8 @@ class StudentHomeworkWidget : public QWidget
 {
     Q_OBJECT
 public:
-    StudentHomeworkWidget(ModelRegistry& models, ScreenFactory& screens, DetailedStudentEnrollmentResponse enrollment,
+    StudentHomeworkWidget(ModelRegistry& models, ScreenFactory& screens,
+                          DetailedStudentEnrollmentResponse enrollment,
                           std::function<QFuture<void>()> onClosed, QWidget* parent = nullptr);
 
     void setEnrollment(DetailedStudentEnrollmentResponse enrollment);

@@ -6,13 +6,13 @@
 #include "screens/classroom/classroom_services.h"
 #include "screens/classroom/remove_student_confirmation_dialog.h"
 #include "services/api/profile_api_service.h"
-#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -22,7 +22,8 @@ namespace kadenzo
 
 StudentProfileActionWidget::StudentProfileActionWidget(const QString& enrollmentId, const QString& userId,
                                                        bool accepted, ScreenFactory& screens, QWidget* parent)
-    : QWidget(parent), m_enrollmentId(enrollmentId), m_userId(userId), m_accepted(accepted), m_screens(screens)
+    : QWidget(parent), m_enrollmentId(enrollmentId), m_userId(userId), m_accepted(accepted),
+      m_screens(screens)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -8,7 +8,6 @@
 #include "screens/classroom/classroom_services.h"
 #include "screens/classroom/student_profile_action_widget.h"
 #include "services/api/classroom_api_service.h"
-#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
@@ -16,6 +15,7 @@
 #include "utils/text/date_format.h"
 #include "widgets/classroom/rounded_box.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/profile_picture_widget.h"
@@ -149,13 +149,13 @@ void StudentScreen::rebuild()
         column->addWidget(m_activityCard);
         QPointer<StudentScreen> self(this);
         if (QWidget* homework = m_screens.createStudentHomeworkWidget(*m_details,
-                                                                       [self]
-                                                                       {
-                                                                           if (self)
-                                                                           {
-                                                                               self->fetchDetails();
-                                                                           }
-                                                                       }))
+                                                                      [self]
+                                                                      {
+                                                                          if (self)
+                                                                          {
+                                                                              self->fetchDetails();
+                                                                          }
+                                                                      }))
         {
             column->addWidget(homework);
         }

@@ -26,8 +26,8 @@ class StudentScreen : public QWidget
 {
     Q_OBJECT
 public:
-    StudentScreen(const ShortStudentEnrollmentResponse& student, const QString& heroTag, ScreenFactory& screens,
-                  QWidget* parent = nullptr);
+    StudentScreen(const ShortStudentEnrollmentResponse& student, const QString& heroTag,
+                  ScreenFactory& screens, QWidget* parent = nullptr);
 
     const std::optional<DetailedStudentEnrollmentResponse>& details() const { return m_details; }
     StudentProfileActionWidget* actions() const { return m_actions; }

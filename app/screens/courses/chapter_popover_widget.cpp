@@ -351,7 +351,8 @@ void ChapterPopoverWidget::openInfo()
     // No database to read: the info page without a glossary.
     whenFinished(
         this,
-        m_services.database ? m_services.database->getTooltips() : QtFuture::makeReadyFuture(QList<Tooltip>()),
+        m_services.database ? m_services.database->getTooltips()
+                            : QtFuture::makeReadyFuture(QList<Tooltip>()),
         [this, chapter, index](QList<Tooltip> tooltips)
         {
             PushOptions options;

@@ -59,8 +59,8 @@ ChapterStatisticsScreen::ChapterStatisticsScreen(TrackingChapterResponse trackin
     column->addLayout(tabRow);
 
     m_pages = new QStackedWidget(body);
-    m_highscores = new HighscoreWidget(std::move(highscores), [this](const ProfileResponse& profile)
-                                       { openProfile(profile); });
+    m_highscores = new HighscoreWidget(std::move(highscores),
+                                       [this](const ProfileResponse& profile) { openProfile(profile); });
     m_leaderboardScroll = scrollingPage(m_highscores, m_pages);
     m_leaderboardScroll->setObjectName(QStringLiteral("leaderboardScroll"));
     m_pages->addWidget(m_leaderboardScroll);

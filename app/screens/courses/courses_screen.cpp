@@ -250,7 +250,8 @@ void CoursesScreen::rebuild()
     m_shownIds = ids;
     for (const std::optional<Course>& course : shown)
     {
-        auto* card = new CourseCard(course, m_courses, m_tabBar, m_services.content, m_services.coursePage, m_list);
+        auto* card =
+            new CourseCard(course, m_courses, m_tabBar, m_services.content, m_services.coursePage, m_list);
         m_listLayout->insertWidget(m_listLayout->count() - 1, card);
         m_cards.append(card);
     }

@@ -236,9 +236,8 @@ void HighscoreChapterWidget::tap()
                     }
                     CoursesAnalytics::songStatisticsTapped(m_course.title, int(m_chapter.level),
                                                            apiName(m_level), m_chapter.songTitle);
-                    auto* screen =
-                        new ChapterStatisticsScreen(*tracking, *m_highscores, std::move(progress), m_clock,
-                                                m_screens);
+                    auto* screen = new ChapterStatisticsScreen(*tracking, *m_highscores, std::move(progress),
+                                                               m_clock, m_screens);
                     PushOptions options;
                     options.showFormSheetModal = true;
                     options.showModal = true;

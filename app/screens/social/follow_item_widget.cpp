@@ -36,8 +36,8 @@ KadenzoButtonStyle styleOf(ButtonAction action)
 
 } // namespace
 
-FollowItemWidget::FollowItemWidget(ProfileRef user, bool isRequest, FollowModel& model, ScreenFactory& screens,
-                                   QWidget* parent)
+FollowItemWidget::FollowItemWidget(ProfileRef user, bool isRequest, FollowModel& model,
+                                   ScreenFactory& screens, QWidget* parent)
     : QWidget(parent), m_user(std::move(user)), m_isRequest(isRequest), m_model(model), m_screens(screens)
 {
     setObjectName(QStringLiteral("followItem"));

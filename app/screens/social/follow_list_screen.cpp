@@ -16,8 +16,9 @@
 namespace kadenzo
 {
 
-FollowListScreen::FollowListScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<ProfileUser> user,
-                                   bool showFollowing, bool startWithSearch, Clock* clock, QWidget* parent)
+FollowListScreen::FollowListScreen(ModelRegistry& models, ScreenFactory& screens,
+                                   std::optional<ProfileUser> user, bool showFollowing, bool startWithSearch,
+                                   Clock* clock, QWidget* parent)
     : QWidget(parent), m_model(models.get<FollowModel>()), m_screens(screens), m_user(std::move(user)),
       m_showFollowing(showFollowing), m_clock(clock ? *clock : systemClock())
 {

@@ -27,7 +27,8 @@ class FollowSectionWidget : public QWidget
 {
     Q_OBJECT
 public:
-    FollowSectionWidget(FollowModel& model, ScreenFactory& screens, bool isRequest, QWidget* parent = nullptr);
+    FollowSectionWidget(FollowModel& model, ScreenFactory& screens, bool isRequest,
+                        QWidget* parent = nullptr);
 
     // Shows `heading` over one row per user, in order; `seeAll` (when set)
     // shows the "See All" button under them, running it when pressed.

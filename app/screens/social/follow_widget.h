@@ -30,8 +30,8 @@ class FollowWidget : public QWidget
     Q_OBJECT
 public:
     // `userId` none: the signed-in user.
-    FollowWidget(FollowModel& model, ScreenFactory& screens, std::optional<QString> userId, bool showFollowing,
-                 bool isMe, QWidget* parent = nullptr);
+    FollowWidget(FollowModel& model, ScreenFactory& screens, std::optional<QString> userId,
+                 bool showFollowing, bool isMe, QWidget* parent = nullptr);
 
     int selectedIndex() const { return m_selectedIndex; }
     void selectTab(int index);

@@ -74,8 +74,9 @@ protected:
 
 TabBarWidget::TabBarWidget(ModelRegistry& models, ScreenFactory& screens, ShellServices services,
                            QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_services(services), m_tabBar(models.get<TabBarModel>()),
-      m_frame(new TabPageFrame(this)), m_bar(new BottomNavigationBar(this))
+    : QWidget(parent), m_models(models), m_screens(screens), m_services(services),
+      m_tabBar(models.get<TabBarModel>()), m_frame(new TabPageFrame(this)),
+      m_bar(new BottomNavigationBar(this))
 {
     setObjectName(QStringLiteral("TabBarWidget"));
     m_frame->setObjectName(QStringLiteral("tabBarKey"));

@@ -32,7 +32,8 @@ public:
 
     // `screens` makes the tabs' screens; `services` reload the account's
     // data, replay the failed requests and open the metal course.
-    TabBarWidget(ModelRegistry& models, ScreenFactory& screens, ShellServices services, QWidget* parent = nullptr);
+    TabBarWidget(ModelRegistry& models, ScreenFactory& screens, ShellServices services,
+                 QWidget* parent = nullptr);
     ~TabBarWidget() override;
 
     static void setDelayForTests(Delay delay);

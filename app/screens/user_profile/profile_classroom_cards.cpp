@@ -7,11 +7,11 @@
 #include "screens/classroom/classroom_screen.h"
 #include "screens/classroom/decline_invitation_dialog.h"
 #include "services/app_hooks.h"
-#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/styled_label.h"
 
 #include <QHBoxLayout>
@@ -46,23 +46,24 @@ QString invitationsText(std::optional<std::int64_t> count)
     return counted(count, "1 invitation", " invitations");
 }
 
-ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens, std::optional<std::int64_t> activeStudents,
+ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens,
+                           std::optional<std::int64_t> activeStudents,
                            std::optional<std::int64_t> invitations, std::function<void()> changed)
 {
     auto holder = std::make_shared<QPointer<ClassroomCard>>();
-    auto* card =
-        new ClassroomCard(QStringLiteral("Classroom"),
-                          [&models, &screens, changed, holder]
-                          {
-                              if (auto* classroom = models.get<ClassroomModel>())
-                              {
-                                  static_cast<void>(classroom->fetchStudents());
-                              }
-                              if (*holder)
-                              {
-                                  KadenzoNavigator::push(*holder, new ClassroomScreen(models, screens), {}, changed);
-                              }
-                          });
+    auto* card = new ClassroomCard(QStringLiteral("Classroom"),
+                                   [&models, &screens, changed, holder]
+                                   {
+                                       if (auto* classroom = models.get<ClassroomModel>())
+                                       {
+                                           static_cast<void>(classroom->fetchStudents());
+                                       }
+                                       if (*holder)
+                                       {
+                                           KadenzoNavigator::push(
+                                               *holder, new ClassroomScreen(models, screens), {}, changed);
+                                       }
+                                   });
     *holder = card;
     card->setObjectName(QStringLiteral("teacherCard"));
     card->addRow(QStringLiteral("assets/images/learn/classroom-students.png"),

@@ -26,7 +26,8 @@ QString invitationsText(std::optional<std::int64_t> count);
 // "Classroom": the active students and pending invitations; a tap fetches
 // the students (not waited for), opens the classroom and runs `changed`
 // once it closes.
-ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens, std::optional<std::int64_t> activeStudents,
+ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens,
+                           std::optional<std::int64_t> activeStudents,
                            std::optional<std::int64_t> invitations, std::function<void()> changed);
 // "Homework": a tap loads the own homework (not waited for), opens it and
 // empties the homework model once it closes.

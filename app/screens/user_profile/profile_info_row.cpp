@@ -4,7 +4,6 @@
 #include "models/state/follow_model.h"
 #include "screens/user_profile/profile_dialog.h"
 #include "services/app_hooks.h"
-#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -12,6 +11,7 @@
 #include "widgets/buttons/image_button.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QFontMetricsF>
 #include <QPointer>

@@ -13,7 +13,6 @@
 #include "screens/user_profile/profile_info_row.h"
 #include "services/api/profile_api_service.h"
 #include "services/app_hooks.h"
-#include "widgets/navigation/screen_factory.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
@@ -25,6 +24,7 @@
 #include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/classroom/rounded_box.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/profile_picture_widget.h"
@@ -109,8 +109,8 @@ QWidget* privateContentPanel(const AppLocalizations& texts)
 }
 } // namespace
 
-ProfileScreen::ProfileScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<ProfileUser> profile,
-                             Clock& clock, QWidget* parent)
+ProfileScreen::ProfileScreen(ModelRegistry& models, ScreenFactory& screens,
+                             std::optional<ProfileUser> profile, Clock& clock, QWidget* parent)
     : QWidget(parent), m_models(models), m_screens(screens), m_clock(clock), m_user(models.get<UserModel>()),
       m_follow(models.get<FollowModel>()), m_hasInput(profile.has_value())
 {
@@ -406,8 +406,9 @@ void ProfileScreen::rebuild()
             switch (activity.status())
             {
             case ClassroomStatus::teacher:
-                m_classroomCard = ProfileClassroomCards::teacherCard(
-                    m_models, m_screens, activity.activeStudents, activity.invitations, [this] { fetchActivity(); });
+                m_classroomCard =
+                    ProfileClassroomCards::teacherCard(m_models, m_screens, activity.activeStudents,
+                                                       activity.invitations, [this] { fetchActivity(); });
                 break;
             case ClassroomStatus::student:
                 m_classroomCard = ProfileClassroomCards::studentCard(m_models, m_screens);

@@ -35,8 +35,8 @@ class ProfileScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ProfileScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<ProfileUser> profile, Clock& clock,
-                  QWidget* parent = nullptr);
+    ProfileScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<ProfileUser> profile,
+                  Clock& clock, QWidget* parent = nullptr);
 
     // The profile shown (none signed out or unverified).
     std::optional<ProfileUser> shownProfile() const;

@@ -14,6 +14,7 @@
 #include "support/foreign_window_colour.h"
 #include "support/loopback_api.h"
 #include "support/manual_clock.h"
+#include "support/placeholder_screen.h"
 #include "support/test_screen_factory.h"
 #include "support/wait.h"
 #include "test_http_server.h"
@@ -23,7 +24,6 @@
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/inputs/kadenzo_segmented_control.h"
 #include "widgets/navigation/navigator.h"
-#include "support/placeholder_screen.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/play_along/summary/summary_progress_widget.h"
 #include "widgets/play_along/summary/summary_timing_widget.h"
@@ -191,7 +191,8 @@ protected:
     ChapterStatisticsScreen* pushStatistics(TrackingChapterResponse tracking,
                                             QList<HighscoreEntryResponse> scores)
     {
-        auto* screen = new ChapterStatisticsScreen(std::move(tracking), std::move(scores), {}, clock, &screens);
+        auto* screen =
+            new ChapterStatisticsScreen(std::move(tracking), std::move(scores), {}, clock, &screens);
         PushOptions options;
         options.animated = false;
         navigator.push(screen, options);

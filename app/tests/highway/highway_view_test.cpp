@@ -234,8 +234,8 @@ TEST_F(HighwayViewTest, ANewFrameRepaintsOnlyWhereTheFieldCanLie)
         }
     }
     ASSERT_FALSE(reach.isEmpty());
-    EXPECT_TRUE(asked.contains(reach)) << "drawn " << reach.x() << "," << reach.y() << " " << reach.width()
-                                       << "x" << reach.height();
+    EXPECT_TRUE(asked.contains(reach))
+        << "drawn " << reach.x() << "," << reach.y() << " " << reach.width() << "x" << reach.height();
 }
 
 TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)

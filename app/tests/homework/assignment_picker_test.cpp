@@ -394,7 +394,8 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     // The student page's card, without and with activity.
     DetailedStudentEnrollmentResponse enrollment;
     enrollment.id = QStringLiteral("e1");
-    auto* card = new StudentHomeworkWidget(models(), m_screens, enrollment, [] { return QtFuture::makeReadyFuture(); });
+    auto* card = new StudentHomeworkWidget(models(), m_screens, enrollment,
+                                           [] { return QtFuture::makeReadyFuture(); });
     KadenzoNavigator::push(&navigator, card);
     settle();
     ASSERT_NE(card->findChild<StyledLabel*>(QStringLiteral("noActivity")), nullptr);
@@ -419,7 +420,8 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     models().get<CourseModel>()->updateCourses({rock});
     TestCourseContent content;
     std::optional<std::pair<int, QString>> opened;
-    m_screens.courseDetailScreen = [&opened](const Course& course, int index, const QString& level) -> QWidget*
+    m_screens.courseDetailScreen = [&opened](const Course& course, int index,
+                                             const QString& level) -> QWidget*
     {
         opened = {index, level};
         return new QLabel(course.title);
@@ -427,8 +429,8 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     serveOwnHomework(nlohmann::json::array({homeworkJson(
         6, true, nlohmann::json::array({assignmentJson(9, 3, "Moderate"), assignmentJson(10)}))}));
     await(homework().fetchOwnHomework());
-    auto* list =
-        new ActiveHomeworkAssignmentsWidget(homework(), models().get<CourseModel>(), &content, 6, false, m_screens);
+    auto* list = new ActiveHomeworkAssignmentsWidget(homework(), models().get<CourseModel>(), &content, 6,
+                                                     false, m_screens);
     KadenzoNavigator::push(&navigator, list);
     settle();
     ASSERT_EQ(list->cardCount(), 2);

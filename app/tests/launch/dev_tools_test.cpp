@@ -16,10 +16,10 @@
 #include "services/kadenzo_interop.h"
 #include "services/shell/dialog_services.h"
 #include "support/manual_clock.h"
+#include "support/placeholder_screen.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
-#include "support/placeholder_screen.h"
 #include "widgets/survey/survey_radio_option.h"
 
 #include "test_http_server.h"

@@ -387,10 +387,13 @@ QList<Page> pages(const PageFixtures& fixtures)
          { return new ProfileListScreen(m, screens, ProfileListType::blockedUsers); }},
         // Another player's profile, as a leaderboard opens it.
         {QStringLiteral("ProfileScreen"), Pane::left,
-         [&clock, &screens](ModelRegistry& m, QWidget*)
-         { return new ProfileScreen(m, screens, ProfileUser::from(sampleLeaderboard().at(0).profile), clock); }},
+         [&clock, &screens](ModelRegistry& m, QWidget*) {
+             return new ProfileScreen(m, screens, ProfileUser::from(sampleLeaderboard().at(0).profile),
+                                      clock);
+         }},
         {QStringLiteral("FollowListScreen"), Pane::left,
-         [&screens](ModelRegistry& m, QWidget*) { return new FollowListScreen(m, screens, std::nullopt, true); }},
+         [&screens](ModelRegistry& m, QWidget*)
+         { return new FollowListScreen(m, screens, std::nullopt, true); }},
         {QStringLiteral("NotificationsScreen"), Pane::left,
          [&screens](ModelRegistry& m, QWidget*) { return new NotificationsScreen(m, screens); }},
         {QStringLiteral("ProfileAchievementScreen"), Pane::left,

@@ -8,6 +8,7 @@
 #include "screens/main_layout.h"
 #include "screens/tab_bar/bottom_navigation_bar.h"
 #include "screens/tab_bar/tab_bar_widget.h"
+#include "support/placeholder_screen.h"
 #include "utils/geometry/canvas_scale.h"
 #include "utils/geometry/media_query_extension.h"
 #include "utils/styles/localization_extension.h"
@@ -15,7 +16,6 @@
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "support/placeholder_screen.h"
 
 #include <QLineEdit>
 #include <QPainter>

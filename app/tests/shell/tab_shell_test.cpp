@@ -21,9 +21,9 @@
 #include "services/app_hooks.h"
 #include "services/kadenzo_interop.h"
 #include "services/shell/device_timer.h"
+#include "support/placeholder_screen.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
-#include "support/placeholder_screen.h"
 
 #include "glintel/method_channel.h"
 #include "support/course_answers.h"
@@ -231,7 +231,8 @@ TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
     content.chapters = [&calls, &reads](const Course& course)
     {
         calls << QStringLiteral("getChapters %1").arg(course.id);
-        return QtFuture::makeReadyFuture(++reads == 1 ? QList<Chapter>() : QList<Chapter>{Chapter(), Chapter()});
+        return QtFuture::makeReadyFuture(++reads == 1 ? QList<Chapter>()
+                                                      : QList<Chapter>{Chapter(), Chapter()});
     };
     content.fetchCourse = [&calls](const Course& course)
     {

@@ -31,7 +31,8 @@ protected:
     FollowListScreen* openLists(bool showFollowing, bool startWithSearch = false,
                                 std::optional<ProfileUser> user = std::nullopt)
     {
-        return open(new FollowListScreen(registry, screens, std::move(user), showFollowing, startWithSearch, &clock));
+        return open(
+            new FollowListScreen(registry, screens, std::move(user), showFollowing, startWithSearch, &clock));
     }
     static QStringList names(const FollowSectionWidget* section)
     {

@@ -276,7 +276,8 @@ TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
     navigator.pop();
     settle();
 
-    auto* screen = open(new NotificationsScreen(registry, screens, NotificationsScreen::Services{&profiles, &clock}));
+    auto* screen =
+        open(new NotificationsScreen(registry, screens, NotificationsScreen::Services{&profiles, &clock}));
     probe.resume();
     // The page that opening asked for is dropped by the refresh, which waits for its own.
     const QFuture<void> first = screen->refreshData();

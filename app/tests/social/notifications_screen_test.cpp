@@ -22,7 +22,8 @@ class NotificationsScreenTest : public SocialFixture
 protected:
     NotificationsScreen* openNotifications()
     {
-        return open(new NotificationsScreen(registry, screens, NotificationsScreen::Services{&profiles, &clock}));
+        return open(
+            new NotificationsScreen(registry, screens, NotificationsScreen::Services{&profiles, &clock}));
     }
     // One notification made `minutesAgo` before the clock, about `user` (none: about nobody).
     static nlohmann::json notification(const std::string& id, int minutesAgo, const char* user = nullptr)

@@ -3,8 +3,8 @@
 #include "models/classes/profile_user.h"
 #include "models/database/course.h"
 #include "models/responses/classroom_responses.h"
-#include "widgets/navigation/screen_factory.h"
 #include "support/placeholder_screen.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QFuture>
 
@@ -43,9 +43,11 @@ public:
     TabScreen ownProfileScreen;
     std::function<QWidget*(ModelRegistry& models)> settingsScreen;
     std::function<QWidget*(const ProfileUser& user)> profileScreen;
-    std::function<QWidget*(const Course& course, int chapterIndex, const QString& levelName)> courseDetailScreen;
+    std::function<QWidget*(const Course& course, int chapterIndex, const QString& levelName)>
+        courseDetailScreen;
     std::function<QWidget*()> editProfileScreen;
-    std::function<QWidget*(const ProfileUser& user, bool showFollowing, bool startWithSearch)> followListScreen;
+    std::function<QWidget*(const ProfileUser& user, bool showFollowing, bool startWithSearch)>
+        followListScreen;
     std::function<QWidget*()> notificationsScreen;
     std::function<QWidget*()> homeworkScreen;
     std::function<QWidget*(const std::optional<ProfileUser>& profile)> profileAchievementCard;
@@ -130,12 +132,14 @@ public:
     {
         return profileScreen ? profileScreen(user) : nullptr;
     }
-    QWidget* createCourseDetailScreen(const Course& course, int chapterIndex, const QString& levelName) override
+    QWidget* createCourseDetailScreen(const Course& course, int chapterIndex,
+                                      const QString& levelName) override
     {
         return courseDetailScreen ? courseDetailScreen(course, chapterIndex, levelName) : nullptr;
     }
     QWidget* createEditProfileScreen() override { return editProfileScreen ? editProfileScreen() : nullptr; }
-    QWidget* createFollowListScreen(const ProfileUser& user, bool showFollowing, bool startWithSearch) override
+    QWidget* createFollowListScreen(const ProfileUser& user, bool showFollowing,
+                                    bool startWithSearch) override
     {
         return followListScreen ? followListScreen(user, showFollowing, startWithSearch) : nullptr;
     }

@@ -159,8 +159,10 @@ void NoteHighwayField::drawShadow(QPainter& canvas) const
     // The shadow lies on clear pixels in parts that do not overlap: what it
     // leaves there is the kept drawing's pixels.
     NoteHighwayScratch& kept = *m_scratch;
-    const QList<double> key{m_frame.x0, m_frame.h, m_frame.y0, double(image->width()), double(image->height())};
-    if (kept.shadow.size() != image->size() || kept.shadowDevice != canvas.transform() || kept.shadowKey != key)
+    const QList<double> key{m_frame.x0, m_frame.h, m_frame.y0, double(image->width()),
+                            double(image->height())};
+    if (kept.shadow.size() != image->size() || kept.shadowDevice != canvas.transform() ||
+        kept.shadowKey != key)
     {
         kept.shadow = QImage(image->size(), QImage::Format_ARGB32_Premultiplied);
         kept.shadow.fill(Qt::transparent);
@@ -179,8 +181,8 @@ void NoteHighwayField::drawShadow(QPainter& canvas) const
         const QRect copied = part.intersected(image->rect());
         for (int y = copied.top(); y <= copied.bottom(); ++y)
         {
-            std::memcpy(bits + y * stride + copied.left() * 4, kept.shadow.constScanLine(y) + copied.left() * 4,
-                        std::size_t(copied.width()) * 4);
+            std::memcpy(bits + y * stride + copied.left() * 4,
+                        kept.shadow.constScanLine(y) + copied.left() * 4, std::size_t(copied.width()) * 4);
         }
     }
 }

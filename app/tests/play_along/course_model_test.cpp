@@ -24,7 +24,7 @@ class HeldTrackingHandler : public ActivityTrackingHandler
 {
 public:
     QFuture<QList<TrackingSessionResponse>>
-    endActivityTracking(QList<NoteHit>* hits, SensorsModel*, CourseModel* courses,
+    endActivityTracking(QList<NoteHit>* hits, SensorsState*, CourseState* courses,
                         std::optional<ChapterLevel> level, const std::optional<Chapter>& chapter) override
     {
         if (hits)

@@ -40,7 +40,7 @@ public:
     }
 
     std::optional<QList<NoteHit>> givenHits;
-    CourseModel* givenCourses = nullptr;
+    CourseState* givenCourses = nullptr;
     std::optional<ChapterLevel> givenLevel;
     std::optional<Chapter> givenChapter;
     std::shared_ptr<QPromise<QList<TrackingSessionResponse>>> promise;

@@ -118,7 +118,7 @@ void installAccountHooks(AppStart& start)
     services.clearUserState = [&start](const AccountModels& models)
     {
         return start.backend().users().clearUserState(models.user, models.drumKit, models.position,
-                                                      models.follow, models.notification);
+                                                      models.follow);
     };
     SettingsServices& settings = settingsServices();
     settings.preferences = &start.preferences();

@@ -15,7 +15,6 @@
 #include "models/state/follow_model.h"
 #include "models/state/homework_model.h"
 #include "models/state/notes_model.h"
-#include "models/state/notification_model.h"
 #include "models/state/position_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
@@ -25,6 +24,7 @@
 #include "screens/social/notifications_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
+#include "services/analytics/analytics_controller.h"
 #include "services/api/activity_api_service.h"
 #include "services/api/backend_services.h"
 #include "services/api/classroom_api_service.h"
@@ -95,6 +95,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     m_drumKits = std::make_unique<DrumKitDatabaseService>(*m_database, *m_preferences);
     createBackendServices();
     installDeviceServices();
+    connectServicesToModels();
 
     AppContext& context = appContext();
     context.models = m_models.get();
@@ -167,7 +168,7 @@ void AppStart::createBackendServices()
         }
         QFuture<void> reset = m_backend->users().clearUserState(
             m_models->find<UserModel>(), m_models->find<DrumKitModel>(), m_models->find<PositionModel>(),
-            m_models->find<FollowModel>(), m_models->find<NotificationModel>());
+            m_models->find<FollowModel>());
         QPointer<AppStart> self(this);
         const auto tell = [self]
         {
@@ -202,8 +203,8 @@ void AppStart::createBackendServices()
     ClassroomModel::setProcessDependencies(classroom);
     CourseModel::setProcessServices({m_coursesDatabase.get(), m_coursesApi.get(), m_activityApi.get()});
     m_backend->userApi().setCourseCalls(
-        [this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },
-        [this](CourseModel* courses) { return m_coursesApi->fetchTooltips(courses); });
+        [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
+        [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); });
     ActivityTrackingHandler::Dependencies tracking;
     tracking.activity = m_activityApi.get();
     tracking.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
@@ -239,8 +240,8 @@ void AppStart::createBackendServices()
     // The account calls of the sign-in screens and the language setting.
     m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{
         m_backend->api(), *m_credentials, *m_database, m_backend->users(), m_backend->userApi(),
-        [this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },
-        [this](CourseModel* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
+        [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
+        [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
     SecurityApiService::setShared(m_security.get());
 
     // The survey, the review prompt and the developer page.
@@ -256,9 +257,14 @@ void AppStart::createBackendServices()
     {
         return m_security->logoutUser(AccountModels{
             m_models->find<UserModel>(), m_models->find<DrumKitModel>(), m_models->find<NotesModel>(),
-            m_models->find<CourseModel>(), m_models->find<PositionModel>(), m_models->find<FollowModel>(),
-            m_models->find<NotificationModel>()});
+            m_models->find<CourseModel>(), m_models->find<PositionModel>(), m_models->find<FollowModel>()});
     };
+}
+
+void AppStart::connectServicesToModels()
+{
+    // The usage reports of the process ask the process's user whether it is staff.
+    AnalyticsController::setProcessStaffCheck(UserModel::staffCheck(kadenzo::models()));
 }
 
 void AppStart::installDeviceServices()

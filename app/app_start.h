@@ -134,6 +134,8 @@ private:
     // The audio set-up banner, once the models exist.
     void connectAudioBanner();
     void installDeviceServices();
+    // What the services ask of the state models without knowing them.
+    void connectServicesToModels();
 
     AppStartEnvironment m_environment;
     std::unique_ptr<ModelRegistry> m_models;

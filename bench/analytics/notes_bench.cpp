@@ -67,7 +67,7 @@ struct Reporting
         settings.url = collector.url();
         settings.trackingId = QStringLiteral("UA-424242-1");
         settings.folder = folder.path();
-        controller = std::make_unique<AnalyticsController>(registry, settings);
+        controller = std::make_unique<AnalyticsController>(UserModel::staffCheck(registry), settings);
         notes = std::make_unique<NotesModel>(nullptr, controller.get());
         notes->setDrumKitName(QStringLiteral("Rock Kit"));
         // A listener, as the session driver would have.

@@ -6,6 +6,8 @@
 #include "models/state/notes_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
+#include "models/state/course_model.h"
+#include "models/state/sensors_model.h"
 #include "services/clock/clock.h"
 
 #include <QDebug>

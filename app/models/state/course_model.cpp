@@ -4,6 +4,7 @@
 #include "models/enums/earned_type.h"
 #include "models/responses/error_response.h"
 #include "models/state/notes_model.h"
+#include "models/state/sensors_model.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/api/activity_api_service.h"
 #include "services/api/courses_api_service.h"

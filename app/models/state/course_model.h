@@ -8,6 +8,7 @@
 #include "models/enums/chapter_level.h"
 #include "models/responses/profile_course_achievements.h"
 #include "models/state/state_model.h"
+#include "services/state/course_state.h"
 
 #include <QFuture>
 #include <QList>
@@ -34,7 +35,7 @@ struct NoteHighwaySummary;
 // the developer's perfect-hits switch and the sheet-music switch. The rules
 // of locked chapters and levels are in models/classes/chapter_rules.h.
 // UI thread only.
-class CourseModel : public StateModel
+class CourseModel : public StateModel, public CourseState
 {
 public:
     // Reads "sheetMusicEnabled" from `preferences` (false when absent or
@@ -87,9 +88,11 @@ public:
     // The catalogue the course screens draw: the stored courses ordered by
     // level, and the glossary tooltips. Each update notifies.
     const QList<Course>& courses() const { return m_courses; }
-    void updateCourses(QList<Course> courses);
+    void updateCourses(QList<Course> courses) override;
     const QList<Tooltip>& tooltips() const { return m_tooltips; }
-    void updateTooltips(QList<Tooltip> tooltips);
+    void updateTooltips(QList<Tooltip> tooltips) override;
+    // Notifies: those who show the progress read it again.
+    void progressPosted() override { notifyListeners(); }
 
     // The chapters of the open course in stored order. Each chapter is one
     // shared record: the screens change its flags in place, and a selected

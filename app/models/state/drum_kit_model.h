@@ -14,6 +14,7 @@
 #include "models/requests/drum_kit_update_request.h"
 #include "models/state/drum_kit_player_settings.h"
 #include "models/state/state_model.h"
+#include "services/state/drum_kit_state.h"
 #include "services/async_helpers.h"
 #include "services/clock/timer_set.h"
 
@@ -52,7 +53,7 @@ class UserModel;
 // does nothing; the bridge's tests derive from it.
 //
 // Lives for the process on the UI thread; every call comes from it.
-class DrumKitModel : public StateModel
+class DrumKitModel : public StateModel, public DrumKitState
 {
 public:
     // What the model works with. Every entry may be unset; the step that
@@ -123,7 +124,7 @@ public:
     // The position of the selected kit in `drumKits`; -1 when none.
     int selectedKitPosition() const;
     // The selected kit's name; none while no kit is selected.
-    virtual std::optional<QString> selectedDrumKitName() const;
+    std::optional<QString> selectedDrumKitName() const override;
     // The selected kit's name in the UI language; empty when none.
     QString selectedDrumKitTranslatedName() const;
 
@@ -137,7 +138,7 @@ public:
     int getPadId(const DrumKitItem& item) const;
 
     // Operations.
-    virtual QFuture<void> fetchDataFromDatabase();
+    QFuture<void> fetchDataFromDatabase() override;
     // Selects the kit at `index` of the kit list (after 300 ms when
     // animated), stores the choice and sends the kit to the library; fails
     // when storing it fails.

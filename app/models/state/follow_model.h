@@ -3,6 +3,7 @@
 #include "models/classes/profile_list.h"
 #include "models/enums/button_action.h"
 #include "models/state/state_model.h"
+#include "services/state/follow_state.h"
 
 #include <QFuture>
 #include <QHash>
@@ -31,7 +32,7 @@ class ProfileApiService;
 // entries, totals) is put back and the listeners notified again; the failure
 // goes to the caller either way. Answers that arrive after a clear are
 // dropped, so nothing of one account reaches the next. UI thread only.
-class FollowModel : public StateModel
+class FollowModel : public StateModel, public FollowState
 {
     Q_OBJECT
 
@@ -93,7 +94,7 @@ public:
 
     // The sign-out reset: the own profile, the suggestions and every list
     // emptied, pending answers dropped, "cachedProfile" set to "".
-    virtual void clear();
+    void clear() override;
 
 private:
     struct Change;

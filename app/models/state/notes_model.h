@@ -3,6 +3,7 @@
 #include "models/classes/note.h"
 #include "models/state/state_model.h"
 #include "services/analytics/activity_tracking_handler.h"
+#include "services/state/notes_state.h"
 
 #include <QSet>
 #include <QString>
@@ -25,7 +26,7 @@ class KadenzoInteropSender;
 // tracking. Owns the application's single activity-tracking handler.
 //
 // Lives for the application on the UI thread; every call comes from it.
-class NotesModel : public StateModel
+class NotesModel : public StateModel, public NotesState
 {
 public:
     // `tracker`: the activity-tracking handler to own (a new, empty one when
@@ -53,9 +54,9 @@ public:
     // The selected kit's name, kept by the user's data; the drum-hit event
     // sends "Standard" while there is none.
     const std::optional<QString>& drumKitName() const { return m_drumKitName; }
-    void setDrumKitName(std::optional<QString> name) { m_drumKitName = std::move(name); }
+    void setDrumKitName(std::optional<QString> name) override { m_drumKitName = std::move(name); }
 
-    ActivityTrackingHandler* trackingHandler() const { return m_tracker.get(); }
+    ActivityTrackingHandler* trackingHandler() const override { return m_tracker.get(); }
 
     // Finger-drumming keys held down: the host channel adds each key it
     // reports, the pad that bears a key removes it.

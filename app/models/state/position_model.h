@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/state/state_model.h"
+#include "services/state/position_state.h"
 #include "services/devices/device_services.h"
 
 #include <QList>
@@ -54,7 +55,7 @@ struct DebugDrumPosition
 // on one kit piece for the exercises. Index 1 is the left stick, index 0 the
 // right one; which physical stick is left follows the events and can swap.
 // UI thread only.
-class PositionModel : public StateModel
+class PositionModel : public StateModel, public PositionState
 {
     Q_OBJECT
 public:
@@ -76,7 +77,7 @@ public:
     // A button event [sensor, button, pressed]: the buttons tell the sticks apart.
     virtual void onButtonEvent(const QVariantList& values);
     // The selected kit's layout (the JSON text the native engine gets too).
-    virtual void setupDrumKit(const QString& kitLayout);
+    void setupDrumKit(const QString& kitLayout) override;
     int getAssignmentHits(int note, bool isLeft) const;
 
     int personalisationNote = 0;

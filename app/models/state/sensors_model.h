@@ -3,6 +3,7 @@
 #include "models/classes/device_name.h"
 #include "models/classes/sensor.h"
 #include "models/state/state_model.h"
+#include "services/state/sensors_state.h"
 #include "services/database/assignment_database_service.h"
 #include "services/devices/device_services.h"
 
@@ -39,7 +40,7 @@ class VolumeModel;
 // Reports run one at a time (the bridge's task queue), and so does `cleared`,
 // so a list emptied by an unplug is never refilled by a report that was
 // still waiting for the database. UI thread only.
-class SensorsModel : public StateModel
+class SensorsModel : public StateModel, public SensorsState
 {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "models/state/user_model.h"
 
+#include "models/provider/model_registry.h"
 #include "services/api/profile_api_service.h"
 
 #ifndef KADENZO_STAFF_EMAIL_SUFFIX
@@ -18,6 +19,15 @@ static_assert(sizeof(kStaffSuffix) - 1 == 12, "the staff suffix is \"@\" and a d
 QString UserModel::staffEmailSuffix()
 {
     return QString::fromUtf8(kStaffSuffix);
+}
+
+std::function<bool()> UserModel::staffCheck(ModelRegistry& models)
+{
+    return [&models]
+    {
+        const UserModel* user = models.find<UserModel>();
+        return user != nullptr && user->isKadenzoAccount();
+    };
 }
 
 bool UserModel::isKadenzoAccount() const

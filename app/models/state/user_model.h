@@ -2,6 +2,7 @@
 
 #include "models/database/user.h"
 #include "models/state/state_model.h"
+#include "services/state/user_state.h"
 
 #include <functional>
 #include <optional>
@@ -10,11 +11,12 @@
 namespace kadenzo
 {
 
+class ModelRegistry;
 class ProfileApiService;
 
 // The signed-in user: the stored `users` row (none for a guest) and the flag
 // that an unread social notification waits. UI thread only.
-class UserModel : public StateModel
+class UserModel : public StateModel, public UserState
 {
     Q_OBJECT
 
@@ -26,12 +28,15 @@ public:
     virtual bool isKadenzoAccount() const;
     // The build's staff suffix ("@" and the maker's mail domain, 12 characters).
     static QString staffEmailSuffix();
+    // Whether the user of `models` is staff, asked when called: without the
+    // root UI there is no user to ask, and nobody is.
+    static std::function<bool()> staffCheck(ModelRegistry& models);
 
     const std::optional<User>& user() const { return m_user; }
     std::optional<User>& user() { return m_user; }
     // Stores the row and notifies; emits accountChanged first when the row
     // belongs to another account than the stored one.
-    void setUser(std::optional<User> user)
+    void setUser(std::optional<User> user) override
     {
         const bool otherAccount = accountOf(m_user) != accountOf(user);
         m_user = std::move(user);
@@ -42,7 +47,7 @@ public:
         notifyListeners();
     }
     // No current user and no unread notification waiting; notifies.
-    void clear()
+    void clear() override
     {
         m_hasUnreadNotifications = false;
         setUser(std::nullopt);
@@ -64,7 +69,7 @@ public:
 
     bool hasUnreadNotifications() const { return m_hasUnreadNotifications; }
     // Set without a notification of its own (the user store that follows notifies).
-    void setHasUnreadNotifications(bool value) { m_hasUnreadNotifications = value; }
+    void setHasUnreadNotifications(bool value) override { m_hasUnreadNotifications = value; }
     // The notifications were seen: the flag drops at once and notifies; the
     // server is told through `profiles` without waiting (a failure changes
     // nothing here).

@@ -1,5 +1,6 @@
 #include "screens/account/create_account_screen.h"
 
+#include "models/state/user_model.h"
 #include "models/requests/security_requests.h"
 #include "screens/account/login_screen.h"
 #include "screens/account/verify_account_screen.h"
@@ -197,7 +198,7 @@ void CreateAccountScreen::verifyThenComplete(const QString& vid)
                                    {
                                        return;
                                    }
-                                   const UserModel* user = AccountPages::models().user;
+                                   const UserModel* user = AccountPages::userModel();
                                    if (user && user->hasVerifiedUser())
                                    {
                                        self->close();

@@ -1,5 +1,6 @@
 #include "screens/account/languages_screen.h"
 
+#include "models/state/user_model.h"
 #include "models/enums/language_type.h"
 #include "models/state/language_model.h"
 #include "services/analytics/account_analytics.h"
@@ -122,7 +123,8 @@ void LanguagesScreen::chooseLanguage(const QString& name)
         return;
     }
     const AccountModels models = AccountPages::models();
-    const bool verified = models.user && models.user->hasVerifiedUser();
+    const UserModel* user = AccountPages::userModel();
+    const bool verified = user && user->hasVerifiedUser();
     QFuture<void> reload =
         verified ? security->fetchUserData(models, false) : security->fetchAllDataSignedOut(models.courses);
     whenFinished(

@@ -40,7 +40,7 @@ CommunityUpdateScreen3::CommunityUpdateScreen3(QWidget* opener, Clock& clock, QW
 {
     setObjectName(QStringLiteral("CommunityUpdateScreen3"));
     const AppLocalizations& texts = stepTexts();
-    m_userModel = AccountPages::models().user;
+    m_userModel = AccountPages::userModel();
     m_bottom = new OnboardingBottomWidget();
     QVBoxLayout* column = buildProfilePage(this, texts.accountSettingsTitle(), m_bottom);
     auto* heading = new StyledLabel(Theme::TextStyle::headlineSmall);

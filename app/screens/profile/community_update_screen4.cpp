@@ -47,7 +47,7 @@ CommunityUpdateScreen4::CommunityUpdateScreen4(QWidget* opener, QWidget* parent)
 {
     setObjectName(QStringLiteral("CommunityUpdateScreen4"));
     const AppLocalizations& texts = pictureStepTexts();
-    m_userModel = AccountPages::models().user;
+    m_userModel = AccountPages::userModel();
     m_bottom = new OnboardingBottomWidget();
     QVBoxLayout* column = buildProfilePage(this, texts.accountSettingsTitle(), m_bottom);
 

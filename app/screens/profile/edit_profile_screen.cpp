@@ -67,7 +67,7 @@ EditProfileScreen::EditProfileScreen(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("EditProfileScreen"));
     const AppLocalizations& texts = editTexts();
-    m_userModel = AccountPages::models().user;
+    m_userModel = AccountPages::userModel();
 
     auto* holder = new QWidget();
     m_stack = new QStackedLayout(holder);

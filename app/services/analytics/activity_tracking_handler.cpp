@@ -1,10 +1,9 @@
 #include "services/analytics/activity_tracking_handler.h"
 
-#include "models/state/course_model.h"
-#include "models/state/sensors_model.h"
 #include "services/api/activity_api_service.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
+#include "services/state/state_ref.h"
 
 #include <QPointer>
 
@@ -21,8 +20,8 @@ struct ActivityTrackingHandler::EndRun
 {
     QList<std::shared_ptr<ActivityTracking>> copy;
     QList<NoteHit> hits;
-    QPointer<SensorsModel> sensors;
-    QPointer<CourseModel> courses;
+    StateRef<SensorsState> sensors;
+    StateRef<CourseState> courses;
     std::optional<ChapterLevel> level;
     std::optional<Chapter> chapter;
     // The hits as rewritten for a tutorial session; the sessions from the
@@ -83,13 +82,13 @@ double ActivityTrackingHandler::nowSecondsPrecise() const
     return static_cast<double>(clock.now().toMSecsSinceEpoch()) / 1000.0;
 }
 
-QString ActivityTrackingHandler::currentDeviceText(SensorsModel* sensors) const
+QString ActivityTrackingHandler::currentDeviceText(SensorsState* sensors) const
 {
     return m_dependencies.deviceText ? m_dependencies.deviceText(sensors) : deviceText(false, false);
 }
 
 QFuture<QList<TrackingSessionResponse>> ActivityTrackingHandler::post(const TrackingSessionRequest& request,
-                                                                      SensorsModel* sensors)
+                                                                      SensorsState* sensors)
 {
     if (!m_dependencies.activity)
     {
@@ -124,7 +123,7 @@ void ActivityTrackingHandler::startSongActivityTracking(TrackingPlayMode playMod
 }
 
 void ActivityTrackingHandler::startLoopActivityTracking(const std::optional<QList<NoteHit>>& hits,
-                                                        SensorsModel* sensors, CourseModel*,
+                                                        SensorsState* sensors, CourseState*,
                                                         const ChapterLoop& loop)
 {
     auto opened = std::make_shared<ActivityTracking>(ActivityTracking::Kind::loop, nowSeconds());
@@ -186,8 +185,8 @@ void ActivityTrackingHandler::notePlayed(const Note& note)
 }
 
 QFuture<QList<TrackingSessionResponse>>
-ActivityTrackingHandler::endActivityTracking(QList<NoteHit>* hits, SensorsModel* sensors,
-                                             CourseModel* courses, std::optional<ChapterLevel> level,
+ActivityTrackingHandler::endActivityTracking(QList<NoteHit>* hits, SensorsState* sensors,
+                                             CourseState* courses, std::optional<ChapterLevel> level,
                                              const std::optional<Chapter>& chapter)
 {
     if (!hits)
@@ -403,7 +402,7 @@ void ActivityTrackingHandler::postNext(const std::shared_ptr<EndRun>& run)
     startFreePlayTracking();
     if (run->courses)
     {
-        run->courses->notifyListeners();
+        run->courses->progressPosted();
     }
     run->completer.complete(run->results);
 }

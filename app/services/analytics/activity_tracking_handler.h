@@ -9,6 +9,8 @@
 #include "models/enums/tracking_play_mode.h"
 #include "models/responses/tracking_session_response.h"
 #include "services/analytics/activity_tracking.h"
+#include "services/state/course_state.h"
+#include "services/state/sensors_state.h"
 
 #include <QFuture>
 #include <QList>
@@ -24,8 +26,6 @@ namespace kadenzo
 
 class ActivityApiService;
 class Clock;
-class CourseModel;
-class SensorsModel;
 
 // Keeps the open play sessions (free play, song, practice loops) and posts
 // them when they end. The notes hub owns the process's one handler.
@@ -45,7 +45,7 @@ public:
         // Marks a practice loop completed in the local database; not waited for.
         std::function<void(std::int64_t)> markLoopCompleted;
         // The input kind reported with each post; "Volantix" when unset.
-        std::function<QString(SensorsModel*)> deviceText;
+        std::function<QString(SensorsState*)> deviceText;
         Clock* clock = nullptr; // the system clock when unset
     };
 
@@ -72,8 +72,8 @@ public:
                                    std::int64_t totalNotes);
     // Opens a session for `loop`; with hits, posts every completed loop
     // session with them (not waited for) and closes those sessions.
-    void startLoopActivityTracking(const std::optional<QList<NoteHit>>& hits, SensorsModel* sensors,
-                                   CourseModel* courses, const ChapterLoop& loop);
+    void startLoopActivityTracking(const std::optional<QList<NoteHit>>& hits, SensorsState* sensors,
+                                   CourseState* courses, const ChapterLoop& loop);
     // The newest session, when it is a loop session, has been played through.
     void markCurrentLoopCompleted();
 
@@ -86,8 +86,8 @@ public:
     // to perfect with a dynamic consistency of 1.0 in that list itself,
     // before this returns; the list is not kept.
     virtual QFuture<QList<TrackingSessionResponse>>
-    endActivityTracking(QList<NoteHit>* hits = nullptr, SensorsModel* sensors = nullptr,
-                        CourseModel* courses = nullptr, std::optional<ChapterLevel> level = std::nullopt,
+    endActivityTracking(QList<NoteHit>* hits = nullptr, SensorsState* sensors = nullptr,
+                        CourseState* courses = nullptr, std::optional<ChapterLevel> level = std::nullopt,
                         const std::optional<Chapter>& chapter = std::nullopt);
     // Records a device note in the most recently opened session, with its
     // velocity truncated toward zero (none when the note has none).
@@ -100,9 +100,9 @@ private:
 
     std::int64_t nowSeconds() const;
     double nowSecondsPrecise() const;
-    QString currentDeviceText(SensorsModel* sensors) const;
+    QString currentDeviceText(SensorsState* sensors) const;
     QFuture<QList<TrackingSessionResponse>> post(const TrackingSessionRequest& request,
-                                                 SensorsModel* sensors);
+                                                 SensorsState* sensors);
     void removeSessions(const QList<std::shared_ptr<ActivityTracking>>& ended);
 
     QFuture<QList<TrackingSessionResponse>> endWithoutHits();

@@ -1,7 +1,5 @@
 #include "services/analytics/analytics_controller.h"
 
-#include "models/provider/model_registry.h"
-#include "models/state/user_model.h"
 #include "services/analytics/analytics_value_text.h"
 #include "services/analytics/measurement_client.h"
 
@@ -15,19 +13,34 @@ const QString AnalyticsController::kApplicationVersion = QStringLiteral("3.0");
 const QString AnalyticsController::kCategory = QStringLiteral("Category");
 const QString AnalyticsController::kAction = QStringLiteral("Action");
 
-AnalyticsController::AnalyticsController(ModelRegistry& models, const MeasurementSettings& settings)
-    : m_models(models), m_client(MeasurementClient::open(settings, kApplicationName, kApplicationVersion))
+AnalyticsController::AnalyticsController(StaffCheck isStaffUser, const MeasurementSettings& settings)
+    : m_isStaffUser(std::move(isStaffUser)), m_client(MeasurementClient::open(settings, kApplicationName, kApplicationVersion))
 {
 }
 
 AnalyticsController::~AnalyticsController() = default;
+
+namespace
+{
+AnalyticsController::StaffCheck& processStaffCheck()
+{
+    static AnalyticsController::StaffCheck check;
+    return check;
+}
+} // namespace
+
+void AnalyticsController::setProcessStaffCheck(StaffCheck check)
+{
+    processStaffCheck() = std::move(check);
+}
 
 AnalyticsController& AnalyticsController::instance()
 {
     // Never destroyed: events may still be logged while the process ends.
     static auto* controller = []
     {
-        auto* created = new AnalyticsController(models(), MeasurementSettings::fromBuild());
+        auto* created = new AnalyticsController([] { return processStaffCheck() && processStaffCheck()(); },
+                                                MeasurementSettings::fromBuild());
         qAddPostRoutine(&AnalyticsController::closeSharedClient);
         return created;
     }();
@@ -41,9 +54,7 @@ void AnalyticsController::closeSharedClient()
 
 bool AnalyticsController::isStaffUser() const
 {
-    // Without the root UI there is no user to ask, and the test is skipped.
-    const UserModel* user = m_models.find<UserModel>();
-    return user != nullptr && user->isKadenzoAccount();
+    return m_isStaffUser && m_isStaffUser();
 }
 
 namespace

@@ -14,7 +14,6 @@ namespace kadenzo
 {
 
 class MeasurementClient;
-class ModelRegistry;
 
 // The parameters of one usage event in their order: a key and a value of
 // any kind (text, truth value, integer, real, or none as an invalid value).
@@ -37,24 +36,31 @@ public:
     static const QString kCategory;           // "Category", for every event
     static const QString kAction;             // "Action", for every event
 
-    // A controller that looks the user up in `models` and sends as
-    // `settings` say. Opens its measurement client at once.
-    AnalyticsController(ModelRegistry& models, const MeasurementSettings& settings);
+    // Whether the signed-in user is one of the maker's staff; asked before
+    // each event (the app asks its user model).
+    using StaffCheck = std::function<bool()>;
+
+    // A controller that asks `isStaffUser` and sends as `settings` say.
+    // Opens its measurement client at once.
+    AnalyticsController(StaffCheck isStaffUser, const MeasurementSettings& settings);
     ~AnalyticsController();
 
     AnalyticsController(const AnalyticsController&) = delete;
     AnalyticsController& operator=(const AnalyticsController&) = delete;
 
     // The factory: the controller of the process, created on first use on
-    // the registry of the process and the build's settings. Its client
+    // the process's staff check and the build's settings. Its client
     // closes while the application object is destroyed, so that no network
     // thread of it delivers into a process without one; later events are
     // only observed.
     static AnalyticsController& instance();
+    // The staff check of the process's controller, set by the app once its
+    // models exist; until then no user is staff.
+    static void setProcessStaffCheck(StaffCheck check);
 
     // Hands one event to the measurement client, its values turned into
-    // text in their order. Dropped for a staff user (when the root UI
-    // exists and its user says so) and while there is no client.
+    // text in their order. Dropped for a staff user and while there is no
+    // client.
     void logEvent(const QString& name, const AnalyticsParameters& parameters = {});
 
     // Sees every event handed to any controller, before the staff and
@@ -69,7 +75,7 @@ private:
     bool isStaffUser() const;
     static void closeSharedClient();
 
-    ModelRegistry& m_models;
+    StaffCheck m_isStaffUser;
     std::unique_ptr<MeasurementClient> m_client;
 };
 

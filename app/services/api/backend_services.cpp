@@ -70,7 +70,7 @@ QFuture<void> BackendServices::syncFailedRequests()
     return m_syncApi.syncFailedRequests();
 }
 
-QFuture<void> BackendServices::fetchAllData(UserModels models, CourseModel* courses)
+QFuture<void> BackendServices::fetchAllData(UserModels models, CourseState* courses)
 {
     return m_userApi.fetchAllData(models, courses);
 }

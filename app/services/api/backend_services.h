@@ -16,7 +16,6 @@
 namespace kadenzo
 {
 
-class CourseModel;
 class DatabaseHandler;
 class LibraryDatabaseService;
 class Preferences;
@@ -49,7 +48,7 @@ public:
     // The shell's hooks.
     QFuture<void> getTokenHeaders();
     QFuture<void> syncFailedRequests();
-    QFuture<void> fetchAllData(UserModels models, CourseModel* courses);
+    QFuture<void> fetchAllData(UserModels models, CourseState* courses);
 
     ApiClient& api() { return ApiClient::shared(); }
     UserApiService& userApi() { return m_userApi; }

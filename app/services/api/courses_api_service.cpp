@@ -1,12 +1,12 @@
 #include "services/api/courses_api_service.h"
 
-#include "models/state/course_model.h"
 #include "services/api/api_client.h"
 #include "services/api/api_error.h"
 #include "services/api/reading_failure.h"
 #include "services/async_helpers.h"
 #include "services/database/courses_database_service.h"
 #include "services/read_then_store.h"
+#include "services/state/state_ref.h"
 
 #include <QPointer>
 
@@ -96,15 +96,15 @@ QString CoursesApiService::coverArt(const ApiClient& client, std::int64_t course
            QStringLiteral("/courses/%1/chapters/%2/album-art").arg(courseId).arg(chapterId);
 }
 
-QFuture<void> CoursesApiService::getCourses(CourseModel* courses)
+QFuture<void> CoursesApiService::getCourses(CourseState* courses)
 {
     return storeWhenRead(&m_owner, fetchCourses(courses));
 }
 
-StagedRead CoursesApiService::fetchCourses(CourseModel* courses)
+StagedRead CoursesApiService::fetchCourses(CourseState* courses)
 {
     Completer<StoreStep> completer;
-    QPointer<CourseModel> model(courses);
+    StateRef<CourseState> model(courses);
     handle<QList<CourseResponse>>(
         &m_owner, m_client.authenticated().get(QStringLiteral("/courses")), completer, &readCourses,
         [this, completer, model](QList<CourseResponse> responses)
@@ -164,15 +164,15 @@ QFuture<void> CoursesApiService::getChapter(std::int64_t courseId, std::int64_t 
     return completer.future();
 }
 
-QFuture<void> CoursesApiService::getTooltips(CourseModel* courses)
+QFuture<void> CoursesApiService::getTooltips(CourseState* courses)
 {
     return storeWhenRead(&m_owner, fetchTooltips(courses));
 }
 
-StagedRead CoursesApiService::fetchTooltips(CourseModel* courses)
+StagedRead CoursesApiService::fetchTooltips(CourseState* courses)
 {
     Completer<StoreStep> completer;
-    QPointer<CourseModel> model(courses);
+    StateRef<CourseState> model(courses);
     handle<QList<TooltipResponse>>(
         &m_owner, m_client.authenticated().get(QStringLiteral("/tooltips")), completer,
         [](const JsonReader& reader) { return reader.list(&TooltipResponse::read); },

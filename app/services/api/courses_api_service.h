@@ -5,6 +5,7 @@
 #include "models/responses/profile_course_achievements.h"
 #include "models/responses/skill_tag_response.h"
 #include "services/read_then_store.h"
+#include "services/state/course_state.h"
 
 #include <QFuture>
 #include <QList>
@@ -19,7 +20,6 @@ namespace kadenzo
 {
 
 class ApiClient;
-class CourseModel;
 class CoursesDatabaseService;
 
 // The course catalogue's REST calls. A failed call comes as ErrorResponse
@@ -31,15 +31,15 @@ public:
     CoursesApiService(ApiClient& client, CoursesDatabaseService& database);
 
     // Stores the courses (with their chapters) and hands them, ordered by
-    // level, to the model; an empty catalogue stores and tells nothing.
-    QFuture<void> getCourses(CourseModel* courses);
+    // level, to `courses` (the course model); an empty catalogue stores and tells nothing.
+    QFuture<void> getCourses(CourseState* courses);
     QFuture<void> getCourse(std::int64_t courseId);
     QFuture<void> getChapter(std::int64_t courseId, std::int64_t chapterId);
-    QFuture<void> getTooltips(CourseModel* courses);
+    QFuture<void> getTooltips(CourseState* courses);
     // The same two reads with their storing held back: each completes with
-    // the step that stores (and tells the model) what arrived.
-    StagedRead fetchCourses(CourseModel* courses);
-    StagedRead fetchTooltips(CourseModel* courses);
+    // the step that stores (and tells `courses`) what arrived.
+    StagedRead fetchCourses(CourseState* courses);
+    StagedRead fetchTooltips(CourseState* courses);
     // On the plain client; nothing stored.
     QFuture<QList<SkillTagResponse>> getAllSkillTags();
     // The own profile's (no user id; every course is stored) or another

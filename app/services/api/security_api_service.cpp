@@ -1,13 +1,6 @@
 #include "services/api/security_api_service.h"
 
 #include "models/responses/tokens.h"
-#include "models/state/course_model.h"
-#include "models/state/drum_kit_model.h"
-#include "models/state/follow_model.h"
-#include "models/state/notes_model.h"
-#include "models/state/notification_model.h"
-#include "models/state/position_model.h"
-#include "models/state/user_model.h"
 #include "services/analytics/account_analytics.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/analytics_controller.h"
@@ -129,8 +122,7 @@ QFuture<void> SecurityApiService::storeTokens(const QByteArray& answer)
 
 QFuture<void> SecurityApiService::resetUserState(const AccountModels& models)
 {
-    return m_deps.users.clearUserState(models.user, models.drumKit, models.position, models.follow,
-                                       models.notification);
+    return m_deps.users.clearUserState(models.user, models.drumKit, models.position, models.follow);
 }
 
 QFuture<void> SecurityApiService::failAfterResetIfSignedIn(const AccountModels& models,
@@ -335,9 +327,9 @@ QFuture<void> SecurityApiService::fetchUserData(const AccountModels& models, boo
     return runInOrder(&m_owner, std::move(steps));
 }
 
-QFuture<void> SecurityApiService::fetchAllDataSignedOut(CourseModel* courses)
+QFuture<void> SecurityApiService::fetchAllDataSignedOut(CourseState* courses)
 {
-    QPointer<CourseModel> courseModel(courses);
+    const StateRef<CourseState> courseModel(courses);
     std::vector<StagedRead> reads;
     for (const auto& call : {m_deps.getCourses, m_deps.getTooltips})
     {

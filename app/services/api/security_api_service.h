@@ -2,18 +2,17 @@
 
 #include "models/enums/verify_account_type.h"
 #include "models/requests/security_requests.h"
-#include "models/state/course_model.h"
-#include "models/state/drum_kit_model.h"
-#include "models/state/follow_model.h"
-#include "models/state/notes_model.h"
-#include "models/state/notification_model.h"
-#include "models/state/position_model.h"
-#include "models/state/user_model.h"
 #include "services/read_then_store.h"
+#include "services/state/course_state.h"
+#include "services/state/drum_kit_state.h"
+#include "services/state/follow_state.h"
+#include "services/state/notes_state.h"
+#include "services/state/position_state.h"
+#include "services/state/state_ref.h"
+#include "services/state/user_state.h"
 
 #include <QFuture>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -31,17 +30,16 @@ class DatabaseHandler;
 class UserApiService;
 class UserDatabaseService;
 
-// The state models of the UI tree that the account calls refresh or reset;
-// any of them may be missing (a step that needs it is then skipped).
+// The state the account calls refresh or reset (the state models of the UI
+// tree); any of them may be missing (a step that needs it is then skipped).
 struct AccountModels
 {
-    QPointer<UserModel> user;
-    QPointer<DrumKitModel> drumKit;
-    QPointer<NotesModel> notes;
-    QPointer<CourseModel> courses;
-    QPointer<PositionModel> position;
-    QPointer<FollowModel> follow;
-    QPointer<NotificationModel> notification;
+    StateRef<UserState> user;
+    StateRef<DrumKitState> drumKit;
+    StateRef<NotesState> notes;
+    StateRef<CourseState> courses;
+    StateRef<PositionState> position;
+    StateRef<FollowState> follow;
 };
 
 // The account itself: registration, sign-in and sign-out, the two-step code
@@ -62,8 +60,8 @@ public:
         UserApiService& userApi;
         // The reads of the course catalogue and of the glossary tooltips,
         // their storing held back.
-        std::function<StagedRead(CourseModel*)> getCourses;
-        std::function<StagedRead(CourseModel*)> getTooltips;
+        std::function<StagedRead(CourseState*)> getCourses;
+        std::function<StagedRead(CourseState*)> getTooltips;
         AnalyticsController* analytics = nullptr; // the app's reporter when null
     };
 
@@ -105,7 +103,7 @@ public:
     QFuture<void> fetchUserData(const AccountModels& models, bool logSignIn);
     // Reads the courses and the tooltips, then fresh tables holding them; a
     // failed read leaves tables and models as they were.
-    QFuture<void> fetchAllDataSignedOut(CourseModel* courses);
+    QFuture<void> fetchAllDataSignedOut(CourseState* courses);
 
     static std::exception_ptr handleError(std::exception_ptr error);
     static QString stepOnePath(VerifyAccountType type);

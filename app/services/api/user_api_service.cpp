@@ -4,15 +4,13 @@
 #include "models/requests/json_or_null.h"
 #include "models/responses/tokens.h"
 #include "models/responses/user_response.h"
-#include "models/state/drum_kit_model.h"
-#include "models/state/notes_model.h"
-#include "models/state/user_model.h"
 #include "services/api/api_client.h"
 #include "services/api/api_error.h"
 #include "services/api/api_log.h"
 #include "services/async_helpers.h"
 #include "services/database/sync_database_service.h"
 #include "services/database/user_database_service.h"
+#include "services/state/state_ref.h"
 #include "services/storage/credential_store.h"
 
 #include <QPointer>
@@ -121,9 +119,9 @@ QFuture<void> UserApiService::handleError(std::exception_ptr error, std::optiona
 QFuture<User> UserApiService::storeUser(QFuture<ApiResponse> call, UserModels models)
 {
     Completer<User> completer;
-    QPointer<UserModel> user(models.user);
-    QPointer<DrumKitModel> drumKit(models.drumKit);
-    QPointer<NotesModel> notes(models.notes);
+    StateRef<UserState> user(models.user);
+    StateRef<DrumKitState> drumKit(models.drumKit);
+    StateRef<NotesState> notes(models.notes);
     const std::uint64_t kitChoices = m_users.kitChoices();
     whenFinished(
         &m_owner, call,
@@ -159,9 +157,9 @@ QFuture<User> UserApiService::updateUser(UserModels models, const UpdateUserRequ
 QFuture<void> UserApiService::updateUserDrumKit(UserModels models, DrumKitUserUpdateRequest request)
 {
     Completer<void> completer;
-    QPointer<UserModel> user(models.user);
-    QPointer<DrumKitModel> drumKit(models.drumKit);
-    QPointer<NotesModel> notes(models.notes);
+    StateRef<UserState> user(models.user);
+    StateRef<DrumKitState> drumKit(models.drumKit);
+    StateRef<NotesState> notes(models.notes);
     const std::uint64_t kitChoices = m_users.kitChoices();
     whenFinished(
         &m_owner,
@@ -242,9 +240,9 @@ QFuture<bool> UserApiService::sendSurvey(const nlohmann::ordered_json& survey)
 StagedRead UserApiService::fetchUser(UserModels models)
 {
     Completer<StoreStep> completer;
-    QPointer<UserModel> user(models.user);
-    QPointer<DrumKitModel> drumKit(models.drumKit);
-    QPointer<NotesModel> notes(models.notes);
+    StateRef<UserState> user(models.user);
+    StateRef<DrumKitState> drumKit(models.drumKit);
+    StateRef<NotesState> notes(models.notes);
     const std::uint64_t signOuts = m_users.signOuts();
     const std::uint64_t kitChoices = m_users.kitChoices();
     QTimer::singleShot(
@@ -298,13 +296,13 @@ StagedRead UserApiService::fetchUser(UserModels models)
     return completer.future();
 }
 
-QFuture<void> UserApiService::fetchAllData(UserModels models, CourseModel* courses, StoreStep beforeStore)
+QFuture<void> UserApiService::fetchAllData(UserModels models, CourseState* courses, StoreStep beforeStore)
 {
     Completer<void> completer;
     auto fail = [completer](std::exception_ptr error) { completer.fail(error); };
     whenFinished(
         &m_owner, fetchUser(models),
-        [this, completer, fail, courses, beforeStore](StoreStep storeUser)
+        [this, completer, fail, courses = StateRef<CourseState>(courses), beforeStore](StoreStep storeUser)
         {
             // With nothing to empty first, the user's answer replaces nothing it
             // could lose: it is stored at once (the unread flag it carries with

@@ -4,6 +4,10 @@
 #include "models/enums/failed_request_type.h"
 #include "services/api/api_request.h"
 #include "services/read_then_store.h"
+#include "services/state/course_state.h"
+#include "services/state/drum_kit_state.h"
+#include "services/state/notes_state.h"
+#include "services/state/user_state.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,19 +25,15 @@ namespace kadenzo
 {
 
 class ApiClient;
-class CourseModel;
-class DrumKitModel;
-class NotesModel;
 class SyncDatabaseService;
 class UserDatabaseService;
-class UserModel;
 
-// The models a user answer refreshes; each may be null.
+// The state a user answer refreshes (the state models); each may be null.
 struct UserModels
 {
-    UserModel* user = nullptr;
-    DrumKitModel* drumKit = nullptr;
-    NotesModel* notes = nullptr;
+    UserState* user = nullptr;
+    DrumKitState* drumKit = nullptr;
+    NotesState* notes = nullptr;
 };
 
 // Body of PUT "/users/self"; every key is sent, null where there is no value.
@@ -66,7 +66,7 @@ class UserApiService
 public:
     // The course reads `fetchAllData` runs beside the user's, their storing
     // held back.
-    using CourseCall = std::function<StagedRead(CourseModel* courses)>;
+    using CourseCall = std::function<StagedRead(CourseState* courses)>;
 
     UserApiService(ApiClient& client, UserDatabaseService& users, SyncDatabaseService& failedRequests);
 
@@ -90,7 +90,7 @@ public:
     // `beforeStore`, once all three have arrived, runs it and stores them: a
     // failed read stores nothing. Without it, the user is stored as soon as
     // it is read, and the courses and tooltips once both have arrived.
-    QFuture<void> fetchAllData(UserModels models, CourseModel* courses, StoreStep beforeStore = {});
+    QFuture<void> fetchAllData(UserModels models, CourseState* courses, StoreStep beforeStore = {});
 
     // The error mapping; with a type, a failure without a response is queued first.
     QFuture<void> handleError(std::exception_ptr error,

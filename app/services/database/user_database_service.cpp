@@ -2,11 +2,6 @@
 
 #include "models/classes/iso_date_time.h"
 #include "models/responses/user_response.h"
-#include "models/state/drum_kit_model.h"
-#include "models/state/follow_model.h"
-#include "models/state/notes_model.h"
-#include "models/state/position_model.h"
-#include "models/state/user_model.h"
 #include "services/async_helpers.h"
 #include "services/database/database_handler.h"
 #include "services/database/drum_kit_database_service.h"
@@ -14,9 +9,9 @@
 #include "services/database/sql_json.h"
 #include "services/database/sync_database_service.h"
 #include "services/storage/credential_store.h"
+#include "services/state/state_ref.h"
 #include "services/storage/preferences.h"
 
-#include <QPointer>
 
 #include <memory>
 #include <stdexcept>
@@ -69,8 +64,8 @@ void insertRow(SqlConnection& db, const nlohmann::ordered_json& row)
 
 UserDatabaseService::UserDatabaseService(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
 
-QFuture<User> UserDatabaseService::handleUserResponse(UserModel* user, DrumKitModel* drumKit,
-                                                      NotesModel* notes, const nlohmann::json& response,
+QFuture<User> UserDatabaseService::handleUserResponse(UserState* user, DrumKitState* drumKit,
+                                                      NotesState* notes, const nlohmann::json& response,
                                                       bool keepStoredKit)
 {
     UserResponse answer;
@@ -129,9 +124,9 @@ QFuture<User> UserDatabaseService::handleUserResponse(UserModel* user, DrumKitMo
                     db.execute("UPDATE users SET " + assignments, values);
                 });
         });
-    QPointer<UserModel> userModel(user);
-    QPointer<DrumKitModel> kitModel(drumKit);
-    QPointer<NotesModel> notesModel(notes);
+    StateRef<UserState> userModel(user);
+    StateRef<DrumKitState> kitModel(drumKit);
+    StateRef<NotesState> notesModel(notes);
     whenFinished(
         &m_owner, written,
         [this, completer, stored, userModel, kitModel, notesModel]()
@@ -143,11 +138,11 @@ QFuture<User> UserDatabaseService::handleUserResponse(UserModel* user, DrumKitMo
     return completer.future();
 }
 
-QFuture<void> UserDatabaseService::updateUserModel(UserModel* user, DrumKitModel* drumKit, NotesModel* notes)
+QFuture<void> UserDatabaseService::updateUserModel(UserState* user, DrumKitState* drumKit, NotesState* notes)
 {
-    QPointer<UserModel> userModel(user);
-    QPointer<DrumKitModel> kitModel(drumKit);
-    QPointer<NotesModel> notesModel(notes);
+    StateRef<UserState> userModel(user);
+    StateRef<DrumKitState> kitModel(drumKit);
+    StateRef<NotesState> notesModel(notes);
     Completer<void> completer;
     whenFinished(
         &m_owner, getUserFromDatabase(),
@@ -163,7 +158,7 @@ QFuture<void> UserDatabaseService::updateUserModel(UserModel* user, DrumKitModel
                 return;
             }
             whenFinished(
-                kitModel, kitModel->fetchDataFromDatabase(),
+                kitModel.object(), kitModel->fetchDataFromDatabase(),
                 [completer, kitModel, notesModel]()
                 {
                     if (notesModel && kitModel)
@@ -225,15 +220,15 @@ QFuture<bool> UserDatabaseService::insertUser(const nlohmann::json& response, co
         });
 }
 
-QFuture<void> UserDatabaseService::updateUserDrumKit(UserModel* user, DrumKitModel* drumKit,
-                                                     NotesModel* notes, PositionModel* position,
+QFuture<void> UserDatabaseService::updateUserDrumKit(UserState* user, DrumKitState* drumKit,
+                                                     NotesState* notes, PositionState* position,
                                                      std::int64_t backendKitId)
 {
     ++m_kitChoices;
-    QPointer<UserModel> userModel(user);
-    QPointer<DrumKitModel> kitModel(drumKit);
-    QPointer<NotesModel> notesModel(notes);
-    QPointer<PositionModel> positionModel(position);
+    StateRef<UserState> userModel(user);
+    StateRef<DrumKitState> kitModel(drumKit);
+    StateRef<NotesState> notesModel(notes);
+    StateRef<PositionState> positionModel(position);
     QFuture<bool> recorded = m_deps.database.database().submit<bool>(
         [backendKitId](SqlConnection& db)
         {
@@ -263,9 +258,9 @@ QFuture<void> UserDatabaseService::updateUserDrumKit(UserModel* user, DrumKitMod
     return completer.future();
 }
 
-QFuture<void> UserDatabaseService::loadSelectedKit(PositionModel* position)
+QFuture<void> UserDatabaseService::loadSelectedKit(PositionState* position)
 {
-    QPointer<PositionModel> positionModel(position);
+    StateRef<PositionState> positionModel(position);
     Completer<void> completer;
     whenFinished(
         &m_owner, m_deps.libraries.getSelectedLibrarySounds(),
@@ -295,15 +290,14 @@ QFuture<void> UserDatabaseService::loadSelectedKit(PositionModel* position)
     return completer.future();
 }
 
-QFuture<void> UserDatabaseService::clearUserState(UserModel* user, DrumKitModel* drumKit,
-                                                  PositionModel* position, FollowModel* follow,
-                                                  NotificationModel*)
+QFuture<void> UserDatabaseService::clearUserState(UserState* user, DrumKitState* drumKit,
+                                                  PositionState* position, FollowState* follow)
 {
     ++m_signOuts;
-    QPointer<UserModel> userModel(user);
-    QPointer<DrumKitModel> kitModel(drumKit);
-    QPointer<PositionModel> positionModel(position);
-    QPointer<FollowModel> followModel(follow);
+    StateRef<UserState> userModel(user);
+    StateRef<DrumKitState> kitModel(drumKit);
+    StateRef<PositionState> positionModel(position);
+    StateRef<FollowState> followModel(follow);
     std::vector<AsyncStep> steps;
     // The user, kit and course tables emptied and the kits seeded, in one transaction.
     steps.push_back([this] { return m_deps.database.deleteTablesAndSeed(); });

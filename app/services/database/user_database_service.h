@@ -1,6 +1,11 @@
 #pragma once
 
 #include "models/database/user.h"
+#include "services/state/drum_kit_state.h"
+#include "services/state/follow_state.h"
+#include "services/state/notes_state.h"
+#include "services/state/position_state.h"
+#include "services/state/user_state.h"
 
 #include <QFuture>
 #include <QObject>
@@ -18,15 +23,9 @@ namespace kadenzo
 class CredentialStore;
 class DatabaseHandler;
 class DrumKitDatabaseService;
-class DrumKitModel;
-class FollowModel;
 class LibraryDatabaseService;
-class NotesModel;
-class NotificationModel;
-class PositionModel;
 class Preferences;
 class SyncDatabaseService;
-class UserModel;
 
 // Where a selected kit goes in the native engine: its sample list, then its
 // layout. The app hands the interop sender's operations.
@@ -38,7 +37,8 @@ struct NativeKitLoader
 
 // The signed-in user's `users` row and the local sign-out reset. Statements
 // run on the SQL worker in issue order; everything else on the UI thread.
-// Models may be null where a caller has none.
+// The state it refreshes (the state models) may be null where a caller has
+// none.
 class UserDatabaseService
 {
 public:
@@ -64,10 +64,10 @@ public:
     // anything when the answer cannot be read. With `keepStoredKit`, a stored
     // row keeps its kit: the answer was asked for before the user's latest
     // kit choice and may still name the kit chosen before it.
-    QFuture<User> handleUserResponse(UserModel* user, DrumKitModel* drumKit, NotesModel* notes,
+    QFuture<User> handleUserResponse(UserState* user, DrumKitState* drumKit, NotesState* notes,
                                      const nlohmann::json& response, bool keepStoredKit = false);
     // Reloads the user model, the kit model and the notes model's kit name.
-    QFuture<void> updateUserModel(UserModel* user, DrumKitModel* drumKit, NotesModel* notes);
+    QFuture<void> updateUserModel(UserState* user, DrumKitState* drumKit, NotesState* notes);
     // The first `users` row, or none for a guest.
     QFuture<std::optional<User>> getUserFromDatabase();
     // Stores a newly registered account from the registration answer
@@ -75,11 +75,11 @@ public:
     QFuture<bool> insertUser(const nlohmann::json& response, const QString& name, const QString& email);
     // Records the kit whose server id is `backendKitId` as the user's kit and
     // loads it into the native engine; an unknown kit changes nothing.
-    QFuture<void> updateUserDrumKit(UserModel* user, DrumKitModel* drumKit, NotesModel* notes,
-                                    PositionModel* position, std::int64_t backendKitId);
+    QFuture<void> updateUserDrumKit(UserState* user, DrumKitState* drumKit, NotesState* notes,
+                                    PositionState* position, std::int64_t backendKitId);
     // The local sign-out reset back to a guest.
-    QFuture<void> clearUserState(UserModel* user, DrumKitModel* drumKit, PositionModel* position,
-                                 FollowModel* follow, NotificationModel* notification);
+    QFuture<void> clearUserState(UserState* user, DrumKitState* drumKit, PositionState* position,
+                                 FollowState* follow);
     // Counts the sign-out resets: a read of the account asked for before one
     // belongs to the account signed out, and is not stored after it.
     std::uint64_t signOuts() const { return m_signOuts; }
@@ -89,7 +89,7 @@ public:
 
     // Sends the selected library's samples to the engine, then the selected
     // kit's layout to `position` and to the engine.
-    QFuture<void> loadSelectedKit(PositionModel* position);
+    QFuture<void> loadSelectedKit(PositionState* position);
 
 private:
     Dependencies m_deps;

@@ -34,13 +34,11 @@ protected:
         services.models = [this]
         {
             return AccountModels{user(),     &m_drumKitModel, &m_notesModel,
-                                 &m_courses, &m_position,     registry.get<FollowModel>(),
-                                 nullptr};
+                                 &m_courses, &m_position,     registry.get<FollowModel>()};
         };
         services.clearUserState = [this](const AccountModels& models)
         {
-            return users().clearUserState(models.user, models.drumKit, models.position, models.follow,
-                                          models.notification);
+            return users().clearUserState(models.user, models.drumKit, models.position, models.follow);
         };
         services.userApi = &userApi();
         SettingsServices& settings = settingsServices();

@@ -59,7 +59,7 @@ ActivityTrackingHandler::Dependencies TrackingFixture::trackerDependencies()
         return QtFuture::makeReadyFuture(found);
     };
     dependencies.markLoopCompleted = [this](std::int64_t loop) { m_completedLoops.append(loop); };
-    dependencies.deviceText = [this](SensorsModel*) { return m_device; };
+    dependencies.deviceText = [this](SensorsState*) { return m_device; };
     dependencies.clock = &m_clock;
     return dependencies;
 }

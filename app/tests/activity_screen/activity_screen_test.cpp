@@ -323,7 +323,7 @@ TEST_F(ActivityScreenTest, SignOutLeavesTheHeaderAndAnEmptyListWithoutARequest)
     ASSERT_TRUE(settled());
     ASSERT_FALSE(list().cards().isEmpty());
     m_server.ClearRequests();
-    await(users().clearUserState(m_registry.get<UserModel>(), nullptr, nullptr, nullptr, nullptr));
+    await(users().clearUserState(m_registry.get<UserModel>(), nullptr, nullptr, nullptr));
     EXPECT_TRUE(list().cards().isEmpty());
     EXPECT_EQ(list().opacity(), 0.0);
     EXPECT_TRUE(header().isVisible());

@@ -1,5 +1,6 @@
 // Every event of the five sets: its name and its keys in order (the
 // catalogue's tables as test data), and the values the sets fix or derive.
+#include "models/state/user_model.h"
 #include "collector.h"
 
 #include "models/provider/model_registry.h"
@@ -161,7 +162,7 @@ protected:
 
     ModelRegistry registry;
     Collector collector;
-    AnalyticsController controller{registry, collector.settings()};
+    AnalyticsController controller{UserModel::staffCheck(registry), collector.settings()};
 };
 
 TEST_F(AnalyticsCatalogueTest, EveryEventHasItsNameAndKeysInOrder)

@@ -40,7 +40,7 @@ protected:
 
 TEST_F(AnalyticsControllerTest, AnEventWithoutParametersHasOnlyItsNameAsOwnKey)
 {
-    AnalyticsController controller(registry, collector.settings());
+    AnalyticsController controller(UserModel::staffCheck(registry), collector.settings());
     ASSERT_TRUE(controller.client());
 
     controller.logEvent("support_email_tapped");
@@ -60,7 +60,7 @@ TEST_F(AnalyticsControllerTest, AnEventWithoutParametersHasOnlyItsNameAsOwnKey)
 
 TEST_F(AnalyticsControllerTest, ParametersKeepTheirOrderAsText)
 {
-    AnalyticsController controller(registry, collector.settings());
+    AnalyticsController controller(UserModel::staffCheck(registry), collector.settings());
     controller.logEvent("performance_finished", {{"score", 87.5},
                                                  {"course", "Rock Basics"},
                                                  {"chapter", 3},
@@ -79,7 +79,7 @@ TEST_F(AnalyticsControllerTest, ParametersKeepTheirOrderAsText)
 
 TEST_F(AnalyticsControllerTest, AStaffUsersEventsAreDroppedUntilSignedOut)
 {
-    AnalyticsController controller(registry, collector.settings());
+    AnalyticsController controller(UserModel::staffCheck(registry), collector.settings());
     ASSERT_TRUE(controller.client());
 
     staff = true;
@@ -92,7 +92,7 @@ TEST_F(AnalyticsControllerTest, TheStaffTestIsSkippedBeforeTheRootUiExists)
 {
     staff = true;
     registry.setRootUiExists(false);
-    AnalyticsController controller(registry, collector.settings());
+    AnalyticsController controller(UserModel::staffCheck(registry), collector.settings());
 
     EXPECT_TRUE(logReachesTheClient(controller));
     EXPECT_FALSE(registry.isCreated<UserModel>());
@@ -102,7 +102,7 @@ TEST_F(AnalyticsControllerTest, WithoutAUserModelEventsAreSent)
 {
     ModelRegistry withoutUser;
     withoutUser.setRootUiExists(true);
-    AnalyticsController controller(withoutUser, collector.settings());
+    AnalyticsController controller(UserModel::staffCheck(withoutUser), collector.settings());
 
     EXPECT_TRUE(logReachesTheClient(controller));
 }
@@ -117,7 +117,7 @@ TEST_F(AnalyticsControllerTest, EventsAreNeitherSentNorKeptWithoutAClient)
 
     for (const MeasurementSettings& settings : {noTrackingId, collector.settings(plain.fileName() + "/sub")})
     {
-        AnalyticsController controller(registry, settings);
+        AnalyticsController controller(UserModel::staffCheck(registry), settings);
         EXPECT_EQ(controller.client(), nullptr);
         controller.logEvent("support_email_tapped", {{"location", "x"}});
     }

@@ -1,5 +1,6 @@
 // A note posted by the fake native library reaches the collector as a
 // drum hit through the real receiver, notes hub and reporter.
+#include "models/state/user_model.h"
 #include "bridge_fixture.h"
 #include "collector.h"
 
@@ -27,7 +28,7 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(R"({"clientId":"6b1f2c4e-8d2a-4c1b-9e3f-0a1b2c3d4e5f"})");
         file.close();
-        controller = std::make_unique<AnalyticsController>(hub, collector.settings());
+        controller = std::make_unique<AnalyticsController>(UserModel::staffCheck(hub), collector.settings());
 
         hub.provide<NotesModel>([this] { return std::make_unique<NotesModel>(nullptr, controller.get()); });
         hub.setRootUiExists(true);

@@ -1,5 +1,6 @@
 // The notes hub: every played note becomes the current note, notifies, and
 // reports a drum hit; device notes also go to activity tracking.
+#include "models/state/user_model.h"
 #include "collector.h"
 
 #include "models/provider/model_registry.h"
@@ -38,7 +39,7 @@ protected:
     QList<Note> tracked;
     ModelRegistry registry;
     Collector collector;
-    AnalyticsController controller{registry, collector.settings()};
+    AnalyticsController controller{UserModel::staffCheck(registry), collector.settings()};
     NotesModel notes{std::make_unique<RecordingTracker>(tracked), &controller};
     // The current note at each notification.
     QList<std::shared_ptr<Note>> notified;

@@ -248,8 +248,7 @@ TEST_F(ApiClientTest, AnExpiredRefreshTokenSignsOutWithoutRenewalAndTheCallFails
     m_signOut = [this, &signOuts]() -> std::optional<QFuture<void>>
     {
         ++signOuts;
-        return users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel,
-                                      nullptr);
+        return users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel);
     };
     routeRenewal(m_server);
     const auto failure =
@@ -324,8 +323,7 @@ protected:
         m_signOut = [this]() -> std::optional<QFuture<void>>
         {
             ++signOuts;
-            return users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel,
-                                          nullptr);
+            return users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel);
         };
     }
     int signOuts = 0;

@@ -275,12 +275,12 @@ TEST_F(UserTest, FetchAllDataReadsTheUserThenTheCoursesAndTooltipsTogether)
     };
     bool tooltipsFail = true;
     userApi().setCourseCalls(
-        [&calls, stored](CourseModel*)
+        [&calls, stored](CourseState*)
         {
             calls.append(QStringLiteral("courses"));
             return stored(QStringLiteral("courses"));
         },
-        [&calls, &tooltipsFail, stored](CourseModel*)
+        [&calls, &tooltipsFail, stored](CourseState*)
         {
             calls.append(QStringLiteral("tooltips"));
             return tooltipsFail ? failedFuture<StoreStep>(
@@ -354,7 +354,7 @@ TEST_F(UserTest, ARereadAskedForBeforeASignOutIsNotStoredAfterIt)
     const QFuture<void> reload = userApi().fetchAllData(userModels(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !m_server.RequestsFor("/users/self").isEmpty(); }));
 
-    await(users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel, nullptr));
+    await(users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel));
     m_server.ReleaseHeld();
 
     awaitFailure(reload);
@@ -415,7 +415,7 @@ TEST_F(UserTest, TheSignOutResetReturnsToAGuest)
     m_preferences.setInt(QStringLiteral("selectedDrumKit"), 3);
     m_preferences.setString(QStringLiteral("cachedProfile"), QStringLiteral("{}"));
 
-    await(users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel, nullptr));
+    await(users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel));
 
     EXPECT_EQ(count("users"), 0);
     for (const auto& [table, rows] : std::vector<std::pair<std::string, std::int64_t>>{{"libraries", 5},

@@ -9,6 +9,9 @@
 
 #include "models/play_along/play_along_presenter.h"
 #include "models/state/drum_kit_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/position_model.h"
+#include "models/state/user_model.h"
 #include "models/state/sample_model.h"
 #include "screens/courses/chapter_level_widget.h"
 #include "services/api/activity_api_service.h"

@@ -31,8 +31,8 @@ namespace kadenzo::test
 class PendingTracking : public ActivityTrackingHandler
 {
 public:
-    QFuture<QList<TrackingSessionResponse>> endActivityTracking(QList<NoteHit>* hits, SensorsModel*,
-                                                                CourseModel*, std::optional<ChapterLevel>,
+    QFuture<QList<TrackingSessionResponse>> endActivityTracking(QList<NoteHit>* hits, SensorsState*,
+                                                                CourseState*, std::optional<ChapterLevel>,
                                                                 const std::optional<Chapter>&) override
     {
         ends.push_back(hits ? int(hits->size()) : -1);

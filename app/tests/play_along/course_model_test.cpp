@@ -24,7 +24,7 @@ class HeldTrackingHandler : public ActivityTrackingHandler
 {
 public:
     QFuture<QList<TrackingSessionResponse>>
-    endActivityTracking(QList<NoteHit>* hits, SensorsModel*, CourseModel* courses,
+    endActivityTracking(QList<NoteHit>* hits, SensorsState*, CourseState* courses,
                         std::optional<ChapterLevel> level, const std::optional<Chapter>& chapter) override
     {
         if (hits)
@@ -40,7 +40,7 @@ public:
     }
 
     std::optional<QList<NoteHit>> givenHits;
-    CourseModel* givenCourses = nullptr;
+    CourseState* givenCourses = nullptr;
     std::optional<ChapterLevel> givenLevel;
     std::optional<Chapter> givenChapter;
     std::shared_ptr<QPromise<QList<TrackingSessionResponse>>> promise;

@@ -43,8 +43,8 @@ class HeldEndTracking : public ActivityTrackingHandler
 public:
     explicit HeldEndTracking(std::function<void()> called) : m_called(std::move(called)) {}
 
-    QFuture<QList<TrackingSessionResponse>> endActivityTracking(QList<NoteHit>* hits, SensorsModel*,
-                                                                CourseModel*, std::optional<ChapterLevel>,
+    QFuture<QList<TrackingSessionResponse>> endActivityTracking(QList<NoteHit>* hits, SensorsState*,
+                                                                CourseState*, std::optional<ChapterLevel>,
                                                                 const std::optional<Chapter>&) override
     {
         givenHits = hits ? hits->size() : -1;

@@ -44,21 +44,21 @@ SecurityApiService& SecurityFixture::security()
         m_coursesDatabase = std::make_unique<CoursesDatabaseService>(*m_handler);
         m_coursesApi = std::make_unique<CoursesApiService>(api(), *m_coursesDatabase);
         userApi().setUserReadDelayMs(0);
-        userApi().setCourseCalls([this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },
-                                 [this](CourseModel* courses)
+        userApi().setCourseCalls([this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
+                                 [this](CourseState* courses)
                                  { return m_coursesApi->fetchTooltips(courses); });
         m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{
             api(), *m_tokenStore, *m_handler, users(), userApi(),
-            [this](CourseModel* courses) { return m_coursesApi->fetchCourses(courses); },
-            [this](CourseModel* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
+            [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
+            [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
     }
     return *m_security;
 }
 
 AccountModels SecurityFixture::models()
 {
-    return AccountModels{&m_userModel, &m_drumKitModel, &m_notesModel, &m_courses,
-                         &m_position,  &m_followModel,  nullptr};
+    return AccountModels{&m_userModel, &m_drumKitModel, &m_notesModel,
+                         &m_courses,   &m_position,     &m_followModel};
 }
 
 nlohmann::json SecurityFixture::tokenAnswer(const nlohmann::json& extra) const

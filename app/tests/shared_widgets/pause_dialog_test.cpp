@@ -1,6 +1,7 @@
 // The pause dialog: its buttons per session kind, the delayed single
 // action, the volume view bound to the play-along screen's volumes, and the
 // exit's usage event at the loopback collector.
+#include "models/state/user_model.h"
 #include "collector.h"
 #include "dialog_fixture.h"
 #include "models/state/volume_model.h"
@@ -193,7 +194,7 @@ TEST_F(PauseDialogTest, ExitDeliversTheEventToTheMeasurementService)
     file.close();
     ModelRegistry registry;
     registry.setRootUiExists(true);
-    AnalyticsController controller(registry, collector.settings());
+    AnalyticsController controller(UserModel::staffCheck(registry), collector.settings());
     PauseDialog* dialog = open(PauseDialogType::performance);
     dialog->setAnalyticsController(&controller);
     settle();

@@ -51,7 +51,7 @@ class RecordingTracking : public ActivityTrackingHandler
 {
 public:
     void startFreePlayTracking() override { log << QStringLiteral("start"); }
-    QFuture<QList<TrackingSessionResponse>> endActivityTracking(QList<NoteHit>*, SensorsModel*, CourseModel*,
+    QFuture<QList<TrackingSessionResponse>> endActivityTracking(QList<NoteHit>*, SensorsState*, CourseState*,
                                                                 std::optional<ChapterLevel>,
                                                                 const std::optional<Chapter>&) override
     {

@@ -1,6 +1,12 @@
 #include "widgets/account/account_services.h"
 
 #include "models/provider/model_registry.h"
+#include "models/state/course_model.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/follow_model.h"
+#include "models/state/notes_model.h"
+#include "models/state/position_model.h"
+#include "models/state/user_model.h"
 #include "models/responses/error_response.h"
 #include "services/api/api_client.h"
 #include "services/async_helpers.h"
@@ -55,10 +61,15 @@ AccountModels models()
     {
         return {};
     }
-    return AccountModels{registry->find<UserModel>(),        registry->find<DrumKitModel>(),
-                         registry->find<NotesModel>(),       registry->find<CourseModel>(),
-                         registry->find<PositionModel>(),    registry->find<FollowModel>(),
-                         registry->find<NotificationModel>()};
+    return AccountModels{registry->find<UserModel>(),     registry->find<DrumKitModel>(),
+                         registry->find<NotesModel>(),    registry->find<CourseModel>(),
+                         registry->find<PositionModel>(), registry->find<FollowModel>()};
+}
+
+UserModel* userModel()
+{
+    // The account's user state is the user model.
+    return dynamic_cast<UserModel*>(models().user.get());
 }
 
 QFuture<QString> timeZone()

@@ -17,6 +17,7 @@ namespace kadenzo
 
 class ApiClient;
 class UserApiService;
+class UserModel;
 
 // What the account pages reach outside the UI tree. The app sets it up at
 // start; tests set their own. UI thread.
@@ -53,6 +54,8 @@ SecurityApiService* security();
 ApiClient& api();
 // The state models of the UI tree (any may be missing).
 AccountModels models();
+// The user model among them; null when missing.
+UserModel* userModel();
 // The host's time-zone name; an empty name when the host gives none (the
 // server then keeps the account's zone). Never fails.
 QFuture<QString> timeZone();

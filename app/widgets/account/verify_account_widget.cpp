@@ -265,7 +265,7 @@ VerifyAccountWidget::VerifyAccountWidget(Options options, QWidget* parent)
     setObjectName(QStringLiteral("VerifyAccountWidget"));
     const AppLocalizations& texts = AppLocalization::instance();
     const bool centred = isChange(m_options.type);
-    const UserModel* user = AccountPages::models().user;
+    const UserModel* user = AccountPages::userModel();
     const QString email = user && user->user() ? user->user()->email.value_or(QString()) : QString();
 
     QFont body = Theme::font(Theme::TextStyle::bodyLarge);

@@ -44,7 +44,8 @@ LocationEditWidget::LocationEditWidget(Clock& clock, QWidget* parent) : QWidget(
     setObjectName(QStringLiteral("locationEditWidget"));
     OnboardingAnalytics::searchEKitTapped();
     const AccountModels models = AccountPages::models();
-    const std::optional<User> stored = models.user ? models.user->user() : std::nullopt;
+    const UserModel* user = AccountPages::userModel();
+    const std::optional<User> stored = user ? user->user() : std::nullopt;
     if (stored && stored->countryCode && LocationHelper::countryIndex(*stored->countryCode) >= 0)
     {
         m_countryCode = *stored->countryCode;

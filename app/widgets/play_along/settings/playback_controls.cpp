@@ -5,6 +5,7 @@
 #include "models/state/notes_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
+#include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "services/async_helpers.h"

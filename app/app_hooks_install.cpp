@@ -14,7 +14,6 @@
 #include "screens/courses/courses_screen.h"
 #include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
-#include "screens/onboarding/onboarding_video_view.h"
 #include "screens/profile/community_update_screen3.h"
 #include "screens/profile/edit_profile_screen.h"
 #include "screens/settings/appearance_screen.h"
@@ -31,9 +30,6 @@
 #include "utils/context/app_context.h"
 #include "utils/navigation/launch_hooks.h"
 #include "widgets/account/account_services.h"
-#include "widgets/dialogs/address_dialog.h"
-#include "widgets/feedback/kadenzo_notification.h"
-#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/inputs/account_rules.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/tooltip/tooltip_widget.h"
@@ -43,21 +39,8 @@ namespace kadenzo
 
 void installSharedUiHooks()
 {
-    AppHooks& hooks = appHooks();
-    hooks.showNotification = [](QWidget* context, const QString& title, const QString& message)
-    { KadenzoNotification::show(context, title, message, nullptr); };
-    hooks.showToast = [](QWidget* context, const QString& text) { KadenzoToast::showToast(context, text); };
-    // A page of ours that no browser opened, shown so it can be copied.
-    hooks.showUnopenedAddress = [](QWidget* context, const QUrl& address)
-    { AddressDialog::show(context, address); };
     // The account fields' rules and the e-mail typo suggestion.
     installAccountRules();
-}
-
-void installOnboardingHooks()
-{
-    // The player engine, loaded before the first screen.
-    appHooks().initializeVideoPlayer = [] { OnboardingVideoView::initializeEngine(); };
 }
 
 void installCoursesUiHooks()
@@ -208,7 +191,6 @@ void installAppHooks(AppStart& start)
     installCoursesHooks(start.coursesDatabase(), start.coursesApi(), start.models());
     installDeviceHooks(start.drumKitApi());
     installSharedUiHooks();
-    installOnboardingHooks();
     installLaunchHooks();
     installCoursesUiHooks();
     installCourseScreenHooks(start);

@@ -10,10 +10,8 @@ class Preferences;
 // function per subsystem (the start's own services install theirs through
 // start_hooks.h). UI thread.
 
-// Shared UI: the notification banner, the toast and the unopened-address dialog.
+// Shared UI: the account fields' rules.
 void installSharedUiHooks();
-// First-run guide: the instruction videos' player.
-void installOnboardingHooks();
 // Courses: the drum kit's overview that a course text's "This is your drum
 // kit" button opens, on the models of the running app.
 void installCoursesUiHooks();

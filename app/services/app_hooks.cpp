@@ -70,21 +70,6 @@ AppHooks standIns()
             return QtFuture::makeReadyFuture(Course());
         });
     hooks.updateChapters.setStandIn([](const QList<Chapter>&) { missing("updateChapters"); });
-    hooks.presentAppLaunchDialogs.setStandIn([](QWidget*) { missing("presentAppLaunchDialogs"); });
-    hooks.showBottomTutorial.setStandIn(
-        [](QWidget*, const QString&, std::function<void()> closed)
-        {
-            missing("showBottomTutorial");
-            if (closed)
-            {
-                closed();
-            }
-        });
-    hooks.showNotification.setStandIn([](QWidget*, const QString&, const QString&)
-                                      { missing("showNotification"); });
-    hooks.showToast.setStandIn([](QWidget*, const QString&) { missing("showToast"); });
-    hooks.showUnopenedAddress.setStandIn([](QWidget*, const QUrl&) { missing("showUnopenedAddress"); });
-    hooks.initializeVideoPlayer.setStandIn([] { missing("initializeVideoPlayer"); });
     hooks.createSettingsScreen.setStandIn(
         [](ModelRegistry&) -> QWidget*
         {
@@ -165,13 +150,7 @@ QList<AppHookState> AppHooks::states() const
             stateOf(getCourse),
             stateOf(loadMetalCourse),
             stateOf(updateChapters),
-            stateOf(presentAppLaunchDialogs),
-            stateOf(showBottomTutorial),
-            stateOf(showNotification),
-            stateOf(showToast),
-            stateOf(showUnopenedAddress),
             stateOf(showConnectionScreen),
-            stateOf(initializeVideoPlayer),
             stateOf(createSettingsScreen),
             stateOf(createProfileScreen),
             stateOf(createCourseDetailScreen),

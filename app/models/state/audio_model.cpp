@@ -28,6 +28,11 @@ AudioModel::AudioModel(Preferences& preferences, KadenzoInteropSender& sender, C
 
 AudioModel::~AudioModel() = default;
 
+void AudioModel::cancelPendingRequest()
+{
+    m_settingsRequest.reset();
+}
+
 void AudioModel::readPreferences()
 {
     const int preference = m_preferences.getInt(kSelectedAudioPreferenceKey).value_or(0);

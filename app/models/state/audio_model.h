@@ -38,6 +38,10 @@ public:
                QObject* parent = nullptr);
     ~AudioModel() override;
 
+    // Drops the settings request still to come: the sender goes with the
+    // library when the program shuts down, before the models do.
+    void cancelPendingRequest();
+
     // The device in use, as last reported by the library or chosen by the user.
     const std::optional<QString>& audioDevice() const { return m_audioDevice; }
     // The buffer size in use, in samples.

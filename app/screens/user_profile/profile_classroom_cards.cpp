@@ -10,6 +10,7 @@
 #include "services/async_helpers.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/styled_label.h"
 
@@ -98,7 +99,7 @@ ClassroomCard* studentCard(ModelRegistry& models)
                               }
                               else if (*holder)
                               {
-                                  appHooks().showToast(*holder, QStringLiteral("Something went wrong"));
+                                  KadenzoToast::showToast(*holder, QStringLiteral("Something went wrong"));
                               }
                           });
     *holder = card;

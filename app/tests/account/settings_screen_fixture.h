@@ -9,6 +9,7 @@
 #include "services/api/profile_api_service.h"
 #include "services/app_hooks.h"
 #include "widgets/page/settings_button.h"
+#include "support/shown_transients.h"
 
 #include <QStringList>
 
@@ -45,7 +46,6 @@ protected:
         SettingsServices& settings = settingsServices();
         settings.preferences = &m_preferences;
         settings.userApi = &userApi();
-        appHooks().showToast = [this](QWidget*, const QString& text) { toasts.append(text); };
         m_server.Route("/security/signout", answer(200, "{}"));
     }
     ~SettingsScreenFixture() override
@@ -75,7 +75,8 @@ protected:
     }
 
     ModelRegistry registry;
-    QStringList toasts;
+    ShownTransients shown;
+    QStringList& toasts = shown.toasts;
 
 private:
     ProfileApiService m_profiles;

@@ -10,6 +10,7 @@
 #include "services/api/profile_api_service.h"
 #include "services/app_hooks.h"
 #include "support/manual_clock.h"
+#include "support/shown_transients.h"
 #include "utils/context/app_context.h"
 
 namespace kadenzo::test
@@ -17,8 +18,8 @@ namespace kadenzo::test
 
 // The profile and classroom pages on the account pages' set-up: the user,
 // social graph and classroom models in a registry, the classroom's
-// services on the loopback server, a fixed clock and the toasts of the
-// hook recorded.
+// services on the loopback server, a fixed clock and the toasts shown
+// recorded.
 class ClassroomScreenFixture : public AccountScreenFixture
 {
 protected:
@@ -41,7 +42,6 @@ protected:
         services.clock = &clock;
         m_previousModels = appContext().models;
         appContext().models = &registry;
-        appHooks().showToast = [this](QWidget*, const QString& text) { toasts.append(text); };
     }
     ~ClassroomScreenFixture() override
     {
@@ -86,7 +86,8 @@ protected:
     }
 
     ModelRegistry registry;
-    QStringList toasts;
+    ShownTransients shown;
+    QStringList& toasts = shown.toasts;
     ManualClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
 
 private:

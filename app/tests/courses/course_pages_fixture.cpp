@@ -36,7 +36,6 @@ CoursePagesFixture::CoursePagesFixture()
     hooks.getTooltips = [this] { return m_coursesDatabase.getTooltips(); };
     hooks.getCourse = [this](const Course& course) { return m_coursesApi->getCourse(course.id); };
     hooks.updateChapters = [this](const QList<Chapter>& chapters) { courses()->updateChapters(chapters); };
-    hooks.showToast = [this](QWidget*, const QString& text) { m_toasts << text; };
     AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters& parameters)
                                           { m_events.emplace_back(name, parameters); });
 

@@ -25,6 +25,7 @@
 #include "widgets/courses/chapter_item_widget.h"
 #include "widgets/courses/course_card.h"
 #include "widgets/page/styled_label.h"
+#include "support/shown_transients.h"
 
 #include <QFile>
 
@@ -138,7 +139,6 @@ protected:
         hooks.getTooltips = [this] { return coursesDatabase.getTooltips(); };
         hooks.getCourse = [this](const Course& of) { return coursesApi.getCourse(of.id); };
         hooks.updateChapters = [this](const QList<Chapter>& chapters) { courses().updateChapters(chapters); };
-        hooks.showToast = [this](QWidget*, const QString& text) { toasts.append(text); };
 
         courses().setServices({&coursesDatabase, &coursesApi, &activity});
         courses().setShowPerfectHits(true);
@@ -195,6 +195,8 @@ protected:
 
     CoursesDatabaseService coursesDatabase{database};
     CoursesApiService coursesApi{api, coursesDatabase};
+    // The toasts the pages show, beside the presenter's.
+    ShownTransients shown;
 };
 
 TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNextChapter)
@@ -292,6 +294,7 @@ TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNex
         10000))
         << "the chapters were not read again";
     saveShot(navigator, QStringLiteral("course_run_path"));
+    toasts << shown.toasts;
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QStringLiteral("; ")).toStdString();
 }
 

@@ -177,7 +177,7 @@ TEST_F(LaunchStepsTest, LaunchTable)
                                                         : QLocale(QLocale::English, QLocale::UnitedStates));
 
         // The steps decide at once: the survey is up, or it is not and never will be.
-        appHooks().presentAppLaunchDialogs(root());
+        app->screens().presentAppLaunchDialogs(root());
         auto* survey = root()->findChild<SurveyDialog*>();
         if (drop == Drop::none)
         {
@@ -305,9 +305,6 @@ TEST_F(LaunchStepsTest, DetectedKitOneScreenAtATime)
 TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
 {
     startApp();
-    // As the app module installs it.
-    appHooks().showUnopenedAddress = [](QWidget* context, const QUrl& address)
-    { AddressDialog::show(context, address); };
     qint64 now = 0;
     MenuHandler::shared().setClock([&now] { return now; });
     struct Case
@@ -355,8 +352,6 @@ TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
 TEST_F(LaunchStepsTest, ALovedReviewOpensTheReviewPageOrShowsItsAddress)
 {
     startApp();
-    appHooks().showUnopenedAddress = [](QWidget* context, const QUrl& address)
-    { AddressDialog::show(context, address); };
     QStringList events;
     recordUsageEvents(QStringLiteral("survey_"), events);
     for (const bool browser : {false, true})

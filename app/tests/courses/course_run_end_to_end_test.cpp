@@ -196,7 +196,7 @@ protected:
     CoursesDatabaseService coursesDatabase{database};
     CoursesApiService coursesApi{api, coursesDatabase};
     // The toasts the pages show, beside the presenter's.
-    ShownTransients shown;
+    ShownTransients transients;
 };
 
 TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNextChapter)
@@ -294,7 +294,7 @@ TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNex
         10000))
         << "the chapters were not read again";
     saveShot(navigator, QStringLiteral("course_run_path"));
-    toasts << shown.toasts;
+    toasts << transients.toasts;
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QStringLiteral("; ")).toStdString();
 }
 

@@ -13,7 +13,6 @@
 #include "screens/courses/courses_screen.h"
 #include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
-#include "screens/onboarding/onboarding_video_view.h"
 #include "screens/profile/community_update_screen3.h"
 #include "screens/settings/appearance_screen.h"
 #include "services/api/backend_services.h"
@@ -24,9 +23,6 @@
 #include "utils/context/app_context.h"
 #include "utils/navigation/launch_hooks.h"
 #include "widgets/account/account_services.h"
-#include "widgets/dialogs/address_dialog.h"
-#include "widgets/feedback/kadenzo_notification.h"
-#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/inputs/account_rules.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/tooltip/tooltip_widget.h"
@@ -36,21 +32,8 @@ namespace kadenzo
 
 void installSharedUiHooks()
 {
-    AppHooks& hooks = appHooks();
-    hooks.showNotification = [](QWidget* context, const QString& title, const QString& message)
-    { KadenzoNotification::show(context, title, message, nullptr); };
-    hooks.showToast = [](QWidget* context, const QString& text) { KadenzoToast::showToast(context, text); };
-    // A page of ours that no browser opened, shown so it can be copied.
-    hooks.showUnopenedAddress = [](QWidget* context, const QUrl& address)
-    { AddressDialog::show(context, address); };
     // The account fields' rules and the e-mail typo suggestion.
     installAccountRules();
-}
-
-void installOnboardingHooks()
-{
-    // The player engine, loaded before the first screen.
-    appHooks().initializeVideoPlayer = [] { OnboardingVideoView::initializeEngine(); };
 }
 
 void installCoursesUiHooks()
@@ -135,8 +118,7 @@ void installAccountHooks(AppStart& start)
 void installAppHooks(AppStart& start)
 {
     installSharedUiHooks();
-    installOnboardingHooks();
-    installLaunchHooks(start.screens());
+    installLaunchHooks();
     installCoursesUiHooks();
     installCourseScreenHooks(start);
     installAccountHooks(start);

@@ -9,10 +9,8 @@ class Preferences;
 // The shell's hooks served by the screens and widgets above the shell, one
 // function per subsystem. UI thread.
 
-// Shared UI: the notification banner, the toast and the unopened-address dialog.
+// Shared UI: the account fields' rules.
 void installSharedUiHooks();
-// First-run guide: the instruction videos' player.
-void installOnboardingHooks();
 // Courses: the drum kit's overview that a course text's "This is your drum
 // kit" button opens, on the models of the running app.
 void installCoursesUiHooks();

@@ -47,6 +47,11 @@ QFuture<bool> AppScreenFactory::showConnectionScreen(QWidget* context, bool from
     return ConnectionScreenPresenter().showConnectionScreen(context, false, fromOnboarding);
 }
 
+void AppScreenFactory::presentAppLaunchDialogs(QWidget* context)
+{
+    m_start.presentAppLaunchDialogs(context);
+}
+
 void AppScreenFactory::presentDeviceDetected()
 {
     QWidget* root = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey)

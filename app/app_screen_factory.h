@@ -15,6 +15,7 @@ public:
     explicit AppScreenFactory(AppStart& start);
 
     QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) override;
+    void presentAppLaunchDialogs(QWidget* context) override;
     void presentDeviceDetected() override;
     QWidget* createConnectionButton() override;
     QWidget* createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session) override;

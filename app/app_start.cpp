@@ -21,6 +21,7 @@
 #include "models/state/volume_model.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/classroom/classroom_services.h"
+#include "screens/onboarding/onboarding_video_view.h"
 #include "screens/social/notifications_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
@@ -52,13 +53,16 @@
 #include "services/storage/preferences.h"
 #include "services/wake_lock/wake_lock_handler.h"
 #include "utils/context/app_context.h"
+#include "utils/navigation/app_launch_dialogs.h"
 #include "utils/styles/app_fonts.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/text/app_locale.h"
 #include "widgets/account/account_services.h"
 #include "widgets/canvas/focus_reporter.h"
 #include "widgets/canvas/scaled_canvas.h"
-#include "widgets/feedback/feedback_helper.h"
+#include "widgets/dialogs/feedback_helper.h"
+#include "widgets/feedback/kadenzo_notification.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 
@@ -179,7 +183,7 @@ void AppStart::createBackendServices()
                 QWidget* over = appContext().applicationKey
                                     ? static_cast<QWidget*>(appContext().applicationKey)
                                     : self->m_app;
-                appHooks().showToast(over, localizations(self->m_app).sessionEndedTitle());
+                KadenzoToast::showToast(over, localizations(self->m_app).sessionEndedTitle());
             }
         };
         whenFinished(this, reset, tell, [tell](std::exception_ptr) { tell(); });
@@ -228,7 +232,7 @@ void AppStart::createBackendServices()
     {
         if (auto* widget = qobject_cast<QWidget*>(view))
         {
-            appHooks().showToast(widget, text);
+            KadenzoToast::showToast(widget, text);
         }
     };
     loading.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
@@ -302,7 +306,7 @@ void AppStart::run()
         qWarning().noquote() << "The kadenzo: links could not be registered:" << error;
     }
     // 3: the video player.
-    appHooks().initializeVideoPlayer();
+    OnboardingVideoView::initializeEngine();
 
     InteropEnvironment interop;
     interop.messenger = m_environment.messenger;
@@ -579,11 +583,16 @@ void AppStart::connectAudioBanner()
                 {
                     if (Navigator* left = appContext().leftNavigator)
                     {
-                        appHooks().showNotification(left, AppLocalization::instance().audioSettingsChanged(),
-                                                    QString());
+                        KadenzoNotification::show(left, AppLocalization::instance().audioSettingsChanged(),
+                                                  QString(), nullptr);
                     }
                 });
     }
+}
+
+void AppStart::presentAppLaunchDialogs(QWidget* context)
+{
+    AppLaunchDialogs::instance().presentAppLaunchDialogs(context, screens());
 }
 
 void AppStart::shutdown()

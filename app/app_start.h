@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace glintel
 {
 class BinaryMessenger;
@@ -111,6 +113,10 @@ public:
     void run();
     // Stops the bridge, then lets the database finish its queue.
     void shutdown();
+    // The step once the tab shell has shown its first frame: the
+    // notifications when the app was opened for them, else the survey when
+    // due; `context` is a widget of the shown tree.
+    void presentAppLaunchDialogs(QWidget* context);
 
 signals:
     void started();

@@ -23,21 +23,6 @@ AppHooks standIns()
             missing("showConnectionScreen");
             return QtFuture::makeReadyFuture(false);
         });
-    hooks.presentAppLaunchDialogs.setStandIn([](QWidget*) { missing("presentAppLaunchDialogs"); });
-    hooks.showBottomTutorial.setStandIn(
-        [](QWidget*, const QString&, std::function<void()> closed)
-        {
-            missing("showBottomTutorial");
-            if (closed)
-            {
-                closed();
-            }
-        });
-    hooks.showNotification.setStandIn([](QWidget*, const QString&, const QString&)
-                                      { missing("showNotification"); });
-    hooks.showToast.setStandIn([](QWidget*, const QString&) { missing("showToast"); });
-    hooks.showUnopenedAddress.setStandIn([](QWidget*, const QUrl&) { missing("showUnopenedAddress"); });
-    hooks.initializeVideoPlayer.setStandIn([] { missing("initializeVideoPlayer"); });
     return hooks;
 }
 
@@ -49,10 +34,7 @@ template <typename Hook> AppHookState stateOf(const Hook& hook)
 
 QList<AppHookState> AppHooks::states() const
 {
-    return {stateOf(presentAppLaunchDialogs), stateOf(showBottomTutorial),
-            stateOf(showNotification),        stateOf(showToast),
-            stateOf(showUnopenedAddress),     stateOf(showConnectionScreen),
-            stateOf(initializeVideoPlayer)};
+    return {stateOf(showConnectionScreen)};
 }
 
 AppHooks& appHooks()

@@ -7,7 +7,6 @@
 #include <QFuture>
 #include <QList>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -74,27 +73,11 @@ struct AppHookState
 // installAppHooks), and tests set recorders. UI thread.
 struct AppHooks
 {
-    // Launch steps and tutorials: the dialogs after the shell's first frame;
-    // a tutorial page shown from the bottom, `closed` runs when it goes.
-    AppHook<void(QWidget* context)> presentAppLaunchDialogs{"presentAppLaunchDialogs"};
-    AppHook<void(QWidget* context, const QString& page, std::function<void()> closed)> showBottomTutorial{
-        "showBottomTutorial"};
-    // Shared UI: the notification banner (title, message) in the overlay
-    // nearest to `context`; a tap on it does nothing.
-    AppHook<void(QWidget* context, const QString& title, const QString& message)> showNotification{
-        "showNotification"};
-    // Shared UI: a toast with `text` in the overlay nearest to `context`.
-    AppHook<void(QWidget* context, const QString& text)> showToast{"showToast"};
-    // Shared UI: the address of a page of ours that no browser opened, in a
-    // dialog on the navigator of `context` that can copy it.
-    AppHook<void(QWidget* context, const QUrl& address)> showUnopenedAddress{"showUnopenedAddress"};
     // Device connection: the connection screen on the navigator that holds
     // `context`; `fromOnboarding` when the first-run guide asks for it. True
     // once a screen was shown and closed, false when none was shown.
     AppHook<QFuture<bool>(QWidget* context, bool fromOnboarding)> showConnectionScreen{
         "showConnectionScreen"};
-    // First-run guide: prepares the player of the instruction videos.
-    AppHook<void()> initializeVideoPlayer{"initializeVideoPlayer"};
 
     // Every hook in declaration order with its name and whether it was installed.
     QList<AppHookState> states() const;

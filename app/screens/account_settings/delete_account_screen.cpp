@@ -7,7 +7,7 @@
 #include "widgets/account/account_services.h"
 #include "widgets/account/validation_widget.h"
 #include "widgets/buttons/kadenzo_button.h"
-#include "widgets/feedback/feedback_helper.h"
+#include "widgets/dialogs/feedback_helper.h"
 #include "widgets/inputs/kadenzo_text_field.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/styled_label.h"

@@ -23,7 +23,6 @@
 #include "screens/settings/volume_settings_screen.h"
 #include "services/analytics/account_analytics.h"
 #include "services/api/user_api_service.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/startup/package_info.h"
 #include "services/storage/preferences.h"
@@ -34,8 +33,9 @@
 #include "utils/text/localization_utils.h"
 #include "widgets/account/account_services.h"
 #include "widgets/dialogs/user_action_dialog.h"
-#include "widgets/feedback/feedback_helper.h"
+#include "widgets/dialogs/feedback_helper.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/inputs/kadenzo_switch.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/elided_label.h"
@@ -433,7 +433,7 @@ void SettingsScreen::logOut()
     {
         qCWarning(lcSettings) << "no account service to sign out with";
         setSigningOut(false);
-        appHooks().showToast(this, AppLocalization::instance().profileOfflineError());
+        KadenzoToast::showToast(this, AppLocalization::instance().profileOfflineError());
         return;
     }
     // The sign-out runs on without the page; only its look goes with it.
@@ -442,7 +442,7 @@ void SettingsScreen::logOut()
         [this](std::exception_ptr)
         {
             setSigningOut(false);
-            appHooks().showToast(this, AppLocalization::instance().profileOfflineError());
+            KadenzoToast::showToast(this, AppLocalization::instance().profileOfflineError());
         });
 }
 
@@ -511,7 +511,7 @@ void SettingsScreen::sendPrivacy()
             m_user->user()->hasPrivateProfile = *m_confirmedPrivate ? 1 : 0;
             m_user->notifyListeners();
         }
-        appHooks().showToast(this, AppLocalization::instance().profileOfflineError());
+        KadenzoToast::showToast(this, AppLocalization::instance().profileOfflineError());
     };
     if (!userApi)
     {

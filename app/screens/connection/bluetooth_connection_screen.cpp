@@ -8,7 +8,7 @@
 #include "screens/connection/device_list_screen.h"
 #include "services/kadenzo_interop_sender.h"
 #include "utils/styles/localization_extension.h"
-#include "widgets/feedback/feedback_helper.h"
+#include "widgets/dialogs/feedback_helper.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
 

@@ -16,6 +16,7 @@
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/courses/chapter_level_locked_widget.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/inputs/kadenzo_segmented_control.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/asset_image_view.h"
@@ -362,7 +363,7 @@ void ChapterPopoverWidget::openInfo()
                                    options);
         },
         [this](std::exception_ptr)
-        { appHooks().showToast(this, localizations(this).genericIssueFormState()); });
+        { KadenzoToast::showToast(this, localizations(this).genericIssueFormState()); });
 }
 
 void ChapterPopoverWidget::resizeEvent(QResizeEvent* event)

@@ -9,12 +9,12 @@
 #include "services/analytics/courses_analytics.h"
 #include "services/api/api_error.h"
 #include "services/api/courses_api_service.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/sheet_music_row_widget.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/feedback/server_failure_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/asset_image.h"
@@ -181,7 +181,7 @@ void CoursesScreen::fetchCourses()
         {
             if (m_courses && m_courses->courses().isEmpty())
             {
-                appHooks().showToast(this, ApiError::userMessage(error));
+                KadenzoToast::showToast(this, ApiError::userMessage(error));
                 m_failure->setFailure(error);
                 m_failure->show();
                 if (m_scroll)
@@ -269,7 +269,7 @@ void CoursesScreen::openAppearance()
     QWidget* page = m_services.appearanceScreen ? m_services.appearanceScreen() : nullptr;
     if (!page)
     {
-        appHooks().showToast(this, localizations(this).genericIssueFormState());
+        KadenzoToast::showToast(this, localizations(this).genericIssueFormState());
         return;
     }
     KadenzoNavigator::push(this, page);

@@ -3,7 +3,7 @@
 #include "services/analytics/retention_analytics.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
-#include "widgets/feedback/feedback_helper.h"
+#include "widgets/dialogs/feedback_helper.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/styled_label.h"
 

@@ -2,13 +2,13 @@
 
 #include "screens/dialogs/survey_page_parts.h"
 #include "services/analytics/retention_analytics.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "services/clock/timer_set.h"
 #include "services/shell/dialog_services.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
+#include "widgets/dialogs/address_dialog.h"
 #include "widgets/dialogs/dialog_card.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -364,7 +364,7 @@ void ReviewDialog::mainPressed()
                             self->finish();
                             if (unopened && navigator)
                             {
-                                appHooks().showUnopenedAddress(navigator, *unopened);
+                                AddressDialog::show(navigator, *unopened);
                             }
                         }
                     }

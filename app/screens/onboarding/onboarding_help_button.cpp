@@ -2,7 +2,7 @@
 
 #include "services/analytics/onboarding_analytics.h"
 #include "utils/styles/theme.h"
-#include "widgets/feedback/feedback_helper.h"
+#include "widgets/dialogs/feedback_helper.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -6,9 +6,9 @@
 #include "screens/onboarding/connect_device_screen.h"
 #include "screens/onboarding/onboarding_picture.h"
 #include "screens/onboarding/onboarding_sheet_widget.h"
-#include "services/app_hooks.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/screen_factory.h"
@@ -130,7 +130,7 @@ void TutorialCreateAccountScreen::signUp()
     QWidget* page = m_screens.createAccountScreen();
     if (!page)
     {
-        appHooks().showToast(this, localizations(this).genericIssueFormState());
+        KadenzoToast::showToast(this, localizations(this).genericIssueFormState());
         return;
     }
     setPanelActive(true);

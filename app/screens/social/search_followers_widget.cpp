@@ -10,7 +10,7 @@
 #include "utils/styles/theme.h"
 #include "utils/text/localization_utils.h"
 #include "widgets/buttons/kadenzo_button.h"
-#include "widgets/feedback/feedback_helper.h"
+#include "widgets/dialogs/feedback_helper.h"
 #include "widgets/feedback/kadenzo_refresh_indicator.h"
 #include "widgets/page/styled_label.h"
 

@@ -29,9 +29,11 @@
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/canvas/lifecycle_observer.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/screen_factory.h"
+#include "widgets/tutorial/bottom_tutorial_dialog.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -213,7 +215,7 @@ void TabBarWidget::afterFirstFrame()
     runTooltipStep();
     QWidget* context =
         appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : this;
-    appHooks().presentAppLaunchDialogs(context);
+    m_screens.presentAppLaunchDialogs(context);
 }
 
 void TabBarWidget::loadImages()
@@ -296,11 +298,7 @@ void TabBarWidget::runTooltipStep()
                 self->m_tooltipInProgress = false;
             }
         };
-        if (self->isVisible())
-        {
-            appHooks().showBottomTutorial(self, QStringLiteral("exploreActivity"), finish);
-        }
-        else
+        if (!self->isVisible() || !BottomTutorialDialog::show(self, BottomTutorialPage::exploreActivity, finish))
         {
             finish();
         }
@@ -313,11 +311,7 @@ void TabBarWidget::runTooltipStep()
             delayFunction()(300, self, second);
         }
     };
-    if (isVisible())
-    {
-        appHooks().showBottomTutorial(this, QStringLiteral("exploreCourses"), afterFirst);
-    }
-    else
+    if (!isVisible() || !BottomTutorialDialog::show(this, BottomTutorialPage::exploreCourses, afterFirst))
     {
         afterFirst();
     }
@@ -393,7 +387,7 @@ void TabBarWidget::presentCourse(const Course& course)
                            if (!page)
                            {
                                QWidget* context = self ? static_cast<QWidget*>(self) : root;
-                               appHooks().showToast(context, localizations(context).genericIssueFormState());
+                               KadenzoToast::showToast(context, localizations(context).genericIssueFormState());
                                return;
                            }
                            root->push(page);

@@ -10,6 +10,7 @@
 #include "services/async_helpers.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/screen_factory.h"
 #include "widgets/page/styled_label.h"
@@ -100,7 +101,7 @@ ClassroomCard* studentCard(ModelRegistry& models, ScreenFactory& screens)
                               }
                               else if (*holder)
                               {
-                                  appHooks().showToast(*holder, QStringLiteral("Something went wrong"));
+                                  KadenzoToast::showToast(*holder, QStringLiteral("Something went wrong"));
                               }
                           });
     *holder = card;

@@ -7,7 +7,7 @@
 #include "widgets/buttons/tap_area.h"
 #include "widgets/classroom/rounded_box.h"
 #include "widgets/dialogs/user_action_dialog.h"
-#include "widgets/feedback/feedback_helper.h"
+#include "widgets/dialogs/feedback_helper.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/page_scaffold.h"

@@ -10,6 +10,7 @@
 #include "utils/styles/widget_resources.h"
 #include "widgets/buttons/image_button.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/screen_factory.h"
 
@@ -275,7 +276,7 @@ void ProfileInfoRow::openList(bool following)
     }
     else
     {
-        appHooks().showToast(this, QStringLiteral("Something went wrong"));
+        KadenzoToast::showToast(this, QStringLiteral("Something went wrong"));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/canvas_opacity_effect.h"
 #include "widgets/classroom/rounded_box.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/screen_factory.h"
 #include "widgets/page/asset_image_view.h"
@@ -269,7 +270,7 @@ QWidget* ProfileScreen::buildTopBarButtons()
                     }
                     else
                     {
-                        appHooks().showToast(this, QStringLiteral("Something went wrong"));
+                        KadenzoToast::showToast(this, QStringLiteral("Something went wrong"));
                     }
                 });
         row->addWidget(bell);
@@ -390,7 +391,7 @@ void ProfileScreen::rebuild()
                 }
                 else
                 {
-                    appHooks().showToast(this, QStringLiteral("Something went wrong"));
+                    KadenzoToast::showToast(this, QStringLiteral("Something went wrong"));
                 }
             });
         column->addWidget(find);

@@ -10,6 +10,7 @@
 #include "services/app_hooks.h"
 #include "support/test_screen_factory.h"
 #include "widgets/page/settings_button.h"
+#include "support/shown_transients.h"
 
 #include <QStringList>
 
@@ -44,7 +45,6 @@ protected:
         SettingsServices& settings = settingsServices();
         settings.preferences = &m_preferences;
         settings.userApi = &userApi();
-        appHooks().showToast = [this](QWidget*, const QString& text) { toasts.append(text); };
         m_server.Route("/security/signout", answer(200, "{}"));
     }
     ~SettingsScreenFixture() override
@@ -76,7 +76,8 @@ protected:
     ModelRegistry registry;
     // The pages the settings and social pages open.
     TestScreenFactory screens;
-    QStringList toasts;
+    ShownTransients shown;
+    QStringList& toasts = shown.toasts;
 
 private:
     ProfileApiService m_profiles;

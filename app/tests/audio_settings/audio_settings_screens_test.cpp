@@ -16,9 +16,9 @@
 #include "screens/settings/audio_settings_screen2.h"
 #include "screens/settings/audio_settings_screen3.h"
 #include "screens/settings/volume_settings_screen.h"
-#include "services/app_hooks.h"
 #include "services/kadenzo_interop.h"
 #include "support/manual_clock.h"
+#include "support/shown_transients.h"
 #include "utils/context/app_context.h"
 #include "widgets/audio_settings/audio_setting_image.h"
 #include "widgets/audio_settings/audio_settings_title.h"
@@ -414,18 +414,15 @@ TEST_F(AudioSettingsScreensTest, TheMenusVolumeSheetIsTheVolumePanelAndClosesIts
 
 TEST_F(AudioSettingsScreensTest, AKitUnderADrumModuleSetUpShowsTheBannerOnTheLeftPane)
 {
-    QStringList banners;
-    QWidget* bannerContext = nullptr;
-    appHooks().showNotification = [&](QWidget* context, const QString& title, const QString& message)
-    {
-        bannerContext = context;
-        banners.append(title + QLatin1Char('|') + message);
-    };
+    ShownTransients shown;
+    const QStringList& banners = shown.notifications;
     audio().drumKitConnected(&volume());
     EXPECT_TRUE(banners.isEmpty());
     audio().selectEKitPreference(EKitPreference::audioCable, &volume());
     audio().drumKitConnected(&volume());
     EXPECT_EQ(banners, QStringList{QStringLiteral("Audio Settings Changed|")});
+    ASSERT_EQ(shown.notificationNavigators.size(), 1);
+    Navigator* bannerContext = shown.notificationNavigators.first();
     EXPECT_EQ(bannerContext, left());
 }
 

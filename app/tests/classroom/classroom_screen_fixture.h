@@ -11,6 +11,7 @@
 #include "services/app_hooks.h"
 #include "support/manual_clock.h"
 #include "support/test_screen_factory.h"
+#include "support/shown_transients.h"
 #include "utils/context/app_context.h"
 
 namespace kadenzo::test
@@ -18,8 +19,8 @@ namespace kadenzo::test
 
 // The profile and classroom pages on the account pages' set-up: the user,
 // social graph and classroom models in a registry, the classroom's
-// services on the loopback server, a fixed clock and the toasts of the
-// hook recorded.
+// services on the loopback server, a fixed clock and the toasts shown
+// recorded.
 class ClassroomScreenFixture : public AccountScreenFixture
 {
 protected:
@@ -42,7 +43,6 @@ protected:
         services.clock = &clock;
         m_previousModels = appContext().models;
         appContext().models = &registry;
-        appHooks().showToast = [this](QWidget*, const QString& text) { toasts.append(text); };
     }
     ~ClassroomScreenFixture() override
     {
@@ -89,7 +89,8 @@ protected:
     ModelRegistry registry;
     // The pages the profile and classroom pages open.
     TestScreenFactory screens;
-    QStringList toasts;
+    ShownTransients shown;
+    QStringList& toasts = shown.toasts;
     ManualClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
 
 private:

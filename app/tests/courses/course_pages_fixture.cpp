@@ -32,8 +32,6 @@ CoursePagesFixture::CoursePagesFixture()
     m_content = std::make_unique<CourseContentService>(m_coursesDatabase, *m_coursesApi, m_models);
 
     resetAppHooks();
-    AppHooks& hooks = appHooks();
-    hooks.showToast = [this](QWidget*, const QString& text) { m_toasts << text; };
     AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters& parameters)
                                           { m_events.emplace_back(name, parameters); });
 

@@ -12,6 +12,7 @@
 #include "services/storage/preferences.h"
 #include "support/manual_clock.h"
 #include "support/manual_frame_ticker.h"
+#include "support/shown_transients.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QImage>
@@ -57,7 +58,8 @@ protected:
     ManualClock m_clock;
     ManualFrameTicker m_ticker{m_clock};
     std::unique_ptr<Navigator> m_root;
-    QStringList m_toasts;
+    ShownTransients m_shown;
+    QStringList& m_toasts = m_shown.toasts;
     std::vector<std::pair<QString, AnalyticsParameters>> m_events;
     std::vector<EarnedAchievement> m_rewards;
     std::vector<std::function<void()>> m_closeReward;

@@ -26,6 +26,7 @@
 #include "widgets/courses/chapter_item_widget.h"
 #include "widgets/courses/course_card.h"
 #include "widgets/page/styled_label.h"
+#include "support/shown_transients.h"
 
 #include <QFile>
 
@@ -133,8 +134,6 @@ protected:
         { return new PlayAlongScreen(std::move(session), screen); };
         ChapterLevelWidget::setDependencies(level);
 
-        AppHooks& hooks = appHooks();
-        hooks.showToast = [this](QWidget*, const QString& text) { toasts.append(text); };
 
         courses().setServices({&coursesDatabase, &coursesApi, &activity});
         courses().setShowPerfectHits(true);
@@ -193,6 +192,8 @@ protected:
     CoursesApiService coursesApi{api, coursesDatabase};
     // The courses' content on the stored catalogue, as the app has it.
     CourseContentService content{coursesDatabase, coursesApi, models};
+    // The toasts the pages show, beside the presenter's.
+    ShownTransients transients;
 };
 
 TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNextChapter)
@@ -291,6 +292,7 @@ TEST_F(CourseRunEndToEnd, AModeratePerformanceEarnsItsRodAndThePathFillsToTheNex
         10000))
         << "the chapters were not read again";
     saveShot(navigator, QStringLiteral("course_run_path"));
+    toasts << transients.toasts;
     EXPECT_TRUE(toasts.isEmpty()) << toasts.join(QStringLiteral("; ")).toStdString();
 }
 

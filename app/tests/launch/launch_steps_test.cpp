@@ -93,7 +93,7 @@ protected:
         { return std::make_unique<OnboardingModel>(app->preferences(), false, connectingDue); };
         beforeRun = [before = std::move(beforeRun)](AppStart& start)
         {
-            installLaunchHooks(start.screens());
+            installLaunchHooks();
             if (before)
             {
                 before(start);
@@ -184,7 +184,7 @@ TEST_F(LaunchStepsTest, LaunchTable)
                                                         : QLocale(QLocale::English, QLocale::UnitedStates));
 
         // The steps decide at once: the survey is up, or it is not and never will be.
-        appHooks().presentAppLaunchDialogs(root());
+        app->screens().presentAppLaunchDialogs(root());
         auto* survey = root()->findChild<SurveyDialog*>();
         if (drop == Drop::none)
         {
@@ -211,7 +211,7 @@ TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
     StartupModelFactories factories;
     factories.onboardingModel = [this]
     { return std::make_unique<OnboardingModel>(app->preferences(), true, false); };
-    beforeRun = [](AppStart& start) { installLaunchHooks(start.screens()); };
+    installLaunchHooks();
     appScreens = true;
     start(QSize(1000, 800), false, std::move(factories));
     dialogServices().clock = &clock;
@@ -312,9 +312,6 @@ TEST_F(LaunchStepsTest, DetectedKitOneScreenAtATime)
 TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
 {
     startApp();
-    // As the app module installs it.
-    appHooks().showUnopenedAddress = [](QWidget* context, const QUrl& address)
-    { AddressDialog::show(context, address); };
     qint64 now = 0;
     MenuHandler::shared().setClock([&now] { return now; });
     struct Case
@@ -362,8 +359,6 @@ TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
 TEST_F(LaunchStepsTest, ALovedReviewOpensTheReviewPageOrShowsItsAddress)
 {
     startApp();
-    appHooks().showUnopenedAddress = [](QWidget* context, const QUrl& address)
-    { AddressDialog::show(context, address); };
     QStringList events;
     recordUsageEvents(QStringLiteral("survey_"), events);
     for (const bool browser : {false, true})

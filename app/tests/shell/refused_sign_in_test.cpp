@@ -4,12 +4,12 @@
 
 #include "models/provider/model_registry.h"
 #include "models/state/user_model.h"
-#include "services/app_hooks.h"
 #include "utils/context/app_context.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
 
 #include "test_http_server.h"
+#include "support/shown_transients.h"
 
 #include <QPointer>
 
@@ -35,23 +35,14 @@ protected:
         qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
         server.Route("/courses", TestHttpServer::Json("[]"));
         server.Route("/tooltips", TestHttpServer::Json("[]"));
-        beforeRun = [this](AppStart&)
-        {
-            appHooks().showToast = [this](QWidget* context, const QString& text)
-            {
-                toasts.append(text);
-                // Where a toast shown with `context` lies: the overlay of
-                // this navigator.
-                auto* navigator = qobject_cast<Navigator*>(context);
-                toastNavigators.append(navigator ? navigator : Navigator::of(context));
-            };
-        };
     }
     ~RefusedSignInTest() override { qputenv("KADENZO_API_BASE_URL", m_previousBaseUrl); }
 
     TestHttpServer server;
-    QStringList toasts;
-    QList<QPointer<Navigator>> toastNavigators;
+    // The toasts shown and the navigators whose overlays hold them.
+    ShownTransients shown;
+    QStringList& toasts = shown.toasts;
+    QList<QPointer<Navigator>>& toastNavigators = shown.toastNavigators;
     QByteArray m_previousBaseUrl;
 };
 

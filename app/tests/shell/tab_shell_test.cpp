@@ -22,8 +22,10 @@
 #include "services/kadenzo_interop.h"
 #include "services/shell/device_timer.h"
 #include "support/placeholder_screen.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/tutorial/tutorial_dialog.h"
 
 #include "glintel/method_channel.h"
 #include "support/course_answers.h"
@@ -370,12 +372,6 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
             }
             events << name + QLatin1Char(' ') + values.join(QLatin1Char(','));
         });
-    QStringList pages;
-    appHooks().showBottomTutorial = [&pages](QWidget*, const QString& page, std::function<void()> closed)
-    {
-        pages << page;
-        closed();
-    };
     QList<int> delays;
     TabBarWidget::setDelayForTests(
         [&delays](int ms, QObject*, std::function<void()> call)
@@ -387,6 +383,27 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
     // As the guide's closing page does: end it, then back to the first route.
     app->models().get<OnboardingModel>()->finishOnboarding(QStringLiteral("ExploreCoursesScreen"), true);
     app->app()->navigator()->popToFirst();
+    // Each page of the tour as it shows, closed with its button.
+    QStringList pages;
+    for (int page = 0; page < 2; ++page)
+    {
+        QPointer<TutorialDialog> dialog;
+        ASSERT_TRUE(waitFor(
+            [this, &dialog]
+            {
+                for (auto* shown : app->app()->findChildren<TutorialDialog*>())
+                {
+                    if (shown->property("bottomTutorialPage").isValid())
+                    {
+                        dialog = shown;
+                    }
+                }
+                return dialog != nullptr;
+            }));
+        pages << dialog->property("bottomTutorialPage").toString();
+        QTest::mouseClick(dialog->button(), Qt::LeftButton, {}, dialog->button()->boxRect().center());
+        ASSERT_TRUE(waitFor([&dialog] { return dialog == nullptr; }));
+    }
     ASSERT_TRUE(waitFor([&events] { return events.size() == 4; }));
     EXPECT_EQ(events, (QStringList{QStringLiteral("tooltip_tab_bar_presented "),
                                    QStringLiteral("tooltip_tab_bar_next_tapped 0,courses"),

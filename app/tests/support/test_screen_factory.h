@@ -23,6 +23,7 @@ class TestScreenFactory : public ScreenFactory
 {
 public:
     std::function<QFuture<bool>(QWidget* context, bool fromOnboarding)> connectionScreen;
+    std::function<void(QWidget* context)> launchDialogs;
     std::function<void()> deviceDetected;
     std::function<QWidget*()> connectionButton;
     std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> playAlongScreen;
@@ -58,6 +59,13 @@ public:
     {
         return connectionScreen ? connectionScreen(context, fromOnboarding)
                                 : QtFuture::makeReadyFuture(false);
+    }
+    void presentAppLaunchDialogs(QWidget* context) override
+    {
+        if (launchDialogs)
+        {
+            launchDialogs(context);
+        }
     }
     void presentDeviceDetected() override
     {

@@ -206,7 +206,7 @@ QFuture<void> CourseCard::openCourse()
     auto failed = [this, done](std::exception_ptr)
     {
         setLoading(false);
-        appHooks().showToast(this, localizations(this).offlineChapterTitle());
+        KadenzoToast::showToast(this, localizations(this).offlineChapterTitle());
         done.complete();
     };
     whenFinished(
@@ -258,7 +258,7 @@ void CourseCard::present(QList<Chapter> chapters, std::function<void()> done)
             QWidget* page = m_pages ? m_pages(course, tooltips) : nullptr;
             if (!page)
             {
-                appHooks().showToast(this, localizations(this).genericIssueFormState());
+                KadenzoToast::showToast(this, localizations(this).genericIssueFormState());
                 done();
                 return;
             }
@@ -269,7 +269,7 @@ void CourseCard::present(QList<Chapter> chapters, std::function<void()> done)
         },
         [this, done](std::exception_ptr)
         {
-            appHooks().showToast(this, localizations(this).offlineChapterTitle());
+            KadenzoToast::showToast(this, localizations(this).offlineChapterTitle());
             done();
         });
 }

@@ -32,6 +32,9 @@ public:
     // `context`; `fromOnboarding` when the first-run guide asks for it. True
     // once a screen was shown and closed, false when none was shown.
     virtual QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) = 0;
+    // Start-up: the dialogs due once the tab shell has shown its first
+    // frame; `context` is a widget of the shown tree.
+    virtual void presentAppLaunchDialogs(QWidget* context) = 0;
     // Device connection: the screen that announces a newly detected
     // electronic kit, on the root navigator.
     virtual void presentDeviceDetected() = 0;

@@ -8,21 +8,18 @@
 namespace kadenzo
 {
 
-std::optional<BottomTutorialPage> bottomTutorialPageFromName(const QString& name)
+QString bottomTutorialPageName(BottomTutorialPage page)
 {
-    if (name == QStringLiteral("continueLater"))
+    switch (page)
     {
-        return BottomTutorialPage::continueLater;
+    case BottomTutorialPage::continueLater:
+        return QStringLiteral("continueLater");
+    case BottomTutorialPage::exploreCourses:
+        return QStringLiteral("exploreCourses");
+    case BottomTutorialPage::exploreActivity:
+        break;
     }
-    if (name == QStringLiteral("exploreCourses"))
-    {
-        return BottomTutorialPage::exploreCourses;
-    }
-    if (name == QStringLiteral("exploreActivity"))
-    {
-        return BottomTutorialPage::exploreActivity;
-    }
-    return std::nullopt;
+    return QStringLiteral("exploreActivity");
 }
 
 QString bottomTutorialTitle(BottomTutorialPage page, const AppLocalizations& texts)
@@ -88,6 +85,7 @@ bool show(QWidget* context, BottomTutorialPage page, std::function<void()> close
         bottomTutorialTitle(page, texts), bottomTutorialDescription(page, texts),
         last ? texts.doneTitle() : texts.nextTitle(),
         TutorialPlacement::tabBarArrowX(bottomTutorialTab(page)), TutorialDialog::Direction::down);
+    dialog->setProperty("bottomTutorialPage", bottomTutorialPageName(page));
     return showTutorialPopover(navigator, dialog,
                                TutorialPlacement::bottomTutorialBox(navigator->size()).toRect(),
                                std::move(closed));

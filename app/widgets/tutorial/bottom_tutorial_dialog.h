@@ -20,7 +20,8 @@ enum class BottomTutorialPage
     exploreActivity,
 };
 
-std::optional<BottomTutorialPage> bottomTutorialPageFromName(const QString& name);
+// The page's name, also its popover's "bottomTutorialPage" property.
+QString bottomTutorialPageName(BottomTutorialPage page);
 // The page's title and body.
 QString bottomTutorialTitle(BottomTutorialPage page, const AppLocalizations& texts);
 QString bottomTutorialDescription(BottomTutorialPage page, const AppLocalizations& texts);

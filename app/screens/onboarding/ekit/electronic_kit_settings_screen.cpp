@@ -11,7 +11,7 @@
 #include "services/async_helpers.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/dialogs/remove_preset_dialog.h"
-#include "widgets/feedback/feedback_helper.h"
+#include "widgets/dialogs/feedback_helper.h"
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/settings_button.h"
 #include "widgets/page/styled_label.h"

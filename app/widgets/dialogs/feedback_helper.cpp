@@ -1,11 +1,11 @@
-#include "widgets/feedback/feedback_helper.h"
+#include "widgets/dialogs/feedback_helper.h"
 
 #include "services/analytics/free_play_analytics.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "utils/context/app_context.h"
 #include "utils/text/app_locale.h"
 #include "utils/text/localization_utils.h"
+#include "widgets/dialogs/address_dialog.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QDebug>
@@ -34,7 +34,7 @@ bool openOrShowAddress(const QUrl& address)
     qWarning().noquote() << "no browser opened" << address.toString();
     if (appContext().applicationKey)
     {
-        appHooks().showUnopenedAddress(appContext().applicationKey, address);
+        AddressDialog::show(appContext().applicationKey, address);
     }
     return false;
 }

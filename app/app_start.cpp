@@ -170,9 +170,9 @@ void AppStart::createBackendServices()
         {
             return std::nullopt;
         }
-        QFuture<void> reset = m_backend->users().clearUserState(
-            m_models->find<UserModel>(), m_models->find<DrumKitModel>(), m_models->find<PositionModel>(),
-            m_models->find<FollowModel>());
+        QFuture<void> reset =
+            m_backend->users().clearUserState(m_models->find<UserModel>(), m_models->find<DrumKitModel>(),
+                                              m_models->find<PositionModel>(), m_models->find<FollowModel>());
         QPointer<AppStart> self(this);
         const auto tell = [self]
         {

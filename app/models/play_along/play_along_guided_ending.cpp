@@ -1,12 +1,12 @@
 #include "models/play_along/play_along_guided_ending.h"
 
 #include "models/play_along/play_along_driver_context.h"
+#include "models/state/course_model.h"
 #include "models/state/duration_model.h"
 #include "models/state/guided_practice_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
-#include "models/state/course_model.h"
 #include "models/state/sensors_model.h"
 #include "services/clock/clock.h"
 

@@ -14,9 +14,9 @@
 #include "models/requests/drum_kit_update_request.h"
 #include "models/state/drum_kit_player_settings.h"
 #include "models/state/state_model.h"
-#include "services/state/drum_kit_state.h"
 #include "services/async_helpers.h"
 #include "services/clock/timer_set.h"
+#include "services/state/drum_kit_state.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "models/state/duration_model.h"
 
+#include "models/state/course_model.h"
 #include "models/state/guided_practice_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
-#include "models/state/course_model.h"
 #include "models/state/sensors_model.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/clock/clock.h"

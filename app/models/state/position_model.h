@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/state/state_model.h"
-#include "services/state/position_state.h"
 #include "services/devices/device_services.h"
+#include "services/state/position_state.h"
 
 #include <QList>
 #include <QPointF>

@@ -3,9 +3,9 @@
 #include "models/classes/device_name.h"
 #include "models/classes/sensor.h"
 #include "models/state/state_model.h"
-#include "services/state/sensors_state.h"
 #include "services/database/assignment_database_service.h"
 #include "services/devices/device_services.h"
+#include "services/state/sensors_state.h"
 
 #include <QFuture>
 #include <QList>

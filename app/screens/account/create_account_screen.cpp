@@ -1,7 +1,7 @@
 #include "screens/account/create_account_screen.h"
 
-#include "models/state/user_model.h"
 #include "models/requests/security_requests.h"
+#include "models/state/user_model.h"
 #include "screens/account/login_screen.h"
 #include "screens/account/verify_account_screen.h"
 #include "services/analytics/account_analytics.h"

@@ -1,8 +1,8 @@
 #include "screens/account/languages_screen.h"
 
-#include "models/state/user_model.h"
 #include "models/enums/language_type.h"
 #include "models/state/language_model.h"
+#include "models/state/user_model.h"
 #include "services/analytics/account_analytics.h"
 #include "services/api/api_client.h"
 #include "services/async_helpers.h"

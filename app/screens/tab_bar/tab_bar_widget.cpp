@@ -298,7 +298,8 @@ void TabBarWidget::runTooltipStep()
                 self->m_tooltipInProgress = false;
             }
         };
-        if (!self->isVisible() || !BottomTutorialDialog::show(self, BottomTutorialPage::exploreActivity, finish))
+        if (!self->isVisible() ||
+            !BottomTutorialDialog::show(self, BottomTutorialPage::exploreActivity, finish))
         {
             finish();
         }
@@ -387,7 +388,8 @@ void TabBarWidget::presentCourse(const Course& course)
                            if (!page)
                            {
                                QWidget* context = self ? static_cast<QWidget*>(self) : root;
-                               KadenzoToast::showToast(context, localizations(context).genericIssueFormState());
+                               KadenzoToast::showToast(context,
+                                                       localizations(context).genericIssueFormState());
                                return;
                            }
                            root->push(page);

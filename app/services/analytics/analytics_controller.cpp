@@ -14,7 +14,8 @@ const QString AnalyticsController::kCategory = QStringLiteral("Category");
 const QString AnalyticsController::kAction = QStringLiteral("Action");
 
 AnalyticsController::AnalyticsController(StaffCheck isStaffUser, const MeasurementSettings& settings)
-    : m_isStaffUser(std::move(isStaffUser)), m_client(MeasurementClient::open(settings, kApplicationName, kApplicationVersion))
+    : m_isStaffUser(std::move(isStaffUser)),
+      m_client(MeasurementClient::open(settings, kApplicationName, kApplicationVersion))
 {
 }
 

@@ -8,10 +8,9 @@
 #include "services/database/library_database_service.h"
 #include "services/database/sql_json.h"
 #include "services/database/sync_database_service.h"
-#include "services/storage/credential_store.h"
 #include "services/state/state_ref.h"
+#include "services/storage/credential_store.h"
 #include "services/storage/preferences.h"
-
 
 #include <memory>
 #include <stdexcept>

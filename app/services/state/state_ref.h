@@ -10,8 +10,7 @@ namespace kadenzo
 // object it was handed, or null once that object has gone (a model is
 // deleted while its call is out). Every implementation of the service side's
 // state interfaces is a QObject. UI thread only.
-template <typename T>
-class StateRef
+template <typename T> class StateRef
 {
 public:
     StateRef(T* target = nullptr) : m_target(target), m_alive(dynamic_cast<QObject*>(target))

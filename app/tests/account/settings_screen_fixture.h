@@ -8,9 +8,9 @@
 #include "screens/account_settings/settings_screen.h"
 #include "services/api/profile_api_service.h"
 #include "services/app_hooks.h"
+#include "support/shown_transients.h"
 #include "support/test_screen_factory.h"
 #include "widgets/page/settings_button.h"
-#include "support/shown_transients.h"
 
 #include <QStringList>
 
@@ -38,9 +38,7 @@ protected:
                                  &m_courses, &m_position,     registry.get<FollowModel>()};
         };
         services.clearUserState = [this](const AccountModels& models)
-        {
-            return users().clearUserState(models.user, models.drumKit, models.position, models.follow);
-        };
+        { return users().clearUserState(models.user, models.drumKit, models.position, models.follow); };
         services.userApi = &userApi();
         SettingsServices& settings = settingsServices();
         settings.preferences = &m_preferences;

@@ -1,7 +1,7 @@
 // Every event of the five sets: its name and its keys in order (the
 // catalogue's tables as test data), and the values the sets fix or derive.
-#include "models/state/user_model.h"
 #include "collector.h"
+#include "models/state/user_model.h"
 
 #include "models/provider/model_registry.h"
 #include "services/analytics/account_analytics.h"

@@ -1,8 +1,8 @@
 // A note posted by the fake native library reaches the collector as a
 // drum hit through the real receiver, notes hub and reporter.
-#include "models/state/user_model.h"
 #include "bridge_fixture.h"
 #include "collector.h"
+#include "models/state/user_model.h"
 
 #include "models/state/notes_model.h"
 #include "services/analytics/analytics_controller.h"

@@ -1,7 +1,7 @@
 // The notes hub: every played note becomes the current note, notifies, and
 // reports a drum hit; device notes also go to activity tracking.
-#include "models/state/user_model.h"
 #include "collector.h"
+#include "models/state/user_model.h"
 
 #include "models/provider/model_registry.h"
 #include "models/state/notes_model.h"

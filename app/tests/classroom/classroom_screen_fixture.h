@@ -10,8 +10,8 @@
 #include "services/api/profile_api_service.h"
 #include "services/app_hooks.h"
 #include "support/manual_clock.h"
-#include "support/test_screen_factory.h"
 #include "support/shown_transients.h"
+#include "support/test_screen_factory.h"
 #include "utils/context/app_context.h"
 
 namespace kadenzo::test

@@ -22,11 +22,11 @@
 #include "services/api/course_content_service.h"
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
+#include "support/shown_transients.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/chapter_item_widget.h"
 #include "widgets/courses/course_card.h"
 #include "widgets/page/styled_label.h"
-#include "support/shown_transients.h"
 
 #include <QFile>
 
@@ -133,7 +133,6 @@ protected:
         level.sessionScreen = [screen](std::shared_ptr<PlayAlongSession> session) -> QWidget*
         { return new PlayAlongScreen(std::move(session), screen); };
         ChapterLevelWidget::setDependencies(level);
-
 
         courses().setServices({&coursesDatabase, &coursesApi, &activity});
         courses().setShowPerfectHits(true);

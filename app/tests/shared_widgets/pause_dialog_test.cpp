@@ -1,9 +1,9 @@
 // The pause dialog: its buttons per session kind, the delayed single
 // action, the volume view bound to the play-along screen's volumes, and the
 // exit's usage event at the loopback collector.
-#include "models/state/user_model.h"
 #include "collector.h"
 #include "dialog_fixture.h"
+#include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/kadenzo_interop_sender.h"

@@ -8,8 +8,8 @@
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
 
-#include "test_http_server.h"
 #include "support/shown_transients.h"
+#include "test_http_server.h"
 
 #include <QPointer>
 

@@ -98,8 +98,9 @@ TEST_F(SignInEndToEndTest, TheUsersKitReachesTheLibraryAfterThePositionsAndFreeP
     // Nothing open yet, as after a sign-out.
     await(notes->trackingHandler()->endActivityTracking());
     ASSERT_TRUE(notes->trackingHandler()->sessions().isEmpty());
-    const AccountModels account{models.get<UserModel>(),   models.get<DrumKitModel>(),  notes,
-                                models.get<CourseModel>(), models.get<PositionModel>(), models.find<FollowModel>()};
+    const AccountModels account{
+        models.get<UserModel>(),   models.get<DrumKitModel>(),  notes,
+        models.get<CourseModel>(), models.get<PositionModel>(), models.find<FollowModel>()};
     ASSERT_NE(positions, nullptr);
     const std::size_t before = fake.calls().size();
 

@@ -45,8 +45,7 @@ bool LocationPlace::storedIn(const std::optional<User>& user) const
 LocationSaver::LocationSaver(UserApiService* api, UserModels models, Clock& clock, PlaceSource place)
     // The user state is the user model.
     : QObject(dynamic_cast<UserModel*>(models.user)), m_api(api), m_models(models),
-      m_userModel(dynamic_cast<UserModel*>(models.user)), m_clock(clock),
-      m_place(std::move(place))
+      m_userModel(dynamic_cast<UserModel*>(models.user)), m_clock(clock), m_place(std::move(place))
 {
     if (m_userModel)
     {

@@ -335,7 +335,7 @@ protected:
 
     ChapterPracticeTutorialTest()
     {
-        installLaunchHooks(tutorials);
+        installLaunchHooks();
         tutorials.tempoDialog = [](QWidget* context, std::function<void()> closed)
         { TutorialDialogs::showTempoDialog(context, std::move(closed)); };
         tutorials.volumeDialog = [](QWidget* context, std::function<void()> closed)

@@ -49,7 +49,7 @@ void HardwarePagesEndToEnd::SetUp()
     signIn();
     await(ApiClient::shared().getTokenHeaders());
     DrumModulePicture::setCache(&pictures);
-    installLaunchHooks(screens);
+    installLaunchHooks();
     onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&navigator); };
 
     ASSERT_TRUE(waitLong([&] { return capture.connectNewOutputs(otherClients) > 0; }))

@@ -4,7 +4,7 @@
 
 #include "screens/tab_bar/profile_tab_image.h"
 #include "screens/tab_bar/tab_bar_item.h"
-#include "utils/geometry/media_query_extension.h"
+#include "utils/styles/widget_resources.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -40,18 +40,11 @@ void BottomNavigationBar::setSelectedIndex(int index)
     update();
 }
 
-void BottomNavigationBar::loadImages(const QString& tabsFolder, double devicePixelRatio)
+void BottomNavigationBar::loadImages(double devicePixelRatio)
 {
-    const QString density = scaleFolder(devicePixelRatio);
     AssetImageService& service = AssetImageService::instance();
-    QString folder = tabsFolder;
-    if (folder.endsWith(QLatin1Char('/')))
-    {
-        folder.chop(1);
-    }
-    const auto tabImage = [&](const QString& file) {
-        return service.pixmap({folder, density + file, 1.0, AssetImageService::Density::exact});
-    };
+    const auto tabImage = [&](const QString& file)
+    { return service.pixmap(appAsset(QStringLiteral("assets/images/tabs/") + file, devicePixelRatio)); };
     for (int i = 0; i < 3; ++i)
     {
         const QString name = tabBarItemImageName(TabBarItem(i));

@@ -20,9 +20,8 @@ public:
 
     void setSelectedIndex(int index);
     int selectedIndex() const { return m_selected; }
-    // Loads the tab images from `tabsFolder` (…/assets/images/tabs/) in the
-    // density folder of `devicePixelRatio`.
-    void loadImages(const QString& tabsFolder, double devicePixelRatio);
+    // Loads the tab images (assets/images/tabs/) for `devicePixelRatio`.
+    void loadImages(double devicePixelRatio);
     // The profile tab's image, placed over its tab; the bar takes it.
     void setProfileImage(ProfileTabImage* image);
     ProfileTabImage* profileImage() const { return m_profileImage; }

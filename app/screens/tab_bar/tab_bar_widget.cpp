@@ -227,8 +227,7 @@ void TabBarWidget::loadImages()
                   { qWarning().noquote() << "The drum-head mask could not be loaded:" << error.key(); });
     if (!appContext().assetsPath.isEmpty())
     {
-        m_bar->loadImages(appContext().assetsPath + QStringLiteral("/assets/images/tabs/"),
-                          devicePixelRatioF());
+        m_bar->loadImages(devicePixelRatioF());
     }
 }
 

@@ -3,6 +3,9 @@
 // thread.
 #include "utils/images/asset_image_service.h"
 
+#include "utils/context/app_context.h"
+#include "utils/styles/widget_resources.h"
+
 #include "support/wait.h"
 
 #include <QBuffer>
@@ -99,40 +102,64 @@ protected:
     QSet<QThread*> m_openThreads;
 };
 
-TEST_F(AssetImageServiceTest, ReadsTheDensityFolderAsBefore)
+// The one density rule an app asset is asked for by: the density folder's
+// file for the display's ratio, else the 1x file; nothing when neither is
+// there.
+TEST_F(AssetImageServiceTest, AnAppAssetIsTheDensityFoldersFileElseTheBaseOne)
 {
-    writeSquare("assets/images/learn/thumb.png", 10, Qt::red);
-    writeSquare("assets/images/learn/2.0x/thumb.png", 20, Qt::red);
+    writeSquare("assets/images/learn/both.png", 10, Qt::red);
+    writeSquare("assets/images/learn/2.0x/both.png", 20, Qt::red);
+    writeSquare("assets/images/learn/3.0x/both.png", 30, Qt::red);
+    writeSquare("assets/images/learn/base.png", 10, Qt::red);
+    const QString previousRoot = appContext().assetsPath;
+    appContext().assetsPath = m_root.path();
     struct Case
     {
+        const char* file;
         double ratio;
-        Density density;
         int width; // 0: null
         double imageRatio;
     };
     const Case cases[] = {
-        {1.0, Density::folderOrBase, 10, 1.0}, {1.6, Density::folderOrBase, 20, 2.0},
-        {3.0, Density::folderOrBase, 10, 1.0}, // no 3.0x file: the base file at ratio 1
-        {2.0, Density::folder, 20, 2.0},       {3.0, Density::folder, 0, 0.0},
-        {3.0, Density::exact, 10, 1.0},
+        {"both.png", 1.0, 10, 1.0}, {"both.png", 1.5, 10, 1.0},   {"both.png", 2.0, 20, 2.0},
+        {"both.png", 3.0, 30, 3.0}, {"base.png", 1.0, 10, 1.0},   {"base.png", 1.5, 10, 1.0},
+        {"base.png", 2.0, 10, 1.0}, {"base.png", 3.0, 10, 1.0},   {"missing.png", 1.0, 0, 0.0},
+        {"missing.png", 2.0, 0, 0.0}, {"missing.png", 3.0, 0, 0.0},
     };
     const auto service = newService();
     for (const Case& c : cases)
     {
-        const QImage image = service->image(asset("assets/images/learn/thumb.png", c.ratio, c.density));
-        const QPixmap pixmap = service->pixmap(asset("assets/images/learn/thumb.png", c.ratio, c.density));
-        EXPECT_EQ(image.width(), c.width) << c.ratio << " " << int(c.density);
-        EXPECT_EQ(pixmap.width(), c.width) << c.ratio << " " << int(c.density);
+        const Asset asset = appAsset(QStringLiteral("assets/images/learn/") + QLatin1String(c.file), c.ratio);
+        const QImage image = service->image(asset);
+        const QPixmap pixmap = service->pixmap(asset);
+        EXPECT_EQ(image.width(), c.width) << c.file << " " << c.ratio;
+        EXPECT_EQ(pixmap.width(), c.width) << c.file << " " << c.ratio;
         if (c.width > 0)
         {
-            EXPECT_EQ(image.devicePixelRatio(), c.imageRatio) << c.ratio << " " << int(c.density);
-            EXPECT_EQ(pixmap.devicePixelRatio(), c.imageRatio) << c.ratio << " " << int(c.density);
+            EXPECT_EQ(image.devicePixelRatio(), c.imageRatio) << c.file << " " << c.ratio;
+            EXPECT_EQ(pixmap.devicePixelRatio(), c.imageRatio) << c.file << " " << c.ratio;
         }
     }
-    // Each file was read once, the missing 3.0x file looked for once.
-    EXPECT_EQ(opens("assets/images/learn/thumb.png"), 1);
-    EXPECT_EQ(opens("assets/images/learn/2.0x/thumb.png"), 1);
-    EXPECT_EQ(opens("assets/images/learn/3.0x/thumb.png"), 1);
+    appContext().assetsPath = previousRoot;
+    // Each file was read once, each missing one looked for once.
+    EXPECT_EQ(opens("assets/images/learn/both.png"), 1);
+    EXPECT_EQ(opens("assets/images/learn/2.0x/both.png"), 1);
+    EXPECT_EQ(opens("assets/images/learn/2.0x/base.png"), 1);
+    EXPECT_EQ(opens("assets/images/learn/3.0x/missing.png"), 1);
+    EXPECT_EQ(opens("assets/images/learn/missing.png"), 1);
+}
+
+// Exact reads the named file at ratio 1 whatever the display.
+TEST_F(AssetImageServiceTest, AnExactAssetIsTheNamedFileAtRatioOne)
+{
+    writeSquare("assets/images/highway/3.0x/icon.png", 30, Qt::red);
+    const auto service = newService();
+    for (const double ratio : {1.0, 2.0, 3.0})
+    {
+        const QImage image = service->image(asset("assets/images/highway/3.0x/icon.png", ratio, Density::exact));
+        EXPECT_EQ(image.width(), 30) << ratio;
+        EXPECT_EQ(image.devicePixelRatio(), 1.0) << ratio;
+    }
 }
 
 TEST_F(AssetImageServiceTest, AMissingOrBrokenFileIsOpenedOnceThenRemembered)

@@ -56,7 +56,7 @@ int assetCandidates(const AssetImageService::Asset& asset, AssetCandidate (&out)
     const QString density = scaleFolder(asset.devicePixelRatio);
     const double ratio = density.isEmpty() ? 1.0 : density.left(3).toDouble();
     out[0] = {folder + density + name, ratio};
-    if (asset.density == Density::folderOrBase && !density.isEmpty())
+    if (!density.isEmpty())
     {
         out[1] = {folder + name, 1.0};
         return 2;
@@ -83,7 +83,7 @@ qsizetype AssetImageService::Picture::bytes() const
 {
     const qsizetype pixmapBytes =
         pixmap.isNull() ? 0 : qsizetype(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
-    return image.sizeInBytes() + pixmapBytes;
+    return image.sizeInBytes() + pixmapBytes + dataBytes;
 }
 
 // The cache and how files are read, shared with the decodes still running

@@ -8,9 +8,11 @@
 #include <QPointF>
 #include <QString>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QIODevice;
 class QObject;
@@ -36,9 +38,9 @@ public:
     // Which file of an asset is read for a display's device pixel ratio.
     enum class Density
     {
-        exact,        // `path` itself, at ratio 1
-        folder,       // the density folder's file ("learn/2.0x/thumb.png") at its ratio
-        folderOrBase, // the density folder's file, else the 1.0 file at ratio 1
+        exact,        // `path` itself, at ratio 1 (a file drawn at one size whatever the display)
+        folderOrBase, // the density folder's file ("learn/2.0x/thumb.png") at its
+                      // ratio, else the 1x file ("learn/thumb.png") at ratio 1
     };
 
     struct Asset
@@ -53,12 +55,22 @@ public:
     };
 
     // What is kept under a key: an image or a pixmap, and for a drawn
-    // sprite where its origin lies in it.
+    // sprite where its origin lies in it, and what else its owner keeps
+    // with it to draw it (`data`, counted as `dataBytes`).
     struct Picture
     {
+        Picture(QImage image = {}, QPixmap pixmap = {}, QPointF origin = {}, std::any data = {},
+                qsizetype dataBytes = 0)
+            : image(std::move(image)), pixmap(std::move(pixmap)), origin(origin), data(std::move(data)),
+              dataBytes(dataBytes)
+        {
+        }
+
         QImage image;
         QPixmap pixmap;
         QPointF origin;
+        std::any data;
+        qsizetype dataBytes = 0;
 
         qsizetype bytes() const;
     };
@@ -67,7 +79,10 @@ public:
     // thread.
     using Opener = std::function<std::unique_ptr<QIODevice>(const QString& file)>;
 
-    static constexpr qsizetype kDefaultBudget = qsizetype(128) * 1024 * 1024;
+    // The process's one budget for pictures: asset images and every drawn
+    // sprite (button backgrounds, shadows, highway gems, drum-head layers,
+    // the chapter path's lines and cards).
+    static constexpr qsizetype kDefaultBudget = qsizetype(256) * 1024 * 1024;
 
     // `open` defaults to reading the file system, `pool` to the global
     // thread pool.

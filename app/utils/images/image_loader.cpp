@@ -25,6 +25,10 @@ std::optional<AssetImageService::Asset>& drumHeadSlot()
     return asset;
 }
 
+// Exact, on the density folder's path: the models size these images by
+// their pixels (the count-in numbers, the slider thumb, the drum-head
+// mask), so they come at ratio 1, and a display without its density's file
+// gets a load error rather than a 1x file drawn at the wrong size.
 AssetImageService::Asset loaderAsset(const QString& key)
 {
     return {ImageLoader::assetsRoot(), key, 1.0, AssetImageService::Density::exact};

@@ -4,13 +4,14 @@
 #include "widgets/canvas/box_shadow.h"
 #include "widgets/canvas/inner_shadow.h"
 
-#include <QCache>
 #include <QPainter>
 #include <QRgba64>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace kadenzo
@@ -169,25 +170,33 @@ struct Sprite
     QMargins margins;          // units from a band's edges to the box
     int bandHeight = 0;        // device pixels
     std::vector<QRect> pieces; // what the later bands hold, in a band's device pixels
-
-    qsizetype bytes() const
-    {
-        return qsizetype(pixmap.width()) * pixmap.height() * 4 + qsizetype(pieces.size() * sizeof(QRect));
-    }
 };
 
-// What the composed backgrounds may take together (about a hundred buttons
-// at ratio 2); the least recently used goes first.
-constexpr qsizetype kSpriteBudget = qsizetype(24) * 1024 * 1024;
+// The largest sprite kept: one larger is drawn part by part instead. The
+// sprites are kept by the asset image service under this prefix, within
+// its budget.
+constexpr qsizetype kLargestSprite = qsizetype(6) * 1024 * 1024;
+constexpr char kSpriteKeyPrefix[] = "button-background:";
 // The side of the tiles the later bands are copied in, in device pixels
 // (even, so a tile lies on whole units at scale 2).
 constexpr int kTile = 16;
 
-QCache<QByteArray, Sprite>& sprites()
+// A kept sprite: its pixmap is counted against the service's budget, and
+// the sprite itself rides along (shared, so finding it copies nothing).
+std::shared_ptr<const Sprite> keptSprite(const QByteArray& key)
 {
-    // Never destroyed: pixmaps must not outlive the application object.
-    static auto* cache = new QCache<QByteArray, Sprite>(kSpriteBudget);
-    return *cache;
+    const std::optional<AssetImageService::Picture> kept = AssetImageService::instance().find(key);
+    const auto* sprite = kept ? std::any_cast<std::shared_ptr<const Sprite>>(&kept->data) : nullptr;
+    return sprite ? *sprite : nullptr;
+}
+
+std::shared_ptr<const Sprite> keepSprite(const QByteArray& key, Sprite made)
+{
+    const qsizetype layoutBytes = qsizetype(sizeof(Sprite) + made.pieces.size() * sizeof(QRect));
+    auto sprite = std::make_shared<const Sprite>(std::move(made));
+    const bool kept = AssetImageService::instance().insert(
+        key, {{}, sprite->pixmap, QPointF(sprite->margins.left(), sprite->margins.top()), sprite, layoutBytes});
+    return kept ? sprite : nullptr;
 }
 
 constexpr BackgroundPart kBackgroundParts[] = {BackgroundPart::shadows, BackgroundPart::fill,
@@ -348,29 +357,26 @@ void ButtonBackground::paint(QPainter& painter, const QRect& box, const KadenzoB
                            std::clamp(box.top() - visible.top(), 0, reach),
                            std::clamp(visible.right() - box.right(), 0, reach),
                            std::clamp(visible.bottom() - box.bottom(), 0, reach));
-    const QByteArray key =
-        backgroundKey(box.size(), margins, look, shadowRatio, scale, painter.renderHints());
-    const Sprite* sprite = sprites().object(key);
+    const QByteArray key = kSpriteKeyPrefix + backgroundKey(box.size(), margins, look, shadowRatio, scale,
+                                                            painter.renderHints());
+    std::shared_ptr<const Sprite> sprite = keptSprite(key);
     if (!sprite)
     {
         // Two bands at most (shadows and fill); one too large to keep beside
         // a few others is drawn part by part instead.
         const QSize size = box.marginsAdded(margins).size() * scale;
-        if (qsizetype(size.width()) * size.height() * 4 * 2 > kSpriteBudget / 4)
+        if (qsizetype(size.width()) * size.height() * 4 * 2 > kLargestSprite)
         {
             paintParts(painter, box, look, shadowRatio);
             return;
         }
-        auto* made = new Sprite(composeSprite(box, look, shadowRatio, scale, margins, painter.renderHints()));
+        sprite = keepSprite(key, composeSprite(box, look, shadowRatio, scale, margins, painter.renderHints()));
         ++composedBackgrounds();
-        const qsizetype cost = made->bytes();
-        sprites().insert(key, made, cost);
-        sprite = sprites().object(key);
-    }
-    if (!sprite)
-    {
-        paintParts(painter, box, look, shadowRatio);
-        return;
+        if (!sprite)
+        {
+            paintParts(painter, box, look, shadowRatio);
+            return;
+        }
     }
     const QPointF corner = QPointF(box.topLeft()) - QPointF(sprite->margins.left(), sprite->margins.top());
     const double unit = 1.0 / scale;
@@ -394,7 +400,7 @@ int ButtonBackground::composeCount()
 
 void ButtonBackground::clearCache()
 {
-    sprites().clear();
+    AssetImageService::instance().removeStartingWith(kSpriteKeyPrefix);
     AssetImageService::instance().removeStartingWith(kInnerShadowKeyPrefix);
 }
 

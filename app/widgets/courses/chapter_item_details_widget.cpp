@@ -1,12 +1,12 @@
 #include "widgets/courses/chapter_item_details_widget.h"
 
+#include "utils/images/asset_image_service.h"
 #include "utils/styles/theme.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/elided_label.h"
 #include "widgets/page/styled_label.h"
 #include "widgets/page/transparent_scroll_area.h"
 
-#include <QCache>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -221,24 +221,30 @@ void ChapterItemDetailsWidget::paintEvent(QPaintEvent*)
     {
         // A card at rest looks like every other card of its side and lock:
         // the cards share it, so a card scrolled into view draws nothing anew.
-        static QCache<QString, QPixmap> restingCards(kRestingCardsKilobytes);
-        const QString key = QStringLiteral("%1 %2x%3 %4 %5")
-                                .arg(int(m_drumHeadOnLeft))
-                                .arg(card.width())
-                                .arg(card.height())
-                                .arg(ratio, 0, 'g', 17)
-                                .arg(full.name(QColor::HexArgb));
-        if (!restingCards.contains(key))
+        // Kept by the asset image service.
+        AssetImageService& service = AssetImageService::instance();
+        const QByteArray key = QStringLiteral("chapter-card:%1 %2x%3 %4 %5")
+                                   .arg(int(m_drumHeadOnLeft))
+                                   .arg(card.width())
+                                   .arg(card.height())
+                                   .arg(ratio, 0, 'g', 17)
+                                   .arg(full.name(QColor::HexArgb))
+                                   .toUtf8();
+        std::optional<AssetImageService::Picture> shared = service.find(key);
+        if (!shared)
         {
-            auto* layer = new QPixmap();
-            drawCard(*layer, card.size(), ratio, full);
-            restingCards.insert(
-                key, layer, std::max<qsizetype>(1, qsizetype(cardSize.width()) * cardSize.height() / 256));
+            QPixmap layer;
+            drawCard(layer, card.size(), ratio, full);
+            shared = AssetImageService::Picture{{}, layer, {}, {}, 0};
+            if (!service.insert(key, *shared))
+            {
+                shared.reset();
+            }
         }
-        if (const QPixmap* shared = restingCards.object(key))
+        if (shared)
         {
             m_card = QPixmap();
-            painter.drawPixmap(card.topLeft(), *shared);
+            painter.drawPixmap(card.topLeft(), shared->pixmap);
             return;
         }
     }

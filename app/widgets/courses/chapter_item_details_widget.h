@@ -55,7 +55,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static constexpr qsizetype kRestingCardsKilobytes = 8 * 1024;
     // The card of logical `size` in `full` into `layer` (its pixmap reused
     // at the same size).
     void drawCard(QPixmap& layer, QSize size, double ratio, const QColor& full) const;

@@ -3,12 +3,12 @@
 #include "models/classes/chapter_rules.h"
 #include "services/clock/animation_controller.h"
 #include "services/clock/clock.h"
+#include "utils/images/asset_image_service.h"
 #include "widgets/courses/chapter_item_details_widget.h"
 #include "widgets/courses/chapter_song_preview.h"
 #include "widgets/courses/drum_head_widget.h"
 #include "widgets/highway/cover_art_image.h"
 
-#include <QCache>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -240,24 +240,30 @@ void ChapterItemWidget::paintEvent(QPaintEvent*)
     {
         // A line at rest looks like every other row's on its side: the rows
         // share it, so a row scrolled into view draws no dots.
-        static QCache<QString, QPixmap> restingLines(kRestingLinesKilobytes);
-        const QString key = QStringLiteral("%1 %2x%3 %4 %5")
-                                .arg(int(startsLeft()))
-                                .arg(area.width())
-                                .arg(area.height())
-                                .arg(ratio, 0, 'g', 17)
-                                .arg(progress);
-        if (!restingLines.contains(key))
+        // Kept by the asset image service.
+        AssetImageService& service = AssetImageService::instance();
+        const QByteArray key = QStringLiteral("chapter-line:%1 %2x%3 %4 %5")
+                                   .arg(int(startsLeft()))
+                                   .arg(area.width())
+                                   .arg(area.height())
+                                   .arg(ratio, 0, 'g', 17)
+                                   .arg(progress)
+                                   .toUtf8();
+        std::optional<AssetImageService::Picture> line = service.find(key);
+        if (!line)
         {
-            auto* layer = new QPixmap();
-            drawDots(*layer, painterOfRow, area.size(), layerSize, ratio, margin);
-            restingLines.insert(
-                key, layer, std::max<qsizetype>(1, qsizetype(layerSize.width()) * layerSize.height() / 256));
+            QPixmap layer;
+            drawDots(layer, painterOfRow, area.size(), layerSize, ratio, margin);
+            line = AssetImageService::Picture{{}, layer, {}, {}, 0};
+            if (!service.insert(key, *line))
+            {
+                line.reset();
+            }
         }
-        if (const QPixmap* line = restingLines.object(key))
+        if (line)
         {
             m_dotsLayer = QPixmap();
-            painter.drawPixmap(at, *line);
+            painter.drawPixmap(at, line->pixmap);
             return;
         }
     }

@@ -120,7 +120,6 @@ private:
     void drawDots(QPixmap& layer, const ChapterPathPainter& painterOfRow, QSize area, QSize layerSize,
                   double ratio, int margin);
 
-    static constexpr qsizetype kRestingLinesKilobytes = 8 * 1024;
     // The dots of the line at the last width.
     int m_dotsWidth = -1;
     std::vector<QPointF> m_dots;

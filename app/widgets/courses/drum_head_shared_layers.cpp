@@ -1,5 +1,7 @@
 #include "widgets/courses/drum_head_shared_layers.h"
 
+#include "utils/images/asset_image_service.h"
+
 #include <algorithm>
 
 namespace kadenzo
@@ -11,19 +13,28 @@ DrumHeadSharedLayers& DrumHeadSharedLayers::instance()
     return layers;
 }
 
+namespace
+{
+
+QByteArray layerKey(const QString& key)
+{
+    return QByteArrayLiteral("drum-head-layer:") + key.toUtf8();
+}
+
+} // namespace
+
 std::optional<QImage> DrumHeadSharedLayers::find(const QString& key) const
 {
-    if (const QImage* image = m_images.object(key))
+    if (std::optional<AssetImageService::Picture> kept = AssetImageService::instance().find(layerKey(key)))
     {
-        return *image;
+        return kept->image;
     }
     return std::nullopt;
 }
 
 QImage DrumHeadSharedLayers::insert(const QString& key, QImage image)
 {
-    const qsizetype kilobytes = std::max<qsizetype>(1, image.sizeInBytes() / 1024);
-    m_images.insert(key, new QImage(image), kilobytes);
+    AssetImageService::instance().insert(layerKey(key), {image, {}, {}, {}, 0});
     return image;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCache>
 #include <QImage>
 #include <QString>
 
@@ -11,8 +10,9 @@ namespace kadenzo
 {
 
 // The layers every drum head on screen shares: heads with the same face and
-// bucket, or unlocking at the same progress, use the same images. The least
-// recently used go first once they pass a budget of memory. UI thread.
+// bucket, or unlocking at the same progress, use the same images. The
+// finished layers are kept by the asset image service (within its budget);
+// the buffers of an unlock are held here. UI thread.
 class DrumHeadSharedLayers
 {
 public:
@@ -29,7 +29,6 @@ public:
     QImage& passing(const QString& key, double moment, bool& found);
 
 private:
-    static constexpr qsizetype kBudgetKilobytes = 96 * 1024;
     static constexpr std::size_t kPassingSlots = 8;
     struct Slot
     {
@@ -38,7 +37,6 @@ private:
         double moment = 0.0;
         quint64 used = 0; // 0: never
     };
-    QCache<QString, QImage> m_images{kBudgetKilobytes};
     std::array<Slot, kPassingSlots> m_passing;
     quint64 m_calls = 0;
 };

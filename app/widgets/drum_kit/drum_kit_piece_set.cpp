@@ -111,6 +111,8 @@ void DrumKitPieceSet::decode(std::vector<DrumKitPiece>& pieces)
 
 QImage DrumKitPieceSet::loadImage(const QString& path)
 {
+    // Exact: the kit's record names the one file of a piece, laid over the
+    // kit picture at that picture's own scale, whatever the display.
     const QImage image = AssetImageService::instance().image({appContext().assetsPath, path, 1.0,
                                                               AssetImageService::Density::exact,
                                                               QImage::Format_ARGB32_Premultiplied});

@@ -27,7 +27,9 @@ namespace
 constexpr double kFlashMs = 100.0;
 
 // The kind's icon scaled to `pixels` and tinted white, kept by the asset
-// image service per file and pixel size.
+// image service per file and pixel size. Always the 3.0x file (exact): it
+// is scaled down to the pad's pixels, so the largest one is read whatever
+// the display.
 QImage whiteIcon(ColoredDrumKitItemType type, int pixels)
 {
     const AssetImageService::Asset asset{appContext().assetsPath,

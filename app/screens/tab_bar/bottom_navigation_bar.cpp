@@ -4,10 +4,10 @@
 
 #include "screens/tab_bar/profile_tab_image.h"
 #include "screens/tab_bar/tab_bar_item.h"
-#include "utils/styles/widget_resources.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
+#include "utils/styles/widget_resources.h"
 
 #include <QEvent>
 #include <QMouseEvent>

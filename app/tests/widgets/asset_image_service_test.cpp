@@ -121,9 +121,9 @@ TEST_F(AssetImageServiceTest, AnAppAssetIsTheDensityFoldersFileElseTheBaseOne)
         double imageRatio;
     };
     const Case cases[] = {
-        {"both.png", 1.0, 10, 1.0}, {"both.png", 1.5, 10, 1.0},   {"both.png", 2.0, 20, 2.0},
-        {"both.png", 3.0, 30, 3.0}, {"base.png", 1.0, 10, 1.0},   {"base.png", 1.5, 10, 1.0},
-        {"base.png", 2.0, 10, 1.0}, {"base.png", 3.0, 10, 1.0},   {"missing.png", 1.0, 0, 0.0},
+        {"both.png", 1.0, 10, 1.0},   {"both.png", 1.5, 10, 1.0},   {"both.png", 2.0, 20, 2.0},
+        {"both.png", 3.0, 30, 3.0},   {"base.png", 1.0, 10, 1.0},   {"base.png", 1.5, 10, 1.0},
+        {"base.png", 2.0, 10, 1.0},   {"base.png", 3.0, 10, 1.0},   {"missing.png", 1.0, 0, 0.0},
         {"missing.png", 2.0, 0, 0.0}, {"missing.png", 3.0, 0, 0.0},
     };
     const auto service = newService();
@@ -156,7 +156,8 @@ TEST_F(AssetImageServiceTest, AnExactAssetIsTheNamedFileAtRatioOne)
     const auto service = newService();
     for (const double ratio : {1.0, 2.0, 3.0})
     {
-        const QImage image = service->image(asset("assets/images/highway/3.0x/icon.png", ratio, Density::exact));
+        const QImage image =
+            service->image(asset("assets/images/highway/3.0x/icon.png", ratio, Density::exact));
         EXPECT_EQ(image.width(), 30) << ratio;
         EXPECT_EQ(image.devicePixelRatio(), 1.0) << ratio;
     }

@@ -8,7 +8,8 @@ namespace kadenzo
 
 AssetImageService::Asset appAsset(const QString& path, double devicePixelRatio, QImage::Format format)
 {
-    return {appContext().assetsPath, path, devicePixelRatio, AssetImageService::Density::folderOrBase, format};
+    return {appContext().assetsPath, path, devicePixelRatio, AssetImageService::Density::folderOrBase,
+            format};
 }
 
 QImage loadAssetImage(const QString& assetPath, double devicePixelRatio)

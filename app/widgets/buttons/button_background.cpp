@@ -195,7 +195,8 @@ std::shared_ptr<const Sprite> keepSprite(const QByteArray& key, Sprite made)
     const qsizetype layoutBytes = qsizetype(sizeof(Sprite) + made.pieces.size() * sizeof(QRect));
     auto sprite = std::make_shared<const Sprite>(std::move(made));
     const bool kept = AssetImageService::instance().insert(
-        key, {{}, sprite->pixmap, QPointF(sprite->margins.left(), sprite->margins.top()), sprite, layoutBytes});
+        key,
+        {{}, sprite->pixmap, QPointF(sprite->margins.left(), sprite->margins.top()), sprite, layoutBytes});
     return kept ? sprite : nullptr;
 }
 
@@ -370,7 +371,8 @@ void ButtonBackground::paint(QPainter& painter, const QRect& box, const KadenzoB
             paintParts(painter, box, look, shadowRatio);
             return;
         }
-        sprite = keepSprite(key, composeSprite(box, look, shadowRatio, scale, margins, painter.renderHints()));
+        sprite =
+            keepSprite(key, composeSprite(box, look, shadowRatio, scale, margins, painter.renderHints()));
         ++composedBackgrounds();
         if (!sprite)
         {

@@ -1,7 +1,7 @@
 #include "widgets/page/asset_image.h"
 
-#include "utils/styles/widget_resources.h"
 #include "utils/images/asset_image_service.h"
+#include "utils/styles/widget_resources.h"
 
 namespace kadenzo
 {

@@ -16,6 +16,7 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_help_button.h"
 #include "screens/onboarding/onboarding_video_view.h"
+#include "server_on_its_thread.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/downloads/download_settings.h"
 #include "support/manual_clock.h"
@@ -302,20 +303,23 @@ TEST_F(TechniqueScreensTest, TheHowToVideoStreamsFromTheDownloadLocation)
 {
     QFile clip(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) + kBashingClip);
     ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
-    TestHttpServer server;
+    // The media back end opens the stream on the UI thread: the server
+    // answers from a thread of its own, as a real one does.
+    ServerOnItsThread server;
     TestHttpServer::Response response;
     response.body = clip.readAll();
     response.headers.insert("Content-Type", "video/mp4");
-    server.Route("/downloads/onboarding-how-to-play.mp4", response);
-    qputenv("KADENZO_DOWNLOAD_BASE_URL", server.Url().toString().toUtf8());
-    EXPECT_EQ(DownloadSettings::howToPlayVideo(),
-              server.Url(QStringLiteral("/downloads/onboarding-how-to-play.mp4")));
+    server.route("/downloads/onboarding-how-to-play.mp4", response);
+    qputenv("KADENZO_DOWNLOAD_BASE_URL", server.url().toString().toUtf8());
+    QUrl clipUrl = server.url();
+    clipUrl.setPath(QStringLiteral("/downloads/onboarding-how-to-play.mp4"));
+    EXPECT_EQ(DownloadSettings::howToPlayVideo(), clipUrl);
 
     open(new HowToPlayScreen(models()));
     OnboardingVideoView* view = video();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->framesShown() > 0; }, 15000));
-    EXPECT_FALSE(server.RequestsFor("/downloads/onboarding-how-to-play.mp4").isEmpty());
+    EXPECT_GT(server.requests("/downloads/onboarding-how-to-play.mp4"), 0);
     screenshot(QStringLiteral("onboarding_how_to_play"));
 }
 

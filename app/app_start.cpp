@@ -1,9 +1,9 @@
 #include "app_start.h"
 
 #include "app_localizations.h"
+#include "app_menu_actions.h"
 #include "app_screen_factory.h"
 #include "kadenzo_app.h"
-#include "models/handlers/menu_handler.h"
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/course_content_service.h"
 #include "models/provider/interop_model_binding.h"
@@ -17,7 +17,6 @@
 #include "models/state/homework_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/position_model.h"
-#include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "screens/account_settings/settings_screen.h"
@@ -317,7 +316,7 @@ void AppStart::run()
     { return m_preferences->getBool(QStringLiteral("didConnectToDevices")).value_or(false); };
     interop.selectedLibrarySounds = [this] { return m_libraries->getSelectedLibrarySounds(); };
     KadenzoInterop::configure(interop);
-    installMenuActions();
+    AppMenuActions::install(*m_screenFactory, *m_models);
 
     // 4: the database, awaited.
     makeOwnerOnlyFolder(m_environment.databaseFolder);
@@ -522,56 +521,6 @@ void AppStart::fail(std::exception_ptr error, const QString& fallback)
     {
         fail(fallback);
     }
-}
-
-void AppStart::installMenuActions()
-{
-    MenuActions actions;
-    actions.openWebsite = [] { FeedbackHelper::openWebsite(); };
-    actions.sendGenericSupportEmail = []
-    {
-        if (appContext().applicationKey && appContext().applicationKey->isVisible())
-        {
-            FeedbackHelper::sendGenericSupportEmail();
-        }
-    };
-    actions.highwayContextExists = [] { return !appContext().leftHighwayKey.isNull(); };
-    auto openSheet = [](QWidget* content)
-    {
-        Navigator* pane = appContext().leftHighwayKey;
-        if (!content || !pane || !pane->isVisible())
-        {
-            delete content;
-            return;
-        }
-        DialogOptions options;
-        options.barrierColor = QColor(0, 0, 0, 20);
-        options.bottomSheet = true;
-        pane->showDialog(content, options);
-    };
-    actions.openVolumeSettings = [this, openSheet]
-    { openSheet(m_screenFactory->createVolumeSettingsPopup()); };
-    actions.openTempoSettings = [this, openSheet](PlayAlongModel* playAlong)
-    { openSheet(m_screenFactory->createMetronomeSettings(playAlong)); };
-    actions.openPreferences = [this]
-    {
-        Navigator* left = appContext().leftNavigator;
-        if (!left)
-        {
-            return false;
-        }
-        if (auto* tabs = m_models->get<TabBarModel>())
-        {
-            tabs->changeSelectedTabBar(3);
-        }
-        left->popToFirst();
-        if (QWidget* settings = m_screenFactory->createSettingsScreen(*m_models))
-        {
-            KadenzoNavigator::push(left, settings);
-        }
-        return true;
-    };
-    MenuHandler::shared().setActions(std::move(actions));
 }
 
 void AppStart::connectAudioBanner()

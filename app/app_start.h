@@ -133,7 +133,6 @@ private:
     void createDrumKitModel();
     void fail(const QString& reason);
     void fail(std::exception_ptr error, const QString& fallback);
-    void installMenuActions();
     // The backend client, the courses and activity services and what reaches
     // them from outside the start (tracking, loading, account and survey calls).
     void createBackendServices();

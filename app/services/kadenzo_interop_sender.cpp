@@ -3,8 +3,8 @@
 #include "services/host_call_error.h"
 #include "services/interop_log.h"
 #include "services/native_library.h"
+#include "services/pending_host_call.h"
 
-#include <QPromise>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -434,45 +434,6 @@ void KadenzoInteropSender::requestAudioSettings()
 }
 
 // Host calls
-
-namespace
-{
-
-// One host call's promise. A call the host drops unanswered (its channel goes
-// away at shutdown) fails with "no-reply": a promise destroyed unfinished
-// would cancel its future, and continuations would read a result that was
-// never there.
-class PendingHostCall
-{
-public:
-    PendingHostCall() { m_promise.start(); }
-    ~PendingHostCall() { fail(QStringLiteral("no-reply"), QStringLiteral("the host dropped the call")); }
-
-    QFuture<QVariant> future() { return m_promise.future(); }
-    void succeed(const QVariant& value)
-    {
-        if (!isAnswered())
-        {
-            m_promise.addResult(value);
-            m_promise.finish();
-        }
-    }
-    void fail(const QString& code, const QString& message)
-    {
-        if (!isAnswered())
-        {
-            m_promise.setException(HostCallError(code, message));
-            m_promise.finish();
-        }
-    }
-
-private:
-    bool isAnswered() { return m_promise.future().isFinished(); }
-
-    QPromise<QVariant> m_promise;
-};
-
-} // namespace
 
 QFuture<QVariant> KadenzoInteropSender::invokeHost(const QString& method, const QVariant& arguments)
 {

@@ -1,6 +1,7 @@
 #include "models/state/homework_model.h"
 
 #include "models/responses/error_response.h"
+#include "models/state/homework_note_edits.h"
 #include "models/state/user_model.h"
 #include "services/api/classroom_api_service.h"
 #include "services/async_helpers.h"
@@ -49,20 +50,6 @@ QString describe(std::exception_ptr error)
 std::exception_ptr noService()
 {
     return std::make_exception_ptr(std::runtime_error("no classroom service"));
-}
-
-// Where a reply of `note` with an empty id, `text` and `date` sits; -1 when gone.
-int localReplyIndex(const ClassroomNoteResponse& note, const QString& text, const QDateTime& date)
-{
-    for (int i = 0; i < note.childrenNotes.size(); ++i)
-    {
-        const ClassroomNoteResponse& reply = note.childrenNotes[i];
-        if (reply.id.isEmpty() && reply.note == text && reply.noteDate == date)
-        {
-            return i;
-        }
-    }
-    return -1;
 }
 } // namespace
 
@@ -418,14 +405,7 @@ QFuture<void> HomeworkModel::postNote(const QString& enrollmentId, std::int64_t 
     if (target)
     {
         replaced = target->note;
-        ClassroomNoteResponse local;
-        local.id = replaced ? replaced->id : QString();
-        local.note = text;
-        local.noteDate = date;
-        local.teacherNote = true;
-        local.name = QStringLiteral("You");
-        local.childrenNotes = replaced ? replaced->childrenNotes : QList<ClassroomNoteResponse>();
-        target->note = local;
+        target->note = HomeworkNoteEdits::localNote(text, date, replaced);
     }
     notifyListeners();
     ++m_notePosts;
@@ -493,12 +473,7 @@ QFuture<void> HomeworkModel::postReply(std::int64_t homeworkId, const QString& t
     Homework target = m_current;
     if (target && target->note)
     {
-        ClassroomNoteResponse local;
-        local.note = text;
-        local.noteDate = date;
-        local.teacherNote = true;
-        local.name = QStringLiteral("You");
-        target->note->childrenNotes.append(local);
+        target->note->childrenNotes.append(HomeworkNoteEdits::localReply(text, date));
     }
     notifyListeners();
     Completer<void> done;
@@ -509,7 +484,7 @@ QFuture<void> HomeworkModel::postReply(std::int64_t homeworkId, const QString& t
         {
             if (generation == m_generation && target && target->note)
             {
-                const int index = localReplyIndex(*target->note, text, date);
+                const int index = HomeworkNoteEdits::localReplyIndex(*target->note, text, date);
                 if (index >= 0)
                 {
                     ClassroomNoteResponse& reply = target->note->childrenNotes[index];
@@ -527,7 +502,7 @@ QFuture<void> HomeworkModel::postReply(std::int64_t homeworkId, const QString& t
             {
                 if (target && target->note)
                 {
-                    const int index = localReplyIndex(*target->note, text, date);
+                    const int index = HomeworkNoteEdits::localReplyIndex(*target->note, text, date);
                     if (index >= 0)
                     {
                         target->note->childrenNotes.removeAt(index);
@@ -549,17 +524,10 @@ void HomeworkModel::removeReply(const QString& replyId)
         return;
     }
     Homework target = m_current;
-    QList<std::pair<int, ClassroomNoteResponse>> removed;
+    HomeworkNoteEdits::Removed removed;
     if (target && target->note)
     {
-        QList<ClassroomNoteResponse>& replies = target->note->childrenNotes;
-        for (int i = replies.size() - 1; i >= 0; --i)
-        {
-            if (replies[i].id == replyId)
-            {
-                removed.prepend({i, replies.takeAt(i)});
-            }
-        }
+        removed = HomeworkNoteEdits::takeReplies(target->note->childrenNotes, replyId);
     }
     notifyListeners();
     const quint64 generation = m_generation;
@@ -573,11 +541,7 @@ void HomeworkModel::removeReply(const QString& replyId)
             }
             if (target && target->note && !removed.isEmpty())
             {
-                QList<ClassroomNoteResponse>& replies = target->note->childrenNotes;
-                for (const auto& [index, reply] : removed)
-                {
-                    replies.insert(std::min<qsizetype>(index, replies.size()), reply);
-                }
+                HomeworkNoteEdits::restoreReplies(target->note->childrenNotes, removed);
                 notifyListeners();
             }
             report("reply removal", error);

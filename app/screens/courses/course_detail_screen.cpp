@@ -6,7 +6,11 @@
 #include "models/state/sample_model.h"
 #include "screens/courses/achievement_tutorial_dialog.h"
 #include "screens/courses/chapter_popover_widget.h"
+#include "screens/courses/course_detail_divider.h"
+#include "screens/courses/course_popover_bubble.h"
+#include "screens/courses/course_popover_closer.h"
 #include "screens/courses/course_reward_sequence.h"
+#include "screens/courses/course_tutorials.h"
 #include "services/analytics/courses_analytics.h"
 #include "services/api/courses_api_service.h"
 #include "services/async_helpers.h"
@@ -15,7 +19,6 @@
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
 #include "utils/context/app_context.h"
-#include "utils/painters/popover_painter.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/canvas/canvas_opacity_effect.h"
@@ -30,12 +33,9 @@
 #include "widgets/page/styled_label.h"
 #include "widgets/page/transparent_scroll_area.h"
 #include "widgets/tooltip/tooltip_widget.h"
-#include "widgets/tutorial/tutorial_dialogs.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -54,60 +54,6 @@ CourseDetailScreen::Services& processServicesSlot()
     static CourseDetailScreen::Services services;
     return services;
 }
-
-// The bubble behind the popover: the card with its arrow at the chapter.
-class PopoverBubble : public QWidget
-{
-public:
-    explicit PopoverBubble(QWidget* parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("popoverBubble"));
-    }
-    void setIndex(int index)
-    {
-        m_index = index;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        PopoverPainter(m_index).paint(painter, QSizeF(size()));
-    }
-
-private:
-    int m_index = 0;
-};
-
-// The clear layer under the popover: a click closes it, and the list
-// under it neither scrolls nor takes clicks meanwhile.
-class PopoverCloser : public QWidget
-{
-public:
-    PopoverCloser(std::function<void()> close, QWidget* parent) : QWidget(parent), m_close(std::move(close))
-    {
-        setObjectName(QStringLiteral("popoverCloser"));
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { m_close(); }
-    void wheelEvent(QWheelEvent* event) override { event->accept(); }
-
-private:
-    std::function<void()> m_close;
-};
-
-// A one-pixel rule.
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::divider); }
-};
-
 } // namespace
 
 void CourseDetailScreen::setServices(Services services)
@@ -202,7 +148,7 @@ void CourseDetailScreen::build()
         header);
     headerRow->addWidget(m_progress);
     column->addWidget(header);
-    column->addWidget(new Divider(m_body));
+    column->addWidget(new CourseDetailDivider(m_body));
 
     m_column = new QWidget;
     auto* list = new QVBoxLayout(m_column);
@@ -225,9 +171,9 @@ void CourseDetailScreen::build()
     applySlimScrollBar(m_scroll->verticalScrollBar());
     column->addWidget(m_scroll, 1);
 
-    m_closer = new PopoverCloser([this] { hidePopover(); }, m_body);
+    m_closer = new CoursePopoverCloser([this] { hidePopover(); }, m_body);
     m_closer->hide();
-    m_bubble = new PopoverBubble(m_body);
+    m_bubble = new CoursePopoverBubble(m_body);
     // Drawn at the canvas's scale and place: Qt's own opacity effect takes
     // its picture unscaled and clips it to the unscaled rectangle, so the
     // bubble showed shifted and cut, and left pieces behind as it faded.
@@ -402,7 +348,7 @@ void CourseDetailScreen::refreshPopover()
     {
         m_popover->setContent(std::move(content));
     }
-    static_cast<PopoverBubble*>(m_bubble)->setIndex(index);
+    static_cast<CoursePopoverBubble*>(m_bubble)->setIndex(index);
     placeOverlay();
 }
 
@@ -603,73 +549,17 @@ QWidget* CourseDetailScreen::rootContext()
 
 void CourseDetailScreen::runTutorials(std::function<void()> done)
 {
-    Preferences* preferences = m_services.preferences;
-    if (!preferences)
-    {
-        done();
-        return;
-    }
-    const Course course = currentCourse();
-    if (course.isTutorial == 1)
-    {
-        if (preferences->getBool(kShowedGettingStarted).value_or(false) || course.earnedTensionRods != 0)
-        {
-            done();
-            return;
-        }
-        preferences->setBool(kShowedGettingStarted, true);
-        difficultyStep(0, std::move(done));
-        return;
-    }
-    if (preferences->getBool(kShowedCourse).value_or(false) ||
-        (m_initialLevel && *m_initialLevel != ChapterLevel::basic))
-    {
-        done();
-        return;
-    }
-    preferences->setBool(kShowedCourse, true);
     QPointer<CourseDetailScreen> self(this);
-    TutorialDialogs::showPracticeDialog(rootContext(),
-                                        [self, done]
-                                        {
-                                            if (!self)
-                                            {
-                                                done();
-                                                return;
-                                            }
-                                            TutorialDialogs::showPerformDialog(self->rootContext(), done);
-                                        });
-}
-
-void CourseDetailScreen::difficultyStep(int level, std::function<void()> done)
-{
-    QPointer<CourseDetailScreen> self(this);
-    if (level > 2)
+    CourseTutorials::Steps steps;
+    steps.owner = this;
+    steps.context = [self]() -> QWidget* { return self ? self->rootContext() : nullptr; };
+    steps.showLevel = [self](ChapterLevel level)
     {
-        TutorialDialogs::showInfoDialog(rootContext(),
-                                        [self, done]
-                                        {
-                                            if (self)
-                                            {
-                                                self->m_initialLevel = ChapterLevel::basic;
-                                                self->refreshPopover();
-                                            }
-                                            done();
-                                        });
-        return;
-    }
-    m_initialLevel = ChapterLevel(level);
-    refreshPopover();
-    TutorialDialogs::showDifficultyDialog(rootContext(), ChapterLevel(level),
-                                          [self, level, done]
-                                          {
-                                              if (!self)
-                                              {
-                                                  done();
-                                                  return;
-                                              }
-                                              self->difficultyStep(level + 1, done);
-                                          });
+        self->m_initialLevel = level;
+        self->refreshPopover();
+    };
+    CourseTutorials::run(m_services.preferences, currentCourse(), m_initialLevel, std::move(steps),
+                         std::move(done));
 }
 
 void CourseDetailScreen::drawAchievements()

@@ -149,7 +149,6 @@ private:
     void refreshPopover();
     void modelChanged();
     void runTutorials(std::function<void()> done);
-    void difficultyStep(int level, std::function<void()> done);
     QWidget* rootContext();
     Course currentCourse() const;
     void stopPreview(bool onlyPlaying, bool notify);

@@ -1,5 +1,7 @@
 #include "screens/courses/highway_summary_screen.h"
 
+#include "screens/courses/summary_panel_box.h"
+#include "screens/courses/summary_panel_fade.h"
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/interop_model_binding.h"
 #include "models/provider/model_registry.h"
@@ -32,9 +34,7 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -50,9 +50,6 @@ constexpr int kTop = 32;
 constexpr int kButtonWidth = 232;
 constexpr int kButtonsBottom = 32;
 constexpr int kButtonGap = 8;
-constexpr int kPanelRadius = 20;
-constexpr int kFadeTop = 66;
-constexpr int kFadeBottom = 128;
 constexpr int kSectionGap = 16;
 constexpr int kTitleGap = 24;
 constexpr int kPanelGap = 8;
@@ -84,52 +81,6 @@ QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color
     label->setPalette(palette);
     return label;
 }
-
-// The fades over the top and the bottom of the panel column; lets every
-// click through.
-class PanelFade : public QWidget
-{
-public:
-    explicit PanelFade(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setObjectName(QStringLiteral("summaryPanelFade"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        QColor solid = Theme::pageBackground;
-        QColor clear = solid;
-        clear.setAlpha(0);
-        QLinearGradient top(0, 0, 0, kFadeTop);
-        top.setColorAt(0, solid);
-        top.setColorAt(1, clear);
-        painter.fillRect(QRectF(0, 0, width(), kFadeTop), top);
-        QLinearGradient bottom(0, height(), 0, height() - kFadeBottom);
-        bottom.setColorAt(0, solid);
-        bottom.setColorAt(1, clear);
-        painter.fillRect(QRectF(0, height() - kFadeBottom, width(), kFadeBottom), bottom);
-    }
-};
-
-// The rounded panel that holds the result panels.
-class PanelBox : public QWidget
-{
-public:
-    explicit PanelBox(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("summaryPanelBox")); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), kPanelRadius, kPanelRadius);
-        painter.fillPath(box, Theme::pageBackground);
-    }
-};
 
 } // namespace
 
@@ -288,7 +239,7 @@ void PlayAlongSummaryScreen::buildTitles(QVBoxLayout& column, const AppLocalizat
 // with its fade; returns the panels' layout.
 QVBoxLayout& PlayAlongSummaryScreen::buildPanels(QVBoxLayout& column)
 {
-    m_panelBox = new PanelBox(m_column);
+    m_panelBox = new SummaryPanelBox(m_column);
     column.addWidget(m_panelBox, 1);
     auto* content = new QWidget;
     auto* panels = new QVBoxLayout(content);
@@ -314,7 +265,7 @@ QVBoxLayout& PlayAlongSummaryScreen::buildPanels(QVBoxLayout& column)
     m_scroll = transparentScrollArea(content, m_panelBox);
     m_scroll->setObjectName(QStringLiteral("summaryPanels"));
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_fade = new PanelFade(m_panelBox);
+    m_fade = new SummaryPanelFade(m_panelBox);
     return *panels;
 }
 
@@ -404,7 +355,7 @@ void PlayAlongSummaryScreen::paintEvent(QPaintEvent*)
     {
         const QRectF box(m_panelBox->mapTo(this, QPoint(0, 0)), m_panelBox->size());
         BoxShadowPainter::paint(
-            painter, box, kPanelRadius,
+            painter, box, SummaryPanelBox::kRadius,
             {BoxShadow{QColor(0, 0, 0, 37), {2, 2}, 6}, BoxShadow{Qt::white, {-2, -2}, 6}},
             devicePixelRatioF());
     }

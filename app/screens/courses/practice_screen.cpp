@@ -1,4 +1,6 @@
 #include "screens/courses/practice_screen.h"
+#include "screens/courses/practice_loops.h"
+#include "screens/courses/practice_volumes.h"
 
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/interop_model_binding.h"
@@ -65,11 +67,6 @@ QString modeName(const AppLocalizations& texts, PracticeMode mode)
                                                 : texts.freePracticeModeName();
 }
 
-bool sameMarker(const ChapterLoop& a, const ChapterLoop& b)
-{
-    return a.note == b.note && a.velocity == b.velocity;
-}
-
 QString failureText(std::exception_ptr error)
 {
     try
@@ -86,14 +83,6 @@ QString failureText(std::exception_ptr error)
     }
 }
 } // namespace
-
-// The vocal mute, the guide mute and the guide level before a start.
-struct PracticeScreen::Volumes
-{
-    bool vocalMuted = false;
-    bool guideMuted = false;
-    double guideLevel = 0.5;
-};
 
 void PracticeScreen::setDependencies(Dependencies dependencies)
 {
@@ -183,14 +172,7 @@ QFuture<QList<ChapterLoop>> PracticeScreen::getData()
         return QtFuture::makeReadyFuture(QList<ChapterLoop>());
     }
     return courses->getTagsForChapterPart(m_chapter.id, m_difficulty.difficulty)
-        .then(this,
-              [](QList<ChapterLoop> loops)
-              {
-                  std::stable_sort(loops.begin(), loops.end(),
-                                   [](const ChapterLoop& a, const ChapterLoop& b)
-                                   { return a.note != b.note ? a.note < b.note : a.velocity < b.velocity; });
-                  return loops;
-              });
+        .then(this, [](const QList<ChapterLoop>& loops) { return PracticeLoops::sorted(loops); });
 }
 
 QFuture<void> PracticeScreen::reloadLoops()
@@ -334,22 +316,9 @@ void PracticeScreen::startSong(std::optional<QList<ChapterLoop>> loops, Practice
     {
         return;
     }
-    // 1 and 2: remember the vocal and guide settings; a guided run mutes
-    // the vocals and plays the guide drums at half the drums' level.
-    auto volumes = std::make_shared<Volumes>();
-    VolumeModel* volume = m_dependencies.models ? m_dependencies.models->get<VolumeModel>() : nullptr;
-    if (volume)
-    {
-        volumes->vocalMuted = volume->isMuted(VolumeType::vocalTrack);
-        volumes->guideMuted = volume->isMuted(VolumeType::drumsPlayback);
-        volumes->guideLevel = volume->level(VolumeType::drumsPlayback);
-        if (mode == PracticeMode::guidedPractice)
-        {
-            volume->muteVolume(VolumeType::vocalTrack, true);
-            volume->muteVolume(VolumeType::drumsPlayback, false);
-            volume->updateVolume(VolumeType::drumsPlayback, volume->level(VolumeType::drums) / 2.0);
-        }
-    }
+    // 1 and 2: the vocal and guide settings for the run.
+    auto volumes = std::make_shared<PracticeVolumes>(
+        m_dependencies.models ? m_dependencies.models->get<VolumeModel>() : nullptr, mode);
     // 3 to 7: the level's loops; the queue is the uncompleted ones unless
     // loops were picked.
     const bool picked = loops.has_value();
@@ -365,23 +334,10 @@ void PracticeScreen::startSong(std::optional<QList<ChapterLoop>> loops, Practice
                    });
 }
 
-void PracticeScreen::continueStart(std::shared_ptr<Volumes> volumes, std::optional<QList<ChapterLoop>> loops,
+void PracticeScreen::continueStart(std::shared_ptr<PracticeVolumes> volumes, std::optional<QList<ChapterLoop>> loops,
                                    QList<ChapterLoop> all, bool picked, PracticeMode mode)
 {
-    QList<ChapterLoop> queue;
-    if (picked)
-    {
-        queue = *loops;
-    }
-    else
-    {
-        std::copy_if(all.begin(), all.end(), std::back_inserter(queue),
-                     [](const ChapterLoop& loop) { return !loop.isCompleted; });
-        if (queue.isEmpty())
-        {
-            queue = all;
-        }
-    }
+    const QList<ChapterLoop> queue = PracticeLoops::queue(all, picked ? loops : std::nullopt);
     setBusy(false);
     // After a failed load there is no session left to use: load one as well.
     if (!m_sessionUsed && m_session)
@@ -429,22 +385,22 @@ void PracticeScreen::continueStart(std::shared_ptr<Volumes> volumes, std::option
             if (!self->m_session)
             {
                 // The loader has told the learner; the controls work again.
-                self->endWithoutSession(volumes, mode);
+                self->endWithoutSession(volumes);
                 return;
             }
             self->openTrackingAndPush(volumes, queue, all, picked, mode);
         },
-        [self, volumes, mode](std::exception_ptr)
+        [self, volumes](std::exception_ptr)
         {
             if (self)
             {
                 self->m_session.reset();
-                self->endWithoutSession(volumes, mode);
+                self->endWithoutSession(volumes);
             }
         });
 }
 
-void PracticeScreen::openTrackingAndPush(std::shared_ptr<Volumes> volumes, QList<ChapterLoop> loops,
+void PracticeScreen::openTrackingAndPush(std::shared_ptr<PracticeVolumes> volumes, QList<ChapterLoop> loops,
                                          QList<ChapterLoop> all, bool picked, PracticeMode mode)
 {
     ModelRegistry* models = m_dependencies.models;
@@ -471,7 +427,7 @@ void PracticeScreen::openTrackingAndPush(std::shared_ptr<Volumes> volumes, QList
         {
             if (loops.isEmpty())
             {
-                self->endWithoutSession(volumes, mode);
+                self->endWithoutSession(volumes);
                 return;
             }
             if (handler)
@@ -499,21 +455,18 @@ void PracticeScreen::openTrackingAndPush(std::shared_ptr<Volumes> volumes, QList
                  });
 }
 
-void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<ChapterLoop>& loops,
+void PracticeScreen::pushSession(std::shared_ptr<PracticeVolumes> volumes, const QList<ChapterLoop>& loops,
                                  const QList<ChapterLoop>& all, bool picked, PracticeMode mode)
 {
     if (!isShown() || !m_session || m_sessionUsed)
     {
-        endWithoutSession(volumes, mode);
+        endWithoutSession(volumes);
         return;
     }
     ModelRegistry* models = m_dependencies.models;
     if (mode == PracticeMode::guidedPractice && m_session->playAlong)
     {
-        const auto first =
-            std::find_if(all.begin(), all.end(),
-                         [&loops](const ChapterLoop& loop) { return sameMarker(loop, loops.front()); });
-        const int position = first == all.end() ? 0 : int(std::distance(all.begin(), first));
+        const int position = PracticeLoops::position(all, loops.front());
         m_session->playAlong->setGuidedPracticeModel(
             GuidedPracticeModel::createModel(loops, picked, m_options, int(all.size()), position));
         CourseModel* courses = models ? models->get<CourseModel>() : nullptr;
@@ -529,7 +482,7 @@ void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<C
     if (!screen)
     {
         qCWarning(practiceLog) << "No screen takes the practice session";
-        endWithoutSession(volumes, mode);
+        endWithoutSession(volumes);
         return;
     }
     QPointer<PracticeScreen> self(this);
@@ -537,43 +490,35 @@ void PracticeScreen::pushSession(std::shared_ptr<Volumes> volumes, const QList<C
     PushOptions options;
     options.showModal = true;
     const bool pushed = KadenzoNavigator::push(context, screen, options,
-                                               [self, from, volumes, mode]
+                                               [self, from, volumes]
                                                {
                                                    if (self)
                                                    {
-                                                       self->afterSession(from, volumes, mode);
+                                                       self->afterSession(from, volumes);
                                                    }
                                                });
     if (!pushed)
     {
-        endWithoutSession(volumes, mode);
+        endWithoutSession(volumes);
         return;
     }
     m_sessionUsed = true;
     setBusy(false);
 }
 
-void PracticeScreen::restoreVolumes(const Volumes& volumes, PracticeMode mode)
+void PracticeScreen::restoreVolumes(const PracticeVolumes& volumes)
 {
-    VolumeModel* volume = m_dependencies.models ? m_dependencies.models->get<VolumeModel>() : nullptr;
-    if (mode != PracticeMode::guidedPractice || !volume)
-    {
-        return;
-    }
-    volume->muteVolume(VolumeType::vocalTrack, volumes.vocalMuted);
-    volume->muteVolume(VolumeType::drumsPlayback, volumes.guideMuted);
-    volume->updateVolume(VolumeType::drumsPlayback, volumes.guideLevel);
+    volumes.restore(m_dependencies.models ? m_dependencies.models->get<VolumeModel>() : nullptr);
 }
 
-void PracticeScreen::endWithoutSession(const std::shared_ptr<Volumes>& volumes, PracticeMode mode)
+void PracticeScreen::endWithoutSession(const std::shared_ptr<PracticeVolumes>& volumes)
 {
     // No run follows: the vocal and guide settings go back at once.
-    restoreVolumes(*volumes, mode);
+    restoreVolumes(*volumes);
     setBusy(false);
 }
 
-void PracticeScreen::afterSession(QPointer<QWidget> context, std::shared_ptr<Volumes> volumes,
-                                  PracticeMode mode)
+void PracticeScreen::afterSession(QPointer<QWidget> context, std::shared_ptr<PracticeVolumes> volumes)
 {
     ModelRegistry* models = m_dependencies.models;
     UserModel* users = models ? models->get<UserModel>() : nullptr;
@@ -601,7 +546,7 @@ void PracticeScreen::afterSession(QPointer<QWidget> context, std::shared_ptr<Vol
             SaveProgressConfirmationDialog::show(context, createAccount, [] {});
         }
     }
-    restoreVolumes(*volumes, mode);
+    restoreVolumes(*volumes);
 }
 
 void PracticeScreen::resetProgress()

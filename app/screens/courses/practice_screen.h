@@ -28,6 +28,7 @@ class ModelRegistry;
 class PageScaffold;
 class Preferences;
 class PracticeOptionCard;
+class PracticeVolumes;
 class ScreenFactory;
 class RebuildAfterRelease;
 class GuidedPathWidget;
@@ -105,22 +106,21 @@ public:
     static inline const QString kResetAsset = QStringLiteral("assets/images/courses/reset-progress.png");
 
 private:
-    struct Volumes;
 
     QFuture<QList<ChapterLoop>> getData();
     void rebuild();
     void setBusy(bool busy);
     void selectMode(int index);
     bool isShown() const;
-    void continueStart(std::shared_ptr<Volumes> volumes, std::optional<QList<ChapterLoop>> loops,
+    void continueStart(std::shared_ptr<PracticeVolumes> volumes, std::optional<QList<ChapterLoop>> loops,
                        QList<ChapterLoop> all, bool picked, PracticeMode mode);
-    void openTrackingAndPush(std::shared_ptr<Volumes> volumes, QList<ChapterLoop> loops,
+    void openTrackingAndPush(std::shared_ptr<PracticeVolumes> volumes, QList<ChapterLoop> loops,
                              QList<ChapterLoop> all, bool picked, PracticeMode mode);
-    void pushSession(std::shared_ptr<Volumes> volumes, const QList<ChapterLoop>& loops,
+    void pushSession(std::shared_ptr<PracticeVolumes> volumes, const QList<ChapterLoop>& loops,
                      const QList<ChapterLoop>& all, bool picked, PracticeMode mode);
-    void afterSession(QPointer<QWidget> context, std::shared_ptr<Volumes> volumes, PracticeMode mode);
-    void restoreVolumes(const Volumes& volumes, PracticeMode mode);
-    void endWithoutSession(const std::shared_ptr<Volumes>& volumes, PracticeMode mode);
+    void afterSession(QPointer<QWidget> context, std::shared_ptr<PracticeVolumes> volumes);
+    void restoreVolumes(const PracticeVolumes& volumes);
+    void endWithoutSession(const std::shared_ptr<PracticeVolumes>& volumes);
     void clearProgress();
 
     Dependencies m_dependencies;

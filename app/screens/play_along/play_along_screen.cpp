@@ -13,7 +13,9 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "screens/courses/highway_summary_screen.h"
-#include "screens/play_along/play_along_background_transformer.h"
+#include "screens/play_along/play_along_area.h"
+#include "screens/play_along/play_along_result_post.h"
+#include "screens/play_along/play_along_tutorial_popovers.h"
 #include "screens/play_along/play_along_widget.h"
 #include "services/clock/clock.h"
 #include "services/clock/frame_ticker.h"
@@ -22,8 +24,6 @@
 #include "services/storage/preferences.h"
 #include "utils/context/app_context.h"
 #include "utils/context/model_scope.h"
-#include "utils/painters/appearance_tint.h"
-#include "utils/painters/raster_runs.h"
 #include "utils/styles/theme.h"
 #include "widgets/highway/congrats_overlay.h"
 #include "widgets/highway/highway_left_widget.h"
@@ -32,14 +32,11 @@
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/clock_animation.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
-#include "widgets/tutorial/tutorial_dialogs.h"
 
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
-#include <QRadialGradient>
 
 #include <algorithm>
 #include <chrono>
@@ -57,31 +54,6 @@ PlayAlongScreen::Dependencies& sharedScreenDependencies()
     static PlayAlongScreen::Dependencies dependencies;
     return dependencies;
 }
-
-void showTutorialPopover(QWidget* context, PlayAlongScreen::Popover popover, std::function<void()> closed)
-{
-    switch (popover)
-    {
-    case PlayAlongScreen::Popover::pause:
-        TutorialDialogs::showPauseDialog(context, std::move(closed));
-        break;
-    case PlayAlongScreen::Popover::realtimeFeedback:
-        TutorialDialogs::showRealtimeFeedbackDialog(context, std::move(closed));
-        break;
-    case PlayAlongScreen::Popover::progress:
-        TutorialDialogs::showProgressDialog(context, std::move(closed));
-        break;
-    case PlayAlongScreen::Popover::tensionRod:
-        TutorialDialogs::showTensionRodDialog(context, std::move(closed));
-        break;
-    case PlayAlongScreen::Popover::songPassed:
-        TutorialDialogs::showSongPassedDialog(context, std::move(closed));
-        break;
-    case PlayAlongScreen::Popover::allTensionRods:
-        TutorialDialogs::showAllTensionRodDialog(context, std::move(closed));
-        break;
-    }
-}
 } // namespace
 
 void PlayAlongScreen::setDependencies(Dependencies dependencies)
@@ -97,7 +69,8 @@ PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, QWid
 PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Dependencies dependencies,
                                  QWidget* parent)
     : QWidget(parent), m_ownedSession(std::move(session)), m_dependencies(std::move(dependencies)),
-      m_clock(m_dependencies.clock ? *m_dependencies.clock : systemClock())
+      m_clock(m_dependencies.clock ? *m_dependencies.clock : systemClock()),
+      m_tutorialPopovers(std::make_unique<PlayAlongTutorialPopovers>())
 {
     setObjectName(QStringLiteral("playAlongScreen"));
     setFocusPolicy(Qt::StrongFocus);
@@ -200,9 +173,7 @@ void PlayAlongScreen::build()
     m_leftPane->setObjectName(QStringLiteral("leftHighwayPane"));
     appContext().leftHighwayKey = m_leftPane;
 
-    m_area = new QWidget(this);
-    m_area->setObjectName(QStringLiteral("playAlongArea"));
-    m_area->installEventFilter(this);
+    m_area = new PlayAlongArea([this] { return areaStops(); }, this);
     if (d.createView)
     {
         m_view = d.createView(m_session, m_sheetMusic, m_area);
@@ -237,6 +208,11 @@ void PlayAlongScreen::build()
     palette.setColor(QPalette::Window, kDividerColor);
     m_divider->setPalette(palette);
     place();
+}
+
+QWidget* PlayAlongScreen::area() const
+{
+    return m_area;
 }
 
 double PlayAlongScreen::slideValue() const
@@ -284,16 +260,6 @@ void PlayAlongScreen::resizeEvent(QResizeEvent* event)
     place();
 }
 
-bool PlayAlongScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_area && event->type() == QEvent::Paint)
-    {
-        paintArea(m_area);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void PlayAlongScreen::appearanceChanged()
 {
     const bool dark = m_appearance && m_appearance->isDark();
@@ -307,13 +273,7 @@ void PlayAlongScreen::appearanceChanged()
     }
     if (m_area)
     {
-        // An opaque gradient covers what lies behind the area: that is not
-        // painted with each frame of the highway.
-        const QList<QColor> stops = areaStops();
-        m_area->setAttribute(Qt::WA_OpaquePaintEvent,
-                             std::all_of(stops.cbegin(), stops.cend(),
-                                         [](const QColor& stop) { return stop.alpha() == 255; }));
-        m_area->update();
+        m_area->stopsChanged();
     }
 }
 
@@ -324,45 +284,6 @@ QList<QColor> PlayAlongScreen::areaStops() const
     return m_appearance
                ? m_appearance->tintStops()
                : QList<QColor>{neutral, neutral, AppearanceContent::background(AppearanceType::light)};
-}
-
-void PlayAlongScreen::paintArea(QWidget* area)
-{
-    QPainter painter(area);
-    const QList<QColor> stops = areaStops();
-    QRadialGradient gradient(QPointF(0, 0), 1.0);
-    setEvenStops(gradient, stops);
-    QBrush brush(gradient);
-    brush.setTransform(PlayAlongBackgroundTransformer::transform(QRectF(area->rect())));
-    // The highway above repaints the area at display rate: the gradient is
-    // filled once into an image on the same pixel grid and copied from then
-    // on.
-    const QTransform device = painter.transform();
-    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
-    {
-        painter.fillRect(area->rect(), brush);
-        return;
-    }
-    const QPoint whole(int(std::floor(device.dx())), int(std::floor(device.dy())));
-    const QTransform within = device * QTransform::fromTranslate(-whole.x(), -whole.y());
-    if (m_areaImage.isNull() || within != m_areaTransform || area->size() != m_areaSize ||
-        stops != m_areaStops)
-    {
-        const QRect pixels = within.mapRect(QRectF(area->rect())).toAlignedRect();
-        m_areaImage = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        m_areaImage.fill(Qt::transparent);
-        m_areaImageOffset = pixels.topLeft();
-        m_areaTransform = within;
-        m_areaSize = area->size();
-        m_areaStops = stops;
-        QPainter image(&m_areaImage);
-        image.setTransform(within * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
-        image.fillRect(area->rect(), brush);
-    }
-    // In runs of rows: a copy this tall would otherwise wait for the raster
-    // engine's thread pool every frame.
-    painter.setWorldTransform(QTransform());
-    RasterRuns::drawImage(painter, QPointF(whole + m_areaImageOffset), m_areaImage);
 }
 
 bool PlayAlongScreen::handleBackRequest()
@@ -422,7 +343,7 @@ QWidget* PlayAlongScreen::popoverContext()
 
 void PlayAlongScreen::popover(Popover which, std::function<void()> closed)
 {
-    auto show = m_dependencies.showPopover ? m_dependencies.showPopover : showTutorialPopover;
+    auto show = m_dependencies.showPopover ? m_dependencies.showPopover : PlayAlongTutorialPopovers::show;
     show(popoverContext(), which, std::move(closed));
 }
 
@@ -508,53 +429,19 @@ void PlayAlongScreen::tutorialStart()
     {
     case ChapterLevel::basic:
     {
-        auto start = [self, unchanged]
+        PlayAlongTutorialPopovers::BasicSteps steps;
+        steps.owner = this;
+        steps.current = unchanged;
+        steps.shown = [self] { return self->isShown(); };
+        steps.popover = [self](Popover which, std::function<void()> closed)
+        { self->popover(which, std::move(closed)); };
+        steps.afterPause = [self](std::function<void()> step)
         {
-            if (unchanged() && self->isShown())
-            {
-                self->m_session.playAlong->startBasicTutorial();
-            }
-        };
-        auto afterProgress = [self, unchanged, start]
-        {
-            if (!self)
-            {
-                return;
-            }
             self->m_pending.append(
-                self->m_clock.singleShot(std::chrono::milliseconds(kTutorialPauseMs), start));
+                self->m_clock.singleShot(std::chrono::milliseconds(kTutorialPauseMs), std::move(step)));
         };
-        auto progress = [self, unchanged, afterProgress]
-        {
-            if (!unchanged())
-            {
-                return;
-            }
-            if (self->isShown())
-            {
-                self->popover(Popover::progress, afterProgress);
-            }
-            else
-            {
-                afterProgress();
-            }
-        };
-        auto afterFeedback = [self, progress]
-        {
-            if (self)
-            {
-                self->m_pending.append(
-                    self->m_clock.singleShot(std::chrono::milliseconds(kTutorialPauseMs), progress));
-            }
-        };
-        if (isShown())
-        {
-            popover(Popover::realtimeFeedback, afterFeedback);
-        }
-        else
-        {
-            afterFeedback();
-        }
+        steps.start = [self] { self->m_session.playAlong->startBasicTutorial(); };
+        PlayAlongTutorialPopovers::runBasic(std::move(steps));
         break;
     }
     case ChapterLevel::moderate:
@@ -585,26 +472,9 @@ void PlayAlongScreen::playAlongChanged()
     {
         return;
     }
-    // One popover per change, the lowest threshold first; NaN passes none.
-    struct Step
+    if (const std::optional<Popover> due = m_tutorialPopovers->due(playAlong->getTutorialGrade()))
     {
-        double threshold;
-        bool* shown;
-        Popover popover;
-    };
-    const Step steps[] = {
-        {0.25, &m_tensionRodShown, Popover::tensionRod},
-        {0.75, &m_songPassedShown, Popover::songPassed},
-        {1.0, &m_allTensionRodsShown, Popover::allTensionRods},
-    };
-    for (const Step& step : steps)
-    {
-        if (playAlong->getTutorialGrade() >= step.threshold && !*step.shown)
-        {
-            *step.shown = true;
-            popover(step.popover, {});
-            return;
-        }
+        popover(*due, {});
     }
 }
 
@@ -678,44 +548,8 @@ void PlayAlongScreen::endOfPerformance()
         finish(std::nullopt);
         return;
     }
-    auto post = m_dependencies.postResult;
-    if (!post)
-    {
-        ModelRegistry* models = m_dependencies.models;
-        NotesModel* notes = m_notes;
-        post = [models, notes](PlayAlongModel& run, const NoteHighwaySummary& result) -> QFuture<void>
-        {
-            CourseModel* courses = models ? models->get<CourseModel>() : nullptr;
-            if (!courses)
-            {
-                return QtFuture::makeReadyFuture();
-            }
-            auto hits = std::make_shared<QList<NoteHit>>(run.validNoteHits());
-            auto kept = std::make_shared<NoteHighwaySummary>(result);
-            return courses
-                ->calculateAchievements(notes, hits.get(), kept.get(), result.difficulty.level(),
-                                        result.chapter, models->get<SensorsModel>())
-                .then(qApp, [hits, kept] {});
-        };
-    }
-    auto fetch = m_dependencies.fetchProgress;
-    const std::int64_t chapterId = summary->chapter.id;
-    const int level = int(summary->difficulty.level());
-    post(*playAlong, *summary)
-        .then(qApp,
-              [fetch, chapterId, level, finish]
-              {
-                  if (!fetch)
-                  {
-                      finish(std::nullopt);
-                      return;
-                  }
-                  fetch(chapterId, level)
-                      .then(qApp,
-                            [finish](const QList<ChapterProgressResponse>& progress) { finish(progress); })
-                      .onFailed(qApp, [finish] { finish(std::nullopt); });
-              })
-        .onFailed(qApp, [finish] { finish(std::nullopt); });
+    PlayAlongResultPost::run(*playAlong, *summary, m_dependencies.postResult, m_dependencies.fetchProgress,
+                             m_dependencies.models, m_notes, std::move(finish));
 }
 
 void PlayAlongScreen::teardown()

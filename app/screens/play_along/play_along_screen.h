@@ -7,10 +7,8 @@
 
 #include <QColor>
 #include <QFuture>
-#include <QImage>
 #include <QList>
 #include <QPointer>
-#include <QTransform>
 #include <QWidget>
 
 #include <functional>
@@ -29,10 +27,12 @@ class ModelRegistry;
 class ModelScope;
 class Navigator;
 class NotesModel;
+class PlayAlongArea;
 class PlayAlongScoreOverlay;
 class PlayAlongWidget;
 class Preferences;
 class ScreenFactory;
+class PlayAlongTutorialPopovers;
 struct PlayAlongSession;
 
 // The full-window screen of one running session: the left pane (its own
@@ -107,7 +107,7 @@ public:
     double slideValue() const;
     bool isSliding() const;
     Navigator* leftPane() const { return m_leftPane; }
-    QWidget* area() const { return m_area; }
+    QWidget* area() const;
     PlayAlongWidget* view() const { return m_view; }
     PlayAlongScoreOverlay* scoreOverlay() const { return m_overlay; }
     bool sheetMusicShown() const { return m_sheetMusic; }
@@ -118,12 +118,10 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
     void place();
-    void paintArea(QWidget* area);
     // The area's gradient stops: the selected highway colours in reverse,
     // then the appearance's background.
     QList<QColor> areaStops() const;
@@ -150,9 +148,7 @@ private:
     std::unique_ptr<ClockAnimation> m_slide;
     bool m_sidebarMoving = false;
     bool m_sheetMusic = false;
-    bool m_tensionRodShown = false;
-    bool m_songPassedShown = false;
-    bool m_allTensionRodsShown = false;
+    std::unique_ptr<PlayAlongTutorialPopovers> m_tutorialPopovers;
     bool m_endHandled = false;
     bool m_tornDown = false;
     QMetaObject::Connection m_playAlongListener;
@@ -160,17 +156,10 @@ private:
     QMetaObject::Connection m_playbackListener;
     QList<std::shared_ptr<ClockTimer>> m_pending;
     Navigator* m_leftPane = nullptr;
-    QWidget* m_area = nullptr;
+    PlayAlongArea* m_area = nullptr;
     PlayAlongWidget* m_view = nullptr;
     PlayAlongScoreOverlay* m_overlay = nullptr;
     QWidget* m_divider = nullptr;
-    // The area's gradient in device pixels, as last filled: for the scale
-    // and place within a pixel of m_areaTransform, the size and the stops.
-    QImage m_areaImage;
-    QPoint m_areaImageOffset;
-    QTransform m_areaTransform;
-    QSize m_areaSize;
-    QList<QColor> m_areaStops;
 };
 
 } // namespace kadenzo

@@ -7,7 +7,7 @@
 #include "utils/context/app_context.h"
 #include "utils/images/drum_head_layers.h"
 #include "utils/images/image_loader.h"
-#include "utils/painters/drum_head_clipper.h"
+#include "widgets/courses/drum_head_placement.h"
 #include "widgets/courses/drum_head_shared_layers.h"
 #include "widgets/highway/cover_art_image.h"
 #include "widgets/page/asset_image.h"
@@ -18,7 +18,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace kadenzo
@@ -35,8 +34,7 @@ const std::array<QRectF, DrumHeadWidget::kRods> DrumHeadWidget::kRodBoxes = {
 namespace
 {
 
-const QString kHead = QStringLiteral("assets/images/courses/drum-head-big.png");
-const QString kShadow = QStringLiteral("assets/images/courses/drum-head-big-shadow.png");
+const QString& kHead = DrumHeadPlacement::kHead;
 const QString kLock = QStringLiteral("assets/images/courses/course-lock.png");
 const QString kLogo = QStringLiteral("assets/images/courses/volantix.png");
 const QString kMusicNote = QStringLiteral("assets/images/courses/music-note.png");
@@ -61,24 +59,6 @@ AnimatedImageModel* appAnimations()
 {
     return appContext().models ? appContext().models->get<AnimatedImageModel>() : nullptr;
 }
-
-// `source`'s pixels into `target`, reusing its buffer when it has the same
-// size and format.
-void copyInto(QImage& target, const QImage& source)
-{
-    if (target.size() != source.size() || target.format() != source.format())
-    {
-        target = source.copy();
-        return;
-    }
-    target.setDevicePixelRatio(source.devicePixelRatio());
-    const auto bytes = std::size_t(std::min(target.bytesPerLine(), source.bytesPerLine()));
-    for (int y = 0; y < source.height(); ++y)
-    {
-        std::memcpy(target.scanLine(y), source.constScanLine(y), bytes);
-    }
-}
-
 } // namespace
 
 DrumHeadWidget::DrumHeadWidget(const DrumHeadConfig& config, QWidget* parent, Clock* clock,
@@ -320,138 +300,14 @@ double DrumHeadWidget::restingScale() const
     return m_config.width / kArtWidth;
 }
 
-QString DrumHeadWidget::placementKey(double ratio) const
+DrumHeadPlacement DrumHeadWidget::placement(double ratio) const
 {
-    return QStringLiteral("%1 %2x%3 %4")
-        .arg(ratio, 0, 'g', 17)
-        .arg(width())
-        .arg(height())
-        .arg(restingScale(), 0, 'g', 17);
-}
-
-QImage DrumHeadWidget::placedImage(double ratio) const
-{
-    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    return image;
+    return DrumHeadPlacement(size(), boxRect().center(), restingScale(), ratio);
 }
 
 void DrumHeadWidget::placeArt(QPainter& painter, double scale) const
 {
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(boxRect().center());
-    painter.scale(scale, scale);
-    painter.translate(-kStackWidth / 2, -kArtHeight / 2);
-}
-
-QImage DrumHeadWidget::baseLayer(double ratio, const DrumHeadLayers::ColourRow& row) const
-{
-    // Worked out at the size it is drawn at rest, no larger than the asset.
-    const QPixmap head = assetPixmap(kHead, ratio);
-    const double drawn =
-        std::min(1.0, kArtWidth * restingScale() * ratio / std::max(1.0, double(head.width())));
-    const QSize size(std::max(1, int(std::ceil(head.width() * drawn))),
-                     std::max(1, int(std::ceil(head.height() * drawn))));
-    const QString sourceKey =
-        QStringLiteral("source %1x%2 %3").arg(size.width()).arg(size.height()).arg(head.cacheKey());
-    const QString key = QStringLiteral("base %1 %2 %3 %4")
-                            .arg(row.red, 0, 'g', 17)
-                            .arg(row.green, 0, 'g', 17)
-                            .arg(row.blue, 0, 'g', 17)
-                            .arg(sourceKey);
-    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
-    if (const std::optional<QImage> found = shared.find(key))
-    {
-        return *found;
-    }
-    std::optional<QImage> source = shared.find(sourceKey);
-    if (!source)
-    {
-        source = shared.insert(sourceKey,
-                               head.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
-    return shared.insert(key, DrumHeadLayers::greyed(*source, row));
-}
-
-QImage DrumHeadWidget::belowWedge(double ratio, const DrumHeadLayers::ColourRow& row, bool base) const
-{
-    const QPixmap head = assetPixmap(kHead, ratio);
-    const QString key = QStringLiteral("below %1 %2 %3 %4 %5 %6")
-                            .arg(placementKey(ratio))
-                            .arg(int(base))
-                            .arg(row.red, 0, 'g', 17)
-                            .arg(row.green, 0, 'g', 17)
-                            .arg(row.blue, 0, 'g', 17)
-                            .arg(head.cacheKey());
-    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
-    if (const std::optional<QImage> found = shared.find(key))
-    {
-        return *found;
-    }
-    QImage image = placedImage(ratio);
-    QPainter painter(&image);
-    placeArt(painter, restingScale());
-    const QRectF art(0, 0, kArtWidth, kArtHeight);
-    painter.setOpacity(0.4);
-    const QPixmap shadow = assetPixmap(kShadow, ratio);
-    painter.drawPixmap(art, shadow, QRectF(shadow.rect()));
-    painter.setOpacity(1.0);
-    if (base)
-    {
-        painter.drawImage(art, baseLayer(ratio, row));
-    }
-    painter.end();
-    return shared.insert(key, image);
-}
-
-void DrumHeadWidget::unlockingBelowWedge(QImage& target, double ratio, bool base) const
-{
-    if (!base)
-    {
-        copyInto(target, belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), false));
-        return;
-    }
-    // The grey brightens with the unlock: a mix of the two ends, so that no
-    // frame scales or greys the head again. Heads at the same moment with
-    // other wedges share the mix.
-    const double q = *m_config.unlockProgress;
-    const QString key = QStringLiteral("below mix %1 %2 %3")
-                            .arg(placementKey(ratio))
-                            .arg(q, 0, 'g', 17)
-                            .arg(assetPixmap(kHead, ratio).cacheKey());
-    bool found = false;
-    QImage& mix = DrumHeadSharedLayers::instance().passing(key, q, found);
-    if (!found)
-    {
-        const QImage dark = belowWedge(ratio, DrumHeadLayers::colourRow(true, 0.0), true);
-        const QImage bright = belowWedge(ratio, DrumHeadLayers::colourRow(true, 1.0), true);
-        DrumHeadLayers::mixInto(mix, dark, bright, q);
-    }
-    copyInto(target, mix);
-}
-
-QImage DrumHeadWidget::wedge(double ratio) const
-{
-    const QPixmap head = assetPixmap(kHead, ratio);
-    const QString key = QStringLiteral("wedge %1 %2 %3")
-                            .arg(placementKey(ratio))
-                            .arg(fillValue(), 0, 'g', 17)
-                            .arg(head.cacheKey());
-    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
-    if (const std::optional<QImage> found = shared.find(key))
-    {
-        return *found;
-    }
-    QImage image = placedImage(ratio);
-    QPainter painter(&image);
-    placeArt(painter, restingScale());
-    const QRectF art(0, 0, kArtWidth, kArtHeight);
-    painter.setClipPath(DrumHeadClipper(fillValue()).clip(art.size()), Qt::IntersectClip);
-    painter.drawPixmap(art, head, QRectF(head.rect()));
-    painter.end();
-    return shared.insert(key, image);
+    DrumHeadPlacement::placeArt(painter, boxRect().center(), scale);
 }
 
 const QImage& DrumHeadWidget::maskedLayer(int bucket)
@@ -498,14 +354,14 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
 
 QImage DrumHeadWidget::placedMaskedLayer(double ratio) const
 {
-    const QString key = QStringLiteral("placed %1 %2").arg(placementKey(ratio)).arg(m_layerKey);
+    const QString key = QStringLiteral("placed %1 %2").arg(placement(ratio).placementKey()).arg(m_layerKey);
     DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
     if (const std::optional<QImage> found = shared.find(key))
     {
         return *found;
     }
     const int bucket = *m_bucket;
-    QImage image = placedImage(ratio);
+    QImage image = placement(ratio).image();
     QPainter painter(&image);
     placeArt(painter, restingScale());
     painter.drawImage(
@@ -553,7 +409,7 @@ void DrumHeadWidget::paintAboveWedge(QImage& image, double ratio, const QPixmap&
     QPainter painter(&image);
     if (!head.isNull())
     {
-        painter.drawImage(QPointF(0, 0), wedge(ratio));
+        painter.drawImage(QPointF(0, 0), placement(ratio).wedge(fillValue()));
     }
     if (masked)
     {
@@ -609,7 +465,7 @@ const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::arr
         bakedKey += baked[std::size_t(i)] ? QLatin1Char('1') : QLatin1Char('0');
     }
     const QString key = QStringLiteral("under %1 %2 %3 %4 %5 %6")
-                            .arg(placementKey(ratio))
+                            .arg(placement(ratio).placementKey())
                             .arg(fillValue(), 0, 'g', 17)
                             .arg(m_config.unlockProgress.value_or(-1.0), 0, 'g', 17)
                             .arg(QStringLiteral("%1 %2 %3 %4 %5")
@@ -630,7 +486,7 @@ const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::arr
         QImage& moment = layers.passing(key, *m_config.unlockProgress, found);
         if (!found)
         {
-            unlockingBelowWedge(moment, ratio, base);
+            placement(ratio).unlockingBelowWedge(moment, *m_config.unlockProgress, base);
             paintAboveWedge(moment, ratio, head, masked, baked);
         }
         under = &moment;
@@ -640,7 +496,8 @@ const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::arr
         shared = layers.find(key);
         if (!shared)
         {
-            QImage image = belowWedge(ratio, DrumHeadLayers::colourRow(lockedOrUnlocking(), 0.0), base);
+            QImage image =
+                placement(ratio).belowWedge(DrumHeadLayers::colourRow(lockedOrUnlocking(), 0.0), base);
             image.detach(); // drawn on below; the shared layer stays as it is
             paintAboveWedge(image, ratio, head, masked, baked);
             shared = layers.insert(key, image);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/images/drum_head_layers.h"
+#include "widgets/courses/drum_head_placement.h"
 #include "widgets/courses/tension_rod_animation.h"
 
 #include <QImage>
@@ -119,24 +120,13 @@ private:
     bool lockedOrUnlocking() const;
     // The scale of the artwork at rest, without the unlock's swell.
     double restingScale() const;
-    // Layers are made in the widget's device pixels at rest size, the
-    // artwork placed by placeArt(); their keys start with placementKey().
-    QString placementKey(double ratio) const;
-    QImage placedImage(double ratio) const;
+    // The layers that depend only on the head's placement, at `ratio`.
+    DrumHeadPlacement placement(double ratio) const;
     void placeArt(QPainter& painter, double scale) const;
-    // The grey base head at `row`, at the size it is drawn at rest.
-    QImage baseLayer(double ratio, const DrumHeadLayers::ColourRow& row) const;
-    // The shadow and the grey base at `row`.
-    QImage belowWedge(double ratio, const DrumHeadLayers::ColourRow& row, bool base) const;
-    // The same at the unlock's progress, into `target` (its buffer reused;
-    // one of the shared moments' buffers).
-    void unlockingBelowWedge(QImage& target, double ratio, bool base) const;
     // The wedge, the masked layer, the marks and the `baked` rods over the
     // layer below them.
     void paintAboveWedge(QImage& image, double ratio, const QPixmap& head, bool masked,
                          const std::array<bool, kRods>& baked) const;
-    // The coloured head clipped to the wedge's eighths now.
-    QImage wedge(double ratio) const;
     const QImage& maskedLayer(int bucket);
     // The masked layer where it lies under the label.
     QImage placedMaskedLayer(double ratio) const;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "api/api_fixture.h"
+#include "models/provider/course_content_service.h"
 #include "models/provider/model_registry.h"
 #include "models/state/course_model.h"
 #include "screens/courses/course_detail_screen.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/api/activity_api_service.h"
-#include "services/api/course_content_service.h"
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "services/storage/preferences.h"

@@ -10,6 +10,7 @@
 #include "models/provider/interop_model_binding.h"
 #include "test_midi_file.h"
 
+#include "models/provider/course_content_service.h"
 #include "models/state/course_model.h"
 #include "models/state/notes_model.h"
 #include "screens/courses/chapter_popover_widget.h"
@@ -19,7 +20,6 @@
 #include "screens/courses/highway_summary_screen.h"
 #include "screens/play_along/play_along_screen.h"
 #include "services/analytics/activity_tracking_handler.h"
-#include "services/api/course_content_service.h"
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "support/shown_transients.h"

@@ -1,4 +1,4 @@
-#include "services/api/course_content_service.h"
+#include "models/provider/course_content_service.h"
 
 #include "models/provider/model_registry.h"
 #include "models/state/course_model.h"

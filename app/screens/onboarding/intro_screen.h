@@ -5,6 +5,8 @@
 namespace kadenzo
 {
 
+class ScreenFactory;
+
 class OnboardingVideoView;
 
 // The guide's welcome: the looping intro video, log in, sign up, or go on
@@ -17,7 +19,7 @@ class IntroScreen : public OnboardingPage
 public:
     static const QString kVideo; // "asset://assets/images/onboarding/onboarding-intro-desktop.mp4"
 
-    explicit IntroScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    IntroScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 
     OnboardingVideoView* video() const { return m_video; }
     bool accountScreenShown() const { return m_accountScreenShown; }
@@ -30,6 +32,9 @@ private:
 
     OnboardingVideoView* m_video = nullptr;
     bool m_accountScreenShown = false;
+
+private:
+    ScreenFactory& m_screens;
 };
 
 } // namespace kadenzo

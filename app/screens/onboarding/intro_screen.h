@@ -5,9 +5,8 @@
 namespace kadenzo
 {
 
-class ScreenFactory;
-
 class OnboardingVideoView;
+class ScreenFactory;
 
 // The guide's welcome: the looping intro video, log in, sign up, or go on
 // without an account. Creating it loads the first kit. The account screens

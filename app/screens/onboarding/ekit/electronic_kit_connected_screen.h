@@ -10,12 +10,11 @@
 namespace kadenzo
 {
 
-class ScreenFactory;
-
 class DrumModulePicture;
 class ElectronicDrumKitModel;
 class OnboardingBottomWidget;
 class OnboardingHelpButton;
+class ScreenFactory;
 class StyledLabel;
 
 // Tells the user that a drum kit is connected, with the drum module it was

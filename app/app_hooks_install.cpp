@@ -17,11 +17,9 @@
 #include "screens/settings/appearance_screen.h"
 #include "services/api/backend_services.h"
 #include "services/api/course_content.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
-#include "utils/navigation/launch_hooks.h"
 #include "widgets/account/account_services.h"
 #include "widgets/inputs/account_rules.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -118,7 +116,6 @@ void installAccountHooks(AppStart& start)
 void installAppHooks(AppStart& start)
 {
     installSharedUiHooks();
-    installLaunchHooks();
     installCoursesUiHooks();
     installCourseScreenHooks(start);
     installAccountHooks(start);

@@ -26,9 +26,7 @@ void installAccountHooks(AppStart& start);
 void installSocialHooks(AppStart& start);
 
 // Every subsystem's hooks, installed once by the app's entry before `start`
-// runs; the hooks then reach the start's services and models, and go back to
-// their stand-ins when the start goes. The hooks that no subsystem builds
-// yet keep their stand-ins.
+// runs; the hooks then reach the start's services and models.
 void installAppHooks(AppStart& start);
 
 } // namespace kadenzo

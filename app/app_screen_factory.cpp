@@ -21,7 +21,6 @@
 #include "screens/social/notifications_screen.h"
 #include "screens/social/profile_achievement_card.h"
 #include "screens/user_profile/profile_screen.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
@@ -44,7 +43,7 @@ AppScreenFactory::AppScreenFactory(AppStart& start) : m_start(start) {}
 
 QFuture<bool> AppScreenFactory::showConnectionScreen(QWidget* context, bool fromOnboarding)
 {
-    return ConnectionScreenPresenter().showConnectionScreen(context, false, fromOnboarding);
+    return ConnectionScreenPresenter(*this).showConnectionScreen(context, false, fromOnboarding);
 }
 
 void AppScreenFactory::presentAppLaunchDialogs(QWidget* context)
@@ -56,14 +55,14 @@ void AppScreenFactory::presentDeviceDetected()
 {
     QWidget* root = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey)
                                                 : appContext().root.data();
-    DeviceDetectedPresenter::presentScreen(root);
+    DeviceDetectedPresenter::presentScreen(root, *this);
 }
 
 QWidget* AppScreenFactory::createConnectionButton()
 {
     auto* button = new ConnectionButtonWidget(m_start.models());
-    button->setStartFlow([](QWidget* key, bool lockOrientation)
-                         { ConnectionScreenPresenter().startConnectionFlow(key, lockOrientation); });
+    button->setStartFlow([this](QWidget* key, bool lockOrientation)
+                         { ConnectionScreenPresenter(*this).startConnectionFlow(key, lockOrientation); });
     return button;
 }
 

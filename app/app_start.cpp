@@ -34,7 +34,6 @@
 #include "services/api/firmware_api_service.h"
 #include "services/api/profile_api_service.h"
 #include "services/api/security_api_service.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "services/database/assignment_database_service.h"
@@ -141,7 +140,6 @@ AppStart::~AppStart()
     resetAccountServices();
     resetSettingsServices();
     resetClassroomServices();
-    resetAppHooks();
 }
 
 void AppStart::createBackendServices()

@@ -105,7 +105,7 @@ void KadenzoApp::showHome()
     if (guideDue && !m_guide)
     {
         delete m_mainLayout;
-        auto* guide = new OnboardingScreen(m_models, &m_services.drumKits, m_homeHolder);
+        auto* guide = new OnboardingScreen(m_models, m_screens, &m_services.drumKits, m_homeHolder);
         m_guide = guide;
         m_homeHolder->layout()->addWidget(guide);
     }

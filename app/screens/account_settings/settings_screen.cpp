@@ -570,7 +570,7 @@ void SettingsScreen::tutorialButtonPressed()
         preferences->setBool(kTutorialFromMore, true);
     }
     const bool shown =
-        KadenzoNavigator::push(root, new OnboardingScreen(m_models, settingsServices().drumKits), modal(),
+        KadenzoNavigator::push(root, new OnboardingScreen(m_models, m_screens, settingsServices().drumKits), modal(),
                                [preferences]
                                {
                                    if (preferences)

@@ -17,9 +17,10 @@
 namespace kadenzo
 {
 
-BluetoothConnectionScreen::BluetoothConnectionScreen(ModelRegistry& models, Navigator* navigator,
+BluetoothConnectionScreen::BluetoothConnectionScreen(ModelRegistry& models, ScreenFactory& screens,
+                                                     Navigator* navigator,
                                                      FrameTicker* ticker, QWidget* parent)
-    : QWidget(parent), m_models(models), m_bluetooth(models.get<BluetoothDevicesModel>()),
+    : QWidget(parent), m_models(models), m_screens(screens), m_bluetooth(models.get<BluetoothDevicesModel>()),
       m_navigator(navigator), m_ticker(ticker)
 {
     setObjectName(QStringLiteral("BluetoothConnectionScreen"));
@@ -66,7 +67,7 @@ void BluetoothConnectionScreen::devicesChanged()
 
 void BluetoothConnectionScreen::showDeviceList()
 {
-    ConnectionFlow::replace(this, new DeviceListScreen(m_models, navigator(), m_ticker), navigator());
+    ConnectionFlow::replace(this, new DeviceListScreen(m_models, m_screens, navigator(), m_ticker), navigator());
 }
 
 } // namespace kadenzo

@@ -12,6 +12,7 @@ class FrameTicker;
 class ModelRegistry;
 class Navigator;
 class PageScaffold;
+class ScreenFactory;
 
 // The Bluetooth search of the connection flow ("All Devices"): the close
 // control closes the flow, "Help" opens the set-up web page, and the body
@@ -23,7 +24,8 @@ class BluetoothConnectionScreen : public QWidget
 public:
     // `navigator`: the navigator that shows the flow (the page's own when
     // null). `ticker` steps the searching picture (the app's when null).
-    explicit BluetoothConnectionScreen(ModelRegistry& models, Navigator* navigator = nullptr,
+    // `screens` goes to the device list.
+    BluetoothConnectionScreen(ModelRegistry& models, ScreenFactory& screens, Navigator* navigator = nullptr,
                                        FrameTicker* ticker = nullptr, QWidget* parent = nullptr);
 
     PageScaffold* scaffold() const { return m_scaffold; }
@@ -36,6 +38,7 @@ private:
     Navigator* navigator() const;
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     QPointer<BluetoothDevicesModel> m_bluetooth;
     QPointer<Navigator> m_navigator;
     FrameTicker* m_ticker;

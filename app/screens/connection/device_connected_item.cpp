@@ -95,9 +95,9 @@ QWidget* group(std::initializer_list<QWidget*> parts)
 }
 } // namespace
 
-DeviceConnectedItem::DeviceConnectedItem(ModelRegistry& models, const QString& sensorId, FrameTicker* ticker,
-                                         Clock* clock, QWidget* parent)
-    : QWidget(parent), m_models(models), m_sensorId(sensorId), m_sensors(models.get<SensorsModel>()),
+DeviceConnectedItem::DeviceConnectedItem(ModelRegistry& models, ScreenFactory& screens, const QString& sensorId,
+                                         FrameTicker* ticker, Clock* clock, QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens), m_sensorId(sensorId), m_sensors(models.get<SensorsModel>()),
       m_eKit(models.get<ElectronicDrumKitModel>()), m_clock(clock), m_ticker(ticker),
       m_tap(this, [this] { open(); })
 {
@@ -227,7 +227,7 @@ void DeviceConnectedItem::open()
     }
     else
     {
-        DeviceDetectedPresenter::presentScreen(this);
+        DeviceDetectedPresenter::presentScreen(this, m_screens);
     }
     emit opened();
 }

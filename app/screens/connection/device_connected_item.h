@@ -19,6 +19,7 @@ class ElectronicDrumKitModel;
 class ElidedLabel;
 class FrameTicker;
 class ModelRegistry;
+class ScreenFactory;
 class SensorPlacementWidget;
 class SensorsModel;
 class StyledLabel;
@@ -38,8 +39,8 @@ public:
     static constexpr int kPlacementGuardMs = 2000;
 
     // `clock` times the guard (the sensors model's when null); `ticker` and
-    // `clock` step the note indicator.
-    DeviceConnectedItem(ModelRegistry& models, const QString& sensorId, FrameTicker* ticker = nullptr,
+    // `clock` step the note indicator. `screens` goes to the kit's page.
+    DeviceConnectedItem(ModelRegistry& models, ScreenFactory& screens, const QString& sensorId, FrameTicker* ticker = nullptr,
                         Clock* clock = nullptr, QWidget* parent = nullptr);
 
     QString sensorId() const { return m_sensorId; }
@@ -69,6 +70,7 @@ private:
     Clock& clock() const;
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     QString m_sensorId;
     bool m_volantix = false;
     QPointer<SensorsModel> m_sensors;

@@ -18,7 +18,7 @@ bool& detectedScreenOpen()
 }
 } // namespace
 
-QFuture<void> DeviceDetectedPresenter::presentScreen(QWidget* context)
+QFuture<void> DeviceDetectedPresenter::presentScreen(QWidget* context, ScreenFactory& screens)
 {
     Completer<void> completer;
     if (detectedScreenOpen())
@@ -38,7 +38,7 @@ QFuture<void> DeviceDetectedPresenter::presentScreen(QWidget* context)
         completer.complete();
         return completer.future();
     }
-    auto* screen = new ElectronicKitConnectedScreen(*models);
+    auto* screen = new ElectronicKitConnectedScreen(*models, screens);
     // A screen that goes with its navigator (the app closing) frees the flag too.
     QObject::connect(screen, &QObject::destroyed, [] { detectedScreenOpen() = false; });
     const bool pushed = KadenzoNavigator::push(root, screen, options,

@@ -28,9 +28,9 @@
 namespace kadenzo
 {
 
-DeviceListScreen::DeviceListScreen(ModelRegistry& models, Navigator* navigator, FrameTicker* ticker,
-                                   Clock* clock, QWidget* parent)
-    : QWidget(parent), m_models(models), m_sensors(models.get<SensorsModel>()), m_navigator(navigator),
+DeviceListScreen::DeviceListScreen(ModelRegistry& models, ScreenFactory& screens, Navigator* navigator,
+                                   FrameTicker* ticker, Clock* clock, QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens), m_sensors(models.get<SensorsModel>()), m_navigator(navigator),
       m_ticker(ticker), m_clock(clock)
 {
     setObjectName(QStringLiteral("DeviceListScreen"));
@@ -173,7 +173,7 @@ void DeviceListScreen::updateRows()
         DeviceConnectedItem* row = m_rows.take(device.id);
         if (!row)
         {
-            row = new DeviceConnectedItem(m_models, device.id, m_ticker, m_clock);
+            row = new DeviceConnectedItem(m_models, m_screens, device.id, m_ticker, m_clock);
         }
         kept.insert(device.id, row);
     }
@@ -237,7 +237,7 @@ QFuture<void> DeviceListScreen::donePressed()
 
 void DeviceListScreen::showAllDevices()
 {
-    ConnectionFlow::replace(this, new BluetoothConnectionScreen(m_models, navigator(), m_ticker),
+    ConnectionFlow::replace(this, new BluetoothConnectionScreen(m_models, m_screens, navigator(), m_ticker),
                             navigator());
 }
 

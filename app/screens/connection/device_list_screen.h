@@ -17,6 +17,7 @@ class KadenzoButton;
 class ModelRegistry;
 class Navigator;
 class PageScaffold;
+class ScreenFactory;
 class SensorsModel;
 
 // The page of the connected devices in the connection flow: its title
@@ -33,8 +34,10 @@ class DeviceListScreen : public QWidget
 public:
     // `navigator`: the navigator that shows the flow (the page's own when
     // null). `ticker` and `clock` step the rows' note indicators and time
-    // their placement guard (the app's when null).
-    explicit DeviceListScreen(ModelRegistry& models, Navigator* navigator = nullptr,
+    // their placement guard (the app's when null). A kit's row opens its
+    // connected page, whose guide pages reach the connection screen through
+    // `screens`.
+    DeviceListScreen(ModelRegistry& models, ScreenFactory& screens, Navigator* navigator = nullptr,
                               FrameTicker* ticker = nullptr, Clock* clock = nullptr,
                               QWidget* parent = nullptr);
 
@@ -65,6 +68,7 @@ private:
     Navigator* navigator() const;
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     QPointer<SensorsModel> m_sensors;
     QPointer<Navigator> m_navigator;
     FrameTicker* m_ticker;

@@ -9,7 +9,6 @@
 #include "screens/courses/chapter_level_widget.h"
 #include "services/analytics/courses_analytics.h"
 #include "services/api/activity_api_service.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "services/database/courses_database_service.h"

@@ -7,8 +7,8 @@
 namespace kadenzo
 {
 
-AvoidHittingScreen::AvoidHittingScreen(ModelRegistry& models, QWidget* parent)
-    : TechniqueVideoScreen(models, QStringLiteral("AvoidHittingScreen"), parent)
+AvoidHittingScreen::AvoidHittingScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : TechniqueVideoScreen(models, QStringLiteral("AvoidHittingScreen"), parent), m_screens(screens)
 {
     OnboardingAnalytics::turnOnScreenPresented();
     const AppLocalizations& texts = AppLocalization::instance();
@@ -28,7 +28,7 @@ void AvoidHittingScreen::proceed()
 void AvoidHittingScreen::back()
 {
     OnboardingAnalytics::avoidBackTapped();
-    OnboardingFlow::replaceWith(this, OnboardingRoutes::howToPlay(m_models));
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::howToPlay(m_models, m_screens));
 }
 
 } // namespace kadenzo

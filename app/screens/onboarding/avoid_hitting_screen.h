@@ -5,17 +5,22 @@
 namespace kadenzo
 {
 
+class ScreenFactory;
+
 // Not to hit the sticks together: its clip in the header. Continue pushes the controlled-movement step over
 // it; back returns to the how-to-play step. UI thread.
 class AvoidHittingScreen : public TechniqueVideoScreen
 {
     Q_OBJECT
 public:
-    explicit AvoidHittingScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    AvoidHittingScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 
 protected:
     void proceed() override;
     void back() override;
+
+private:
+    ScreenFactory& m_screens;
 };
 
 } // namespace kadenzo

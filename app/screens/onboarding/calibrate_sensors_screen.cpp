@@ -9,8 +9,8 @@
 namespace kadenzo
 {
 
-CalibrateSensorsScreen1::CalibrateSensorsScreen1(ModelRegistry& models, QWidget* parent)
-    : TechniqueVideoScreen(models, QStringLiteral("CalibrateSensorsScreen1"), parent)
+CalibrateSensorsScreen1::CalibrateSensorsScreen1(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : TechniqueVideoScreen(models, QStringLiteral("CalibrateSensorsScreen1"), parent), m_screens(screens)
 {
     OnboardingAnalytics::calibrateScreenPresented();
     const AppLocalizations& texts = AppLocalization::instance();
@@ -24,18 +24,18 @@ CalibrateSensorsScreen1::CalibrateSensorsScreen1(ModelRegistry& models, QWidget*
     setup.backArrow = false;
     setup.textTitle = texts.backToConnectionButton();
     setup.textAction = [this]
-    { OnboardingFlow::replaceWith(this, OnboardingRoutes::connectDevice(m_models)); };
+    { OnboardingFlow::replaceWith(this, OnboardingRoutes::connectDevice(m_models, m_screens)); };
     setUp(setup);
 }
 
 void CalibrateSensorsScreen1::proceed()
 {
     OnboardingAnalytics::calibrateContinueTapped(secondsShown());
-    OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models));
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models, m_screens));
 }
 
-CalibrateSensorsScreen::CalibrateSensorsScreen(ModelRegistry& models, QWidget* parent)
-    : TechniqueVideoScreen(models, QStringLiteral("CalibrateSensorsScreen"), parent)
+CalibrateSensorsScreen::CalibrateSensorsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : TechniqueVideoScreen(models, QStringLiteral("CalibrateSensorsScreen"), parent), m_screens(screens)
 {
     OnboardingAnalytics::calibrateScreenPresented();
     const AppLocalizations& texts = AppLocalization::instance();
@@ -49,13 +49,13 @@ CalibrateSensorsScreen::CalibrateSensorsScreen(ModelRegistry& models, QWidget* p
 void CalibrateSensorsScreen::proceed()
 {
     OnboardingAnalytics::calibrateContinueTapped(secondsShown());
-    OnboardingFlow::replaceWith(this, OnboardingRoutes::howToPlay(m_models));
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::howToPlay(m_models, m_screens));
 }
 
 void CalibrateSensorsScreen::back()
 {
     OnboardingAnalytics::calibrateSensorsBackTapped();
-    OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models));
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models, m_screens));
 }
 
 } // namespace kadenzo

@@ -5,6 +5,8 @@
 namespace kadenzo
 {
 
+class ScreenFactory;
+
 // The guide's calibration page for first-generation sets and mixed ones:
 // the sticks laid in front of the player, buttons up; the text asks for the
 // sticks' button when a second-generation sensor is connected (read once,
@@ -15,13 +17,16 @@ class CalibrateSensorsScreen1 : public TechniqueVideoScreen
 {
     Q_OBJECT
 public:
-    explicit CalibrateSensorsScreen1(ModelRegistry& models, QWidget* parent = nullptr);
+    CalibrateSensorsScreen1(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 
     static constexpr const char* kVideo =
         "asset://assets/images/onboarding/onboarding-calibrate-desktop-1.mp4";
 
 protected:
     void proceed() override;
+
+private:
+    ScreenFactory& m_screens;
 };
 
 // The guide's calibration page for second-generation sticks. Continue goes
@@ -32,7 +37,7 @@ class CalibrateSensorsScreen : public TechniqueVideoScreen
 {
     Q_OBJECT
 public:
-    explicit CalibrateSensorsScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    CalibrateSensorsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 
     static constexpr const char* kVideo =
         "asset://assets/images/onboarding/onboarding-calibrate-desktop-2.mp4";
@@ -40,6 +45,9 @@ public:
 protected:
     void proceed() override;
     void back() override;
+
+private:
+    ScreenFactory& m_screens;
 };
 
 } // namespace kadenzo

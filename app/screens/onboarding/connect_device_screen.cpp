@@ -10,12 +10,12 @@
 #include "screens/onboarding/onboarding_picture.h"
 #include "screens/onboarding/onboarding_sheet_widget.h"
 #include "services/analytics/onboarding_analytics.h"
-#include "services/app_hooks.h"
 #include "services/clock/clock.h"
 #include "services/storage/preferences.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/page/onboarding_bottom_widget.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/styled_label.h"
 
 #include <QTimer>
@@ -24,9 +24,9 @@
 namespace kadenzo
 {
 
-ConnectDeviceScreen::ConnectDeviceScreen(ModelRegistry& models, QWidget* parent)
+ConnectDeviceScreen::ConnectDeviceScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
     : QWidget(parent), m_models(models), m_sensors(models.get<SensorsModel>()),
-      m_onboarding(models.get<OnboardingModel>())
+      m_onboarding(models.get<OnboardingModel>()), m_screens(screens)
 {
     setObjectName(QStringLiteral("ConnectDeviceScreen"));
     m_createdAt = m_onboarding ? m_onboarding->clock().now() : systemClock().now();
@@ -88,12 +88,12 @@ void ConnectDeviceScreen::check()
     {
         OnboardingAnalytics::connectedEKitPresented(secondsSinceCreation());
         m_navigated = true;
-        OnboardingFlow::replaceWith(this, OnboardingRoutes::electronicKitConnected(m_models));
+        OnboardingFlow::replaceWith(this, OnboardingRoutes::electronicKitConnected(m_models, m_screens));
     }
     else if (m_sensors->volantix2Connected())
     {
         m_navigated = true;
-        OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models));
+        OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models, m_screens));
     }
 }
 
@@ -171,7 +171,7 @@ void ConnectDeviceScreen::rebuild()
 void ConnectDeviceScreen::electronicKitChosen()
 {
     OnboardingAnalytics::connectButtonTapped(QStringLiteral("Electronic Drum Kit"));
-    OnboardingFlow::pushOver(this, OnboardingRoutes::electronicKitCable1(m_models));
+    OnboardingFlow::pushOver(this, OnboardingRoutes::electronicKitCable1(m_models, m_screens));
 }
 
 void ConnectDeviceScreen::noDeviceChosen()
@@ -179,7 +179,7 @@ void ConnectDeviceScreen::noDeviceChosen()
     OnboardingAnalytics::connectButtonTapped(QStringLiteral("Touch Screen"));
     if (OnboardingFlow::continues(m_onboarding))
     {
-        OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models));
+        OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models, m_screens));
     }
     else
     {
@@ -205,8 +205,8 @@ void ConnectDeviceScreen::primaryPressed()
     }
     if (OnboardingFlow::continues(m_onboarding))
     {
-        OnboardingFlow::replaceWith(this, continueKind ? OnboardingRoutes::headphones(m_models)
-                                                       : OnboardingRoutes::calibrateSensors1(m_models));
+        OnboardingFlow::replaceWith(this, continueKind ? OnboardingRoutes::headphones(m_models, m_screens)
+                                                       : OnboardingRoutes::calibrateSensors1(m_models, m_screens));
     }
     else
     {
@@ -222,7 +222,7 @@ void ConnectDeviceScreen::addMorePressed()
     }
     // The guide has no left pane to show the connection screen on: it goes
     // on the guide's own navigator.
-    appHooks().showConnectionScreen(this, true);
+    m_screens.showConnectionScreen(this, true);
 }
 
 bool ConnectDeviceScreen::handleBackRequest()

@@ -16,6 +16,7 @@ namespace kadenzo
 class ModelRegistry;
 class OnboardingModel;
 class OnboardingSheetWidget;
+class ScreenFactory;
 class SensorsModel;
 
 // The guide's device choice, also opened outside the guide for a user who
@@ -28,7 +29,9 @@ class ConnectDeviceScreen : public QWidget, public BackRequestHandler
 {
     Q_OBJECT
 public:
-    explicit ConnectDeviceScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    // `screens` shows the connection screen for "Add more" and opens the
+    // guide's next pages.
+    ConnectDeviceScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
     ~ConnectDeviceScreen() override;
 
     // "1 sensor connected.", "3 sensors connected.", … for a device kind; empty for none.
@@ -54,6 +57,7 @@ private:
     QPointer<OnboardingSheetWidget> m_sheet;
     QDateTime m_createdAt;
     bool m_navigated = false;
+    ScreenFactory& m_screens;
 };
 
 } // namespace kadenzo

@@ -10,8 +10,8 @@
 namespace kadenzo
 {
 
-FingerDrummingScreen::FingerDrummingScreen(ModelRegistry& models, QWidget* parent)
-    : OnboardingPage(models, QStringLiteral("FingerDrummingScreen"), parent)
+FingerDrummingScreen::FingerDrummingScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : OnboardingPage(models, QStringLiteral("FingerDrummingScreen"), parent), m_screens(screens)
 {
     OnboardingAnalytics::fingerDrummingPresented();
     if (DrumKitModel* drumKit = models.get<DrumKitModel>(); drumKit && !drumKit->fingerDrummingEnabled())
@@ -31,7 +31,7 @@ FingerDrummingScreen::FingerDrummingScreen(ModelRegistry& models, QWidget* paren
     bottom.primaryAction = [this]
     {
         OnboardingAnalytics::fingerDrummingContinueTapped();
-        OnboardingFlow::replaceWith(this, OnboardingRoutes::howToFingerDrum(m_models));
+        OnboardingFlow::replaceWith(this, OnboardingRoutes::howToFingerDrum(m_models, m_screens));
     };
     content.bottom = bottom;
     build(content);
@@ -40,7 +40,7 @@ FingerDrummingScreen::FingerDrummingScreen(ModelRegistry& models, QWidget* paren
 void FingerDrummingScreen::back()
 {
     OnboardingAnalytics::fingerDrummingBackTapped();
-    OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models));
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models, m_screens));
 }
 
 } // namespace kadenzo

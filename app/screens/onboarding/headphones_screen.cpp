@@ -10,8 +10,8 @@
 namespace kadenzo
 {
 
-HeadphonesScreen::HeadphonesScreen(ModelRegistry& models, QWidget* parent)
-    : OnboardingPage(models, QStringLiteral("HeadphonesScreen"), parent)
+HeadphonesScreen::HeadphonesScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : OnboardingPage(models, QStringLiteral("HeadphonesScreen"), parent), m_screens(screens)
 {
     OnboardingAnalytics::headphonesScreenPresented();
     const AppLocalizations& texts = AppLocalization::instance();
@@ -27,7 +27,7 @@ HeadphonesScreen::HeadphonesScreen(ModelRegistry& models, QWidget* parent)
         SensorsModel* sensors = m_models.get<SensorsModel>();
         if (sensors && sensors->volantix2Connected())
         {
-            OnboardingFlow::replaceWith(this, OnboardingRoutes::calibrateSensors(m_models));
+            OnboardingFlow::replaceWith(this, OnboardingRoutes::calibrateSensors(m_models, m_screens));
         }
         else if (sensors && !sensors->items().isEmpty())
         {
@@ -35,7 +35,7 @@ HeadphonesScreen::HeadphonesScreen(ModelRegistry& models, QWidget* parent)
         }
         else
         {
-            OnboardingFlow::replaceWith(this, OnboardingRoutes::fingerDrumming(m_models));
+            OnboardingFlow::replaceWith(this, OnboardingRoutes::fingerDrumming(m_models, m_screens));
         }
     };
     content.bottom = bottom;

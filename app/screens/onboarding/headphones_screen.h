@@ -5,6 +5,8 @@
 namespace kadenzo
 {
 
+class ScreenFactory;
+
 // The guide's advice on headphones. Continue goes to the second-generation
 // calibration, to the closing page when some device is connected, else to
 // finger drumming. UI thread.
@@ -12,10 +14,13 @@ class HeadphonesScreen : public OnboardingPage
 {
     Q_OBJECT
 public:
-    explicit HeadphonesScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    HeadphonesScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 
 protected:
     void back() override;
+
+private:
+    ScreenFactory& m_screens;
 };
 
 } // namespace kadenzo

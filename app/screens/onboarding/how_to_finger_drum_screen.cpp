@@ -11,8 +11,8 @@
 namespace kadenzo
 {
 
-HowToFingerDrumScreen::HowToFingerDrumScreen(ModelRegistry& models, QWidget* parent)
-    : OnboardingPage(models, QStringLiteral("HowToFingerDrumScreen"), parent)
+HowToFingerDrumScreen::HowToFingerDrumScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : OnboardingPage(models, QStringLiteral("HowToFingerDrumScreen"), parent), m_screens(screens)
 {
     OnboardingAnalytics::howToFingerDrumPresented();
     const AppLocalizations& texts = AppLocalization::instance();
@@ -46,7 +46,7 @@ HowToFingerDrumScreen::HowToFingerDrumScreen(ModelRegistry& models, QWidget* par
 void HowToFingerDrumScreen::back()
 {
     OnboardingAnalytics::howToFingerDrumBackTapped();
-    OnboardingFlow::replaceWith(this, OnboardingRoutes::fingerDrumming(m_models));
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::fingerDrumming(m_models, m_screens));
 }
 
 } // namespace kadenzo

@@ -8,8 +8,8 @@
 namespace kadenzo
 {
 
-HowToPlayScreen::HowToPlayScreen(ModelRegistry& models, QWidget* parent)
-    : TechniqueVideoScreen(models, QStringLiteral("HowToPlayScreen"), parent)
+HowToPlayScreen::HowToPlayScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : TechniqueVideoScreen(models, QStringLiteral("HowToPlayScreen"), parent), m_screens(screens)
 {
     OnboardingAnalytics::calibrateScreenPresented();
     const AppLocalizations& texts = AppLocalization::instance();
@@ -24,13 +24,13 @@ HowToPlayScreen::HowToPlayScreen(ModelRegistry& models, QWidget* parent)
 void HowToPlayScreen::proceed()
 {
     OnboardingAnalytics::howToPlayContinueTapped(secondsShown());
-    OnboardingFlow::replaceWith(this, OnboardingRoutes::avoidHitting(m_models));
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::avoidHitting(m_models, m_screens));
 }
 
 void HowToPlayScreen::back()
 {
     OnboardingAnalytics::avoidBackTapped();
-    OnboardingFlow::replaceWith(this, OnboardingRoutes::calibrateSensors(m_models));
+    OnboardingFlow::replaceWith(this, OnboardingRoutes::calibrateSensors(m_models, m_screens));
 }
 
 } // namespace kadenzo

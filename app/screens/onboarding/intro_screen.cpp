@@ -26,8 +26,8 @@ namespace kadenzo
 const QString IntroScreen::kVideo =
     QStringLiteral("asset://assets/images/onboarding/onboarding-intro-desktop.mp4");
 
-IntroScreen::IntroScreen(ModelRegistry& models, QWidget* parent)
-    : OnboardingPage(models, QStringLiteral("IntroScreen"), parent)
+IntroScreen::IntroScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : OnboardingPage(models, QStringLiteral("IntroScreen"), parent), m_screens(screens)
 {
     OnboardingAnalytics::introScreenPresented();
     const AppLocalizations& texts = AppLocalization::instance();
@@ -70,7 +70,7 @@ IntroScreen::IntroScreen(ModelRegistry& models, QWidget* parent)
         [this]
         {
             OnboardingAnalytics::introExploreTapped();
-            OnboardingFlow::replaceWith(this, OnboardingRoutes::connectDevice(m_models));
+            OnboardingFlow::replaceWith(this, OnboardingRoutes::connectDevice(m_models, m_screens));
         });
     column->addWidget(logIn);
     column->addWidget(signUp);
@@ -106,7 +106,7 @@ void IntroScreen::openAccountScreen(QWidget* screen)
                                  if (user && user->hasVerifiedUser())
                                  {
                                      OnboardingFlow::replaceWith(
-                                         self, OnboardingRoutes::connectDevice(self->m_models));
+                                         self, OnboardingRoutes::connectDevice(self->m_models, self->m_screens));
                                  }
                              });
 }

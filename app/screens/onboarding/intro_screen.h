@@ -6,6 +6,7 @@ namespace kadenzo
 {
 
 class OnboardingVideoView;
+class ScreenFactory;
 
 // The guide's welcome: the looping intro video, log in, sign up, or go on
 // without an account. Creating it loads the first kit. The account screens
@@ -17,7 +18,7 @@ class IntroScreen : public OnboardingPage
 public:
     static const QString kVideo; // "asset://assets/images/onboarding/onboarding-intro-desktop.mp4"
 
-    explicit IntroScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    IntroScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 
     OnboardingVideoView* video() const { return m_video; }
     bool accountScreenShown() const { return m_accountScreenShown; }
@@ -30,6 +31,9 @@ private:
 
     OnboardingVideoView* m_video = nullptr;
     bool m_accountScreenShown = false;
+
+private:
+    ScreenFactory& m_screens;
 };
 
 } // namespace kadenzo

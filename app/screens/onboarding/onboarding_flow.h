@@ -12,6 +12,7 @@ namespace kadenzo
 
 class ModelRegistry;
 class OnboardingModel;
+class ScreenFactory;
 
 // How the guide's screens move on: each opens the next modally with a
 // cross-dissolve, replacing itself, so one guide screen stays on top of the
@@ -36,27 +37,29 @@ int wholeSeconds(const QDateTime& from, const QDateTime& to);
 } // namespace OnboardingFlow
 
 // The guide's screens by name, so that screens open each other without
-// knowing each other's classes. Each returns a new page.
+// knowing each other's classes. Each returns a new page; the pages that
+// lead on to the connect page take the factory that opens the connection
+// screen, handed down from where the guide is opened.
 namespace OnboardingRoutes
 {
-QWidget* intro(ModelRegistry& models);
-QWidget* connectDevice(ModelRegistry& models);
-QWidget* headphones(ModelRegistry& models);
-QWidget* fingerDrumming(ModelRegistry& models);
-QWidget* howToFingerDrum(ModelRegistry& models);
+QWidget* intro(ModelRegistry& models, ScreenFactory& screens);
+QWidget* connectDevice(ModelRegistry& models, ScreenFactory& screens);
+QWidget* headphones(ModelRegistry& models, ScreenFactory& screens);
+QWidget* fingerDrumming(ModelRegistry& models, ScreenFactory& screens);
+QWidget* howToFingerDrum(ModelRegistry& models, ScreenFactory& screens);
 QWidget* exploreCourses(ModelRegistry& models, bool whatsNext);
 // Second-generation sticks.
-QWidget* calibrateSensors(ModelRegistry& models);
-QWidget* howToPlay(ModelRegistry& models);
-QWidget* avoidHitting(ModelRegistry& models);
+QWidget* calibrateSensors(ModelRegistry& models, ScreenFactory& screens);
+QWidget* howToPlay(ModelRegistry& models, ScreenFactory& screens);
+QWidget* avoidHitting(ModelRegistry& models, ScreenFactory& screens);
 QWidget* excessiveMovement(ModelRegistry& models);
 QWidget* drumKitExplanation(ModelRegistry& models, bool flag);
 QWidget* drumKitItemExplanation(ModelRegistry& models);
 QWidget* playDrum(ModelRegistry& models);
 // First-generation sensors and electronic kits.
-QWidget* calibrateSensors1(ModelRegistry& models);
-QWidget* electronicKitCable1(ModelRegistry& models);
-QWidget* electronicKitConnected(ModelRegistry& models);
+QWidget* calibrateSensors1(ModelRegistry& models, ScreenFactory& screens);
+QWidget* electronicKitCable1(ModelRegistry& models, ScreenFactory& screens);
+QWidget* electronicKitConnected(ModelRegistry& models, ScreenFactory& screens);
 // Accounts.
 QWidget* login(ModelRegistry& models);
 QWidget* createAccount(ModelRegistry& models);

@@ -30,29 +30,29 @@
 namespace kadenzo::OnboardingRoutes
 {
 
-QWidget* intro(ModelRegistry& models)
+QWidget* intro(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new IntroScreen(models);
+    return new IntroScreen(models, screens);
 }
 
-QWidget* connectDevice(ModelRegistry& models)
+QWidget* connectDevice(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new ConnectDeviceScreen(models);
+    return new ConnectDeviceScreen(models, screens);
 }
 
-QWidget* headphones(ModelRegistry& models)
+QWidget* headphones(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new HeadphonesScreen(models);
+    return new HeadphonesScreen(models, screens);
 }
 
-QWidget* fingerDrumming(ModelRegistry& models)
+QWidget* fingerDrumming(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new FingerDrummingScreen(models);
+    return new FingerDrummingScreen(models, screens);
 }
 
-QWidget* howToFingerDrum(ModelRegistry& models)
+QWidget* howToFingerDrum(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new HowToFingerDrumScreen(models);
+    return new HowToFingerDrumScreen(models, screens);
 }
 
 QWidget* exploreCourses(ModelRegistry& models, bool whatsNext)
@@ -60,34 +60,34 @@ QWidget* exploreCourses(ModelRegistry& models, bool whatsNext)
     return new ExploreCoursesScreen(models, whatsNext);
 }
 
-QWidget* calibrateSensors(ModelRegistry& models)
+QWidget* calibrateSensors(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new CalibrateSensorsScreen(models);
+    return new CalibrateSensorsScreen(models, screens);
 }
 
-QWidget* calibrateSensors1(ModelRegistry& models)
+QWidget* calibrateSensors1(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new CalibrateSensorsScreen1(models);
+    return new CalibrateSensorsScreen1(models, screens);
 }
 
-QWidget* electronicKitCable1(ModelRegistry& models)
+QWidget* electronicKitCable1(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new ElectronicKitCable1Screen(models);
+    return new ElectronicKitCable1Screen(models, screens);
 }
 
-QWidget* electronicKitConnected(ModelRegistry& models)
+QWidget* electronicKitConnected(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new ElectronicKitConnectedScreen(models);
+    return new ElectronicKitConnectedScreen(models, screens);
 }
 
-QWidget* howToPlay(ModelRegistry& models)
+QWidget* howToPlay(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new HowToPlayScreen(models);
+    return new HowToPlayScreen(models, screens);
 }
 
-QWidget* avoidHitting(ModelRegistry& models)
+QWidget* avoidHitting(ModelRegistry& models, ScreenFactory& screens)
 {
-    return new AvoidHittingScreen(models);
+    return new AvoidHittingScreen(models, screens);
 }
 
 QWidget* excessiveMovement(ModelRegistry& models)

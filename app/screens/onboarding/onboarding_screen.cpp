@@ -16,8 +16,9 @@
 namespace kadenzo
 {
 
-OnboardingScreen::OnboardingScreen(ModelRegistry& models, DrumKitApiService* drumKits, QWidget* parent)
-    : QWidget(parent), m_models(models)
+OnboardingScreen::OnboardingScreen(ModelRegistry& models, ScreenFactory& screens, DrumKitApiService* drumKits,
+                                   QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens)
 {
     setObjectName(QStringLiteral("OnboardingScreen"));
     OnboardingAnalytics::onboardingStarted();
@@ -37,8 +38,8 @@ OnboardingScreen::OnboardingScreen(ModelRegistry& models, DrumKitApiService* dru
 void OnboardingScreen::openFirstScreen()
 {
     auto* user = m_models.get<UserModel>();
-    QWidget* first = user && user->hasVerifiedUser() ? OnboardingRoutes::connectDevice(m_models)
-                                                     : OnboardingRoutes::intro(m_models);
+    QWidget* first = user && user->hasVerifiedUser() ? OnboardingRoutes::connectDevice(m_models, m_screens)
+                                                     : OnboardingRoutes::intro(m_models, m_screens);
     PushOptions options;
     options.animated = false;
     KadenzoNavigator::push(this, first, options);

@@ -178,7 +178,7 @@ void TutorialCreateAccountScreen::signedUpOrCancelled()
     options.showModal = true;
     options.crossDissolve = true;
     options.replace = true;
-    KadenzoNavigator::push(this, new ConnectDeviceScreen(m_models), options);
+    KadenzoNavigator::push(this, new ConnectDeviceScreen(m_models, m_screens), options);
 }
 
 void TutorialCreateAccountScreen::discard()

@@ -18,7 +18,6 @@
 #include "services/api/backend_services.h"
 #include "services/api/course_content.h"
 #include "services/api/drum_kit_api_service.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/shell/connectivity_watch.h"
 #include "services/shell/deep_link.h"

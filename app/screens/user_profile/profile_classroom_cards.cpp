@@ -6,7 +6,6 @@
 #include "screens/classroom/classroom_card.h"
 #include "screens/classroom/classroom_screen.h"
 #include "screens/classroom/decline_invitation_dialog.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"

@@ -3,7 +3,6 @@
 #include "models/provider/model_registry.h"
 #include "models/state/follow_model.h"
 #include "screens/user_profile/profile_dialog.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"

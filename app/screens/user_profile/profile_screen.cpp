@@ -12,7 +12,6 @@
 #include "screens/user_profile/profile_classroom_cards.h"
 #include "screens/user_profile/profile_info_row.h"
 #include "services/api/profile_api_service.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"

@@ -7,7 +7,6 @@
 #include "models/state/user_model.h"
 #include "screens/account_settings/settings_screen.h"
 #include "services/api/profile_api_service.h"
-#include "services/app_hooks.h"
 #include "support/shown_transients.h"
 #include "support/test_screen_factory.h"
 #include "widgets/page/settings_button.h"
@@ -48,7 +47,6 @@ protected:
     ~SettingsScreenFixture() override
     {
         resetSettingsServices();
-        resetAppHooks();
     }
 
     UserModel* user() { return registry.get<UserModel>(); }

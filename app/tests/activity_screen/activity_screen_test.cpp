@@ -3,7 +3,6 @@
 #include "activity_screen_fixture.h"
 #include "screens/activity/activity_screen.h"
 #include "screens/activity/activity_widget.h"
-#include "services/app_hooks.h"
 #include "services/database/user_database_service.h"
 #include "support/foreign_window_colour.h"
 #include "support/test_course_content.h"
@@ -273,10 +272,6 @@ TEST_F(ActivityScreenTest, EmptyStateSuggestsACourseThatFollowsTheCourseList)
 TEST_F(ActivityScreenTest, TheSuggestedCourseCardOpensTheCoursePageWithItsChapters)
 {
     // The tab lives on a navigator as in the shell; the course page is the factory's.
-    struct HookReset
-    {
-        ~HookReset() { resetAppHooks(); }
-    } hookReset;
     Chapter chapter;
     chapter.id = 71;
     chapter.courseId = 7;

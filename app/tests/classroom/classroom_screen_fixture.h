@@ -8,7 +8,6 @@
 #include "screens/classroom/classroom_services.h"
 #include "services/api/classroom_api_service.h"
 #include "services/api/profile_api_service.h"
-#include "services/app_hooks.h"
 #include "support/manual_clock.h"
 #include "support/shown_transients.h"
 #include "support/test_screen_factory.h"
@@ -48,7 +47,6 @@ protected:
     {
         appContext().models = m_previousModels;
         resetClassroomServices();
-        resetAppHooks();
     }
 
     UserModel* user() { return registry.get<UserModel>(); }

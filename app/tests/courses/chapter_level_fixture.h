@@ -16,7 +16,6 @@
 #include "screens/courses/chapter_level_widget.h"
 #include "services/api/activity_api_service.h"
 #include "services/api/api_client.h"
-#include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
@@ -61,7 +60,6 @@ protected:
         : SongMediaFixture(libraryPath, &models), api(loopbackApiConfiguration(server.Url(), &credentials)),
           activity(api), navigator(new QLabel(QStringLiteral("Chapter")))
     {
-        resetAppHooks();
         provideLoadingModels(models);
         if (recordKits)
         {
@@ -90,7 +88,6 @@ protected:
         appContext().sender = {};
         appContext().applicationKey = nullptr;
         appContext().models = nullptr;
-        resetAppHooks();
     }
 
     // A panel whose loads wait for `pending`, with recorders for the screens.

@@ -14,7 +14,6 @@
 #include "screens/courses/highscore_chapter_widget.h"
 #include "screens/courses/practice_screen.h"
 #include "screens/play_along/play_along_screen.h"
-#include "utils/navigation/launch_hooks.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
 #include "widgets/courses/chapter_item_details_widget.h"
@@ -335,7 +334,6 @@ protected:
 
     ChapterPracticeTutorialTest()
     {
-        installLaunchHooks();
         tutorials.tempoDialog = [](QWidget* context, std::function<void()> closed)
         { TutorialDialogs::showTempoDialog(context, std::move(closed)); };
         tutorials.volumeDialog = [](QWidget* context, std::function<void()> closed)

@@ -5,7 +5,6 @@
 #include "models/state/song_loading_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
-#include "services/app_hooks.h"
 #include "support/wait.h"
 #include "utils/context/app_context.h"
 
@@ -31,7 +30,6 @@ CoursePagesFixture::CoursePagesFixture()
     courses()->setServices({&m_coursesDatabase, m_coursesApi.get(), m_activity.get()});
     m_content = std::make_unique<CourseContentService>(m_coursesDatabase, *m_coursesApi, m_models);
 
-    resetAppHooks();
     AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters& parameters)
                                           { m_events.emplace_back(name, parameters); });
 
@@ -49,7 +47,6 @@ CoursePagesFixture::~CoursePagesFixture()
     appContext().applicationKey = nullptr;
     appContext().models = nullptr;
     AnalyticsController::setEventObserver({});
-    resetAppHooks();
 }
 
 nlohmann::json CoursePagesFixture::courseJson(std::int64_t id, std::int64_t chapterCount,

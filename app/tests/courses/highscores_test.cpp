@@ -9,7 +9,6 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/api/activity_api_service.h"
 #include "services/api/api_client.h"
-#include "services/app_hooks.h"
 #include "services/storage/memory_credential_store.h"
 #include "support/foreign_window_colour.h"
 #include "support/loopback_api.h"
@@ -155,7 +154,6 @@ class StatisticsFixture : public testing::Test
 protected:
     StatisticsFixture() : navigator(new QLabel(QStringLiteral("Chapter levels")))
     {
-        resetAppHooks();
         registry.provide<UserModel>([] { return std::make_unique<UserModel>(); });
         appContext().models = &registry;
         appContext().applicationKey = &navigator;
@@ -176,7 +174,6 @@ protected:
         AnalyticsController::setEventObserver({});
         appContext().applicationKey = nullptr;
         appContext().models = nullptr;
-        resetAppHooks();
     }
 
     void signIn(bool verified)

@@ -5,7 +5,6 @@
 #include "models/state/user_model.h"
 #include "screens/onboarding/onboarding_sheet_widget.h"
 #include "screens/onboarding/tutorial_create_account_screen.h"
-#include "services/app_hooks.h"
 #include "support/test_screen_factory.h"
 #include "support/wait.h"
 #include "widgets/buttons/kadenzo_button.h"

@@ -36,7 +36,7 @@ class BluetoothPageTest : public DeviceListFixture
 protected:
     BluetoothConnectionScreen* openPage()
     {
-        auto* page = new BluetoothConnectionScreen(models, &navigator, &ticker);
+        auto* page = new BluetoothConnectionScreen(models, screens, &navigator, &ticker);
         open(page);
         return page;
     }
@@ -188,7 +188,7 @@ TEST_F(BluetoothPageTest, TheListSwapsInOnlyWhenAKitOrSetConnectsWithNeitherTher
     {
         SCOPED_TRACE(c.what);
         connectDevices(c.atOpening);
-        QFuture<bool> flow = ConnectionScreenPresenter().showConnectionScreen(&navigator, false);
+        QFuture<bool> flow = ConnectionScreenPresenter(screens).showConnectionScreen(&navigator, false);
         ASSERT_TRUE(settleAnimations(navigator));
         // The flow opens on the list with devices connected: start from the search.
         if (auto* list = topAs<DeviceListScreen>())

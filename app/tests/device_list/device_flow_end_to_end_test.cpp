@@ -40,7 +40,7 @@ protected:
         empty.body = "{}";
         server.Route("/electronic-drum-kits/connect", empty);
         // The app's hook: the detected kit's page over everything.
-        onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&root); };
+        onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&root, screens); };
     }
 
     // Waits for `condition` while the fixture's clock runs on.
@@ -60,7 +60,7 @@ protected:
 TEST_F(DeviceFlowEndToEnd, AnOfferedKitIsConnectedFromTheSearchAndTheFlowEndsWithDone)
 {
     ASSERT_TRUE(devices.addKit(kKit, QStringLiteral("kit-z9")));
-    QFuture<bool> flow = ConnectionScreenPresenter().showConnectionScreen(&navigator, false);
+    QFuture<bool> flow = ConnectionScreenPresenter(screens).showConnectionScreen(&navigator, false);
     auto* search = topAs<BluetoothConnectionScreen>();
     ASSERT_NE(search, nullptr);
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/test_screen_factory.h"
+
 namespace kadenzo::test
 {
 
@@ -45,6 +47,8 @@ protected:
     QStringList sensorEvents() const;
 
     ManualFrameTicker ticker{clock, 16};
+    // The screens the connection pages open (the connected kit's guide pages).
+    TestScreenFactory screens;
     // The root navigator owns the left pane's.
     Navigator root;
     Navigator& navigator;

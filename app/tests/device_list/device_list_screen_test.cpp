@@ -38,7 +38,7 @@ class DeviceListTest : public DeviceListFixture
 protected:
     DeviceListScreen* openList()
     {
-        auto* page = new DeviceListScreen(models, &navigator, &ticker, &clock);
+        auto* page = new DeviceListScreen(models, screens, &navigator, &ticker, &clock);
         open(page);
         return page;
     }
@@ -257,7 +257,7 @@ TEST_F(DeviceListTest, ASensorRowOpensItsPageAndAKitRowTheConnectedPage)
     EXPECT_EQ(root.currentPage()->objectName(), QStringLiteral("ElectronicKitConnectedScreen"));
     // A second tap while it is shown opens nothing more.
     const int routes = root.routeCount();
-    DeviceDetectedPresenter::presentScreen(page);
+    DeviceDetectedPresenter::presentScreen(page, screens);
     EXPECT_EQ(root.routeCount(), routes);
     root.pop();
     ASSERT_TRUE(settleAnimations(root));
@@ -277,7 +277,7 @@ TEST_F(DeviceListTest, DoneAndCloseSendTheSelectedKitThenCloseTheFlow)
     {
         SCOPED_TRACE(c.what);
         connectDevices(c.devices);
-        QFuture<bool> flow = ConnectionScreenPresenter().showConnectionScreen(&navigator, false);
+        QFuture<bool> flow = ConnectionScreenPresenter(screens).showConnectionScreen(&navigator, false);
         ASSERT_TRUE(settleAnimations(navigator));
         auto* page = topAs<DeviceListScreen>();
         ASSERT_NE(page, nullptr);
@@ -299,7 +299,7 @@ TEST_F(DeviceListTest, DoneAndCloseSendTheSelectedKitThenCloseTheFlow)
 TEST_F(DeviceListTest, AllDevicesSwapsInTheBluetoothSearchAndTheFlowGoesOn)
 {
     connectDevices({kSet});
-    QFuture<bool> flow = ConnectionScreenPresenter().showConnectionScreen(&navigator, false);
+    QFuture<bool> flow = ConnectionScreenPresenter(screens).showConnectionScreen(&navigator, false);
     ASSERT_TRUE(settleAnimations(navigator));
     auto* page = topAs<DeviceListScreen>();
     ASSERT_NE(page, nullptr);
@@ -312,7 +312,7 @@ TEST_F(DeviceListTest, AllDevicesSwapsInTheBluetoothSearchAndTheFlowGoesOn)
     EXPECT_FALSE(flow.isFinished());
     EXPECT_TRUE(calls({"stopBluetoothDiscovery"}).empty());
     // A second request while the flow is open opens nothing.
-    QFuture<bool> second = ConnectionScreenPresenter().showConnectionScreen(&navigator, false);
+    QFuture<bool> second = ConnectionScreenPresenter(screens).showConnectionScreen(&navigator, false);
     ASSERT_TRUE(second.isFinished());
     EXPECT_FALSE(second.result());
     navigator.pop();

@@ -74,7 +74,7 @@ TEST_F(EkitConnectedTest, TheButtonsFollowTheShownMatchAndWhetherTheGuideRuns)
         SCOPED_TRACE(c.buttons.join(QLatin1Char('/')).toStdString());
         onboarding().setStartedFromSettings(c.guide);
         eKit().updateMatch(c.match, std::nullopt);
-        open(new ElectronicKitConnectedScreen(models));
+        open(new ElectronicKitConnectedScreen(models, screens));
         EXPECT_EQ(buttons(*page()), c.buttons);
         EXPECT_EQ(name(*page()), c.name);
         EXPECT_EQ(page()->picture()->shownAsset(), c.asset);
@@ -98,7 +98,7 @@ TEST_F(EkitConnectedTest, CloseOutsideTheGuideGoesBackWithoutRecordingTheHelp)
     onboarding().setStartedFromSettings(false);
     preferences.remove(OnboardingModel::kTriedConnectingKey);
     open(new QLabel(QStringLiteral("Devices")));
-    open(new ElectronicKitConnectedScreen(models));
+    open(new ElectronicKitConnectedScreen(models, screens));
     QTest::mouseClick(page()->buttons()->textButton(), Qt::LeftButton, {},
                       page()->buttons()->textButton()->rect().center());
     ASSERT_TRUE(flushEvents());
@@ -110,7 +110,7 @@ TEST_F(EkitConnectedTest, ContinueInTheGuideRecordsTheHelpAndOpensTheHeadphonesP
 {
     onboarding().setStartedFromSettings(true);
     eKit().updateMatch(kPreset, std::nullopt);
-    open(new ElectronicKitConnectedScreen(models));
+    open(new ElectronicKitConnectedScreen(models, screens));
     press(page()->buttons()->primaryButton());
     ASSERT_TRUE(settleAnimations(navigator));
     EXPECT_TRUE(helpRecorded());
@@ -132,7 +132,7 @@ TEST_F(EkitConnectedTest, ThePictureIsAskedForWithEncodedNamesAndTheTokenAndFall
     server.Route("/electronic-drum-kits/Acme/Gone", missing);
 
     eKit().updateMatch(DeviceName{QStringLiteral("Acme/Pro"), QStringLiteral("Z 9"), false}, std::nullopt);
-    open(new ElectronicKitConnectedScreen(models));
+    open(new ElectronicKitConnectedScreen(models, screens));
     ASSERT_TRUE(waitFor([&] { return page()->picture()->showsDownloadedPicture(); }));
     const QList<TestHttpServer::Request> asked = server.RequestsFor("/electronic-drum-kits/Acme%2FPro/Z%209");
     ASSERT_EQ(asked.size(), 1);
@@ -141,7 +141,7 @@ TEST_F(EkitConnectedTest, ThePictureIsAskedForWithEncodedNamesAndTheTokenAndFall
     navigator.popToFirst();
 
     eKit().updateMatch(DeviceName{QStringLiteral("Acme"), QStringLiteral("Gone"), false}, std::nullopt);
-    open(new ElectronicKitConnectedScreen(models));
+    open(new ElectronicKitConnectedScreen(models, screens));
     ASSERT_TRUE(waitFor([&] { return !server.RequestsFor("/electronic-drum-kits/Acme/Gone").isEmpty(); }));
     ASSERT_TRUE(flushEvents());
     EXPECT_EQ(page()->picture()->shownAsset(), DrumModulePicture::kLoadingAsset);
@@ -149,7 +149,7 @@ TEST_F(EkitConnectedTest, ThePictureIsAskedForWithEncodedNamesAndTheTokenAndFall
 
 TEST_F(EkitConnectedTest, AShownMatchStaysWhenTheModelChangesLater)
 {
-    open(new ElectronicKitConnectedScreen(models));
+    open(new ElectronicKitConnectedScreen(models, screens));
     EXPECT_FALSE(page()->shownMatch());
     // Adopted while none is shown...
     eKit().updateMatch(kPreset, std::nullopt);
@@ -165,8 +165,8 @@ TEST_F(EkitConnectedTest, AShownMatchStaysWhenTheModelChangesLater)
 
 TEST_F(EkitConnectedTest, ThePresenterShowsOnePageAtATime)
 {
-    QFuture<void> first = DeviceDetectedPresenter::presentScreen(&navigator);
-    QFuture<void> second = DeviceDetectedPresenter::presentScreen(&navigator);
+    QFuture<void> first = DeviceDetectedPresenter::presentScreen(&navigator, screens);
+    QFuture<void> second = DeviceDetectedPresenter::presentScreen(&navigator, screens);
     ASSERT_TRUE(flushEvents());
     EXPECT_TRUE(second.isFinished());
     EXPECT_FALSE(first.isFinished());

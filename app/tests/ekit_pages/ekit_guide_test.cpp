@@ -7,7 +7,6 @@
 #include "screens/onboarding/ekit/electronic_kit_cable3_screen.h"
 #include "screens/onboarding/ekit/electronic_kit_pairing_screen.h"
 #include "screens/onboarding/onboarding_help_button.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/dialogs/error_dialog.h"
@@ -24,8 +23,6 @@ namespace
 class EkitGuideTest : public EkitPagesFixture
 {
 protected:
-    ~EkitGuideTest() override { resetAppHooks(); }
-
     void pressPrimary()
     {
         press(navigator.currentPage()->findChild<OnboardingBottomWidget*>()->primaryButton());
@@ -42,7 +39,7 @@ protected:
 
 TEST_F(EkitGuideTest, TheFirstPagesReplaceEachOtherWhileTheCablePathStacks)
 {
-    open(new ElectronicKitCable1Screen(models));
+    open(new ElectronicKitCable1Screen(models, screens));
     EXPECT_EQ(cablePresented(), 0);
     pressSecond();
     ASSERT_TRUE(settleAnimations(navigator));
@@ -56,7 +53,7 @@ TEST_F(EkitGuideTest, TheFirstPagesReplaceEachOtherWhileTheCablePathStacks)
     pressBack();
     EXPECT_EQ(navigator.routeCount(), 1);
 
-    open(new ElectronicKitCable1Screen(models));
+    open(new ElectronicKitCable1Screen(models, screens));
     for (const char* next : {"ElectronicKitCable2Screen", "ElectronicKitCable3Screen"})
     {
         pressPrimary();
@@ -72,7 +69,7 @@ TEST_F(EkitGuideTest, TheFirstPagesReplaceEachOtherWhileTheCablePathStacks)
 
 TEST_F(EkitGuideTest, TheLastCablePageSaysWhenNoModuleIsFoundAndMovesOnOnceOneIs)
 {
-    open(new ElectronicKitCable1Screen(models));
+    open(new ElectronicKitCable1Screen(models, screens));
     pressPrimary();
     pressPrimary();
     ASSERT_TRUE(settleAnimations(navigator));
@@ -102,7 +99,7 @@ TEST_F(EkitGuideTest, TheLastCablePageSaysWhenNoModuleIsFoundAndMovesOnOnceOneIs
 
 TEST_F(EkitGuideTest, TheThirdCablePageAsksForSensorsEveryHalfSecondUntilItEnds)
 {
-    open(new ElectronicKitCable1Screen(models));
+    open(new ElectronicKitCable1Screen(models, screens));
     pressPrimary();
     pressPrimary();
     auto* cable3 = topAs<ElectronicKitCable3Screen>();
@@ -129,7 +126,7 @@ TEST_F(EkitGuideTest, TheThirdCablePageAsksForSensorsEveryHalfSecondUntilItEnds)
 
 TEST_F(EkitGuideTest, TheHelpButtonReportsItsPage)
 {
-    open(new ElectronicKitCable1Screen(models));
+    open(new ElectronicKitCable1Screen(models, screens));
     pressPrimary();
     ASSERT_EQ(top(), QStringLiteral("ElectronicKitCable2Screen"));
     auto* help = navigator.currentPage()->findChild<OnboardingHelpButton*>();
@@ -149,7 +146,7 @@ TEST_F(EkitGuideTest, ThePairingAreaTakesInputOnlyWhileTheConnectionFlowIsOpen)
         SCOPED_TRACE(c.shown);
         QList<bool> asked;
         Completer<bool> flowClosed;
-        appHooks().showConnectionScreen = [&](QWidget* context, bool fromOnboarding)
+        screens.connectionScreen = [&](QWidget* context, bool fromOnboarding)
         {
             asked << fromOnboarding;
             if (!c.shown)
@@ -161,7 +158,7 @@ TEST_F(EkitGuideTest, ThePairingAreaTakesInputOnlyWhileTheConnectionFlowIsOpen)
             qobject_cast<Navigator*>(context)->push(page);
             return flowClosed.future();
         };
-        auto* pairing = new ElectronicKitPairingScreen(models);
+        auto* pairing = new ElectronicKitPairingScreen(models, screens);
         open(pairing);
         Navigator* embedded = pairing->embeddedNavigator();
         EXPECT_EQ(embedded->size(), QSize(752, 679));

@@ -4,6 +4,7 @@
 
 #include "models/classes/device_name.h"
 #include "services/analytics/analytics_controller.h"
+#include "support/test_screen_factory.h"
 #include "utils/images/network_image_cache.h"
 #include "widgets/navigation/navigator.h"
 
@@ -47,6 +48,8 @@ protected:
     QStringList events() const;
 
     Navigator navigator;
+    // The screens the pages open: the connection screen is the test's.
+    TestScreenFactory screens;
     QTemporaryDir pictureFolder;
     NetworkImageCache pictures;
 };

@@ -161,7 +161,7 @@ TEST_F(EkitPeersTest, AKitPluggedInOutsideTheGuideIsSetUpFromThePresetListAndHea
 TEST_F(EkitPeersTest, InTheGuideTheCablePageWaitsUntilTheKitConnects)
 {
     onboarding().setStartedFromSettings(true);
-    open(new ConnectDeviceScreen(models));
+    open(new ConnectDeviceScreen(models, screens));
     auto* choices = navigator.currentPage()->findChild<DeviceSelectionWidget*>();
     ASSERT_NE(choices, nullptr);
     QTest::mouseClick(choices->electronicKitItem(), Qt::LeftButton, {},

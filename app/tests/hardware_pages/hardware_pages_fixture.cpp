@@ -7,10 +7,8 @@
 #include "screens/connection/device_detected_presenter.h"
 #include "screens/onboarding/ekit/drum_module_picture.h"
 #include "services/api/api_client.h"
-#include "services/app_hooks.h"
 #include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
-#include "utils/navigation/launch_hooks.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/onboarding_bottom_widget.h"
@@ -49,8 +47,7 @@ void HardwarePagesEndToEnd::SetUp()
     signIn();
     await(ApiClient::shared().getTokenHeaders());
     DrumModulePicture::setCache(&pictures);
-    installLaunchHooks();
-    onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&navigator); };
+    onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&navigator, screens); };
 
     ASSERT_TRUE(waitLong([&] { return capture.connectNewOutputs(otherClients) > 0; }))
         << "the library opened no JACK output";
@@ -62,7 +59,6 @@ HardwarePagesEndToEnd::~HardwarePagesEndToEnd()
     navigator.popToFirst();
     flushEvents();
     onDeviceDetected = {};
-    resetAppHooks();
     DrumModulePicture::setCache(nullptr);
     appContext().models = nullptr;
     appContext().applicationKey = nullptr;

@@ -73,7 +73,7 @@ protected:
 TEST_F(SensorSetPeersTest, TheGuideMovesOnWhenTheSetAppearsAndPlaysTheCalibrationClip)
 {
     models.get<OnboardingModel>()->setStartedFromSettings(true);
-    open(new ConnectDeviceScreen(models));
+    open(new ConnectDeviceScreen(models, screens));
     const int routes = navigator.routeCount();
     connectSet();
     ASSERT_TRUE(waitForTop(QStringLiteral("HeadphonesScreen")));

@@ -7,7 +7,6 @@
 #include "screens/classroom/student_homework_widget.h"
 #include "screens/classroom/tags_filter_screen.h"
 #include "screens/classroom/tags_filter_widget.h"
-#include "services/app_hooks.h"
 #include "support/foreign_window_colour.h"
 #include "support/test_course_content.h"
 #include "utils/context/app_context.h"
@@ -96,7 +95,6 @@ protected:
                                                   R"({"id":2,"type":"Fill","name":"Tom run"},)"
                                                   R"({"id":4,"type":"Fill","name":"Flam"}])"));
     }
-    ~AssignmentPickerTest() override { resetAppHooks(); }
 
     HomeworkAssignmentScreen* openPicker()
     {

@@ -25,7 +25,6 @@
 #include "screens/onboarding/connect_device_screen.h"
 #include "screens/tab_bar/tab_bar_widget.h"
 #include "services/analytics/analytics_controller.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop.h"
 #include "services/shell/dialog_services.h"
@@ -36,7 +35,6 @@
 #include "utils/context/app_context.h"
 #include "utils/navigation/app_launch_dialogs.h"
 #include "utils/navigation/connection_screen_presenter.h"
-#include "utils/navigation/launch_hooks.h"
 #include "utils/text/localization_utils.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/scaled_canvas.h"
@@ -91,14 +89,6 @@ protected:
         StartupModelFactories factories;
         factories.onboardingModel = [this, connectingDue]
         { return std::make_unique<OnboardingModel>(app->preferences(), false, connectingDue); };
-        beforeRun = [before = std::move(beforeRun)](AppStart& start)
-        {
-            installLaunchHooks();
-            if (before)
-            {
-                before(start);
-            }
-        };
         appScreens = true;
         start(QSize(1000, 800), true, std::move(factories));
         dialogServices().clock = &clock;
@@ -211,7 +201,6 @@ TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
     StartupModelFactories factories;
     factories.onboardingModel = [this]
     { return std::make_unique<OnboardingModel>(app->preferences(), true, false); };
-    installLaunchHooks();
     appScreens = true;
     start(QSize(1000, 800), false, std::move(factories));
     dialogServices().clock = &clock;
@@ -244,7 +233,7 @@ TEST_F(LaunchStepsTest, FirstTimeUserGetsTheConnectGuide)
 {
     app.reset();
     startApp(true);
-    QFuture<bool> result = ConnectionScreenPresenter().startConnectionFlow(root(), false);
+    QFuture<bool> result = ConnectionScreenPresenter(app->screens()).startConnectionFlow(root(), false);
     EXPECT_NE(qobject_cast<ConnectDeviceScreen*>(root()->currentPage()), nullptr);
     EXPECT_FALSE(result.isFinished());
     root()->pop();
@@ -256,14 +245,14 @@ TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
 {
     startApp();
     const int before = calls("startBluetoothDiscovery");
-    QFuture<bool> result = ConnectionScreenPresenter().startConnectionFlow(root(), false);
+    QFuture<bool> result = ConnectionScreenPresenter(app->screens()).startConnectionFlow(root(), false);
     EXPECT_EQ(topScreen(left()), QStringLiteral("BluetoothConnectionScreen"));
     EXPECT_EQ(calls("startBluetoothDiscovery"), before + 1);
     const int stopsBefore = calls("stopBluetoothDiscovery");
 
     // A second request while it is open, and a key without a context.
-    QFuture<bool> second = ConnectionScreenPresenter().showConnectionScreen(root(), false);
-    QFuture<bool> nowhere = ConnectionScreenPresenter().showConnectionScreen(nullptr, false);
+    QFuture<bool> second = ConnectionScreenPresenter(app->screens()).showConnectionScreen(root(), false);
+    QFuture<bool> nowhere = ConnectionScreenPresenter(app->screens()).showConnectionScreen(nullptr, false);
     ASSERT_TRUE(waitFor([&] { return second.isFinished() && nowhere.isFinished(); }));
     EXPECT_FALSE(second.result());
     EXPECT_FALSE(nowhere.result());
@@ -277,7 +266,7 @@ TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
     EXPECT_EQ(calls("stopBluetoothDiscovery"), stopsBefore + 1);
 
     // From the guide: on the given navigator.
-    QFuture<bool> onboarding = ConnectionScreenPresenter().showConnectionScreen(root(), false, true);
+    QFuture<bool> onboarding = ConnectionScreenPresenter(app->screens()).showConnectionScreen(root(), false, true);
     EXPECT_EQ(topScreen(root()), QStringLiteral("BluetoothConnectionScreen"));
     pressBack(root());
     ASSERT_TRUE(waitFor([&] { return onboarding.isFinished(); }));
@@ -287,7 +276,7 @@ TEST_F(LaunchStepsTest, ConnectedDeviceOpensTheList)
 {
     startApp();
     setDevices({QStringLiteral("TD-17")});
-    QFuture<bool> result = ConnectionScreenPresenter().startConnectionFlow(root(), false);
+    QFuture<bool> result = ConnectionScreenPresenter(app->screens()).startConnectionFlow(root(), false);
     EXPECT_EQ(topScreen(left()), QStringLiteral("DeviceListScreen"));
     left()->pop();
     ASSERT_TRUE(waitFor([&] { return result.isFinished(); }));

@@ -155,6 +155,12 @@ template <typename T> std::function<QWidget*(ModelRegistry&, QWidget*)> withMode
     return [](ModelRegistry& models, QWidget*) { return new T(models); };
 }
 
+// A page made on the models and the screens it opens.
+template <typename T> std::function<QWidget*(ModelRegistry&, QWidget*)> withScreens(ScreenFactory& screens)
+{
+    return [&screens](ModelRegistry& models, QWidget*) { return new T(models, screens); };
+}
+
 // A course of three chapters: the first passed, the second open, the third
 // locked; a leaderboard of two players.
 Course sampleCourse()
@@ -323,8 +329,8 @@ QList<Page> pages(const PageFixtures& fixtures)
         {QStringLiteral("LanguagesScreen"), Pane::left,
          [](ModelRegistry& m, QWidget*) { return new LanguagesScreen(*m.get<LanguageModel>()); }},
         {QStringLiteral("CacheScreen"), Pane::left, withModels<CacheScreen>()},
-        {QStringLiteral("DeviceListScreen"), Pane::left, withModels<DeviceListScreen>()},
-        {QStringLiteral("BluetoothConnectionScreen"), Pane::left, withModels<BluetoothConnectionScreen>()},
+        {QStringLiteral("DeviceListScreen"), Pane::left, withScreens<DeviceListScreen>(screens)},
+        {QStringLiteral("BluetoothConnectionScreen"), Pane::left, withScreens<BluetoothConnectionScreen>(screens)},
         {QStringLiteral("DrumKitSettingsScreen"), Pane::left,
          [&clock](ModelRegistry& m, QWidget*) { return new DrumKitSettingsScreen(m, clock); }},
         {QStringLiteral("HandednessScreen"), Pane::left,
@@ -347,19 +353,19 @@ QList<Page> pages(const PageFixtures& fixtures)
          [](ModelRegistry&, QWidget*)
          { return new VerifyAccountScreen(QStringLiteral("drummer@example.com")); }},
         // The first-run guide.
-        {QStringLiteral("IntroScreen"), Pane::whole, withModels<IntroScreen>()},
-        {QStringLiteral("ConnectDeviceScreen"), Pane::whole, withModels<ConnectDeviceScreen>()},
-        {QStringLiteral("HeadphonesScreen"), Pane::whole, withModels<HeadphonesScreen>()},
-        {QStringLiteral("FingerDrummingScreen"), Pane::whole, withModels<FingerDrummingScreen>()},
-        {QStringLiteral("HowToFingerDrumScreen"), Pane::whole, withModels<HowToFingerDrumScreen>()},
+        {QStringLiteral("IntroScreen"), Pane::whole, withScreens<IntroScreen>(screens)},
+        {QStringLiteral("ConnectDeviceScreen"), Pane::whole, withScreens<ConnectDeviceScreen>(screens)},
+        {QStringLiteral("HeadphonesScreen"), Pane::whole, withScreens<HeadphonesScreen>(screens)},
+        {QStringLiteral("FingerDrummingScreen"), Pane::whole, withScreens<FingerDrummingScreen>(screens)},
+        {QStringLiteral("HowToFingerDrumScreen"), Pane::whole, withScreens<HowToFingerDrumScreen>(screens)},
         {QStringLiteral("ExploreCoursesScreen"), Pane::whole,
          [](ModelRegistry& m, QWidget*) { return new ExploreCoursesScreen(m, false); }},
         {QStringLiteral("ExploreCoursesScreen.whatsNext"), Pane::whole,
          [](ModelRegistry& m, QWidget*) { return new ExploreCoursesScreen(m, true); }},
-        {QStringLiteral("HowToPlayScreen"), Pane::whole, withModels<HowToPlayScreen>()},
-        {QStringLiteral("AvoidHittingScreen"), Pane::whole, withModels<AvoidHittingScreen>()},
+        {QStringLiteral("HowToPlayScreen"), Pane::whole, withScreens<HowToPlayScreen>(screens)},
+        {QStringLiteral("AvoidHittingScreen"), Pane::whole, withScreens<AvoidHittingScreen>(screens)},
         {QStringLiteral("ExcessiveMovementScreen"), Pane::whole, withModels<ExcessiveMovementScreen>()},
-        {QStringLiteral("CalibrateSensorsScreen"), Pane::whole, withModels<CalibrateSensorsScreen>()},
+        {QStringLiteral("CalibrateSensorsScreen"), Pane::whole, withScreens<CalibrateSensorsScreen>(screens)},
         {QStringLiteral("TutorialCreateAccountScreen"), Pane::whole,
          [](ModelRegistry& models, QWidget*) -> QWidget*
          {
@@ -369,12 +375,12 @@ QList<Page> pages(const PageFixtures& fixtures)
          }},
         {QStringLiteral("DrumKitExplanationScreen"), Pane::whole,
          [](ModelRegistry& m, QWidget*) { return new DrumKitExplanationScreen(m, true); }},
-        {QStringLiteral("ElectronicKitCable1Screen"), Pane::whole, withModels<ElectronicKitCable1Screen>()},
-        {QStringLiteral("ElectronicKitCable2Screen"), Pane::whole, withModels<ElectronicKitCable2Screen>()},
-        {QStringLiteral("ElectronicKitCable3Screen"), Pane::whole, withModels<ElectronicKitCable3Screen>()},
+        {QStringLiteral("ElectronicKitCable1Screen"), Pane::whole, withScreens<ElectronicKitCable1Screen>(screens)},
+        {QStringLiteral("ElectronicKitCable2Screen"), Pane::whole, withScreens<ElectronicKitCable2Screen>(screens)},
+        {QStringLiteral("ElectronicKitCable3Screen"), Pane::whole, withScreens<ElectronicKitCable3Screen>(screens)},
         {QStringLiteral("ElectronicKitCompatibleScreen"), Pane::whole,
-         withModels<ElectronicKitCompatibleScreen>()},
-        {QStringLiteral("ElectronicKitPairingScreen"), Pane::whole, withModels<ElectronicKitPairingScreen>()},
+         withScreens<ElectronicKitCompatibleScreen>(screens)},
+        {QStringLiteral("ElectronicKitPairingScreen"), Pane::whole, withScreens<ElectronicKitPairingScreen>(screens)},
         // Reached from the settings, the You tab and the courses.
         {QStringLiteral("ChangeEmailScreen"), Pane::left, withModels<ChangeEmailScreen>()},
         {QStringLiteral("ChangePasswordScreen"), Pane::left, withModels<ChangePasswordScreen>()},
@@ -451,9 +457,9 @@ QList<Page> pages(const PageFixtures& fixtures)
          [](ModelRegistry&, QWidget* context) { return new CommunityUpdateScreen3(context); }},
         {QStringLiteral("CommunityUpdateScreen4"), Pane::whole,
          [](ModelRegistry&, QWidget* context) { return new CommunityUpdateScreen4(context); }},
-        {QStringLiteral("CalibrateSensorsScreen1"), Pane::whole, withModels<CalibrateSensorsScreen1>()},
+        {QStringLiteral("CalibrateSensorsScreen1"), Pane::whole, withScreens<CalibrateSensorsScreen1>(screens)},
         {QStringLiteral("ElectronicKitConnectedScreen"), Pane::whole,
-         withModels<ElectronicKitConnectedScreen>()},
+         withScreens<ElectronicKitConnectedScreen>(screens)},
         // A session: the highway, the sheet music, practice with the
         // section strip open, and the practice screen before it.
         {QStringLiteral("PlayAlongScreen"), Pane::whole,
@@ -481,7 +487,7 @@ QList<Page> pages(const PageFixtures& fixtures)
         // The second-generation sensor set: its hub in the device list and
         // the pages the hub opens.
         {QStringLiteral("DeviceListScreen.sensorSet"), Pane::left,
-         sensorSetPage(fixtures, [](ModelRegistry& m) { return new DeviceListScreen(m); }),
+         sensorSetPage(fixtures, [&screens](ModelRegistry& m) { return new DeviceListScreen(m, screens); }),
          [](QWidget* page)
          {
              auto* hub = page->findChild<Volantix2ConfigScreen*>();

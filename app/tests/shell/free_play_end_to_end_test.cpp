@@ -10,7 +10,6 @@
 #include "services/analytics/activity_tracking.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/api/course_content.h"
-#include "services/app_hooks.h"
 #include "services/kadenzo_interop.h"
 #include "widgets/canvas/scaled_canvas.h"
 

@@ -16,7 +16,6 @@
 #include "screens/onboarding/headphones_screen.h"
 #include "screens/onboarding/onboarding_screen.h"
 #include "services/analytics/analytics_controller.h"
-#include "services/app_hooks.h"
 #include "services/storage/preferences.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"
@@ -39,17 +38,13 @@ protected:
     void SetUp() override
     {
         recordUsageEvents(QStringLiteral("ob_"), events);
-        appHooks().showConnectionScreen = [this](QWidget*, bool fromOnboarding)
+        screens.connectionScreen = [this](QWidget*, bool fromOnboarding)
         {
             connectionScreens << fromOnboarding;
             return QtFuture::makeReadyFuture(true);
         };
     }
-    void TearDown() override
-    {
-        AnalyticsController::setEventObserver({});
-        resetAppHooks();
-    }
+    void TearDown() override { AnalyticsController::setEventObserver({}); }
 
     void press(const QString& name)
     {
@@ -91,7 +86,7 @@ TEST_F(OnboardingScreensTest, AVerifiedUserStartsAtTheConnectPageOthersAtTheIntr
         }
         models().get<UserModel>()->setUser(user);
         events.clear();
-        open(new OnboardingScreen(models(), &app->drumKitApi()));
+        open(new OnboardingScreen(models(), screens, &app->drumKitApi()));
         ASSERT_TRUE(waitFor([&] { return top() == QLatin1String(c.first); })) << c.first;
         EXPECT_EQ(events.value(0), QStringLiteral("ob_started"));
         navigator()->popToFirst();
@@ -104,7 +99,7 @@ TEST_F(OnboardingScreensTest, TheIntrosAccountButtonsOpenTheAccountPagesWhoseCan
 {
     start();
     models().get<UserModel>()->setUser(std::nullopt);
-    open(new OnboardingScreen(models(), &app->drumKitApi()));
+    open(new OnboardingScreen(models(), screens, &app->drumKitApi()));
     ASSERT_TRUE(waitFor([&] { return top() == QLatin1String("IntroScreen"); }));
     struct Case
     {
@@ -135,11 +130,11 @@ TEST_F(OnboardingScreensTest, TheSheetMusicKeyIsWrittenOnlyWhenAbsent)
     start();
     Preferences& preferences = app->preferences();
     preferences.setBool(OnboardingModel::kSheetMusicEnabledKey, true);
-    open(new OnboardingScreen(models(), &app->drumKitApi()));
+    open(new OnboardingScreen(models(), screens, &app->drumKitApi()));
     EXPECT_EQ(preferences.getBool(OnboardingModel::kSheetMusicEnabledKey), true);
     navigator()->popToFirst();
     preferences.remove(OnboardingModel::kSheetMusicEnabledKey);
-    open(new OnboardingScreen(models(), &app->drumKitApi()));
+    open(new OnboardingScreen(models(), screens, &app->drumKitApi()));
     EXPECT_EQ(preferences.getBool(OnboardingModel::kSheetMusicEnabledKey), false);
 }
 
@@ -148,7 +143,7 @@ TEST_F(OnboardingScreensTest, AnElectronicKitPresentAtCreationOpensItsConnectedP
     start();
     models().get<OnboardingModel>()->setStartedFromSettings(true);
     devices({QStringLiteral("Drumbox X10")});
-    open(new ConnectDeviceScreen(models()));
+    open(new ConnectDeviceScreen(models(), screens));
     ASSERT_TRUE(waitFor([&] { return top() == QLatin1String("ElectronicKitConnectedScreen"); }));
     EXPECT_EQ(navigator()->routeCount(), 2);
     EXPECT_TRUE(events.contains(QStringLiteral("ob_connected_e_kit_presented duration=0")));
@@ -159,7 +154,7 @@ TEST_F(OnboardingScreensTest, ASecondGenerationSetArrivingOpensTheHeadphonesPage
 {
     start();
     models().get<OnboardingModel>()->setStartedFromSettings(true);
-    open(new ConnectDeviceScreen(models()));
+    open(new ConnectDeviceScreen(models(), screens));
     ASSERT_TRUE(flushEvents()); // the page's first look at the devices
     EXPECT_EQ(top(), QStringLiteral("ConnectDeviceScreen"));
     devices({QStringLiteral("VX2:AB12")});
@@ -181,7 +176,7 @@ TEST_F(OnboardingScreensTest, FirstGenerationSensorsOfferMoreSensorsBelowFour)
 {
     start();
     models().get<OnboardingModel>()->setStartedFromSettings(true);
-    open(new ConnectDeviceScreen(models()));
+    open(new ConnectDeviceScreen(models(), screens));
     devices({QStringLiteral("VX1 A"), QStringLiteral("VX1 B"), QStringLiteral("VX1 C")});
     ASSERT_TRUE(waitFor([&] { return textButton() == QLatin1String("Add More Sensors"); }));
     auto* page = qobject_cast<ConnectDeviceScreen*>(navigator()->currentPage());
@@ -229,14 +224,14 @@ TEST_F(OnboardingScreensTest, OutsideTheGuideNoDeviceAndThePrimaryButtonGoBackTo
     factories.onboardingModel = [this]
     { return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock); };
     start(QSize(1000, 800), true, factories);
-    open(new ConnectDeviceScreen(models()));
+    open(new ConnectDeviceScreen(models(), screens));
     ASSERT_TRUE(flushEvents());
     press(QStringLiteral("noDeviceChoice"));
     EXPECT_EQ(navigator()->routeCount(), 1);
     EXPECT_TRUE(events.contains(QStringLiteral("ob_connect_button_tapped type=Touch Screen")));
 
     devices({QStringLiteral("VX1 A")});
-    open(new ConnectDeviceScreen(models()));
+    open(new ConnectDeviceScreen(models(), screens));
     ASSERT_TRUE(flushEvents());
     EXPECT_EQ(navigator()->currentPage()->findChild<KadenzoButton*>(QStringLiteral("primaryButton"))->title(),
               QStringLiteral("Continue"));
@@ -248,7 +243,7 @@ TEST_F(OnboardingScreensTest, OutsideTheGuideNoDeviceAndThePrimaryButtonGoBackTo
 TEST_F(OnboardingScreensTest, EscapeOnTheConnectPageGoesBackOnlyForARepeatFromTheSettings)
 {
     start();
-    open(new ConnectDeviceScreen(models()));
+    open(new ConnectDeviceScreen(models(), screens));
     QTest::keyClick(app->app(), Qt::Key_Escape);
     EXPECT_EQ(top(), QStringLiteral("ConnectDeviceScreen"));
     app->preferences().setBool(OnboardingModel::kTutorialFromMoreKey, true);
@@ -270,7 +265,7 @@ TEST_F(OnboardingScreensTest, HeadphonesContinueFollowsTheDevices)
           Case{{QStringLiteral("VX1 A")}, "ExploreCoursesScreen"}, Case{{}, "FingerDrummingScreen"}})
     {
         devices(c.devices);
-        open(new HeadphonesScreen(models()));
+        open(new HeadphonesScreen(models(), screens));
         ASSERT_TRUE(flushEvents());
         press(QStringLiteral("primaryButton"));
         EXPECT_TRUE(waitFor([&] { return top() == QLatin1String(c.next); })) << c.next;

@@ -6,7 +6,6 @@
 #include "models/state/sensors_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/analytics_value_text.h"
-#include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/database/sql_connection.h"
 #include "services/storage/memory_credential_store.h"
@@ -50,7 +49,6 @@ ShellFixture::ShellFixture()
     qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("config")).toUtf8());
     fake.reset();
-    resetAppHooks();
     glintel::BinaryMessenger::connectPair(&appMessenger, &hostMessenger);
     glintel::MethodChannel(&hostMessenger, QStringLiteral("kadenzo/deep_links"))
         .setMethodCallHandler(
@@ -77,7 +75,6 @@ ShellFixture::~ShellFixture()
         delete app->canvas();
         app.reset();
     }
-    resetAppHooks();
     for (int i = 0; i < 3; ++i)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -2,7 +2,6 @@
 // page, the model scopes.
 #include "shell_fixture.h"
 
-#include "app_hooks_install.h"
 #include "kadenzo_app.h"
 #include "models/provider/model_registry.h"
 #include "models/state/activity_model.h"
@@ -16,7 +15,6 @@
 #include "services/analytics/analytics_value_text.h"
 #include "services/api/backend_services.h"
 #include "services/api/user_api_service.h"
-#include "services/app_hooks.h"
 #include "services/database/database_handler.h"
 #include "services/database/sql_connection.h"
 #include "services/database/sql_worker.h"
@@ -302,39 +300,6 @@ TEST_F(StartUpTest, AReloadAnsweredAfterTheStopEndsOnTheClosedDatabase)
     SqlConnection check;
     check.open(path.toStdString());
     EXPECT_TRUE(check.query("SELECT id FROM users").empty());
-}
-
-// After the app's full installation only the hooks that no subsystem builds
-// yet keep their stand-ins; an installation left out shows in the list. When
-// the start goes every hook is a stand-in again.
-TEST_F(StartUpTest, TheFullHookInstallationLeavesOnlyTheUnbuiltStandIns)
-{
-    AppStartEnvironment environment;
-    environment.databaseFolder = folder.filePath(QStringLiteral("databases"));
-    environment.preferencesPath = folder.filePath(QStringLiteral("config/prefs.ini"));
-    environment.credentials = std::make_unique<MemoryCredentialStore>();
-    auto starting = std::make_unique<AppStart>(std::move(environment));
-    installAppHooks(*starting);
-
-    QStringList names;
-    QStringList standIns;
-    for (const AppHookState& state : appHooks().states())
-    {
-        names << state.name;
-        if (!state.installed)
-        {
-            standIns << state.name;
-        }
-    }
-    EXPECT_EQ(standIns.join(QStringLiteral(", ")).toStdString(), "");
-    EXPECT_EQ(names.removeDuplicates(), 0);
-
-    delete starting->canvas();
-    starting.reset();
-    for (const AppHookState& state : appHooks().states())
-    {
-        EXPECT_FALSE(state.installed) << state.name.toStdString();
-    }
 }
 
 } // namespace

@@ -18,7 +18,6 @@
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/analytics_value_text.h"
-#include "services/app_hooks.h"
 #include "services/kadenzo_interop.h"
 #include "services/shell/device_timer.h"
 #include "support/placeholder_screen.h"

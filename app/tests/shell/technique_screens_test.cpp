@@ -109,7 +109,7 @@ private:
 
 TEST_F(TechniqueScreensTest, ContinueReportsWholeSecondsFromTheScreensOwnStart)
 {
-    open(new HowToPlayScreen(models()));
+    open(new HowToPlayScreen(models(), screens));
     EXPECT_EQ(events, QStringList{QStringLiteral("ob_calibrate_screen_presented")});
     clock.advance(12900);
     pressContinue();
@@ -152,14 +152,14 @@ TEST_F(TechniqueScreensTest, TheBackRequestRunsEachScreensBackAction)
         const char* event;
         const char* landsOn;
     };
-    open(new AvoidHittingScreen(models()));
+    open(new AvoidHittingScreen(models(), screens));
     const Case cases[] = {
-        {[this] { return new HowToPlayScreen(models()); }, "ob_avoid_hitting_back_tapped",
+        {[this] { return new HowToPlayScreen(models(), screens); }, "ob_avoid_hitting_back_tapped",
          "CalibrateSensorsScreen"},
-        {[this] { return new AvoidHittingScreen(models()); }, "ob_avoid_hitting_back_tapped",
+        {[this] { return new AvoidHittingScreen(models(), screens); }, "ob_avoid_hitting_back_tapped",
          "HowToPlayScreen"},
         // Never popped: replaced by the headphones page.
-        {[this] { return new CalibrateSensorsScreen(models()); }, "ob_calibrate_sensors_back_tapped",
+        {[this] { return new CalibrateSensorsScreen(models(), screens); }, "ob_calibrate_sensors_back_tapped",
          "HeadphonesScreen"},
         // Pushed over the avoid-hitting step: back closes it.
         {[this] { return new ExcessiveMovementScreen(models()); }, "ob_excessive_movement_back_tapped",
@@ -198,7 +198,7 @@ TEST_F(TechniqueScreensTest, TheFirstCalibrationPageAsksForTheSticksButtonOnlyWi
                           Case{{QStringLiteral("VX1 A"), QStringLiteral("VX2:AB12")}, sticks}})
     {
         devices(c.devices);
-        open(new CalibrateSensorsScreen1(models()));
+        open(new CalibrateSensorsScreen1(models(), screens));
         const QStringList texts = pageTexts();
         EXPECT_TRUE(texts.contains(QStringLiteral("Press the Buttons to Calibrate your Sensors")));
         EXPECT_TRUE(texts.contains(
@@ -220,8 +220,8 @@ TEST_F(TechniqueScreensTest, TheCalibrationPagesReportTheirStayAndLeadOn)
         const char* next;
     };
     const Case cases[] = {
-        {[this] { return new CalibrateSensorsScreen1(models()); }, "HeadphonesScreen"},
-        {[this] { return new CalibrateSensorsScreen(models()); }, "HowToPlayScreen"},
+        {[this] { return new CalibrateSensorsScreen1(models(), screens); }, "HeadphonesScreen"},
+        {[this] { return new CalibrateSensorsScreen(models(), screens); }, "HowToPlayScreen"},
     };
     for (const Case& c : cases)
     {
@@ -237,7 +237,7 @@ TEST_F(TechniqueScreensTest, TheCalibrationPagesReportTheirStayAndLeadOn)
 
     // The first page's second button goes back to the connect page, unreported;
     // a back request is refused.
-    open(new CalibrateSensorsScreen1(models()));
+    open(new CalibrateSensorsScreen1(models(), screens));
     const int routes = navigator()->routeCount();
     QTest::keyClick(app->app(), Qt::Key_Escape);
     flushEvents();
@@ -254,7 +254,7 @@ TEST_F(TechniqueScreensTest, TheCalibrationPagesReportTheirStayAndLeadOn)
         << events.join(QLatin1Char('|')).toStdString();
 
     // The second page's block has an empty text button.
-    open(new CalibrateSensorsScreen(models()));
+    open(new CalibrateSensorsScreen(models(), screens));
     auto* none = navigator()->currentPage()->findChild<PressableText*>(QStringLiteral("textButton"));
     EXPECT_TRUE(!none || none->text().isEmpty());
 }
@@ -268,8 +268,8 @@ TEST_F(TechniqueScreensTest, TheCalibrationClipsPlayInALoop)
         const char* picture;
     };
     const Case cases[] = {
-        {[this] { return new CalibrateSensorsScreen1(models()); }, "onboarding_calibrate_sensors_1"},
-        {[this] { return new CalibrateSensorsScreen(models()); }, "onboarding_calibrate_sensors"},
+        {[this] { return new CalibrateSensorsScreen1(models(), screens); }, "onboarding_calibrate_sensors_1"},
+        {[this] { return new CalibrateSensorsScreen(models(), screens); }, "onboarding_calibrate_sensors"},
     };
     for (const Case& c : cases)
     {
@@ -288,7 +288,7 @@ TEST_F(TechniqueScreensTest, TheCalibrationClipsPlayInALoop)
 
 TEST_F(TechniqueScreensTest, TheBundledClipPlaysInALoop)
 {
-    open(new AvoidHittingScreen(models()));
+    open(new AvoidHittingScreen(models(), screens));
     OnboardingVideoView* view = video();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->framesShown() > 3; }, 15000));
@@ -315,7 +315,7 @@ TEST_F(TechniqueScreensTest, TheHowToVideoStreamsFromTheDownloadLocation)
     clipUrl.setPath(QStringLiteral("/downloads/onboarding-how-to-play.mp4"));
     EXPECT_EQ(DownloadSettings::howToPlayVideo(), clipUrl);
 
-    open(new HowToPlayScreen(models()));
+    open(new HowToPlayScreen(models(), screens));
     OnboardingVideoView* view = video();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->framesShown() > 0; }, 15000));
@@ -326,7 +326,7 @@ TEST_F(TechniqueScreensTest, TheHowToVideoStreamsFromTheDownloadLocation)
 TEST_F(TechniqueScreensTest, AnUnreachableVideoLeavesABlackAreaAndWorkingButtons)
 {
     qputenv("KADENZO_DOWNLOAD_BASE_URL", "http://127.0.0.1:9");
-    open(new HowToPlayScreen(models()));
+    open(new HowToPlayScreen(models(), screens));
     OnboardingVideoView* view = video();
     ASSERT_NE(view, nullptr);
     // The player gives up on the address before anything could show.
@@ -342,7 +342,7 @@ TEST_F(TechniqueScreensTest, AnUnreachableVideoLeavesABlackAreaAndWorkingButtons
 TEST_F(TechniqueScreensTest, TheHelpButtonReportsItsSourceAndOpensTheSetUpPage)
 {
     UrlRecorder urls;
-    open(OnboardingRoutes::electronicKitCable1(models()));
+    open(OnboardingRoutes::electronicKitCable1(models(), screens));
     auto* help = navigator()->currentPage()->findChild<OnboardingHelpButton*>();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->size(), QSize(74, 74));

@@ -7,7 +7,6 @@
 #include "models/state/user_model.h"
 #include "screens/courses/highway_summary_screen.h"
 #include "services/analytics/analytics_controller.h"
-#include "services/app_hooks.h"
 #include "services/storage/preferences.h"
 #include "summary_test_support.h"
 #include "support/file_open_watch.h"
@@ -58,7 +57,6 @@ protected:
         // The rods' build-up frames, as the app decodes them at its start.
         QFuture<void> loading = registry.get<AnimatedImageModel>()->loadAnimatedModels(QString());
         EXPECT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 20000));
-        resetAppHooks();
         screens.summaryTourPopover =
             [this](QWidget*, const QString& popover, double y, std::function<void()> closed)
         {
@@ -79,7 +77,6 @@ protected:
     ~SummaryScreenTest() override
     {
         AnalyticsController::setEventObserver({});
-        resetAppHooks();
         appContext().models = nullptr;
     }
 

@@ -44,12 +44,9 @@ QFuture<bool> answer(bool value)
     return completer.future();
 }
 
-// The connect-device guide of the first-run guide.
-QWidget* connectDeviceScreen(ModelRegistry& models)
-{
-    return new ConnectDeviceScreen(models);
-}
 } // namespace
+
+ConnectionScreenPresenter::ConnectionScreenPresenter(ScreenFactory& screens) : m_screens(screens) {}
 
 QFuture<bool> ConnectionScreenPresenter::startConnectionFlow(QWidget* key, bool lockOrientation)
 {
@@ -68,7 +65,8 @@ QFuture<bool> ConnectionScreenPresenter::startConnectionFlow(QWidget* key, bool 
     Completer<bool> completer;
     PushOptions options;
     options.showModal = true;
-    KadenzoNavigator::push(navigator, connectDeviceScreen(*models), options,
+    // The connect-device page of the first-run guide.
+    KadenzoNavigator::push(navigator, new ConnectDeviceScreen(*models, m_screens), options,
                            [completer] { completer.complete(true); });
     return completer.future();
 }
@@ -146,9 +144,9 @@ QWidget* ConnectionScreenPresenter::getScreen(QWidget* context, bool nothingConn
     Navigator* navigator = navigatorOf(context);
     if (nothingConnected)
     {
-        return new BluetoothConnectionScreen(*models, navigator);
+        return new BluetoothConnectionScreen(*models, m_screens, navigator);
     }
-    return new DeviceListScreen(*models, navigator);
+    return new DeviceListScreen(*models, m_screens, navigator);
 }
 
 } // namespace kadenzo

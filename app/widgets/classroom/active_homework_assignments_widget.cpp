@@ -3,7 +3,6 @@
 #include "models/state/course_model.h"
 #include "models/state/homework_model.h"
 #include "services/api/course_content.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "widgets/buttons/tap_area.h"
 #include "widgets/classroom/homework_assignment_widget.h"

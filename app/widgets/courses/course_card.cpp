@@ -6,7 +6,6 @@
 #include "services/analytics/courses_analytics.h"
 #include "services/api/api_client.h"
 #include "services/api/course_content.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "utils/images/network_image_cache.h"
 #include "utils/styles/localization_extension.h"

@@ -7,8 +7,8 @@
 namespace kadenzo
 {
 
-ElectronicKitCable1Screen::ElectronicKitCable1Screen(ModelRegistry& models, QWidget* parent)
-    : ElectronicKitGuidePage(models, QStringLiteral("ElectronicKitCable1Screen"), parent)
+ElectronicKitCable1Screen::ElectronicKitCable1Screen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : ElectronicKitGuidePage(models, screens, QStringLiteral("ElectronicKitCable1Screen"), parent)
 {
     const AppLocalizations& texts = AppLocalization::instance();
     Fields fields;
@@ -16,9 +16,9 @@ ElectronicKitCable1Screen::ElectronicKitCable1Screen(ModelRegistry& models, QWid
     fields.picture = QStringLiteral("assets/images/onboarding/onboarding-cable-desktop.jpg");
     fields.title = texts.usbTitle();
     fields.description = texts.usbComputerDescription();
-    fields.primary = {texts.cableButton(), [this] { pushNext(new ElectronicKitCable2Screen(m_models)); }};
+    fields.primary = {texts.cableButton(), [this] { pushNext(new ElectronicKitCable2Screen(m_models, m_screens)); }};
     fields.second = Button{texts.connectWithBluetoothButton(),
-                           [this] { replaceBy(new ElectronicKitCompatibleScreen(m_models)); }};
+                           [this] { replaceBy(new ElectronicKitCompatibleScreen(m_models, m_screens)); }};
     buildGuidePage(std::move(fields));
 }
 

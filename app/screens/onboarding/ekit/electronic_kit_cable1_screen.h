@@ -11,7 +11,7 @@ class ElectronicKitCable1Screen : public ElectronicKitGuidePage
 {
     Q_OBJECT
 public:
-    explicit ElectronicKitCable1Screen(ModelRegistry& models, QWidget* parent = nullptr);
+    ElectronicKitCable1Screen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 };
 
 } // namespace kadenzo

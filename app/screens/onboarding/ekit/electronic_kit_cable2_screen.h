@@ -10,7 +10,7 @@ class ElectronicKitCable2Screen : public ElectronicKitGuidePage
 {
     Q_OBJECT
 public:
-    explicit ElectronicKitCable2Screen(ModelRegistry& models, QWidget* parent = nullptr);
+    ElectronicKitCable2Screen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 };
 
 } // namespace kadenzo

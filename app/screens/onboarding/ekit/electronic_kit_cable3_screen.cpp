@@ -12,8 +12,8 @@
 namespace kadenzo
 {
 
-ElectronicKitCable3Screen::ElectronicKitCable3Screen(ModelRegistry& models, QWidget* parent)
-    : ElectronicKitGuidePage(models, QStringLiteral("ElectronicKitCable3Screen"), parent),
+ElectronicKitCable3Screen::ElectronicKitCable3Screen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : ElectronicKitGuidePage(models, screens, QStringLiteral("ElectronicKitCable3Screen"), parent),
       m_poll(new QTimer(this))
 {
     const AppLocalizations& texts = AppLocalization::instance();
@@ -47,7 +47,7 @@ void ElectronicKitCable3Screen::continuePressed()
     SensorsModel* sensors = m_models.get<SensorsModel>();
     if (sensors && sensors->electronicDrumKitConnected())
     {
-        replaceBy(OnboardingRoutes::electronicKitConnected(m_models));
+        replaceBy(OnboardingRoutes::electronicKitConnected(m_models, m_screens));
         return;
     }
     const AppLocalizations& texts = AppLocalization::instance();

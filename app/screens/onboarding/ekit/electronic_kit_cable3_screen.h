@@ -16,7 +16,7 @@ class ElectronicKitCable3Screen : public ElectronicKitGuidePage
 {
     Q_OBJECT
 public:
-    explicit ElectronicKitCable3Screen(ModelRegistry& models, QWidget* parent = nullptr);
+    ElectronicKitCable3Screen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 
     ~ElectronicKitCable3Screen() override;
 

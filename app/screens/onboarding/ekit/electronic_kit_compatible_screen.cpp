@@ -8,8 +8,8 @@
 namespace kadenzo
 {
 
-ElectronicKitCompatibleScreen::ElectronicKitCompatibleScreen(ModelRegistry& models, QWidget* parent)
-    : ElectronicKitGuidePage(models, QStringLiteral("ElectronicKitCompatibleScreen"), parent)
+ElectronicKitCompatibleScreen::ElectronicKitCompatibleScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : ElectronicKitGuidePage(models, screens, QStringLiteral("ElectronicKitCompatibleScreen"), parent)
 {
     const AppLocalizations& texts = AppLocalization::instance();
     Fields fields;
@@ -18,9 +18,9 @@ ElectronicKitCompatibleScreen::ElectronicKitCompatibleScreen(ModelRegistry& mode
     fields.title = texts.bluetoothCompatibleTitle();
     fields.description = texts.bluetoothCompatibleDescription();
     fields.primary = {texts.bluetoothButton(),
-                      [this] { pushNext(new ElectronicKitPairingScreen(m_models)); }};
+                      [this] { pushNext(new ElectronicKitPairingScreen(m_models, m_screens)); }};
     fields.second = Button{texts.connectWithCableButton(),
-                           [this] { replaceBy(new ElectronicKitCable1Screen(m_models)); }};
+                           [this] { replaceBy(new ElectronicKitCable1Screen(m_models, m_screens)); }};
     buildGuidePage(std::move(fields));
     OnboardingAnalytics::bluetoothScreen1Presented();
 }

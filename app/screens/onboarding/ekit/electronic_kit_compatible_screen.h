@@ -12,7 +12,7 @@ class ElectronicKitCompatibleScreen : public ElectronicKitGuidePage
 {
     Q_OBJECT
 public:
-    explicit ElectronicKitCompatibleScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    ElectronicKitCompatibleScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 };
 
 } // namespace kadenzo

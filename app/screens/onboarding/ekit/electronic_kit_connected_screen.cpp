@@ -19,9 +19,9 @@
 namespace kadenzo
 {
 
-ElectronicKitConnectedScreen::ElectronicKitConnectedScreen(ModelRegistry& models, QWidget* parent)
+ElectronicKitConnectedScreen::ElectronicKitConnectedScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
     : OnboardingPage(models, QStringLiteral("ElectronicKitConnectedScreen"), parent),
-      m_eKit(models.get<ElectronicDrumKitModel>())
+      m_eKit(models.get<ElectronicDrumKitModel>()), m_screens(screens)
 {
     if (m_eKit)
     {
@@ -134,7 +134,7 @@ void ElectronicKitConnectedScreen::goOn()
 {
     if (guideRunning())
     {
-        OnboardingFlow::pushOver(this, OnboardingRoutes::headphones(m_models));
+        OnboardingFlow::pushOver(this, OnboardingRoutes::headphones(m_models, m_screens));
     }
     else
     {

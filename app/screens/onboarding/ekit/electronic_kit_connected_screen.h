@@ -14,6 +14,7 @@ class DrumModulePicture;
 class ElectronicDrumKitModel;
 class OnboardingBottomWidget;
 class OnboardingHelpButton;
+class ScreenFactory;
 class StyledLabel;
 
 // Tells the user that a drum kit is connected, with the drum module it was
@@ -27,7 +28,7 @@ class ElectronicKitConnectedScreen : public OnboardingPage
 {
     Q_OBJECT
 public:
-    explicit ElectronicKitConnectedScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    ElectronicKitConnectedScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 
     const std::optional<DeviceName>& shownMatch() const { return m_shown; }
     // The name line: the shown match's, else the model's, else "Unknown Drum Module".
@@ -55,6 +56,9 @@ private:
     DrumModulePicture* m_picture = nullptr;
     OnboardingBottomWidget* m_buttons = nullptr;
     OnboardingHelpButton* m_help = nullptr;
+
+private:
+    ScreenFactory& m_screens;
 };
 
 } // namespace kadenzo

@@ -7,9 +7,10 @@
 namespace kadenzo
 {
 
-ElectronicKitGuidePage::ElectronicKitGuidePage(ModelRegistry& models, const QString& className,
+ElectronicKitGuidePage::ElectronicKitGuidePage(ModelRegistry& models, ScreenFactory& screens,
+                                               const QString& className,
                                                QWidget* parent)
-    : OnboardingPage(models, className, parent)
+    : OnboardingPage(models, className, parent), m_screens(screens)
 {
 }
 

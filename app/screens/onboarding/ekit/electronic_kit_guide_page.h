@@ -9,6 +9,8 @@
 namespace kadenzo
 {
 
+class ScreenFactory;
+
 // The frame every page of the electronic-kit connection guide shares: the
 // onboarding sheet with the page's picture on top, the centred title and
 // description over the pinned button block (the primary button and, where
@@ -37,7 +39,8 @@ public:
     OnboardingHelpButton* helpButton() const { return m_help; }
 
 protected:
-    ElectronicKitGuidePage(ModelRegistry& models, const QString& className, QWidget* parent = nullptr);
+    ElectronicKitGuidePage(ModelRegistry& models, ScreenFactory& screens, const QString& className,
+                           QWidget* parent = nullptr);
 
     // Builds the page; called once by each page's constructor.
     void buildGuidePage(Fields fields);
@@ -47,6 +50,9 @@ protected:
     // Pushes `next` over this page, or replaces this page by it.
     void pushNext(QWidget* next);
     void replaceBy(QWidget* next);
+
+    // Opens the pages that follow and the connection screen.
+    ScreenFactory& m_screens;
 
 private:
     OnboardingHelpButton* m_help = nullptr;

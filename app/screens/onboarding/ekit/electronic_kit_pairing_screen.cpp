@@ -1,10 +1,10 @@
 #include "screens/onboarding/ekit/electronic_kit_pairing_screen.h"
 
 #include "services/analytics/onboarding_analytics.h"
-#include "services/app_hooks.h"
 #include "services/async_helpers.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QEvent>
 
@@ -18,8 +18,8 @@ namespace
 const QString kPairingPage = QStringLiteral("pairing");
 } // namespace
 
-ElectronicKitPairingScreen::ElectronicKitPairingScreen(ModelRegistry& models, QWidget* parent)
-    : ElectronicKitGuidePage(models, QStringLiteral("ElectronicKitPairingScreen"), parent)
+ElectronicKitPairingScreen::ElectronicKitPairingScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+    : ElectronicKitGuidePage(models, screens, QStringLiteral("ElectronicKitPairingScreen"), parent)
 {
     const AppLocalizations& texts = AppLocalization::instance();
     Fields fields;
@@ -50,7 +50,7 @@ void ElectronicKitPairingScreen::openConnectionFlow()
     setOpen(true);
     QPointer<ElectronicKitPairingScreen> self(this);
     whenFinished(
-        this, appHooks().showConnectionScreen(m_embedded, true),
+        this, m_screens.showConnectionScreen(m_embedded, true),
         [self](bool shown)
         {
             if (!self)

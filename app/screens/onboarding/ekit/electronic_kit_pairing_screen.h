@@ -19,7 +19,7 @@ class ElectronicKitPairingScreen : public ElectronicKitGuidePage
 {
     Q_OBJECT
 public:
-    explicit ElectronicKitPairingScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    ElectronicKitPairingScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
 
     static constexpr int kEmbeddedWidth = 752;
     static constexpr int kEmbeddedHeight = 679;

@@ -37,8 +37,7 @@ void AppMenuActions::install(ScreenFactory& screens, ModelRegistry& models)
         options.bottomSheet = true;
         pane->showDialog(content, options);
     };
-    actions.openVolumeSettings = [&screens, openSheet]
-    { openSheet(screens.createVolumeSettingsPopup()); };
+    actions.openVolumeSettings = [&screens, openSheet] { openSheet(screens.createVolumeSettingsPopup()); };
     actions.openTempoSettings = [&screens, openSheet](PlayAlongModel* playAlong)
     { openSheet(screens.createMetronomeSettings(playAlong)); };
     actions.openPreferences = [&screens, &models]

@@ -569,15 +569,15 @@ void SettingsScreen::tutorialButtonPressed()
     {
         preferences->setBool(kTutorialFromMore, true);
     }
-    const bool shown =
-        KadenzoNavigator::push(root, new OnboardingScreen(m_models, m_screens, settingsServices().drumKits), modal(),
-                               [preferences]
-                               {
-                                   if (preferences)
-                                   {
-                                       preferences->setBool(kTutorialFromMore, false);
-                                   }
-                               });
+    const bool shown = KadenzoNavigator::push(
+        root, new OnboardingScreen(m_models, m_screens, settingsServices().drumKits), modal(),
+        [preferences]
+        {
+            if (preferences)
+            {
+                preferences->setBool(kTutorialFromMore, false);
+            }
+        });
     if (!shown && preferences)
     {
         preferences->setBool(kTutorialFromMore, false);

@@ -18,8 +18,8 @@ namespace kadenzo
 {
 
 BluetoothConnectionScreen::BluetoothConnectionScreen(ModelRegistry& models, ScreenFactory& screens,
-                                                     Navigator* navigator,
-                                                     FrameTicker* ticker, QWidget* parent)
+                                                     Navigator* navigator, FrameTicker* ticker,
+                                                     QWidget* parent)
     : QWidget(parent), m_models(models), m_screens(screens), m_bluetooth(models.get<BluetoothDevicesModel>()),
       m_navigator(navigator), m_ticker(ticker)
 {
@@ -67,7 +67,8 @@ void BluetoothConnectionScreen::devicesChanged()
 
 void BluetoothConnectionScreen::showDeviceList()
 {
-    ConnectionFlow::replace(this, new DeviceListScreen(m_models, m_screens, navigator(), m_ticker), navigator());
+    ConnectionFlow::replace(this, new DeviceListScreen(m_models, m_screens, navigator(), m_ticker),
+                            navigator());
 }
 
 } // namespace kadenzo

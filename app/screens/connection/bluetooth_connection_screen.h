@@ -26,7 +26,7 @@ public:
     // null). `ticker` steps the searching picture (the app's when null).
     // `screens` goes to the device list.
     BluetoothConnectionScreen(ModelRegistry& models, ScreenFactory& screens, Navigator* navigator = nullptr,
-                                       FrameTicker* ticker = nullptr, QWidget* parent = nullptr);
+                              FrameTicker* ticker = nullptr, QWidget* parent = nullptr);
 
     PageScaffold* scaffold() const { return m_scaffold; }
     ConnectionWidget* content() const { return m_content; }

@@ -95,11 +95,12 @@ QWidget* group(std::initializer_list<QWidget*> parts)
 }
 } // namespace
 
-DeviceConnectedItem::DeviceConnectedItem(ModelRegistry& models, ScreenFactory& screens, const QString& sensorId,
-                                         FrameTicker* ticker, Clock* clock, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_sensorId(sensorId), m_sensors(models.get<SensorsModel>()),
-      m_eKit(models.get<ElectronicDrumKitModel>()), m_clock(clock), m_ticker(ticker),
-      m_tap(this, [this] { open(); })
+DeviceConnectedItem::DeviceConnectedItem(ModelRegistry& models, ScreenFactory& screens,
+                                         const QString& sensorId, FrameTicker* ticker, Clock* clock,
+                                         QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens), m_sensorId(sensorId),
+      m_sensors(models.get<SensorsModel>()), m_eKit(models.get<ElectronicDrumKitModel>()), m_clock(clock),
+      m_ticker(ticker), m_tap(this, [this] { open(); })
 {
     setObjectName(QStringLiteral("DeviceConnectedItem"));
     setCursor(Qt::PointingHandCursor);

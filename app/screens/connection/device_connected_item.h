@@ -40,8 +40,8 @@ public:
 
     // `clock` times the guard (the sensors model's when null); `ticker` and
     // `clock` step the note indicator. `screens` goes to the kit's page.
-    DeviceConnectedItem(ModelRegistry& models, ScreenFactory& screens, const QString& sensorId, FrameTicker* ticker = nullptr,
-                        Clock* clock = nullptr, QWidget* parent = nullptr);
+    DeviceConnectedItem(ModelRegistry& models, ScreenFactory& screens, const QString& sensorId,
+                        FrameTicker* ticker = nullptr, Clock* clock = nullptr, QWidget* parent = nullptr);
 
     QString sensorId() const { return m_sensorId; }
     bool isVolantix() const { return m_volantix; }

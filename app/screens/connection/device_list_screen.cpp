@@ -30,8 +30,8 @@ namespace kadenzo
 
 DeviceListScreen::DeviceListScreen(ModelRegistry& models, ScreenFactory& screens, Navigator* navigator,
                                    FrameTicker* ticker, Clock* clock, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_sensors(models.get<SensorsModel>()), m_navigator(navigator),
-      m_ticker(ticker), m_clock(clock)
+    : QWidget(parent), m_models(models), m_screens(screens), m_sensors(models.get<SensorsModel>()),
+      m_navigator(navigator), m_ticker(ticker), m_clock(clock)
 {
     setObjectName(QStringLiteral("DeviceListScreen"));
     m_layout = new QVBoxLayout(this);

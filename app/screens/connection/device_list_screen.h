@@ -38,8 +38,7 @@ public:
     // connected page, whose guide pages reach the connection screen through
     // `screens`.
     DeviceListScreen(ModelRegistry& models, ScreenFactory& screens, Navigator* navigator = nullptr,
-                              FrameTicker* ticker = nullptr, Clock* clock = nullptr,
-                              QWidget* parent = nullptr);
+                     FrameTicker* ticker = nullptr, Clock* clock = nullptr, QWidget* parent = nullptr);
 
     PageScaffold* scaffold() const { return m_scaffold; }
     QString title() const;

@@ -1,7 +1,5 @@
 #include "screens/courses/highway_summary_screen.h"
 
-#include "screens/courses/summary_panel_box.h"
-#include "screens/courses/summary_panel_fade.h"
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/interop_model_binding.h"
 #include "models/provider/model_registry.h"
@@ -10,6 +8,8 @@
 #include "models/state/notes_model.h"
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
+#include "screens/courses/summary_panel_box.h"
+#include "screens/courses/summary_panel_fade.h"
 #include "services/analytics/courses_analytics.h"
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop.h"

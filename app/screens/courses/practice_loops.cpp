@@ -8,7 +8,8 @@ namespace kadenzo
 
 QList<ChapterLoop> PracticeLoops::sorted(QList<ChapterLoop> loops)
 {
-    std::stable_sort(loops.begin(), loops.end(), [](const ChapterLoop& a, const ChapterLoop& b)
+    std::stable_sort(loops.begin(), loops.end(),
+                     [](const ChapterLoop& a, const ChapterLoop& b)
                      { return a.note != b.note ? a.note < b.note : a.velocity < b.velocity; });
     return loops;
 }
@@ -28,7 +29,8 @@ QList<ChapterLoop> PracticeLoops::queue(const QList<ChapterLoop>& all,
 
 int PracticeLoops::position(const QList<ChapterLoop>& all, const ChapterLoop& loop)
 {
-    const auto first = std::find_if(all.begin(), all.end(), [&loop](const ChapterLoop& other)
+    const auto first = std::find_if(all.begin(), all.end(),
+                                    [&loop](const ChapterLoop& other)
                                     { return other.note == loop.note && other.velocity == loop.velocity; });
     return first == all.end() ? 0 : int(std::distance(all.begin(), first));
 }

@@ -16,7 +16,8 @@ class PracticeLoops
 {
 public:
     static QList<ChapterLoop> sorted(QList<ChapterLoop> loops);
-    static QList<ChapterLoop> queue(const QList<ChapterLoop>& all, const std::optional<QList<ChapterLoop>>& picked);
+    static QList<ChapterLoop> queue(const QList<ChapterLoop>& all,
+                                    const std::optional<QList<ChapterLoop>>& picked);
     // Where the loop with `loop`'s marker sits in `all`; 0 when none has it.
     static int position(const QList<ChapterLoop>& all, const ChapterLoop& loop);
 };

@@ -334,8 +334,9 @@ void PracticeScreen::startSong(std::optional<QList<ChapterLoop>> loops, Practice
                    });
 }
 
-void PracticeScreen::continueStart(std::shared_ptr<PracticeVolumes> volumes, std::optional<QList<ChapterLoop>> loops,
-                                   QList<ChapterLoop> all, bool picked, PracticeMode mode)
+void PracticeScreen::continueStart(std::shared_ptr<PracticeVolumes> volumes,
+                                   std::optional<QList<ChapterLoop>> loops, QList<ChapterLoop> all,
+                                   bool picked, PracticeMode mode)
 {
     const QList<ChapterLoop> queue = PracticeLoops::queue(all, picked ? loops : std::nullopt);
     setBusy(false);

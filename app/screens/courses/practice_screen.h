@@ -106,7 +106,6 @@ public:
     static inline const QString kResetAsset = QStringLiteral("assets/images/courses/reset-progress.png");
 
 private:
-
     QFuture<QList<ChapterLoop>> getData();
     void rebuild();
     void setBusy(bool busy);

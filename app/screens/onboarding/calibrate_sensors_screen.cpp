@@ -9,7 +9,8 @@
 namespace kadenzo
 {
 
-CalibrateSensorsScreen1::CalibrateSensorsScreen1(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+CalibrateSensorsScreen1::CalibrateSensorsScreen1(ModelRegistry& models, ScreenFactory& screens,
+                                                 QWidget* parent)
     : TechniqueVideoScreen(models, QStringLiteral("CalibrateSensorsScreen1"), parent), m_screens(screens)
 {
     OnboardingAnalytics::calibrateScreenPresented();

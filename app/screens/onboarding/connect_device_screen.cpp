@@ -13,9 +13,9 @@
 #include "services/clock/clock.h"
 #include "services/storage/preferences.h"
 #include "utils/styles/localization_extension.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/onboarding_bottom_widget.h"
 #include "widgets/page/page_scaffold.h"
-#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/styled_label.h"
 
 #include <QTimer>
@@ -205,8 +205,9 @@ void ConnectDeviceScreen::primaryPressed()
     }
     if (OnboardingFlow::continues(m_onboarding))
     {
-        OnboardingFlow::replaceWith(this, continueKind ? OnboardingRoutes::headphones(m_models, m_screens)
-                                                       : OnboardingRoutes::calibrateSensors1(m_models, m_screens));
+        OnboardingFlow::replaceWith(this, continueKind
+                                              ? OnboardingRoutes::headphones(m_models, m_screens)
+                                              : OnboardingRoutes::calibrateSensors1(m_models, m_screens));
     }
     else
     {

@@ -105,8 +105,8 @@ void IntroScreen::openAccountScreen(QWidget* screen)
                                  auto* user = self->m_models.get<UserModel>();
                                  if (user && user->hasVerifiedUser())
                                  {
-                                     OnboardingFlow::replaceWith(
-                                         self, OnboardingRoutes::connectDevice(self->m_models, self->m_screens));
+                                     OnboardingFlow::replaceWith(self, OnboardingRoutes::connectDevice(
+                                                                           self->m_models, self->m_screens));
                                  }
                              });
 }

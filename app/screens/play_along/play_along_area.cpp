@@ -24,8 +24,9 @@ void PlayAlongArea::stopsChanged()
     // An opaque gradient covers what lies behind the area: that is not
     // painted with each frame of the highway.
     const QList<QColor> stops = m_stops();
-    setAttribute(Qt::WA_OpaquePaintEvent, std::all_of(stops.cbegin(), stops.cend(),
-                                                      [](const QColor& stop) { return stop.alpha() == 255; }));
+    setAttribute(
+        Qt::WA_OpaquePaintEvent,
+        std::all_of(stops.cbegin(), stops.cend(), [](const QColor& stop) { return stop.alpha() == 255; }));
     update();
 }
 

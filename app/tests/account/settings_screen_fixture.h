@@ -44,10 +44,7 @@ protected:
         settings.userApi = &userApi();
         m_server.Route("/security/signout", answer(200, "{}"));
     }
-    ~SettingsScreenFixture() override
-    {
-        resetSettingsServices();
-    }
+    ~SettingsScreenFixture() override { resetSettingsServices(); }
 
     UserModel* user() { return registry.get<UserModel>(); }
     // A stored user with tokens; verified unless said otherwise.

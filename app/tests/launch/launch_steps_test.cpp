@@ -266,7 +266,8 @@ TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
     EXPECT_EQ(calls("stopBluetoothDiscovery"), stopsBefore + 1);
 
     // From the guide: on the given navigator.
-    QFuture<bool> onboarding = ConnectionScreenPresenter(app->screens()).showConnectionScreen(root(), false, true);
+    QFuture<bool> onboarding =
+        ConnectionScreenPresenter(app->screens()).showConnectionScreen(root(), false, true);
     EXPECT_EQ(topScreen(root()), QStringLiteral("BluetoothConnectionScreen"));
     pressBack(root());
     ASSERT_TRUE(waitFor([&] { return onboarding.isFinished(); }));

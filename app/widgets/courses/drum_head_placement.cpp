@@ -74,8 +74,8 @@ QImage DrumHeadPlacement::baseLayer(const DrumHeadLayers::ColourRow& row) const
     const double ratio = m_ratio;
     // Worked out at the size it is drawn at rest, no larger than the asset.
     const QPixmap head = assetPixmap(kHead, ratio);
-    const double drawn =
-        std::min(1.0, DrumHeadWidget::kArtWidth * m_restingScale * ratio / std::max(1.0, double(head.width())));
+    const double drawn = std::min(1.0, DrumHeadWidget::kArtWidth * m_restingScale * ratio /
+                                           std::max(1.0, double(head.width())));
     const QSize size(std::max(1, int(std::ceil(head.width() * drawn))),
                      std::max(1, int(std::ceil(head.height() * drawn))));
     const QString sourceKey =
@@ -162,10 +162,8 @@ QImage DrumHeadPlacement::wedge(double fill) const
 {
     const double ratio = m_ratio;
     const QPixmap head = assetPixmap(kHead, ratio);
-    const QString key = QStringLiteral("wedge %1 %2 %3")
-                            .arg(placementKey())
-                            .arg(fill, 0, 'g', 17)
-                            .arg(head.cacheKey());
+    const QString key =
+        QStringLiteral("wedge %1 %2 %3").arg(placementKey()).arg(fill, 0, 'g', 17).arg(head.cacheKey());
     DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
     if (const std::optional<QImage> found = shared.find(key))
     {

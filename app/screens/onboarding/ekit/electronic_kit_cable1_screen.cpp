@@ -7,7 +7,8 @@
 namespace kadenzo
 {
 
-ElectronicKitCable1Screen::ElectronicKitCable1Screen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+ElectronicKitCable1Screen::ElectronicKitCable1Screen(ModelRegistry& models, ScreenFactory& screens,
+                                                     QWidget* parent)
     : ElectronicKitGuidePage(models, screens, QStringLiteral("ElectronicKitCable1Screen"), parent)
 {
     const AppLocalizations& texts = AppLocalization::instance();
@@ -16,7 +17,8 @@ ElectronicKitCable1Screen::ElectronicKitCable1Screen(ModelRegistry& models, Scre
     fields.picture = QStringLiteral("assets/images/onboarding/onboarding-cable-desktop.jpg");
     fields.title = texts.usbTitle();
     fields.description = texts.usbComputerDescription();
-    fields.primary = {texts.cableButton(), [this] { pushNext(new ElectronicKitCable2Screen(m_models, m_screens)); }};
+    fields.primary = {texts.cableButton(),
+                      [this] { pushNext(new ElectronicKitCable2Screen(m_models, m_screens)); }};
     fields.second = Button{texts.connectWithBluetoothButton(),
                            [this] { replaceBy(new ElectronicKitCompatibleScreen(m_models, m_screens)); }};
     buildGuidePage(std::move(fields));

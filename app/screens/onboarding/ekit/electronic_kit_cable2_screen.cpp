@@ -7,7 +7,8 @@
 namespace kadenzo
 {
 
-ElectronicKitCable2Screen::ElectronicKitCable2Screen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+ElectronicKitCable2Screen::ElectronicKitCable2Screen(ModelRegistry& models, ScreenFactory& screens,
+                                                     QWidget* parent)
     : ElectronicKitGuidePage(models, screens, QStringLiteral("ElectronicKitCable2Screen"), parent)
 {
     const AppLocalizations& texts = AppLocalization::instance();
@@ -16,7 +17,8 @@ ElectronicKitCable2Screen::ElectronicKitCable2Screen(ModelRegistry& models, Scre
     fields.picture = QStringLiteral("assets/images/onboarding/onboarding-usb-desktop.jpg");
     fields.title = texts.connectUsbToDrumKit();
     fields.description = texts.connectUsbToDrumKitDescription();
-    fields.primary = {texts.continueButton(), [this] { pushNext(new ElectronicKitCable3Screen(m_models, m_screens)); }};
+    fields.primary = {texts.continueButton(),
+                      [this] { pushNext(new ElectronicKitCable3Screen(m_models, m_screens)); }};
     buildGuidePage(std::move(fields));
     OnboardingAnalytics::cableScreen1Presented();
 }

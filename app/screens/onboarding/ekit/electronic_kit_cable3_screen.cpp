@@ -12,7 +12,8 @@
 namespace kadenzo
 {
 
-ElectronicKitCable3Screen::ElectronicKitCable3Screen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+ElectronicKitCable3Screen::ElectronicKitCable3Screen(ModelRegistry& models, ScreenFactory& screens,
+                                                     QWidget* parent)
     : ElectronicKitGuidePage(models, screens, QStringLiteral("ElectronicKitCable3Screen"), parent),
       m_poll(new QTimer(this))
 {

@@ -8,7 +8,8 @@
 namespace kadenzo
 {
 
-ElectronicKitCompatibleScreen::ElectronicKitCompatibleScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+ElectronicKitCompatibleScreen::ElectronicKitCompatibleScreen(ModelRegistry& models, ScreenFactory& screens,
+                                                             QWidget* parent)
     : ElectronicKitGuidePage(models, screens, QStringLiteral("ElectronicKitCompatibleScreen"), parent)
 {
     const AppLocalizations& texts = AppLocalization::instance();

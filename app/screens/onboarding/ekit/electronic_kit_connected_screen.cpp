@@ -19,7 +19,8 @@
 namespace kadenzo
 {
 
-ElectronicKitConnectedScreen::ElectronicKitConnectedScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+ElectronicKitConnectedScreen::ElectronicKitConnectedScreen(ModelRegistry& models, ScreenFactory& screens,
+                                                           QWidget* parent)
     : OnboardingPage(models, QStringLiteral("ElectronicKitConnectedScreen"), parent),
       m_eKit(models.get<ElectronicDrumKitModel>()), m_screens(screens)
 {

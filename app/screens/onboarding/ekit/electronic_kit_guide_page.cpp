@@ -8,8 +8,7 @@ namespace kadenzo
 {
 
 ElectronicKitGuidePage::ElectronicKitGuidePage(ModelRegistry& models, ScreenFactory& screens,
-                                               const QString& className,
-                                               QWidget* parent)
+                                               const QString& className, QWidget* parent)
     : OnboardingPage(models, className, parent), m_screens(screens)
 {
 }

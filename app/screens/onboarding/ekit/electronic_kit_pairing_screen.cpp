@@ -18,7 +18,8 @@ namespace
 const QString kPairingPage = QStringLiteral("pairing");
 } // namespace
 
-ElectronicKitPairingScreen::ElectronicKitPairingScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
+ElectronicKitPairingScreen::ElectronicKitPairingScreen(ModelRegistry& models, ScreenFactory& screens,
+                                                       QWidget* parent)
     : ElectronicKitGuidePage(models, screens, QStringLiteral("ElectronicKitPairingScreen"), parent)
 {
     const AppLocalizations& texts = AppLocalization::instance();

@@ -21,7 +21,6 @@
 #include "models/state/volume_model.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/classroom/classroom_services.h"
-#include "screens/onboarding/onboarding_video_view.h"
 #include "screens/social/notifications_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
@@ -303,7 +302,10 @@ void AppStart::run()
         qWarning().noquote() << "The kadenzo: links could not be registered:" << error;
     }
     // 3: the video player.
-    OnboardingVideoView::initializeEngine();
+    if (m_environment.loadVideoEngine)
+    {
+        m_environment.loadVideoEngine();
+    }
 
     InteropEnvironment interop;
     interop.messenger = m_environment.messenger;

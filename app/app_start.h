@@ -70,6 +70,9 @@ struct AppStartEnvironment
     // What the shell and the course pages read of the courses (null: the
     // start's own); it outlives the start.
     CourseContent* courseContent = nullptr;
+    // Loads the video player's engine before the first screen (empty: the
+    // platform's default engine loads with the first player).
+    std::function<void()> loadVideoEngine;
 };
 
 // The app module's start-up, one step after the other: the URL scheme, the

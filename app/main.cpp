@@ -5,6 +5,7 @@
 #include "screens/courses/chapter_level_widget.h"
 #include "screens/courses/highway_summary_screen.h"
 #include "screens/courses/practice_screen.h"
+#include "screens/onboarding/onboarding_video_view.h"
 #include "screens/play_along/play_along_screen.h"
 #include "screens/settings/audio_output_banner.h"
 #include "services/api/activity_api_service.h"
@@ -41,6 +42,7 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     environment.programVersion = QCoreApplication::applicationVersion();
     environment.databaseFolder = DatabaseHandler::defaultFolder();
     environment.preferencesPath = Preferences::defaultFilePath();
+    environment.loadVideoEngine = &OnboardingVideoView::initializeEngine;
 
     // Lives for the process; at quit its services shut down in order.
     auto* start = new AppStart(std::move(environment), qApp);

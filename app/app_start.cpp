@@ -116,7 +116,7 @@ ScaledCanvas* AppStart::canvas() const
 
 ShellServices AppStart::shellServices()
 {
-    return ShellServices{*m_backend, *m_drumKitApi, *m_courseContent};
+    return ShellServices{*m_backend, *m_drumKitApi, *m_courseContent, m_environment.clock};
 }
 
 AppStart::~AppStart()

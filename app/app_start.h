@@ -73,6 +73,8 @@ struct AppStartEnvironment
     // Loads the video player's engine before the first screen (empty: the
     // platform's default engine loads with the first player).
     std::function<void()> loadVideoEngine;
+    // The shell's clock (null: the system's); it outlives the start.
+    Clock* clock = nullptr;
 };
 
 // The app module's start-up, one step after the other: the URL scheme, the

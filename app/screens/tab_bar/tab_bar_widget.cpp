@@ -19,6 +19,7 @@
 #include "services/api/course_content.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/async_helpers.h"
+#include "services/clock/clock.h"
 #include "services/shell/connectivity_watch.h"
 #include "services/shell/deep_link.h"
 #include "services/shell/deep_link_receiver.h"
@@ -277,8 +278,9 @@ void TabBarWidget::runTooltipStep()
         // The flag stays set: the step is over for this shell.
         return;
     }
-    const qint64 t0 = QDateTime::currentMSecsSinceEpoch();
-    auto seconds = [t0] { return int((QDateTime::currentMSecsSinceEpoch() - t0) / 1000); };
+    Clock* clock = m_services.clock ? m_services.clock : &systemClock();
+    const QDateTime t0 = clock->now();
+    auto seconds = [clock, t0] { return int(t0.msecsTo(clock->now()) / 1000); };
     OnboardingAnalytics::tooltipTabBarPresented();
     QPointer<TabBarWidget> self(this);
     auto second = [self, seconds]

@@ -4,18 +4,21 @@ namespace kadenzo
 {
 
 class BackendServices;
+class Clock;
 class CourseContent;
 class DrumKitApiService;
 
 // What the shell's root and its tab shell reach beyond the models: the
 // backend client (token headers, failed requests, the user's data), the
-// electronic kit presets and the courses' content. The start owns them;
+// electronic kit presets, the courses' content and the clock. The start owns them;
 // they outlive the shell. UI thread.
 struct ShellServices
 {
     BackendServices& backend;
     DrumKitApiService& drumKits;
     CourseContent& courses;
+    // Times the tab-bar tour's steps; the system clock when null.
+    Clock* clock = nullptr;
 };
 
 } // namespace kadenzo

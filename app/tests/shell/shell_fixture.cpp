@@ -112,6 +112,7 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     environment.factories = std::move(factories);
     environment.screens = appScreens ? nullptr : &screens;
     environment.courseContent = courseContent;
+    environment.clock = shellClock;
     app = std::make_unique<AppStart>(std::move(environment));
     bool done = false;
     QObject::connect(app.get(), &AppStart::started, [&done] { done = true; });

@@ -78,6 +78,8 @@ protected:
     bool appScreens = false;
     // What the started app reads of the courses; null: the start's own.
     CourseContent* courseContent = nullptr;
+    // The started app's shell clock; null: the system's.
+    Clock* shellClock = nullptr;
     std::unique_ptr<AppStart> app;
     QString initialLink;
     // The calls the app made on "com.kadenzo": method and arguments.

@@ -28,6 +28,7 @@
 
 #include "glintel/method_channel.h"
 #include "support/course_answers.h"
+#include "support/manual_clock.h"
 #include "support/test_course_content.h"
 #include "test_http_server.h"
 
@@ -378,6 +379,10 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
             delays << ms;
             call();
         });
+    // The tour's steps are timed on this clock, which stands still: each
+    // lasts 0 seconds however long the machine takes to show it.
+    static ManualClock tourClock; // outlives the started app
+    shellClock = &tourClock;
     start(QSize(1000, 800), false);
     // As the guide's closing page does: end it, then back to the first route.
     app->models().get<OnboardingModel>()->finishOnboarding(QStringLiteral("ExploreCoursesScreen"), true);

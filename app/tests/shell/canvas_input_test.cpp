@@ -61,6 +61,40 @@ TEST_F(CanvasInputTest, AReasonRowTakesAClickFromTheWindowAndShowsWhatFollows)
     screenshot(QStringLiteral("canvas_input_delete_reason"));
 }
 
+// A home folder of the test's own (HOME and its configuration folder) for
+// as long as it lives; the previous ones come back when it goes.
+class OwnHome
+{
+public:
+    OwnHome() : m_savedHome(qgetenv("HOME")), m_savedConfig(qgetenv("XDG_CONFIG_HOME"))
+    {
+        if (m_folder.isValid())
+        {
+            qputenv("HOME", QFile::encodeName(m_folder.path()));
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral(".config"))));
+        }
+    }
+    ~OwnHome()
+    {
+        if (m_folder.isValid())
+        {
+            qputenv("HOME", m_savedHome);
+            m_savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", m_savedConfig);
+        }
+    }
+    OwnHome(const OwnHome&) = delete;
+    OwnHome& operator=(const OwnHome&) = delete;
+
+    bool isValid() const { return m_folder.isValid(); }
+    QString path() const { return m_folder.path(); }
+    QString filePath(const QString& name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_savedHome;
+    QByteArray m_savedConfig;
+};
+
 class PhotoDialogTest : public ShellFixture
 {
 protected:
@@ -116,18 +150,8 @@ TEST_F(PhotoDialogTest, TheDialogLiesOverTheWholeWindowWithItsButtons)
 // home has none.
 TEST_F(PhotoDialogTest, TheDialogOpensInThePicturesFolderOrElseTheHome)
 {
-    QTemporaryDir home;
+    OwnHome home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-    const auto restore = qScopeGuard(
-        [&]
-        {
-            qputenv("HOME", savedHome);
-            savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
-        });
     const auto canonical = [](const QString& path) { return QDir(path).canonicalPath().toStdString(); };
     const QString pictures = home.filePath(QStringLiteral("Pictures"));
     EXPECT_EQ(canonical(ProfilePictureSheet::startFolder()), canonical(home.path()))
@@ -145,18 +169,8 @@ TEST_F(PhotoDialogTest, TheDialogOpensInThePicturesFolderOrElseTheHome)
 // click selected a folder in the list.
 TEST_F(PhotoDialogTest, ClicksAndTypedNamesPickTheFileOrEnterTheFolder)
 {
-    QTemporaryDir home;
+    OwnHome home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
-    const auto restore = qScopeGuard(
-        [&]
-        {
-            qputenv("HOME", savedHome);
-            savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
-        });
     const QDir root(home.path());
     for (const char* file : {"Pictures/drummer.png", "Pictures/Holiday/drummer.png", "Other/kit.png"})
     {

@@ -95,12 +95,6 @@ QWidget* KadenzoApp::home() const
 
 void KadenzoApp::showHome()
 {
-    // The reward animations, not awaited: the model loads what is missing,
-    // one load at a time; a missing asset stays missing until a later rebuild.
-    const double ratio = m_homeHolder ? m_homeHolder->devicePixelRatioF() : 1.0;
-    m_models.get<AnimatedImageModel>()->loadAnimatedModels(ratio > 2.5   ? QStringLiteral("3.0x/")
-                                                           : ratio > 1.5 ? QStringLiteral("2.0x/")
-                                                                         : QString());
     const bool guideDue = m_onboarding && m_onboarding->onboardingDue();
     if (guideDue && !m_guide)
     {

@@ -190,10 +190,13 @@ private:
              });
     }
 
-    // A hit effect that does not decode fails the load.
+    // A hit effect that does not decode fails the load. The reward
+    // animations that the summary may play are decoded meanwhile, not
+    // awaited.
     void loadAnimations()
     {
         auto self = shared_from_this();
+        m_animations->loadAnimatedModels(scaleFolder(m_caller.devicePixelRatio));
         then(m_animations->loadNoteHighwayAnimations(scaleFolder(m_caller.devicePixelRatio)),
              [self]() { self->handSong(); });
     }

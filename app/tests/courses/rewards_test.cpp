@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include <QDir>
 #include <QFile>
@@ -456,6 +458,34 @@ TEST_F(RewardsTest, KeysLightUpOrAnimateInOverTheirSilhouettes)
         DrumKeysWidget other(keysConfig(row.earned, 1, row.light), nullptr, &m_clock, &m_ticker,
                              &animations());
         EXPECT_EQ(other.silhouetteColour(), row.silhouette);
+    }
+}
+
+// The reward animations are not decoded ahead of need: a head with new rods
+// or a row with a new key has them decoded when it is built.
+TEST_F(RewardsTest, AHeadOrKeysThatWillPlayHaveTheAnimationsDecoded)
+{
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>(AnimatedImageModel&)> make;
+    } rows[] = {
+        {"head with a new rod",
+         [this](AnimatedImageModel& model)
+         { return std::make_unique<DrumHeadWidget>(headConfig(3, 1), nullptr, &m_clock, &m_ticker, &model); }},
+        {"keys with a new key",
+         [this](AnimatedImageModel& model)
+         { return std::make_unique<DrumKeysWidget>(keysConfig(1, 1), nullptr, &m_clock, &m_ticker, &model); }},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        AnimatedImageModel model;
+        const std::unique_ptr<QWidget> widget = row.make(model);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.drumKeyAnimations().size() == 3; }, 20000));
+        ASSERT_EQ(model.courseRodAnimations().size(), 8);
+        EXPECT_EQ(model.courseRodAnimation(3).constFirst().size(),
+                  animations().courseRodAnimation(3).constFirst().size());
     }
 }
 

@@ -218,6 +218,11 @@ TEST_F(PlayAlongPresenterTest, APerformanceLoadsStepByStep)
     // The bridge's time reports reach the session's clock.
     post({"musicTimeUpdated", 1.5, 8.0, 0.0, 0.0});
     EXPECT_EQ(session->duration->duration(), 8.0);
+
+    // The reward animations that the summary may play are decoded too.
+    const AnimatedImageModel* animations = models.get<AnimatedImageModel>();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animations->drumKeyAnimations().size() == 3; }, 20000));
+    EXPECT_EQ(animations->highwayRodAnimations().size(), 4);
 }
 
 TEST_F(PlayAlongPresenterTest, VocalsMakeThreeDownloads)

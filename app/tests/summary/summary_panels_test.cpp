@@ -401,6 +401,19 @@ TEST(SectionPanel, CollapsingKeepsTheSelection)
     EXPECT_EQ(strip->letterOf(summary.sections[4]), QStringLiteral("C"));
 }
 
+// Rods that will play have their animations decoded when they show; the
+// summary of a session has them decoded by then.
+TEST(TensionRods, AnimatedRodsHaveTheirAnimationsDecodedWhenShown)
+{
+    ManualClock clock;
+    AnimatedImageModel animations;
+    ChapterTensionRodsWidget rods(2, true, QColor(0xC9, 0xC9, 0xC9), 66, 104, clock, &animations);
+    showAt(rods, {300, 110});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animations.drumKeyAnimations().size() == 3; }, 20000));
+    ASSERT_EQ(animations.highwayRodAnimations().size(), 4);
+    EXPECT_EQ(animations.highwayRodAnimation(1).size(), ChapterTensionRodsWidget::kFrames);
+}
+
 TEST(TensionRods, EarnedRodsBuildUpOneAfterTheOther)
 {
     ManualClock clock;

@@ -135,6 +135,11 @@ void DrumHeadWidget::scheduleRods()
         }
         else if (i < earned + fresh)
         {
+            if (m_animations)
+            {
+                // Decoded when first needed; loaded ones are kept.
+                m_animations->loadAnimatedModels(QString());
+            }
             // A start already pending comes first; a later one would find
             // the rod started and do nothing.
             if (!m_rodPending[std::size_t(i)])

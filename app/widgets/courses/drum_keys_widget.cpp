@@ -91,6 +91,11 @@ void DrumKeysWidget::build()
         // started and do nothing.
         if (isNew(i) && !m_pending[std::size_t(i)])
         {
+            if (m_animations)
+            {
+                // Decoded when first needed; loaded ones are kept.
+                m_animations->loadAnimatedModels(QString());
+            }
             m_pending[std::size_t(i)] = true;
             m_timers[std::size_t(i)] = m_clock.singleShot(std::chrono::milliseconds(kDelayMs),
                                                           [this, i]

@@ -78,6 +78,11 @@ void ChapterTensionRodsWidget::schedule()
     {
         return;
     }
+    if (m_animations)
+    {
+        // Decoded when first needed; loaded ones are kept.
+        m_animations->loadAnimatedModels(QString());
+    }
     for (int k = 0; k < kRods; ++k)
     {
         m_starts[std::size_t(k)] = m_clock.singleShot(

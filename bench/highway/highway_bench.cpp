@@ -353,7 +353,7 @@ void BM_JudgedHitLongSession(benchmark::State& state)
     SensorsModel sensors;
     ScoringWidget scoring(models, nullptr, nullptr, &sensors);
     scoring.resize(640, 120);
-    HighwayLeftWidget left(models, nullptr);
+    HighwayLeftWidget left(models, nullptr, {});
     left.resize(375, 1000);
     QCoreApplication::sendPostedEvents();
     const QList<Midi>& notes = s.playAlong->songEvents();

@@ -44,8 +44,8 @@ protected:
                     ActivityTrackingHandler::Dependencies{nullptr, {}, {}, {}, {}, &clock}));
             });
         models.provide<DrumKitModel>([] { return std::make_unique<KitRecordingModel>(); });
-        PlayAlongPresenter::setDependencies(
-            {&models, &preferences, interop.get(),
+        loading = PlayAlongPresenter::Dependencies{
+            &models, &preferences, interop.get(),
              [this](std::int64_t course, std::int64_t chapter)
              {
                  fetched.push_back({course, chapter});
@@ -54,7 +54,7 @@ protected:
              },
              [this](std::int64_t, ChapterLevel)
              { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
-             [this](QObject*, const QString& text) { toasts.append(text); }, &clock});
+             [this](QObject*, const QString& text) { toasts.append(text); }, &clock};
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
                          {
@@ -78,7 +78,6 @@ protected:
     ~PlayAlongPresenterTest() override
     {
         resetSongModels(*interop);
-        PlayAlongPresenter::setDependencies({});
         AnalyticsController::setEventObserver({});
         ImageLoader::setAssetsRoot(QString());
     }
@@ -87,7 +86,7 @@ protected:
     {
         midiSent = calls("sendMidiFile").size();
         difficultyRows = {difficulty, difficulty};
-        return PlayAlongPresenter::loadSession({&view, {}, 1.0, {}}, mode, course, chapter,
+        return PlayAlongPresenter::loadSession(loading, {&view, {}, 1.0, {}}, mode, course, chapter,
                                                ChapterLevel::basic);
     }
 
@@ -150,6 +149,7 @@ protected:
 
     ModelRegistry models;
     QObject view;
+    PlayAlongPresenter::Dependencies loading;
     Course course;
     Chapter chapter;
     Difficulty difficulty;
@@ -341,7 +341,7 @@ TEST_F(PlayAlongPresenterTest, AChapterWithoutTheLevelShowsTheToastFirst)
 {
     difficultyRows = {std::nullopt, std::nullopt};
     QFuture<std::shared_ptr<PlayAlongSession>> future = PlayAlongPresenter::loadSession(
-        {&view, {}, 1.0, {}}, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
+        loading, {&view, {}, 1.0, {}}, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
     EXPECT_FALSE(await(future));
     EXPECT_EQ(fetched.size(), 1u);
     EXPECT_EQ(toasts, QStringList{"startSongError"});
@@ -373,7 +373,7 @@ TEST_F(PlayAlongPresenterTest, ACallingViewThatHasGoneGetsNoToastAndTheFirstKit)
     PlayAlongPresenter::CallingView caller{gone.get(), {}, 1.0, {}};
     gone.reset();
     QFuture<std::shared_ptr<PlayAlongSession>> future = PlayAlongPresenter::loadSession(
-        caller, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
+        loading, caller, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
     EXPECT_FALSE(await(future));
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_EQ(selectedKits(), std::vector<int>{0});
@@ -383,7 +383,7 @@ TEST_F(PlayAlongPresenterTest, ACallingViewThatHasGoneGetsNoToastAndTheFirstKit)
     difficultyRows = {difficulty, difficulty};
     midiSent = calls("sendMidiFile").size();
     future =
-        PlayAlongPresenter::loadSession({&view, [] { return false; }, 1.0, {}}, PlayAlongMode::performance,
+        PlayAlongPresenter::loadSession(loading, {&view, [] { return false; }, 1.0, {}}, PlayAlongMode::performance,
                                         course, chapter, ChapterLevel::basic);
     answerWithStream();
     std::shared_ptr<PlayAlongSession> session = await(future);

@@ -87,6 +87,7 @@
 #include "services/api/courses_api_service.h"
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop.h"
+#include "services/shell/dialog_services.h"
 #include "services/storage/preferences.h"
 #include "utils/geometry/canvas_scale.h"
 #include "widgets/buttons/image_button.h"
@@ -105,6 +106,7 @@
 #include "widgets/play_along/scrubber/song_scrubber_widget.h"
 
 #include "support/course_answers.h"
+#include "support/manual_clock.h"
 #include "support/test_screen_factory.h"
 
 #include <QDir>
@@ -626,6 +628,12 @@ QSize largestCanvas()
 
 LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fromLatin1(language))
 {
+    // The connection button's fold and the dialogs' delays run on this
+    // clock, which stands still unless the test moves it; it outlives the
+    // started app, which puts the system clock back when it ends.
+    static ManualClock clock;
+    m_dialogClock = &clock;
+    dialogServices().clock = m_dialogClock;
     m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
     qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
     appScreens = true;
@@ -723,10 +731,12 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
 
     // The free-play area's connection button folds to its icon 10 s after the
     // start; a page audited while it folds would see its texts squeezed.
-    for (ConnectionButtonWidget* button : root->findChildren<ConnectionButtonWidget*>())
+    const QList<ConnectionButtonWidget*> buttons = root->findChildren<ConnectionButtonWidget*>();
+    EXPECT_FALSE(buttons.isEmpty()) << "no connection button";
+    m_dialogClock->advance(10000);
+    for (ConnectionButtonWidget* button : buttons)
     {
-        EXPECT_TRUE(QTest::qWaitFor([button] { return button->isCollapsed(); }, 20000))
-            << "the connection button did not fold";
+        EXPECT_TRUE(button->isCollapsed()) << "the connection button did not fold";
     }
     EXPECT_TRUE(fake.post({QStringLiteral("setupComplete")}));
     EXPECT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));

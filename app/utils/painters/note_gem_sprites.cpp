@@ -99,15 +99,21 @@ PlacedGem placeGem(QPointF place, double depth, const NoteGemSprites::Look& look
     return placed;
 }
 
-// The gem image for `placed` at scale `sx`, `sy`, with where the gem's
-// origin lies in it, in whole pixels left of and above the quantised place.
-AssetImageService::Picture makeSprite(const PlacedGem& placed, const NoteGemSprites::Look& look, double sx,
-                                      double sy, const GemSpriteSteps& steps)
+// The depth a gem image is drawn for: its height step's.
+double stepDepthOf(const GemSpriteKey& key, double sy, const GemSpriteSteps& steps)
+{
+    return key.heightStep * steps.height / (NoteHighwayPainter::kGemHeight * sy) - 0.7;
+}
+
+// A clear image for the gem of `placed` at scale `sx`, `sy`, with where the
+// gem's origin lies in it, in whole pixels left of and above the quantised
+// place.
+AssetImageService::Picture blankSprite(const PlacedGem& placed, const NoteGemSprites::Look& look, double sx,
+                                       double sy, const GemSpriteSteps& steps)
 {
     constexpr double w = NoteHighwayPainter::kGemWidth;
     constexpr double h = NoteHighwayPainter::kGemHeight;
-    const GemSpriteKey& key = placed.key;
-    const double stepDepth = key.heightStep * steps.height / (h * sy) - 0.7;
+    const double stepDepth = stepDepthOf(placed.key, sy, steps);
     // The gem with its shadow, 2 below it.
     const QRectF local =
         NoteHighwayGems::createNotePath(w, h, stepDepth, NoteHighwayPainter::lanePosition(look.lane))
@@ -117,17 +123,23 @@ AssetImageService::Picture makeSprite(const PlacedGem& placed, const NoteGemSpri
     const QPoint origin(int(std::ceil(-pixels.left())) + 2, int(std::ceil(-pixels.top())) + 2);
     const QSize size(origin.x() + int(std::ceil(pixels.right())) + 3,
                      origin.y() + int(std::ceil(pixels.bottom())) + 3);
-    AssetImageService::Picture made;
-    made.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    made.image.fill(Qt::transparent);
-    made.origin = origin;
-    QPainter p(&made.image);
+    AssetImageService::Picture blank;
+    blank.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    blank.image.fill(Qt::transparent);
+    blank.origin = origin;
+    return blank;
+}
+
+// Draws the gem of `placed` into its blank image.
+void paintSprite(AssetImageService::Picture& sprite, const PlacedGem& placed,
+                 const NoteGemSprites::Look& look, double sx, double sy, const GemSpriteSteps& steps)
+{
+    QPainter p(&sprite.image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.translate(origin.x() + double(key.columnPhase) / steps.columnPhases,
-                origin.y() + double(key.rowPhase) / steps.rowPhases);
+    p.translate(sprite.origin.x() + double(placed.key.columnPhase) / steps.columnPhases,
+                sprite.origin.y() + double(placed.key.rowPhase) / steps.rowPhases);
     p.scale(sx, sy);
-    NoteGemSprites::paintGem(p, stepDepth, look);
-    return made;
+    NoteGemSprites::paintGem(p, stepDepthOf(placed.key, sy, steps), look);
 }
 
 // Runs `work` on a thread of the global pool and waits for it. Qt's raster
@@ -227,14 +239,21 @@ void NoteGemSprites::draw(QPainter& canvas, const QList<Gem>& gems)
     }
     if (!toMake.empty())
     {
-        std::vector<AssetImageService::Picture> made(toMake.size());
+        // The images are made here and only painted on the pool's thread:
+        // kept, they would grow that thread's own heap a piece at a time.
+        std::vector<AssetImageService::Picture> made;
+        made.reserve(toMake.size());
+        for (const std::size_t i : toMake)
+        {
+            made.push_back(blankSprite(placed[i], gems.at(qsizetype(i)).look, sx, sy, steps));
+        }
         runOnPoolThread(
             [&]
             {
                 for (std::size_t k = 0; k < toMake.size(); ++k)
                 {
-                    made[k] =
-                        makeSprite(placed[toMake[k]], gems.at(qsizetype(toMake[k])).look, sx, sy, steps);
+                    paintSprite(made[k], placed[toMake[k]], gems.at(qsizetype(toMake[k])).look, sx, sy,
+                                steps);
                 }
             });
         for (std::size_t k = 0; k < toMake.size(); ++k)

@@ -142,6 +142,7 @@ function(kadenzo_link_tests_to_app_for_tests target)
     # The programs first, while the test libraries still name the app's
     # libraries.
     set(libraries_of_tests)
+    set(shared_programs)
     foreach(program IN LISTS targets)
         get_target_property(type ${program} TYPE)
         if(NOT type STREQUAL "EXECUTABLE")
@@ -168,6 +169,7 @@ function(kadenzo_link_tests_to_app_for_tests target)
                 list(APPEND relinked "${item}")
             endforeach()
             set(links ${relinked} ${target})
+            list(APPEND shared_programs ${program})
             # Built before the program, but a new build of the shared
             # library does not link the program again: it binds to the
             # library's symbols when it starts.
@@ -195,5 +197,16 @@ function(kadenzo_link_tests_to_app_for_tests target)
             list(APPEND relinked "${item}")
         endforeach()
         set_property(TARGET ${library} PROPERTY INTERFACE_LINK_LIBRARIES "${relinked}")
+    endforeach()
+
+    # A library outside the folders could still bring a static copy of the
+    # app into a program beside the shared one: two of every static object.
+    list(JOIN ARGN ", " folders)
+    foreach(program IN LISTS shared_programs)
+        _kadenzo_app_libraries_of(${program} "${libraries}" reached)
+        if(reached)
+            list(JOIN reached ", " reached)
+            message(FATAL_ERROR "${program} links ${target} and, through a library outside ${folders}, ${reached}")
+        endif()
     endforeach()
 endfunction()

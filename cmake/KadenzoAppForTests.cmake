@@ -16,7 +16,9 @@
 #       under <folder>... that links an app library links <target> in its
 #       place, also through the test libraries it links. A HEADLESS test
 #       keeps the static libraries: <target> links QtWidgets. The test
-#       libraries themselves compile as before.
+#       libraries themselves compile as before. A program that would still
+#       reach an app library beside <target> fails the configuration.
+#       (kadenzo_app_for_tests_check tests both on tests/app_for_tests.)
 include_guard(GLOBAL)
 include(KadenzoPrecompiledHeaders) # kadenzo_targets_under()
 
@@ -111,7 +113,7 @@ function(_kadenzo_app_libraries_of program libraries out)
     while(queue)
         list(POP_FRONT queue item)
         _kadenzo_link_item_name("${item}" item)
-        if(item STREQUAL "" OR item MATCHES "^\\$<" OR NOT TARGET ${item} OR item IN_LIST seen)
+        if(item STREQUAL "" OR item MATCHES "^\\$<" OR NOT TARGET "${item}" OR item IN_LIST seen)
             continue()
         endif()
         list(APPEND seen ${item})

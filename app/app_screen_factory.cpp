@@ -264,7 +264,8 @@ QWidget* AppScreenFactory::createCourseDetailScreen(const Course& course, int ch
 {
     auto* page = new CourseDetailScreen(
         course, {}, chapterIndex >= 0 ? std::optional<int>(chapterIndex) : std::nullopt,
-        levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName), courseDetailServices(m_start));
+        levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName),
+        courseDetailServices(m_start));
     // The glossary is read by the page when the opener has none at hand.
     whenFinished(
         page, m_start.courseContent().getTooltips(),
@@ -286,7 +287,8 @@ QWidget* AppScreenFactory::createFollowListScreen(const ProfileUser& user, bool 
 
 QWidget* AppScreenFactory::createNotificationsScreen()
 {
-    return new NotificationsScreen(m_start.models(), *this, NotificationsScreen::Services{m_start.profileApi()});
+    return new NotificationsScreen(m_start.models(), *this,
+                                   NotificationsScreen::Services{m_start.profileApi()});
 }
 
 QWidget* AppScreenFactory::createHomeworkScreen()

@@ -39,7 +39,8 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     // An engine that goes first takes its ports along: shut down while they exist.
     QObject::connect(engine, &QObject::destroyed, start, &AppStart::shutdown);
     // Says so while the library has no audio output, once the start has run.
-    QObject::connect(start, &AppStart::started, start, [start] { new AudioOutputBanner(start->models(), start); });
+    QObject::connect(start, &AppStart::started, start,
+                     [start] { new AudioOutputBanner(start->models(), start); });
     // Every subsystem's hooks, before the start's steps call any.
     installAppHooks(*start);
     ScaledCanvas* canvas = start->canvas();

@@ -69,7 +69,8 @@ class LoadRun : public std::enable_shared_from_this<LoadRun>
 {
 public:
     LoadRun(PlayAlongPresenter::Dependencies dependencies, PlayAlongPresenter::CallingView caller,
-            PlayAlongMode mode, Course course, Chapter chapter, ChapterLevel level, std::optional<Midi> section)
+            PlayAlongMode mode, Course course, Chapter chapter, ChapterLevel level,
+            std::optional<Midi> section)
         : m_deps(std::move(dependencies)),
           m_interop(m_deps.interop ? *m_deps.interop : KadenzoInterop::shared()), m_caller(std::move(caller)),
           m_mode(mode), m_course(std::move(course)), m_chapter(std::move(chapter)), m_level(level),
@@ -376,9 +377,9 @@ private:
 } // namespace
 
 QFuture<std::shared_ptr<PlayAlongSession>>
-PlayAlongPresenter::loadSession(const Dependencies& dependencies, const CallingView& caller, PlayAlongMode mode,
-                                const Course& course, const Chapter& chapter, ChapterLevel level,
-                                std::optional<Midi> section)
+PlayAlongPresenter::loadSession(const Dependencies& dependencies, const CallingView& caller,
+                                PlayAlongMode mode, const Course& course, const Chapter& chapter,
+                                ChapterLevel level, std::optional<Midi> section)
 {
     return std::make_shared<LoadRun>(dependencies, caller, mode, course, chapter, level, std::move(section))
         ->start();

@@ -91,10 +91,11 @@ public:
     static constexpr int kStreamTimeoutMs = 30000;
 
     // Loads on `dependencies`, whose models must be set.
-    static QFuture<std::shared_ptr<PlayAlongSession>>
-    loadSession(const Dependencies& dependencies, const CallingView& caller, PlayAlongMode mode,
-                const Course& course, const Chapter& chapter, ChapterLevel level,
-                std::optional<Midi> section = std::nullopt);
+    static QFuture<std::shared_ptr<PlayAlongSession>> loadSession(const Dependencies& dependencies,
+                                                                  const CallingView& caller,
+                                                                  PlayAlongMode mode, const Course& course,
+                                                                  const Chapter& chapter, ChapterLevel level,
+                                                                  std::optional<Midi> section = std::nullopt);
 };
 
 } // namespace kadenzo

@@ -85,8 +85,9 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
     provideLazy<BluetoothActivatedModel>(registry);
     provideLazy<StitchingModel>(registry);
     registry.provide<NotesModel>(
-        [services]
-        { return std::make_unique<NotesModel>(std::make_unique<ActivityTrackingHandler>(services.tracking)); });
+        [services] {
+            return std::make_unique<NotesModel>(std::make_unique<ActivityTrackingHandler>(services.tracking));
+        });
     provideLazy<AnimatedImageModel>(registry);
     provideLazy<HoverModel>(registry);
     provideLazy<PermissionModel>(registry);
@@ -109,8 +110,8 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
             dependencies.account = registry.get<UserModel>();
             return std::make_unique<ClassroomModel>(dependencies);
         });
-    registry.provide<SkillTagFilterModel>([services]
-                                          { return std::make_unique<SkillTagFilterModel>(services.courses.api); });
+    registry.provide<SkillTagFilterModel>(
+        [services] { return std::make_unique<SkillTagFilterModel>(services.courses.api); });
     registry.provide<HomeworkModel>(
         [&registry, services]
         {

@@ -402,10 +402,12 @@ QFuture<void> ChapterLevelWidget::playSong(PlayAlongMode mode)
     const LoadSession load =
         m_dependencies.loadSession
             ? m_dependencies.loadSession
-            : LoadSession([loading = m_dependencies.loading](const PlayAlongPresenter::CallingView& view,
-                                                             PlayAlongMode started, const Course& course,
-                                                             const Chapter& chapter, ChapterLevel level)
-                          { return PlayAlongPresenter::loadSession(loading, view, started, course, chapter, level); });
+            : LoadSession(
+                  [loading = m_dependencies.loading](const PlayAlongPresenter::CallingView& view,
+                                                     PlayAlongMode started, const Course& course,
+                                                     const Chapter& chapter, ChapterLevel level) {
+                      return PlayAlongPresenter::loadSession(loading, view, started, course, chapter, level);
+                  });
     // The road goes on when the panel has gone: the loading state must end.
     whenFinished(
         unowned, load(caller, mode, m_course, m_chapter, m_level),

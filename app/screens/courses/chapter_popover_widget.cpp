@@ -358,9 +358,10 @@ void ChapterPopoverWidget::openInfo()
             PushOptions options;
             options.showModal = true;
             options.showFormSheetModal = true;
-            KadenzoNavigator::push(this, new ChapterInfoScreen(chapter, index, this, std::move(tooltips),
-                                                                       m_services.kitOverview),
-                                   options);
+            KadenzoNavigator::push(
+                this,
+                new ChapterInfoScreen(chapter, index, this, std::move(tooltips), m_services.kitOverview),
+                options);
         },
         [this](std::exception_ptr)
         { KadenzoToast::showToast(this, localizations(this).genericIssueFormState()); });

@@ -83,7 +83,8 @@ PlayAlongSummaryScreen::replace(QWidget* playAlongScreen, NoteHighwaySummary sum
                                 std::optional<QList<ChapterProgressResponse>> progress,
                                 Dependencies dependencies)
 {
-    auto* screen = new PlayAlongSummaryScreen(std::move(summary), std::move(progress), std::move(dependencies));
+    auto* screen =
+        new PlayAlongSummaryScreen(std::move(summary), std::move(progress), std::move(dependencies));
     PushOptions options;
     options.replace = true;
     options.showModal = true;
@@ -424,17 +425,17 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
     auto load = m_dependencies.loadSong;
     if (!load)
     {
-        load = [screens = m_dependencies.screens,
-                loading = m_dependencies.loading](QWidget* caller, PlayAlongMode loadMode, const Course& course,
-                                                  const Chapter& chapter, ChapterLevel level,
-                                                  std::optional<Midi> loopSection)
+        load = [screens = m_dependencies.screens, loading = m_dependencies.loading](
+                   QWidget* caller, PlayAlongMode loadMode, const Course& course, const Chapter& chapter,
+                   ChapterLevel level, std::optional<Midi> loopSection)
         {
             PlayAlongPresenter::CallingView view;
             view.view = caller;
             QPointer<QWidget> guard(caller);
             view.isVisible = [guard] { return guard && guard->isVisible(); };
             view.devicePixelRatio = caller->devicePixelRatioF();
-            return PlayAlongPresenter::loadSession(loading, view, loadMode, course, chapter, level, loopSection)
+            return PlayAlongPresenter::loadSession(loading, view, loadMode, course, chapter, level,
+                                                   loopSection)
                 .then(qApp,
                       [screens](std::shared_ptr<PlayAlongSession> session) -> QWidget*
                       {

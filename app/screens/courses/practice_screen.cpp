@@ -339,15 +339,16 @@ void PracticeScreen::continueStart(std::shared_ptr<PracticeVolumes> volumes,
     auto load = m_dependencies.loadSession;
     if (!load)
     {
-        load = [loading = m_dependencies.loading](QWidget* caller, const Course& course, const Chapter& chapter,
-                                                  ChapterLevel level)
+        load = [loading = m_dependencies.loading](QWidget* caller, const Course& course,
+                                                  const Chapter& chapter, ChapterLevel level)
         {
             PlayAlongPresenter::CallingView view;
             view.view = caller;
             QPointer<QWidget> guard(caller);
             view.isVisible = [guard] { return guard && guard->isVisible(); };
             view.devicePixelRatio = caller->devicePixelRatioF();
-            return PlayAlongPresenter::loadSession(loading, view, PlayAlongMode::practice, course, chapter, level);
+            return PlayAlongPresenter::loadSession(loading, view, PlayAlongMode::practice, course, chapter,
+                                                   level);
         };
     }
     QPointer<PracticeScreen> self(this);

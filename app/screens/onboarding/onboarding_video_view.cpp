@@ -125,10 +125,12 @@ QString OnboardingVideoView::downloadPath(const QString& cacheRoot, const QUrl& 
 {
     // Named by the address, so that no address can name a path of its own;
     // the clip's own extension (letters and digits) is kept for the player.
-    static const QRegularExpression extension(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{1,8}")));
+    static const QRegularExpression extension(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{1,8}")));
     const QString suffix = QFileInfo(address.path()).suffix();
     const QByteArray name =
-        QCryptographicHash::hash(address.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha1).toHex();
+        QCryptographicHash::hash(address.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha1)
+            .toHex();
     QString path = cacheRoot + QStringLiteral("/onboarding/") + QString::fromLatin1(name);
     if (extension.match(suffix).hasMatch())
     {

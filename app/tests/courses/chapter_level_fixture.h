@@ -187,17 +187,20 @@ protected:
         settle();
 
         sessionLoading = PlayAlongPresenter::Dependencies{
-            &models, &preferences, interop.get(),
-             [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
-             [](std::int64_t chapterId, ChapterLevel)
-             {
-                 Difficulty difficulty;
-                 difficulty.id = 301;
-                 difficulty.chapterId = chapterId;
-                 difficulty.difficulty = QStringLiteral("Basic");
-                 return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
-             },
-             [this](QObject*, const QString& text) { toasts.append(text); }, &clock};
+            &models,
+            &preferences,
+            interop.get(),
+            [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
+            [](std::int64_t chapterId, ChapterLevel)
+            {
+                Difficulty difficulty;
+                difficulty.id = 301;
+                difficulty.chapterId = chapterId;
+                difficulty.difficulty = QStringLiteral("Basic");
+                return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
+            },
+            [this](QObject*, const QString& text) { toasts.append(text); },
+            &clock};
         server.Route("/courses/20/chapters/7/basic/midi", answer(midi()));
         server.Route("/courses/20/chapters/7/instrumentals", answer(mp3()));
     }

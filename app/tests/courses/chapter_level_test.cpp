@@ -274,18 +274,21 @@ TEST_F(ChapterLevelKitTest, AStartTheServerCannotServeSaysWhyAndRetryStartsTheSa
     CoursesDatabaseService coursesDatabase{database};
     CoursesApiService coursesApi{api, coursesDatabase};
     sessionLoading = PlayAlongPresenter::Dependencies{
-        &models, &preferences, interop.get(),
-         [&coursesApi](std::int64_t course, std::int64_t chapter)
-         { return coursesApi.getChapter(course, chapter); },
-         [](std::int64_t chapterId, ChapterLevel)
-         {
-             Difficulty difficulty;
-             difficulty.id = 301;
-             difficulty.chapterId = chapterId;
-             difficulty.difficulty = QStringLiteral("Basic");
-             return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
-         },
-         [this](QObject*, const QString& text) { toasts.append(text); }, &clock};
+        &models,
+        &preferences,
+        interop.get(),
+        [&coursesApi](std::int64_t course, std::int64_t chapter)
+        { return coursesApi.getChapter(course, chapter); },
+        [](std::int64_t chapterId, ChapterLevel)
+        {
+            Difficulty difficulty;
+            difficulty.id = 301;
+            difficulty.chapterId = chapterId;
+            difficulty.difficulty = QStringLiteral("Basic");
+            return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
+        },
+        [this](QObject*, const QString& text) { toasts.append(text); },
+        &clock};
     ClosedPort down;
     api.authenticated().setBaseUrl(down.url());
     api.plain().setBaseUrl(down.url());

@@ -111,11 +111,14 @@ protected:
             { return std::make_unique<NotesModel>(std::make_unique<ActivityTrackingHandler>(tracking)); });
 
         const PlayAlongPresenter::Dependencies presenter{
-            &models, &preferences, interop.get(),
-             [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
-             [](std::int64_t chapterId, ChapterLevel level)
-             { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficultyOf(chapterId, level))); },
-             [this](QObject*, const QString& text) { toasts.append(text); }, &clock};
+            &models,
+            &preferences,
+            interop.get(),
+            [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
+            [](std::int64_t chapterId, ChapterLevel level)
+            { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficultyOf(chapterId, level))); },
+            [this](QObject*, const QString& text) { toasts.append(text); },
+            &clock};
 
         PlayAlongScreen::Dependencies screen;
         screen.models = &models;

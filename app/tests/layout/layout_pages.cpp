@@ -418,7 +418,8 @@ QList<Page> pages(const PageFixtures& fixtures)
          [&screens](ModelRegistry& m, QWidget*)
          { return new FollowListScreen(m, screens, std::nullopt, true); }},
         {QStringLiteral("NotificationsScreen"), Pane::left,
-         [&screens](ModelRegistry& m, QWidget*) { return new NotificationsScreen(m, screens, NotificationsScreen::Services{}); }},
+         [&screens](ModelRegistry& m, QWidget*)
+         { return new NotificationsScreen(m, screens, NotificationsScreen::Services{}); }},
         {QStringLiteral("ProfileAchievementScreen"), Pane::left,
          [](ModelRegistry& m, QWidget*)
          {

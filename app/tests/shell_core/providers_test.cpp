@@ -84,7 +84,8 @@ TEST_F(ProvidersTest, AScopeSeesItsOwnAndTheOuterModelsButNotTheOtherWayRound)
 {
     ProviderHelper::createProviders(registry, preferences);
     ModelRegistry scope(&registry);
-    scope.provide<ActivityModel>([] { return std::make_unique<ActivityModel>(ActivityModel::Dependencies{}); });
+    scope.provide<ActivityModel>([]
+                                 { return std::make_unique<ActivityModel>(ActivityModel::Dependencies{}); });
     EXPECT_NE(scope.get<ActivityModel>(), nullptr);
     EXPECT_EQ(scope.get<TabBarModel>(), registry.get<TabBarModel>());
     EXPECT_EQ(registry.get<ActivityModel>(), nullptr);

@@ -45,16 +45,19 @@ protected:
             });
         models.provide<DrumKitModel>([] { return std::make_unique<KitRecordingModel>(); });
         loading = PlayAlongPresenter::Dependencies{
-            &models, &preferences, interop.get(),
-             [this](std::int64_t course, std::int64_t chapter)
-             {
-                 fetched.push_back({course, chapter});
-                 return fetchFails ? failedFuture<void>(std::make_exception_ptr(SongMediaError("offline")))
-                                   : QtFuture::makeReadyFuture();
-             },
-             [this](std::int64_t, ChapterLevel)
-             { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
-             [this](QObject*, const QString& text) { toasts.append(text); }, &clock};
+            &models,
+            &preferences,
+            interop.get(),
+            [this](std::int64_t course, std::int64_t chapter)
+            {
+                fetched.push_back({course, chapter});
+                return fetchFails ? failedFuture<void>(std::make_exception_ptr(SongMediaError("offline")))
+                                  : QtFuture::makeReadyFuture();
+            },
+            [this](std::int64_t, ChapterLevel)
+            { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
+            [this](QObject*, const QString& text) { toasts.append(text); },
+            &clock};
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
                          {
@@ -383,8 +386,8 @@ TEST_F(PlayAlongPresenterTest, ACallingViewThatHasGoneGetsNoToastAndTheFirstKit)
     difficultyRows = {difficulty, difficulty};
     midiSent = calls("sendMidiFile").size();
     future =
-        PlayAlongPresenter::loadSession(loading, {&view, [] { return false; }, 1.0, {}}, PlayAlongMode::performance,
-                                        course, chapter, ChapterLevel::basic);
+        PlayAlongPresenter::loadSession(loading, {&view, [] { return false; }, 1.0, {}},
+                                        PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
     answerWithStream();
     std::shared_ptr<PlayAlongSession> session = await(future);
     ASSERT_TRUE(session);

@@ -72,8 +72,8 @@ TEST_F(SongMediaEndToEnd, ALoadedSessionHoldsTheSongAndPlaysItsTrack)
     Course course;
     course.id = 20;
     std::shared_ptr<PlayAlongSession> session =
-        await(PlayAlongPresenter::loadSession(loading, {&view, {}, 1.0, {}}, PlayAlongMode::practice, course, chapter,
-                                              ChapterLevel::basic),
+        await(PlayAlongPresenter::loadSession(loading, {&view, {}, 1.0, {}}, PlayAlongMode::practice, course,
+                                              chapter, ChapterLevel::basic),
               30000);
     ASSERT_TRUE(session);
     PlayAlongModel& song = *session->playAlong;

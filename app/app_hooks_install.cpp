@@ -3,18 +3,13 @@
 #include "app_start.h"
 #include "models/provider/model_registry.h"
 #include "models/state/activity_model.h"
-#include "models/state/appearance_model.h"
 #include "screens/account_settings/settings_screen.h"
 #ifdef KADENZO_DEV_TOOLS
 #include "screens/dev_tools/dev_tools_screen.h"
 #endif
 #include "screens/classroom/classroom_services.h"
-#include "screens/courses/course_detail_screen.h"
-#include "screens/courses/courses_screen.h"
-#include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/profile/community_update_screen3.h"
-#include "screens/settings/appearance_screen.h"
 #include "services/api/backend_services.h"
 #include "services/api/course_content.h"
 #include "services/async_helpers.h"
@@ -23,7 +18,6 @@
 #include "widgets/account/account_services.h"
 #include "widgets/inputs/account_rules.h"
 #include "widgets/navigation/kadenzo_navigator.h"
-#include "widgets/tooltip/tooltip_widget.h"
 
 namespace kadenzo
 {
@@ -34,53 +28,13 @@ void installSharedUiHooks()
     installAccountRules();
 }
 
-void installCoursesUiHooks()
-{
-    TooltipWidget::setOverviewOpener(
-        [](QWidget* context, std::function<void()> closed)
-        {
-            ModelRegistry* models = appContext().models;
-            if (!models ||
-                !KadenzoNavigator::push(context, OnboardingRoutes::drumKitExplanation(*models, true),
-                                        PushOptions{}, [closed] { closed(); }))
-            {
-                closed();
-            }
-        });
-}
-
-void installCourseScreenHooks(AppStart& start)
-{
-    ModelRegistry* models = &start.models();
-    CourseDetailScreen::Services detail;
-    detail.models = models;
-    detail.preferences = &start.preferences();
-    detail.api = &start.coursesApi();
-    detail.database = &start.coursesDatabase();
-    detail.activity = start.activityApi();
-    detail.whatsNextScreen = [models]() -> QWidget* { return new ExploreCoursesScreen(*models, true); };
-    CourseDetailScreen::setServices(detail);
-
-    CoursesScreen::Services courses;
-    courses.api = &start.coursesApi();
-    courses.content = &start.courseContent();
-    courses.coursePage = [](const Course& course, const QList<Tooltip>& tooltips) -> QWidget*
-    { return new CourseDetailScreen(course, tooltips); };
-    courses.appearanceScreen = [models]() -> QWidget*
-    {
-        AppearanceModel* appearance = models->get<AppearanceModel>();
-        return appearance ? new AppearanceScreen(*appearance) : nullptr;
-    };
-    CoursesScreen::setServices(courses);
-}
-
 void installSocialHooks(AppStart& start)
 {
     ClassroomServices& services = classroomServices();
     services.classroom = start.classroomApi();
     services.profiles = start.profileApi();
     services.courses = &start.courseContent();
-    services.activity = ActivityModel::processDependencies();
+    services.activity = start.modelServices().activity;
 }
 
 void installAccountHooks(AppStart& start)
@@ -116,8 +70,6 @@ void installAccountHooks(AppStart& start)
 void installAppHooks(AppStart& start)
 {
     installSharedUiHooks();
-    installCoursesUiHooks();
-    installCourseScreenHooks(start);
     installAccountHooks(start);
     installSocialHooks(start);
 }

@@ -4,6 +4,7 @@
 #include "models/classes/profile_user.h"
 #include "models/provider/model_registry.h"
 #include "models/responses/classroom_responses.h"
+#include "models/state/appearance_model.h"
 #include "models/state/volume_model.h"
 #include "screens/account/create_account_screen.h"
 #include "screens/account_settings/settings_screen.h"
@@ -14,13 +15,17 @@
 #include "screens/courses/course_detail_screen.h"
 #include "screens/courses/courses_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
+#include "screens/onboarding/explore_courses_screen.h"
+#include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/tutorial_create_account_screen.h"
 #include "screens/play_along/play_along_screen.h"
 #include "screens/profile/edit_profile_screen.h"
+#include "screens/settings/appearance_screen.h"
 #include "screens/social/follow_list_screen.h"
 #include "screens/social/notifications_screen.h"
 #include "screens/social/profile_achievement_card.h"
 #include "screens/user_profile/profile_screen.h"
+#include "services/api/activity_api_service.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
@@ -29,15 +34,64 @@
 #include "widgets/audio_settings/volume_settings_popup.h"
 #include "widgets/audio_settings/volume_settings_resources.h"
 #include "widgets/connection/connection_button_widget.h"
+#include "widgets/highway/scoring_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/play_along/scrubber/song_scrubber_widget.h"
 #include "widgets/play_along/settings/metronome_settings_widget.h"
 #include "widgets/tutorial/tutorial_dialogs.h"
 
 #include <QPointer>
 
+#include <stdexcept>
+
 namespace kadenzo
 {
+
+void openDrumKitOverview(QWidget* context, std::function<void()> closed)
+{
+    ModelRegistry* models = appContext().models;
+    if (!models || !KadenzoNavigator::push(context, OnboardingRoutes::drumKitExplanation(*models, true),
+                                           PushOptions{}, [closed] { closed(); }))
+    {
+        closed();
+    }
+}
+
+CourseDetailScreen::Services courseDetailServices(AppStart& start)
+{
+    ModelRegistry* models = &start.models();
+    CourseDetailScreen::Services detail;
+    detail.models = models;
+    detail.preferences = &start.preferences();
+    detail.api = &start.coursesApi();
+    detail.database = &start.coursesDatabase();
+    detail.activity = start.activityApi();
+    detail.whatsNextScreen = [models]() -> QWidget* { return new ExploreCoursesScreen(*models, true); };
+    detail.kitOverview = &openDrumKitOverview;
+    // The level panels read the practice settings there; their practice screens too.
+    detail.level.preferences = &start.preferences();
+    detail.level.screens = &start.screens();
+    detail.level.loading = start.sessionLoading();
+    return detail;
+}
+
+CoursesScreen::Services coursesScreenServices(AppStart& start)
+{
+    ModelRegistry* models = &start.models();
+    CoursesScreen::Services courses;
+    courses.api = &start.coursesApi();
+    courses.content = &start.courseContent();
+    courses.coursePage = [detail = courseDetailServices(start)](const Course& course,
+                                                                const QList<Tooltip>& tooltips) -> QWidget*
+    { return new CourseDetailScreen(course, tooltips, std::nullopt, std::nullopt, detail); };
+    courses.appearanceScreen = [models]() -> QWidget*
+    {
+        AppearanceModel* appearance = models->get<AppearanceModel>();
+        return appearance ? new AppearanceScreen(*appearance) : nullptr;
+    };
+    return courses;
+}
 
 AppScreenFactory::AppScreenFactory(AppStart& start) : m_start(start) {}
 
@@ -68,7 +122,30 @@ QWidget* AppScreenFactory::createConnectionButton()
 
 QWidget* AppScreenFactory::createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session)
 {
-    return session ? new PlayAlongScreen(std::move(session)) : nullptr;
+    if (!session)
+    {
+        return nullptr;
+    }
+    // On the app's preferences and activity endpoints; its summary on the same.
+    PlayAlongScreen::Dependencies dependencies;
+    dependencies.models = &m_start.models();
+    dependencies.preferences = &m_start.preferences();
+    dependencies.screens = this;
+    dependencies.loading = m_start.sessionLoading();
+    dependencies.scrubber = [](const SessionModels& models, QWidget* parent) -> QWidget*
+    { return new SongScrubberWidget(models, parent); };
+    dependencies.scoring = [](const SessionModels& models, QWidget* parent) -> QWidget*
+    { return new ScoringWidget(models, parent); };
+    dependencies.fetchProgress = [start = &m_start](std::int64_t chapterId, int level)
+    {
+        if (ActivityApiService* activity = start->activityApi())
+        {
+            return activity->fetchChapterProgress(chapterId, level);
+        }
+        return QtFuture::makeExceptionalFuture<QList<ChapterProgressResponse>>(
+            std::make_exception_ptr(std::runtime_error("no activity endpoints")));
+    };
+    return new PlayAlongScreen(std::move(session), std::move(dependencies));
 }
 
 QWidget* AppScreenFactory::createVolumeSettingsPopup()
@@ -159,7 +236,7 @@ QWidget* AppScreenFactory::createDrumKitGridScreen(ModelRegistry& models, QWidge
 
 QWidget* AppScreenFactory::createCoursesScreen(ModelRegistry& models, QWidget* parent)
 {
-    return new CoursesScreen(models, parent);
+    return new CoursesScreen(models, coursesScreenServices(m_start), parent);
 }
 
 QWidget* AppScreenFactory::createActivityScreen(ModelRegistry& models, QWidget* parent)
@@ -187,7 +264,8 @@ QWidget* AppScreenFactory::createCourseDetailScreen(const Course& course, int ch
 {
     auto* page = new CourseDetailScreen(
         course, {}, chapterIndex >= 0 ? std::optional<int>(chapterIndex) : std::nullopt,
-        levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName));
+        levelName.isEmpty() ? std::nullopt : std::optional<QString>(levelName),
+        courseDetailServices(m_start));
     // The glossary is read by the page when the opener has none at hand.
     whenFinished(
         page, m_start.courseContent().getTooltips(),
@@ -209,7 +287,8 @@ QWidget* AppScreenFactory::createFollowListScreen(const ProfileUser& user, bool 
 
 QWidget* AppScreenFactory::createNotificationsScreen()
 {
-    return new NotificationsScreen(m_start.models(), *this);
+    return new NotificationsScreen(m_start.models(), *this,
+                                   NotificationsScreen::Services{m_start.profileApi()});
 }
 
 QWidget* AppScreenFactory::createHomeworkScreen()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/courses/course_detail_screen.h"
+#include "screens/courses/courses_screen.h"
 #include "widgets/navigation/screen_factory.h"
 
 namespace kadenzo
@@ -48,5 +50,16 @@ public:
 private:
     AppStart& m_start;
 };
+
+// Opens the drum kit's overview that a course text's "This is your drum kit"
+// button opens, on the models of the running app, over `context`; `closed`
+// runs once it has gone (at once when it cannot open).
+void openDrumKitOverview(QWidget* context, std::function<void()> closed);
+// The course page's services on the start's: its models, preferences, course
+// and activity endpoints, and the guide's what's next page.
+CourseDetailScreen::Services courseDetailServices(AppStart& start);
+// The Courses tab's services on the start's; its cards open course pages
+// on courseDetailServices(start).
+CoursesScreen::Services coursesScreenServices(AppStart& start);
 
 } // namespace kadenzo

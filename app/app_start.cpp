@@ -21,7 +21,6 @@
 #include "models/state/volume_model.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/classroom/classroom_services.h"
-#include "screens/social/notifications_screen.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/analytics_controller.h"
@@ -116,25 +115,18 @@ ScaledCanvas* AppStart::canvas() const
 
 ShellServices AppStart::shellServices()
 {
-    return ShellServices{*m_backend, *m_drumKitApi, *m_courseContent, m_environment.clock};
+    return ShellServices{*m_backend, *m_drumKitApi, *m_courseContent, m_environment.factories.services,
+                         m_environment.clock};
 }
 
 AppStart::~AppStart()
 {
     shutdown();
     // Nothing may reach the services of this start any more.
-    ActivityTrackingHandler::setProcessDependencies({});
-    ActivityModel::setProcessDependencies({});
-    FollowModel::setProcessDependencies({});
-    NotificationsScreen::setProcessServices({});
-    CourseModel::setProcessServices({});
-    HomeworkModel::setProcessDependencies({});
-    ClassroomModel::setProcessDependencies({});
     if (SecurityApiService::shared() == m_security.get())
     {
         SecurityApiService::setShared(nullptr);
     }
-    PlayAlongPresenter::setDependencies({});
     resetDialogServices();
     resetAccountServices();
     resetSettingsServices();
@@ -195,33 +187,28 @@ void AppStart::createBackendServices()
     m_courseContent = m_environment.courseContent ? m_environment.courseContent : m_ownCourseContent.get();
     m_activityApi = std::make_unique<ActivityApiService>(m_backend->api());
     m_classroomApi = std::make_unique<ClassroomApiService>(m_backend->api());
-    HomeworkModel::Dependencies homework;
-    homework.api = m_classroomApi.get();
-    HomeworkModel::setProcessDependencies(homework);
-    ClassroomModel::Dependencies classroom;
-    classroom.api = m_classroomApi.get();
-    ClassroomModel::setProcessDependencies(classroom);
-    CourseModel::setProcessServices({m_coursesDatabase.get(), m_coursesApi.get(), m_activityApi.get()});
+    // What the state models work with, handed to them as the providers build them.
+    ModelServices& models = m_environment.factories.services;
+    models.homework.api = m_classroomApi.get();
+    models.classroom.api = m_classroomApi.get();
+    models.courses = {m_coursesDatabase.get(), m_coursesApi.get(), m_activityApi.get()};
     m_backend->userApi().setCourseCalls(
         [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
         [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); });
-    ActivityTrackingHandler::Dependencies tracking;
+    ActivityTrackingHandler::Dependencies& tracking = models.tracking;
     tracking.activity = m_activityApi.get();
     tracking.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
     { return m_coursesApi->getChapter(course, chapter); };
     tracking.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)
     { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
     tracking.markLoopCompleted = [this](std::int64_t loop) { m_coursesDatabase->updateChapterPart(loop); };
-    ActivityTrackingHandler::setProcessDependencies(std::move(tracking));
-    ActivityModel::Dependencies statistics;
+    ActivityModel::Dependencies& statistics = models.activity;
     statistics.activity = m_activityApi.get();
     statistics.timeZone = [] { return KadenzoInterop::shared().sender().getTimeZone(); };
     statistics.languageCode = [] { return languageCodeOf(appContext().locale()); };
-    ActivityModel::setProcessDependencies(std::move(statistics));
     m_profileApi = std::make_unique<ProfileApiService>(m_backend->api());
-    FollowModel::setProcessDependencies({m_profileApi.get(), m_preferences.get()});
-    NotificationsScreen::setProcessServices({m_profileApi.get(), nullptr});
-    PlayAlongPresenter::Dependencies loading;
+    models.follow = {m_profileApi.get(), m_preferences.get()};
+    PlayAlongPresenter::Dependencies& loading = m_sessionLoading;
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();
     loading.showToast = [](QObject* view, const QString& text)
@@ -235,7 +222,6 @@ void AppStart::createBackendServices()
     { return m_coursesApi->getChapter(course, chapter); };
     loading.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)
     { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
-    PlayAlongPresenter::setDependencies(std::move(loading));
 
     // The account calls of the sign-in screens and the language setting.
     m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{

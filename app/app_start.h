@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/database/user.h"
+#include "models/play_along/play_along_presenter.h"
 #include "models/provider/provider_helper.h"
 #include "services/shell/shell_services.h"
 #include "services/storage/profile_credential_store.h"
@@ -110,6 +111,10 @@ public:
     CourseContent& courseContent() { return *m_courseContent; }
     // What the shell's root reaches beyond the models.
     ShellServices shellServices();
+    // What the state models work with; complete from construction on.
+    const ModelServices& modelServices() const { return m_environment.factories.services; }
+    // What the screens load play-along sessions with; complete from construction on.
+    const PlayAlongPresenter::Dependencies& sessionLoading() const { return m_sessionLoading; }
     KadenzoApp* app() const;
     // What opens the app's screens.
     ScreenFactory& screens() { return *m_screenFactory; }
@@ -165,6 +170,7 @@ private:
     std::unique_ptr<ProfileApiService> m_profileApi;
     std::unique_ptr<ClassroomApiService> m_classroomApi;
     std::unique_ptr<SecurityApiService> m_security;
+    PlayAlongPresenter::Dependencies m_sessionLoading;
     // The device models' services.
     std::unique_ptr<AssignmentDatabaseService> m_assignments;
     std::unique_ptr<DrumKitApiService> m_drumKitApi;

@@ -1,5 +1,6 @@
 #include "kadenzo_app.h"
 
+#include "app_screen_factory.h"
 #include "models/database/course.h"
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
@@ -180,9 +181,10 @@ void KadenzoApp::showChapterInfo(qint64 courseId, qint64 chapterId)
                               {
                                   PushOptions options;
                                   options.showModal = true;
-                                  KadenzoNavigator::push(
-                                      m_navigator, new ChapterInfoScreen(chapter, index, this, tooltips),
-                                      options);
+                                  KadenzoNavigator::push(m_navigator,
+                                                         new ChapterInfoScreen(chapter, index, this, tooltips,
+                                                                               &openDrumKitOverview),
+                                                         options);
                               });
                       });
 }

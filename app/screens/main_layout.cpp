@@ -1,5 +1,6 @@
 #include "screens/main_layout.h"
 
+#include "models/provider/model_services.h"
 #include "models/state/activity_model.h"
 #include "models/state/user_model.h"
 #include "screens/free_play/free_play_screen.h"
@@ -36,10 +37,10 @@ MainLayout::MainLayout(ModelRegistry& models, ScreenFactory& screens, ShellServi
 {
     setObjectName(QStringLiteral("mainLayout"));
     m_scope->models().provide<ActivityModel>(
-        [&models]
+        [&models, activity = services.models.activity]
         {
             // The shared statistics follow the signed-in account.
-            ActivityModel::Dependencies dependencies = ActivityModel::processDependencies();
+            ActivityModel::Dependencies dependencies = activity;
             dependencies.account = models.get<UserModel>();
             return std::make_unique<ActivityModel>(std::move(dependencies));
         });

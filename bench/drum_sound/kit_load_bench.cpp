@@ -13,8 +13,11 @@
 // before the load, as an output device at that rate does (every sound is
 // then resampled as it comes).
 // Each fresh process also tells its resident memory once the kit is loaded
-// (and the cache written), and the bytes of audio that the kit's recordings
-// and their copies for the playback rate hold.
+// (and the cache written), the bytes of audio that the kit's recordings
+// and their copies for the playback rate hold, and the CPU time it took up
+// to progress 1.0 with the kernel's part of it (mostly the first writes to
+// the recordings' memory: how dear they are depends on how the machine
+// backs fresh memory, and varies from run to run more than decoding).
 // The smoke run loads one recording per note, once per figure.
 // The synthesiser is set up as the app's is before its first load (voices,
 // MIDI devices); only the load is timed.
@@ -40,6 +43,22 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
+// CPU time (user and system) that the process has used so far, in ms.
+struct CpuTime
+{
+    double user = 0.0, system = 0.0;
+
+    static CpuTime now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+        return {ms(usage.ru_utime), ms(usage.ru_stime)};
+    }
+    double total() const { return user + system; }
+    CpuTime operator-(const CpuTime& other) const { return {user - other.user, system - other.system}; }
+};
+
 class LoadTimer : public SampleLoader::Listener
 {
 public:
@@ -49,12 +68,14 @@ public:
         if (progress == 1.0)
         {
             done = Clock::now();
+            cpuAtDone = CpuTime::now();
             finished.signal();
         }
     }
     void loaderMessage(const juce::String&) override {}
 
     Clock::time_point done;
+    CpuTime cpuAtDone;
     juce::WaitableEvent finished;
 };
 
@@ -126,15 +147,6 @@ bool keepCores(int cores)
     return sched_setaffinity(0, sizeof(kept), &kept) == 0;
 }
 
-// CPU time (user and system) that the process has used so far.
-double processCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
 // The process's resident memory now, in kB (VmRSS), or -1.
 long residentKb()
 {
@@ -172,13 +184,17 @@ int coldChild(const juce::String& list, const ChildOptions& options)
     LoadTimer timer;
     loader.addListener(&synth);
     loader.addListener(&timer);
-    const double cpuBefore = processCpuMs();
+    const auto cpuBefore = CpuTime::now();
     const double ms = loadOnce(synth, loader, timer, list);
     // Up to the clicks and the cache's writes that follow the last element.
-    const double cpuMs = processCpuMs() - cpuBefore;
+    const double cpuMs = (CpuTime::now() - cpuBefore).total();
+    // Up to progress 1.0; the kernel's part is mostly the first writes to
+    // the recordings' memory.
+    const auto toDone = timer.cpuAtDone - cpuBefore;
     const auto audio = KadenzoSamplerSound::getAudioMemoryInUse();
-    std::printf("%.3f %d %d %.3f %ld %zu %zu\n", ms, synth.getNumSounds(), loader.getNumDecodingThreads(),
-                cpuMs, residentKb(), audio.recordings, audio.playbackCopies);
+    std::printf("%.3f %d %d %.3f %ld %zu %zu %.3f %.3f\n", ms, synth.getNumSounds(),
+                loader.getNumDecodingThreads(), cpuMs, residentKb(), audio.recordings, audio.playbackCopies,
+                toDone.total(), toDone.system);
     return ms > 0.0 && synth.getNumSounds() > 0 ? 0 : 1;
 }
 
@@ -216,6 +232,8 @@ public:
         residentMb.push_back(fields[4].getDoubleValue() / 1024.0);
         recordingsMb = fields[5].getDoubleValue() / (1024.0 * 1024.0);
         copiesMb = fields[6].getDoubleValue() / (1024.0 * 1024.0);
+        cpuToDoneMs.push_back(fields[7].getDoubleValue());
+        kernelToDoneMs.push_back(fields[8].getDoubleValue());
         return fields[0].getDoubleValue();
     }
 
@@ -223,12 +241,16 @@ public:
     {
         Figures figures;
         cpuMs.clear();
+        cpuToDoneMs.clear();
+        kernelToDoneMs.clear();
         residentMb.clear();
         const auto warm = scratch.getChildFile("warm");
         if (warmCache)
         {
             warm.deleteRecursively();
             runOnce(cores, warm); // fills it
+            cpuToDoneMs.clear();
+            kernelToDoneMs.clear();
         }
         for (int i = 0; i < runs; ++i)
         {
@@ -245,8 +267,9 @@ public:
     int sounds = 0;
     int decodingThreads = 0;
     int cachedFiles = 0;
-    // CPU time of each run's process over its load (the warm-up's too).
-    std::vector<double> cpuMs;
+    // CPU time of each run's process over its load (the warm-up's too),
+    // and up to progress 1.0 (the runs' alone), in all and in the kernel.
+    std::vector<double> cpuMs, cpuToDoneMs, kernelToDoneMs;
     // Resident memory of each run's process once loaded, in MB.
     std::vector<double> residentMb;
     // Audio that the last run's kit held, in MB.
@@ -309,16 +332,22 @@ int main(int argc, char** argv)
         for (const bool warm : {false, true})
         {
             const auto figures = cold.run(coldRuns, cores, warm, scratch);
-            Figures cpu, resident;
+            Figures cpu, cpuToDone, kernelToDone, resident;
             cpu.ms = cold.cpuMs;
+            cpuToDone.ms = cold.cpuToDoneMs;
+            kernelToDone.ms = cold.kernelToDoneMs;
             resident.ms = cold.residentMb;
             std::printf("Kit load, fresh process, %d cores, cache %s (Standard, %d samples%s, to progress "
                         "1.0): median %.0f ms, min %.0f ms, max %.0f ms over %zu runs; %d sounds; %d "
-                        "decoding threads; CPU time per load median %.0f ms; resident once loaded median "
-                        "%.0f MB, of which audio %.1f MB (recordings) and %.1f MB (copies for the rate)\n",
+                        "decoding threads; CPU time per load median %.0f ms, to progress 1.0 median %.0f ms "
+                        "(min %.0f ms, max %.0f ms), of which in the kernel median %.0f ms (min %.0f ms, max "
+                        "%.0f ms); resident once loaded median %.0f MB, of which audio %.1f MB (recordings) "
+                        "and %.1f MB (copies for the rate)\n",
                         cores, warm ? "warm" : "cold", samples, rateText.toRawUTF8(), figures.median(),
                         figures.min(), figures.max(), figures.ms.size(), cold.sounds, cold.decodingThreads,
-                        cpu.median(), resident.median(), cold.recordingsMb, cold.copiesMb);
+                        cpu.median(), cpuToDone.median(), cpuToDone.min(), cpuToDone.max(),
+                        kernelToDone.median(), kernelToDone.min(), kernelToDone.max(), resident.median(),
+                        cold.recordingsMb, cold.copiesMb);
             sane = bench::smokeCheck(figures.sane() && cold.sounds > 0,
                                      "the kit did not load in a fresh process") &&
                    sane;

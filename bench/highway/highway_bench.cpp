@@ -353,7 +353,7 @@ void BM_JudgedHitLongSession(benchmark::State& state)
     SensorsModel sensors;
     ScoringWidget scoring(models, nullptr, nullptr, &sensors);
     scoring.resize(640, 120);
-    HighwayLeftWidget left(models, nullptr);
+    HighwayLeftWidget left(models, nullptr, {});
     left.resize(375, 1000);
     QCoreApplication::sendPostedEvents();
     const QList<Midi>& notes = s.playAlong->songEvents();
@@ -449,12 +449,12 @@ QString difference(const QImage& image, const QImage& reference)
         .arg(a.width() * a.height());
 }
 
-// Both kinds of frame at a few times: saved as PNGs, or compared with
-// PNGs saved before a change.
-int saveOrCompareFrames(const QString& directory, bool compare)
+// Both kinds of frame at a few times, the whole ones in a window of
+// `window`: saved as PNGs, or compared with PNGs saved before a change.
+int saveOrCompareFrames(const QString& directory, bool compare, QSize window)
 {
     PainterFrame painterFrames;
-    WholeFrame wholeFrames;
+    WholeFrame wholeFrames(session(), window);
     for (const int frame : {0, 7, 31, 90})
     {
         const QString stem = directory + QStringLiteral("/frame%1").arg(frame);
@@ -524,11 +524,11 @@ int main(int argc, char** argv)
         }
         if (argument.startsWith(QStringLiteral("--save-frames=")))
         {
-            return saveOrCompareFrames(argument.mid(14), false);
+            return saveOrCompareFrames(argument.mid(14), false, window);
         }
         if (argument.startsWith(QStringLiteral("--compare-frames=")))
         {
-            return saveOrCompareFrames(argument.mid(17), true);
+            return saveOrCompareFrames(argument.mid(17), true, window);
         }
     }
     benchmark::RegisterBenchmark("BM_WholeFrameFirstSeconds1400x1000", BM_WholeFrameFirstSeconds1400x1000)

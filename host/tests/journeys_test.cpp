@@ -324,6 +324,17 @@ TEST_F(JourneysTest, AGuestTakesTheGuideAndHearsAKeyInFreePlay)
     const auto onset = kadenzo::test::onsetAfter(capture, before, kJourneySound);
     ASSERT_TRUE(onset.has_value()) << "\"5\" was not heard";
     EXPECT_LT(double(*onset - before) * capture.periodSeconds(), 0.3);
+
+    // The guest's Activity tab has no statistics to show: it offers an
+    // account, and "Log In" opens the sign-in page.
+    ASSERT_TRUE(clickTab(2));
+    QWidget* activity = user->waitForPage(QStringLiteral("ActivityScreen"));
+    ASSERT_NE(activity, nullptr);
+    QWidget* card = user->waitForNamed(QStringLiteral("ProfileCreationCard"), activity);
+    ASSERT_NE(card, nullptr) << "the guest's Activity tab shows nothing below its header";
+    user->saveScreenshot(QStringLiteral("journey_guest_activity.png"));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("logInButton"), card));
+    EXPECT_NE(user->waitForPage(QStringLiteral("LoginScreen")), nullptr) << "\"Log In\" opened nothing";
 }
 
 // A signed-in user dismisses the launch survey with "No Thanks"; the next

@@ -52,12 +52,6 @@ std::shared_ptr<PlayAlongSession> PlayAlongSession::create(PlayAlongMode mode, K
 namespace
 {
 
-PlayAlongPresenter::Dependencies& presenterDependencies()
-{
-    static PlayAlongPresenter::Dependencies instance;
-    return instance;
-}
-
 bool isJazzCourse(std::int64_t courseId)
 {
     return courseId == 6 || courseId == 20 || courseId == 21;
@@ -74,9 +68,10 @@ QString scaleFolder(double devicePixelRatio)
 class LoadRun : public std::enable_shared_from_this<LoadRun>
 {
 public:
-    LoadRun(PlayAlongPresenter::CallingView caller, PlayAlongMode mode, Course course, Chapter chapter,
-            ChapterLevel level, std::optional<Midi> section)
-        : m_deps(presenterDependencies()),
+    LoadRun(PlayAlongPresenter::Dependencies dependencies, PlayAlongPresenter::CallingView caller,
+            PlayAlongMode mode, Course course, Chapter chapter, ChapterLevel level,
+            std::optional<Midi> section)
+        : m_deps(std::move(dependencies)),
           m_interop(m_deps.interop ? *m_deps.interop : KadenzoInterop::shared()), m_caller(std::move(caller)),
           m_mode(mode), m_course(std::move(course)), m_chapter(std::move(chapter)), m_level(level),
           m_section(std::move(section))
@@ -384,16 +379,13 @@ private:
 
 } // namespace
 
-void PlayAlongPresenter::setDependencies(Dependencies value)
-{
-    presenterDependencies() = std::move(value);
-}
-
 QFuture<std::shared_ptr<PlayAlongSession>>
-PlayAlongPresenter::loadSession(const CallingView& caller, PlayAlongMode mode, const Course& course,
-                                const Chapter& chapter, ChapterLevel level, std::optional<Midi> section)
+PlayAlongPresenter::loadSession(const Dependencies& dependencies, const CallingView& caller,
+                                PlayAlongMode mode, const Course& course, const Chapter& chapter,
+                                ChapterLevel level, std::optional<Midi> section)
 {
-    return std::make_shared<LoadRun>(caller, mode, course, chapter, level, std::move(section))->start();
+    return std::make_shared<LoadRun>(dependencies, caller, mode, course, chapter, level, std::move(section))
+        ->start();
 }
 
 } // namespace kadenzo

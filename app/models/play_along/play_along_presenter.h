@@ -58,7 +58,7 @@ struct PlayAlongSession
 class PlayAlongPresenter
 {
 public:
-    // What loading reaches; set once by the app (tests set their own).
+    // What loading reaches.
     struct Dependencies
     {
         ModelRegistry* models = nullptr;
@@ -73,7 +73,6 @@ public:
         std::function<void(QObject* view, const QString& text)> showToast;
         Clock* clock = nullptr; // the system clock when unset
     };
-    static void setDependencies(Dependencies dependencies);
 
     // The view that asked: gone or hidden, it gets no toast and no images.
     struct CallingView
@@ -91,7 +90,9 @@ public:
     // No stream from the library for this long fails the load.
     static constexpr int kStreamTimeoutMs = 30000;
 
-    static QFuture<std::shared_ptr<PlayAlongSession>> loadSession(const CallingView& caller,
+    // Loads on `dependencies`, whose models must be set.
+    static QFuture<std::shared_ptr<PlayAlongSession>> loadSession(const Dependencies& dependencies,
+                                                                  const CallingView& caller,
                                                                   PlayAlongMode mode, const Course& course,
                                                                   const Chapter& chapter, ChapterLevel level,
                                                                   std::optional<Midi> section = std::nullopt);

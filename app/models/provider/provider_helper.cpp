@@ -67,6 +67,7 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
     KadenzoInteropSender& sender = KadenzoInterop::shared().sender();
     auto volume = std::make_unique<VolumeModel>(preferences, sender, systemClock());
     const DeviceServices devices = factories.devices;
+    const ModelServices services = factories.services;
     auto firmware = std::make_unique<FirmwareModel>(devices);
     auto audio = std::make_unique<AudioModel>(preferences, sender, systemClock());
     auto appearance = std::make_unique<AppearanceModel>(preferences);
@@ -78,17 +79,21 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
     provideBuilt(registry, std::move(volume));
     provideBuilt(registry, std::move(firmware));
     provideLazy<TabBarModel>(registry);
-    provideLazy<FollowModel>(registry);
+    registry.provide<FollowModel>([services] { return std::make_unique<FollowModel>(services.follow); });
     provideBuilt(registry, std::move(audio));
     provideLazy<BluetoothDevicesModel>(registry);
     provideLazy<BluetoothActivatedModel>(registry);
     provideLazy<StitchingModel>(registry);
-    provideLazy<NotesModel>(registry);
+    registry.provide<NotesModel>(
+        [services] {
+            return std::make_unique<NotesModel>(std::make_unique<ActivityTrackingHandler>(services.tracking));
+        });
     provideLazy<AnimatedImageModel>(registry);
     provideLazy<HoverModel>(registry);
     provideLazy<PermissionModel>(registry);
     provideLazy<SongLoadingModel>(registry);
-    registry.provide<CourseModel>([&preferences] { return std::make_unique<CourseModel>(&preferences); });
+    registry.provide<CourseModel>([&preferences, services]
+                                  { return std::make_unique<CourseModel>(&preferences, services.courses); });
     provideLazy<SampleModel>(registry);
     registry.provide<PositionModel>([devices] { return std::make_unique<PositionModel>(devices); });
     registry.provide<ElectronicDrumKitModel>(
@@ -98,19 +103,20 @@ void createProviders(ModelRegistry& registry, Preferences& preferences,
                                    { return std::make_unique<SensorsModel>(audioModel, devices); });
     provideLazy<NotificationModel>(registry);
     registry.provide<ClassroomModel>(
-        [&registry]
+        [&registry, services]
         {
             // The students follow the signed-in account.
-            ClassroomModel::Dependencies dependencies = ClassroomModel::processDependencies();
+            ClassroomModel::Dependencies dependencies = services.classroom;
             dependencies.account = registry.get<UserModel>();
             return std::make_unique<ClassroomModel>(dependencies);
         });
-    provideLazy<SkillTagFilterModel>(registry);
+    registry.provide<SkillTagFilterModel>(
+        [services] { return std::make_unique<SkillTagFilterModel>(services.courses.api); });
     registry.provide<HomeworkModel>(
-        [&registry]
+        [&registry, services]
         {
             // The homework follows the signed-in account.
-            HomeworkModel::Dependencies dependencies = HomeworkModel::processDependencies();
+            HomeworkModel::Dependencies dependencies = services.homework;
             dependencies.account = registry.get<UserModel>();
             return std::make_unique<HomeworkModel>(dependencies);
         });

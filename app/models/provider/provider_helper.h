@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/provider/model_services.h"
 #include "services/devices/device_services.h"
 
 #include <functional>
@@ -23,6 +24,8 @@ struct StartupModelFactories
     // What the device models (sensors, sticks, firmware, kit
     // personalisation, electronic-kit match) work with.
     DeviceServices devices;
+    // What the other state models work with.
+    ModelServices services;
 };
 
 namespace ProviderHelper

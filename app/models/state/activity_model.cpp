@@ -12,17 +12,6 @@
 namespace kadenzo
 {
 
-namespace
-{
-ActivityModel::Dependencies& sharedDependencies()
-{
-    static ActivityModel::Dependencies dependencies;
-    return dependencies;
-}
-} // namespace
-
-ActivityModel::ActivityModel() : ActivityModel(sharedDependencies()) {}
-
 ActivityModel::ActivityModel(Dependencies dependencies, std::optional<QString> studentId, ActivityType type)
     : m_dependencies(std::move(dependencies)), m_studentId(std::move(studentId)), m_type(type)
 {
@@ -34,16 +23,6 @@ ActivityModel::ActivityModel(Dependencies dependencies, std::optional<QString> s
 }
 
 ActivityModel::~ActivityModel() = default;
-
-void ActivityModel::setProcessDependencies(Dependencies dependencies)
-{
-    sharedDependencies() = std::move(dependencies);
-}
-
-const ActivityModel::Dependencies& ActivityModel::processDependencies()
-{
-    return sharedDependencies();
-}
 
 QDateTime ActivityModel::now() const
 {

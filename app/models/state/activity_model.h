@@ -48,16 +48,9 @@ public:
         Clock* clock = nullptr; // the system clock when unset
     };
 
-    // The shared model on the app's services (see setProcessDependencies).
-    ActivityModel();
     explicit ActivityModel(Dependencies dependencies, std::optional<QString> studentId = std::nullopt,
                            ActivityType type = ActivityType::day);
     ~ActivityModel() override;
-
-    // What models made with the default constructor start with; the app sets
-    // it once its services exist (without `account`, which the provider adds).
-    static void setProcessDependencies(Dependencies dependencies);
-    static const Dependencies& processDependencies();
 
     ActivityType type() const { return m_type; }
     // The moment that selects the interval, in local time.

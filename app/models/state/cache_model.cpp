@@ -34,7 +34,7 @@ CacheModel::~CacheModel() = default;
 const QStringList& CacheModel::cacheFolders()
 {
     static const QStringList folders{QStringLiteral("tooltips"), QStringLiteral("courses"),
-                                     QStringLiteral("libCachedImageData")};
+                                     QStringLiteral("libCachedImageData"), QStringLiteral("onboarding")};
     return folders;
 }
 

@@ -11,29 +11,11 @@ namespace kadenzo
 
 namespace
 {
-ClassroomModel::Dependencies& classroomDependencies()
-{
-    static ClassroomModel::Dependencies dependencies;
-    return dependencies;
-}
-
 std::exception_ptr noClassroomService()
 {
     return std::make_exception_ptr(std::logic_error("no classroom service"));
 }
 } // namespace
-
-void ClassroomModel::setProcessDependencies(Dependencies dependencies)
-{
-    classroomDependencies() = dependencies;
-}
-
-const ClassroomModel::Dependencies& ClassroomModel::processDependencies()
-{
-    return classroomDependencies();
-}
-
-ClassroomModel::ClassroomModel() : ClassroomModel(classroomDependencies()) {}
 
 ClassroomModel::ClassroomModel(Dependencies dependencies) : m_dependencies(dependencies)
 {

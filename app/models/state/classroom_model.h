@@ -37,13 +37,6 @@ public:
         UserModel* account = nullptr;
     };
 
-    // What models made with the default constructor start with; the app
-    // sets it once its services exist (without `account`, which the
-    // provider adds).
-    static void setProcessDependencies(Dependencies dependencies);
-    static const Dependencies& processDependencies();
-
-    ClassroomModel();
     explicit ClassroomModel(Dependencies dependencies);
     ~ClassroomModel() override;
 

@@ -28,12 +28,6 @@ Q_LOGGING_CATEGORY(courseModelLog, "kadenzo.courses")
 
 const QString kSheetMusicKey = QStringLiteral("sheetMusicEnabled");
 
-CourseModel::Services& processServiceSlot()
-{
-    static CourseModel::Services services;
-    return services;
-}
-
 QString loopErrorText(std::exception_ptr error)
 {
     try
@@ -109,17 +103,10 @@ QList<ChapterLoop> loopsFromRows(const std::vector<SqlRow>& rows, const QList<Sk
 }
 } // namespace
 
-void CourseModel::setProcessServices(Services services)
-{
-    processServiceSlot() = services;
-}
+CourseModel::CourseModel(Preferences* preferences) : CourseModel(preferences, Services{}) {}
 
-CourseModel::Services CourseModel::processServices()
-{
-    return processServiceSlot();
-}
-
-CourseModel::CourseModel(Preferences* preferences) : m_preferences(preferences), m_services(processServices())
+CourseModel::CourseModel(Preferences* preferences, Services services)
+    : m_preferences(preferences), m_services(services)
 {
     QTimer::singleShot(0, this,
                        [this]

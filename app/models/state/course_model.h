@@ -42,21 +42,20 @@ public:
     // when there are no preferences) in a later event-loop turn, then
     // notifies. A switch set before that read (toggled or set in memory)
     // stands: the read is dropped.
-    explicit CourseModel(Preferences* preferences = nullptr);
-    ~CourseModel() override;
-
     // Where the practice loops are read from (the stored chapter parts and
     // the server's skill-tag catalogue) and where the guided path's progress
-    // is kept (the server's activity endpoints and the stored loops). Models
-    // start with the process's services, which the app sets once they exist.
+    // is kept (the server's activity endpoints and the stored loops).
     struct Services
     {
         CoursesDatabaseService* database = nullptr;
         CoursesApiService* api = nullptr;
         ActivityApiService* activity = nullptr;
     };
-    static void setProcessServices(Services services);
-    static Services processServices();
+
+    // A model without services (no loops, no progress).
+    explicit CourseModel(Preferences* preferences = nullptr);
+    CourseModel(Preferences* preferences, Services services);
+    ~CourseModel() override;
     void setServices(Services services) { m_services = services; }
 
     // The chapter's loops at a difficulty ("Basic", "Moderate",

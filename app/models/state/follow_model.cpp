@@ -15,12 +15,6 @@ namespace kadenzo
 
 namespace
 {
-FollowModel::Dependencies& sharedDependencies()
-{
-    static FollowModel::Dependencies dependencies;
-    return dependencies;
-}
-
 void adjust(std::optional<std::int64_t>& count, int delta)
 {
     count = std::max<std::int64_t>(0, count.value_or(0) + delta);
@@ -57,8 +51,6 @@ struct FollowModel::Change
     std::vector<ListEdit> lists;
 };
 
-FollowModel::FollowModel() : FollowModel(sharedDependencies()) {}
-
 FollowModel::FollowModel(Dependencies dependencies)
     : m_dependencies(dependencies), m_searchList(std::make_shared<ProfileList>()),
       m_followRequests(std::make_shared<ProfileList>()), m_sentRequests(std::make_shared<ProfileList>()),
@@ -86,11 +78,6 @@ FollowModel::FollowModel(Dependencies dependencies)
 }
 
 FollowModel::~FollowModel() = default;
-
-void FollowModel::setProcessDependencies(Dependencies dependencies)
-{
-    sharedDependencies() = dependencies;
-}
 
 ProfileList& FollowModel::list(ProfileListType type)
 {

@@ -46,13 +46,8 @@ public:
     static inline const QString kSelf = QStringLiteral("self");
     static inline const QString kCachedProfileKey = QStringLiteral("cachedProfile");
 
-    // The model on the app's services (see setProcessDependencies).
-    FollowModel();
     explicit FollowModel(Dependencies dependencies);
     ~FollowModel() override;
-
-    // What models made with the default constructor start with.
-    static void setProcessDependencies(Dependencies dependencies);
 
     const std::optional<ProfileUser>& ownProfile() const { return m_ownProfile; }
     std::optional<ProfileUser>& ownProfile() { return m_ownProfile; }

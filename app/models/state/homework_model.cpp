@@ -18,12 +18,6 @@ Q_LOGGING_CATEGORY(homeworkLog, "kadenzo.homework")
 
 namespace
 {
-HomeworkModel::Dependencies& homeworkDependencies()
-{
-    static HomeworkModel::Dependencies dependencies;
-    return dependencies;
-}
-
 QString describe(std::exception_ptr error)
 {
     try
@@ -52,18 +46,6 @@ std::exception_ptr noService()
     return std::make_exception_ptr(std::runtime_error("no classroom service"));
 }
 } // namespace
-
-void HomeworkModel::setProcessDependencies(Dependencies dependencies)
-{
-    homeworkDependencies() = dependencies;
-}
-
-const HomeworkModel::Dependencies& HomeworkModel::processDependencies()
-{
-    return homeworkDependencies();
-}
-
-HomeworkModel::HomeworkModel() : HomeworkModel(homeworkDependencies()) {}
 
 HomeworkModel::HomeworkModel(Dependencies dependencies) : m_dependencies(dependencies)
 {

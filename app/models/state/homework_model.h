@@ -55,13 +55,6 @@ public:
         Clock* clock = nullptr;
     };
 
-    // What models made with the default constructor start with; the app
-    // sets it once its services exist (without `account`, which the
-    // provider adds).
-    static void setProcessDependencies(Dependencies dependencies);
-    static const Dependencies& processDependencies();
-
-    HomeworkModel();
     explicit HomeworkModel(Dependencies dependencies);
     ~HomeworkModel() override;
 

@@ -1,6 +1,5 @@
 #include "models/state/skill_tag_filter_model.h"
 
-#include "models/state/course_model.h"
 #include "services/api/courses_api_service.h"
 #include "services/async_helpers.h"
 
@@ -8,8 +7,6 @@
 
 namespace kadenzo
 {
-
-SkillTagFilterModel::SkillTagFilterModel() : SkillTagFilterModel(CourseModel::processServices().api) {}
 
 SkillTagFilterModel::SkillTagFilterModel(CoursesApiService* api) : m_api(api) {}
 

@@ -23,8 +23,7 @@ class SkillTagFilterModel : public StateModel
 public:
     using Tag = std::shared_ptr<const SkillTagResponse>;
 
-    // Fetches through the process's course service (see CourseModel).
-    SkillTagFilterModel();
+    // Fetches through `api` (none: the catalogue stays unknown).
     explicit SkillTagFilterModel(CoursesApiService* api);
     ~SkillTagFilterModel() override;
 

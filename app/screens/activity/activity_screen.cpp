@@ -5,6 +5,7 @@
 #include "models/state/course_model.h"
 #include "models/state/user_model.h"
 #include "screens/activity/activity_widget.h"
+#include "screens/profile/profile_creation_card.h"
 #include "services/analytics/courses_analytics.h"
 #include "services/async_helpers.h"
 #include "utils/styles/localization_extension.h"
@@ -32,11 +33,39 @@ ActivityScreen::ActivityScreen(ModelRegistry& models, ScreenFactory& screens, Ac
     const bool verified = verifiedUser();
     if (verified)
     {
-        // A failed load shows why, with a way to retry.
-        whenFinished(
-            this, m_model.refreshData(), [] {}, [](std::exception_ptr) {});
+        load();
     }
     CoursesAnalytics::activityTapped(verified);
+
+    // The own statistics need an account: a guest is shown the way to one
+    // instead of an empty page, and the page loads once they sign in.
+    UserModel* user = m_models.get<UserModel>();
+    if (!model && user)
+    {
+        m_activity->setInvitation(new ProfileCreationCard());
+        m_loaded = verified;
+        connect(user, &StateModel::changed, this, &ActivityScreen::followAccount);
+        followAccount();
+    }
+}
+
+void ActivityScreen::load()
+{
+    // A failed load shows why, with a way to retry.
+    whenFinished(
+        this, m_model.refreshData(), [] {}, [](std::exception_ptr) {});
+}
+
+void ActivityScreen::followAccount()
+{
+    const UserModel* user = m_models.get<UserModel>();
+    m_activity->showInvitation(user && !user->user().has_value());
+    const bool verified = verifiedUser();
+    if (verified && !m_loaded)
+    {
+        load();
+    }
+    m_loaded = verified;
 }
 
 ActivityScreen::~ActivityScreen() = default;

@@ -17,7 +17,9 @@ class ScreenFactory;
 // statistics on the shared model (the Activity tab), or a student's on the
 // model a teacher's page made for them. Opening it logs "activity_tapped"
 // and, for a verified user, loads the shown interval; a signed-out or
-// unverified user sees the header and an empty list. UI thread.
+// unverified user sees the header and an empty list, and on the own
+// statistics a signed-out user also the card that leads to an account.
+// UI thread.
 class ActivityScreen : public QWidget
 {
     Q_OBJECT
@@ -35,11 +37,16 @@ public:
 
 private:
     bool verifiedUser() const;
+    void load();
+    // Shows the invitation to a signed-out user; loads for one who just signed in.
+    void followAccount();
 
     ModelRegistry& m_models;
     ActivityModel& m_model;
     ActivityWidget* m_activity;
     PageScaffold* m_scaffold;
+    // Whether the shown statistics belong to a verified user (own activity only).
+    bool m_loaded = false;
 };
 
 } // namespace kadenzo

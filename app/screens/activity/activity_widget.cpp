@@ -22,6 +22,8 @@ namespace
 {
 // The statistics' bubble arrow stands 4 left of the info button.
 constexpr double kBubbleArrowShift = 4.0;
+// The guest's invitation stands this far from the page's sides and header.
+constexpr int kInvitationMargin = 16;
 
 // A load's failure leaves the list as it was; the model tells the page.
 void ignoreFailure(const QObject* owner, QFuture<void> load)
@@ -65,6 +67,7 @@ ActivityWidget::ActivityWidget(ActivityModel& model, CourseModel* courses, Scree
     layout->addWidget(m_header);
     layout->addWidget(m_failure);
     layout->addWidget(m_refresh, 1);
+    m_layout = layout;
     connect(&m_model, &StateModel::changed, this, &ActivityWidget::follow);
     connect(&m_model, &ActivityModel::loadFailureChanged, this, &ActivityWidget::showLoadFailure);
     showLoadFailure();
@@ -81,6 +84,32 @@ void ActivityWidget::showLoadFailure()
 }
 
 ActivityWidget::~ActivityWidget() = default;
+
+void ActivityWidget::setInvitation(QWidget* invitation)
+{
+    delete m_invitation;
+    m_invitation = nullptr;
+    if (!invitation)
+    {
+        return;
+    }
+    // The card keeps the page's side margins and its own height.
+    m_invitation = new QWidget(this);
+    m_invitation->setObjectName(QStringLiteral("activityInvitation"));
+    auto* frame = new QVBoxLayout(m_invitation);
+    frame->setContentsMargins(kInvitationMargin, kInvitationMargin, kInvitationMargin, 0);
+    frame->addWidget(invitation);
+    m_layout->insertWidget(m_layout->indexOf(m_refresh), m_invitation);
+    m_invitation->hide();
+}
+
+void ActivityWidget::showInvitation(bool shown)
+{
+    if (m_invitation)
+    {
+        m_invitation->setVisible(shown);
+    }
+}
 
 QFuture<void> ActivityWidget::refresh()
 {

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QVBoxLayout;
+
 namespace kadenzo
 {
 
@@ -42,6 +44,12 @@ public:
     // What pulling runs: reloads when loading is allowed; completes either way.
     QFuture<void> refresh();
 
+    // What a guest sees under the header in place of statistics: a way to an
+    // account (the widget becomes a child of this one). Shown while `shown`.
+    void setInvitation(QWidget* invitation);
+    void showInvitation(bool shown);
+    QWidget* invitation() const { return m_invitation; }
+
 private:
     void follow();
     void showLoadFailure();
@@ -52,6 +60,8 @@ private:
     ServerFailureWidget* m_failure;
     ActivityListWidget* m_list;
     KadenzoRefreshIndicator* m_refresh;
+    QWidget* m_invitation = nullptr;
+    QVBoxLayout* m_layout = nullptr;
 };
 
 } // namespace kadenzo

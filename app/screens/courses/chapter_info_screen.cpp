@@ -77,7 +77,7 @@ StyledLabel* label(Theme::TextStyle style, int weightSteps, const QString& text,
 } // namespace
 
 ChapterInfoScreen::ChapterInfoScreen(Chapter chapter, int index, QWidget* context, QList<Tooltip> tooltips,
-                                     QWidget* parent)
+                                     TooltipWidget::OverviewOpener kitOverview, QWidget* parent)
     : QWidget(parent), m_chapter(std::move(chapter)), m_index(index), m_context(context)
 {
     setObjectName(QStringLiteral("ChapterInfoScreen"));
@@ -137,7 +137,8 @@ ChapterInfoScreen::ChapterInfoScreen(Chapter chapter, int index, QWidget* contex
     chapterTitle->setAlignment(Qt::AlignHCenter);
     titleRow->addWidget(chapterTitle);
     sheet->addWidget(titleBox);
-    m_tooltip = new TooltipWidget(std::move(tooltips), m_chapter.description, false, m_sheet);
+    m_tooltip =
+        new TooltipWidget(std::move(tooltips), m_chapter.description, false, std::move(kitOverview), m_sheet);
     sheet->addWidget(m_tooltip);
     sheet->addStretch(1);
     // The list is at least as tall as its viewport, and the sheet takes what

@@ -2,6 +2,7 @@
 
 #include "models/database/chapter.h"
 #include "models/database/tooltip.h"
+#include "widgets/tooltip/tooltip_widget.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,7 +14,6 @@ namespace kadenzo
 {
 
 class StyledLabel;
-class TooltipWidget;
 
 // "Chapter N": a chapter's album art, song, artist, tempo and time
 // signatures over a white sheet with what the learner will learn, the
@@ -24,9 +24,10 @@ class ChapterInfoScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // `context` is the opener's (kept, not used).
+    // `context` is the opener's (kept, not used); `kitOverview` serves the
+    // text's drum-kit button (none: it opens nothing).
     ChapterInfoScreen(Chapter chapter, int index, QWidget* context, QList<Tooltip> tooltips,
-                      QWidget* parent = nullptr);
+                      TooltipWidget::OverviewOpener kitOverview, QWidget* parent = nullptr);
 
     QString title() const;
     StyledLabel* tempoLabel() const { return m_tempo; }

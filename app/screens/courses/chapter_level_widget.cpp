@@ -47,12 +47,6 @@ constexpr double kLevelCardRadius = 20.0;
 constexpr int kRewardGap = 12;
 constexpr int kActionGap = 8;
 
-ChapterLevelWidget::Dependencies& levelDependencies()
-{
-    static ChapterLevelWidget::Dependencies dependencies;
-    return dependencies;
-}
-
 // A drawn child shown at 9/11 of its size: it paints into an image that this
 // holder draws scaled.
 class LevelRewardHolder : public QWidget
@@ -105,20 +99,6 @@ struct ChapterLevelWidget::Road
     std::function<void()> songStopped;
     Completer<void> done;
 };
-
-void ChapterLevelWidget::setDependencies(Dependencies dependencies)
-{
-    levelDependencies() = std::move(dependencies);
-}
-
-ChapterLevelWidget::ChapterLevelWidget(Course course, Chapter chapter, ChapterLevel level,
-                                       std::optional<QList<HighscoreEntryResponse>> highscores,
-                                       ModelRegistry& models, ActivityApiService& activity, Clock& clock,
-                                       QWidget* parent)
-    : ChapterLevelWidget(std::move(course), std::move(chapter), level, std::move(highscores), models,
-                         activity, clock, levelDependencies(), parent)
-{
-}
 
 ChapterLevelWidget::ChapterLevelWidget(Course course, Chapter chapter, ChapterLevel level,
                                        std::optional<QList<HighscoreEntryResponse>> highscores,
@@ -422,9 +402,12 @@ QFuture<void> ChapterLevelWidget::playSong(PlayAlongMode mode)
     const LoadSession load =
         m_dependencies.loadSession
             ? m_dependencies.loadSession
-            : LoadSession([](const PlayAlongPresenter::CallingView& view, PlayAlongMode started,
-                             const Course& course, const Chapter& chapter, ChapterLevel level)
-                          { return PlayAlongPresenter::loadSession(view, started, course, chapter, level); });
+            : LoadSession(
+                  [loading = m_dependencies.loading](const PlayAlongPresenter::CallingView& view,
+                                                     PlayAlongMode started, const Course& course,
+                                                     const Chapter& chapter, ChapterLevel level) {
+                      return PlayAlongPresenter::loadSession(loading, view, started, course, chapter, level);
+                  });
     // The road goes on when the panel has gone: the loading state must end.
     whenFinished(
         unowned, load(caller, mode, m_course, m_chapter, m_level),
@@ -468,9 +451,20 @@ void ChapterLevelWidget::showSession(std::shared_ptr<Road> road, std::shared_ptr
             finish(road, false);
             return;
         }
-        QWidget* screen = m_dependencies.practiceScreen
-                              ? m_dependencies.practiceScreen(session, practiceMode, practice)
-                              : new PracticeScreen(session, practiceMode, practice);
+        QWidget* screen = nullptr;
+        if (m_dependencies.practiceScreen)
+        {
+            screen = m_dependencies.practiceScreen(session, practiceMode, practice);
+        }
+        else
+        {
+            PracticeScreen::Dependencies dependencies;
+            dependencies.models = &m_models;
+            dependencies.preferences = m_dependencies.preferences;
+            dependencies.screens = m_dependencies.screens;
+            dependencies.loading = m_dependencies.loading;
+            screen = new PracticeScreen(session, practiceMode, practice, std::move(dependencies));
+        }
         if (!screen || !KadenzoNavigator::push(this, screen, options, closed))
         {
             qCWarning(chapterLevelLog) << "The practice screen could not be shown";

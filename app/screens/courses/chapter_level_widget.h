@@ -57,20 +57,20 @@ public:
     struct Dependencies
     {
         Preferences* preferences = nullptr; // the practice defaults when unset
-        LoadSession loadSession;            // PlayAlongPresenter::loadSession
+        LoadSession loadSession;            // PlayAlongPresenter::loadSession on `loading`
+        PlayAlongPresenter::Dependencies loading;
         // The screen of a performance or tutorial session: the play-along
         // screen of `screens` when unset (none without either).
         std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> sessionScreen;
         ScreenFactory* screens = nullptr;
-        // The screen of a practice session: PracticeScreen.
+        // The screen of a practice session: PracticeScreen on this panel's
+        // models, preferences and screens when unset.
         std::function<QWidget*(std::shared_ptr<PlayAlongSession> session, PracticeMode mode,
                                const GuidedPracticeOptions& options)>
             practiceScreen;
         // Tells the host that song playback stopped: the bridge's sender.
         std::function<void()> songStopped;
     };
-    // The dependencies of every panel built without its own (set by the app).
-    static void setDependencies(Dependencies dependencies);
 
     static constexpr double kRewardScale = 9.0 / 11.0;
     static constexpr int kRodWidth = 66;
@@ -81,9 +81,6 @@ public:
     static inline const QColor kPracticeColor{0x2F, 0x84, 0x00};
     static inline const QColor kPerformColor{0x00, 0x7F, 0xD5};
 
-    ChapterLevelWidget(Course course, Chapter chapter, ChapterLevel level,
-                       std::optional<QList<HighscoreEntryResponse>> highscores, ModelRegistry& models,
-                       ActivityApiService& activity, Clock& clock, QWidget* parent = nullptr);
     ChapterLevelWidget(Course course, Chapter chapter, ChapterLevel level,
                        std::optional<QList<HighscoreEntryResponse>> highscores, ModelRegistry& models,
                        ActivityApiService& activity, Clock& clock, Dependencies dependencies,

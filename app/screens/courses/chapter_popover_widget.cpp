@@ -219,7 +219,7 @@ void ChapterPopoverWidget::buildPages()
         {
             page.widget = new ChapterLevelWidget(
                 m_content.course, chapter, level, cached, *m_services.models, *m_services.activity,
-                m_services.clock ? *m_services.clock : systemClock(), m_viewport);
+                m_services.clock ? *m_services.clock : systemClock(), m_services.level, m_viewport);
         }
         else
         {
@@ -358,8 +358,10 @@ void ChapterPopoverWidget::openInfo()
             PushOptions options;
             options.showModal = true;
             options.showFormSheetModal = true;
-            KadenzoNavigator::push(this, new ChapterInfoScreen(chapter, index, this, std::move(tooltips)),
-                                   options);
+            KadenzoNavigator::push(
+                this,
+                new ChapterInfoScreen(chapter, index, this, std::move(tooltips), m_services.kitOverview),
+                options);
         },
         [this](std::exception_ptr)
         { KadenzoToast::showToast(this, localizations(this).genericIssueFormState()); });

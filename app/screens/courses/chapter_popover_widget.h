@@ -4,6 +4,8 @@
 #include "models/database/course.h"
 #include "models/enums/chapter_level.h"
 #include "models/responses/tracking_response.h"
+#include "screens/courses/chapter_level_widget.h"
+#include "widgets/tooltip/tooltip_widget.h"
 
 #include <QHash>
 #include <QPointer>
@@ -52,6 +54,10 @@ public:
         ActivityApiService* activity = nullptr;
         CoursesDatabaseService* database = nullptr;
         Clock* clock = nullptr; // the system clock when null
+        // What the level panels load and show sessions with.
+        ChapterLevelWidget::Dependencies level;
+        // Opens the drum kit's overview from the chapter text's button.
+        TooltipWidget::OverviewOpener kitOverview;
     };
 
     struct Content

@@ -47,33 +47,6 @@
 namespace kadenzo
 {
 
-namespace
-{
-CourseDetailScreen::Services& processServicesSlot()
-{
-    static CourseDetailScreen::Services services;
-    return services;
-}
-} // namespace
-
-void CourseDetailScreen::setServices(Services services)
-{
-    processServicesSlot() = std::move(services);
-}
-
-CourseDetailScreen::Services CourseDetailScreen::processServices()
-{
-    return processServicesSlot();
-}
-
-CourseDetailScreen::CourseDetailScreen(Course course, QList<Tooltip> tooltips,
-                                       std::optional<int> chapterIndex, std::optional<QString> levelName,
-                                       QWidget* parent)
-    : CourseDetailScreen(std::move(course), std::move(tooltips), chapterIndex, std::move(levelName),
-                         processServices(), parent)
-{
-}
-
 CourseDetailScreen::CourseDetailScreen(Course course, QList<Tooltip> tooltips,
                                        std::optional<int> chapterIndex, std::optional<QString> levelName,
                                        Services services, QWidget* parent)
@@ -154,7 +127,8 @@ void CourseDetailScreen::build()
     auto* list = new QVBoxLayout(m_column);
     list->setContentsMargins(16, kTopGap, 16, 0);
     list->setSpacing(0);
-    m_description = new TooltipWidget(m_tooltips, m_course.description, true, m_column);
+    m_description =
+        new TooltipWidget(m_tooltips, m_course.description, true, m_services.kitOverview, m_column);
     list->addWidget(m_description);
     list->addSpacing(kDescriptionGap);
     m_keys = new DrumKeyBottomWidget(m_model, m_column, m_services.clock, m_services.ticker);
@@ -220,7 +194,8 @@ void CourseDetailScreen::setTooltips(QList<Tooltip> tooltips)
 {
     m_tooltips = std::move(tooltips);
     auto* list = static_cast<QVBoxLayout*>(m_column->layout());
-    auto* description = new TooltipWidget(m_tooltips, m_course.description, true, m_column);
+    auto* description =
+        new TooltipWidget(m_tooltips, m_course.description, true, m_services.kitOverview, m_column);
     list->replaceWidget(m_description, description);
     delete m_description;
     m_description = description;
@@ -340,8 +315,9 @@ void CourseDetailScreen::refreshPopover()
                                           m_model->isChapterLocked(), m_initialLevel};
     if (!m_popover)
     {
-        ChapterPopoverWidget::Services services{m_services.models, m_services.activity, m_services.database,
-                                                m_services.clock};
+        ChapterPopoverWidget::Services services{m_services.models,   m_services.activity,
+                                                m_services.database, m_services.clock,
+                                                m_services.level,    m_services.kitOverview};
         m_popover = new ChapterPopoverWidget(std::move(content), services, m_bubble);
     }
     else

@@ -4,7 +4,9 @@
 #include "models/database/course.h"
 #include "models/database/tooltip.h"
 #include "models/enums/chapter_level.h"
+#include "screens/courses/chapter_level_widget.h"
 #include "screens/courses/earned_achievement_screen.h"
+#include "widgets/tooltip/tooltip_widget.h"
 
 #include <QList>
 #include <QPointer>
@@ -37,7 +39,6 @@ class FrameTicker;
 class ModelRegistry;
 class Preferences;
 class StyledLabel;
-class TooltipWidget;
 
 // One course's page: the chapter count and the reward counters, the
 // description with its glossary terms, the chapters as a winding path of
@@ -84,13 +85,12 @@ public:
         // The page after the tutorial course's last reward (the guide's
         // what's next); unset or null: none.
         std::function<QWidget*()> whatsNextScreen;
+        // What the chapters' level panels load and show sessions with.
+        ChapterLevelWidget::Dependencies level;
+        // Opens the drum kit's overview from the texts' button (none: it opens nothing).
+        TooltipWidget::OverviewOpener kitOverview;
     };
-    // The services of every page built without its own (set by the app).
-    static void setServices(Services services);
-    static Services processServices();
 
-    CourseDetailScreen(Course course, QList<Tooltip> tooltips, std::optional<int> chapterIndex = std::nullopt,
-                       std::optional<QString> levelName = std::nullopt, QWidget* parent = nullptr);
     CourseDetailScreen(Course course, QList<Tooltip> tooltips, std::optional<int> chapterIndex,
                        std::optional<QString> levelName, Services services, QWidget* parent = nullptr);
     ~CourseDetailScreen() override;

@@ -33,12 +33,6 @@ namespace kadenzo
 
 namespace
 {
-CoursesScreen::Services& servicesSlot()
-{
-    static CoursesScreen::Services services;
-    return services;
-}
-
 const QString kAppearanceAsset = QStringLiteral("assets/images/courses/appearance-light.png");
 
 } // namespace
@@ -77,21 +71,6 @@ private:
     static constexpr QSize kIconSize{18, 16};
     QColor m_tint = Theme::darkText;
 };
-
-void CoursesScreen::setServices(Services services)
-{
-    servicesSlot() = std::move(services);
-}
-
-CoursesScreen::Services CoursesScreen::processServices()
-{
-    return servicesSlot();
-}
-
-CoursesScreen::CoursesScreen(ModelRegistry& models, QWidget* parent)
-    : CoursesScreen(models, processServices(), parent)
-{
-}
 
 CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* parent)
     : QWidget(parent), m_models(models), m_services(std::move(services)),

@@ -46,10 +46,7 @@ public:
         // The appearance settings page (null: not available).
         std::function<QWidget*()> appearanceScreen;
     };
-    static void setServices(Services services);
-    static Services processServices();
 
-    explicit CoursesScreen(ModelRegistry& models, QWidget* parent = nullptr);
     CoursesScreen(ModelRegistry& models, Services services, QWidget* parent = nullptr);
     ~CoursesScreen() override;
 

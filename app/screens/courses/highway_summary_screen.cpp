@@ -62,12 +62,6 @@ constexpr double kTimingInset = 16.0;
 const QString kTutorialShown = QStringLiteral("summary_tutorial_shown");
 const QColor kRodSilhouette(0xC9, 0xC9, 0xC9);
 
-PlayAlongSummaryScreen::Dependencies& processDependencies()
-{
-    static PlayAlongSummaryScreen::Dependencies dependencies;
-    return dependencies;
-}
-
 QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -84,16 +78,13 @@ QLabel* centredLabel(const QString& text, const QFont& font, const QColor& color
 
 } // namespace
 
-void PlayAlongSummaryScreen::setDependencies(Dependencies dependencies)
-{
-    processDependencies() = std::move(dependencies);
-}
-
 PlayAlongSummaryScreen*
 PlayAlongSummaryScreen::replace(QWidget* playAlongScreen, NoteHighwaySummary summary,
-                                std::optional<QList<ChapterProgressResponse>> progress)
+                                std::optional<QList<ChapterProgressResponse>> progress,
+                                Dependencies dependencies)
 {
-    auto* screen = new PlayAlongSummaryScreen(std::move(summary), std::move(progress));
+    auto* screen =
+        new PlayAlongSummaryScreen(std::move(summary), std::move(progress), std::move(dependencies));
     PushOptions options;
     options.replace = true;
     options.showModal = true;
@@ -102,13 +93,6 @@ PlayAlongSummaryScreen::replace(QWidget* playAlongScreen, NoteHighwaySummary sum
         return nullptr;
     }
     return screen;
-}
-
-PlayAlongSummaryScreen::PlayAlongSummaryScreen(NoteHighwaySummary summary,
-                                               std::optional<QList<ChapterProgressResponse>> progress,
-                                               QWidget* parent)
-    : PlayAlongSummaryScreen(std::move(summary), std::move(progress), processDependencies(), parent)
-{
 }
 
 PlayAlongSummaryScreen::PlayAlongSummaryScreen(NoteHighwaySummary summary,
@@ -441,16 +425,17 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
     auto load = m_dependencies.loadSong;
     if (!load)
     {
-        load = [screens = m_dependencies.screens](QWidget* caller, PlayAlongMode loadMode,
-                                                  const Course& course, const Chapter& chapter,
-                                                  ChapterLevel level, std::optional<Midi> loopSection)
+        load = [screens = m_dependencies.screens, loading = m_dependencies.loading](
+                   QWidget* caller, PlayAlongMode loadMode, const Course& course, const Chapter& chapter,
+                   ChapterLevel level, std::optional<Midi> loopSection)
         {
             PlayAlongPresenter::CallingView view;
             view.view = caller;
             QPointer<QWidget> guard(caller);
             view.isVisible = [guard] { return guard && guard->isVisible(); };
             view.devicePixelRatio = caller->devicePixelRatioF();
-            return PlayAlongPresenter::loadSession(view, loadMode, course, chapter, level, loopSection)
+            return PlayAlongPresenter::loadSession(loading, view, loadMode, course, chapter, level,
+                                                   loopSection)
                 .then(qApp,
                       [screens](std::shared_ptr<PlayAlongSession> session) -> QWidget*
                       {

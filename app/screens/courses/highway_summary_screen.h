@@ -4,6 +4,7 @@
 #include "models/classes/note_highway_summary.h"
 #include "models/enums/chapter_level.h"
 #include "models/enums/play_along/play_along_mode.h"
+#include "models/play_along/play_along_presenter.h"
 #include "models/responses/tracking_response.h"
 
 #include <QFuture>
@@ -53,12 +54,13 @@ public:
         Preferences* preferences = nullptr; // the tour runs every time without
         Clock* clock = nullptr;             // the system clock when unset
         // Loads the chapter again and gives the screen hosting the session,
-        // null when loading failed. Unset: PlayAlongPresenter::loadSession and
-        // the play-along screen of `screens`.
+        // null when loading failed. Unset: PlayAlongPresenter::loadSession on
+        // `loading` and the play-along screen of `screens`.
         std::function<QFuture<QWidget*>(QWidget* caller, PlayAlongMode mode, const Course& course,
                                         const Chapter& chapter, ChapterLevel level,
                                         std::optional<Midi> section)>
             loadSong;
+        PlayAlongPresenter::Dependencies loading;
         // Posts a guest's result once the guest has signed up. Unset: the
         // courses model's calculateAchievements.
         std::function<QFuture<void>(const NoteHighwaySummary& summary)> postResult;
@@ -66,18 +68,14 @@ public:
         // the tour ends at once).
         ScreenFactory* screens = nullptr;
     };
-    // The dependencies of every summary (set once by the app).
-    static void setDependencies(Dependencies dependencies);
-
     // The entry point of the play-along screen: opens the summary in place
     // of `playAlongScreen` on its navigator with the run's result and the
     // chapter level's earlier attempts (none for guests or when they could
     // not be fetched). Null when no navigator holds the screen.
     static PlayAlongSummaryScreen* replace(QWidget* playAlongScreen, NoteHighwaySummary summary,
-                                           std::optional<QList<ChapterProgressResponse>> progress);
+                                           std::optional<QList<ChapterProgressResponse>> progress,
+                                           Dependencies dependencies);
 
-    PlayAlongSummaryScreen(NoteHighwaySummary summary, std::optional<QList<ChapterProgressResponse>> progress,
-                           QWidget* parent = nullptr);
     PlayAlongSummaryScreen(NoteHighwaySummary summary, std::optional<QList<ChapterProgressResponse>> progress,
                            Dependencies dependencies, QWidget* parent = nullptr);
     ~PlayAlongSummaryScreen() override;

@@ -50,12 +50,6 @@ namespace
 {
 Q_LOGGING_CATEGORY(practiceLog, "kadenzo.practice")
 
-PracticeScreen::Dependencies& sharedDependencies()
-{
-    static PracticeScreen::Dependencies dependencies;
-    return dependencies;
-}
-
 QColor busyColor(bool busy)
 {
     return busy ? Theme::disabled : Theme::success;
@@ -83,17 +77,6 @@ QString failureText(std::exception_ptr error)
     }
 }
 } // namespace
-
-void PracticeScreen::setDependencies(Dependencies dependencies)
-{
-    sharedDependencies() = std::move(dependencies);
-}
-
-PracticeScreen::PracticeScreen(std::shared_ptr<PlayAlongSession> session, PracticeMode mode,
-                               GuidedPracticeOptions options, QWidget* parent)
-    : PracticeScreen(std::move(session), mode, options, sharedDependencies(), parent)
-{
-}
 
 PracticeScreen::PracticeScreen(std::shared_ptr<PlayAlongSession> session, PracticeMode mode,
                                GuidedPracticeOptions options, Dependencies dependencies, QWidget* parent)
@@ -356,14 +339,16 @@ void PracticeScreen::continueStart(std::shared_ptr<PracticeVolumes> volumes,
     auto load = m_dependencies.loadSession;
     if (!load)
     {
-        load = [](QWidget* caller, const Course& course, const Chapter& chapter, ChapterLevel level)
+        load = [loading = m_dependencies.loading](QWidget* caller, const Course& course,
+                                                  const Chapter& chapter, ChapterLevel level)
         {
             PlayAlongPresenter::CallingView view;
             view.view = caller;
             QPointer<QWidget> guard(caller);
             view.isVisible = [guard] { return guard && guard->isVisible(); };
             view.devicePixelRatio = caller->devicePixelRatioF();
-            return PlayAlongPresenter::loadSession(view, PlayAlongMode::practice, course, chapter, level);
+            return PlayAlongPresenter::loadSession(loading, view, PlayAlongMode::practice, course, chapter,
+                                                   level);
         };
     }
     QPointer<PracticeScreen> self(this);

@@ -6,6 +6,7 @@
 #include "models/database/course.h"
 #include "models/database/difficulty.h"
 #include "models/enums/practice_mode.h"
+#include "models/play_along/play_along_presenter.h"
 
 #include <QFuture>
 #include <QList>
@@ -51,10 +52,11 @@ public:
         ModelRegistry* models = nullptr;    // the app's when unset
         Preferences* preferences = nullptr; // nothing stored when unset
         // Loads a new practice session of the level; null when it failed.
-        // Unset: PlayAlongPresenter::loadSession.
+        // Unset: PlayAlongPresenter::loadSession on `loading`.
         std::function<QFuture<std::shared_ptr<PlayAlongSession>>(QWidget* caller, const Course& course,
                                                                  const Chapter& chapter, ChapterLevel level)>
             loadSession;
+        PlayAlongPresenter::Dependencies loading;
         // The screen hosting a session. Unset: the play-along screen of
         // `screens` (none without either).
         std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> sessionScreen;
@@ -70,11 +72,7 @@ public:
         // Lets go of the session models on the bridge. Unset: the shared bridge.
         std::function<void()> detachSession;
     };
-    // The dependencies of every practice screen (set once by the app).
-    static void setDependencies(Dependencies dependencies);
 
-    PracticeScreen(std::shared_ptr<PlayAlongSession> session, PracticeMode mode,
-                   GuidedPracticeOptions options, QWidget* parent = nullptr);
     PracticeScreen(std::shared_ptr<PlayAlongSession> session, PracticeMode mode,
                    GuidedPracticeOptions options, Dependencies dependencies, QWidget* parent = nullptr);
     ~PracticeScreen() override;

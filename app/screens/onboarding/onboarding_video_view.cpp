@@ -1,18 +1,25 @@
 #include "screens/onboarding/onboarding_video_view.h"
 
+#include "services/async_helpers.h"
 #include "services/clock/clock.h"
+#include "services/kadenzo_interop.h"
+#include "services/storage/media_cache_root.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace kadenzo
 {
@@ -38,6 +45,12 @@ QString posterPath(const QUrl& clip)
     return path + QStringLiteral("-poster.jpg");
 }
 
+// An address as it may be logged: no user, password or query.
+QString shown(const QUrl& address)
+{
+    return address.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toDisplayString();
+}
+
 } // namespace
 
 OnboardingVideoView::OnboardingVideoView(Fit fit, QWidget* parent)
@@ -46,8 +59,13 @@ OnboardingVideoView::OnboardingVideoView(Fit fit, QWidget* parent)
 }
 
 OnboardingVideoView::OnboardingVideoView(Fit fit, Clock& clock, QWidget* parent)
+    : OnboardingVideoView(fit, clock, hostDownload(), parent)
+{
+}
+
+OnboardingVideoView::OnboardingVideoView(Fit fit, Clock& clock, Download download, QWidget* parent)
     : QWidget(parent), m_fit(fit), m_player(new QMediaPlayer(this)), m_sink(new QVideoSink(this)),
-      m_frameWatch(clock)
+      m_download(std::move(download)), m_frameWatch(clock)
 {
     setObjectName(QStringLiteral("OnboardingVideoView"));
     setAttribute(Qt::WA_Hover);
@@ -94,6 +112,33 @@ void OnboardingVideoView::initializeEngine()
     player.setLoops(QMediaPlayer::Infinite);
 }
 
+OnboardingVideoView::Download OnboardingVideoView::hostDownload()
+{
+    return [](const QUrl& address, const QString& destination, qint64 maxBytes)
+    {
+        return KadenzoInterop::shared().sender().downloadFileOnPlatform(address.toString(QUrl::FullyEncoded),
+                                                                        QString(), destination, maxBytes);
+    };
+}
+
+QString OnboardingVideoView::downloadPath(const QString& cacheRoot, const QUrl& address)
+{
+    // Named by the address, so that no address can name a path of its own;
+    // the clip's own extension (letters and digits) is kept for the player.
+    static const QRegularExpression extension(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{1,8}")));
+    const QString suffix = QFileInfo(address.path()).suffix();
+    const QByteArray name =
+        QCryptographicHash::hash(address.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha1)
+            .toHex();
+    QString path = cacheRoot + QStringLiteral("/onboarding/") + QString::fromLatin1(name);
+    if (extension.match(suffix).hasMatch())
+    {
+        path += QLatin1Char('.') + suffix;
+    }
+    return path;
+}
+
 void OnboardingVideoView::open(const QString& address)
 {
     const QUrl url = resolve(address);
@@ -106,24 +151,118 @@ void OnboardingVideoView::open(const QString& address)
         m_image.load(poster);
         update();
     }
+    const int opening = ++m_opening;
+    m_downloading = false;
+    m_downloadFailed = false;
     QTimer::singleShot(0, this,
-                       [this, url]
+                       [this, url, opening]
                        {
-                           m_player->setSource(url);
-                           m_player->setLoops(QMediaPlayer::Infinite);
+                           if (opening != m_opening)
+                           {
+                               return;
+                           }
                            m_restarts = 0;
-                           play();
+                           // The media back end may open a network address on
+                           // the UI thread, blocking it while it connects, and
+                           // report nothing when it is refused: it only ever
+                           // gets a file.
+                           if (url.isLocalFile())
+                           {
+                               startPlayer(url);
+                           }
+                           else
+                           {
+                               download(url);
+                           }
                            update();
                        });
+}
+
+void OnboardingVideoView::download(const QUrl& address)
+{
+    m_downloading = true;
+    const int opening = m_opening;
+    auto failed = [this, address, opening](std::exception_ptr)
+    {
+        if (opening == m_opening)
+        {
+            downloadFailed(address, QStringLiteral("it could not be asked for"));
+        }
+    };
+    // The cache folder is made on the pool, as all file work is.
+    whenFinished(
+        this,
+        QtConcurrent::run(
+            [address]
+            {
+                const QString root = mediaCacheRoot();
+                if (root.isEmpty())
+                {
+                    return QString();
+                }
+                const QString path = downloadPath(root, address);
+                return QDir().mkpath(QFileInfo(path).path()) ? path : QString();
+            }),
+        [this, address, opening, failed](const QString& destination)
+        {
+            if (opening != m_opening)
+            {
+                return;
+            }
+            if (destination.isEmpty())
+            {
+                downloadFailed(address, QStringLiteral("there is no media cache folder"));
+                return;
+            }
+            whenFinished(
+                this, m_download(address, destination, kMaxDownloadBytes),
+                [this, address, destination, opening](bool whole)
+                {
+                    if (opening != m_opening)
+                    {
+                        return;
+                    }
+                    if (!whole)
+                    {
+                        downloadFailed(address, QStringLiteral("the whole clip did not come"));
+                        return;
+                    }
+                    m_downloading = false;
+                    startPlayer(QUrl::fromLocalFile(destination));
+                    update();
+                },
+                failed);
+        },
+        failed);
+}
+
+void OnboardingVideoView::downloadFailed(const QUrl& address, const QString& reason)
+{
+    qCWarning(onboardingVideoLog).noquote() << "the video" << shown(address) << "cannot be shown:" << reason;
+    m_downloading = false;
+    m_downloadFailed = true;
+    m_frameWatch.clear();
+    update();
+}
+
+void OnboardingVideoView::startPlayer(const QUrl& file)
+{
+    m_player->setSource(file);
+    m_player->setLoops(QMediaPlayer::Infinite);
+    play();
+}
+
+bool OnboardingVideoView::failed() const
+{
+    return m_downloadFailed || m_player->error() != QMediaPlayer::NoError;
 }
 
 void OnboardingVideoView::play()
 {
     m_framesAtStart = m_frames;
     m_player->play();
-    const bool local = m_player->source().isLocalFile();
     m_frameWatch.clear();
-    m_frameWatch.start(local ? kLocalFrameWait : kStreamFrameWait, [this] { checkFrameArrived(); });
+    m_frameWatch.start(kLocalFrameWait, [this] { checkFrameArrived(); });
 }
 
 void OnboardingVideoView::checkFrameArrived()
@@ -154,6 +293,11 @@ bool OnboardingVideoView::paused() const
 
 void OnboardingVideoView::togglePause()
 {
+    if (m_downloading || m_downloadFailed)
+    {
+        // Nothing to play yet, or ever.
+        return;
+    }
     if (paused())
     {
         if (m_frames == 0 && m_restarts < kMaxRestarts)
@@ -203,7 +347,7 @@ void OnboardingVideoView::paintEvent(QPaintEvent*)
     // end starts) the area is a quiet light grey, the tone of the clips'
     // backdrop, never a black box.
     // The clip's poster, when there is one, shows on the same light grey.
-    const bool waiting = m_frames == 0 && m_player->error() == QMediaPlayer::NoError;
+    const bool waiting = m_frames == 0 && !failed();
     painter.fillRect(rect(), waiting ? QColor::fromRgba(kWaitingFill) : QColor(Qt::black));
     if (!m_image.isNull())
     {

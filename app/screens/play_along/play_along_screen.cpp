@@ -48,23 +48,7 @@ namespace kadenzo
 namespace
 {
 const QColor kDividerColor(0xC9, 0xC9, 0xC9);
-
-PlayAlongScreen::Dependencies& sharedScreenDependencies()
-{
-    static PlayAlongScreen::Dependencies dependencies;
-    return dependencies;
-}
 } // namespace
-
-void PlayAlongScreen::setDependencies(Dependencies dependencies)
-{
-    sharedScreenDependencies() = std::move(dependencies);
-}
-
-PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, QWidget* parent)
-    : PlayAlongScreen(std::move(session), sharedScreenDependencies(), parent)
-{
-}
 
 PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Dependencies dependencies,
                                  QWidget* parent)
@@ -168,7 +152,7 @@ void PlayAlongScreen::build()
     m_sheetMusic =
         courses && courses->sheetMusicEnabled() && m_session.playAlong->mode() != PlayAlongMode::tutorial;
 
-    auto* first = new HighwayLeftWidget(m_session, d.screens);
+    auto* first = new HighwayLeftWidget(m_session, d.screens, d.scrubber);
     m_leftPane = new Navigator(first, this);
     m_leftPane->setObjectName(QStringLiteral("leftHighwayPane"));
     appContext().leftHighwayKey = m_leftPane;
@@ -198,7 +182,7 @@ void PlayAlongScreen::build()
                     }
                 });
     }
-    m_overlay = new PlayAlongScoreOverlay(m_session, m_clock, m_area);
+    m_overlay = new PlayAlongScoreOverlay(m_session, m_clock, d.scoring, m_area);
     appearanceChanged();
 
     m_divider = new QWidget(this);
@@ -540,7 +524,12 @@ void PlayAlongScreen::endOfPerformance()
         }
         else
         {
-            PlayAlongSummaryScreen::replace(self, *summary, std::move(progress));
+            PlayAlongSummaryScreen::Dependencies next;
+            next.models = self->m_dependencies.models;
+            next.preferences = self->m_dependencies.preferences;
+            next.screens = self->m_dependencies.screens;
+            next.loading = self->m_dependencies.loading;
+            PlayAlongSummaryScreen::replace(self, *summary, std::move(progress), std::move(next));
         }
     };
     if (!counts)

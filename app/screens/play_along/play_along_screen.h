@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/classes/note_highway_summary.h"
+#include "models/play_along/play_along_presenter.h"
 #include "models/play_along/session_models.h"
 #include "models/responses/tracking_response.h"
 #include "widgets/navigation/back_request_handler.h"
@@ -77,18 +78,22 @@ public:
         // The chapter level's earlier attempts (the activity service's when unset).
         std::function<QFuture<QList<ChapterProgressResponse>>(std::int64_t chapterId, int level)>
             fetchProgress;
-        // Puts the summary in place of the screen (PlayAlongSummaryScreen::replace when unset).
+        // Puts the summary in place of the screen. Unset: PlayAlongSummaryScreen::replace,
+        // the summary on this screen's models, preferences, screens and `loading`.
         std::function<void(QWidget* screen, NoteHighwaySummary summary,
                            std::optional<QList<ChapterProgressResponse>> progress)>
             showSummary;
+        // What the summary loads the chapter again with.
+        PlayAlongPresenter::Dependencies loading;
+        // The song scrubber of the highway's bottom bar and the live score of
+        // the score overlay (none: the bar and the column go without).
+        std::function<QWidget*(const SessionModels& session, QWidget* parent)> scrubber;
+        std::function<QWidget*(const SessionModels& session, QWidget* parent)> scoring;
         // The session's view (PlayAlongWidget with the app's services when unset).
         std::function<PlayAlongWidget*(const SessionModels& session, bool sheetMusic, QWidget* parent)>
             createView;
     };
-    // The dependencies of every screen (set once by the app).
-    static void setDependencies(Dependencies dependencies);
 
-    explicit PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, QWidget* parent = nullptr);
     PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Dependencies dependencies,
                     QWidget* parent = nullptr);
     ~PlayAlongScreen() override;

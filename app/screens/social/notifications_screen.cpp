@@ -22,25 +22,6 @@
 namespace kadenzo
 {
 
-namespace
-{
-NotificationsScreen::Services& processServices()
-{
-    static NotificationsScreen::Services services;
-    return services;
-}
-} // namespace
-
-void NotificationsScreen::setProcessServices(Services services)
-{
-    processServices() = services;
-}
-
-NotificationsScreen::NotificationsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
-    : NotificationsScreen(models, screens, processServices(), parent)
-{
-}
-
 NotificationsScreen::NotificationsScreen(ModelRegistry& models, ScreenFactory& screens, Services services,
                                          QWidget* parent)
     : QWidget(parent), m_services(services), m_screens(screens)

@@ -40,10 +40,6 @@ public:
         Clock* clock = nullptr;
     };
 
-    // What screens made without services use.
-    static void setProcessServices(Services services);
-
-    NotificationsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
     NotificationsScreen(ModelRegistry& models, ScreenFactory& screens, Services services,
                         QWidget* parent = nullptr);
 

@@ -32,21 +32,7 @@ struct ActivityTrackingHandler::EndRun
     qsizetype index = 0;
 };
 
-namespace
-{
-ActivityTrackingHandler::Dependencies& processDependencies()
-{
-    static ActivityTrackingHandler::Dependencies dependencies;
-    return dependencies;
-}
-} // namespace
-
-ActivityTrackingHandler::ActivityTrackingHandler() : m_dependencies(processDependencies()) {}
-
-void ActivityTrackingHandler::setProcessDependencies(Dependencies dependencies)
-{
-    processDependencies() = std::move(dependencies);
-}
+ActivityTrackingHandler::ActivityTrackingHandler() = default;
 
 ActivityTrackingHandler::ActivityTrackingHandler(Dependencies dependencies)
     : m_dependencies(std::move(dependencies))

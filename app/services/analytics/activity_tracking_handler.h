@@ -33,8 +33,8 @@ class Clock;
 class ActivityTrackingHandler
 {
 public:
-    // What the handler posts through and reads; set once when the app's
-    // services exist. Without an activity service every post fails.
+    // What the handler posts through and reads. Without an activity service
+    // every post fails.
     struct Dependencies
     {
         ActivityApiService* activity = nullptr;
@@ -49,7 +49,7 @@ public:
         Clock* clock = nullptr; // the system clock when unset
     };
 
-    // A handler on the app's services (see setProcessDependencies).
+    // A handler without services.
     ActivityTrackingHandler();
     explicit ActivityTrackingHandler(Dependencies dependencies);
     virtual ~ActivityTrackingHandler();
@@ -57,9 +57,6 @@ public:
     ActivityTrackingHandler& operator=(const ActivityTrackingHandler&) = delete;
 
     void setDependencies(Dependencies dependencies);
-    // What handlers made with the default constructor start with; the app
-    // sets it once its services exist, before the notes hub is created.
-    static void setProcessDependencies(Dependencies dependencies);
 
     // "Electronic drum kit", else "Volantix 2 " (the blank belongs to it),
     // else "Volantix".

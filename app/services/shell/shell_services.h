@@ -7,16 +7,19 @@ class BackendServices;
 class Clock;
 class CourseContent;
 class DrumKitApiService;
+struct ModelServices;
 
 // What the shell's root and its tab shell reach beyond the models: the
 // backend client (token headers, failed requests, the user's data), the
-// electronic kit presets, the courses' content and the clock. The start owns them;
+// electronic kit presets, the courses' content, the models' services (for
+// the models the shell provides itself) and the clock. The start owns them;
 // they outlive the shell. UI thread.
 struct ShellServices
 {
     BackendServices& backend;
     DrumKitApiService& drumKits;
     CourseContent& courses;
+    const ModelServices& models;
     // Times the tab-bar tour's steps; the system clock when null.
     Clock* clock = nullptr;
 };

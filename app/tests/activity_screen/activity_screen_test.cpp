@@ -41,6 +41,12 @@ protected:
     ActivityHeaderWidget& header() { return *m_screen->activity()->header(); }
     ActivityListWidget& list() { return *m_screen->activity()->list(); }
     QString dateText() { return header().dateLabel()->text(); }
+    bool invitationShown()
+    {
+        QWidget* invitation = m_screen->activity()->invitation();
+        return invitation && invitation->isVisible() &&
+               invitation->findChild<QWidget*>(QStringLiteral("ProfileCreationCard")) != nullptr;
+    }
 
     QStringList cardNames()
     {
@@ -101,6 +107,7 @@ TEST_F(ActivityScreenTest, OpeningLoadsTheDayAndFadesItsCardsIn)
 
 TEST_F(ActivityScreenTest, SignedOutOrUnverifiedSeesTheHeaderAndAnEmptyList)
 {
+    // A guest is also shown the way to an account; an unverified user has one.
     for (bool signedIn : {false, true})
     {
         m_events.clear();
@@ -119,7 +126,42 @@ TEST_F(ActivityScreenTest, SignedOutOrUnverifiedSeesTheHeaderAndAnEmptyList)
         EXPECT_EQ(eventsNamed("activity_tapped").first().parameters,
                   (AnalyticsParameters{{"signed_in", false}}));
         EXPECT_TRUE(m_server.Requests().isEmpty()) << signedIn;
+        EXPECT_EQ(invitationShown(), !signedIn);
+        if (!signedIn)
+        {
+            saveScreenshot(*m_screen, QStringLiteral("activity_guest"));
+        }
     }
+}
+
+TEST_F(ActivityScreenTest, TheGuestsCardLeadsToAnAccountAndSigningInLoadsThePage)
+{
+    route(ActivityType::day, noonOf5March(), "{\"overall\":" + item(600, 0) + "}");
+    m_registry.get<UserModel>()->clear();
+    Navigator navigator(new ActivityScreen(m_registry, m_screens, nullptr, m_clock, &m_content));
+    showAt(navigator, QSize(420, 846));
+    auto* screen = qobject_cast<ActivityScreen*>(navigator.currentPage());
+    ASSERT_NE(screen, nullptr);
+    const auto shown = [screen]
+    {
+        QWidget* invitation = screen->activity()->invitation();
+        return invitation && invitation->isVisible();
+    };
+    ASSERT_TRUE(shown());
+    auto* logIn = screen->findChild<QWidget*>(QStringLiteral("logInButton"));
+    ASSERT_NE(logIn, nullptr);
+    QTest::mouseClick(logIn, Qt::LeftButton, {}, logIn->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&navigator] { return navigator.currentPage()->objectName() == QStringLiteral("LoginScreen"); }))
+        << "\"Log In\" opened nothing";
+    navigator.pop();
+    ASSERT_TRUE(QTest::qWaitFor([&navigator, screen] { return navigator.currentPage() == screen; }));
+
+    // Signing in, wherever it happens, loads the own statistics in place of the card.
+    signIn(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return model().response().has_value(); }));
+    EXPECT_FALSE(shown());
+    EXPECT_EQ(requestsFor(ActivityType::day, noonOf5March()), 1);
 }
 
 TEST_F(ActivityScreenTest, HeaderStepsWithTheArrowsAndFollowsTheClock)
@@ -323,6 +365,7 @@ TEST_F(ActivityScreenTest, SignOutLeavesTheHeaderAndAnEmptyListWithoutARequest)
     EXPECT_EQ(list().opacity(), 0.0);
     EXPECT_TRUE(header().isVisible());
     EXPECT_EQ(dateText(), "Today, March 5");
+    EXPECT_TRUE(invitationShown());
     flushEvents();
     EXPECT_TRUE(m_server.Requests().isEmpty());
 }

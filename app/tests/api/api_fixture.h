@@ -90,6 +90,7 @@ public:
 class RecordingFollowModel : public FollowModel
 {
 public:
+    RecordingFollowModel() : FollowModel(Dependencies{}) {}
     void clear() override { ++clears; }
     int clears = 0;
 };

@@ -346,6 +346,7 @@ TEST_F(UserTest, AKitChoiceIsRecordedAndLoadedIntoTheEngine)
 // account in again.
 TEST_F(UserTest, ARereadAskedForBeforeASignOutIsNotStoredAfterIt)
 {
+    userApi().setUserReadDelayMs(0);
     storeTokens(QStringLiteral("access-1"), 600);
     await(api().getTokenHeaders());
     TestHttpServer::Response held = answer(200, QByteArray::fromStdString(userAnswer().dump()));
@@ -372,6 +373,7 @@ TEST_F(UserTest, ARereadAskedForBeforeASignOutIsNotStoredAfterIt)
 // answer's other fields are stored and the chosen kit stays.
 TEST_F(UserTest, AReloadAskedForBeforeAKitChoiceKeepsTheChosenKit)
 {
+    userApi().setUserReadDelayMs(0);
     storeTokens(QStringLiteral("access-1"), 600);
     await(api().getTokenHeaders());
     await(users().handleUserResponse(nullptr, nullptr, nullptr, userAnswer({{"selectedDrumKitId", 3}})));

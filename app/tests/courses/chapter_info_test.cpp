@@ -38,7 +38,7 @@ TEST(ChapterInfoScreen, ShowsTheChapterFactsOverASheetThatReachesTheFoot)
     navigator.resize(375, 900);
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
-    auto* screen = new ChapterInfoScreen(chapter, 0, &navigator, {hiHat});
+    auto* screen = new ChapterInfoScreen(chapter, 0, &navigator, {hiHat}, {});
     PushOptions options;
     options.animated = false;
     navigator.push(screen, options);

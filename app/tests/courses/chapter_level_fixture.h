@@ -126,6 +126,7 @@ protected:
             return new QLabel(QStringLiteral("Practice"));
         };
         dependencies.songStopped = [this] { ++stops; };
+        dependencies.loading = sessionLoading;
         return dependencies;
     }
 
@@ -148,6 +149,8 @@ protected:
     Course course;
     Chapter chapter;
     Completer<std::shared_ptr<PlayAlongSession>> pending;
+    // What a panel without its own loader loads sessions with (the kit tests' presenter).
+    PlayAlongPresenter::Dependencies sessionLoading;
     std::vector<PlayAlongMode> loads;
     std::vector<PracticeMode> practiceModes;
     int stops = 0;
@@ -183,18 +186,21 @@ protected:
         await(users.updateUserModel(models.get<UserModel>(), models.get<DrumKitModel>(), nullptr));
         settle();
 
-        PlayAlongPresenter::setDependencies(
-            {&models, &preferences, interop.get(),
-             [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
-             [](std::int64_t chapterId, ChapterLevel)
-             {
-                 Difficulty difficulty;
-                 difficulty.id = 301;
-                 difficulty.chapterId = chapterId;
-                 difficulty.difficulty = QStringLiteral("Basic");
-                 return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
-             },
-             [this](QObject*, const QString& text) { toasts.append(text); }, &clock});
+        sessionLoading = PlayAlongPresenter::Dependencies{
+            &models,
+            &preferences,
+            interop.get(),
+            [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
+            [](std::int64_t chapterId, ChapterLevel)
+            {
+                Difficulty difficulty;
+                difficulty.id = 301;
+                difficulty.chapterId = chapterId;
+                difficulty.difficulty = QStringLiteral("Basic");
+                return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
+            },
+            [this](QObject*, const QString& text) { toasts.append(text); },
+            &clock};
         server.Route("/courses/20/chapters/7/basic/midi", answer(midi()));
         server.Route("/courses/20/chapters/7/instrumentals", answer(mp3()));
     }
@@ -204,7 +210,6 @@ protected:
         // until its start closes the database.
         kitModel().dropDatabaseServices();
         resetSongModels(*interop);
-        PlayAlongPresenter::setDependencies({});
     }
 
     DrumKitModel& kitModel() { return *models.get<DrumKitModel>(); }

@@ -273,19 +273,22 @@ TEST_F(ChapterLevelKitTest, AStartTheServerCannotServeSaysWhyAndRetryStartsTheSa
     // The chapter is fetched from the server before anything else.
     CoursesDatabaseService coursesDatabase{database};
     CoursesApiService coursesApi{api, coursesDatabase};
-    PlayAlongPresenter::setDependencies(
-        {&models, &preferences, interop.get(),
-         [&coursesApi](std::int64_t course, std::int64_t chapter)
-         { return coursesApi.getChapter(course, chapter); },
-         [](std::int64_t chapterId, ChapterLevel)
-         {
-             Difficulty difficulty;
-             difficulty.id = 301;
-             difficulty.chapterId = chapterId;
-             difficulty.difficulty = QStringLiteral("Basic");
-             return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
-         },
-         [this](QObject*, const QString& text) { toasts.append(text); }, &clock});
+    sessionLoading = PlayAlongPresenter::Dependencies{
+        &models,
+        &preferences,
+        interop.get(),
+        [&coursesApi](std::int64_t course, std::int64_t chapter)
+        { return coursesApi.getChapter(course, chapter); },
+        [](std::int64_t chapterId, ChapterLevel)
+        {
+            Difficulty difficulty;
+            difficulty.id = 301;
+            difficulty.chapterId = chapterId;
+            difficulty.difficulty = QStringLiteral("Basic");
+            return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
+        },
+        [this](QObject*, const QString& text) { toasts.append(text); },
+        &clock};
     ClosedPort down;
     api.authenticated().setBaseUrl(down.url());
     api.plain().setBaseUrl(down.url());
@@ -331,6 +334,8 @@ class ChapterPracticeTutorialTest : public ChapterLevelKitTest
 {
 protected:
     TestScreenFactory tutorials;
+    // What the practice screen of a run works with.
+    PracticeScreen::Dependencies practice;
 
     ChapterPracticeTutorialTest()
     {
@@ -340,8 +345,8 @@ protected:
         { TutorialDialogs::showVolumeDialog(context, std::move(closed)); };
         tutorials.loopDialog = [](QWidget* context, std::function<void()> closed)
         { TutorialDialogs::showLoopDialog(context, std::move(closed)); };
-        PracticeScreen::Dependencies practice;
         practice.models = &models;
+        practice.loading = sessionLoading;
         practice.preferences = &preferences;
         practice.detachSession = [this] { resetSongModels(*interop); };
         practice.sessionScreen = [this](std::shared_ptr<PlayAlongSession> session) -> QWidget*
@@ -355,9 +360,7 @@ protected:
             screen.screens = &tutorials;
             return new PlayAlongScreen(std::move(session), screen);
         };
-        PracticeScreen::setDependencies(practice);
     }
-    ~ChapterPracticeTutorialTest() override { PracticeScreen::setDependencies({}); }
 
     // The title of the one tutorial card shown, or "" when none is.
     QString shownCard()
@@ -414,7 +417,9 @@ TEST_F(ChapterPracticeTutorialTest, AFirstFreePracticeRunShowsTheTempoPopoverAtI
     preferences.setInt(QLatin1String(kPracticeModeKey), 1);
     ChapterLevelWidget::Dependencies real = dependencies();
     real.loadSession = {};
-    real.practiceScreen = {};
+    real.practiceScreen = [this](std::shared_ptr<PlayAlongSession> session, PracticeMode mode,
+                                 const GuidedPracticeOptions& options) -> QWidget*
+    { return new PracticeScreen(std::move(session), mode, options, practice); };
     ChapterLevelWidget* widget = panel(ChapterLevel::basic, course, real);
     QFuture<void> road = widget->playSong(PlayAlongMode::practice);
     answerWithStream();

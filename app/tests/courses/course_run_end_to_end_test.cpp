@@ -110,12 +110,15 @@ protected:
             [tracking]
             { return std::make_unique<NotesModel>(std::make_unique<ActivityTrackingHandler>(tracking)); });
 
-        PlayAlongPresenter::setDependencies(
-            {&models, &preferences, interop.get(),
-             [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
-             [](std::int64_t chapterId, ChapterLevel level)
-             { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficultyOf(chapterId, level))); },
-             [this](QObject*, const QString& text) { toasts.append(text); }, &clock});
+        const PlayAlongPresenter::Dependencies presenter{
+            &models,
+            &preferences,
+            interop.get(),
+            [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
+            [](std::int64_t chapterId, ChapterLevel level)
+            { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficultyOf(chapterId, level))); },
+            [this](QObject*, const QString& text) { toasts.append(text); },
+            &clock};
 
         PlayAlongScreen::Dependencies screen;
         screen.models = &models;
@@ -124,15 +127,11 @@ protected:
         screen.detachSession = [this] { resetSongModels(*interop); };
         screen.fetchProgress = [this](std::int64_t chapterId, int level)
         { return activity.fetchChapterProgress(chapterId, level); };
-        PlayAlongSummaryScreen::Dependencies summary;
-        summary.models = &models;
-        summary.preferences = &preferences;
-        PlayAlongSummaryScreen::setDependencies(summary);
-        ChapterLevelWidget::Dependencies level;
+        screen.loading = presenter;
         level.preferences = &preferences;
+        level.loading = presenter;
         level.sessionScreen = [screen](std::shared_ptr<PlayAlongSession> session) -> QWidget*
         { return new PlayAlongScreen(std::move(session), screen); };
-        ChapterLevelWidget::setDependencies(level);
 
         courses().setServices({&coursesDatabase, &coursesApi, &activity});
         courses().setShowPerfectHits(true);
@@ -157,12 +156,6 @@ protected:
                                                          {"earnedDrumKeys", 0}}}))));
         server.Route("/tracking/chapter/progress/7/1", answer("[]"));
     }
-    ~CourseRunEndToEnd() override
-    {
-        ChapterLevelWidget::setDependencies({});
-        PlayAlongSummaryScreen::setDependencies({});
-    }
-
     static Difficulty difficultyOf(std::int64_t chapterId, ChapterLevel level)
     {
         Difficulty difficulty;
@@ -182,11 +175,14 @@ protected:
         services.api = &coursesApi;
         services.database = &coursesDatabase;
         services.activity = &activity;
+        services.level = level;
         return services;
     }
 
     template <typename T> T* shown() { return qobject_cast<T*>(navigator.currentPage()); }
 
+    // What the chapters' level panels load and show sessions with.
+    ChapterLevelWidget::Dependencies level;
     CoursesDatabaseService coursesDatabase{database};
     CoursesApiService coursesApi{api, coursesDatabase};
     // The courses' content on the stored catalogue, as the app has it.

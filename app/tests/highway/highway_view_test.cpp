@@ -348,7 +348,7 @@ TEST_F(HighwayViewTest, LeftPaneCentresALargeCoverAndRowsASmallOne)
                           Case{760, 120.0, true, "highway_left_pane_short"}})
     {
         SCOPED_TRACE(c.bodyHeight);
-        HighwayLeftWidget pane(session(), nullptr);
+        HighwayLeftWidget pane(session(), nullptr, {});
         showAt(pane, QSize(375, c.bodyHeight + PageScaffold::kTopBarHeight));
         ASSERT_NE(pane.coverArt(), nullptr);
         EXPECT_EQ(pane.isRow(), c.row);
@@ -368,7 +368,7 @@ TEST_F(HighwayViewTest, LeftPaneNamesTheTutorialAndGuidedPractice)
 {
     load(PlayAlongMode::tutorial, {{0, 2.5, 0.1, 38, 100}});
     {
-        HighwayLeftWidget pane(session(), nullptr);
+        HighwayLeftWidget pane(session(), nullptr, {});
         showAt(pane, QSize(375, 900));
         EXPECT_EQ(pane.scaffold()->titleLabel()->text(), "Getting Started");
         EXPECT_EQ(pane.modeLabel()->text(), "TUTORIAL");
@@ -378,7 +378,7 @@ TEST_F(HighwayViewTest, LeftPaneNamesTheTutorialAndGuidedPractice)
     ChapterLoop loop;
     loop.note = 10;
     model->setGuidedPracticeModel(GuidedPracticeModel::createModel({loop}, false, {}, 1, 0, &clock));
-    HighwayLeftWidget pane(session(), nullptr);
+    HighwayLeftWidget pane(session(), nullptr, {});
     showAt(pane, QSize(375, 900));
     EXPECT_EQ(pane.modeLabel()->text(), "GUIDED PRACTICE");
 }

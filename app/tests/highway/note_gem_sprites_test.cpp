@@ -1,5 +1,7 @@
 #include "utils/painters/note_gem_sprites.h"
 
+#include "utils/images/asset_image_service.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -87,6 +89,41 @@ TEST(NoteGemSpritesTest, AKeptImageLandsWhereTheGemIsDrawn)
                 }
             }
         }
+    }
+}
+
+// A frame's gems drawn together, their images made in one go, give the
+// pixels of the same gems drawn one at a time, overlapping ones in their
+// order, and again once their images are kept. Two of them need the same
+// image (the same look and depth, whole pixels apart).
+TEST(NoteGemSpritesTest, GemsDrawnTogetherMatchThemDrawnOneByOne)
+{
+    const NoteGemSprites::Look red{qRgba(250, 120, 120, 255), qRgba(200, 30, 30, 255), 200, 2};
+    const NoteGemSprites::Look faded{qRgba(70, 70, 150, 132), qRgba(40, 40, 110, 132), 0, 6};
+    AssetImageService& service = AssetImageService::instance();
+    for (const double scale : {1.0, 1.46, 2.19})
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const QPointF first(25.0, 20.0);
+        const QList<NoteGemSprites::Gem> gems{{first, 0.48, red},
+                                              {QPointF(31.3, 23.1), 0.31, faded},
+                                              {first + QPointF(2.0, 22.0) / scale, 0.48, red},
+                                              {QPointF(28.7, 34.4), 0.93, faded}};
+        service.removeStartingWith(QByteArrayLiteral("gem:"));
+        const QImage together = drawnAt(scale, [&](QPainter& p) { NoteGemSprites::draw(p, gems); });
+        service.removeStartingWith(QByteArrayLiteral("gem:"));
+        const QImage oneByOne = drawnAt(scale,
+                                        [&](QPainter& p)
+                                        {
+                                            for (const NoteGemSprites::Gem& gem : gems)
+                                            {
+                                                NoteGemSprites::draw(p, gem.anchor, gem.depth, gem.look);
+                                            }
+                                        });
+        const QImage kept = drawnAt(scale, [&](QPainter& p) { NoteGemSprites::draw(p, gems); });
+        ASSERT_GT(coverage(together).total, 0.0);
+        EXPECT_EQ(together, oneByOne);
+        EXPECT_EQ(together, kept);
     }
 }
 

@@ -121,5 +121,31 @@ TEST(RasterRunsTest, ATallCopyInRunsMatchesOneCopy)
     }
 }
 
+// Blended straight into the canvas, an image gives the raster engine's
+// pixels: narrow and wide ones, of opaque, clear and partly covering
+// pixels, at the target's edges too.
+TEST(RasterRunsTest, ABlendedImageMatchesTheEnginesCopy)
+{
+    for (const int width : {1, 3, 4, 7, 9, 30})
+    {
+        QImage sprite(QSize(width, 40), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < sprite.height(); ++y)
+        {
+            for (int x = 0; x < sprite.width(); ++x)
+            {
+                const int alpha = (x + y) % 5 == 0 ? 255 : (x * 3 + y) % 7 == 0 ? 0 : (x * 37 + y * 11) % 256;
+                sprite.setPixel(x, y, qPremultiply(qRgba(x * 8 % 256, y * 6 % 256, 90, alpha)));
+            }
+        }
+        for (const QPoint at : {QPoint(12, 9), QPoint(-2, -5), QPoint(238, 400)})
+        {
+            SCOPED_TRACE(testing::Message() << "width " << width << " at " << at.x() << "," << at.y());
+            const QImage expected = painted([&](QPainter& p) { p.drawImage(at, sprite); });
+            const QImage blended = painted([&](QPainter& p) { RasterRuns::blendImage(p, at, sprite); });
+            EXPECT_EQ(blended, expected);
+        }
+    }
+}
+
 } // namespace
 } // namespace kadenzo::test

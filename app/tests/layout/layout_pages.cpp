@@ -1,6 +1,7 @@
 #include "layout_pages.h"
 
 #include "app_hooks_install.h"
+#include "app_screen_factory.h"
 #include "kadenzo_app.h"
 #include "models/enums/button_action.h"
 #include "models/play_along/play_along_presenter.h"
@@ -86,6 +87,7 @@
 #include "services/api/courses_api_service.h"
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop.h"
+#include "services/shell/dialog_services.h"
 #include "services/storage/preferences.h"
 #include "utils/geometry/canvas_scale.h"
 #include "widgets/buttons/image_button.h"
@@ -104,6 +106,7 @@
 #include "widgets/play_along/scrubber/song_scrubber_widget.h"
 
 #include "support/course_answers.h"
+#include "support/manual_clock.h"
 #include "support/test_screen_factory.h"
 
 #include <QDir>
@@ -148,6 +151,8 @@ struct PageFixtures
     std::function<void(const QStringList& names)> devices;
     // The started app's own screens.
     ScreenFactory* screens = nullptr;
+    // The started app, whose services the course page works on.
+    AppStart* start = nullptr;
 };
 
 template <typename T> std::function<QWidget*(ModelRegistry&, QWidget*)> withModels()
@@ -214,11 +219,12 @@ QList<HighscoreEntryResponse> sampleLeaderboard()
 
 // The course page with its chapters in the course model; with `chapter`,
 // the level panel of that chapter open.
-QWidget* coursePage(ModelRegistry& models, std::optional<int> chapter)
+QWidget* coursePage(const PageFixtures& fixtures, ModelRegistry& models, std::optional<int> chapter)
 {
     CourseModel* courses = models.get<CourseModel>();
     courses->updateChapters(sampleChapters());
-    auto* page = new CourseDetailScreen(sampleCourse(), {});
+    auto* page = new CourseDetailScreen(sampleCourse(), {}, std::nullopt, std::nullopt,
+                                        courseDetailServices(*fixtures.start));
     if (chapter)
     {
         QTimer::singleShot(0, page, [page, index = *chapter] { page->openChapter(index); });
@@ -248,7 +254,13 @@ playAlongPage(const PageFixtures& fixtures, PlayAlongMode mode, bool sheetMusic,
     return [&fixtures, mode, sheetMusic, sectionStrip](ModelRegistry& m, QWidget*) -> QWidget*
     {
         m.get<CourseModel>()->setSheetMusicEnabledInMemory(sheetMusic);
-        auto* screen = new PlayAlongScreen(fixtures.session(mode));
+        // A session's song scrubber and live score, as the app's screens make them.
+        PlayAlongScreen::Dependencies dependencies;
+        dependencies.scrubber = [](const SessionModels& session, QWidget* parent) -> QWidget*
+        { return new SongScrubberWidget(session, parent); };
+        dependencies.scoring = [](const SessionModels& session, QWidget* parent) -> QWidget*
+        { return new ScoringWidget(session, parent); };
+        auto* screen = new PlayAlongScreen(fixtures.session(mode), std::move(dependencies));
         if (sectionStrip)
         {
             // Whenever the song runs, paused and the strip of sections that
@@ -406,7 +418,8 @@ QList<Page> pages(const PageFixtures& fixtures)
          [&screens](ModelRegistry& m, QWidget*)
          { return new FollowListScreen(m, screens, std::nullopt, true); }},
         {QStringLiteral("NotificationsScreen"), Pane::left,
-         [&screens](ModelRegistry& m, QWidget*) { return new NotificationsScreen(m, screens); }},
+         [&screens](ModelRegistry& m, QWidget*)
+         { return new NotificationsScreen(m, screens, NotificationsScreen::Services{}); }},
         {QStringLiteral("ProfileAchievementScreen"), Pane::left,
          [](ModelRegistry& m, QWidget*)
          {
@@ -422,14 +435,14 @@ QList<Page> pages(const PageFixtures& fixtures)
          [](ModelRegistry& m, QWidget*)
          { return new AudioSettingsScreen3(EKitPreference::audioCable, *m.get<VolumeModel>()); }},
         {QStringLiteral("CourseDetailScreen"), Pane::left,
-         [](ModelRegistry& m, QWidget*) { return coursePage(m, std::nullopt); }},
+         [&fixtures](ModelRegistry& m, QWidget*) { return coursePage(fixtures, m, std::nullopt); }},
         {QStringLiteral("CourseDetailScreen.levelPanel"), Pane::left,
-         [](ModelRegistry& m, QWidget*) { return coursePage(m, 1); }, popoverShown},
+         [&fixtures](ModelRegistry& m, QWidget*) { return coursePage(fixtures, m, 1); }, popoverShown},
         {QStringLiteral("CourseDetailScreen.lockedLevels"), Pane::left,
-         [](ModelRegistry& m, QWidget*) { return coursePage(m, 2); }, popoverShown},
+         [&fixtures](ModelRegistry& m, QWidget*) { return coursePage(fixtures, m, 2); }, popoverShown},
         {QStringLiteral("ChapterInfoScreen"), Pane::left,
          [](ModelRegistry&, QWidget* context)
-         { return new ChapterInfoScreen(sampleChapters().at(0), 0, context, {}); }},
+         { return new ChapterInfoScreen(sampleChapters().at(0), 0, context, {}, &openDrumKitOverview); }},
         {QStringLiteral("ChapterStatisticsScreen"), Pane::left,
          [&clock, &screens](ModelRegistry&, QWidget*)
          { return new ChapterStatisticsScreen({}, sampleLeaderboard(), {}, clock, &screens); }},
@@ -450,7 +463,8 @@ QList<Page> pages(const PageFixtures& fixtures)
              ChapterProgressResponse latest = earlier;
              latest.score = 0.72;
              latest.timestamp += 86400;
-             return new PlayAlongSummaryScreen(summary, QList<ChapterProgressResponse>{earlier, latest});
+             return new PlayAlongSummaryScreen(summary, QList<ChapterProgressResponse>{earlier, latest},
+                                               PlayAlongSummaryScreen::Dependencies{});
          }},
         {QStringLiteral("SignUpModalScreen"), Pane::whole,
          [](ModelRegistry&, QWidget*) { return new SignUpModalScreen(); }},
@@ -480,14 +494,15 @@ QList<Page> pages(const PageFixtures& fixtures)
          [&fixtures](ModelRegistry&, QWidget*)
          {
              return new PracticeScreen(fixtures.session(PlayAlongMode::practice),
-                                       PracticeMode::guidedPractice, GuidedPracticeOptions{});
+                                       PracticeMode::guidedPractice, GuidedPracticeOptions{},
+                                       PracticeScreen::Dependencies{});
          },
          [](QWidget* page) { return static_cast<PracticeScreen*>(page)->loops().has_value(); }},
         {QStringLiteral("PracticeScreen.freePractice"), Pane::left,
          [&fixtures](ModelRegistry&, QWidget*)
          {
              return new PracticeScreen(fixtures.session(PlayAlongMode::practice), PracticeMode::freePractice,
-                                       GuidedPracticeOptions{});
+                                       GuidedPracticeOptions{}, PracticeScreen::Dependencies{});
          },
          [](QWidget* page) { return static_cast<PracticeScreen*>(page)->loops().has_value(); }},
         // The second-generation sensor set: its hub in the device list and
@@ -614,15 +629,16 @@ QSize largestCanvas()
 
 LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fromLatin1(language))
 {
+    // The connection button's fold and the dialogs' delays run on this
+    // clock, which stands still unless the test moves it; it outlives the
+    // started app, which puts the system clock back when it ends.
+    static ManualClock clock;
+    m_dialogClock = &clock;
+    dialogServices().clock = m_dialogClock;
     m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
     qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
     appScreens = true;
     beforeRun = [](AppStart& start) { installAppHooks(start); };
-    // A session's song scrubber and live score, as the program sets them.
-    HighwayBottomWidget::setDefaultScrubber([](const SessionModels& session, QWidget* parent) -> QWidget*
-                                            { return new SongScrubberWidget(session, parent); });
-    PlayAlongScoreOverlay::setScoringFactory([](const SessionModels& session, QWidget* parent) -> QWidget*
-                                             { return new ScoringWidget(session, parent); });
     // Chapter 17's basic part with three loops, two of them done.
     const nlohmann::json loops = nlohmann::json::array({
         {{"id", 70}, {"note", 10}, {"velocity", 10}, {"completed", true}, {"skillTagIds", {1}}},
@@ -646,8 +662,6 @@ LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fro
 
 LayoutPagesTest::~LayoutPagesTest()
 {
-    HighwayBottomWidget::setDefaultScrubber({});
-    PlayAlongScoreOverlay::setScoringFactory({});
     qputenv("KADENZO_API_BASE_URL", m_previousBaseUrl);
 }
 
@@ -718,10 +732,12 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
 
     // The free-play area's connection button folds to its icon 10 s after the
     // start; a page audited while it folds would see its texts squeezed.
-    for (ConnectionButtonWidget* button : root->findChildren<ConnectionButtonWidget*>())
+    const QList<ConnectionButtonWidget*> buttons = root->findChildren<ConnectionButtonWidget*>();
+    EXPECT_FALSE(buttons.isEmpty()) << "no connection button";
+    m_dialogClock->advance(10000);
+    for (ConnectionButtonWidget* button : buttons)
     {
-        EXPECT_TRUE(QTest::qWaitFor([button] { return button->isCollapsed(); }, 20000))
-            << "the connection button did not fold";
+        EXPECT_TRUE(button->isCollapsed()) << "the connection button did not fold";
     }
     EXPECT_TRUE(fake.post({QStringLiteral("setupComplete")}));
     EXPECT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
@@ -748,6 +764,7 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
     fixtures.session = [this](PlayAlongMode mode) { return session(mode); };
     fixtures.devices = [this](const QStringList& names) { devices(names); };
     fixtures.screens = &app->screens();
+    fixtures.start = app.get();
     Navigator* left = app->app()->mainLayout()->leftNavigator();
     Navigator* whole = app->app()->navigator();
     for (const Page& page : pages(fixtures))

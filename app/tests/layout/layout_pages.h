@@ -19,6 +19,8 @@ struct PlayAlongSession;
 namespace kadenzo::test
 {
 
+class ManualClock;
+
 // The canvas sizes the app lays out on: the smallest (the window at its
 // minimum size, at the display ratio that leaves the narrowest canvas) and
 // the largest (a 4K display, unscaled, filled by the window).
@@ -46,6 +48,7 @@ private:
     TestHttpServer m_server;
     QByteArray m_previousBaseUrl;
     QString m_language;
+    ManualClock* m_dialogClock = nullptr;
 };
 
 } // namespace kadenzo::test

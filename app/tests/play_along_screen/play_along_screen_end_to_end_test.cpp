@@ -100,10 +100,6 @@ TEST_F(PlayAlongScreenEndToEnd, APerfectPerformancePostsOnceAndEndsInTheSummary)
     registry.get<NotesModel>()->trackingHandler()->startSongActivityTracking(
         TrackingPlayMode::performance, difficulty.id, playAlong->playableNoteCount());
 
-    PlayAlongSummaryScreen::Dependencies summary;
-    summary.models = &registry;
-    summary.preferences = &preferences;
-    PlayAlongSummaryScreen::setDependencies(summary);
     PlayAlongScreen::Dependencies dependencies;
     dependencies.models = &registry;
     dependencies.preferences = &preferences;
@@ -146,7 +142,6 @@ TEST_F(PlayAlongScreenEndToEnd, APerfectPerformancePostsOnceAndEndsInTheSummary)
     EXPECT_GT(shown->summary().grade, 0.8);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(screen.isNull());
-    PlayAlongSummaryScreen::setDependencies({});
 }
 
 } // namespace

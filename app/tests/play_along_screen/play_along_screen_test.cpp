@@ -130,6 +130,10 @@ protected:
         setSongModels(bridge, playAlong, duration, playback);
     }
 
+    // The bottom bar's song scrubber and the overlay's live score (none unless a test sets them).
+    std::function<QWidget*(const SessionModels&, QWidget*)> scrubber;
+    std::function<QWidget*(const SessionModels&, QWidget*)> scoring;
+
     PlayAlongScreen::Dependencies dependencies()
     {
         PlayAlongScreen::Dependencies d;
@@ -176,6 +180,8 @@ protected:
             services.ticker = std::move(manual);
             return new PlayAlongWidget(s, sheetMusic, std::move(services), parent);
         };
+        d.scrubber = scrubber;
+        d.scoring = scoring;
         return d;
     }
 
@@ -297,12 +303,8 @@ TEST_F(PlayAlongScreenTest, TheStoredAppearanceTintsTheAreaAndAChangeTakesEffect
     models.setRootUiExists(true);
     models.get<CourseModel>()->setSheetMusicEnabledInMemory(true);
     // The live score as the app makes it, on the test's clock.
-    PlayAlongScoreOverlay::setScoringFactory([this](const SessionModels& session, QWidget* parent) -> QWidget*
-                                             { return new ScoringWidget(session, parent, &clock); });
-    struct FactoryReset
-    {
-        ~FactoryReset() { PlayAlongScoreOverlay::setScoringFactory({}); }
-    } factoryReset;
+    scoring = [this](const SessionModels& session, QWidget* parent) -> QWidget*
+    { return new ScoringWidget(session, parent, &clock); };
     load({});
     show();
     AppearanceModel* appearance = models.get<AppearanceModel>();
@@ -349,12 +351,8 @@ TEST_F(PlayAlongScreenTest, EveryModeOpensInTheDarkLookWithoutHighwayColour)
     preferences.setBool(QStringLiteral("appearance-dark-mode"), true);
     models.provide<AppearanceModel>([this] { return std::make_unique<AppearanceModel>(preferences); });
     models.setRootUiExists(true);
-    PlayAlongScoreOverlay::setScoringFactory([this](const SessionModels& session, QWidget* parent) -> QWidget*
-                                             { return new ScoringWidget(session, parent, &clock); });
-    struct FactoryReset
-    {
-        ~FactoryReset() { PlayAlongScoreOverlay::setScoringFactory({}); }
-    } factoryReset;
+    scoring = [this](const SessionModels& session, QWidget* parent) -> QWidget*
+    { return new ScoringWidget(session, parent, &clock); };
     struct Row
     {
         PlayAlongMode mode;
@@ -507,8 +505,8 @@ TEST_F(PlayAlongScreenTest, TheFinishedScoreOverlayFadesInPlaceInTheScaledCanvas
 {
     // The live score as the app makes it, so the column shows more than the
     // faint grade bar.
-    PlayAlongScoreOverlay::setScoringFactory([](const SessionModels& session, QWidget* parent) -> QWidget*
-                                             { return new ScoringWidget(session, parent); });
+    scoring = [](const SessionModels& session, QWidget* parent) -> QWidget*
+    { return new ScoringWidget(session, parent); };
     for (const CanvasScaleCase& scale : kCanvasScaleCases)
     {
         SCOPED_TRACE(testing::Message() << "scale " << scale.name);
@@ -537,7 +535,6 @@ TEST_F(PlayAlongScreenTest, TheFinishedScoreOverlayFadesInPlaceInTheScaledCanvas
                       QStringLiteral("play_along_score_overlay_fading_at_%1").arg(QLatin1String(scale.name)));
         EXPECT_TRUE(drawnInPlace(probe));
     }
-    PlayAlongScoreOverlay::setScoringFactory({});
 }
 
 TEST_F(PlayAlongScreenTest, PracticeWithTheTutorialFlagWaitsForThePausePopover)
@@ -795,12 +792,8 @@ TEST_F(PlayAlongScreenTest, LeavingDetachesTheSessionThenStopsTheSongExceptInThe
 
 TEST_F(PlayAlongScreenTest, TheScrubberRowKeepsThePanesPaddingWithTheSectionStripClosedAndOpen)
 {
-    HighwayBottomWidget::setDefaultScrubber([](const SessionModels& session, QWidget* parent) -> QWidget*
-                                            { return new SongScrubberWidget(session, parent); });
-    struct ScrubberReset
-    {
-        ~ScrubberReset() { HighwayBottomWidget::setDefaultScrubber({}); }
-    } scrubberReset;
+    scrubber = [](const SessionModels& session, QWidget* parent) -> QWidget*
+    { return new SongScrubberWidget(session, parent); };
     Load options;
     options.mode = PlayAlongMode::practice;
     options.sections = true;

@@ -283,6 +283,7 @@ TEST_F(WaitBoxTest, NeitherEscapeNorTheBarrierClosesAWaitBox)
 class RecordingHomework : public HomeworkModel
 {
 public:
+    RecordingHomework() : HomeworkModel(Dependencies{}) {}
     void removeReply(const QString& replyId) override { removed.append(replyId); }
     QStringList removed;
 };

@@ -35,7 +35,7 @@ TEST(TooltipWidgetTest, ALongCollapsibleTextOpensAndClosesOnATapAndAShortOneNeve
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.text.size());
-        TooltipWidget widget(kGlossary, c.text, c.flag);
+        TooltipWidget widget(kGlossary, c.text, c.flag, {});
         widget.resize(320, widget.heightForWidth(320));
         widget.show();
         EXPECT_EQ(widget.isCollapsed(), c.collapsed);
@@ -59,7 +59,7 @@ TEST(TooltipWidgetTest, ACollapsedTextWithItsTermsMarked)
         "leads back into the groove.\\nListen to how the tom and the drum blend, then play the "
         "whole pattern again with the bass drum a little louder than before, and count along "
         "out loud so the groove never drifts. Once it feels easy, try the same groove a little faster.");
-    TooltipWidget widget(kGlossary, text, true);
+    TooltipWidget widget(kGlossary, text, true, {});
     ASSERT_TRUE(widget.isCollapsed());
     widget.resize(360, widget.heightForWidth(360));
     widget.show();

@@ -3,7 +3,7 @@
 // dialogs' injected clock.
 #include "shell_fixture.h"
 
-#include "app_hooks_install.h"
+#include "app_screen_factory.h"
 #include "kadenzo_app.h"
 
 #include "models/provider/model_registry.h"
@@ -599,7 +599,6 @@ protected:
     void SetUp() override
     {
         dialogServices().clock = &clock;
-        installCoursesUiHooks();
         StartupModelFactories factories;
         factories.drumKitModel = [this]
         {
@@ -611,15 +610,10 @@ protected:
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
     }
-    void TearDown() override
-    {
-        TooltipWidget::setOverviewOpener({});
-        KitExplanationTest::TearDown();
-    }
     TooltipWidget* showText(const QString& text)
     {
         const QList<Tooltip> glossary{{7, QStringLiteral("Snare"), QStringLiteral("snare.mp3")}};
-        auto* widget = new TooltipWidget(glossary, text, false);
+        auto* widget = new TooltipWidget(glossary, text, false, &openDrumKitOverview);
         auto* page = new QWidget();
         page->setObjectName(QStringLiteral("coursePage"));
         widget->setParent(page);

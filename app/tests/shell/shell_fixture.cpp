@@ -64,6 +64,18 @@ ShellFixture::ShellFixture()
             [this](const glintel::MethodCall& call, std::unique_ptr<glintel::MethodResult> result)
             {
                 hostCalls.append(QVariant(QVariantList{call.method, call.arguments}));
+                if (call.method == QLatin1String("downloadBinaryFileOnPlatform") &&
+                    call.argument(QStringLiteral("destination")).isValid())
+                {
+                    std::shared_ptr<glintel::MethodResult> reply(std::move(result));
+                    downloader.Download(
+                        call.argument(QStringLiteral("url")).toString(),
+                        call.argument(QStringLiteral("headers")).toString(),
+                        call.argument(QStringLiteral("destination")).toString(),
+                        [reply](const QString& error) { reply->success(error.isEmpty()); },
+                        call.argument(QStringLiteral("maxBytes")).toLongLong());
+                    return;
+                }
                 result->success(true);
             });
 }

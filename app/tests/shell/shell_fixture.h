@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_start.h"
+#include "authenticated_downloader.h"
 #include "fake_library.h"
 
 #include "glintel/binary_messenger.h"
@@ -33,7 +34,8 @@ namespace kadenzo::test
 
 // The app started as the program starts it, on temporary folders (data,
 // configuration, database, preferences), the fake native library and a
-// host messenger of the test's own.
+// host messenger of the test's own, whose downloads go through the host
+// program's own downloader.
 class ShellFixture : public testing::Test
 {
 protected:
@@ -84,6 +86,8 @@ protected:
     QString initialLink;
     // The calls the app made on "com.kadenzo": method and arguments.
     QVariantList hostCalls;
+    // Serves the app's downloads into a file, as the host program does.
+    host::AuthenticatedDownloader downloader{QList<QUrl>{}};
     // Runs on the new AppStart before its steps (to provide test models).
     std::function<void(AppStart&)> beforeRun;
     // Stored under the token entry of the start's credential store.

@@ -2,7 +2,7 @@
 // the tab-bar tooltips.
 #include "shell_fixture.h"
 
-#include "app_hooks_install.h"
+#include "app_screen_factory.h"
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
 #include "models/provider/model_registry.h"
@@ -244,11 +244,10 @@ TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
     content.chaptersHandedOver = [&calls](const QList<Chapter>& chapters)
     { calls << QStringLiteral("updateChapters %1").arg(chapters.size()); };
     courseContent = &content;
-    screens.coursesScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
-    { return new CoursesScreen(models, parent); };
-    screens.courseDetailScreen = [](const Course& course, int, const QString&) -> QWidget*
-    { return new CourseDetailScreen(course, {}); };
-    beforeRun = [](AppStart& start) { installCourseScreenHooks(start); };
+    screens.coursesScreen = [this](ModelRegistry& models, QWidget* parent) -> QWidget*
+    { return new CoursesScreen(models, coursesScreenServices(*app), parent); };
+    screens.courseDetailScreen = [this](const Course& course, int, const QString&) -> QWidget*
+    { return new CourseDetailScreen(course, {}, std::nullopt, std::nullopt, courseDetailServices(*app)); };
     start();
     Navigator* root = app->app()->navigator();
     root->showDialog(new QWidget(), DialogOptions{});
@@ -288,11 +287,10 @@ TEST_F(TabShellTest, TheMetalCourseLinkOpensTheServersCourseWithItsChapters)
     server.Route("/courses", answerWith(nlohmann::json::array({courseAnswer()})));
     server.Route("/courses/25", answerWith(withChapters));
     server.Route("/tooltips", answerWith(nlohmann::json::array()));
-    screens.coursesScreen = [](ModelRegistry& models, QWidget* parent) -> QWidget*
-    { return new CoursesScreen(models, parent); };
-    screens.courseDetailScreen = [](const Course& course, int, const QString&) -> QWidget*
-    { return new CourseDetailScreen(course, {}); };
-    beforeRun = [](AppStart& start) { installCourseScreenHooks(start); };
+    screens.coursesScreen = [this](ModelRegistry& models, QWidget* parent) -> QWidget*
+    { return new CoursesScreen(models, coursesScreenServices(*app), parent); };
+    screens.courseDetailScreen = [this](const Course& course, int, const QString&) -> QWidget*
+    { return new CourseDetailScreen(course, {}, std::nullopt, std::nullopt, courseDetailServices(*app)); };
     start();
     qputenv("KADENZO_API_BASE_URL", previousBaseUrl);
     Navigator* root = app->app()->navigator();

@@ -303,8 +303,8 @@ TEST_F(TechniqueScreensTest, TheHowToVideoStreamsFromTheDownloadLocation)
 {
     QFile clip(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) + kBashingClip);
     ASSERT_TRUE(clip.open(QIODevice::ReadOnly));
-    // The media back end opens the stream on the UI thread: the server
-    // answers from a thread of its own, as a real one does.
+    // The host end downloads it; the server answers from a thread of its
+    // own, as a real one does.
     ServerOnItsThread server;
     TestHttpServer::Response response;
     response.body = clip.readAll();
@@ -319,7 +319,8 @@ TEST_F(TechniqueScreensTest, TheHowToVideoStreamsFromTheDownloadLocation)
     OnboardingVideoView* view = video();
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([view] { return view->framesShown() > 0; }, 15000));
-    EXPECT_GT(server.requests("/downloads/onboarding-how-to-play.mp4"), 0);
+    EXPECT_EQ(server.requests("/downloads/onboarding-how-to-play.mp4"), 1);
+    EXPECT_TRUE(view->player()->source().isLocalFile());
     screenshot(QStringLiteral("onboarding_how_to_play"));
 }
 
@@ -329,8 +330,8 @@ TEST_F(TechniqueScreensTest, AnUnreachableVideoLeavesABlackAreaAndWorkingButtons
     open(new HowToPlayScreen(models(), screens));
     OnboardingVideoView* view = video();
     ASSERT_NE(view, nullptr);
-    // The player gives up on the address before anything could show.
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->player()->error() != QMediaPlayer::NoError; }, 15000));
+    // The download fails before anything could show.
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->failed(); }, 15000));
     flushEvents();
     EXPECT_EQ(view->framesShown(), 0);
     const QImage area = view->grab().toImage();

@@ -1,4 +1,5 @@
 // The 29 providers: order, start-up models, laziness, scopes.
+#include "models/classes/profile_user.h"
 #include "models/provider/model_registry.h"
 #include "models/provider/provider_helper.h"
 #include "models/state/activity_model.h"
@@ -83,7 +84,8 @@ TEST_F(ProvidersTest, AScopeSeesItsOwnAndTheOuterModelsButNotTheOtherWayRound)
 {
     ProviderHelper::createProviders(registry, preferences);
     ModelRegistry scope(&registry);
-    scope.provide<ActivityModel>([] { return std::make_unique<ActivityModel>(); });
+    scope.provide<ActivityModel>([]
+                                 { return std::make_unique<ActivityModel>(ActivityModel::Dependencies{}); });
     EXPECT_NE(scope.get<ActivityModel>(), nullptr);
     EXPECT_EQ(scope.get<TabBarModel>(), registry.get<TabBarModel>());
     EXPECT_EQ(registry.get<ActivityModel>(), nullptr);
@@ -106,6 +108,30 @@ TEST_F(ProvidersTest, TheProvidedCourseModelKeepsTheSheetMusicSwitchAcrossAResta
     CourseModel* again = restarted.get<CourseModel>();
     ASSERT_TRUE(test::flushEvents());
     EXPECT_TRUE(again->sheetMusicEnabled());
+}
+
+// Two set-ups in one process (two starts, or a test after the app's): the
+// models of each registry work with the services it was set up with.
+TEST_F(ProvidersTest, EachRegistrysModelsWorkWithTheServicesItWasSetUpWith)
+{
+    QTemporaryDir otherFolder;
+    Preferences other(otherFolder.filePath(QStringLiteral("prefs.ini")));
+    const auto setUp = [](ModelRegistry& models, Preferences& where, const QString& name)
+    {
+        ProfileUser cached;
+        cached.username = name;
+        where.setString(FollowModel::kCachedProfileKey, cached.toJson());
+        StartupModelFactories factories;
+        factories.services.follow.preferences = &where;
+        ProviderHelper::createProviders(models, where, factories);
+    };
+    ModelRegistry second;
+    setUp(registry, preferences, QStringLiteral("ann"));
+    setUp(second, other, QStringLiteral("bob"));
+    ASSERT_TRUE(registry.get<FollowModel>()->ownProfile());
+    ASSERT_TRUE(second.get<FollowModel>()->ownProfile());
+    EXPECT_EQ(registry.get<FollowModel>()->ownProfile()->username, QStringLiteral("ann"));
+    EXPECT_EQ(second.get<FollowModel>()->ownProfile()->username, QStringLiteral("bob"));
 }
 
 TEST_F(ProvidersTest, OnboardingFollowsTheStoredFlagsAndItsEndIsStored)

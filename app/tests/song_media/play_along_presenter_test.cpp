@@ -44,17 +44,20 @@ protected:
                     ActivityTrackingHandler::Dependencies{nullptr, {}, {}, {}, {}, &clock}));
             });
         models.provide<DrumKitModel>([] { return std::make_unique<KitRecordingModel>(); });
-        PlayAlongPresenter::setDependencies(
-            {&models, &preferences, interop.get(),
-             [this](std::int64_t course, std::int64_t chapter)
-             {
-                 fetched.push_back({course, chapter});
-                 return fetchFails ? failedFuture<void>(std::make_exception_ptr(SongMediaError("offline")))
-                                   : QtFuture::makeReadyFuture();
-             },
-             [this](std::int64_t, ChapterLevel)
-             { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
-             [this](QObject*, const QString& text) { toasts.append(text); }, &clock});
+        loading = PlayAlongPresenter::Dependencies{
+            &models,
+            &preferences,
+            interop.get(),
+            [this](std::int64_t course, std::int64_t chapter)
+            {
+                fetched.push_back({course, chapter});
+                return fetchFails ? failedFuture<void>(std::make_exception_ptr(SongMediaError("offline")))
+                                  : QtFuture::makeReadyFuture();
+            },
+            [this](std::int64_t, ChapterLevel)
+            { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
+            [this](QObject*, const QString& text) { toasts.append(text); },
+            &clock};
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
                          {
@@ -78,7 +81,6 @@ protected:
     ~PlayAlongPresenterTest() override
     {
         resetSongModels(*interop);
-        PlayAlongPresenter::setDependencies({});
         AnalyticsController::setEventObserver({});
         ImageLoader::setAssetsRoot(QString());
     }
@@ -87,7 +89,7 @@ protected:
     {
         midiSent = calls("sendMidiFile").size();
         difficultyRows = {difficulty, difficulty};
-        return PlayAlongPresenter::loadSession({&view, {}, 1.0, {}}, mode, course, chapter,
+        return PlayAlongPresenter::loadSession(loading, {&view, {}, 1.0, {}}, mode, course, chapter,
                                                ChapterLevel::basic);
     }
 
@@ -150,6 +152,7 @@ protected:
 
     ModelRegistry models;
     QObject view;
+    PlayAlongPresenter::Dependencies loading;
     Course course;
     Chapter chapter;
     Difficulty difficulty;
@@ -346,7 +349,7 @@ TEST_F(PlayAlongPresenterTest, AChapterWithoutTheLevelShowsTheToastFirst)
 {
     difficultyRows = {std::nullopt, std::nullopt};
     QFuture<std::shared_ptr<PlayAlongSession>> future = PlayAlongPresenter::loadSession(
-        {&view, {}, 1.0, {}}, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
+        loading, {&view, {}, 1.0, {}}, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
     EXPECT_FALSE(await(future));
     EXPECT_EQ(fetched.size(), 1u);
     EXPECT_EQ(toasts, QStringList{"startSongError"});
@@ -378,7 +381,7 @@ TEST_F(PlayAlongPresenterTest, ACallingViewThatHasGoneGetsNoToastAndTheFirstKit)
     PlayAlongPresenter::CallingView caller{gone.get(), {}, 1.0, {}};
     gone.reset();
     QFuture<std::shared_ptr<PlayAlongSession>> future = PlayAlongPresenter::loadSession(
-        caller, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
+        loading, caller, PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
     EXPECT_FALSE(await(future));
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_EQ(selectedKits(), std::vector<int>{0});
@@ -388,8 +391,8 @@ TEST_F(PlayAlongPresenterTest, ACallingViewThatHasGoneGetsNoToastAndTheFirstKit)
     difficultyRows = {difficulty, difficulty};
     midiSent = calls("sendMidiFile").size();
     future =
-        PlayAlongPresenter::loadSession({&view, [] { return false; }, 1.0, {}}, PlayAlongMode::performance,
-                                        course, chapter, ChapterLevel::basic);
+        PlayAlongPresenter::loadSession(loading, {&view, [] { return false; }, 1.0, {}},
+                                        PlayAlongMode::performance, course, chapter, ChapterLevel::basic);
     answerWithStream();
     std::shared_ptr<PlayAlongSession> session = await(future);
     ASSERT_TRUE(session);

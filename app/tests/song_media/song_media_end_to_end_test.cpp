@@ -38,26 +38,26 @@ protected:
         Difficulty difficulty;
         difficulty.id = 301;
         difficulty.difficulty = QStringLiteral("Basic");
-        PlayAlongPresenter::setDependencies(
-            {&models,
-             &preferences,
-             interop.get(),
-             [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
-             [difficulty](std::int64_t, ChapterLevel)
-             { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty)); },
-             {},
-             &clock});
+        loading = PlayAlongPresenter::Dependencies{
+            &models,
+            &preferences,
+            interop.get(),
+            [](std::int64_t, std::int64_t) { return QtFuture::makeReadyFuture(); },
+            [difficulty](std::int64_t, ChapterLevel)
+            { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty)); },
+            {},
+            &clock};
         server.Route("/courses/20/chapters/7/basic/midi", answer(testSongFile("midi.mid")));
         server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
     }
     ~SongMediaEndToEnd() override
     {
         resetSongModels(*interop);
-        PlayAlongPresenter::setDependencies({});
         ImageLoader::setAssetsRoot(QString());
     }
 
     ModelRegistry models;
+    PlayAlongPresenter::Dependencies loading;
     QObject view;
 };
 
@@ -72,8 +72,8 @@ TEST_F(SongMediaEndToEnd, ALoadedSessionHoldsTheSongAndPlaysItsTrack)
     Course course;
     course.id = 20;
     std::shared_ptr<PlayAlongSession> session =
-        await(PlayAlongPresenter::loadSession({&view, {}, 1.0, {}}, PlayAlongMode::practice, course, chapter,
-                                              ChapterLevel::basic),
+        await(PlayAlongPresenter::loadSession(loading, {&view, {}, 1.0, {}}, PlayAlongMode::practice, course,
+                                              chapter, ChapterLevel::basic),
               30000);
     ASSERT_TRUE(session);
     PlayAlongModel& song = *session->playAlong;

@@ -4,13 +4,20 @@
 #include "utils/painters/note_highway_gems.h"
 #include "utils/painters/note_highway_painter.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace kadenzo
 {
@@ -67,6 +74,99 @@ std::pair<int, int> quantised(double value, int phases)
     return {int(whole), int(steps - whole * phases)};
 }
 
+// Where a gem lands on the device and the image it is copied from.
+struct PlacedGem
+{
+    GemSpriteKey key;
+    QByteArray serviceKey;
+    int column = 0; // the quantised place's whole pixels
+    int row = 0;
+};
+
+PlacedGem placeGem(QPointF place, double depth, const NoteGemSprites::Look& look, double sx, double sy,
+                   const GemSpriteSteps& steps)
+{
+    constexpr double h = NoteHighwayPainter::kGemHeight;
+    const int heightStep = int(std::lround(h * (depth + 0.7) * sy / steps.height));
+    const auto [column, columnPhase] = quantised(place.x(), steps.columnPhases);
+    const auto [row, rowPhase] = quantised(place.y(), steps.rowPhases);
+    PlacedGem placed;
+    placed.key = GemSpriteKey{look.inner,  look.outer, look.shadowAlpha, look.lane, heightStep,
+                              columnPhase, rowPhase,   float(sx),        float(sy)};
+    placed.serviceKey = serviceKey(placed.key);
+    placed.column = column;
+    placed.row = row;
+    return placed;
+}
+
+// The depth a gem image is drawn for: its height step's.
+double stepDepthOf(const GemSpriteKey& key, double sy, const GemSpriteSteps& steps)
+{
+    return key.heightStep * steps.height / (NoteHighwayPainter::kGemHeight * sy) - 0.7;
+}
+
+// A clear image for the gem of `placed` at scale `sx`, `sy`, with where the
+// gem's origin lies in it, in whole pixels left of and above the quantised
+// place.
+AssetImageService::Picture blankSprite(const PlacedGem& placed, const NoteGemSprites::Look& look, double sx,
+                                       double sy, const GemSpriteSteps& steps)
+{
+    constexpr double w = NoteHighwayPainter::kGemWidth;
+    constexpr double h = NoteHighwayPainter::kGemHeight;
+    const double stepDepth = stepDepthOf(placed.key, sy, steps);
+    // The gem with its shadow, 2 below it.
+    const QRectF local =
+        NoteHighwayGems::createNotePath(w, h, stepDepth, NoteHighwayPainter::lanePosition(look.lane))
+            .controlPointRect()
+            .adjusted(0.0, 0.0, 0.0, 2.0);
+    const QRectF pixels = QTransform::fromScale(sx * 0.95, sy * (stepDepth + 0.7)).mapRect(local);
+    const QPoint origin(int(std::ceil(-pixels.left())) + 2, int(std::ceil(-pixels.top())) + 2);
+    const QSize size(origin.x() + int(std::ceil(pixels.right())) + 3,
+                     origin.y() + int(std::ceil(pixels.bottom())) + 3);
+    AssetImageService::Picture blank;
+    blank.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    blank.image.fill(Qt::transparent);
+    blank.origin = origin;
+    return blank;
+}
+
+// Draws the gem of `placed` into its blank image.
+void paintSprite(AssetImageService::Picture& sprite, const PlacedGem& placed,
+                 const NoteGemSprites::Look& look, double sx, double sy, const GemSpriteSteps& steps)
+{
+    QPainter p(&sprite.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(sprite.origin.x() + double(placed.key.columnPhase) / steps.columnPhases,
+                sprite.origin.y() + double(placed.key.rowPhase) / steps.rowPhases);
+    p.scale(sx, sy);
+    NoteGemSprites::paintGem(p, stepDepthOf(placed.key, sy, steps), look);
+}
+
+// Runs `work` on a thread of the global pool and waits for it. Qt's raster
+// engine hands the pieces of a fill of many spans to that pool's threads,
+// unless it is painting on one of them: for a gem image of a few thousand
+// pixels the hand-overs cost several times the fill itself (on one busy
+// core most of all), and the images a frame lacks go over in one.
+void runOnPoolThread(const std::function<void()>& work)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool || pool->contains(QThread::currentThread()))
+    {
+        work();
+        return;
+    }
+    QSemaphore done;
+    // A thread of its own, whatever the pool is busy with.
+    pool->reserveThread();
+    pool->startOnReservedThread(
+        [&]
+        {
+            work();
+            done.release();
+        });
+    done.acquire();
+}
+
 } // namespace
 
 void NoteGemSprites::paintGem(QPainter& painter, double depth, const Look& look)
@@ -95,68 +195,99 @@ void NoteGemSprites::paintGem(QPainter& painter, double depth, const Look& look)
 
 void NoteGemSprites::draw(QPainter& canvas, QPointF anchor, double depth, const Look& look)
 {
+    draw(canvas, QList<Gem>{Gem{anchor, depth, look}});
+}
+
+void NoteGemSprites::draw(QPainter& canvas, const QList<Gem>& gems)
+{
     const QTransform device = canvas.transform();
-    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    const auto paintDirectly = [&](const Gem& gem)
     {
         canvas.save();
-        canvas.translate(anchor);
-        paintGem(canvas, depth, look);
+        canvas.translate(gem.anchor);
+        paintGem(canvas, gem.depth, gem.look);
         canvas.restore();
+    };
+    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    {
+        for (const Gem& gem : gems)
+        {
+            paintDirectly(gem);
+        }
         return;
     }
     const double sx = device.m11();
     const double sy = device.m22();
-    constexpr double h = NoteHighwayPainter::kGemHeight;
     const GemSpriteSteps steps = gemSpriteSteps(sx, sy);
-    const int heightStep = int(std::lround(h * (depth + 0.7) * sy / steps.height));
-    const QPointF place = device.map(anchor);
-    const auto [column, columnPhase] = quantised(place.x(), steps.columnPhases);
-    const auto [row, rowPhase] = quantised(place.y(), steps.rowPhases);
-    const GemSpriteKey key{look.inner,  look.outer, look.shadowAlpha, look.lane, heightStep,
-                           columnPhase, rowPhase,   float(sx),        float(sy)};
-    // A gem image, and where the gem's origin lies in it, in whole pixels
-    // left of and above the quantised place.
     AssetImageService& service = AssetImageService::instance();
-    const QByteArray spriteKey = serviceKey(key);
-    std::optional<AssetImageService::Picture> sprite = service.find(spriteKey);
-    if (!sprite)
+    std::vector<PlacedGem> placed;
+    placed.reserve(std::size_t(gems.size()));
+    std::vector<std::optional<AssetImageService::Picture>> sprites(std::size_t(gems.size()));
+    // The images not kept yet, one per key: the first gem that needs it.
+    QHash<QByteArray, std::size_t> lacking;
+    std::vector<std::size_t> toMake;
+    for (std::size_t i = 0; i < std::size_t(gems.size()); ++i)
     {
-        const double stepDepth = heightStep * steps.height / (h * sy) - 0.7;
-        constexpr double w = NoteHighwayPainter::kGemWidth;
-        // The gem with its shadow, 2 below it.
-        const QRectF local =
-            NoteHighwayGems::createNotePath(w, h, stepDepth, NoteHighwayPainter::lanePosition(look.lane))
-                .controlPointRect()
-                .adjusted(0.0, 0.0, 0.0, 2.0);
-        const QRectF pixels = QTransform::fromScale(sx * 0.95, sy * (stepDepth + 0.7)).mapRect(local);
-        const QPoint origin(int(std::ceil(-pixels.left())) + 2, int(std::ceil(-pixels.top())) + 2);
-        const QSize size(origin.x() + int(std::ceil(pixels.right())) + 3,
-                         origin.y() + int(std::ceil(pixels.bottom())) + 3);
-        AssetImageService::Picture made;
-        made.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        made.image.fill(Qt::transparent);
-        made.origin = origin;
+        const Gem& gem = gems.at(qsizetype(i));
+        placed.push_back(placeGem(device.map(gem.anchor), gem.depth, gem.look, sx, sy, steps));
+        sprites[i] = service.find(placed[i].serviceKey);
+        if (!sprites[i] && !lacking.contains(placed[i].serviceKey))
         {
-            QPainter p(&made.image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.translate(origin.x() + double(columnPhase) / steps.columnPhases,
-                        origin.y() + double(rowPhase) / steps.rowPhases);
-            p.scale(sx, sy);
-            paintGem(p, stepDepth, look);
+            lacking.insert(placed[i].serviceKey, i);
+            toMake.push_back(i);
         }
-        if (!service.insert(spriteKey, made))
-        {
-            canvas.save();
-            canvas.translate(anchor);
-            paintGem(canvas, depth, look);
-            canvas.restore();
-            return;
-        }
-        sprite = std::move(made);
     }
-    const QPoint origin = sprite->origin.toPoint();
+    if (!toMake.empty())
+    {
+        // The images are made here and only painted on the pool's thread:
+        // kept, they would grow that thread's own heap a piece at a time.
+        std::vector<AssetImageService::Picture> made;
+        made.reserve(toMake.size());
+        for (const std::size_t i : toMake)
+        {
+            made.push_back(blankSprite(placed[i], gems.at(qsizetype(i)).look, sx, sy, steps));
+        }
+        runOnPoolThread(
+            [&]
+            {
+                for (std::size_t k = 0; k < toMake.size(); ++k)
+                {
+                    paintSprite(made[k], placed[toMake[k]], gems.at(qsizetype(toMake[k])).look, sx, sy,
+                                steps);
+                }
+            });
+        for (std::size_t k = 0; k < toMake.size(); ++k)
+        {
+            // Past the service's budget the gems that need it are drawn
+            // directly.
+            if (service.insert(placed[toMake[k]].serviceKey, made[k]))
+            {
+                sprites[toMake[k]] = std::move(made[k]);
+            }
+        }
+    }
     canvas.setWorldTransform(QTransform());
-    canvas.drawImage(QPoint(column - origin.x(), row - origin.y()), sprite->image);
+    for (std::size_t i = 0; i < std::size_t(gems.size()); ++i)
+    {
+        const PlacedGem& at = placed[i];
+        std::optional<AssetImageService::Picture>& sprite = sprites[i];
+        if (!sprite)
+        {
+            if (const auto first = lacking.constFind(at.serviceKey); first != lacking.cend() && *first != i)
+            {
+                sprite = sprites[*first];
+            }
+        }
+        if (!sprite)
+        {
+            canvas.setWorldTransform(device);
+            paintDirectly(gems.at(qsizetype(i)));
+            canvas.setWorldTransform(QTransform());
+            continue;
+        }
+        const QPoint origin = sprite->origin.toPoint();
+        canvas.drawImage(QPoint(at.column - origin.x(), at.row - origin.y()), sprite->image);
+    }
     canvas.setWorldTransform(device);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QRgb>
 
@@ -16,8 +17,9 @@ namespace kadenzo
 // a pixel of where a direct drawing puts it). On a dense screen, two
 // device pixels a unit or more, the steps are twice as coarse: the same
 // precision in units, from a quarter of the images. The images are kept by
-// the asset image service, in its budget. Through any transform
-// beyond a plain scale the gem is drawn directly. UI thread.
+// the asset image service, in its budget. The images a frame lacks are
+// made together, on a thread of the global pool (see the source). Through
+// any transform beyond a plain scale the gem is drawn directly. UI thread.
 class NoteGemSprites
 {
 public:
@@ -30,12 +32,22 @@ public:
         int lane = 0;
     };
 
+    // A gem to draw: its local origin at canvas `anchor`, for `depth`.
+    struct Gem
+    {
+        QPointF anchor;
+        double depth = 0.0;
+        Look look;
+    };
+
     // Draws a gem around the local origin, for depth `depth` (canvas y over
     // height): scales by the depth, casts the shadow and fills the gradient.
     static void paintGem(QPainter& painter, double depth, const Look& look);
 
     // Draws a gem whose local origin is at canvas `anchor`.
     static void draw(QPainter& canvas, QPointF anchor, double depth, const Look& look);
+    // Draws `gems` in their order, the images they lack made first.
+    static void draw(QPainter& canvas, const QList<Gem>& gems);
 };
 
 } // namespace kadenzo

@@ -280,14 +280,8 @@ void drawLaneLine(QPainter& canvas, double x, double y0, double height, double t
     const QRectF pixels = device.mapRect(line);
     const QPoint origin(int(std::floor(pixels.left())) - 1, int(std::floor(pixels.top())) - 1);
     AssetImageService& service = AssetImageService::instance();
-    const QByteArray key = QStringLiteral("lane-line:%1|%2|%3|%4|%5|%6")
-                               .arg(pixels.left() - origin.x())
-                               .arg(pixels.top() - origin.y())
-                               .arg(device.m11())
-                               .arg(device.m22())
-                               .arg(height)
-                               .arg(tail)
-                               .toUtf8();
+    const QByteArray key = spriteKey("lane-line:", pixels.left() - origin.x(), pixels.top() - origin.y(),
+                                     device.m11(), device.m22(), height, tail);
     std::optional<AssetImageService::Picture> found = service.find(key);
     if (!found)
     {

@@ -154,6 +154,7 @@ void NoteHighwayGems::drawNotes(QPainter& canvas)
     const bool greyJudged = m_in.mode == PlayAlongMode::performance || m_in.mode == PlayAlongMode::tutorial;
     const int passes = f.section ? 2 : 1;
     const double ratio = f.section && m_in.songBpmAt ? m_in.songBpmAt(f.s0) / m_in.songBpmAt(f.s1) : 1.0;
+    QList<NoteGemSprites::Gem> gems;
     for (int pass = 0; pass < passes; ++pass)
     {
         for (std::size_t i = f.visible.first; i < f.visible.second; ++i)
@@ -173,14 +174,15 @@ void NoteHighwayGems::drawNotes(QPainter& canvas)
             const int alpha = noteAlpha(noteY, f.h, note.velocity);
             const NoteHit* judged = greyJudged ? f.completedByTime.value(note.timestamp, nullptr) : nullptr;
             const std::int64_t lane = DrumNotes::laneOf(note.note);
-            drawNote(canvas, note, f.x0 + kLaneWidth * lane + kLaneWidth / 2, noteY, alpha, lane, judged,
-                     f.h);
+            gems.append(
+                gemOf(note, f.x0 + kLaneWidth * lane + kLaneWidth / 2, noteY, alpha, lane, judged, f.h));
         }
     }
+    NoteGemSprites::draw(canvas, gems);
 }
 
-void NoteHighwayGems::drawNote(QPainter& canvas, const Midi& note, double centreX, double noteY, int alpha,
-                               std::int64_t lane, const NoteHit* judged, double height) const
+NoteGemSprites::Gem NoteHighwayGems::gemOf(const Midi& note, double centreX, double noteY, int alpha,
+                                           std::int64_t lane, const NoteHit* judged, double height)
 {
     const double r = noteY / height;
     // Fading out at the far end a gem's alpha changes every pixel: kept in
@@ -197,7 +199,7 @@ void NoteHighwayGems::drawNote(QPainter& canvas, const Midi& note, double centre
     look.outer = stops.constLast().second.rgba();
     look.shadowAlpha = note.velocity >= 80 && !judged ? alpha : 0;
     look.lane = int(lane);
-    NoteGemSprites::draw(canvas, QPointF(centreX, noteY + 0.5 - r), r, look);
+    return NoteGemSprites::Gem{QPointF(centreX, noteY + 0.5 - r), r, look};
 }
 
 void NoteHighwayGems::drawChordLines(QPainter& canvas) const

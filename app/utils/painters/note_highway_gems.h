@@ -2,6 +2,7 @@
 
 #include "models/classes/midi.h"
 #include "models/classes/note_hit.h"
+#include "utils/painters/note_gem_sprites.h"
 
 #include <QBrush>
 #include <QColor>
@@ -42,8 +43,9 @@ public:
     static int noteAlpha(double y, double height, std::int64_t velocity);
 
 private:
-    void drawNote(QPainter& canvas, const Midi& note, double centreX, double y, int alpha, std::int64_t lane,
-                  const NoteHit* judged, double height) const;
+    // The gem of `note` at canvas y, drawn with the frame's others.
+    static NoteGemSprites::Gem gemOf(const Midi& note, double centreX, double y, int alpha, std::int64_t lane,
+                                     const NoteHit* judged, double height);
     void drawClampedLine(QPainter& canvas, const QColor& colour, double openTime, double pedalTime,
                          double shift) const;
 

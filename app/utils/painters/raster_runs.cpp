@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kadenzo::RasterRuns
 {
 
@@ -77,6 +81,38 @@ inline quint32 blendOver(quint32 source, quint32 target)
     return source + (v | t);
 }
 
+#if defined(__SSE2__)
+// Four premultiplied pixels of `in` over `out`, each as blendOver() does it:
+// opaque ones written, clear ones leaving the target as it is.
+inline void blendFour(quint32* out, const quint32* in)
+{
+    const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i alpha = _mm_and_si128(source, alphaMask);
+    auto* at = reinterpret_cast<__m128i*>(out);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaMask)) == 0xFFFF)
+    {
+        _mm_storeu_si128(at, source);
+        return;
+    }
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(source, _mm_setzero_si128())) == 0xFFFF)
+    {
+        return;
+    }
+    // 255 - alpha in both 16-bit halves of each pixel.
+    __m128i inverse = _mm_srli_epi32(_mm_xor_si128(source, _mm_set1_epi32(-1)), 24);
+    inverse = _mm_or_si128(inverse, _mm_slli_epi32(inverse, 16));
+    const __m128i target = _mm_loadu_si128(at);
+    const __m128i rbMask = _mm_set1_epi32(0x00FF00FF);
+    const __m128i half = _mm_set1_epi16(0x80);
+    __m128i rb = _mm_mullo_epi16(_mm_and_si128(target, rbMask), inverse);
+    __m128i ag = _mm_mullo_epi16(_mm_srli_epi16(target, 8), inverse);
+    rb = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half), 8);
+    ag = _mm_andnot_si128(rbMask, _mm_add_epi16(_mm_add_epi16(ag, _mm_srli_epi16(ag, 8)), half));
+    _mm_storeu_si128(at, _mm_add_epi8(source, _mm_or_si128(rb, ag)));
+}
+#endif
+
 // The painter's image when blendImage() may write into it directly.
 QImage* directTarget(QPainter& painter)
 {
@@ -116,7 +152,14 @@ void blendImage(QPainter& painter, QPoint at, const QImage& image)
     {
         quint32* out = bits + y * stride;
         const quint32* in = source + (y - at.y()) * sourceStride - at.x();
-        for (int x = drawn.left(); x <= drawn.right(); ++x)
+        int x = drawn.left();
+#if defined(__SSE2__)
+        for (; x + 3 <= drawn.right(); x += 4)
+        {
+            blendFour(out + x, in + x);
+        }
+#endif
+        for (; x <= drawn.right(); ++x)
         {
             const quint32 pixel = in[x];
             if (pixel >= 0xFF000000u)

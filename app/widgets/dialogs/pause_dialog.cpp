@@ -18,12 +18,6 @@ namespace kadenzo
 
 namespace
 {
-PauseDialog::VolumeViewFactory& factory()
-{
-    static PauseDialog::VolumeViewFactory value;
-    return value;
-}
-
 QWidget* defaultVolumeView(VolumeModel& model)
 {
     return new VolumeSettingsWidget(model, false, volumeSettingsResources());
@@ -67,11 +61,6 @@ PauseDialog* PauseDialog::show(QWidget* context, Callbacks callbacks, PauseDialo
     options.barrierDismissible = false;
     options.backDismissible = false;
     return KadenzoDialog::show(context, dialog, options) ? dialog : nullptr;
-}
-
-void PauseDialog::setVolumeViewFactory(VolumeViewFactory value)
-{
-    factory() = std::move(value);
 }
 
 void PauseDialog::setClock(Clock* clock)
@@ -122,7 +111,7 @@ void PauseDialog::build()
     {
         if (m_volumeModel)
         {
-            m_volumeView = factory() ? factory()(*m_volumeModel) : defaultVolumeView(*m_volumeModel);
+            m_volumeView = defaultVolumeView(*m_volumeModel);
             m_volumeView->setParent(m_body);
             m_volumeView->setObjectName(QStringLiteral("pauseVolumeView"));
             column->addWidget(m_volumeView);

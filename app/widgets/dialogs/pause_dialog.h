@@ -52,11 +52,6 @@ public:
     // Shows it on the navigator of `context`, closed only by its opener.
     static PauseDialog* show(QWidget* context, Callbacks callbacks, PauseDialogType type);
 
-    // Makes the volume controls of the volume view; the default builds the
-    // play-along volume panel. Null restores the default.
-    using VolumeViewFactory = std::function<QWidget*(VolumeModel& model)>;
-    static void setVolumeViewFactory(VolumeViewFactory factory);
-
     void setClock(Clock* clock);
     // Where exit reports the cancelled highway (the app's reporter by default).
     void setAnalyticsController(AnalyticsController* controller);

@@ -31,12 +31,6 @@ namespace
 constexpr int kControlsGap = 8;
 constexpr int kBottomGap = 24;
 
-std::function<QWidget*(const SessionModels&, QWidget*)>& defaultScrubber()
-{
-    static std::function<QWidget*(const SessionModels&, QWidget*)> factory;
-    return factory;
-}
-
 int kitAreaHeight()
 {
     return int(std::ceil(HighwayBottomWidget::kKitAreaHeight));
@@ -66,10 +60,6 @@ HighwayBottomWidget::HighwayBottomWidget(const SessionModels& session, Services 
             return dialog;
         };
     }
-    if (!m_services.scrubber)
-    {
-        m_services.scrubber = defaultScrubber();
-    }
     build();
 
     if (SensorsModel* sensors = m_services.models.sensors)
@@ -97,11 +87,6 @@ HighwayBottomWidget::~HighwayBottomWidget()
     {
         m_session.playback->clearDialogCloser();
     }
-}
-
-void HighwayBottomWidget::setDefaultScrubber(std::function<QWidget*(const SessionModels&, QWidget*)> factory)
-{
-    defaultScrubber() = std::move(factory);
 }
 
 std::optional<ColoredDrumKitItemType> HighwayBottomWidget::padKind(std::int64_t note)

@@ -59,17 +59,14 @@ public:
         // The device connection flow on the navigator `key`; completes
         // when it has closed (none: the settings action only resumes).
         std::function<QFuture<bool>(QWidget* key, bool fromOnboarding)> showConnectionScreen;
-        // The song scrubber between the kit and the controls.
+        // The song scrubber between the kit and the controls (none: the
+        // bar keeps no room for it).
         std::function<QWidget*(const SessionModels& session, QWidget* parent)> scrubber;
     };
 
     explicit HighwayBottomWidget(const SessionModels& session, QWidget* parent = nullptr);
     HighwayBottomWidget(const SessionModels& session, Services services, QWidget* parent = nullptr);
     ~HighwayBottomWidget() override;
-
-    // The song scrubber of the bars whose Services leave it empty (none:
-    // the bar keeps no room for it).
-    static void setDefaultScrubber(std::function<QWidget*(const SessionModels&, QWidget*)> factory);
 
     // The pad a General MIDI note lights in the tutorial; none for the
     // notes without a pad.

@@ -46,7 +46,8 @@ protected:
 
 } // namespace
 
-HighwayLeftWidget::HighwayLeftWidget(const SessionModels& session, ScreenFactory* screens, QWidget* parent)
+HighwayLeftWidget::HighwayLeftWidget(const SessionModels& session, ScreenFactory* screens, Scrubber scrubber,
+                                     QWidget* parent)
     : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("highwayLeftWidget"));
@@ -78,6 +79,7 @@ HighwayLeftWidget::HighwayLeftWidget(const SessionModels& session, ScreenFactory
     m_modeLabel->setAlignment(Qt::AlignCenter);
     m_modeLabel->setColor(Theme::darkText);
     HighwayBottomWidget::Services bottom;
+    bottom.scrubber = std::move(scrubber);
     if (screens)
     {
         bottom.showConnectionScreen = [screens](QWidget* key, bool fromOnboarding)

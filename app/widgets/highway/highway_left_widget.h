@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace kadenzo
 {
 
@@ -25,8 +27,13 @@ class HighwayLeftWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // `screens` opens the connection screen from the bottom bar (null: nothing opens).
-    HighwayLeftWidget(const SessionModels& session, ScreenFactory* screens, QWidget* parent = nullptr);
+    using Scrubber = std::function<QWidget*(const SessionModels& session, QWidget* parent)>;
+
+    // `screens` opens the connection screen from the bottom bar (null:
+    // nothing opens); `scrubber` makes the bar's song scrubber (none: no room
+    // is kept for it).
+    HighwayLeftWidget(const SessionModels& session, ScreenFactory* screens, Scrubber scrubber,
+                      QWidget* parent = nullptr);
     ~HighwayLeftWidget() override;
 
     // The chapter block's size for a body `bodyHeight` high.

@@ -13,26 +13,13 @@
 namespace kadenzo
 {
 
-namespace
-{
-PlayAlongScoreOverlay::ScoringFactory& scoringFactory()
-{
-    static PlayAlongScoreOverlay::ScoringFactory factory;
-    return factory;
-}
-} // namespace
-
-void PlayAlongScoreOverlay::setScoringFactory(ScoringFactory factory)
-{
-    scoringFactory() = std::move(factory);
-}
-
 int PlayAlongScoreOverlay::widthFor(PlayAlongMode mode)
 {
     return mode == PlayAlongMode::practice ? kPracticeWidth : kWidth;
 }
 
-PlayAlongScoreOverlay::PlayAlongScoreOverlay(const SessionModels& session, Clock& clock, QWidget* parent)
+PlayAlongScoreOverlay::PlayAlongScoreOverlay(const SessionModels& session, Clock& clock,
+                                             const ScoringFactory& scoring, QWidget* parent)
     : QWidget(parent), m_session(session),
       m_fade(std::make_unique<ClockAnimation>(clock, std::chrono::milliseconds(kFadeMs)))
 {
@@ -45,9 +32,9 @@ PlayAlongScoreOverlay::PlayAlongScoreOverlay(const SessionModels& session, Clock
             new TopScrubberWidget(gradeProgress(), m_session.playAlong->difficulty().level(), false, this);
         m_gradeBar->setObjectName(QStringLiteral("gradeBar"));
     }
-    if (scoringFactory())
+    if (scoring)
     {
-        m_scoring = scoringFactory()(m_session, this);
+        m_scoring = scoring(m_session, this);
     }
     // Opaque at rest: the fade runs from 1 (dismissed) to 0 (completed).
     connect(m_fade.get(), &ClockAnimation::valueChanged, this, [this] { setOpacity(1.0 - m_fade->value()); });

@@ -26,9 +26,9 @@ class PlayAlongScoreOverlay : public QWidget
 public:
     // Makes the live score for a session (none: the column holds only the bar).
     using ScoringFactory = std::function<QWidget*(const SessionModels& session, QWidget* parent)>;
-    static void setScoringFactory(ScoringFactory factory);
 
-    PlayAlongScoreOverlay(const SessionModels& session, Clock& clock, QWidget* parent = nullptr);
+    PlayAlongScoreOverlay(const SessionModels& session, Clock& clock, const ScoringFactory& scoring,
+                          QWidget* parent = nullptr);
     ~PlayAlongScoreOverlay() override;
 
     static int widthFor(PlayAlongMode mode);

@@ -28,12 +28,6 @@ namespace kadenzo
 namespace
 {
 
-TooltipWidget::OverviewOpener& overviewOpener()
-{
-    static TooltipWidget::OverviewOpener opener;
-    return opener;
-}
-
 QString weightCss(QFont::Weight weight)
 {
     return QStringLiteral("font-weight:%1;").arg(int(weight));
@@ -184,13 +178,9 @@ private:
 
 } // namespace
 
-void TooltipWidget::setOverviewOpener(OverviewOpener opener)
-{
-    overviewOpener() = std::move(opener);
-}
-
-TooltipWidget::TooltipWidget(QList<Tooltip> glossary, const QString& text, bool collapsible, QWidget* parent)
-    : QWidget(parent), m_glossary(std::move(glossary))
+TooltipWidget::TooltipWidget(QList<Tooltip> glossary, const QString& text, bool collapsible,
+                             OverviewOpener opener, QWidget* parent)
+    : QWidget(parent), m_glossary(std::move(glossary)), m_opener(std::move(opener))
 {
     setObjectName(QStringLiteral("tooltipWidget"));
     QStringList terms;
@@ -361,7 +351,8 @@ void TooltipWidget::tapOverviewButton()
         QWidget* context = appContext().applicationKey
                                ? static_cast<QWidget*>(appContext().applicationKey.data())
                                : self.data();
-        if (const OverviewOpener& opener = overviewOpener())
+        // A copy: the overview may take this widget's page away.
+        if (const OverviewOpener opener = self->m_opener)
         {
             opener(context, closed);
         }

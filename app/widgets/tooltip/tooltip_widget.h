@@ -25,12 +25,12 @@ class TooltipWidget : public QWidget
     Q_OBJECT
 public:
     // Opens the drum kit's overview on the root navigator (or, without one,
-    // on `context`'s) and calls `closed` once it has gone; installed at
-    // start-up (installCoursesUiHooks), none before.
+    // on `context`'s) and calls `closed` once it has gone.
     using OverviewOpener = std::function<void(QWidget* context, std::function<void()> closed)>;
-    static void setOverviewOpener(OverviewOpener opener);
 
-    TooltipWidget(QList<Tooltip> glossary, const QString& text, bool collapsible, QWidget* parent = nullptr);
+    // `opener` serves the overview button (none: the button opens nothing).
+    TooltipWidget(QList<Tooltip> glossary, const QString& text, bool collapsible, OverviewOpener opener,
+                  QWidget* parent = nullptr);
 
     bool isCollapsible() const { return m_text.collapsible; }
     bool isCollapsed() const { return m_text.collapsible && m_collapsed; }
@@ -60,6 +60,7 @@ private:
     void stopSample();
 
     QList<Tooltip> m_glossary;
+    OverviewOpener m_opener;
     GlossaryText m_text;
     bool m_collapsed = true;
     QWidget* m_content = nullptr;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/state/activity_model.h"
+#include "models/state/classroom_model.h"
+#include "models/state/course_model.h"
+#include "models/state/follow_model.h"
+#include "models/state/homework_model.h"
+#include "services/analytics/activity_tracking_handler.h"
+
+namespace kadenzo
+{
+
+// What the app's state models work with beyond the preferences: the start's
+// services, which the providers hand to each model they build. A member left
+// unset leaves its model without that service (its calls fail). The start
+// owns it; it outlives the models. UI thread.
+struct ModelServices
+{
+    // The notes hub's play-session tracking.
+    ActivityTrackingHandler::Dependencies tracking;
+    // The statistics (without `account`, which the provider adds).
+    ActivityModel::Dependencies activity;
+    FollowModel::Dependencies follow;
+    // The homework and classroom (without `account`, which the provider adds).
+    HomeworkModel::Dependencies homework;
+    ClassroomModel::Dependencies classroom;
+    // The practice loops, the skill-tag catalogue and the guided path's progress.
+    CourseModel::Services courses;
+};
+
+} // namespace kadenzo

@@ -471,11 +471,13 @@ TEST_F(RewardsTest, AHeadOrKeysThatWillPlayHaveTheAnimationsDecoded)
         std::function<std::unique_ptr<QWidget>(AnimatedImageModel&)> make;
     } rows[] = {
         {"head with a new rod",
-         [this](AnimatedImageModel& model)
-         { return std::make_unique<DrumHeadWidget>(headConfig(3, 1), nullptr, &m_clock, &m_ticker, &model); }},
+         [this](AnimatedImageModel& model) {
+             return std::make_unique<DrumHeadWidget>(headConfig(3, 1), nullptr, &m_clock, &m_ticker, &model);
+         }},
         {"keys with a new key",
-         [this](AnimatedImageModel& model)
-         { return std::make_unique<DrumKeysWidget>(keysConfig(1, 1), nullptr, &m_clock, &m_ticker, &model); }},
+         [this](AnimatedImageModel& model) {
+             return std::make_unique<DrumKeysWidget>(keysConfig(1, 1), nullptr, &m_clock, &m_ticker, &model);
+         }},
     };
     for (const auto& row : rows)
     {

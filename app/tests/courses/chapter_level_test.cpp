@@ -273,22 +273,8 @@ TEST_F(ChapterLevelKitTest, AStartTheServerCannotServeSaysWhyAndRetryStartsTheSa
     // The chapter is fetched from the server before anything else.
     CoursesDatabaseService coursesDatabase{database};
     CoursesApiService coursesApi{api, coursesDatabase};
-    sessionLoading = PlayAlongPresenter::Dependencies{
-        &models,
-        &preferences,
-        interop.get(),
-        [&coursesApi](std::int64_t course, std::int64_t chapter)
-        { return coursesApi.getChapter(course, chapter); },
-        [](std::int64_t chapterId, ChapterLevel)
-        {
-            Difficulty difficulty;
-            difficulty.id = 301;
-            difficulty.chapterId = chapterId;
-            difficulty.difficulty = QStringLiteral("Basic");
-            return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
-        },
-        [this](QObject*, const QString& text) { toasts.append(text); },
-        &clock};
+    sessionLoading.fetchChapter = [&coursesApi](std::int64_t course, std::int64_t chapter)
+    { return coursesApi.getChapter(course, chapter); };
     ClosedPort down;
     api.authenticated().setBaseUrl(down.url());
     api.plain().setBaseUrl(down.url());

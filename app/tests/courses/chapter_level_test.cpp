@@ -288,7 +288,8 @@ TEST_F(ChapterLevelKitTest, AStartTheServerCannotServeSaysWhyAndRetryStartsTheSa
             return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
         },
         [this](QObject*, const QString& text) { toasts.append(text); },
-        &clock};
+        &clock,
+        QStringLiteral(KADENZO_TEST_ASSET_DIR)};
     ClosedPort down;
     api.authenticated().setBaseUrl(down.url());
     api.plain().setBaseUrl(down.url());

@@ -211,6 +211,7 @@ void AppStart::createBackendServices()
     PlayAlongPresenter::Dependencies& loading = m_sessionLoading;
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();
+    loading.assetsRoot = m_environment.assetsPath;
     loading.showToast = [](QObject* view, const QString& text)
     {
         if (auto* widget = qobject_cast<QWidget*>(view))

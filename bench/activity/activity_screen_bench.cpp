@@ -15,8 +15,8 @@
 #include "services/clock/clock.h"
 #include "support/google_benchmark.h"
 #include "support/test_screen_factory.h"
+#include "widgets/courses/drum_head_widget.h"
 #include "utils/context/app_context.h"
-#include "utils/images/image_loader.h"
 #include "widgets/activity/activity_list_widget.h"
 
 #include <benchmark/benchmark.h>
@@ -111,12 +111,12 @@ void BM_WeekAnswerToFirstPaint(benchmark::State& state)
     screen.show();
     ActivityListWidget* list = screen.activity()->list();
     // The drum heads draw on the mask the tab shell loads at start.
-    QFuture<void> mask = ImageLoader::loadDrumHeadImage({list->devicePixelRatioF(), &screen});
+    QFuture<QImage> mask = DrumHeadWidget::loadMask(list->devicePixelRatioF());
     while (!mask.isFinished())
     {
         QCoreApplication::processEvents();
     }
-    if (!ImageLoader::drumHeadImage())
+    if (DrumHeadWidget::keptMask(list->devicePixelRatioF()).isNull())
     {
         state.SkipWithError("the drum-head mask did not load");
         return;
@@ -154,5 +154,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The runtime's layout beside the program.
+    appContext().assetsPath = QCoreApplication::applicationDirPath() + QStringLiteral("/data/glintel_assets");
     return kadenzo::bench::runGoogleBenchmarks(argc, argv);
 }

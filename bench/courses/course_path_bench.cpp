@@ -24,8 +24,8 @@
 #include "support/manual_clock.h"
 #include "support/manual_frame_ticker.h"
 #include "support/smoke.h"
+#include "widgets/courses/drum_head_widget.h"
 #include "utils/context/app_context.h"
-#include "utils/images/image_loader.h"
 #include "widgets/courses/chapter_item_widget.h"
 #include "widgets/navigation/navigator.h"
 
@@ -325,8 +325,8 @@ int main(int argc, char** argv)
     Preferences preferences(folder.filePath(QStringLiteral("preferences.json")));
     preferences.setBool(CourseDetailScreen::kShowedCourse, true);
 
-    QFuture<void> mask = ImageLoader::loadDrumHeadImage({ratio, nullptr});
-    if (!runUntil([&mask] { return mask.isFinished(); }, 10000) || !ImageLoader::drumHeadImage().has_value())
+    QFuture<QImage> mask = DrumHeadWidget::loadMask(ratio);
+    if (!runUntil([&mask] { return mask.isFinished(); }, 10000) || DrumHeadWidget::keptMask(ratio).isNull())
     {
         std::fprintf(stderr, "the drum-head mask did not load\n");
         return 1;

@@ -17,7 +17,6 @@
 #include "support/manual_clock.h"
 #include "support/manual_frame_ticker.h"
 #include "utils/context/app_context.h"
-#include "utils/images/image_loader.h"
 #include "widgets/courses/drum_head_widget.h"
 
 #include <benchmark/benchmark.h>
@@ -74,12 +73,11 @@ bool runUntil(const std::function<bool()>& done, int ms)
 
 AnimatedImageModel* g_animations = nullptr;
 
-// The shared mask in the bucket of `ratio`.
+// The mask in the bucket of `ratio`.
 bool loadMask(double ratio)
 {
-    ImageLoader::clearDrumHeadImage();
-    QFuture<void> done = ImageLoader::loadDrumHeadImage({ratio, nullptr});
-    return runUntil([&done] { return done.isFinished(); }, 10000) && ImageLoader::drumHeadImage().has_value();
+    QFuture<QImage> done = DrumHeadWidget::loadMask(ratio);
+    return runUntil([&done] { return done.isFinished(); }, 10000) && !DrumHeadWidget::keptMask(ratio).isNull();
 }
 
 // The reward screen's head, its eight new rods 600 ms into their runs:
@@ -305,7 +303,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     appContext().assetsPath = QString::fromUtf8(KADENZO_BENCH_ASSET_DIR);
     AnimatedImageModel animations;
-    QFuture<void> decoded = animations.loadAnimatedModels(QStringLiteral("2.0x/"));
+    QFuture<void> decoded = animations.loadAnimatedModels(appContext().assetsPath);
     if (!runUntil([&decoded] { return decoded.isFinished(); }, 30000) ||
         animations.courseRodAnimations().size() != DrumHeadWidget::kRods)
     {

@@ -57,13 +57,6 @@ bool isJazzCourse(std::int64_t courseId)
     return courseId == 6 || courseId == 20 || courseId == 21;
 }
 
-QString scaleFolder(double devicePixelRatio)
-{
-    return devicePixelRatio > 2.5   ? QStringLiteral("3.0x/")
-           : devicePixelRatio > 1.5 ? QStringLiteral("2.0x/")
-                                    : QString();
-}
-
 // One run of loadSession, step by step; each step continues on the UI thread.
 class LoadRun : public std::enable_shared_from_this<LoadRun>
 {
@@ -191,8 +184,8 @@ private:
     void loadAnimations()
     {
         auto self = shared_from_this();
-        m_animations->loadAnimatedModels(scaleFolder(m_caller.devicePixelRatio));
-        then(m_animations->loadNoteHighwayAnimations(scaleFolder(m_caller.devicePixelRatio)),
+        m_animations->loadAnimatedModels(m_deps.assetsRoot);
+        then(m_animations->loadNoteHighwayAnimations(m_deps.assetsRoot),
              [self]() { self->handSong(); });
     }
 
@@ -205,7 +198,7 @@ private:
             m_courses && m_courses->showPerfectHits(), m_audio, isJazzCourse(m_chapter.courseId));
         if (m_caller.isShown())
         {
-            const ImageContext context{m_caller.devicePixelRatio, m_caller.view};
+            const ImageContext context{m_caller.devicePixelRatio, m_caller.view, m_deps.assetsRoot};
             m_session->playback->setupImage(context);
             m_session->playAlong->setupImages(context);
         }

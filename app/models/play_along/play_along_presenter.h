@@ -10,6 +10,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <exception>
 #include <functional>
@@ -72,6 +73,9 @@ public:
         // logged while none is installed).
         std::function<void(QObject* view, const QString& text)> showToast;
         Clock* clock = nullptr; // the system clock when unset
+        // The program's asset folder: the hit animations and the session's
+        // pictures.
+        QString assetsRoot;
     };
 
     // The view that asked: gone or hidden, it gets no toast and no images.

@@ -1,7 +1,7 @@
 #include "models/state/animated_image_model.h"
 
 #include "services/async_helpers.h"
-#include "utils/images/image_loader.h"
+#include "utils/images/image_load_error.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -38,9 +38,9 @@ FrameList frameAt(const QList<FrameList>& lists, int index)
 // The frames on the animation's timeline, one per its shortest delay: an
 // encoder stores a run of identical frames once, with their delays added up,
 // and the painters index frames, not times.
-FrameList decodeFrames(const QString& assetName)
+FrameList decodeFrames(const QString& assetsRoot, const QString& assetName)
 {
-    QFile file(ImageLoader::assetsRoot() + QLatin1Char('/') + assetName);
+    QFile file(assetsRoot + QLatin1Char('/') + assetName);
     if (!file.open(QIODevice::ReadOnly))
     {
         throw ImageLoadError(assetName);
@@ -102,12 +102,13 @@ FrameList AnimatedImageModel::drumKeyAnimation(int index) const
     return frameAt(m_drumKeys, index);
 }
 
-QFuture<FrameList> AnimatedImageModel::loadCodec(const QString& assetName)
+QFuture<FrameList> AnimatedImageModel::loadCodec(const QString& assetsRoot, const QString& assetName)
 {
-    return finishedHere(QtConcurrent::run([assetName]() { return decodeFrames(assetName); }));
+    return finishedHere(
+        QtConcurrent::run([assetsRoot, assetName]() { return decodeFrames(assetsRoot, assetName); }));
 }
 
-void AnimatedImageModel::runSteps(std::shared_ptr<QList<Step>> steps, int next,
+void AnimatedImageModel::runSteps(const QString& assetsRoot, std::shared_ptr<QList<Step>> steps, int next,
                                   std::function<void(std::exception_ptr)> done)
 {
     while (next < steps->size() && !steps->at(next).wanted())
@@ -119,17 +120,17 @@ void AnimatedImageModel::runSteps(std::shared_ptr<QList<Step>> steps, int next,
         done(nullptr);
         return;
     }
-    loadCodec(steps->at(next).asset)
+    loadCodec(assetsRoot, steps->at(next).asset)
         .then(this,
-              [this, steps, next, done](FrameList frames)
+              [this, assetsRoot, steps, next, done](FrameList frames)
               {
                   steps->at(next).store(std::move(frames));
-                  runSteps(steps, next + 1, done);
+                  runSteps(assetsRoot, steps, next + 1, done);
               })
         .onFailed(this, [done]() { done(std::current_exception()); });
 }
 
-QFuture<void> AnimatedImageModel::loadNoteHighwayAnimations(const QString&)
+QFuture<void> AnimatedImageModel::loadNoteHighwayAnimations(const QString& assetsRoot)
 {
     struct Hit
     {
@@ -156,7 +157,7 @@ QFuture<void> AnimatedImageModel::loadNoteHighwayAnimations(const QString&)
     }
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    runSteps(steps, 0,
+    runSteps(assetsRoot, steps, 0,
              [promise](std::exception_ptr error)
              {
                  if (error)
@@ -168,7 +169,7 @@ QFuture<void> AnimatedImageModel::loadNoteHighwayAnimations(const QString&)
     return promise->future();
 }
 
-QFuture<void> AnimatedImageModel::loadAnimatedModels(const QString&)
+QFuture<void> AnimatedImageModel::loadAnimatedModels(const QString& assetsRoot)
 {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
@@ -207,7 +208,7 @@ QFuture<void> AnimatedImageModel::loadAnimatedModels(const QString&)
         add(&AnimatedImageModel::m_drumKeys, key,
             kCourses + QStringLiteral("drum-key-%1.webp").arg(keys[key]));
     }
-    runSteps(steps, 0,
+    runSteps(assetsRoot, steps, 0,
              [this, promise](std::exception_ptr error)
              {
                  m_loadingRewards = false;

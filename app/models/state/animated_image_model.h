@@ -51,16 +51,17 @@ public:
     const QList<FrameList>& drumKeyAnimations() const { return m_drumKeys; }
     const HitImageInfo& hitImages() const { return m_hitImages; }
 
-    // Every frame of the asset ("assets/images/..." below the assets root);
-    // fails with ImageLoadError when it is missing or does not decode.
-    static QFuture<FrameList> loadCodec(const QString& assetName);
+    // Every frame of the asset ("assets/images/..." below `assetsRoot`, the
+    // program's asset folder); fails with ImageLoadError when it is missing
+    // or does not decode.
+    static QFuture<FrameList> loadCodec(const QString& assetsRoot, const QString& assetName);
 
-    // Decodes the nine hit effects in turn, storing each when decoded. The
-    // scale folder is not used.
-    QFuture<void> loadNoteHighwayAnimations(const QString& scaleFolder);
-    // Decodes the reward animations still missing, in order; a call while
-    // one runs returns at once. The scale folder is not used.
-    QFuture<void> loadAnimatedModels(const QString& scaleFolder);
+    // Decodes the nine hit effects in turn from the asset folder, storing
+    // each when decoded.
+    QFuture<void> loadNoteHighwayAnimations(const QString& assetsRoot);
+    // Decodes the reward animations still missing from the asset folder, in
+    // order; a call while one runs returns at once.
+    QFuture<void> loadAnimatedModels(const QString& assetsRoot);
     // Releases the hit effects.
     void clearNoteHighway();
 
@@ -68,7 +69,8 @@ private:
     // Decodes `assets` in turn into the lists `targets` picks, each only
     // when `wanted` still holds for it; fails at the first failure.
     struct Step;
-    void runSteps(std::shared_ptr<QList<Step>> steps, int next, std::function<void(std::exception_ptr)> done);
+    void runSteps(const QString& assetsRoot, std::shared_ptr<QList<Step>> steps, int next,
+                  std::function<void(std::exception_ptr)> done);
 
     QList<FrameList> m_highwayRods;
     QList<FrameList> m_courseRods;

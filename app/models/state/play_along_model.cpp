@@ -6,6 +6,7 @@
 #include "services/analytics/courses_analytics.h"
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop_sender.h"
+#include "utils/images/asset_image_service.h"
 
 #include <QMetaMethod>
 
@@ -250,9 +251,13 @@ void PlayAlongModel::loadCountInImage(const ImageContext& context, int position)
     {
         return;
     }
+    AssetImageService& service = AssetImageService::instance();
     if (position == 4)
     {
-        ImageLoader::loadImage(context, QStringLiteral("highway"), QStringLiteral("tempo-change.png"))
+        // Drawn into a fixed box: the density folder's file, else the 1x one.
+        service
+            .loadImage({context.assetsRoot, QStringLiteral("assets/images/highway/tempo-change.png"),
+                        context.devicePixelRatio})
             .then(this,
                   [this, context](const QImage& image)
                   {
@@ -263,7 +268,11 @@ void PlayAlongModel::loadCountInImage(const ImageContext& context, int position)
                   });
         return;
     }
-    ImageLoader::loadImage(context, QStringLiteral("learn"), QLatin1String(files[position]))
+    // The highway draws a number at its size in pixels: the density's own
+    // file, so that no 1x number stands in on a denser display.
+    service
+        .loadImage({context.assetsRoot, QStringLiteral("assets/images/learn/") + QLatin1String(files[position]),
+                    context.devicePixelRatio, AssetImageService::Density::folderOnly})
         .then(this,
               [this, context, position](const QImage& image)
               {

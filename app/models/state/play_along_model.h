@@ -22,7 +22,7 @@
 #include "models/play_along/sheet_music_state.h"
 #include "models/play_along/tempo_map.h"
 #include "models/state/state_model.h"
-#include "utils/images/image_loader.h"
+#include "utils/images/image_context.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -130,7 +130,9 @@ public:
     // Rounds to 7 decimal places, halves away from zero.
     static double doublePrecision(double value);
 
-    // Images.
+    // Images: the four count-in numbers in order, then the tempo-change
+    // icon, for the display's density; a missing number ends the numbers.
+    // Not waited for.
     void setupImages(const ImageContext& context);
     const std::optional<QList<QImage>>& countInImages() const { return m_countInImages; }
     const std::optional<QImage>& tempoChangeIcon() const { return m_tempoChangeIcon; }

@@ -5,6 +5,8 @@
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
+#include "utils/images/asset_image_service.h"
+#include "utils/images/image_load_error.h"
 
 #include <QDebug>
 
@@ -190,7 +192,9 @@ void PlaybackModel::setupImage(const ImageContext& context)
         return;
     }
     m_thumbScale = scale;
-    ImageLoader::loadImage(context, QStringLiteral("learn"), QStringLiteral("slider-thumb.png"))
+    // Drawn into the thumb's box: the density folder's file, else the 1x one.
+    AssetImageService::instance()
+        .loadImage({context.assetsRoot, QStringLiteral("assets/images/learn/slider-thumb.png"), ratio})
         .then(this,
               [this, scale, context](const QImage& image)
               {

@@ -3,7 +3,7 @@
 #include "models/enums/play_along/play_along_mode.h"
 #include "models/enums/play_along/playback_type.h"
 #include "models/state/state_model.h"
-#include "utils/images/image_loader.h"
+#include "utils/images/image_context.h"
 
 #include <QImage>
 #include <QVector>

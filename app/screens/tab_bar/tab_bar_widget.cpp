@@ -25,7 +25,9 @@
 #include "services/shell/deep_link_receiver.h"
 #include "services/shell/device_timer.h"
 #include "utils/context/app_context.h"
-#include "utils/images/image_loader.h"
+#include "utils/images/asset_image_service.h"
+#include "utils/images/drum_head_layers.h"
+#include "utils/images/image_load_error.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/canvas/lifecycle_observer.h"
@@ -222,9 +224,14 @@ void TabBarWidget::loadImages()
 {
     // The drum heads' mask, in the display's density, ready before the
     // course screens show; not awaited.
-    ImageLoader::loadDrumHeadImage({devicePixelRatioF(), this})
-        .onFailed(this, [](const ImageLoadError& error)
-                  { qWarning().noquote() << "The drum-head mask could not be loaded:" << error.key(); });
+    AssetImageService::instance()
+        .loadImage(DrumHeadLayers::maskAsset(appContext().assetsPath, devicePixelRatioF()))
+        .onFailed(this,
+                  [](const ImageLoadError& error)
+                  {
+                      qWarning().noquote() << "The drum-head mask could not be loaded:" << error.key();
+                      return QImage();
+                  });
     if (!appContext().assetsPath.isEmpty())
     {
         m_bar->loadImages(devicePixelRatioF());

@@ -4,7 +4,7 @@
 #include "activity_screen_fixture.h"
 #include "screens/activity/activity_screen.h"
 #include "screens/activity/activity_widget.h"
-#include "utils/images/image_loader.h"
+#include "widgets/courses/drum_head_widget.h"
 #include "widgets/activity/activity_achievement_item.h"
 #include "widgets/activity/activity_achievement_widget.h"
 #include "widgets/activity/activity_list_widget.h"
@@ -218,9 +218,9 @@ TEST(ActivityAchievementCard, WeekHeadingsNameTheShownWeeksDays)
     EXPECT_EQ(card.items().size(), 3);
     showAt(card, QSize(375, card.sizeHint().height()));
     // The drum head draws once its mask is there, which the tab shell loads in the app.
-    QFuture<void> mask = ImageLoader::loadDrumHeadImage({card.devicePixelRatioF(), &card});
+    QFuture<QImage> mask = DrumHeadWidget::loadMask(card.devicePixelRatioF());
     ASSERT_TRUE(QTest::qWaitFor([&mask] { return mask.isFinished(); }));
-    ASSERT_TRUE(ImageLoader::drumHeadImage().has_value());
+    ASSERT_FALSE(DrumHeadWidget::keptMask(card.devicePixelRatioF()).isNull());
     saveScreenshot(card, QStringLiteral("activity_achievements_week"));
 
     TrackingResponse day;

@@ -1,6 +1,5 @@
 #include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
-#include "utils/images/image_loader.h"
 #include "utils/styles/app_fonts.h"
 
 #include <QApplication>
@@ -20,7 +19,6 @@ int main(int argc, char** argv)
     tzset();
     QApplication application(argc, argv);
     kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
-    kadenzo::ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_TEST_ASSET_DIR));
     kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
     kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     // The English table for the records that look their texts up by key.

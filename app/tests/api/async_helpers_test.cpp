@@ -4,7 +4,7 @@
 // success without a result; a callback never runs once its owner is gone.
 #include "services/async_helpers.h"
 #include "services/database/sql_worker.h"
-#include "utils/images/image_loader.h"
+#include "utils/images/asset_image_service.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -338,8 +338,8 @@ TEST(AsyncHelpers, WorkFinishedElsewhereIsContinuedOnTheAskingThread)
         {"an image asset",
          []
          {
-             return QFuture<void>(
-                 ImageLoader::loadImage({1.0, nullptr}, QStringLiteral("learn"), QStringLiteral("none.png")));
+             return QFuture<void>(AssetImageService::instance().loadImage(
+                 {QStringLiteral("/nowhere"), QStringLiteral("assets/images/learn/none.png"), 1.0}));
          }},
     };
     for (const auto& [name, start] : cases)

@@ -200,7 +200,8 @@ protected:
                 return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty));
             },
             [this](QObject*, const QString& text) { toasts.append(text); },
-            &clock};
+            &clock,
+            QStringLiteral(KADENZO_TEST_ASSET_DIR)};
         server.Route("/courses/20/chapters/7/basic/midi", answer(midi()));
         server.Route("/courses/20/chapters/7/instrumentals", answer(mp3()));
     }

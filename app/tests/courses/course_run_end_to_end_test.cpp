@@ -118,7 +118,8 @@ protected:
             [](std::int64_t chapterId, ChapterLevel level)
             { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficultyOf(chapterId, level))); },
             [this](QObject*, const QString& text) { toasts.append(text); },
-            &clock};
+            &clock,
+            QStringLiteral(KADENZO_TEST_ASSET_DIR)};
 
         PlayAlongScreen::Dependencies screen;
         screen.models = &models;

@@ -10,7 +10,7 @@
 #include "support/manual_frame_ticker.h"
 #include "support/wait.h"
 #include "utils/images/drum_head_layers.h"
-#include "utils/images/image_loader.h"
+#include "utils/context/app_context.h"
 #include "utils/painters/animation_image_painter.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -29,7 +29,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QDirIterator>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -54,25 +56,54 @@ void saveRewardShot(QWidget& widget, const QString& name)
     EXPECT_TRUE(image.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/") + name + QStringLiteral(".png")));
 }
 
-// The decoded reward animations and the 2x mask, loaded once for all tests.
+// The decoded reward animations, loaded once for all tests.
 AnimatedImageModel& animations()
 {
     static AnimatedImageModel* model = []
     {
         auto* loaded = new AnimatedImageModel();
-        QFuture<void> done = loaded->loadAnimatedModels(QStringLiteral("2.0x/"));
+        QFuture<void> done = loaded->loadAnimatedModels(QStringLiteral(KADENZO_TEST_ASSET_DIR));
         EXPECT_TRUE(QTest::qWaitFor([&done] { return done.isFinished(); }, 20000));
         return loaded;
     }();
     return *model;
 }
 
+// The test's asset folder without the drum heads' mask (the rest linked),
+// set as the app's while it lives.
+class AssetsWithoutMask
+{
+public:
+    AssetsWithoutMask() : m_previous(appContext().assetsPath)
+    {
+        const QDir courses(QStringLiteral(KADENZO_TEST_ASSET_DIR "/assets/images/courses"));
+        QDirIterator files(courses.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+        {
+            const QString file = files.next();
+            if (QFileInfo(file).fileName() == QStringLiteral("drum-head-mask.png"))
+            {
+                continue;
+            }
+            const QString link = m_folder.path() + "/assets/images/courses/" + courses.relativeFilePath(file);
+            QDir().mkpath(QFileInfo(link).path());
+            EXPECT_TRUE(QFile::link(file, link)) << link.toStdString();
+        }
+        appContext().assetsPath = m_folder.path();
+    }
+    ~AssetsWithoutMask() { appContext().assetsPath = m_previous; }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_previous;
+};
+
+// The drum heads' mask for a density, as the tab shell loads it at start.
 void loadMask(double ratio)
 {
-    ImageLoader::clearDrumHeadImage();
-    QFuture<void> done = ImageLoader::loadDrumHeadImage({ratio, nullptr});
+    QFuture<QImage> done = DrumHeadWidget::loadMask(ratio);
     ASSERT_TRUE(QTest::qWaitFor([&done] { return done.isFinished(); }, 5000));
-    ASSERT_TRUE(ImageLoader::drumHeadImage().has_value());
+    ASSERT_FALSE(DrumHeadWidget::keptMask(ratio).isNull());
 }
 
 class RewardsTest : public ::testing::Test
@@ -81,8 +112,9 @@ protected:
     void SetUp() override
     {
         animations();
-        // The offscreen display's density.
+        // The offscreen display's density and the heads' stand-in one.
         loadMask(1.0);
+        loadMask(2.0);
     }
 
     ManualClock m_clock;
@@ -300,7 +332,6 @@ TEST(DrumHeadLayers, APlainFaceIsModulatedAsAFilledImageIs)
 
 TEST_F(RewardsTest, TheMaskedLayerIsBuiltInDevicePixelsWithTheMaskAtItsCorner)
 {
-    loadMask(2.0);
     RatioDrumHead head(headConfig(8, 0), nullptr, &m_clock, &m_ticker, &animations());
     head.resize(head.sizeHint());
     QImage canvas(head.size() * 2, QImage::Format_ARGB32_Premultiplied);
@@ -309,7 +340,7 @@ TEST_F(RewardsTest, TheMaskedLayerIsBuiltInDevicePixelsWithTheMaskAtItsCorner)
     head.render(&canvas);
     const QImage layer = head.maskedLayer();
     ASSERT_EQ(layer.size(), QSize(750, 864));
-    const QImage mask = ImageLoader::drumHeadImage()->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage mask = DrumHeadWidget::keptMask(2.0).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // The label's centre shows the open face; outside the mask nothing.
     const QPoint centre(375, 250);
     EXPECT_EQ(QColor::fromRgba(layer.pixel(centre)), QColor(0xC9, 0xC9, 0xC9));
@@ -378,7 +409,7 @@ TEST_F(RewardsTest, LockedAndUnlockingHeads)
 
 TEST_F(RewardsTest, WithoutTheMaskOnlyTheLogoHeadShows)
 {
-    ImageLoader::clearDrumHeadImage();
+    const AssetsWithoutMask assets;
     DrumHeadWidget plain(headConfig(4, 0), nullptr, &m_clock, &m_ticker, &animations());
     DrumHeadConfig logo = headConfig(0, 8);
     logo.showLogo = true;
@@ -402,18 +433,18 @@ TEST_F(RewardsTest, WithoutTheMaskOnlyTheLogoHeadShows)
     EXPECT_TRUE(logoHead.maskedLayer().isNull());
 }
 
-TEST_F(RewardsTest, AChangeOfBucketReloadsTheMaskOnce)
+TEST_F(RewardsTest, AChangeOfBucketBuildsTheLayerOnThatBucketsMask)
 {
     RatioDrumHead head(headConfig(2, 0), nullptr, &m_clock, &m_ticker, &animations());
     head.resize(head.sizeHint());
     QImage canvas(head.size(), QImage::Format_ARGB32_Premultiplied);
     head.render(&canvas);
+    EXPECT_EQ(head.maskedLayer().size(), QSize(750, 864));
     head.ratio = 3.0;
     head.render(&canvas);
     head.render(&canvas);
-    EXPECT_FALSE(ImageLoader::drumHeadImage().has_value());
-    ASSERT_TRUE(QTest::qWaitFor([] { return ImageLoader::drumHeadImage().has_value(); }, 5000));
-    EXPECT_EQ(ImageLoader::drumHeadImage()->size(), QSize(1125, 1296));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !DrumHeadWidget::keptMask(3.0).isNull(); }, 5000));
+    EXPECT_EQ(DrumHeadWidget::keptMask(3.0).size(), QSize(1125, 1296));
     head.render(&canvas);
     EXPECT_EQ(head.maskedLayer().size(), QSize(1125, 1296));
 }

@@ -242,7 +242,7 @@ TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)
 {
     load(PlayAlongMode::performance, {{0, 2.5, 0.1, 38, 100}});
     show();
-    model->setupImages(ImageContext{1.0, view.get()});
+    model->setupImages(ImageContext{1.0, view.get(), QStringLiteral(KADENZO_TEST_ASSET_DIR)});
     ASSERT_TRUE(
         QTest::qWaitFor([this]() { return model->countInImages() && model->countInImages()->size() == 4; }));
     ticker->advance(700);

@@ -6,7 +6,6 @@
 #include "models/state/animated_image_model.h"
 #include "support/manual_clock.h"
 #include "support/wait.h"
-#include "utils/images/image_loader.h"
 #include "widgets/drum_kit/stick_animation_widget.h"
 
 #include <QPainter>
@@ -26,14 +25,12 @@ class StickAnimationTest : public testing::Test
 protected:
     StickAnimationTest()
     {
-        ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_ASSETS_DIR));
         registry.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
     }
-    ~StickAnimationTest() override { ImageLoader::setAssetsRoot(QString()); }
 
     void decode()
     {
-        await(registry.get<AnimatedImageModel>()->loadNoteHighwayAnimations(QStringLiteral("2.0x/")));
+        await(registry.get<AnimatedImageModel>()->loadNoteHighwayAnimations(QStringLiteral(KADENZO_ASSETS_DIR)));
     }
 
     std::unique_ptr<StickAnimationWidget> view(K kind)

@@ -19,7 +19,6 @@
 #include "models/state/volume_model.h"
 #include "services/localization/text_lookup.h"
 #include "support/wait.h"
-#include "utils/images/image_loader.h"
 #include "widgets/drum_kit/stick_animation_widget.h"
 #include "widgets/highway/highway_tutorial_bubble.h"
 #include "widgets/play_along/highway_tutorial_bubble_layout.h"
@@ -35,11 +34,7 @@ namespace
 class TutorialSessionTest : public PlayAlongFixture
 {
 protected:
-    ~TutorialSessionTest() override
-    {
-        driver.reset();
-        ImageLoader::setAssetsRoot(QString());
-    }
+    ~TutorialSessionTest() override { driver.reset(); }
 
     ManualFrameTicker ticker{clock};
     std::unique_ptr<DurationModel> duration;
@@ -107,10 +102,9 @@ TEST_F(TutorialSessionTest, TheSongStopsAtItsFirstNoteWithTheBubbleAndTheSticksO
     saveScreenshot(grabOn(highway, QColor(0x26, 0x26, 0x26)), QStringLiteral("tutorial_session_bubble"));
 
     // The kit lights the next note's pad and shows how to play it.
-    ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_ASSETS_DIR));
     ModelRegistry registry;
     registry.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
-    await(registry.get<AnimatedImageModel>()->loadNoteHighwayAnimations(QStringLiteral("2.0x/")));
+    await(registry.get<AnimatedImageModel>()->loadNoteHighwayAnimations(QStringLiteral(KADENZO_ASSETS_DIR)));
     const auto pad = HighwayTutorialBubbleLayout::padKindOf(model->bubbleNotes().constFirst().note);
     ASSERT_TRUE(pad);
     StickAnimationWidget sticks(registry, *pad, nullptr, &clock);

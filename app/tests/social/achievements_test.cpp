@@ -5,10 +5,11 @@
 #include "screens/social/profile_achievement_tension_rod_widget.h"
 #include "social/social_fixture.h"
 #include "support/foreign_window_colour.h"
-#include "utils/images/image_loader.h"
+#include "widgets/courses/drum_head_widget.h"
 #include "utils/styles/theme.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
 
+#include <QGuiApplication>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -127,8 +128,7 @@ TEST_F(AchievementsTest, EachTabShowsItsRewardsPerCourse)
         course("Funk", 1, {chapter("Ghost Notes", true, 2, 2), chapter("Not yet", false, 0, 0)}),
     };
     // The heads' mask, as the app loads it at its start.
-    ImageLoader::clearDrumHeadImage();
-    const QFuture<void> mask = ImageLoader::loadDrumHeadImage({2.0, nullptr});
+    const QFuture<QImage> mask = DrumHeadWidget::loadMask(qGuiApp->devicePixelRatio());
     ASSERT_TRUE(eventually([&mask] { return mask.isFinished(); }));
     ProfileAchievementScreen* screen = openAchievements(user);
     ProfileAchievementCourseWidget* widget = screen->courses();

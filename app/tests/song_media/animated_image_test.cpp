@@ -1,6 +1,6 @@
 // The hit effects and reward animations, decoded from animated WebP.
 #include "models/state/animated_image_model.h"
-#include "utils/images/image_loader.h"
+#include "utils/images/image_load_error.h"
 
 #include "support/wait.h"
 
@@ -27,9 +27,6 @@ QList<const FrameList*> hitLists(const HitImageInfo& hits)
 class AnimatedImageTest : public testing::Test
 {
 protected:
-    AnimatedImageTest() { ImageLoader::setAssetsRoot(m_root.path()); }
-    ~AnimatedImageTest() override { ImageLoader::setAssetsRoot(QString()); }
-
     // A test asset: a copy of one of the drawn hit effects.
     void copyEffect(const char* from, const QString& to)
     {
@@ -54,9 +51,8 @@ protected:
 
 TEST_F(AnimatedImageTest, TheDrawnHitEffectsDecodeFrameByFrame)
 {
-    ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_ASSETS_DIR));
     AnimatedImageModel model;
-    await(model.loadNoteHighwayAnimations(QStringLiteral("3.0x/")));
+    await(model.loadNoteHighwayAnimations(QStringLiteral(KADENZO_ASSETS_DIR)));
     for (const FrameList* frames : hitLists(model.hitImages()))
     {
         ASSERT_EQ(frames->size(), 35);
@@ -69,13 +65,13 @@ TEST_F(AnimatedImageTest, ClearingReleasesTheHitsAndTheNextLoadFillsThemAgain)
 {
     writeHitEffects();
     AnimatedImageModel model;
-    await(model.loadNoteHighwayAnimations(QString()));
+    await(model.loadNoteHighwayAnimations(m_root.path()));
     model.clearNoteHighway();
     for (const FrameList* frames : hitLists(model.hitImages()))
     {
         EXPECT_TRUE(frames->isEmpty());
     }
-    await(model.loadNoteHighwayAnimations(QString()));
+    await(model.loadNoteHighwayAnimations(m_root.path()));
     for (const FrameList* frames : hitLists(model.hitImages()))
     {
         EXPECT_FALSE(frames->isEmpty());
@@ -87,7 +83,7 @@ TEST_F(AnimatedImageTest, AMissingHitEffectFailsTheLoadAndKeepsWhatCameBefore)
     writeHitEffects();
     QFile::remove(m_root.path() + "/assets/images/highway/2.0x/hit-snare.webp");
     AnimatedImageModel model;
-    EXPECT_THROW(await(model.loadNoteHighwayAnimations(QString())), ImageLoadError);
+    EXPECT_THROW(await(model.loadNoteHighwayAnimations(m_root.path())), ImageLoadError);
     EXPECT_FALSE(model.hitImages().hitRide.isEmpty());
     EXPECT_TRUE(model.hitImages().hitSnare.isEmpty());
     EXPECT_TRUE(model.hitImages().hitCrash.isEmpty());
@@ -111,8 +107,8 @@ TEST_F(AnimatedImageTest, TwoLoadsInARowLoadEachRewardOnceInOrder)
     }
     AnimatedImageModel model;
     EXPECT_TRUE(model.courseRodAnimation(7).isEmpty()); // before loading: nothing to draw
-    QFuture<void> first = model.loadAnimatedModels(QString());
-    QFuture<void> second = model.loadAnimatedModels(QString());
+    QFuture<void> first = model.loadAnimatedModels(m_root.path());
+    QFuture<void> second = model.loadAnimatedModels(m_root.path());
     EXPECT_TRUE(second.isFinished()); // returns at once while the first decodes
     await(first);
     EXPECT_EQ(model.highwayRodAnimations().size(), 4);
@@ -121,7 +117,7 @@ TEST_F(AnimatedImageTest, TwoLoadsInARowLoadEachRewardOnceInOrder)
     EXPECT_EQ(model.courseRodAnimation(7).size(), 35);
     EXPECT_TRUE(model.courseRodAnimation(8).isEmpty());
     const FrameList rodOne = model.highwayRodAnimation(0);
-    await(model.loadAnimatedModels(QString())); // nothing missing: nothing reloaded
+    await(model.loadAnimatedModels(m_root.path())); // nothing missing: nothing reloaded
     EXPECT_EQ(model.highwayRodAnimations().size(), 4);
     EXPECT_EQ(model.highwayRodAnimation(0).constFirst().cacheKey(), rodOne.constFirst().cacheKey());
 }
@@ -133,11 +129,11 @@ TEST_F(AnimatedImageTest, AMissingRewardLeavesTheRestForALaterLoad)
         copyEffect("hit-tom", QStringLiteral("highway/2.0x/tension-rod-%1.webp").arg(rod));
     }
     AnimatedImageModel model;
-    EXPECT_THROW(await(model.loadAnimatedModels(QString())), ImageLoadError);
+    EXPECT_THROW(await(model.loadAnimatedModels(m_root.path())), ImageLoadError);
     EXPECT_EQ(model.highwayRodAnimations().size(), 4);
     EXPECT_TRUE(model.courseRodAnimations().isEmpty());
     copyEffect("hit-crash", QStringLiteral("courses/2.0x/tension-rod-1.webp"));
-    EXPECT_THROW(await(model.loadAnimatedModels(QString())), ImageLoadError);
+    EXPECT_THROW(await(model.loadAnimatedModels(m_root.path())), ImageLoadError);
     EXPECT_EQ(model.highwayRodAnimations().size(), 4);
     EXPECT_EQ(model.courseRodAnimations().size(), 1);
 }

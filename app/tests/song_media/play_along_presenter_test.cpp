@@ -23,7 +23,6 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/async_helpers.h"
 #include "support/test_songs.h"
-#include "utils/images/image_loader.h"
 
 namespace kadenzo::test
 {
@@ -35,7 +34,6 @@ class PlayAlongPresenterTest : public SongMediaFixture
 protected:
     PlayAlongPresenterTest()
     {
-        ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_ASSETS_DIR));
         provideLoadingModels(models);
         models.provide<NotesModel>(
             [this]
@@ -57,7 +55,8 @@ protected:
             [this](std::int64_t, ChapterLevel)
             { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
             [this](QObject*, const QString& text) { toasts.append(text); },
-            &clock};
+            &clock,
+            QStringLiteral(KADENZO_ASSETS_DIR)};
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
                          {
@@ -82,7 +81,6 @@ protected:
     {
         resetSongModels(*interop);
         AnalyticsController::setEventObserver({});
-        ImageLoader::setAssetsRoot(QString());
     }
 
     QFuture<std::shared_ptr<PlayAlongSession>> startLoad(PlayAlongMode mode)
@@ -325,7 +323,7 @@ TEST_F(PlayAlongPresenterTest, FailuresResetShowTheToastAndSendNothing)
          {
              fetchFails = false;
              server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
-             ImageLoader::setAssetsRoot(root.path() + "/no-assets");
+             loading.assetsRoot = root.path() + "/no-assets";
          },
          true},
     };

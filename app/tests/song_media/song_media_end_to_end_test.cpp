@@ -19,7 +19,6 @@
 #include "models/state/song_loading_model.h"
 #include "models/state/user_model.h"
 #include "support/test_songs.h"
-#include "utils/images/image_loader.h"
 
 namespace kadenzo::test
 {
@@ -31,7 +30,6 @@ class SongMediaEndToEnd : public SongMediaFixture
 protected:
     SongMediaEndToEnd() : SongMediaFixture(QString::fromUtf8(KADENZO_LIBRARY_PATH))
     {
-        ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_ASSETS_DIR));
         provideLoadingModels(models);
         models.provide<NotesModel>([] { return std::make_unique<NotesModel>(); });
         models.provide<DrumKitModel>([] { return std::make_unique<DrumKitModel>(); });
@@ -46,14 +44,14 @@ protected:
             [difficulty](std::int64_t, ChapterLevel)
             { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty)); },
             {},
-            &clock};
+            &clock,
+            QStringLiteral(KADENZO_ASSETS_DIR)};
         server.Route("/courses/20/chapters/7/basic/midi", answer(testSongFile("midi.mid")));
         server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
     }
     ~SongMediaEndToEnd() override
     {
         resetSongModels(*interop);
-        ImageLoader::setAssetsRoot(QString());
     }
 
     ModelRegistry models;

@@ -420,7 +420,7 @@ TEST(TensionRods, EarnedRodsBuildUpOneAfterTheOther)
     NoteHighwaySummary summary = result(0.55);
     ASSERT_EQ(summary.tensionRods(), 2);
     AnimatedImageModel animations;
-    QFuture<void> loading = animations.loadAnimatedModels(QString());
+    QFuture<void> loading = animations.loadAnimatedModels(QStringLiteral(KADENZO_TEST_ASSET_DIR));
     ASSERT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 20000));
     ASSERT_EQ(animations.highwayRodAnimation(0).size(), ChapterTensionRodsWidget::kFrames);
     ChapterTensionRodsWidget rods(summary.tensionRods(), true, QColor(0xC9, 0xC9, 0xC9), 66, 104, clock,

@@ -163,6 +163,41 @@ TEST_F(AssetImageServiceTest, AnExactAssetIsTheNamedFileAtRatioOne)
     }
 }
 
+// A picture laid out by its pixels reads its density folder's own file
+// only, at ratio 1; a density without one has nothing.
+TEST_F(AssetImageServiceTest, AFolderOnlyAssetIsTheDensitysOwnFileAtRatioOne)
+{
+    writeSquare("assets/images/learn/number.png", 10, Qt::red);
+    writeSquare("assets/images/learn/2.0x/number.png", 20, Qt::red);
+    const auto service = newService();
+    const std::pair<double, int> cases[] = {{1.0, 10}, {1.5, 10}, {2.0, 20}, {3.0, 0}};
+    for (const auto& [ratio, width] : cases)
+    {
+        const QImage image = service->image(asset("assets/images/learn/number.png", ratio, Density::folderOnly));
+        EXPECT_EQ(image.width(), width) << ratio;
+        if (width > 0)
+        {
+            EXPECT_EQ(image.devicePixelRatio(), 1.0) << ratio;
+        }
+    }
+}
+
+// What is kept is handed out; nothing else is opened or decoded to answer.
+TEST_F(AssetImageServiceTest, AKeptImageIsOnlyWhatWasRead)
+{
+    writeSquare("assets/images/learn/thumb.png", 10, Qt::red);
+    writeSquare("assets/images/learn/2.0x/thumb.png", 20, Qt::red);
+    const auto service = newService();
+    const Asset base = asset("assets/images/learn/thumb.png", 1.0);
+    const Asset dense = asset("assets/images/learn/thumb.png", 2.0);
+    EXPECT_TRUE(service->keptImage(base).isNull());
+    EXPECT_EQ(totalOpens(), 0);
+    EXPECT_EQ(service->image(base).width(), 10);
+    EXPECT_EQ(service->keptImage(base).width(), 10);
+    EXPECT_TRUE(service->keptImage(dense).isNull()); // the 2x file was never read
+    EXPECT_EQ(totalOpens(), 1);
+}
+
 TEST_F(AssetImageServiceTest, AMissingOrBrokenFileIsOpenedOnceThenRemembered)
 {
     writeBytes("assets/images/general/broken.png", "not an image");

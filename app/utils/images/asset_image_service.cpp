@@ -2,6 +2,7 @@
 
 #include "services/async_helpers.h"
 
+#include "utils/images/image_load_error.h"
 #include "utils/images/scale_folder.h"
 
 #include <QCache>
@@ -54,6 +55,11 @@ int assetCandidates(const AssetImageService::Asset& asset, AssetCandidate (&out)
     const QString folder = root + asset.path.left(slash + 1);
     const QString name = asset.path.mid(slash + 1);
     const QString density = scaleFolder(asset.devicePixelRatio);
+    if (asset.density == Density::folderOnly)
+    {
+        out[0] = {folder + density + name, 1.0};
+        return 1;
+    }
     const double ratio = density.isEmpty() ? 1.0 : density.left(3).toDouble();
     out[0] = {folder + density + name, ratio};
     if (!density.isEmpty())
@@ -173,6 +179,24 @@ struct AssetImageService::Store
         return {};
     }
 
+    // The kept image of the asset's first file not known to be missing;
+    // null when that file has not been read.
+    QImage kept(const Asset& asset)
+    {
+        AssetCandidate candidates[2];
+        const int count = assetCandidates(asset, candidates);
+        for (int i = 0; i < count; ++i)
+        {
+            if (find(missingFileKey(candidates[i].file)))
+            {
+                continue;
+            }
+            const std::optional<Picture> found = find(fileEntryKey("image:", candidates[i], asset.format));
+            return found ? found->image : QImage();
+        }
+        return {};
+    }
+
     QMutex mutex;
     QCache<QByteArray, Picture> cache;
     Opener open;
@@ -242,6 +266,24 @@ void AssetImageService::load(const Asset& asset, QObject* receiver, std::functio
     whenFinished(
         receiver, decode(asset), [done = std::move(done)](const QImage& image) { done(image); },
         [](std::exception_ptr) {});
+}
+
+QFuture<QImage> AssetImageService::loadImage(const Asset& asset)
+{
+    return finishedHere(decode(asset).then(
+        [path = asset.path](const QImage& image)
+        {
+            if (image.isNull())
+            {
+                throw ImageLoadError(path);
+            }
+            return image;
+        }));
+}
+
+QImage AssetImageService::keptImage(const Asset& asset)
+{
+    return m_store->kept(asset);
 }
 
 std::optional<AssetImageService::Picture> AssetImageService::find(const QByteArray& key)

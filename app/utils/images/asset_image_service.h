@@ -41,6 +41,8 @@ public:
         exact,        // `path` itself, at ratio 1 (a file drawn at one size whatever the display)
         folderOrBase, // the density folder's file ("learn/2.0x/thumb.png") at its
                       // ratio, else the 1x file ("learn/thumb.png") at ratio 1
+        folderOnly,   // the density folder's file alone, at ratio 1: a picture laid out
+                      // by its pixels, which another density's file would misplace
     };
 
     struct Asset
@@ -113,6 +115,14 @@ public:
     // this call); not called when the receiver has gone. Call on the
     // receiver's thread.
     void load(const Asset& asset, QObject* receiver, std::function<void(const QImage&)> done);
+    // decode() for a caller that continues a future: it finishes on the
+    // calling thread's event loop, failing with ImageLoadError when the
+    // asset is missing or does not decode. Call on a thread with an event
+    // loop.
+    QFuture<QImage> loadImage(const Asset& asset);
+    // The asset's image when it is kept, null otherwise; nothing is decoded
+    // or opened.
+    QImage keptImage(const Asset& asset);
 
     // A drawn sprite kept under `key` (owners prefix their keys with their
     // own name), made more recent; nullopt when it is not kept.

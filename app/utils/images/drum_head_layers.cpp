@@ -222,6 +222,12 @@ int densityBucket(double devicePixelRatio)
     return devicePixelRatio > 1.5 ? 2 : 1;
 }
 
+AssetImageService::Asset maskAsset(const QString& assetsRoot, double devicePixelRatio)
+{
+    return {assetsRoot, QStringLiteral("assets/images/courses/drum-head-mask.png"), devicePixelRatio,
+            AssetImageService::Density::folderOnly};
+}
+
 double swell(std::optional<double> p)
 {
     if (!p)

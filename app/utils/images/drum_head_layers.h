@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utils/images/asset_image_service.h"
+
 #include <QImage>
 #include <QRect>
 
@@ -65,6 +67,11 @@ QRect maskBounds(const QImage& mask);
 
 // The density bucket of a device pixel ratio: 3 above 2.5, 2 above 1.5, else 1.
 int densityBucket(double devicePixelRatio);
+
+// The mask of the label for a display's density, below the program's asset
+// folder: the density folder's own file, as the masked layer is built in
+// that density's pixels (a 1x mask would cover a corner of a 2x layer).
+AssetImageService::Asset maskAsset(const QString& assetsRoot, double devicePixelRatio);
 
 // How much an unlocking head swells at progress `p`: 1 + 0.5 f, f = p up to
 // one half and 1 − p above; 1 without an unlock.

@@ -6,7 +6,7 @@
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
 #include "utils/images/drum_head_layers.h"
-#include "utils/images/image_loader.h"
+#include "utils/images/asset_image_service.h"
 #include "widgets/courses/drum_head_placement.h"
 #include "widgets/courses/drum_head_shared_layers.h"
 #include "widgets/highway/cover_art_image.h"
@@ -15,7 +15,6 @@
 #include <QEasingCurve>
 #include <QHash>
 #include <QPainter>
-#include <QTimer>
 
 #include <cmath>
 #include <vector>
@@ -38,6 +37,11 @@ const QString& kHead = DrumHeadPlacement::kHead;
 const QString kLock = QStringLiteral("assets/images/courses/course-lock.png");
 const QString kLogo = QStringLiteral("assets/images/courses/volantix.png");
 const QString kMusicNote = QStringLiteral("assets/images/courses/music-note.png");
+
+AssetImageService::Asset maskAsset(double devicePixelRatio)
+{
+    return DrumHeadLayers::maskAsset(appContext().assetsPath, devicePixelRatio);
+}
 const QColor kOpenFace(0xC9, 0xC9, 0xC9);
 const QColor kLockedFace(0x75, 0x75, 0x75);
 constexpr double kLayerTop = 91.0;
@@ -138,7 +142,7 @@ void DrumHeadWidget::scheduleRods()
             if (m_animations)
             {
                 // Decoded when first needed; loaded ones are kept.
-                m_animations->loadAnimatedModels(QString());
+                m_animations->loadAnimatedModels(appContext().assetsPath);
             }
             // A start already pending comes first; a later one would find
             // the rod started and do nothing.
@@ -183,23 +187,29 @@ void DrumHeadWidget::checkFill()
 void DrumHeadWidget::checkBucket()
 {
     const int bucket = DrumHeadLayers::densityBucket(displayRatio());
-    if (m_bucket && *m_bucket != bucket)
+    if (m_maskAsked != bucket && keptMask(bucket).isNull())
     {
-        ImageLoader::clearDrumHeadImage();
-        if (!m_reloadQueued)
-        {
-            m_reloadQueued = true;
-            QTimer::singleShot(0, this,
-                               [this]
-                               {
-                                   m_reloadQueued = false;
-                                   ImageLoader::loadDrumHeadImage({displayRatio(), this})
-                                       .then(this, [this] { update(); })
-                                       .onFailed(this, [] {});
-                               });
-        }
+        m_maskAsked = bucket;
+        AssetImageService::instance().load(maskAsset(bucket), this,
+                                           [this](const QImage& mask)
+                                           {
+                                               if (!mask.isNull())
+                                               {
+                                                   update();
+                                               }
+                                           });
     }
     m_bucket = bucket;
+}
+
+QFuture<QImage> DrumHeadWidget::loadMask(double devicePixelRatio)
+{
+    return AssetImageService::instance().loadImage(maskAsset(devicePixelRatio));
+}
+
+QImage DrumHeadWidget::keptMask(double devicePixelRatio)
+{
+    return AssetImageService::instance().keptImage(maskAsset(devicePixelRatio));
 }
 
 double DrumHeadWidget::displayRatio() const
@@ -240,7 +250,7 @@ double DrumHeadWidget::scale() const
 
 bool DrumHeadWidget::showsHead() const
 {
-    return m_config.showLogo || ImageLoader::drumHeadImage().has_value();
+    return m_config.showLogo || !keptMask(displayRatio()).isNull();
 }
 
 bool DrumHeadWidget::lockedOrUnlocking() const
@@ -317,7 +327,7 @@ void DrumHeadWidget::placeArt(QPainter& painter, double scale) const
 
 const QImage& DrumHeadWidget::maskedLayer(int bucket)
 {
-    const std::optional<QImage> mask = ImageLoader::drumHeadImage();
+    const QImage mask = keptMask(bucket);
     const bool art = m_config.earnedDrumHead;
     if (art)
     {
@@ -326,7 +336,7 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
     const QString content =
         art ? QStringLiteral("art %1 %2").arg(m_coverArt->url()).arg(m_coverArt->image().cacheKey())
             : QStringLiteral("face %1").arg(faceColour().name());
-    const QString key = QStringLiteral("layer %1 %2 %3").arg(content).arg(bucket).arg(mask->cacheKey());
+    const QString key = QStringLiteral("layer %1 %2 %3").arg(content).arg(bucket).arg(mask.cacheKey());
     if (key != m_layerKey)
     {
         DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
@@ -343,12 +353,12 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
                 const QRectF box(kCoverArt.topLeft() * bucket, kCoverArt.size() * bucket);
                 m_coverArt->paintArt(painter, box);
                 painter.end();
-                found = shared.insert(key, DrumHeadLayers::modulated(layer, *mask));
+                found = shared.insert(key, DrumHeadLayers::modulated(layer, mask));
             }
             else
             {
                 found = shared.insert(
-                    key, DrumHeadLayers::modulated(qPremultiply(faceColour().rgba()), size, *mask));
+                    key, DrumHeadLayers::modulated(qPremultiply(faceColour().rgba()), size, mask));
             }
         }
         m_layer = *found;
@@ -436,7 +446,7 @@ void DrumHeadWidget::paintAboveWedge(QImage& image, double ratio, const QPixmap&
 const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::array<bool, kRods>& baked)
 {
     checkBucket();
-    const bool masked = ImageLoader::drumHeadImage().has_value();
+    const bool masked = !keptMask(*m_bucket).isNull();
     if (!masked && !m_config.showLogo)
     {
         m_layer = QImage();

@@ -4,6 +4,7 @@
 #include "widgets/courses/drum_head_placement.h"
 #include "widgets/courses/tension_rod_animation.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
@@ -46,8 +47,9 @@ struct DrumHeadConfig
 // unlocking chapter fades its lock, brightens and swells. The head is the
 // 375 × 432 artwork scaled by width / 375 and centred in a width × height
 // box that does not clip it: the widget keeps room round the box (bleed())
-// and places the box at boxRect(). Empty until the drum-head mask is loaded
-// (the logo variant excepted). UI thread.
+// and places the box at boxRect(). Empty until the drum-head mask of its
+// display's density is loaded (the logo variant excepted); a head asks for it
+// once per density. UI thread.
 class DrumHeadWidget : public QWidget
 {
     Q_OBJECT
@@ -103,6 +105,15 @@ public:
     // none is).
     QImage maskedLayer() const { return m_layer; }
 
+    // The drum heads' mask for a display's density: the density folder's
+    // own file, as the masked layer is built in that density's pixels.
+    // Decoded on the worker pool and kept by the asset image service; fails
+    // with ImageLoadError when it is missing or does not decode.
+    static QFuture<QImage> loadMask(double devicePixelRatio);
+    // The mask for the density when the service keeps it; null otherwise
+    // (nothing is decoded).
+    static QImage keptMask(double devicePixelRatio);
+
 protected:
     // The display's device pixel ratio (tests stand in another display).
     virtual double displayRatio() const;
@@ -151,7 +162,8 @@ private:
     double m_fillFrom;
     double m_fillTo;
     std::optional<int> m_bucket;
-    bool m_reloadQueued = false;
+    // The density whose mask this head last asked for.
+    std::optional<int> m_maskAsked;
     CoverArtImage* m_coverArt = nullptr;
 
     // The masked layer kept between frames.

@@ -94,7 +94,7 @@ void DrumKeysWidget::build()
             if (m_animations)
             {
                 // Decoded when first needed; loaded ones are kept.
-                m_animations->loadAnimatedModels(QString());
+                m_animations->loadAnimatedModels(appContext().assetsPath);
             }
             m_pending[std::size_t(i)] = true;
             m_timers[std::size_t(i)] = m_clock.singleShot(std::chrono::milliseconds(kDelayMs),

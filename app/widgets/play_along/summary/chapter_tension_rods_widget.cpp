@@ -81,7 +81,7 @@ void ChapterTensionRodsWidget::schedule()
     if (m_animations)
     {
         // Decoded when first needed; loaded ones are kept.
-        m_animations->loadAnimatedModels(QString());
+        m_animations->loadAnimatedModels(appContext().assetsPath);
     }
     for (int k = 0; k < kRods; ++k)
     {

@@ -1,7 +1,9 @@
-// Image assets in the display's density, and the session's images.
+// The session's pictures in the display's density, through the asset image
+// service.
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
-#include "utils/images/image_loader.h"
+#include "utils/images/asset_image_service.h"
+#include "utils/images/image_load_error.h"
 
 #include "../support/wait.h"
 
@@ -20,20 +22,16 @@ namespace kadenzo::test
 namespace
 {
 
-class ImageLoaderTest : public testing::Test
+class SessionImagesTest : public testing::Test
 {
 protected:
-    ImageLoaderTest() { ImageLoader::setAssetsRoot(m_root.path()); }
-    ~ImageLoaderTest() override
-    {
-        ImageLoader::setAssetsRoot(QString());
-        ImageLoader::clearDrumHeadImage();
-    }
+    // What a view in the test's asset folder at `ratio` tells the models.
+    ImageContext shown(double ratio) { return {ratio, &m_view, m_folder}; }
 
     // Writes a `size` square in `color` at the asset key.
     void writeAsset(const QString& key, int size, QColor color)
     {
-        const QString path = m_root.path() + QLatin1Char('/') + key;
+        const QString path = m_folder + QLatin1Char('/') + key;
         QDir().mkpath(QFileInfo(path).path());
         QImage image(size, size, QImage::Format_ARGB32);
         image.fill(color);
@@ -62,35 +60,67 @@ protected:
     }
 
     QTemporaryDir m_root;
+    // The asset folder the pictures are written to and read from.
+    QString m_folder = m_root.path();
     QObject m_view;
 };
 
-TEST_F(ImageLoaderTest, AssetKeysCarryTheDensityFolder)
+// The count-in numbers are drawn at their size in pixels: only the
+// density's own file, at ratio 1; the others take the density folder's file,
+// else the 1x one.
+TEST_F(SessionImagesTest, EachPictureIsReadForTheDisplaysDensity)
 {
-    const std::pair<double, const char*> cases[] = {
-        {2.0, "assets/images/learn/2.0x/countdown_one.png"},
-        {1.0, "assets/images/learn/countdown_one.png"},
-        {1.5, "assets/images/learn/countdown_one.png"},
-        {1.6, "assets/images/learn/2.0x/countdown_one.png"},
-        {2.5, "assets/images/learn/2.0x/countdown_one.png"},
-        {3.0, "assets/images/learn/3.0x/countdown_one.png"},
-    };
-    for (const auto& [ratio, key] : cases)
+    struct Case
     {
-        EXPECT_EQ(ImageLoader::assetKey(ratio, "learn", "countdown_one.png"), QString::fromLatin1(key))
-            << ratio;
+        double ratio;
+        bool withDensityFiles;
+        int numberWidth; // 0: no count-in numbers
+        int iconWidth;
+        int thumbWidth;
+    };
+    const Case cases[] = {
+        {1.0, true, 8, 8, 8},   {1.5, true, 8, 8, 8},   {2.0, true, 16, 16, 16},
+        {3.0, true, 24, 24, 24}, {2.0, false, 0, 8, 8},
+    };
+    for (const Case& c : cases)
+    {
+        // Each case in a folder of its own: the service keeps what it read.
+        m_folder = m_root.path() + QStringLiteral("/%1-%2").arg(c.ratio).arg(int(c.withDensityFiles));
+        writeSessionAssets();
+        writeAsset("assets/images/learn/slider-thumb.png", 8, Qt::red);
+        if (c.withDensityFiles)
+        {
+            for (const char* density : {"2.0x/", "3.0x/"})
+            {
+                const int size = density[0] == '2' ? 16 : 24;
+                for (const char* file : {"countdown_one.png", "countdown_two.png", "countdown_three.png",
+                                         "countdown_four.png", "slider-thumb.png"})
+                {
+                    writeAsset(QStringLiteral("assets/images/learn/") + density + file, size, Qt::white);
+                }
+                writeAsset(QStringLiteral("assets/images/highway/") + density + "tempo-change.png", size, Qt::blue);
+            }
+        }
+        auto model = newModel();
+        model->setupImages(shown(c.ratio));
+        PlaybackModel transport;
+        transport.setupImage(shown(c.ratio));
+        ASSERT_TRUE(QTest::qWaitFor([&]() { return model->tempoChangeIcon() && transport.thumbImage(); }, 5000))
+            << c.ratio;
+        EXPECT_EQ(model->tempoChangeIcon()->width(), c.iconWidth) << c.ratio;
+        EXPECT_EQ(transport.thumbImage()->width(), c.thumbWidth) << c.ratio;
+        if (c.numberWidth == 0)
+        {
+            EXPECT_TRUE(model->countInImages()->isEmpty()) << c.ratio;
+            continue;
+        }
+        ASSERT_EQ(model->countInImages()->size(), 4) << c.ratio;
+        EXPECT_EQ(model->countInImages()->first().width(), c.numberWidth) << c.ratio;
+        EXPECT_EQ(model->countInImages()->first().devicePixelRatio(), 1.0) << c.ratio;
     }
 }
 
-TEST_F(ImageLoaderTest, LoadsTheFileOfTheDisplaysDensity)
-{
-    writeAsset("assets/images/learn/countdown_one.png", 10, Qt::red);
-    writeAsset("assets/images/learn/2.0x/countdown_one.png", 20, Qt::green);
-    EXPECT_EQ(await(ImageLoader::loadImage({1.0, &m_view}, "learn", "countdown_one.png")).width(), 10);
-    EXPECT_EQ(await(ImageLoader::loadImage({2.0, &m_view}, "learn", "countdown_one.png")).width(), 20);
-}
-
-TEST_F(ImageLoaderTest, AMissingOrBrokenAssetFails)
+TEST_F(SessionImagesTest, AMissingOrBrokenAssetFails)
 {
     QFile broken(m_root.path() + "/assets/images/learn/broken.png");
     QDir().mkpath(QFileInfo(broken).path());
@@ -99,27 +129,26 @@ TEST_F(ImageLoaderTest, AMissingOrBrokenAssetFails)
     broken.close();
     for (const char* file : {"missing.png", "broken.png"})
     {
-        QFuture<QImage> image = ImageLoader::loadImage({1.0, &m_view}, "learn", QLatin1String(file));
-        EXPECT_THROW(await(image), ImageLoadError) << file;
+        const QString path = QStringLiteral("assets/images/learn/") + QLatin1String(file);
+        QFuture<QImage> image = AssetImageService::instance().loadImage({m_root.path(), path, 1.0});
+        try
+        {
+            await(image);
+            ADD_FAILURE() << file;
+        }
+        catch (const ImageLoadError& error)
+        {
+            EXPECT_EQ(error.key(), path);
+        }
     }
 }
 
-TEST_F(ImageLoaderTest, DrumHeadImageGoesToTheSharedSlot)
-{
-    writeAsset("assets/images/courses/drum-head-mask.png", 12, Qt::white);
-    await(ImageLoader::loadDrumHeadImage({1.0, &m_view}));
-    ASSERT_TRUE(ImageLoader::drumHeadImage().has_value());
-    EXPECT_EQ(ImageLoader::drumHeadImage()->width(), 12);
-    ImageLoader::clearDrumHeadImage();
-    EXPECT_FALSE(ImageLoader::drumHeadImage().has_value());
-}
-
-TEST_F(ImageLoaderTest, SessionLoadsTheFourCountInImagesInOrderAndTheTempoIcon)
+TEST_F(SessionImagesTest, SessionLoadsTheFourCountInImagesInOrderAndTheTempoIcon)
 {
     writeSessionAssets();
     auto model = newModel();
-    model->setupImages({1.0, &m_view});
-    model->setupImages({1.0, &m_view}); // a second set-up adds nothing twice
+    model->setupImages(shown(1.0));
+    model->setupImages(shown(1.0)); // a second set-up adds nothing twice
     ASSERT_TRUE(QTest::qWaitFor([&]() { return model->tempoChangeIcon().has_value(); }, 5000));
     ASSERT_TRUE(poolSettled()); // the second set-up's chain too
     ASSERT_TRUE(model->countInImages().has_value());
@@ -130,17 +159,17 @@ TEST_F(ImageLoaderTest, SessionLoadsTheFourCountInImagesInOrderAndTheTempoIcon)
     }
 }
 
-TEST_F(ImageLoaderTest, AMissingCountInImageEndsTheCountInImages)
+TEST_F(SessionImagesTest, AMissingCountInImageEndsTheCountInImages)
 {
     writeSessionAssets({"countdown_three.png"});
     auto model = newModel();
-    model->setupImages({1.0, &m_view});
+    model->setupImages(shown(1.0));
     ASSERT_TRUE(QTest::qWaitFor([&]() { return model->tempoChangeIcon().has_value(); }, 5000));
     ASSERT_TRUE(model->countInImages().has_value());
     EXPECT_EQ(model->countInImages()->size(), 2);
 }
 
-TEST_F(ImageLoaderTest, TransportLoadsTheScrubberThumbOncePerDensity)
+TEST_F(SessionImagesTest, TransportLoadsTheScrubberThumbOncePerDensity)
 {
     writeAsset("assets/images/learn/slider-thumb.png", 10, Qt::red);
     writeAsset("assets/images/learn/2.0x/slider-thumb.png", 20, Qt::red);
@@ -151,7 +180,7 @@ TEST_F(ImageLoaderTest, TransportLoadsTheScrubberThumbOncePerDensity)
     const std::tuple<double, double, int> cases[] = {{1.5, 1.0, 10}, {1.6, 2.0, 20}, {2.6, 3.0, 30}};
     for (const auto& [ratio, scale, width] : cases)
     {
-        transport.setupImage({ratio, &m_view});
+        transport.setupImage(shown(ratio));
         EXPECT_EQ(transport.thumbScale(), scale) << ratio;
         const int expectedWidth = width; // a lambda cannot capture a structured binding in C++17
         ASSERT_TRUE(QTest::qWaitFor(
@@ -160,20 +189,19 @@ TEST_F(ImageLoaderTest, TransportLoadsTheScrubberThumbOncePerDensity)
             << ratio;
     }
     EXPECT_EQ(notified, 3);
-    transport.setupImage({3.0, &m_view}); // the same density: not loaded again
+    transport.setupImage(shown(3.0)); // the same density: not loaded again
     ASSERT_TRUE(poolSettled());
     EXPECT_EQ(notified, 3);
 
     // A missing thumb leaves the image as it was and is tried again later
     // (an asset folder without it: the thumb read above stays kept).
     PlaybackModel other;
-    ImageLoader::setAssetsRoot(m_root.path() + "/elsewhere");
-    other.setupImage({1.0, &m_view});
+    other.setupImage({1.0, &m_view, m_root.path() + "/elsewhere"});
     ASSERT_TRUE(QTest::qWaitFor([&]() { return !other.thumbScale().has_value(); }, 5000));
     EXPECT_FALSE(other.thumbImage());
 }
 
-TEST_F(ImageLoaderTest, AViewThatHasGoneGetsNoImages)
+TEST_F(SessionImagesTest, AViewThatHasGoneGetsNoImages)
 {
     writeSessionAssets();
     auto model = newModel();
@@ -187,7 +215,7 @@ TEST_F(ImageLoaderTest, AViewThatHasGoneGetsNoImages)
     {
         pool->start([&release]() { release.acquire(); });
     }
-    model->setupImages({1.0, view.get()});
+    model->setupImages({1.0, view.get(), m_root.path()});
     view.reset();
     release.release(held);
     ASSERT_TRUE(poolSettled());
@@ -197,19 +225,19 @@ TEST_F(ImageLoaderTest, AViewThatHasGoneGetsNoImages)
 }
 
 #ifdef KADENZO_ASSETS_DIR
-TEST_F(ImageLoaderTest, TheDrawnSessionImagesLoadInEveryDensity)
+TEST_F(SessionImagesTest, TheDrawnSessionImagesLoadInEveryDensity)
 {
-    ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_ASSETS_DIR));
     for (const double ratio : {1.0, 2.0, 3.0})
     {
+        const ImageContext context{ratio, &m_view, QStringLiteral(KADENZO_ASSETS_DIR)};
         auto model = newModel();
-        model->setupImages({ratio, &m_view});
+        model->setupImages(context);
         ASSERT_TRUE(QTest::qWaitFor([&]() { return model->tempoChangeIcon().has_value(); }, 5000)) << ratio;
         ASSERT_EQ(model->countInImages()->size(), 4) << ratio;
         EXPECT_EQ(model->countInImages()->first().width(), int(120 * ratio));
         EXPECT_EQ(model->tempoChangeIcon()->width(), int(64 * ratio));
         PlaybackModel transport;
-        transport.setupImage({ratio, &m_view});
+        transport.setupImage(context);
         ASSERT_TRUE(QTest::qWaitFor([&]() { return transport.thumbImage().has_value(); }, 5000)) << ratio;
     }
 }

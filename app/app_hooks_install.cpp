@@ -55,7 +55,7 @@ void installAccountHooks(AppStart& start)
         return start.backend().users().clearUserState(models.user, models.drumKit, models.position,
                                                       models.follow);
     };
-    SettingsServices& settings = settingsServices();
+    SettingsServices& settings = start.screenServices().settings;
     settings.preferences = &start.preferences();
     settings.userApi = userApi;
     settings.drumKits = &start.drumKitApi();

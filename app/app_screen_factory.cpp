@@ -251,7 +251,7 @@ QWidget* AppScreenFactory::createOwnProfileScreen(ModelRegistry& models, QWidget
 
 QWidget* AppScreenFactory::createSettingsScreen(ModelRegistry& models)
 {
-    return new SettingsScreen(models, *this);
+    return new SettingsScreen(models, *this, m_start.screenServices().settings);
 }
 
 QWidget* AppScreenFactory::createProfileScreen(const ProfileUser& user)

@@ -123,13 +123,8 @@ AppStart::~AppStart()
 {
     shutdown();
     // Nothing may reach the services of this start any more.
-    if (SecurityApiService::shared() == m_security.get())
-    {
-        SecurityApiService::setShared(nullptr);
-    }
     resetDialogServices();
     resetAccountServices();
-    resetSettingsServices();
     resetClassroomServices();
 }
 
@@ -228,7 +223,7 @@ void AppStart::createBackendServices()
         m_backend->api(), *m_credentials, *m_database, m_backend->users(), m_backend->userApi(),
         [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
         [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
-    SecurityApiService::setShared(m_security.get());
+    accountServices().security = m_security.get();
 
     // The survey, the review prompt and the developer page.
     DialogServices& dialogs = dialogServices();

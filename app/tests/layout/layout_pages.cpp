@@ -328,7 +328,7 @@ QList<Page> pages(const PageFixtures& fixtures)
     return {
         // The tab shell's pages.
         {QStringLiteral("SettingsScreen"), Pane::left,
-         [&screens](ModelRegistry& m, QWidget*) { return new SettingsScreen(m, screens); }},
+         [&screens](ModelRegistry& m, QWidget*) { return new SettingsScreen(m, screens, SettingsServices()); }},
         {QStringLiteral("AppearanceScreen"), Pane::left,
          [](ModelRegistry& m, QWidget*) { return new AppearanceScreen(*m.get<AppearanceModel>()); }},
         {QStringLiteral("VolumeSettingsScreen"), Pane::left,

@@ -30,7 +30,7 @@ void installSharedUiHooks()
 
 void installSocialHooks(AppStart& start)
 {
-    ClassroomServices& services = classroomServices();
+    ClassroomServices& services = start.screenServices().classroom;
     services.classroom = start.classroomApi();
     services.profiles = start.profileApi();
     services.courses = &start.courseContent();

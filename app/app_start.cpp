@@ -125,7 +125,6 @@ AppStart::~AppStart()
     // Nothing may reach the services of this start any more.
     resetDialogServices();
     resetAccountServices();
-    resetClassroomServices();
 }
 
 void AppStart::createBackendServices()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/account_settings/settings_screen.h"
+#include "screens/classroom/classroom_services.h"
 
 namespace kadenzo
 {
@@ -12,6 +13,7 @@ namespace kadenzo
 struct ScreenServices
 {
     SettingsServices settings;
+    ClassroomServices classroom;
 };
 
 } // namespace kadenzo

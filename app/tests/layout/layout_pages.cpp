@@ -328,7 +328,8 @@ QList<Page> pages(const PageFixtures& fixtures)
     return {
         // The tab shell's pages.
         {QStringLiteral("SettingsScreen"), Pane::left,
-         [&screens](ModelRegistry& m, QWidget*) { return new SettingsScreen(m, screens, SettingsServices()); }},
+         [&screens, &fixtures](ModelRegistry& m, QWidget*)
+         { return new SettingsScreen(m, screens, fixtures.start->screenServices().settings); }},
         {QStringLiteral("AppearanceScreen"), Pane::left,
          [](ModelRegistry& m, QWidget*) { return new AppearanceScreen(*m.get<AppearanceModel>()); }},
         {QStringLiteral("VolumeSettingsScreen"), Pane::left,
@@ -410,9 +411,9 @@ QList<Page> pages(const PageFixtures& fixtures)
          { return new ProfileListScreen(m, screens, ProfileListType::blockedUsers); }},
         // Another player's profile, as a leaderboard opens it.
         {QStringLiteral("ProfileScreen"), Pane::left,
-         [&clock, &screens](ModelRegistry& m, QWidget*) {
-             return new ProfileScreen(m, screens, ProfileUser::from(sampleLeaderboard().at(0).profile),
-                                      clock);
+         [&clock, &screens, &fixtures](ModelRegistry& m, QWidget*) {
+             return new ProfileScreen(m, screens, fixtures.start->screenServices().classroom,
+                                      ProfileUser::from(sampleLeaderboard().at(0).profile), clock);
          }},
         {QStringLiteral("FollowListScreen"), Pane::left,
          [&screens](ModelRegistry& m, QWidget*)
@@ -430,7 +431,8 @@ QList<Page> pages(const PageFixtures& fixtures)
              return new ProfileAchievementScreen(user, m.get<CourseModel>());
          }},
         {QStringLiteral("ClassroomScreen"), Pane::left,
-         [&screens](ModelRegistry& m, QWidget*) { return new ClassroomScreen(m, screens); }},
+         [&screens, &fixtures](ModelRegistry& m, QWidget*)
+         { return new ClassroomScreen(m, screens, fixtures.start->screenServices().classroom); }},
         {QStringLiteral("AudioSettingsScreen3"), Pane::left,
          [](ModelRegistry& m, QWidget*)
          { return new AudioSettingsScreen3(EKitPreference::audioCable, *m.get<VolumeModel>()); }},

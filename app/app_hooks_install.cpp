@@ -60,8 +60,8 @@ void installAccountHooks(AppStart& start)
     settings.userApi = userApi;
     settings.drumKits = &start.drumKitApi();
 #ifdef KADENZO_DEV_TOOLS
-    settings.createDevToolsScreen = [](ModelRegistry& models) -> QWidget*
-    { return new DevToolsScreen(models); };
+    settings.createDevToolsScreen = [&start](ModelRegistry& models) -> QWidget*
+    { return new DevToolsScreen(models, start.screenServices().dialogs); };
 #endif
     // The place and picture steps after a sign-up.
     services.openProfileStep = &CommunityUpdateScreen3::open;

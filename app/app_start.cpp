@@ -225,7 +225,7 @@ void AppStart::createBackendServices()
     accountServices().security = m_security.get();
 
     // The survey, the review prompt and the developer page.
-    DialogServices& dialogs = dialogServices();
+    DialogServices& dialogs = m_screenServices.dialogs;
     dialogs.preferences = m_preferences.get();
     dialogs.sendSurvey = [this](const nlohmann::ordered_json& body)
     { return m_backend->userApi().sendSurvey(body); };
@@ -521,7 +521,7 @@ void AppStart::connectAudioBanner()
 
 void AppStart::presentAppLaunchDialogs(QWidget* context)
 {
-    AppLaunchDialogs::instance().presentAppLaunchDialogs(context, screens());
+    AppLaunchDialogs::instance().presentAppLaunchDialogs(context, screens(), m_screenServices.dialogs);
 }
 
 void AppStart::shutdown()

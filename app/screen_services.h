@@ -2,6 +2,7 @@
 
 #include "screens/account_settings/settings_screen.h"
 #include "screens/classroom/classroom_services.h"
+#include "services/shell/dialog_services.h"
 
 namespace kadenzo
 {
@@ -14,6 +15,8 @@ struct ScreenServices
 {
     SettingsServices settings;
     ClassroomServices classroom;
+    // The launch steps, the survey, the review prompt and the developer page.
+    DialogServices dialogs = standInDialogServices();
 };
 
 } // namespace kadenzo

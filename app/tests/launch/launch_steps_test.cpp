@@ -92,6 +92,7 @@ protected:
         appScreens = true;
         start(QSize(1000, 800), true, std::move(factories));
         dialogServices().clock = &clock;
+        app->screenServices().dialogs.clock = &clock;
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
     }
@@ -204,6 +205,7 @@ TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
     appScreens = true;
     start(QSize(1000, 800), false, std::move(factories));
     dialogServices().clock = &clock;
+    app->screenServices().dialogs.clock = &clock;
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
     ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
     User user;
@@ -360,7 +362,7 @@ TEST_F(LaunchStepsTest, ALovedReviewOpensTheReviewPageOrShowsItsAddress)
             opened.emplace();
         }
         events.clear();
-        ASSERT_TRUE(ReviewDialog::show(root()));
+        ASSERT_TRUE(ReviewDialog::show(root(), app->screenServices().dialogs));
         ASSERT_TRUE(waitFor([this] { return root()->findChild<ReviewDialog*>() != nullptr; }));
         auto* review = root()->findChild<ReviewDialog*>();
         review->chooseResponse(ReviewResponse::positive);

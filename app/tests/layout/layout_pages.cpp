@@ -548,9 +548,9 @@ QList<Page> pages(const PageFixtures& fixtures)
              return nullptr;
          }},
         {QStringLiteral("ReviewDialog"), Pane::whole,
-         [](ModelRegistry&, QWidget* context)
+         [&fixtures](ModelRegistry&, QWidget* context)
          {
-             ReviewDialog::show(context);
+             ReviewDialog::show(context, fixtures.start->screenServices().dialogs);
              return nullptr;
          }},
     };
@@ -640,7 +640,11 @@ LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fro
     m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
     qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
     appScreens = true;
-    beforeRun = [](AppStart& start) { installAppHooks(start); };
+    beforeRun = [this](AppStart& start)
+    {
+        installAppHooks(start);
+        start.screenServices().dialogs.clock = m_dialogClock;
+    };
     // Chapter 17's basic part with three loops, two of them done.
     const nlohmann::json loops = nlohmann::json::array({
         {{"id", 70}, {"note", 10}, {"velocity", 10}, {"completed", true}, {"skillTagIds", {1}}},

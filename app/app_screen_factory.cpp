@@ -114,7 +114,7 @@ void AppScreenFactory::presentDeviceDetected()
 
 QWidget* AppScreenFactory::createConnectionButton()
 {
-    auto* button = new ConnectionButtonWidget(m_start.models());
+    auto* button = new ConnectionButtonWidget(m_start.models(), m_start.screenServices().dialogs.clockOrSystem());
     button->setStartFlow([this](QWidget* key, bool lockOrientation)
                          { ConnectionScreenPresenter(*this).startConnectionFlow(key, lockOrientation); });
     return button;

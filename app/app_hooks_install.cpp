@@ -30,7 +30,7 @@ void installSharedUiHooks()
 
 void installSocialHooks(AppStart& start)
 {
-    ClassroomServices& services = classroomServices();
+    ClassroomServices& services = start.screenServices().classroom;
     services.classroom = start.classroomApi();
     services.profiles = start.profileApi();
     services.courses = &start.courseContent();
@@ -55,13 +55,13 @@ void installAccountHooks(AppStart& start)
         return start.backend().users().clearUserState(models.user, models.drumKit, models.position,
                                                       models.follow);
     };
-    SettingsServices& settings = settingsServices();
+    SettingsServices& settings = start.screenServices().settings;
     settings.preferences = &start.preferences();
     settings.userApi = userApi;
     settings.drumKits = &start.drumKitApi();
 #ifdef KADENZO_DEV_TOOLS
-    settings.createDevToolsScreen = [](ModelRegistry& models) -> QWidget*
-    { return new DevToolsScreen(models); };
+    settings.createDevToolsScreen = [&start](ModelRegistry& models) -> QWidget*
+    { return new DevToolsScreen(models, start.screenServices().dialogs); };
 #endif
     // The place and picture steps after a sign-up.
     services.openProfileStep = &CommunityUpdateScreen3::open;

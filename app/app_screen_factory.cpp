@@ -114,7 +114,7 @@ void AppScreenFactory::presentDeviceDetected()
 
 QWidget* AppScreenFactory::createConnectionButton()
 {
-    auto* button = new ConnectionButtonWidget(m_start.models());
+    auto* button = new ConnectionButtonWidget(m_start.models(), m_start.screenServices().dialogs.clockOrSystem());
     button->setStartFlow([this](QWidget* key, bool lockOrientation)
                          { ConnectionScreenPresenter(*this).startConnectionFlow(key, lockOrientation); });
     return button;
@@ -246,17 +246,17 @@ QWidget* AppScreenFactory::createActivityScreen(ModelRegistry& models, QWidget* 
 
 QWidget* AppScreenFactory::createOwnProfileScreen(ModelRegistry& models, QWidget* parent)
 {
-    return new ProfileScreen(models, *this, std::nullopt, systemClock(), parent);
+    return new ProfileScreen(models, *this, m_start.screenServices().classroom, std::nullopt, systemClock(), parent);
 }
 
 QWidget* AppScreenFactory::createSettingsScreen(ModelRegistry& models)
 {
-    return new SettingsScreen(models, *this);
+    return new SettingsScreen(models, *this, m_start.screenServices().settings);
 }
 
 QWidget* AppScreenFactory::createProfileScreen(const ProfileUser& user)
 {
-    return new ProfileScreen(m_start.models(), *this, user, systemClock());
+    return new ProfileScreen(m_start.models(), *this, m_start.screenServices().classroom, user, systemClock());
 }
 
 QWidget* AppScreenFactory::createCourseDetailScreen(const Course& course, int chapterIndex,
@@ -293,7 +293,7 @@ QWidget* AppScreenFactory::createNotificationsScreen()
 
 QWidget* AppScreenFactory::createHomeworkScreen()
 {
-    return new HomeworkScreen(m_start.models(), *this, std::nullopt);
+    return new HomeworkScreen(m_start.models(), *this, m_start.screenServices().classroom.courses, std::nullopt);
 }
 
 QWidget* AppScreenFactory::createProfileAchievementCard(const std::optional<ProfileUser>& profile)
@@ -304,7 +304,7 @@ QWidget* AppScreenFactory::createProfileAchievementCard(const std::optional<Prof
 QWidget* AppScreenFactory::createStudentHomeworkWidget(const DetailedStudentEnrollmentResponse& student,
                                                        std::function<void()> changed)
 {
-    return new StudentHomeworkWidget(m_start.models(), *this, student,
+    return new StudentHomeworkWidget(m_start.models(), *this, m_start.screenServices().classroom.courses, student,
                                      [changed]
                                      {
                                          if (changed)

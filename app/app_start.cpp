@@ -123,14 +123,8 @@ AppStart::~AppStart()
 {
     shutdown();
     // Nothing may reach the services of this start any more.
-    if (SecurityApiService::shared() == m_security.get())
-    {
-        SecurityApiService::setShared(nullptr);
-    }
     resetDialogServices();
     resetAccountServices();
-    resetSettingsServices();
-    resetClassroomServices();
 }
 
 void AppStart::createBackendServices()
@@ -229,10 +223,10 @@ void AppStart::createBackendServices()
         m_backend->api(), *m_credentials, *m_database, m_backend->users(), m_backend->userApi(),
         [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
         [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
-    SecurityApiService::setShared(m_security.get());
+    accountServices().security = m_security.get();
 
     // The survey, the review prompt and the developer page.
-    DialogServices& dialogs = dialogServices();
+    DialogServices& dialogs = m_screenServices.dialogs;
     dialogs.preferences = m_preferences.get();
     dialogs.sendSurvey = [this](const nlohmann::ordered_json& body)
     { return m_backend->userApi().sendSurvey(body); };
@@ -528,7 +522,7 @@ void AppStart::connectAudioBanner()
 
 void AppStart::presentAppLaunchDialogs(QWidget* context)
 {
-    AppLaunchDialogs::instance().presentAppLaunchDialogs(context, screens());
+    AppLaunchDialogs::instance().presentAppLaunchDialogs(context, screens(), m_screenServices.dialogs);
 }
 
 void AppStart::shutdown()

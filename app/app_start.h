@@ -3,6 +3,7 @@
 #include "models/database/user.h"
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/provider_helper.h"
+#include "screen_services.h"
 #include "services/shell/shell_services.h"
 #include "services/storage/profile_credential_store.h"
 
@@ -104,6 +105,8 @@ public:
     ActivityApiService* activityApi() const { return m_activityApi.get(); }
     ProfileApiService* profileApi() const { return m_profileApi.get(); }
     ClassroomApiService* classroomApi() const { return m_classroomApi.get(); }
+    // The account calls of the sign-in screens and the language setting.
+    SecurityApiService& security() { return *m_security; }
     CoursesDatabaseService& coursesDatabase() { return *m_coursesDatabase; }
     CoursesApiService& coursesApi() { return *m_coursesApi; }
     DrumKitApiService& drumKitApi() { return *m_drumKitApi; }
@@ -111,6 +114,8 @@ public:
     CourseContent& courseContent() { return *m_courseContent; }
     // What the shell's root reaches beyond the models.
     ShellServices shellServices();
+    // What the app's screens reach beyond the models; the app's hooks fill it in.
+    ScreenServices& screenServices() { return m_screenServices; }
     // What the state models work with; complete from construction on.
     const ModelServices& modelServices() const { return m_environment.factories.services; }
     // What the screens load play-along sessions with; complete from construction on.
@@ -171,6 +176,7 @@ private:
     std::unique_ptr<ClassroomApiService> m_classroomApi;
     std::unique_ptr<SecurityApiService> m_security;
     PlayAlongPresenter::Dependencies m_sessionLoading;
+    ScreenServices m_screenServices;
     // The device models' services.
     std::unique_ptr<AssignmentDatabaseService> m_assignments;
     std::unique_ptr<DrumKitApiService> m_drumKitApi;

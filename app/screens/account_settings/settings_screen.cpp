@@ -105,19 +105,9 @@ SettingsButtonOptions rowOptions(const QString& title, SettingsButtonType type, 
 
 } // namespace
 
-SettingsServices& settingsServices()
-{
-    static SettingsServices services;
-    return services;
-}
-
-void resetSettingsServices()
-{
-    settingsServices() = SettingsServices();
-}
-
-SettingsScreen::SettingsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_user(models.get<UserModel>()),
+SettingsScreen::SettingsScreen(ModelRegistry& models, ScreenFactory& screens, SettingsServices services,
+                               QWidget* parent)
+    : QWidget(parent), m_models(models), m_screens(screens), m_services(std::move(services)), m_user(models.get<UserModel>()),
       m_list(new QWidget()), m_column(new QVBoxLayout(m_list)), m_veil(new SettingsVeil(this))
 {
     setObjectName(QStringLiteral("SettingsScreen"));
@@ -192,7 +182,7 @@ void SettingsScreen::rebuild()
     const std::optional<User> user = m_user ? m_user->user() : std::nullopt;
     const bool verified = user && user->verified.value_or(0) == 1;
     const bool staff = user && user->email && user->email->endsWith(UserModel::staffEmailSuffix());
-    const bool devTools = staff && bool(settingsServices().createDevToolsScreen);
+    const bool devTools = staff && bool(m_services.createDevToolsScreen);
 
     if (!verified)
     {
@@ -231,7 +221,7 @@ void SettingsScreen::addGeneralRows(bool verified, bool devTools)
         addRow(rowOptions(QStringLiteral("Dev Tools"), SettingsButtonType::top,
                           [this, verified]
                           {
-                              if (QWidget* page = settingsServices().createDevToolsScreen(m_models))
+                              if (QWidget* page = m_services.createDevToolsScreen(m_models))
                               {
                                   open(page, !verified);
                               }
@@ -497,7 +487,7 @@ void SettingsScreen::sendPrivacy()
         return;
     }
     const bool wanted = isPrivate(*m_user->user());
-    UserApiService* userApi = settingsServices().userApi;
+    UserApiService* userApi = m_services.userApi;
     if (!userApi)
     {
         userApi = accountServices().userApi;
@@ -564,13 +554,13 @@ void SettingsScreen::tutorialButtonPressed()
         onboarding->setStartedFromSettings(true);
     }
     QWidget* root = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : this;
-    Preferences* preferences = settingsServices().preferences;
+    Preferences* preferences = m_services.preferences;
     if (preferences)
     {
         preferences->setBool(kTutorialFromMore, true);
     }
     const bool shown = KadenzoNavigator::push(
-        root, new OnboardingScreen(m_models, m_screens, settingsServices().drumKits), modal(),
+        root, new OnboardingScreen(m_models, m_screens, m_services.drumKits), modal(),
         [preferences]
         {
             if (preferences)

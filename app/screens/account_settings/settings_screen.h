@@ -23,8 +23,8 @@ class UserApiService;
 class UserModel;
 struct User;
 
-// What the settings page reaches outside its models. The app sets it once
-// its services exist; tests set their own. UI thread.
+// What the settings page reaches outside its models; the app builds it once
+// its services exist. UI thread.
 struct SettingsServices
 {
     Preferences* preferences = nullptr;
@@ -36,9 +36,6 @@ struct SettingsServices
     std::function<QWidget*(ModelRegistry& models)> createDevToolsScreen;
 };
 
-SettingsServices& settingsServices();
-void resetSettingsServices();
-
 // The settings page: one scrolling list of sections leading to the general
 // settings, the account changes, the privacy lists, the legal pages and
 // support; its own actions are the sign-out (under a veil that takes every
@@ -48,7 +45,8 @@ class SettingsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    SettingsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
+    SettingsScreen(ModelRegistry& models, ScreenFactory& screens, SettingsServices services,
+                   QWidget* parent = nullptr);
     ~SettingsScreen() override;
 
     void logOut();
@@ -86,6 +84,7 @@ private:
 
     ModelRegistry& m_models;
     ScreenFactory& m_screens;
+    SettingsServices m_services;
     QPointer<UserModel> m_user;
     PageScaffold* m_scaffold;
     QWidget* m_list;

@@ -23,8 +23,9 @@
 namespace kadenzo
 {
 
-ClassroomScreen::ClassroomScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
-    : QWidget(parent), m_screens(screens), m_classroom(models.get<ClassroomModel>()),
+ClassroomScreen::ClassroomScreen(ModelRegistry& models, ScreenFactory& screens, ClassroomServices services,
+                                 QWidget* parent)
+    : QWidget(parent), m_screens(screens), m_services(std::move(services)), m_classroom(models.get<ClassroomModel>()),
       m_user(models.get<UserModel>())
 {
     setObjectName(QStringLiteral("ClassroomScreen"));
@@ -100,13 +101,13 @@ void ClassroomScreen::rebuildGrid()
         delete item->widget();
         delete item;
     }
-    const QDateTime now = classroomServices().clockOrSystem().now();
+    const QDateTime now = m_services.clockOrSystem().now();
     int index = 0;
     if (m_classroom)
     {
         for (const ShortStudentEnrollmentResponse& student : m_classroom->students())
         {
-            m_gridLayout->addWidget(new StudentGridItemWidget(student, index, now, m_screens),
+            m_gridLayout->addWidget(new StudentGridItemWidget(student, index, now, m_screens, m_services),
                                     index / kColumns, index % kColumns, Qt::AlignTop);
             ++index;
         }

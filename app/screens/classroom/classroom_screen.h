@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/classroom/classroom_services.h"
+
 #include <QWidget>
 
 class QGridLayout;
@@ -22,7 +24,8 @@ class ClassroomScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ClassroomScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent = nullptr);
+    ClassroomScreen(ModelRegistry& models, ScreenFactory& screens, ClassroomServices services,
+                    QWidget* parent = nullptr);
 
     QWidget* grid() const { return m_grid; }
     StyledLabel* teacherName() const { return m_teacherName; }
@@ -34,6 +37,7 @@ private:
     void rebuildGrid();
 
     ScreenFactory& m_screens;
+    ClassroomServices m_services;
     ClassroomModel* m_classroom;
     UserModel* m_user;
     QWidget* m_teacherPicture = nullptr;

@@ -10,15 +10,4 @@ Clock& ClassroomServices::clockOrSystem() const
     return clock != nullptr ? *clock : systemClock();
 }
 
-ClassroomServices& classroomServices()
-{
-    static ClassroomServices services;
-    return services;
-}
-
-void resetClassroomServices()
-{
-    classroomServices() = {};
-}
-
 } // namespace kadenzo

@@ -12,8 +12,8 @@ class ProfileApiService;
 
 // What the classroom pages reach beyond the models: the enrolment details,
 // other users' profiles, the statistics of a student and the clock that
-// dates the tiles. The app sets them once its services exist; tests set
-// their own. UI thread.
+// dates the tiles. The app builds it once its services exist; each page
+// keeps a copy and hands it on to the pages it opens. UI thread.
 struct ClassroomServices
 {
     ClassroomApiService* classroom = nullptr;
@@ -27,8 +27,5 @@ struct ClassroomServices
 
     Clock& clockOrSystem() const;
 };
-
-ClassroomServices& classroomServices();
-void resetClassroomServices();
 
 } // namespace kadenzo

@@ -24,10 +24,10 @@
 namespace kadenzo
 {
 
-HomeworkScreen::HomeworkScreen(ModelRegistry& models, ScreenFactory& screens,
+HomeworkScreen::HomeworkScreen(ModelRegistry& models, ScreenFactory& screens, CourseContent* content,
                                std::optional<QString> enrollmentId, QWidget* parent)
     : QWidget(parent), m_model(*models.get<HomeworkModel>()), m_courses(models.get<CourseModel>()),
-      m_models(models), m_screens(screens), m_enrollmentId(std::move(enrollmentId))
+      m_models(models), m_screens(screens), m_content(content), m_enrollmentId(std::move(enrollmentId))
 {
     setObjectName(QStringLiteral("homeworkScreen"));
     auto* body = new QWidget;
@@ -163,7 +163,7 @@ void HomeworkScreen::rebuild()
         }
         if (card == nullptr)
         {
-            card = new HomeworkWidget(m_model, m_courses, m_screens, shown[i], m_enrollmentId, i == 0);
+            card = new HomeworkWidget(m_model, m_courses, m_content, m_screens, shown[i], m_enrollmentId, i == 0);
             connect(card, &HomeworkWidget::addAssignmentRequested, this, &HomeworkScreen::openPicker);
         }
         else

@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace kadenzo
 {
 
+class CourseContent;
 class CourseModel;
 class HomeworkWidget;
 class KadenzoSegmentedControl;
@@ -39,8 +40,9 @@ class HomeworkScreen : public QWidget
 {
     Q_OBJECT
 public:
-    HomeworkScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<QString> enrollmentId,
-                   QWidget* parent = nullptr);
+    // `content`: what the assignments' chapters open with (null: nothing opens).
+    HomeworkScreen(ModelRegistry& models, ScreenFactory& screens, CourseContent* content,
+                   std::optional<QString> enrollmentId, QWidget* parent = nullptr);
 
     HomeworkListType shownTab() const { return m_tab; }
     void showTab(HomeworkListType tab);
@@ -63,6 +65,7 @@ private:
     QPointer<CourseModel> m_courses;
     ModelRegistry& m_models;
     ScreenFactory& m_screens;
+    CourseContent* m_content;
     std::optional<QString> m_enrollmentId;
     HomeworkListType m_tab = HomeworkListType::active;
     PageScaffold* m_scaffold;

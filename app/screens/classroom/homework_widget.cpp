@@ -1,6 +1,5 @@
 #include "screens/classroom/homework_widget.h"
 
-#include "screens/classroom/classroom_services.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/buttons/tap_area.h"
@@ -102,10 +101,10 @@ PressableText* blueButton(const QString& text, std::function<void()> action, QWi
 }
 } // namespace
 
-HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, ScreenFactory& screens,
-                               HomeworkModel::Homework homework, std::optional<QString> enrollmentId,
-                               bool isFirst, QWidget* parent)
-    : QWidget(parent), m_model(model), m_courses(courses), m_screens(screens),
+HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, CourseContent* content,
+                               ScreenFactory& screens, HomeworkModel::Homework homework,
+                               std::optional<QString> enrollmentId, bool isFirst, QWidget* parent)
+    : QWidget(parent), m_model(model), m_courses(courses), m_content(content), m_screens(screens),
       m_homework(std::move(homework)), m_enrollmentId(std::move(enrollmentId))
 {
     setObjectName(QStringLiteral("homeworkCard"));
@@ -158,7 +157,7 @@ HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, Scree
     column->addSpacing(6);
     column->addWidget(
         label(Theme::TextStyle::titleLarge, QStringLiteral("Assignments"), Theme::darkText, this));
-    column->addWidget(new ActiveHomeworkAssignmentsWidget(m_model, courses, classroomServices().courses,
+    column->addWidget(new ActiveHomeworkAssignmentsWidget(m_model, courses, m_content,
                                                           m_homework->id, teacherView(), m_screens, this));
     m_addRow = new QWidget(this);
     auto* add = new QHBoxLayout(m_addRow);

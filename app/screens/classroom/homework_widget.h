@@ -14,6 +14,7 @@ class QVariantAnimation;
 namespace kadenzo
 {
 
+class CourseContent;
 class CourseModel;
 class DisclosureIcon;
 class PressableText;
@@ -32,7 +33,8 @@ class HomeworkWidget : public QWidget
 {
     Q_OBJECT
 public:
-    HomeworkWidget(HomeworkModel& model, CourseModel* courses, ScreenFactory& screens,
+    // `content`: what the assignments' chapters open with (null: nothing opens).
+    HomeworkWidget(HomeworkModel& model, CourseModel* courses, CourseContent* content, ScreenFactory& screens,
                    HomeworkModel::Homework homework, std::optional<QString> enrollmentId, bool isFirst,
                    QWidget* parent = nullptr);
     ~HomeworkWidget() override;
@@ -81,6 +83,7 @@ private:
 
     HomeworkModel& m_model;
     QPointer<CourseModel> m_courses;
+    CourseContent* m_content;
     ScreenFactory& m_screens;
     HomeworkModel::Homework m_homework;
     std::optional<QString> m_enrollmentId;

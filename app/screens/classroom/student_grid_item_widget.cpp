@@ -14,8 +14,10 @@ namespace kadenzo
 {
 
 StudentGridItemWidget::StudentGridItemWidget(const ShortStudentEnrollmentResponse& student, int position,
-                                             const QDateTime& now, ScreenFactory& screens, QWidget* parent)
-    : QWidget(parent), m_student(student), m_position(position), m_screens(screens)
+                                             const QDateTime& now, ScreenFactory& screens,
+                                             ClassroomServices services, QWidget* parent)
+    : QWidget(parent), m_student(student), m_position(position), m_screens(screens),
+      m_services(std::move(services))
 {
     setObjectName(QStringLiteral("studentTile"));
     setCursor(Qt::PointingHandCursor);
@@ -82,7 +84,7 @@ void StudentGridItemWidget::mouseReleaseEvent(QMouseEvent* event)
     if (rect().contains(event->position().toPoint()))
     {
         KadenzoNavigator::push(
-            this, new StudentScreen(m_student, QStringLiteral("profile%1").arg(m_position), m_screens));
+            this, new StudentScreen(m_student, QStringLiteral("profile%1").arg(m_position), m_screens, m_services));
     }
 }
 

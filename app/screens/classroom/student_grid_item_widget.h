@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/responses/classroom_responses.h"
+#include "screens/classroom/classroom_services.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -20,7 +21,7 @@ class StudentGridItemWidget : public QWidget
     Q_OBJECT
 public:
     StudentGridItemWidget(const ShortStudentEnrollmentResponse& student, int position, const QDateTime& now,
-                          ScreenFactory& screens, QWidget* parent = nullptr);
+                          ScreenFactory& screens, ClassroomServices services, QWidget* parent = nullptr);
 
     const ShortStudentEnrollmentResponse& student() const { return m_student; }
     QString statusText() const;
@@ -39,6 +40,7 @@ private:
     ShortStudentEnrollmentResponse m_student;
     int m_position;
     ScreenFactory& m_screens;
+    ClassroomServices m_services;
     StyledLabel* m_status;
 };
 

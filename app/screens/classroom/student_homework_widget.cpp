@@ -50,9 +50,9 @@ protected:
 } // namespace
 
 StudentHomeworkWidget::StudentHomeworkWidget(ModelRegistry& models, ScreenFactory& screens,
-                                             DetailedStudentEnrollmentResponse enrollment,
+                                             CourseContent* content, DetailedStudentEnrollmentResponse enrollment,
                                              std::function<QFuture<void>()> onClosed, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_enrollment(std::move(enrollment)),
+    : QWidget(parent), m_models(models), m_screens(screens), m_content(content), m_enrollment(std::move(enrollment)),
       m_onClosed(std::move(onClosed))
 {
     setObjectName(QStringLiteral("studentHomework"));
@@ -126,7 +126,7 @@ void StudentHomeworkWidget::open()
     HomeworkModel* homework = m_models.get<HomeworkModel>();
     homework->fetchHomework(m_enrollment.id);
     QPointer<StudentHomeworkWidget> self(this);
-    KadenzoNavigator::push(this, new HomeworkScreen(m_models, m_screens, m_enrollment.id), {},
+    KadenzoNavigator::push(this, new HomeworkScreen(m_models, m_screens, m_content, m_enrollment.id), {},
                            [self, homework]
                            {
                                homework->reset();

@@ -10,6 +10,7 @@
 namespace kadenzo
 {
 
+class CourseContent;
 class ModelRegistry;
 class ScreenFactory;
 
@@ -23,7 +24,8 @@ class StudentHomeworkWidget : public QWidget
 {
     Q_OBJECT
 public:
-    StudentHomeworkWidget(ModelRegistry& models, ScreenFactory& screens,
+    // `content`: what the homework's chapters open with (null: nothing opens).
+    StudentHomeworkWidget(ModelRegistry& models, ScreenFactory& screens, CourseContent* content,
                           DetailedStudentEnrollmentResponse enrollment,
                           std::function<QFuture<void>()> onClosed, QWidget* parent = nullptr);
 
@@ -42,6 +44,7 @@ private:
 
     ModelRegistry& m_models;
     ScreenFactory& m_screens;
+    CourseContent* m_content;
     DetailedStudentEnrollmentResponse m_enrollment;
     std::function<QFuture<void>()> m_onClosed;
     QWidget* m_items;

@@ -3,7 +3,6 @@
 #include "models/classes/profile_user.h"
 #include "models/provider/model_registry.h"
 #include "models/state/classroom_model.h"
-#include "screens/classroom/classroom_services.h"
 #include "screens/classroom/remove_student_confirmation_dialog.h"
 #include "services/api/profile_api_service.h"
 #include "services/async_helpers.h"
@@ -21,9 +20,10 @@ namespace kadenzo
 {
 
 StudentProfileActionWidget::StudentProfileActionWidget(const QString& enrollmentId, const QString& userId,
-                                                       bool accepted, ScreenFactory& screens, QWidget* parent)
+                                                       bool accepted, ScreenFactory& screens,
+                                                       ProfileApiService* profiles, QWidget* parent)
     : QWidget(parent), m_enrollmentId(enrollmentId), m_userId(userId), m_accepted(accepted),
-      m_screens(screens)
+      m_screens(screens), m_profiles(profiles)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -51,7 +51,7 @@ void StudentProfileActionWidget::setBusy(bool busy)
 
 void StudentProfileActionWidget::viewProfile()
 {
-    ProfileApiService* profiles = classroomServices().profiles;
+    ProfileApiService* profiles = m_profiles;
     if (m_busy || !m_accepted || m_userId.isEmpty())
     {
         return;

@@ -7,6 +7,7 @@ namespace kadenzo
 {
 
 class KadenzoButton;
+class ProfileApiService;
 class ScreenFactory;
 
 // The student page's two buttons: "View Profile", enabled once the student
@@ -18,7 +19,7 @@ class StudentProfileActionWidget : public QWidget
     Q_OBJECT
 public:
     StudentProfileActionWidget(const QString& enrollmentId, const QString& userId, bool accepted,
-                               ScreenFactory& screens, QWidget* parent = nullptr);
+                               ScreenFactory& screens, ProfileApiService* profiles, QWidget* parent = nullptr);
 
     KadenzoButton* viewProfileButton() const { return m_viewProfile; }
     KadenzoButton* removeButton() const { return m_remove; }
@@ -36,6 +37,7 @@ private:
     QString m_userId;
     bool m_accepted;
     ScreenFactory& m_screens;
+    ProfileApiService* m_profiles;
     bool m_busy = false;
     KadenzoButton* m_viewProfile;
     KadenzoButton* m_remove;

@@ -66,8 +66,9 @@ QWidget* buildLockedPanel()
 } // namespace
 
 StudentScreen::StudentScreen(const ShortStudentEnrollmentResponse& student, const QString& heroTag,
-                             ScreenFactory& screens, QWidget* parent)
-    : QWidget(parent), m_student(student), m_heroTag(heroTag), m_screens(screens)
+                             ScreenFactory& screens, ClassroomServices services, QWidget* parent)
+    : QWidget(parent), m_student(student), m_heroTag(heroTag), m_screens(screens),
+      m_services(std::move(services))
 {
     setObjectName(QStringLiteral("StudentScreen"));
     auto* body = new QWidget();
@@ -85,7 +86,7 @@ StudentScreen::StudentScreen(const ShortStudentEnrollmentResponse& student, cons
 
 void StudentScreen::fetchDetails()
 {
-    ClassroomApiService* api = classroomServices().classroom;
+    ClassroomApiService* api = m_services.classroom;
     if (api == nullptr)
     {
         return;
@@ -138,7 +139,7 @@ void StudentScreen::rebuild()
 
     const bool accepted = m_details && m_details->enrollmentDate.has_value();
     m_actions = new StudentProfileActionWidget(
-        m_student.id, m_details ? m_details->userId.value_or(QString()) : QString(), accepted, m_screens);
+        m_student.id, m_details ? m_details->userId.value_or(QString()) : QString(), accepted, m_screens, m_services.profiles);
     column->addWidget(m_actions);
 
     m_activityCard = nullptr;
@@ -171,7 +172,7 @@ void StudentScreen::rebuild()
 
 QWidget* StudentScreen::buildActivityCard(const DetailedStudentEnrollmentResponse& details)
 {
-    const QDateTime now = classroomServices().clockOrSystem().now();
+    const QDateTime now = m_services.clockOrSystem().now();
     auto* card = new ClassroomCard(QStringLiteral("Activity (Last 7 Days)"), [this] { openActivity(); });
     card->setObjectName(QStringLiteral("studentActivityCard"));
     card->addRow(QStringLiteral("assets/images/courses/drum-time.png"), QStringLiteral("Playtime"),
@@ -189,9 +190,9 @@ void StudentScreen::openActivity()
         return;
     }
     // The student's statistics are asked for by enrolment, not by user.
-    auto* model = new ActivityModel(classroomServices().activity, m_details->id, ActivityType::week);
-    auto* screen = new ActivityScreen(*models, m_screens, model, classroomServices().clockOrSystem(),
-                                      classroomServices().courses);
+    auto* model = new ActivityModel(m_services.activity, m_details->id, ActivityType::week);
+    auto* screen = new ActivityScreen(*models, m_screens, model, m_services.clockOrSystem(),
+                                      m_services.courses);
     model->setParent(screen);
     KadenzoNavigator::push(this, screen);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/responses/classroom_responses.h"
+#include "screens/classroom/classroom_services.h"
 
 #include <QWidget>
 
@@ -27,7 +28,7 @@ class StudentScreen : public QWidget
     Q_OBJECT
 public:
     StudentScreen(const ShortStudentEnrollmentResponse& student, const QString& heroTag,
-                  ScreenFactory& screens, QWidget* parent = nullptr);
+                  ScreenFactory& screens, ClassroomServices services, QWidget* parent = nullptr);
 
     const std::optional<DetailedStudentEnrollmentResponse>& details() const { return m_details; }
     StudentProfileActionWidget* actions() const { return m_actions; }
@@ -47,6 +48,7 @@ private:
     ShortStudentEnrollmentResponse m_student;
     QString m_heroTag;
     ScreenFactory& m_screens;
+    ClassroomServices m_services;
     std::optional<DetailedStudentEnrollmentResponse> m_details;
     QVBoxLayout* m_column;
     QWidget* m_content = nullptr;

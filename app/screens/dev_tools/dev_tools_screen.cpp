@@ -69,8 +69,9 @@ KadenzoButton* button(const QString& title, std::function<void()> pressed, QWidg
 }
 } // namespace
 
-DevToolsScreen::DevToolsScreen(ModelRegistry& models, QWidget* parent)
-    : QWidget(parent), m_models(models), m_timers(std::make_unique<TimerSet>(dialogClock()))
+DevToolsScreen::DevToolsScreen(ModelRegistry& models, DialogServices services, QWidget* parent)
+    : QWidget(parent), m_models(models), m_services(std::move(services)),
+      m_timers(std::make_unique<TimerSet>(m_services.clockOrSystem()))
 {
     setObjectName(QStringLiteral("DevToolsScreen"));
     m_user = models.get<UserModel>();
@@ -102,7 +103,7 @@ DevToolsScreen::~DevToolsScreen() = default;
 
 void DevToolsScreen::readPreferences()
 {
-    if (Preferences* preferences = dialogServices().preferences)
+    if (Preferences* preferences = m_services.preferences)
     {
         m_onboardingShown = preferences->getBool(kOnboardingKey);
         m_connectionHelpShown = preferences->getBool(kConnectionHelpKey);
@@ -165,7 +166,7 @@ void DevToolsScreen::buildList(QWidget* list, QVBoxLayout* column)
     {
         return [this, key, shown](bool on)
         {
-            if (Preferences* preferences = dialogServices().preferences)
+            if (Preferences* preferences = m_services.preferences)
             {
                 preferences->setBool(key, on);
             }
@@ -188,11 +189,11 @@ void DevToolsScreen::buildList(QWidget* list, QVBoxLayout* column)
     buttons->setContentsMargins(8, 8, 8, 8);
     buttons->setSpacing(16);
     buttons->addWidget(button(
-        QStringLiteral("Show full survey"), [this] { SurveyDialog::show(this, SurveyType::full); }, list));
+        QStringLiteral("Show full survey"), [this] { SurveyDialog::show(this, SurveyType::full, m_services); }, list));
     buttons->addWidget(button(
-        QStringLiteral("Show brief survey"), [this] { SurveyDialog::show(this, SurveyType::brief); }, list));
+        QStringLiteral("Show brief survey"), [this] { SurveyDialog::show(this, SurveyType::brief, m_services); }, list));
     buttons->addWidget(button(
-        QStringLiteral("Show experience dialog"), [this] { ReviewDialog::show(this); }, list));
+        QStringLiteral("Show experience dialog"), [this] { ReviewDialog::show(this, m_services); }, list));
     column->addLayout(buttons);
 
     // -1: no algorithm chosen in this run (no row marked).
@@ -232,7 +233,7 @@ void DevToolsScreen::chooseEnvironment(int index)
     {
         QPointer<DevToolsScreen> self(this);
         whenFinished(
-            this, dialogServices().logoutUser(),
+            this, m_services.logoutUser(),
             [self, index]
             {
                 if (self)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/shell/dialog_services.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -24,7 +26,7 @@ class DevToolsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DevToolsScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    DevToolsScreen(ModelRegistry& models, DialogServices services, QWidget* parent = nullptr);
     ~DevToolsScreen() override;
 
     // The first-run flags as shown (absent shows as on).
@@ -42,6 +44,7 @@ private:
     void switchEnvironment(int index);
 
     ModelRegistry& m_models;
+    DialogServices m_services;
     std::unique_ptr<TimerSet> m_timers;
     QPointer<UserModel> m_user;
     QPointer<CourseModel> m_courses;

@@ -117,8 +117,10 @@ protected:
 };
 } // namespace
 
-ReviewDialog::ReviewDialog(QWidget* parent)
-    : QWidget(parent), m_timers(std::make_unique<TimerSet>(dialogClock())), m_openedAt(dialogClock().now())
+ReviewDialog::ReviewDialog(DialogServices services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)),
+      m_timers(std::make_unique<TimerSet>(m_services.clockOrSystem())),
+      m_openedAt(m_services.clockOrSystem().now())
 {
     setObjectName(QStringLiteral("ReviewDialog"));
     setMinimumSize(320, 560);
@@ -150,9 +152,9 @@ ReviewDialog::ReviewDialog(QWidget* parent)
 
 ReviewDialog::~ReviewDialog() = default;
 
-bool ReviewDialog::show(QWidget* context)
+bool ReviewDialog::show(QWidget* context, DialogServices services)
 {
-    return KadenzoNavigator::showPopup(context, new ReviewDialog());
+    return KadenzoNavigator::showPopup(context, new ReviewDialog(std::move(services)));
 }
 
 void ReviewDialog::chooseResponse(ReviewResponse response)
@@ -350,7 +352,7 @@ void ReviewDialog::mainPressed()
             m_openingStore = true;
             QPointer<ReviewDialog> self(this);
             whenFinished(
-                this, dialogServices().openStoreReview(),
+                this, m_services.openStoreReview(),
                 [self](const std::optional<QUrl>& unopened)
                 {
                     if (self)
@@ -428,7 +430,7 @@ void ReviewDialog::noThanksPressed()
 
 void ReviewDialog::finish()
 {
-    RetentionAnalytics::surveyExperienceFinished(int(m_openedAt.secsTo(dialogClock().now())));
+    RetentionAnalytics::surveyExperienceFinished(int(m_openedAt.secsTo(m_services.clockOrSystem().now())));
     close();
 }
 
@@ -472,7 +474,7 @@ void ReviewDialog::send()
         }
     };
     whenFinished(
-        this, dialogServices().sendFeedback(body), [settle] { settle(ReviewScreenState::finished); },
+        this, m_services.sendFeedback(body), [settle] { settle(ReviewScreenState::finished); },
         [settle](std::exception_ptr) { settle(ReviewScreenState::failed); });
 }
 

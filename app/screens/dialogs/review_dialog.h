@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/shell/dialog_services.h"
 #include "widgets/navigation/back_request_handler.h"
 
 #include <QDateTime>
@@ -47,10 +48,10 @@ class ReviewDialog : public QWidget, public BackRequestHandler
 {
     Q_OBJECT
 public:
-    explicit ReviewDialog(QWidget* parent = nullptr);
+    explicit ReviewDialog(DialogServices services, QWidget* parent = nullptr);
     ~ReviewDialog() override;
 
-    static bool show(QWidget* context);
+    static bool show(QWidget* context, DialogServices services);
 
     ReviewScreenState page() const { return m_page; }
     std::optional<ReviewResponse> response() const { return m_response; }
@@ -73,6 +74,7 @@ private:
     void send();
     void close();
 
+    DialogServices m_services;
     std::unique_ptr<TimerSet> m_timers;
     ReviewScreenState m_page = ReviewScreenState::intro;
     std::optional<ReviewResponse> m_response;

@@ -62,8 +62,9 @@ QLabel* emoji(const QString& text, QWidget* parent)
 }
 } // namespace
 
-SurveyDialog::SurveyDialog(SurveyType type, QWidget* parent)
-    : QWidget(parent), m_flow(type), m_timers(std::make_unique<TimerSet>(dialogClock()))
+SurveyDialog::SurveyDialog(SurveyType type, DialogServices services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)), m_flow(type),
+      m_timers(std::make_unique<TimerSet>(m_services.clockOrSystem()))
 {
     setObjectName(QStringLiteral("SurveyDialog"));
     setMaximumSize(kMaximumWidth, kMaximumHeight);
@@ -97,9 +98,9 @@ SurveyDialog::SurveyDialog(SurveyType type, QWidget* parent)
 
 SurveyDialog::~SurveyDialog() = default;
 
-bool SurveyDialog::show(QWidget* context, SurveyType type)
+bool SurveyDialog::show(QWidget* context, SurveyType type, DialogServices services)
 {
-    return KadenzoNavigator::showPopup(context, new SurveyDialog(type), {},
+    return KadenzoNavigator::showPopup(context, new SurveyDialog(type, std::move(services)), {},
                                        QSize(kMaximumWidth, kMaximumHeight));
 }
 
@@ -350,7 +351,7 @@ void SurveyDialog::send()
                         }
                     });
     whenFinished(
-        this, dialogServices().sendSurvey(body),
+        this, m_services.sendSurvey(body),
         [self](bool accepted)
         {
             if (self)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/classes/survey_flow.h"
+#include "services/shell/dialog_services.h"
 #include "widgets/navigation/back_request_handler.h"
 
 #include <QWidget>
@@ -28,11 +29,11 @@ class SurveyDialog : public QWidget, public BackRequestHandler
 {
     Q_OBJECT
 public:
-    explicit SurveyDialog(SurveyType type, QWidget* parent = nullptr);
+    SurveyDialog(SurveyType type, DialogServices services, QWidget* parent = nullptr);
     ~SurveyDialog() override;
 
     // Opens the survey as a popup on the navigator that holds `context`.
-    static bool show(QWidget* context, SurveyType type);
+    static bool show(QWidget* context, SurveyType type, DialogServices services);
 
     const SurveyFlow& flow() const { return m_flow; }
     OnboardingBottomWidget* bottomBlock() const { return m_bottom; }
@@ -56,6 +57,7 @@ private:
     void send();
     void close();
 
+    DialogServices m_services;
     SurveyFlow m_flow;
     std::unique_ptr<TimerSet> m_timers;
     TopBarIconButton* m_back;

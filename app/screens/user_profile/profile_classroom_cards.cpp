@@ -46,13 +46,13 @@ QString invitationsText(std::optional<std::int64_t> count)
     return counted(count, "1 invitation", " invitations");
 }
 
-ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens,
+ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens, const ClassroomServices& services,
                            std::optional<std::int64_t> activeStudents,
                            std::optional<std::int64_t> invitations, std::function<void()> changed)
 {
     auto holder = std::make_shared<QPointer<ClassroomCard>>();
     auto* card = new ClassroomCard(QStringLiteral("Classroom"),
-                                   [&models, &screens, changed, holder]
+                                   [&models, &screens, services, changed, holder]
                                    {
                                        if (auto* classroom = models.get<ClassroomModel>())
                                        {
@@ -61,7 +61,7 @@ ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens,
                                        if (*holder)
                                        {
                                            KadenzoNavigator::push(
-                                               *holder, new ClassroomScreen(models, screens), {}, changed);
+                                               *holder, new ClassroomScreen(models, screens, services), {}, changed);
                                        }
                                    });
     *holder = card;

@@ -12,6 +12,7 @@ namespace kadenzo
 {
 
 class ClassroomCard;
+struct ClassroomServices;
 class ModelRegistry;
 class ScreenFactory;
 
@@ -26,7 +27,7 @@ QString invitationsText(std::optional<std::int64_t> count);
 // "Classroom": the active students and pending invitations; a tap fetches
 // the students (not waited for), opens the classroom and runs `changed`
 // once it closes.
-ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens,
+ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens, const ClassroomServices& services,
                            std::optional<std::int64_t> activeStudents,
                            std::optional<std::int64_t> invitations, std::function<void()> changed);
 // "Homework": a tap loads the own homework (not waited for), opens it and

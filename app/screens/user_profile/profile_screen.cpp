@@ -109,9 +109,9 @@ QWidget* privateContentPanel(const AppLocalizations& texts)
 }
 } // namespace
 
-ProfileScreen::ProfileScreen(ModelRegistry& models, ScreenFactory& screens,
+ProfileScreen::ProfileScreen(ModelRegistry& models, ScreenFactory& screens, ClassroomServices classroom,
                              std::optional<ProfileUser> profile, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_clock(clock), m_user(models.get<UserModel>()),
+    : QWidget(parent), m_models(models), m_screens(screens), m_classroom(std::move(classroom)), m_clock(clock), m_user(models.get<UserModel>()),
       m_follow(models.get<FollowModel>()), m_hasInput(profile.has_value())
 {
     setObjectName(QStringLiteral("ProfileScreen"));
@@ -208,7 +208,7 @@ void ProfileScreen::fetchProfile()
 
 void ProfileScreen::fetchActivity()
 {
-    ProfileApiService* api = classroomServices().profiles;
+    ProfileApiService* api = m_classroom.profiles;
     if (!m_profile || !m_profile->id || !verified() || api == nullptr)
     {
         return;
@@ -407,7 +407,7 @@ void ProfileScreen::rebuild()
             {
             case ClassroomStatus::teacher:
                 m_classroomCard =
-                    ProfileClassroomCards::teacherCard(m_models, m_screens, activity.activeStudents,
+                    ProfileClassroomCards::teacherCard(m_models, m_screens, m_classroom, activity.activeStudents,
                                                        activity.invitations, [this] { fetchActivity(); });
                 break;
             case ClassroomStatus::student:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/classes/profile_list.h"
+#include "screens/classroom/classroom_services.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -35,8 +36,8 @@ class ProfileScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ProfileScreen(ModelRegistry& models, ScreenFactory& screens, std::optional<ProfileUser> profile,
-                  Clock& clock, QWidget* parent = nullptr);
+    ProfileScreen(ModelRegistry& models, ScreenFactory& screens, ClassroomServices classroom,
+                  std::optional<ProfileUser> profile, Clock& clock, QWidget* parent = nullptr);
 
     // The profile shown (none signed out or unverified).
     std::optional<ProfileUser> shownProfile() const;
@@ -71,6 +72,8 @@ private:
 
     ModelRegistry& m_models;
     ScreenFactory& m_screens;
+    // The profile calls and what the own classroom's pages reach.
+    ClassroomServices m_classroom;
     Clock& m_clock;
     UserModel* m_user;
     QPointer<FollowModel> m_follow;

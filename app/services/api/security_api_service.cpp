@@ -18,12 +18,6 @@ namespace kadenzo
 {
 namespace
 {
-SecurityApiService*& sharedService()
-{
-    static SecurityApiService* service = nullptr;
-    return service;
-}
-
 QString readVid(const JsonReader& reader)
 {
     return reader.requireText("vid");
@@ -43,16 +37,6 @@ QFuture<ApiResponse> mappedPost(HttpClient& client, const QString& path,
 } // namespace
 
 SecurityApiService::SecurityApiService(Dependencies dependencies) : m_deps(std::move(dependencies)) {}
-
-SecurityApiService* SecurityApiService::shared()
-{
-    return sharedService();
-}
-
-void SecurityApiService::setShared(SecurityApiService* service)
-{
-    sharedService() = service;
-}
 
 std::exception_ptr SecurityApiService::handleError(std::exception_ptr error)
 {

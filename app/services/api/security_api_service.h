@@ -69,10 +69,6 @@ public:
 
     explicit SecurityApiService(Dependencies dependencies);
 
-    // The app's instance, set while the app runs; null otherwise.
-    static SecurityApiService* shared();
-    static void setShared(SecurityApiService* service);
-
     // Creates the account and stores its users row. Completes with the "vid"
     // of the e-mail code flow it starts, or none when the server reports the
     // account verified already.

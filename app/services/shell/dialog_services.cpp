@@ -15,7 +15,9 @@ template <typename T> QFuture<T> failed(const char* what)
     return failedFuture<T>(std::make_exception_ptr(std::runtime_error(what)));
 }
 
-DialogServices makeServices()
+} // namespace
+
+DialogServices standInDialogServices()
 {
     DialogServices services;
     services.sendSurvey = [](const nlohmann::ordered_json&) { return failed<bool>("no backend"); };
@@ -25,23 +27,26 @@ DialogServices makeServices()
     services.logoutUser = [] { return failed<void>("no backend"); };
     return services;
 }
-} // namespace
+
+Clock& DialogServices::clockOrSystem() const
+{
+    return clock ? *clock : systemClock();
+}
 
 DialogServices& dialogServices()
 {
-    static DialogServices services = makeServices();
+    static DialogServices services = standInDialogServices();
     return services;
 }
 
 void resetDialogServices()
 {
-    dialogServices() = makeServices();
+    dialogServices() = standInDialogServices();
 }
 
 Clock& dialogClock()
 {
-    Clock* clock = dialogServices().clock;
-    return clock ? *clock : systemClock();
+    return dialogServices().clockOrSystem();
 }
 
 } // namespace kadenzo

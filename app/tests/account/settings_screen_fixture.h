@@ -39,12 +39,10 @@ protected:
         services.clearUserState = [this](const AccountModels& models)
         { return users().clearUserState(models.user, models.drumKit, models.position, models.follow); };
         services.userApi = &userApi();
-        SettingsServices& settings = settingsServices();
-        settings.preferences = &m_preferences;
-        settings.userApi = &userApi();
+        settingsServices.preferences = &m_preferences;
+        settingsServices.userApi = &userApi();
         m_server.Route("/security/signout", answer(200, "{}"));
     }
-    ~SettingsScreenFixture() override { resetSettingsServices(); }
 
     UserModel* user() { return registry.get<UserModel>(); }
     // A stored user with tokens; verified unless said otherwise.
@@ -59,7 +57,7 @@ protected:
         stored.hasPrivateProfile = privateProfile ? 1 : 0;
         user()->setUser(stored);
     }
-    SettingsScreen* openSettings() { return open(new SettingsScreen(registry, screens)); }
+    SettingsScreen* openSettings() { return open(new SettingsScreen(registry, screens, settingsServices)); }
     static void press(SettingsButton* row)
     {
         ASSERT_NE(row, nullptr);
@@ -67,6 +65,8 @@ protected:
     }
 
     ModelRegistry registry;
+    // What the settings pages opened from here reach.
+    SettingsServices settingsServices;
     // The pages the settings and social pages open.
     TestScreenFactory screens;
     ShownTransients shown;

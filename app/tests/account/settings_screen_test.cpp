@@ -123,10 +123,10 @@ TEST_F(SettingsScreenTest, TheRowsFollowTheUser)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        settingsServices().createDevToolsScreen = {};
+        settingsServices.createDevToolsScreen = {};
         if (c.devToolsBuilt)
         {
-            settingsServices().createDevToolsScreen = [](ModelRegistry&) -> QWidget*
+            settingsServices.createDevToolsScreen = [](ModelRegistry&) -> QWidget*
             {
                 auto* page = new QLabel(QStringLiteral("tools"));
                 page->setObjectName(QStringLiteral("DevToolsScreen"));

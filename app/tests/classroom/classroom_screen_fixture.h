@@ -36,17 +36,15 @@ protected:
                 return std::make_unique<ClassroomModel>(
                     ClassroomModel::Dependencies{&m_classroom, registry.get<UserModel>()});
             });
-        ClassroomServices& services = classroomServices();
-        services.classroom = &m_classroom;
-        services.profiles = &m_profiles;
-        services.clock = &clock;
+        classroomServices.classroom = &m_classroom;
+        classroomServices.profiles = &m_profiles;
+        classroomServices.clock = &clock;
         m_previousModels = appContext().models;
         appContext().models = &registry;
     }
     ~ClassroomScreenFixture() override
     {
         appContext().models = m_previousModels;
-        resetClassroomServices();
     }
 
     UserModel* user() { return registry.get<UserModel>(); }
@@ -90,6 +88,8 @@ protected:
     ShownTransients shown;
     QStringList& toasts = shown.toasts;
     ManualClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 30))};
+    // What the profile and classroom pages opened here reach.
+    ClassroomServices classroomServices;
 
 private:
     ProfileApiService m_profiles;

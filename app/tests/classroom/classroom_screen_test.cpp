@@ -95,7 +95,7 @@ class ClassroomScreenTest : public ClassroomScreenFixture
 protected:
     ProfileScreen* openProfile(std::optional<ProfileUser> profile = std::nullopt)
     {
-        return open(new ProfileScreen(registry, screens, std::move(profile), clock));
+        return open(new ProfileScreen(registry, screens, classroomServices, std::move(profile), clock));
     }
     void serveTeacher(const nlohmann::json& activity)
     {
@@ -196,7 +196,7 @@ TEST_F(ClassroomScreenTest, TheSignedOutInfoRowShowsWholeAtEveryCanvasScale)
     {
         SCOPED_TRACE(testing::Message() << "scale " << scale.name);
         ScaledCanvas canvas;
-        auto* pages = new Navigator(new ProfileScreen(registry, screens, std::nullopt, clock));
+        auto* pages = new Navigator(new ProfileScreen(registry, screens, classroomServices, std::nullopt, clock));
         canvas.setRoot(pages);
         canvas.resize(scale.window);
         canvas.show();
@@ -372,7 +372,7 @@ TEST_F(ClassroomScreenTest, TheInvitationChecksNameThenEmail)
 {
     signIn();
     serve("/classroom/self/invite", studentJson("e9", "Jane", nullptr, nullptr));
-    auto* grid = open(new ClassroomScreen(registry, screens));
+    auto* grid = open(new ClassroomScreen(registry, screens, classroomServices));
     auto* form = open(new AddStudentScreen(classroom()));
 
     press(form->sendButton());
@@ -429,14 +429,14 @@ TEST_F(ClassroomScreenTest, TheStudentPageByItsDetails)
     m_server.Route("/users/u5/profile", answer(404, errorBody("not-found", 404)));
 
     auto* accepted =
-        open(new StudentScreen(tile("e1", "Ann Active", std::nullopt, std::nullopt), "profile0", screens));
+        open(new StudentScreen(tile("e1", "Ann Active", std::nullopt, std::nullopt), "profile0", screens, classroomServices));
     ASSERT_TRUE(eventually([&] { return accepted->activityCard() != nullptr; }));
     EXPECT_EQ(accepted->joinedLabel()->text(), "Joined: March 5, 2024");
     EXPECT_TRUE(accepted->actions()->viewProfileButton()->isButtonEnabled());
     screenshot(QStringLiteral("classroom_student"));
 
     auto* invited =
-        open(new StudentScreen(tile("e2", "Ben Invited", std::nullopt, std::nullopt), "profile1", screens));
+        open(new StudentScreen(tile("e2", "Ben Invited", std::nullopt, std::nullopt), "profile1", screens, classroomServices));
     ASSERT_TRUE(eventually([&] { return invited->lockedPanel() != nullptr; }));
     EXPECT_EQ(invited->joinedLabel()->text(), "Invited");
     EXPECT_FALSE(invited->actions()->viewProfileButton()->isButtonEnabled());

@@ -392,7 +392,7 @@ TEST_F(AssignmentPickerTest, StudentCardAndPlayingAnAssignment)
     // The student page's card, without and with activity.
     DetailedStudentEnrollmentResponse enrollment;
     enrollment.id = QStringLiteral("e1");
-    auto* card = new StudentHomeworkWidget(models(), m_screens, enrollment,
+    auto* card = new StudentHomeworkWidget(models(), m_screens, nullptr, enrollment,
                                            [] { return QtFuture::makeReadyFuture(); });
     KadenzoNavigator::push(&navigator, card);
     settle();

@@ -44,7 +44,7 @@ protected:
     {
         serveHomework(list);
         QFuture<void> load = homework().fetchHomework(QStringLiteral("e1"));
-        auto* screen = new HomeworkScreen(models(), m_screens, QStringLiteral("e1"));
+        auto* screen = new HomeworkScreen(models(), m_screens, nullptr, QStringLiteral("e1"));
         KadenzoNavigator::push(&navigator, screen);
         await(load);
         settle();
@@ -54,7 +54,7 @@ protected:
     {
         serveOwnHomework(list);
         QFuture<void> load = homework().fetchOwnHomework();
-        auto* screen = new HomeworkScreen(models(), m_screens, std::nullopt);
+        auto* screen = new HomeworkScreen(models(), m_screens, nullptr, std::nullopt);
         KadenzoNavigator::push(&navigator, screen);
         await(load);
         settle();
@@ -214,7 +214,7 @@ TEST_F(HomeworkScreenTest, WhileTheListLoadsNothingShows)
     held.hold = true;
     m_server.Route(kEnrollmentHomework, held);
     QFuture<void> load = homework().fetchHomework(QStringLiteral("e1"));
-    auto* screen = new HomeworkScreen(models(), m_screens, QStringLiteral("e1"));
+    auto* screen = new HomeworkScreen(models(), m_screens, nullptr, QStringLiteral("e1"));
     KadenzoNavigator::push(&navigator, screen);
     settle();
     EXPECT_TRUE(screen->cards().isEmpty());

@@ -61,14 +61,16 @@ protected:
         }
         start();
         dialogServices().clock = &clock;
-        dialogServices().logoutUser = [this]
+        DialogServices services = app->screenServices().dialogs;
+        services.clock = &clock;
+        services.logoutUser = [this]
         {
             ++logouts;
             return logoutResult.future();
         };
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
-        page = new DevToolsScreen(app->models());
+        page = new DevToolsScreen(app->models(), services);
         left()->push(page, PushOptions{false});
         EXPECT_TRUE(flushEvents());
     }

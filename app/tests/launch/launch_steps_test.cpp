@@ -92,6 +92,7 @@ protected:
         appScreens = true;
         start(QSize(1000, 800), true, std::move(factories));
         dialogServices().clock = &clock;
+        app->screenServices().dialogs.clock = &clock;
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
     }
@@ -204,6 +205,7 @@ TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
     appScreens = true;
     start(QSize(1000, 800), false, std::move(factories));
     dialogServices().clock = &clock;
+    app->screenServices().dialogs.clock = &clock;
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
     ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
     User user;
@@ -360,7 +362,7 @@ TEST_F(LaunchStepsTest, ALovedReviewOpensTheReviewPageOrShowsItsAddress)
             opened.emplace();
         }
         events.clear();
-        ASSERT_TRUE(ReviewDialog::show(root()));
+        ASSERT_TRUE(ReviewDialog::show(root(), app->screenServices().dialogs));
         ASSERT_TRUE(waitFor([this] { return root()->findChild<ReviewDialog*>() != nullptr; }));
         auto* review = root()->findChild<ReviewDialog*>();
         review->chooseResponse(ReviewResponse::positive);
@@ -410,7 +412,7 @@ TEST_F(ConnectionButtonTest, CollapsesAndReportsALoss)
 {
     startApp();
     // A button of its own, on this test's clock.
-    auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
+    auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
     widget->show();
     EXPECT_FALSE(widget->isCollapsed());
     EXPECT_EQ(widget->title(), QStringLiteral("Devices not connected"));
@@ -446,7 +448,7 @@ TEST_F(ConnectionButtonTest, StartsWithDevicesAndShrinksAfterOneSecond)
 {
     startApp();
     setDevices({QStringLiteral("VX2 Stick A"), QStringLiteral("TD-17")});
-    auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
+    auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
     EXPECT_EQ(widget->title(), QStringLiteral("Devices Connected"));
     // A drop while still expanded from the start: no loss text.
     setDevices({QStringLiteral("TD-17")});
@@ -458,7 +460,7 @@ TEST_F(ConnectionButtonTest, StartsWithDevicesAndShrinksAfterOneSecond)
 TEST_F(ConnectionButtonTest, TapFlagAndDeviceListOrder)
 {
     startApp();
-    auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
+    auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
     widget->resize(widget->sizeHint());
     widget->show();
     QList<bool> flags;
@@ -484,7 +486,7 @@ TEST_F(ConnectionButtonTest, TapFlagAndDeviceListOrder)
 TEST_F(ConnectionButtonTest, DeniedPermissionShowsTheError)
 {
     startApp();
-    auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
+    auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
     widget->show();
     models().get<PermissionModel>()->isPermissionGranted(false);
     EXPECT_TRUE(
@@ -508,7 +510,7 @@ TEST_F(ConnectionButtonTest, AKnownUpdateOfAConnectedSecondGenerationSetShowsThe
     } restore;
     qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
     startApp();
-    auto* widget = new ConnectionButtonWidget(models(), app->app()->mainLayout());
+    auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
     widget->resize(widget->sizeHint());
     widget->show();
     // What the canvas's window shows at the dot's centre: its backing store,
@@ -563,7 +565,7 @@ TEST_F(ConnectionButtonTest, FreePlayShowsTheButton)
 TEST_F(ConnectionButtonTest, TheTitleStaysWholeBesideTheButtonAtEveryWindowWidth)
 {
     // The layout's own button on this test's clock.
-    beforeRun = [this](AppStart&) { dialogServices().clock = &clock; };
+    beforeRun = [this](AppStart& starting) { starting.screenServices().dialogs.clock = &clock; };
     startApp();
     ConnectionButtonWidget* shown = button();
     ASSERT_NE(shown, nullptr);

@@ -37,6 +37,7 @@ protected:
     {
         saved = dialogServices();
         dialogServices().clock = &clock;
+        dialogs.clock = &clock;
         AnalyticsController::setEventObserver(
             [this](const QString& name, const AnalyticsParameters& parameters) {
                 events.append({name, parameters});
@@ -75,6 +76,8 @@ protected:
 
     DialogServices saved;
     ManualClock clock;
+    // What the survey and the review prompt opened here are made with.
+    DialogServices dialogs = standInDialogServices();
     Navigator navigator;
     QList<QPair<QString, AnalyticsParameters>> events;
 };

@@ -60,7 +60,7 @@ class SurveyDialogTest : public LaunchDialogFixture
 protected:
     SurveyDialog* open(SurveyType type)
     {
-        EXPECT_TRUE(SurveyDialog::show(&navigator, type));
+        EXPECT_TRUE(SurveyDialog::show(&navigator, type, dialogs));
         settle();
         return find<SurveyDialog>();
     }
@@ -76,7 +76,7 @@ protected:
     std::vector<nlohmann::ordered_json> bodies;
     void recordPosts()
     {
-        dialogServices().sendSurvey = [this](const nlohmann::ordered_json& body)
+        dialogs.sendSurvey = [this](const nlohmann::ordered_json& body)
         {
             bodies.push_back(body);
             posts.emplace_back();
@@ -285,7 +285,7 @@ class ReviewDialogTest : public LaunchDialogFixture
 protected:
     ReviewDialog* open()
     {
-        EXPECT_TRUE(ReviewDialog::show(&navigator));
+        EXPECT_TRUE(ReviewDialog::show(&navigator, dialogs));
         settle();
         return find<ReviewDialog>();
     }
@@ -385,7 +385,7 @@ TEST_F(ReviewDialogTest, FeedbackOutcome)
         events.clear();
         std::vector<Completer<void>> posts;
         nlohmann::ordered_json body;
-        dialogServices().sendFeedback = [&](const nlohmann::ordered_json& sent)
+        dialogs.sendFeedback = [&](const nlohmann::ordered_json& sent)
         {
             body = sent;
             posts.emplace_back();

@@ -328,7 +328,8 @@ QList<Page> pages(const PageFixtures& fixtures)
     return {
         // The tab shell's pages.
         {QStringLiteral("SettingsScreen"), Pane::left,
-         [&screens](ModelRegistry& m, QWidget*) { return new SettingsScreen(m, screens); }},
+         [&screens, &fixtures](ModelRegistry& m, QWidget*)
+         { return new SettingsScreen(m, screens, fixtures.start->screenServices().settings); }},
         {QStringLiteral("AppearanceScreen"), Pane::left,
          [](ModelRegistry& m, QWidget*) { return new AppearanceScreen(*m.get<AppearanceModel>()); }},
         {QStringLiteral("VolumeSettingsScreen"), Pane::left,
@@ -410,9 +411,9 @@ QList<Page> pages(const PageFixtures& fixtures)
          { return new ProfileListScreen(m, screens, ProfileListType::blockedUsers); }},
         // Another player's profile, as a leaderboard opens it.
         {QStringLiteral("ProfileScreen"), Pane::left,
-         [&clock, &screens](ModelRegistry& m, QWidget*) {
-             return new ProfileScreen(m, screens, ProfileUser::from(sampleLeaderboard().at(0).profile),
-                                      clock);
+         [&clock, &screens, &fixtures](ModelRegistry& m, QWidget*) {
+             return new ProfileScreen(m, screens, fixtures.start->screenServices().classroom,
+                                      ProfileUser::from(sampleLeaderboard().at(0).profile), clock);
          }},
         {QStringLiteral("FollowListScreen"), Pane::left,
          [&screens](ModelRegistry& m, QWidget*)
@@ -430,7 +431,8 @@ QList<Page> pages(const PageFixtures& fixtures)
              return new ProfileAchievementScreen(user, m.get<CourseModel>());
          }},
         {QStringLiteral("ClassroomScreen"), Pane::left,
-         [&screens](ModelRegistry& m, QWidget*) { return new ClassroomScreen(m, screens); }},
+         [&screens, &fixtures](ModelRegistry& m, QWidget*)
+         { return new ClassroomScreen(m, screens, fixtures.start->screenServices().classroom); }},
         {QStringLiteral("AudioSettingsScreen3"), Pane::left,
          [](ModelRegistry& m, QWidget*)
          { return new AudioSettingsScreen3(EKitPreference::audioCable, *m.get<VolumeModel>()); }},
@@ -546,9 +548,9 @@ QList<Page> pages(const PageFixtures& fixtures)
              return nullptr;
          }},
         {QStringLiteral("ReviewDialog"), Pane::whole,
-         [](ModelRegistry&, QWidget* context)
+         [&fixtures](ModelRegistry&, QWidget* context)
          {
-             ReviewDialog::show(context);
+             ReviewDialog::show(context, fixtures.start->screenServices().dialogs);
              return nullptr;
          }},
     };
@@ -638,7 +640,11 @@ LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fro
     m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
     qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
     appScreens = true;
-    beforeRun = [](AppStart& start) { installAppHooks(start); };
+    beforeRun = [this](AppStart& start)
+    {
+        installAppHooks(start);
+        start.screenServices().dialogs.clock = m_dialogClock;
+    };
     // Chapter 17's basic part with three loops, two of them done.
     const nlohmann::json loops = nlohmann::json::array({
         {{"id", 70}, {"note", 10}, {"velocity", 10}, {"completed", true}, {"skillTagIds", {1}}},

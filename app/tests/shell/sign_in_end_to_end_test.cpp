@@ -104,8 +104,7 @@ TEST_F(SignInEndToEndTest, TheUsersKitReachesTheLibraryAfterThePositionsAndFreeP
     ASSERT_NE(positions, nullptr);
     const std::size_t before = fake.calls().size();
 
-    ASSERT_NE(SecurityApiService::shared(), nullptr);
-    await(SecurityApiService::shared()->loginUser(
+    await(app->security().loginUser(
         account,
         LoginRequest{QStringLiteral("ringo@example.org"), QStringLiteral("pw"), QStringLiteral("UTC")}));
 

@@ -49,10 +49,11 @@ bool AppLaunchDialogs::surveyDue(ModelRegistry& models, Preferences& preferences
     return preferences.getBool(QString::fromLatin1(kSurveyShownKey)) != true;
 }
 
-void AppLaunchDialogs::presentAppLaunchDialogs(QWidget* context, ScreenFactory& screens)
+void AppLaunchDialogs::presentAppLaunchDialogs(QWidget* context, ScreenFactory& screens,
+                                               const DialogServices& dialogs)
 {
     ModelRegistry* models = appContext().models;
-    Preferences* preferences = dialogServices().preferences;
+    Preferences* preferences = dialogs.preferences;
     QPointer<QWidget> shown(context);
     if (!models || !preferences || !shown)
     {
@@ -73,7 +74,7 @@ void AppLaunchDialogs::presentAppLaunchDialogs(QWidget* context, ScreenFactory& 
     }
     if (surveyDue(*models, *preferences))
     {
-        SurveyDialog::show(context, SurveyType::brief);
+        SurveyDialog::show(context, SurveyType::brief, dialogs);
         preferences->setBool(QString::fromLatin1(kSurveyShownKey), true);
         return;
     }

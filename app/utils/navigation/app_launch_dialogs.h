@@ -5,6 +5,7 @@ class QWidget;
 namespace kadenzo
 {
 
+struct DialogServices;
 class ModelRegistry;
 class Preferences;
 class ScreenFactory;
@@ -19,8 +20,8 @@ public:
     static AppLaunchDialogs& instance();
 
     // Takes the step that applies; `context` is a widget of the shown tree,
-    // `screens` makes the notifications page.
-    void presentAppLaunchDialogs(QWidget* context, ScreenFactory& screens);
+    // `screens` makes the notifications page, `dialogs` serves the survey.
+    void presentAppLaunchDialogs(QWidget* context, ScreenFactory& screens, const DialogServices& dialogs);
     // Whether the survey is offered now.
     static bool surveyDue(ModelRegistry& models, Preferences& preferences);
 

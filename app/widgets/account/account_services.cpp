@@ -42,7 +42,7 @@ namespace AccountPages
 {
 SecurityApiService* security()
 {
-    return accountServices().security ? accountServices().security : SecurityApiService::shared();
+    return accountServices().security;
 }
 
 ApiClient& api()

@@ -23,7 +23,7 @@ class UserModel;
 // start; tests set their own. UI thread.
 struct AccountServices
 {
-    // Null: SecurityApiService::shared().
+    // The sign-in, sign-up and account calls; none: they cannot be made.
     SecurityApiService* security = nullptr;
     // Null: ApiClient::shared().
     ApiClient* api = nullptr;
@@ -48,7 +48,7 @@ void resetAccountServices();
 
 namespace AccountPages
 {
-// The service of accountServices(), or the shared one; null without either.
+// The service of accountServices(); null without one.
 SecurityApiService* security();
 // The client of accountServices(), or the shared one.
 ApiClient& api();

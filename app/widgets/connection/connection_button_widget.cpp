@@ -11,7 +11,6 @@
 #include "services/clock/clock.h"
 #include "services/clock/timer_set.h"
 #include "services/kadenzo_interop_sender.h"
-#include "services/shell/dialog_services.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -35,8 +34,8 @@ constexpr int kContentInset = 58; // the expanded row is 375 less this wide
 constexpr int kIconSize = 40;
 } // namespace
 
-ConnectionButtonWidget::ConnectionButtonWidget(ModelRegistry& models, QWidget* parent)
-    : QWidget(parent), m_models(models), m_timers(std::make_unique<TimerSet>(dialogClock()))
+ConnectionButtonWidget::ConnectionButtonWidget(ModelRegistry& models, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_models(models), m_timers(std::make_unique<TimerSet>(clock))
 {
     setObjectName(QStringLiteral("ConnectionButtonWidget"));
     setFixedSize(sizeHint());
@@ -147,12 +146,12 @@ void ConnectionButtonWidget::updateSmallButton()
     {
         if (count < m_lastCount)
         {
-            m_lossTime = dialogClock().now();
+            m_lossTime = m_timers->clock().now();
             setCollapsed(false);
             m_timers->start(10000,
                             [this]
                             {
-                                if (m_lossTime && m_lossTime->secsTo(dialogClock().now()) >= 9)
+                                if (m_lossTime && m_lossTime->secsTo(m_timers->clock().now()) >= 9)
                                 {
                                     m_lossTime.reset();
                                     setCollapsed(true);

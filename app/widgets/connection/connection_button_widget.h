@@ -14,6 +14,7 @@ namespace kadenzo
 {
 
 class AssetImageView;
+class Clock;
 class BluetoothActivatedModel;
 class FirmwareModel;
 class ModelRegistry;
@@ -37,7 +38,8 @@ class ConnectionButtonWidget : public QWidget
     // so that a title beside it can follow its width.
     Q_PROPERTY(QRect boxRect READ boxRect NOTIFY boxRectChanged)
 public:
-    explicit ConnectionButtonWidget(ModelRegistry& models, QWidget* parent = nullptr);
+    // `clock` times the fold and the loss's grace; it outlives the button.
+    ConnectionButtonWidget(ModelRegistry& models, Clock& clock, QWidget* parent = nullptr);
     ~ConnectionButtonWidget() override;
 
     // Recomputes the collapse state from the number of devices.

@@ -69,13 +69,14 @@ FrameList decodeFrames(const QString& assetsRoot, const QString& assetName)
         stored.append({std::move(image), delay});
     }
     FrameList frames;
-    frames.reserve(count);
-    for (const auto& [image, delay] : stored)
+    for (auto& [image, delay] : stored)
     {
         const int repeats = shortest > 0 ? std::max(1, int(std::lround(double(delay) / shortest))) : 1;
-        for (int i = 0; i < repeats; ++i)
+        frames.append(image);
+        image = QImage();
+        for (int i = 1; i < repeats; ++i)
         {
-            frames.append(image);
+            frames.repeatLast();
         }
     }
     return frames;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/state/state_model.h"
+#include "utils/images/animation_frames.h"
 
 #include <QFuture>
 #include <QImage>
@@ -15,7 +16,7 @@ namespace kadenzo
 {
 
 // The decoded frames of one animation, in order; empty: not loaded.
-using FrameList = QList<QImage>;
+using FrameList = AnimationFrames;
 
 // The hit effects of the stick animation, one frame list per effect.
 struct HitImageInfo

@@ -176,8 +176,7 @@ TEST_F(RewardsTest, NewRodsStartAfterTheirOwnDelaysAndARebuildRestartsNothing)
     m_ticker.advance(90); // 996 ms
     EXPECT_DOUBLE_EQ(head.rodValue(4), 33.0);
     const FrameList frames = animations().courseRodAnimation(4);
-    const std::vector<QImage> sequence(frames.begin(), frames.end());
-    EXPECT_EQ(AnimationImagePainter(head.rodValue(4), sequence, 161, 113, 35).frameIndex(), 33);
+    EXPECT_EQ(AnimationImagePainter(head.rodValue(4), frames, 161, 113, 35).frameIndex(), 33);
     for (int i = 5; i < 8; ++i)
     {
         EXPECT_FALSE(head.rodStarted(i)) << i;
@@ -517,8 +516,8 @@ TEST_F(RewardsTest, AHeadOrKeysThatWillPlayHaveTheAnimationsDecoded)
         const std::unique_ptr<QWidget> widget = row.make(model);
         ASSERT_TRUE(QTest::qWaitFor([&] { return model.drumKeyAnimations().size() == 3; }, 20000));
         ASSERT_EQ(model.courseRodAnimations().size(), 8);
-        EXPECT_EQ(model.courseRodAnimation(3).constFirst().size(),
-                  animations().courseRodAnimation(3).constFirst().size());
+        EXPECT_EQ(model.courseRodAnimation(3).canvasSize(),
+                  animations().courseRodAnimation(3).canvasSize());
     }
 }
 
@@ -898,7 +897,7 @@ TEST(RewardAssets, EveryFileAtItsSizeInEachDensity)
     {
         const FrameList frames = animations().courseRodAnimation(rod);
         ASSERT_EQ(frames.size(), 35) << rod;
-        EXPECT_EQ(frames.first().size(), DrumHeadWidget::kRodBoxes[std::size_t(rod)].size().toSize() * 2)
+        EXPECT_EQ(frames.canvasSize(), DrumHeadWidget::kRodBoxes[std::size_t(rod)].size().toSize() * 2)
             << rod;
     }
     ASSERT_EQ(animations().drumKeyAnimations().size(), 3);
@@ -920,7 +919,7 @@ TEST(RewardAssets, ARodsRunEndsOnItsStaticImage)
         const FrameList frames = animations().courseRodAnimation(rod);
         ASSERT_GT(frames.size(), int(DrumHeadWidget::kRodRunTo)) << rod;
         const QImage last =
-            frames.at(int(DrumHeadWidget::kRodRunTo)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            frames.frame(int(DrumHeadWidget::kRodRunTo)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const QImage rest = QImage(kCourses + QStringLiteral("2.0x/tension-rod-static-%1.png").arg(rod + 1))
                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_EQ(last.size(), rest.size()) << rod;

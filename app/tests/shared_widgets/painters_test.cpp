@@ -88,12 +88,12 @@ TEST(DottedLinePainter, DotsFadeAndShortLinesDrawNothing)
 
 TEST(AnimationImagePainter, FrameFromTheLoadedFramesThenNothing)
 {
-    std::vector<QImage> frames;
+    AnimationFrames frames;
     for (int i = 0; i < 7; ++i)
     {
         QImage frame(4, 4, QImage::Format_ARGB32_Premultiplied);
         frame.fill(QColor(i * 30, 0, 0));
-        frames.push_back(frame);
+        frames.append(frame);
     }
     for (double value : {0.0, 4.9, 5.0, 20.0, 34.9})
     {

@@ -7,7 +7,7 @@
 namespace kadenzo
 {
 
-AnimationImagePainter::AnimationImagePainter(double value, const std::vector<QImage>& frames, double width,
+AnimationImagePainter::AnimationImagePainter(double value, const AnimationFrames& frames, double width,
                                              double height, int frameCount)
     : m_value(value), m_frames(frames), m_width(width), m_height(height), m_frameCount(frameCount)
 {
@@ -38,7 +38,7 @@ void AnimationImagePainter::paint(QPainter& painter, const QSizeF&) const
     const QPointF origin = m_frameCount == 38 ? QPointF(-1, -1) : QPointF(0, 0);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(origin, QPointF(m_width, m_height)), m_frames[std::size_t(*index)]);
+    m_frames.draw(painter, QRectF(origin, QPointF(m_width, m_height)), *index);
     painter.restore();
 }
 

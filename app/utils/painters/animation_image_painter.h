@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QImage>
+#include "utils/images/animation_frames.h"
+
 #include <QSizeF>
 
 #include <optional>
-#include <vector>
 
 class QPainter;
 
@@ -18,7 +18,7 @@ namespace kadenzo
 class AnimationImagePainter
 {
 public:
-    AnimationImagePainter(double value, const std::vector<QImage>& frames, double width, double height,
+    AnimationImagePainter(double value, const AnimationFrames& frames, double width, double height,
                           int frameCount);
 
     std::optional<int> frameIndex() const;
@@ -26,7 +26,7 @@ public:
 
 private:
     double m_value;
-    const std::vector<QImage>& m_frames;
+    const AnimationFrames& m_frames;
     double m_width;
     double m_height;
     int m_frameCount;

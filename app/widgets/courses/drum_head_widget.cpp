@@ -562,7 +562,7 @@ void DrumHeadWidget::paintEvent(QPaintEvent*)
     {
         if (!baked[std::size_t(i)])
         {
-            rodAt(i).paint(painter, m_animations ? m_animations->courseRodAnimation(i) : QList<QImage>(),
+            rodAt(i).paint(painter, m_animations ? m_animations->courseRodAnimation(i) : AnimationFrames(),
                            ratio);
         }
     }

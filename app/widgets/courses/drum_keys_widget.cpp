@@ -197,11 +197,10 @@ void DrumKeysWidget::paintEvent(QPaintEvent*)
         {
             continue;
         }
-        const QList<QImage> frames = m_animations->drumKeyAnimation(i);
-        const std::vector<QImage> sequence(frames.begin(), frames.end());
+        const AnimationFrames frames = m_animations->drumKeyAnimation(i);
         painter.save();
         painter.translate(box.topLeft());
-        AnimationImagePainter(keyValue(i), sequence, box.width(), box.height(), kFrameCount)
+        AnimationImagePainter(keyValue(i), frames, box.width(), box.height(), kFrameCount)
             .paint(painter, box.size());
         painter.restore();
     }

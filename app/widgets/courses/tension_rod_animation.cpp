@@ -6,8 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <vector>
-
 namespace kadenzo
 {
 
@@ -16,15 +14,14 @@ QString TensionRodAnimation::staticImage() const
     return QStringLiteral("assets/images/courses/tension-rod-static-%1.png").arg(rodNumber);
 }
 
-void TensionRodAnimation::paint(QPainter& painter, const QList<QImage>& frames, double devicePixelRatio) const
+void TensionRodAnimation::paint(QPainter& painter, const AnimationFrames& frames, double devicePixelRatio) const
 {
     const QRectF box(offset, size);
     if (animated)
     {
-        const std::vector<QImage> sequence(frames.begin(), frames.end());
         painter.save();
         painter.translate(offset);
-        AnimationImagePainter(value, sequence, size.width(), size.height(), kFrameCount).paint(painter, size);
+        AnimationImagePainter(value, frames, size.width(), size.height(), kFrameCount).paint(painter, size);
         painter.restore();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QImage>
-#include <QList>
+#include "utils/images/animation_frames.h"
+
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -25,7 +25,7 @@ struct TensionRodAnimation
     static constexpr int kFrameCount = 35;
     // The static image's asset path ("assets/images/courses/tension-rod-static-<n>.png").
     QString staticImage() const;
-    void paint(QPainter& painter, const QList<QImage>& frames, double devicePixelRatio) const;
+    void paint(QPainter& painter, const AnimationFrames& frames, double devicePixelRatio) const;
 };
 
 } // namespace kadenzo

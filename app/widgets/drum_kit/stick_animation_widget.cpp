@@ -332,7 +332,7 @@ void StickAnimationWidget::paintEvent(QPaintEvent*)
         const int n = int(list->size());
         const int frame = std::clamp(int(std::floor(v * n / kFrameSpan)), 0, n - 1);
         painter.setOpacity(alpha);
-        painter.drawImage(box(effect), list->at(frame));
+        list->draw(painter, box(effect), frame);
     }
 }
 

@@ -117,10 +117,9 @@ void ChapterTensionRodsWidget::paintEvent(QPaintEvent*)
             continue;
         }
         const FrameList frames = m_animations->highwayRodAnimation(position - 1);
-        const std::vector<QImage> sequence(frames.begin(), frames.end());
         painter.save();
         painter.translate(box.topLeft());
-        AnimationImagePainter(m_controllers[std::size_t(position - 1)].currentValue().toDouble(), sequence,
+        AnimationImagePainter(m_controllers[std::size_t(position - 1)].currentValue().toDouble(), frames,
                               m_rodWidth, m_rodHeight, kFrames)
             .paint(painter, box.size());
         painter.restore();

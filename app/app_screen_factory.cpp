@@ -114,7 +114,8 @@ void AppScreenFactory::presentDeviceDetected()
 
 QWidget* AppScreenFactory::createConnectionButton()
 {
-    auto* button = new ConnectionButtonWidget(m_start.models(), m_start.screenServices().dialogs.clockOrSystem());
+    auto* button =
+        new ConnectionButtonWidget(m_start.models(), m_start.screenServices().dialogs.clockOrSystem());
     button->setStartFlow([this](QWidget* key, bool lockOrientation)
                          { ConnectionScreenPresenter(*this).startConnectionFlow(key, lockOrientation); });
     return button;
@@ -246,7 +247,8 @@ QWidget* AppScreenFactory::createActivityScreen(ModelRegistry& models, QWidget* 
 
 QWidget* AppScreenFactory::createOwnProfileScreen(ModelRegistry& models, QWidget* parent)
 {
-    return new ProfileScreen(models, *this, m_start.screenServices().classroom, std::nullopt, systemClock(), parent);
+    return new ProfileScreen(models, *this, m_start.screenServices().classroom, std::nullopt, systemClock(),
+                             parent);
 }
 
 QWidget* AppScreenFactory::createSettingsScreen(ModelRegistry& models)
@@ -256,7 +258,8 @@ QWidget* AppScreenFactory::createSettingsScreen(ModelRegistry& models)
 
 QWidget* AppScreenFactory::createProfileScreen(const ProfileUser& user)
 {
-    return new ProfileScreen(m_start.models(), *this, m_start.screenServices().classroom, user, systemClock());
+    return new ProfileScreen(m_start.models(), *this, m_start.screenServices().classroom, user,
+                             systemClock());
 }
 
 QWidget* AppScreenFactory::createCourseDetailScreen(const Course& course, int chapterIndex,
@@ -293,7 +296,8 @@ QWidget* AppScreenFactory::createNotificationsScreen()
 
 QWidget* AppScreenFactory::createHomeworkScreen()
 {
-    return new HomeworkScreen(m_start.models(), *this, m_start.screenServices().classroom.courses, std::nullopt);
+    return new HomeworkScreen(m_start.models(), *this, m_start.screenServices().classroom.courses,
+                              std::nullopt);
 }
 
 QWidget* AppScreenFactory::createProfileAchievementCard(const std::optional<ProfileUser>& profile)
@@ -304,7 +308,8 @@ QWidget* AppScreenFactory::createProfileAchievementCard(const std::optional<Prof
 QWidget* AppScreenFactory::createStudentHomeworkWidget(const DetailedStudentEnrollmentResponse& student,
                                                        std::function<void()> changed)
 {
-    return new StudentHomeworkWidget(m_start.models(), *this, m_start.screenServices().classroom.courses, student,
+    return new StudentHomeworkWidget(m_start.models(), *this, m_start.screenServices().classroom.courses,
+                                     student,
                                      [changed]
                                      {
                                          if (changed)

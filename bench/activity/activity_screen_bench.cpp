@@ -15,9 +15,9 @@
 #include "services/clock/clock.h"
 #include "support/google_benchmark.h"
 #include "support/test_screen_factory.h"
-#include "widgets/courses/drum_head_widget.h"
 #include "utils/context/app_context.h"
 #include "widgets/activity/activity_list_widget.h"
+#include "widgets/courses/drum_head_widget.h"
 
 #include <benchmark/benchmark.h>
 

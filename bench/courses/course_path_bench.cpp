@@ -24,9 +24,9 @@
 #include "support/manual_clock.h"
 #include "support/manual_frame_ticker.h"
 #include "support/smoke.h"
-#include "widgets/courses/drum_head_widget.h"
 #include "utils/context/app_context.h"
 #include "widgets/courses/chapter_item_widget.h"
+#include "widgets/courses/drum_head_widget.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QApplication>

@@ -77,7 +77,8 @@ AnimatedImageModel* g_animations = nullptr;
 bool loadMask(double ratio)
 {
     QFuture<QImage> done = DrumHeadWidget::loadMask(ratio);
-    return runUntil([&done] { return done.isFinished(); }, 10000) && !DrumHeadWidget::keptMask(ratio).isNull();
+    return runUntil([&done] { return done.isFinished(); }, 10000) &&
+           !DrumHeadWidget::keptMask(ratio).isNull();
 }
 
 // The reward screen's head, its eight new rods 600 ms into their runs:

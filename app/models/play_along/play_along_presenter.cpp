@@ -185,8 +185,7 @@ private:
     {
         auto self = shared_from_this();
         m_animations->loadAnimatedModels(m_deps.assetsRoot);
-        then(m_animations->loadNoteHighwayAnimations(m_deps.assetsRoot),
-             [self]() { self->handSong(); });
+        then(m_animations->loadNoteHighwayAnimations(m_deps.assetsRoot), [self]() { self->handSong(); });
     }
 
     void handSong()

@@ -271,7 +271,8 @@ void PlayAlongModel::loadCountInImage(const ImageContext& context, int position)
     // The highway draws a number at its size in pixels: the density's own
     // file, so that no 1x number stands in on a denser display.
     service
-        .loadImage({context.assetsRoot, QStringLiteral("assets/images/learn/") + QLatin1String(files[position]),
+        .loadImage({context.assetsRoot,
+                    QStringLiteral("assets/images/learn/") + QLatin1String(files[position]),
                     context.devicePixelRatio, AssetImageService::Density::folderOnly})
         .then(this,
               [this, context, position](const QImage& image)

@@ -107,8 +107,9 @@ SettingsButtonOptions rowOptions(const QString& title, SettingsButtonType type, 
 
 SettingsScreen::SettingsScreen(ModelRegistry& models, ScreenFactory& screens, SettingsServices services,
                                QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_services(std::move(services)), m_user(models.get<UserModel>()),
-      m_list(new QWidget()), m_column(new QVBoxLayout(m_list)), m_veil(new SettingsVeil(this))
+    : QWidget(parent), m_models(models), m_screens(screens), m_services(std::move(services)),
+      m_user(models.get<UserModel>()), m_list(new QWidget()), m_column(new QVBoxLayout(m_list)),
+      m_veil(new SettingsVeil(this))
 {
     setObjectName(QStringLiteral("SettingsScreen"));
     m_column->setContentsMargins(16, 0, 16, 0);
@@ -559,15 +560,15 @@ void SettingsScreen::tutorialButtonPressed()
     {
         preferences->setBool(kTutorialFromMore, true);
     }
-    const bool shown = KadenzoNavigator::push(
-        root, new OnboardingScreen(m_models, m_screens, m_services.drumKits), modal(),
-        [preferences]
-        {
-            if (preferences)
-            {
-                preferences->setBool(kTutorialFromMore, false);
-            }
-        });
+    const bool shown =
+        KadenzoNavigator::push(root, new OnboardingScreen(m_models, m_screens, m_services.drumKits), modal(),
+                               [preferences]
+                               {
+                                   if (preferences)
+                                   {
+                                       preferences->setBool(kTutorialFromMore, false);
+                                   }
+                               });
     if (!shown && preferences)
     {
         preferences->setBool(kTutorialFromMore, false);

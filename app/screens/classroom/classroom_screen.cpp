@@ -25,8 +25,8 @@ namespace kadenzo
 
 ClassroomScreen::ClassroomScreen(ModelRegistry& models, ScreenFactory& screens, ClassroomServices services,
                                  QWidget* parent)
-    : QWidget(parent), m_screens(screens), m_services(std::move(services)), m_classroom(models.get<ClassroomModel>()),
-      m_user(models.get<UserModel>())
+    : QWidget(parent), m_screens(screens), m_services(std::move(services)),
+      m_classroom(models.get<ClassroomModel>()), m_user(models.get<UserModel>())
 {
     setObjectName(QStringLiteral("ClassroomScreen"));
     auto* body = new QWidget();

@@ -163,7 +163,8 @@ void HomeworkScreen::rebuild()
         }
         if (card == nullptr)
         {
-            card = new HomeworkWidget(m_model, m_courses, m_content, m_screens, shown[i], m_enrollmentId, i == 0);
+            card = new HomeworkWidget(m_model, m_courses, m_content, m_screens, shown[i], m_enrollmentId,
+                                      i == 0);
             connect(card, &HomeworkWidget::addAssignmentRequested, this, &HomeworkScreen::openPicker);
         }
         else

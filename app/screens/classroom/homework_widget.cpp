@@ -157,8 +157,8 @@ HomeworkWidget::HomeworkWidget(HomeworkModel& model, CourseModel* courses, Cours
     column->addSpacing(6);
     column->addWidget(
         label(Theme::TextStyle::titleLarge, QStringLiteral("Assignments"), Theme::darkText, this));
-    column->addWidget(new ActiveHomeworkAssignmentsWidget(m_model, courses, m_content,
-                                                          m_homework->id, teacherView(), m_screens, this));
+    column->addWidget(new ActiveHomeworkAssignmentsWidget(m_model, courses, m_content, m_homework->id,
+                                                          teacherView(), m_screens, this));
     m_addRow = new QWidget(this);
     auto* add = new QHBoxLayout(m_addRow);
     add->setContentsMargins(0, 4, 0, 0);

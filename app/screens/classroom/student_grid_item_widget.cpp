@@ -83,8 +83,8 @@ void StudentGridItemWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (rect().contains(event->position().toPoint()))
     {
-        KadenzoNavigator::push(
-            this, new StudentScreen(m_student, QStringLiteral("profile%1").arg(m_position), m_screens, m_services));
+        KadenzoNavigator::push(this, new StudentScreen(m_student, QStringLiteral("profile%1").arg(m_position),
+                                                       m_screens, m_services));
     }
 }
 

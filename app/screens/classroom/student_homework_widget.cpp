@@ -50,10 +50,11 @@ protected:
 } // namespace
 
 StudentHomeworkWidget::StudentHomeworkWidget(ModelRegistry& models, ScreenFactory& screens,
-                                             CourseContent* content, DetailedStudentEnrollmentResponse enrollment,
+                                             CourseContent* content,
+                                             DetailedStudentEnrollmentResponse enrollment,
                                              std::function<QFuture<void>()> onClosed, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_content(content), m_enrollment(std::move(enrollment)),
-      m_onClosed(std::move(onClosed))
+    : QWidget(parent), m_models(models), m_screens(screens), m_content(content),
+      m_enrollment(std::move(enrollment)), m_onClosed(std::move(onClosed))
 {
     setObjectName(QStringLiteral("studentHomework"));
     setCursor(Qt::PointingHandCursor);

@@ -19,7 +19,8 @@ class StudentProfileActionWidget : public QWidget
     Q_OBJECT
 public:
     StudentProfileActionWidget(const QString& enrollmentId, const QString& userId, bool accepted,
-                               ScreenFactory& screens, ProfileApiService* profiles, QWidget* parent = nullptr);
+                               ScreenFactory& screens, ProfileApiService* profiles,
+                               QWidget* parent = nullptr);
 
     KadenzoButton* viewProfileButton() const { return m_viewProfile; }
     KadenzoButton* removeButton() const { return m_remove; }

@@ -138,8 +138,9 @@ void StudentScreen::rebuild()
     column->addLayout(header);
 
     const bool accepted = m_details && m_details->enrollmentDate.has_value();
-    m_actions = new StudentProfileActionWidget(
-        m_student.id, m_details ? m_details->userId.value_or(QString()) : QString(), accepted, m_screens, m_services.profiles);
+    m_actions = new StudentProfileActionWidget(m_student.id,
+                                               m_details ? m_details->userId.value_or(QString()) : QString(),
+                                               accepted, m_screens, m_services.profiles);
     column->addWidget(m_actions);
 
     m_activityCard = nullptr;
@@ -191,8 +192,8 @@ void StudentScreen::openActivity()
     }
     // The student's statistics are asked for by enrolment, not by user.
     auto* model = new ActivityModel(m_services.activity, m_details->id, ActivityType::week);
-    auto* screen = new ActivityScreen(*models, m_screens, model, m_services.clockOrSystem(),
-                                      m_services.courses);
+    auto* screen =
+        new ActivityScreen(*models, m_screens, model, m_services.clockOrSystem(), m_services.courses);
     model->setParent(screen);
     KadenzoNavigator::push(this, screen);
 }

@@ -189,9 +189,11 @@ void DevToolsScreen::buildList(QWidget* list, QVBoxLayout* column)
     buttons->setContentsMargins(8, 8, 8, 8);
     buttons->setSpacing(16);
     buttons->addWidget(button(
-        QStringLiteral("Show full survey"), [this] { SurveyDialog::show(this, SurveyType::full, m_services); }, list));
+        QStringLiteral("Show full survey"),
+        [this] { SurveyDialog::show(this, SurveyType::full, m_services); }, list));
     buttons->addWidget(button(
-        QStringLiteral("Show brief survey"), [this] { SurveyDialog::show(this, SurveyType::brief, m_services); }, list));
+        QStringLiteral("Show brief survey"),
+        [this] { SurveyDialog::show(this, SurveyType::brief, m_services); }, list));
     buttons->addWidget(button(
         QStringLiteral("Show experience dialog"), [this] { ReviewDialog::show(this, m_services); }, list));
     column->addLayout(buttons);

@@ -51,19 +51,19 @@ ClassroomCard* teacherCard(ModelRegistry& models, ScreenFactory& screens, const 
                            std::optional<std::int64_t> invitations, std::function<void()> changed)
 {
     auto holder = std::make_shared<QPointer<ClassroomCard>>();
-    auto* card = new ClassroomCard(QStringLiteral("Classroom"),
-                                   [&models, &screens, services, changed, holder]
-                                   {
-                                       if (auto* classroom = models.get<ClassroomModel>())
-                                       {
-                                           static_cast<void>(classroom->fetchStudents());
-                                       }
-                                       if (*holder)
-                                       {
-                                           KadenzoNavigator::push(
-                                               *holder, new ClassroomScreen(models, screens, services), {}, changed);
-                                       }
-                                   });
+    auto* card = new ClassroomCard(
+        QStringLiteral("Classroom"),
+        [&models, &screens, services, changed, holder]
+        {
+            if (auto* classroom = models.get<ClassroomModel>())
+            {
+                static_cast<void>(classroom->fetchStudents());
+            }
+            if (*holder)
+            {
+                KadenzoNavigator::push(*holder, new ClassroomScreen(models, screens, services), {}, changed);
+            }
+        });
     *holder = card;
     card->setObjectName(QStringLiteral("teacherCard"));
     card->addRow(QStringLiteral("assets/images/learn/classroom-students.png"),

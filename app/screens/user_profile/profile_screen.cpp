@@ -111,8 +111,9 @@ QWidget* privateContentPanel(const AppLocalizations& texts)
 
 ProfileScreen::ProfileScreen(ModelRegistry& models, ScreenFactory& screens, ClassroomServices classroom,
                              std::optional<ProfileUser> profile, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_models(models), m_screens(screens), m_classroom(std::move(classroom)), m_clock(clock), m_user(models.get<UserModel>()),
-      m_follow(models.get<FollowModel>()), m_hasInput(profile.has_value())
+    : QWidget(parent), m_models(models), m_screens(screens), m_classroom(std::move(classroom)),
+      m_clock(clock), m_user(models.get<UserModel>()), m_follow(models.get<FollowModel>()),
+      m_hasInput(profile.has_value())
 {
     setObjectName(QStringLiteral("ProfileScreen"));
     if (profile)
@@ -406,9 +407,9 @@ void ProfileScreen::rebuild()
             switch (activity.status())
             {
             case ClassroomStatus::teacher:
-                m_classroomCard =
-                    ProfileClassroomCards::teacherCard(m_models, m_screens, m_classroom, activity.activeStudents,
-                                                       activity.invitations, [this] { fetchActivity(); });
+                m_classroomCard = ProfileClassroomCards::teacherCard(
+                    m_models, m_screens, m_classroom, activity.activeStudents, activity.invitations,
+                    [this] { fetchActivity(); });
                 break;
             case ClassroomStatus::student:
                 m_classroomCard = ProfileClassroomCards::studentCard(m_models, m_screens);

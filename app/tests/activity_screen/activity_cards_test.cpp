@@ -4,7 +4,6 @@
 #include "activity_screen_fixture.h"
 #include "screens/activity/activity_screen.h"
 #include "screens/activity/activity_widget.h"
-#include "widgets/courses/drum_head_widget.h"
 #include "widgets/activity/activity_achievement_item.h"
 #include "widgets/activity/activity_achievement_widget.h"
 #include "widgets/activity/activity_list_widget.h"

@@ -42,10 +42,7 @@ protected:
         m_previousModels = appContext().models;
         appContext().models = &registry;
     }
-    ~ClassroomScreenFixture() override
-    {
-        appContext().models = m_previousModels;
-    }
+    ~ClassroomScreenFixture() override { appContext().models = m_previousModels; }
 
     UserModel* user() { return registry.get<UserModel>(); }
     ClassroomModel* classroom() { return registry.get<ClassroomModel>(); }

@@ -196,7 +196,8 @@ TEST_F(ClassroomScreenTest, TheSignedOutInfoRowShowsWholeAtEveryCanvasScale)
     {
         SCOPED_TRACE(testing::Message() << "scale " << scale.name);
         ScaledCanvas canvas;
-        auto* pages = new Navigator(new ProfileScreen(registry, screens, classroomServices, std::nullopt, clock));
+        auto* pages =
+            new Navigator(new ProfileScreen(registry, screens, classroomServices, std::nullopt, clock));
         canvas.setRoot(pages);
         canvas.resize(scale.window);
         canvas.show();
@@ -428,15 +429,15 @@ TEST_F(ClassroomScreenTest, TheStudentPageByItsDetails)
                    });
     m_server.Route("/users/u5/profile", answer(404, errorBody("not-found", 404)));
 
-    auto* accepted =
-        open(new StudentScreen(tile("e1", "Ann Active", std::nullopt, std::nullopt), "profile0", screens, classroomServices));
+    auto* accepted = open(new StudentScreen(tile("e1", "Ann Active", std::nullopt, std::nullopt), "profile0",
+                                            screens, classroomServices));
     ASSERT_TRUE(eventually([&] { return accepted->activityCard() != nullptr; }));
     EXPECT_EQ(accepted->joinedLabel()->text(), "Joined: March 5, 2024");
     EXPECT_TRUE(accepted->actions()->viewProfileButton()->isButtonEnabled());
     screenshot(QStringLiteral("classroom_student"));
 
-    auto* invited =
-        open(new StudentScreen(tile("e2", "Ben Invited", std::nullopt, std::nullopt), "profile1", screens, classroomServices));
+    auto* invited = open(new StudentScreen(tile("e2", "Ben Invited", std::nullopt, std::nullopt), "profile1",
+                                           screens, classroomServices));
     ASSERT_TRUE(eventually([&] { return invited->lockedPanel() != nullptr; }));
     EXPECT_EQ(invited->joinedLabel()->text(), "Invited");
     EXPECT_FALSE(invited->actions()->viewProfileButton()->isButtonEnabled());

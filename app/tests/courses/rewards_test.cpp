@@ -9,8 +9,8 @@
 #include "support/manual_clock.h"
 #include "support/manual_frame_ticker.h"
 #include "support/wait.h"
-#include "utils/images/drum_head_layers.h"
 #include "utils/context/app_context.h"
+#include "utils/images/drum_head_layers.h"
 #include "utils/painters/animation_image_painter.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -27,9 +27,9 @@
 #include <memory>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
-#include <QDirIterator>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -516,8 +516,7 @@ TEST_F(RewardsTest, AHeadOrKeysThatWillPlayHaveTheAnimationsDecoded)
         const std::unique_ptr<QWidget> widget = row.make(model);
         ASSERT_TRUE(QTest::qWaitFor([&] { return model.drumKeyAnimations().size() == 3; }, 20000));
         ASSERT_EQ(model.courseRodAnimations().size(), 8);
-        EXPECT_EQ(model.courseRodAnimation(3).canvasSize(),
-                  animations().courseRodAnimation(3).canvasSize());
+        EXPECT_EQ(model.courseRodAnimation(3).canvasSize(), animations().courseRodAnimation(3).canvasSize());
     }
 }
 

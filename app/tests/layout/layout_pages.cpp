@@ -411,7 +411,8 @@ QList<Page> pages(const PageFixtures& fixtures)
          { return new ProfileListScreen(m, screens, ProfileListType::blockedUsers); }},
         // Another player's profile, as a leaderboard opens it.
         {QStringLiteral("ProfileScreen"), Pane::left,
-         [&clock, &screens, &fixtures](ModelRegistry& m, QWidget*) {
+         [&clock, &screens, &fixtures](ModelRegistry& m, QWidget*)
+         {
              return new ProfileScreen(m, screens, fixtures.start->screenServices().classroom,
                                       ProfileUser::from(sampleLeaderboard().at(0).profile), clock);
          }},

@@ -79,7 +79,7 @@ TEST_F(SessionImagesTest, EachPictureIsReadForTheDisplaysDensity)
         int thumbWidth;
     };
     const Case cases[] = {
-        {1.0, true, 8, 8, 8},   {1.5, true, 8, 8, 8},   {2.0, true, 16, 16, 16},
+        {1.0, true, 8, 8, 8},    {1.5, true, 8, 8, 8},  {2.0, true, 16, 16, 16},
         {3.0, true, 24, 24, 24}, {2.0, false, 0, 8, 8},
     };
     for (const Case& c : cases)
@@ -98,14 +98,16 @@ TEST_F(SessionImagesTest, EachPictureIsReadForTheDisplaysDensity)
                 {
                     writeAsset(QStringLiteral("assets/images/learn/") + density + file, size, Qt::white);
                 }
-                writeAsset(QStringLiteral("assets/images/highway/") + density + "tempo-change.png", size, Qt::blue);
+                writeAsset(QStringLiteral("assets/images/highway/") + density + "tempo-change.png", size,
+                           Qt::blue);
             }
         }
         auto model = newModel();
         model->setupImages(shown(c.ratio));
         PlaybackModel transport;
         transport.setupImage(shown(c.ratio));
-        ASSERT_TRUE(QTest::qWaitFor([&]() { return model->tempoChangeIcon() && transport.thumbImage(); }, 5000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&]() { return model->tempoChangeIcon() && transport.thumbImage(); }, 5000))
             << c.ratio;
         EXPECT_EQ(model->tempoChangeIcon()->width(), c.iconWidth) << c.ratio;
         EXPECT_EQ(transport.thumbImage()->width(), c.thumbWidth) << c.ratio;

@@ -121,7 +121,8 @@ TEST_F(TutorialEndToEnd, TheSongStopsAtItsFirstNoteWithTheBubbleAndTheSticksOnIt
     DrumKitModel* kits = kitModel();
     ASSERT_NE(kits->selectedDrumKit(), nullptr);
     // The hit effects the stick animations play, decoded as the presenter does.
-    await(models.get<AnimatedImageModel>()->loadNoteHighwayAnimations(QStringLiteral(KADENZO_TEST_ASSET_DIR)));
+    await(
+        models.get<AnimatedImageModel>()->loadNoteHighwayAnimations(QStringLiteral(KADENZO_TEST_ASSET_DIR)));
 
     // The session as the presenter hands a tutorial course's chapter over.
     Course course;

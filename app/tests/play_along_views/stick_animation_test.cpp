@@ -30,7 +30,8 @@ protected:
 
     void decode()
     {
-        await(registry.get<AnimatedImageModel>()->loadNoteHighwayAnimations(QStringLiteral(KADENZO_ASSETS_DIR)));
+        await(registry.get<AnimatedImageModel>()->loadNoteHighwayAnimations(
+            QStringLiteral(KADENZO_ASSETS_DIR)));
     }
 
     std::unique_ptr<StickAnimationWidget> view(K kind)

@@ -104,9 +104,8 @@ TEST_F(SignInEndToEndTest, TheUsersKitReachesTheLibraryAfterThePositionsAndFreeP
     ASSERT_NE(positions, nullptr);
     const std::size_t before = fake.calls().size();
 
-    await(app->security().loginUser(
-        account,
-        LoginRequest{QStringLiteral("ringo@example.org"), QStringLiteral("pw"), QStringLiteral("UTC")}));
+    await(app->security().loginUser(account, LoginRequest{QStringLiteral("ringo@example.org"),
+                                                          QStringLiteral("pw"), QStringLiteral("UTC")}));
 
     // The user's kit reaches the library as its samples, then its layout. The
     // start may still be sending the guest's kit around the sign-in; it must

@@ -5,8 +5,8 @@
 #include "screens/social/profile_achievement_tension_rod_widget.h"
 #include "social/social_fixture.h"
 #include "support/foreign_window_colour.h"
-#include "widgets/courses/drum_head_widget.h"
 #include "utils/styles/theme.h"
+#include "widgets/courses/drum_head_widget.h"
 #include "widgets/play_along/summary/chapter_tension_rods_widget.h"
 
 #include <QGuiApplication>

@@ -87,7 +87,8 @@ TEST_F(AnimatedImageTest, TheHitEffectsKeepOnlyTheirDrawnPixels)
         for (int i = 0; i < frames.size(); ++i)
         {
             const auto premultiplied = QImage::Format_ARGB32_Premultiplied;
-            ASSERT_EQ(frames.frame(i).convertToFormat(premultiplied), reader.read().convertToFormat(premultiplied))
+            ASSERT_EQ(frames.frame(i).convertToFormat(premultiplied),
+                      reader.read().convertToFormat(premultiplied))
                 << kHitFiles[effect] << " frame " << i;
         }
     }

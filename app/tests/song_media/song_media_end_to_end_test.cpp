@@ -49,10 +49,7 @@ protected:
         server.Route("/courses/20/chapters/7/basic/midi", answer(testSongFile("midi.mid")));
         server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
     }
-    ~SongMediaEndToEnd() override
-    {
-        resetSongModels(*interop);
-    }
+    ~SongMediaEndToEnd() override { resetSongModels(*interop); }
 
     ModelRegistry models;
     PlayAlongPresenter::Dependencies loading;

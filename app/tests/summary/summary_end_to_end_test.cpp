@@ -90,7 +90,8 @@ TEST_F(SummaryEndToEnd, APerformanceEndsInTheSummaryWithTheAttemptsTheServerAnsw
     // The rods' build-up frames, as the app decodes them at its start.
     ModelRegistry registry;
     registry.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
-    QFuture<void> loading = registry.get<AnimatedImageModel>()->loadAnimatedModels(QStringLiteral(KADENZO_TEST_ASSET_DIR));
+    QFuture<void> loading =
+        registry.get<AnimatedImageModel>()->loadAnimatedModels(QStringLiteral(KADENZO_TEST_ASSET_DIR));
     ASSERT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 20000));
     PlayAlongSummaryScreen::Dependencies dependencies;
     dependencies.models = &registry;

@@ -55,7 +55,8 @@ protected:
         registry.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
         appContext().models = &registry;
         // The rods' build-up frames, as the app decodes them at its start.
-        QFuture<void> loading = registry.get<AnimatedImageModel>()->loadAnimatedModels(QStringLiteral(KADENZO_TEST_ASSET_DIR));
+        QFuture<void> loading =
+            registry.get<AnimatedImageModel>()->loadAnimatedModels(QStringLiteral(KADENZO_TEST_ASSET_DIR));
         EXPECT_TRUE(QTest::qWaitFor([&] { return loading.isFinished(); }, 20000));
         screens.summaryTourPopover =
             [this](QWidget*, const QString& popover, double y, std::function<void()> closed)

@@ -173,7 +173,8 @@ TEST_F(AssetImageServiceTest, AFolderOnlyAssetIsTheDensitysOwnFileAtRatioOne)
     const std::pair<double, int> cases[] = {{1.0, 10}, {1.5, 10}, {2.0, 20}, {3.0, 0}};
     for (const auto& [ratio, width] : cases)
     {
-        const QImage image = service->image(asset("assets/images/learn/number.png", ratio, Density::folderOnly));
+        const QImage image =
+            service->image(asset("assets/images/learn/number.png", ratio, Density::folderOnly));
         EXPECT_EQ(image.width(), width) << ratio;
         if (width > 0)
         {

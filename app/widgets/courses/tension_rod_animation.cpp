@@ -14,7 +14,8 @@ QString TensionRodAnimation::staticImage() const
     return QStringLiteral("assets/images/courses/tension-rod-static-%1.png").arg(rodNumber);
 }
 
-void TensionRodAnimation::paint(QPainter& painter, const AnimationFrames& frames, double devicePixelRatio) const
+void TensionRodAnimation::paint(QPainter& painter, const AnimationFrames& frames,
+                                double devicePixelRatio) const
 {
     const QRectF box(offset, size);
     if (animated)

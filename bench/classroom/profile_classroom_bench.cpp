@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     ProfileApiService profiles(backend.client());
     ClassroomApiService classroomApi(backend.client());
     test::ManualClock clock{QDateTime(QDate(2026, 3, 5), QTime(14, 30), Qt::UTC)};
-    ClassroomServices& services = classroomServices();
+    ClassroomServices services;
     services.classroom = &classroomApi;
     services.profiles = &profiles;
     services.clock = &clock;
@@ -212,7 +212,7 @@ int main(int argc, char** argv)
         application.installEventFilter(&painted);
         QElapsedTimer timer;
         timer.start();
-        auto* page = new ProfileScreen(models, screens, std::nullopt, clock);
+        auto* page = new ProfileScreen(models, screens, services, std::nullopt, clock);
         painted.root = page;
         place(host, page);
         nextFrame(host);
@@ -241,14 +241,14 @@ int main(int argc, char** argv)
     {
         QElapsedTimer timer;
         timer.start();
-        auto* page = new ClassroomScreen(models, screens);
+        auto* page = new ClassroomScreen(models, screens, services);
         place(host, page);
         nextFrame(host);
         openTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         delete page;
         QApplication::processEvents();
     }
-    auto* grid = new ClassroomScreen(models, screens);
+    auto* grid = new ClassroomScreen(models, screens, services);
     place(host, grid);
     nextFrame(host);
     const int changes = smoke ? 3 : 300;
@@ -284,6 +284,5 @@ int main(int argc, char** argv)
     sane = bench::smokeCheck(profile.median > 0.0 && layout.median > 0.0 && open.median > 0.0,
                              "a step took no time") &&
            sane;
-    resetClassroomServices();
     return (smoke && !sane) ? 1 : 0;
 }

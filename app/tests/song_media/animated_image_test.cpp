@@ -72,9 +72,8 @@ TEST_F(AnimatedImageTest, TheDrawnHitEffectsDecodeFrameByFrame)
 // rebuilds to the canvas the reader decodes.
 TEST_F(AnimatedImageTest, TheHitEffectsKeepOnlyTheirDrawnPixels)
 {
-    ImageLoader::setAssetsRoot(QStringLiteral(KADENZO_ASSETS_DIR));
     AnimatedImageModel model;
-    await(model.loadNoteHighwayAnimations(QString()));
+    await(model.loadNoteHighwayAnimations(QStringLiteral(KADENZO_ASSETS_DIR)));
     const QList<const FrameList*> lists = hitLists(model.hitImages());
     qsizetype held = 0;
     for (int effect = 0; effect < lists.size(); ++effect)

@@ -169,9 +169,8 @@ public:
         NoteHighwayPainterInputs inputs = view.painterInputs();
         inputs.index = &m_index;
         inputs.songPosition = time; // the song plays on: its notes pass through the window
-        inputs.canvasClear = true;
+        inputs.canvasStale = true; // as the view draws it
 
-        m_canvas.fill(Qt::transparent);
         QPainter painter(&m_canvas);
         painter.scale(m_stage.scale, m_stage.scale);
         painter.translate(-m_rect.left(), -m_rect.top());

@@ -6,7 +6,8 @@
 //   filling the app's root inside the window's scaled canvas (its graphics
 //   view and proxy), the viewport repainted into the window's backing
 //   store; in a 1400 x 1000 window (drawn unscaled) and in a 1000 x 700
-//   one (laid out on 1100 x 770, drawn at 1 / 1.1).
+//   one (laid out on 1100 x 770, drawn at 1 / 1.1). As in the program,
+//   a frame repaints only the part of the viewport the field can cover.
 // A long session (the song's first half played twenty times over, 30000
 // hits; twice in the smoke run) shows what grows with the hits: the painter's and the whole frame,
 // and one more judged hit with the score panel and the left pane listening.
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -167,9 +169,8 @@ public:
         NoteHighwayPainterInputs inputs = view.painterInputs();
         inputs.index = &m_index;
         inputs.songPosition = time; // the song plays on: its notes pass through the window
-        inputs.canvasClear = true;
+        inputs.canvasStale = true; // as the view draws it
 
-        m_canvas.fill(Qt::transparent);
         QPainter painter(&m_canvas);
         painter.scale(m_stage.scale, m_stage.scale);
         painter.translate(-m_rect.left(), -m_rect.top());
@@ -219,6 +220,8 @@ public:
         m_canvas->updateScale();
         m_highway->setGeometry(root->rect());
         m_highway->setStage(HighwayStage::forSize(QSizeF(root->size())));
+        m_canvas->viewport()->installEventFilter(&m_painted);
+        m_canvas->viewport()->repaint();
     }
 
     const QImage& draw(double time)
@@ -226,8 +229,15 @@ public:
         // The song plays on, as in the painter's frames.
         m_session.duration->timeUpdated({time, kSongLength, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr,
                                         nullptr);
+        // As in the program: the highway asks for its field's rectangle
+        // only, and the view repaints what that maps to once the scene and
+        // the window have handled their posted updates.
         m_highway->setFrame(time, false);
-        m_canvas->viewport()->repaint();
+        const int painted = m_painted.count;
+        for (int i = 0; i < 10 && m_painted.count == painted; ++i)
+        {
+            QCoreApplication::sendPostedEvents();
+        }
         // The backing store's own image, not a copy: a copy would make the
         // next frame's painting detach it.
         QPaintDevice* device = m_canvas->backingStore() ? m_canvas->backingStore()->paintDevice() : nullptr;
@@ -235,7 +245,22 @@ public:
     }
 
 private:
+    // Counts the viewport's paint events.
+    class PaintCounter : public QObject
+    {
+    public:
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return QObject::eventFilter(watched, event);
+        }
+    };
+
     Session& m_session;
+    PaintCounter m_painted;
     std::unique_ptr<ScaledCanvas> m_canvas;
     NoteHighwayWidget* m_highway = nullptr;
     QImage m_none;

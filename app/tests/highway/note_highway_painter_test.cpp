@@ -413,6 +413,55 @@ TEST_F(NoteHighwayPainterTest, BandsWrittenOnAClearCanvasMatchBlendedOnes)
     EXPECT_LE(largest, 1);
 }
 
+TEST_F(NoteHighwayPainterTest, AStaleCanvasPaintsAsAClearOne)
+{
+    // Frames of a view drawn into one canvas after another, at a scale that
+    // puts the field's edges between pixels and at a whole one, over what
+    // the last frame left or over opaque colour: pixel for pixel what a
+    // clear canvas shows.
+    events = {note(0, 10.5, 38), note(1, 11.0, 42), note(2, 11.25, 36), note(3, 12.0, 46)};
+    bars = {8.0, 10.0, 12.0};
+    struct Case
+    {
+        double scale;
+        QRgb under; // 0: the previous frame
+    };
+    for (const Case c : {Case{1.4615, 0}, Case{1.4615, 0xFF00FF00}, Case{1.0, 0xFFFF00FF}, Case{0.7, 0}})
+    {
+        const QSize size(int(kWidth * c.scale), int(kHeight * 1.25 * c.scale) + 1);
+        NoteHighwayScratch clearScratch;
+        NoteHighwayScratch staleScratch;
+        QImage stale(size, QImage::Format_ARGB32_Premultiplied);
+        stale.fill(Qt::transparent);
+        for (const double time : {10.13, 10.4, 10.77})
+        {
+            NoteHighwayPainterInputs in = inputs();
+            in.displayTime = time;
+            in.songPosition = time;
+            QImage clear(size, QImage::Format_ARGB32_Premultiplied);
+            clear.fill(Qt::transparent);
+            {
+                QPainter painter(&clear);
+                painter.scale(c.scale, c.scale);
+                in.canvasClear = true;
+                NoteHighwayPainter(in, &clearScratch).paint(painter, QSizeF(kWidth, kHeight));
+            }
+            if (c.under != 0)
+            {
+                stale.fill(c.under);
+            }
+            {
+                QPainter painter(&stale);
+                painter.scale(c.scale, c.scale);
+                in.canvasClear = false;
+                in.canvasStale = true;
+                NoteHighwayPainter(in, &staleScratch).paint(painter, QSizeF(kWidth, kHeight));
+            }
+            EXPECT_TRUE(stale == clear) << "scale " << c.scale << " under " << c.under << " at " << time;
+        }
+    }
+}
+
 TEST_F(NoteHighwayPainterTest, TheFarEndFadesOutOverTheLastQuarterOfTheTail)
 {
     // The tail is 192 high: the fade runs over the last 48 units before the

@@ -361,27 +361,24 @@ void NoteHighwayField::drawBands(QPainter& canvas) const
     // the shadow's far edge: their whole pixels are written, and only their
     // edges blended.
     const QTransform device = canvas.transform();
-    const bool writeMiddle =
-        m_in.canvasClear && device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0;
-    const double clearBelow =
-        std::floor(device.map(QPointF(0.0, 4.0 + (f.h - 50 + f.y0) - kShadowMargin)).y()) - 1.0;
     const auto fillMiddle = [&](QPainter& p, const QRectF& rect, const QColor& colour)
     {
-        const QRectF d = device.mapRect(rect);
-        const double top = std::ceil(d.top());
-        const double bottom = std::min(std::floor(d.bottom()), std::max(top, clearBelow));
-        const double left = std::ceil(d.left());
-        const double right = std::floor(d.right());
-        if (&p != &canvas || !writeMiddle || !(top < bottom) || !(left < right))
+        const QRect whole = &p == &canvas ? bandMiddlePixels(device, rect) : QRect();
+        if (whole.isEmpty())
         {
             RasterRuns::fillRect(p, rect, colour);
             return;
         }
+        const QRectF d = device.mapRect(rect);
+        const double top = whole.top();
+        const double bottom = whole.bottom() + 1;
+        const double left = whole.left();
+        const double right = whole.right() + 1;
         p.save();
         p.resetTransform();
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(QRect(int(left), int(top), int(right - left), int(bottom - top)), colour);
+        p.fillRect(whole, colour);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         const auto edge = [&](double x1, double y1, double x2, double y2)
@@ -410,8 +407,7 @@ void NoteHighwayField::drawBands(QPainter& canvas) const
             // The blurred edges of the shadow lie under the outer strips.
             const double inner = kShadowMargin;
             RasterRuns::fillRect(p, QRectF(f.x0, band.top, inner, band.bottom - band.top), plain);
-            fillMiddle(p, QRectF(f.x0 + inner, band.top, kFieldWidth - 2 * inner, band.bottom - band.top),
-                       band.odd ? tintedOdd : tintedEven);
+            fillMiddle(p, bandMiddle(f.x0, band), band.odd ? tintedOdd : tintedEven);
             RasterRuns::fillRect(
                 p, QRectF(f.x0 + kFieldWidth - inner, band.top, inner, band.bottom - band.top), plain);
         }
@@ -472,6 +468,63 @@ void NoteHighwayField::drawBands(QPainter& canvas) const
                          QRectF(0.0, row, scratch.layer.width(), 1.0));
     }
     canvas.restore();
+}
+
+QRectF NoteHighwayField::bandMiddle(double x0, const Band& band)
+{
+    return QRectF(x0 + kShadowMargin, band.top, kFieldWidth - 2 * kShadowMargin, band.bottom - band.top);
+}
+
+QRect NoteHighwayField::bandMiddlePixels(const QTransform& device, const QRectF& rect) const
+{
+    const NoteHighwayFrame& f = m_frame;
+    // On a clear canvas nothing lies under the middle of the bands short of
+    // the shadow's far edge: their whole pixels are written, and only their
+    // edges blended.
+    if (!m_in.canvasClear || device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    {
+        return {};
+    }
+    const double clearBelow =
+        std::floor(device.map(QPointF(0.0, 4.0 + (f.h - 50 + f.y0) - kShadowMargin)).y()) - 1.0;
+    const QRectF d = device.mapRect(rect);
+    const double top = std::ceil(d.top());
+    const double bottom = std::min(std::floor(d.bottom()), std::max(top, clearBelow));
+    const double left = std::ceil(d.left());
+    const double right = std::floor(d.right());
+    if (!(top < bottom) || !(left < right))
+    {
+        return {};
+    }
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+QList<QRect> NoteHighwayField::wholePixels(const QTransform& device) const
+{
+    const NoteHighwayFrame& f = m_frame;
+    QList<QRect> whole;
+    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    {
+        return whole;
+    }
+    // The near background is opaque: its inner pixels, a pixel in from its
+    // edges, are its colour whatever lay under them.
+    const QRectF near = device.mapRect(QRectF(f.x0, -f.h, kFieldWidth, f.y0 + f.h));
+    const QRect nearInside(QPoint(int(std::ceil(near.left())) + 1, int(std::ceil(near.top())) + 1),
+                           QPoint(int(std::floor(near.right())) - 2, int(std::floor(near.bottom())) - 2));
+    if (nearInside.isValid())
+    {
+        whole.append(nearInside);
+    }
+    for (const Band& band : beatBands(f.scroll, f.b, std::max(1, m_in.beatUnit), f.h))
+    {
+        const QRect middle = bandMiddlePixels(device, bandMiddle(f.x0, band));
+        if (!middle.isEmpty())
+        {
+            whole.append(middle);
+        }
+    }
+    return whole;
 }
 
 QList<NoteHighwayField::Band> NoteHighwayField::beatBands(double scroll, double beatHeight, int beatUnit,

@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QRect>
+#include <QRectF>
 
 class QPainter;
+class QTransform;
 
 namespace kadenzo
 {
@@ -26,6 +28,11 @@ public:
     // shadow drawn once per size and transform is copied.
     void drawShadow(QPainter& canvas) const;
     void drawBands(QPainter& canvas) const;
+
+    // The device rectangles whose every pixel the near background and the
+    // bands write whatever lay under them, on a clear canvas under the
+    // canvas' transform `device`: what a stale canvas need not clear.
+    QList<QRect> wholePixels(const QTransform& device) const;
     void drawLanes(QPainter& canvas) const;
 
     // One band of the beat bands, in canvas y.
@@ -38,6 +45,13 @@ public:
     static QList<Band> beatBands(double scroll, double beatHeight, int beatUnit, double height);
 
 private:
+    // A band's middle `rect` (in canvas coordinates) as drawBands() writes
+    // its whole pixels on a clear canvas: empty when it blends it all.
+    QRect bandMiddlePixels(const QTransform& device, const QRectF& rect) const;
+    // The band rectangle in the middle of the field, between the strips
+    // over the shadow's blurred edges.
+    static QRectF bandMiddle(double x0, const Band& band);
+
     // Draws the shadow; `parts` receives the device rectangles it covers.
     void paintShadow(QPainter& canvas, QList<QRect>* parts) const;
 

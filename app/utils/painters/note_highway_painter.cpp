@@ -8,7 +8,11 @@
 #include "utils/painters/note_highway_targets.h"
 #include "utils/painters/raster_runs.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
+
+#include <cstring>
 
 namespace kadenzo
 {
@@ -49,11 +53,53 @@ double NoteHighwayPainter::timestampToY(double beatHeight, double scroll, double
     return beats * beatHeight - scroll + base;
 }
 
+void NoteHighwayPainter::clearStale(QPainter& canvas, const QList<QRect>& whole)
+{
+    QPaintEngine* engine = canvas.paintEngine();
+    auto* image = engine && engine->type() == QPaintEngine::Raster && engine->paintDevice() &&
+                          engine->paintDevice()->devType() == QInternal::Image
+                      ? static_cast<QImage*>(engine->paintDevice())
+                      : nullptr;
+    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied || canvas.hasClipping() ||
+        !engine->systemClip().isEmpty() || canvas.opacity() < 1.0 ||
+        canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
+    {
+        // Cleared whole, as the painter's device.
+        canvas.save();
+        canvas.resetTransform();
+        canvas.setClipping(false);
+        canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        canvas.fillRect(QRect(0, 0, canvas.device()->width(), canvas.device()->height()), Qt::transparent);
+        canvas.restore();
+        return;
+    }
+    // What the frame writes whole anyway keeps its stale pixels until then.
+    QRegion stale(image->rect());
+    for (const QRect& rect : whole)
+    {
+        stale -= rect;
+    }
+    auto* bits = const_cast<uchar*>(image->constBits()); // not detached while painted
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& part : stale)
+    {
+        for (int y = part.top(); y <= part.bottom(); ++y)
+        {
+            std::memset(bits + y * stride + part.left() * 4, 0, std::size_t(part.width()) * 4);
+        }
+    }
+}
+
 void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)
 {
     const NoteHighwayFrame f(m_in, size);
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
+    if (m_in.canvasStale)
+    {
+        m_in.canvasClear = true;
+        clearStale(canvas, NoteHighwayField(m_in, f, m_scratch).wholePixels(canvas.transform()));
+    }
     const NoteHighwayField field(m_in, f, m_scratch);
     field.drawShadow(canvas);
     RasterRuns::fillRect(canvas, QRectF(f.x0, -f.h, kFieldWidth, f.y0 + f.h),

@@ -2,6 +2,8 @@
 
 #include "utils/painters/note_highway_painter_inputs.h"
 
+#include <QList>
+#include <QRect>
 #include <QSizeF>
 
 #include <cstdint>
@@ -48,6 +50,10 @@ public:
     static double timestampToY(double beatHeight, double scroll, double base, double beats);
 
 private:
+    // Clears a stale canvas but for the device rectangles `whole`, which
+    // the frame writes whole anyway.
+    static void clearStale(QPainter& canvas, const QList<QRect>& whole);
+
     NoteHighwayPainterInputs m_in;
     NoteHighwayScratch* m_scratch;
 };

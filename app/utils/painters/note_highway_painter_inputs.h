@@ -54,6 +54,10 @@ struct NoteHighwayPainterInputs
     // The canvas is clear (transparent) where the field is drawn: the bands'
     // whole pixels are written rather than blended.
     bool canvasClear = false;
+    // The canvas holds an earlier frame, or anything: the painter clears it
+    // first where it does not write whole pixels anyway, and then draws as
+    // on a clear canvas.
+    bool canvasStale = false;
 };
 
 // Reused between frames by one view: the offscreen layer of the beat bands,

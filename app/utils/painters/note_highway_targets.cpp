@@ -4,6 +4,7 @@
 #include "utils/painters/note_highway_gems.h"
 #include "utils/painters/note_highway_paint.h"
 #include "utils/painters/note_highway_painter.h"
+#include "utils/painters/raster_runs.h"
 
 #include <QPainter>
 
@@ -140,7 +141,8 @@ void NoteHighwayTargets::draw(QPainter& canvas) const
         const TargetRowSprites& sprites = targetRowSprites(device, f.x0, f.y0, m_in.showTargetGlow);
         canvas.save();
         canvas.resetTransform();
-        canvas.drawImage(sprites.origin, sprites.ovals);
+        // Mostly clear: blended straight in, skipping its clear pixels.
+        RasterRuns::blendImage(canvas, sprites.origin, sprites.ovals);
         if (!m_in.showTargetGlow)
         {
             // The rims laid on with an overlay, each over its own box only.

@@ -182,13 +182,14 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
     {
         m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     }
-    m_canvas.fill(Qt::transparent);
     {
         QPainter canvas(&m_canvas);
         canvas.scale(pixelScale, pixelScale);
         canvas.translate(-canvasRect.left(), -canvasRect.top());
         NoteHighwayPainterInputs inputs = painterInputs();
-        inputs.canvasClear = true; // just filled transparent above
+        // The painter clears the last frame where it does not write whole
+        // pixels anyway.
+        inputs.canvasStale = true;
         NoteHighwayPainter(inputs, &m_scratch).paint(canvas, QSizeF(wc, kCanvasHeight));
     }
 

@@ -169,7 +169,7 @@ public:
         NoteHighwayPainterInputs inputs = view.painterInputs();
         inputs.index = &m_index;
         inputs.songPosition = time; // the song plays on: its notes pass through the window
-        inputs.canvasStale = true; // as the view draws it
+        inputs.canvasStale = true;  // as the view draws it
 
         QPainter painter(&m_canvas);
         painter.scale(m_stage.scale, m_stage.scale);

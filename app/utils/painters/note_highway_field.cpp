@@ -481,7 +481,8 @@ QRect NoteHighwayField::bandMiddlePixels(const QTransform& device, const QRectF&
     // On a clear canvas nothing lies under the middle of the bands short of
     // the shadow's far edge: their whole pixels are written, and only their
     // edges blended.
-    if (!m_in.canvasClear || device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    if (!m_in.canvasClear || device.type() > QTransform::TxScale || device.m11() <= 0.0 ||
+        device.m22() <= 0.0)
     {
         return {};
     }

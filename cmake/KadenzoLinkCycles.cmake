@@ -11,24 +11,7 @@
 # configuration with the circle named, unless it lies within one of the KNOWN
 # groups (a known circle may only shrink).
 include_guard(GLOBAL)
-
-# Every library target declared in `dir` and below it.
-function(_kadenzo_collect_libraries dir out)
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    set(found)
-    foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY)$")
-            list(APPEND found ${target})
-        endif()
-    endforeach()
-    get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(subdirectory IN LISTS subdirectories)
-        _kadenzo_collect_libraries(${subdirectory} below)
-        list(APPEND found ${below})
-    endforeach()
-    set(${out} ${found} PARENT_SCOPE)
-endfunction()
+include(KadenzoTargetGraph)
 
 # The project libraries `target` links (publicly, privately or as part of
 # its interface).
@@ -47,8 +30,7 @@ function(_kadenzo_linked_libraries target libraries out)
     endif()
     set(result)
     foreach(item IN LISTS items)
-        # $<LINK_ONLY:x> as CMake writes private links of static libraries.
-        string(REGEX REPLACE "^\\$<LINK_ONLY:([^>]+)>$" "\\1" item "${item}")
+        kadenzo_link_item_name("${item}" item)
         if(item IN_LIST libraries AND NOT item STREQUAL target)
             list(APPEND result ${item})
         endif()
@@ -103,7 +85,8 @@ endfunction()
 
 function(kadenzo_check_link_cycles)
     cmake_parse_arguments(PARSE_ARGV 0 ARG "" "" "KNOWN")
-    _kadenzo_collect_libraries(${CMAKE_SOURCE_DIR} libraries)
+    kadenzo_targets_under(${CMAKE_SOURCE_DIR} libraries
+        TYPES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|INTERFACE_LIBRARY)$")
     foreach(library IN LISTS libraries)
         _kadenzo_linked_libraries(${library} "${libraries}" edges)
         set(_kadenzo_edges_${library} ${edges})

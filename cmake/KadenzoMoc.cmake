@@ -12,7 +12,7 @@
 # declared: each AUTOMOC target under the folders runs moc through a small
 # wrapper that leaves those folders out.
 include_guard(GLOBAL)
-include(KadenzoPrecompiledHeaders) # kadenzo_targets_under()
+include(KadenzoTargetGraph)
 
 function(kadenzo_moc_own_headers)
     if(NOT TARGET Qt6::moc)

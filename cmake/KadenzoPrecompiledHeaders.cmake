@@ -14,6 +14,7 @@
 # kadenzo_precompile_headers(<folder>...) is called once, after every target
 # is declared. A target sets KADENZO_NO_PCH to keep out.
 include_guard(GLOBAL)
+include(KadenzoTargetGraph)
 
 # On by default with Clang, whose headers are small and load fast: a cold
 # sanitized build of kadenzo_app_core takes 28% less CPU time with them. GCC
@@ -44,35 +45,6 @@ set(KADENZO_PCH_WIDGETS <QApplication> <QHBoxLayout> <QLabel> <QScrollArea> <QVB
 set(KADENZO_PCH_TEST <QTest>)
 set(KADENZO_PCH_GTEST <gtest/gtest.h>)
 
-# The targets whose usage requirements reach <target>'s compilation: what it
-# links, and what those pass on (not their private link dependencies).
-function(_kadenzo_compile_closure target out)
-    set(seen)
-    get_target_property(queue ${target} LINK_LIBRARIES)
-    if(NOT queue)
-        set(queue)
-    endif()
-    while(queue)
-        list(POP_FRONT queue item)
-        if(item MATCHES "^\\$<" OR NOT TARGET ${item})
-            continue()
-        endif()
-        get_target_property(aliased ${item} ALIASED_TARGET)
-        if(aliased)
-            set(item ${aliased})
-        endif()
-        if(item IN_LIST seen)
-            continue()
-        endif()
-        list(APPEND seen ${item})
-        get_target_property(next ${item} INTERFACE_LINK_LIBRARIES)
-        if(next)
-            list(APPEND queue ${next})
-        endif()
-    endwhile()
-    set(${out} ${seen} PARENT_SCOPE)
-endfunction()
-
 function(_kadenzo_pch_real_name imported out)
     set(name "")
     if(TARGET ${imported})
@@ -84,17 +56,6 @@ function(_kadenzo_pch_real_name imported out)
         endif()
     endif()
     set(${out} ${name} PARENT_SCOPE)
-endfunction()
-
-# The build-system targets declared in <folder> and the folders below it.
-function(kadenzo_targets_under folder out)
-    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-    foreach(sub IN LISTS subfolders)
-        kadenzo_targets_under(${sub} more)
-        list(APPEND targets ${more})
-    endforeach()
-    set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
 # Whether <target> may reuse a precompiled header: a target that compiles
@@ -156,7 +117,8 @@ function(kadenzo_precompile_headers)
         if(NOT may_reuse)
             continue()
         endif()
-        _kadenzo_compile_closure(${target} closure)
+        # What reaches its compilation: what it links and what those pass on.
+        kadenzo_linked_targets(${target} closure)
         if(NOT core_target IN_LIST closure)
             continue()
         endif()
@@ -220,7 +182,8 @@ function(kadenzo_precompile_juce_headers)
         if(sources)
             continue()
         endif()
-        _kadenzo_compile_closure(${target} closure)
+        # What reaches its compilation: what it links and what those pass on.
+        kadenzo_linked_targets(${target} closure)
         if(NOT kadenzo_juce IN_LIST closure)
             continue()
         endif()

@@ -49,11 +49,16 @@ protected:
         start(QSize(1000, 800), true, factories);
     }
 
-    static QByteArray clipBytes()
+    // An answer with the bundled clip as its body (empty when the clip could
+    // not be read).
+    static TestHttpServer::Response clipResponse()
     {
         QFile clip(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
                    QStringLiteral("/assets/images/onboarding/onboarding-bashing-desktop.mp4"));
-        return clip.open(QIODevice::ReadOnly) ? clip.readAll() : QByteArray();
+        TestHttpServer::Response response;
+        response.body = clip.open(QIODevice::ReadOnly) ? clip.readAll() : QByteArray();
+        response.headers.insert("Content-Type", "video/mp4");
+        return response;
     }
     // Opens the how-to-play step with its clip at `base`.
     OnboardingVideoView* openAt(const QUrl& base)
@@ -123,10 +128,8 @@ TEST_F(HowToVideoDownloadTest, AClipThatCannotBeHadLeavesABlackAreaAndWorkingBut
 TEST_F(HowToVideoDownloadTest, AServedClipPlaysFromItsDownloadedFile)
 {
     ServerOnItsThread server;
-    TestHttpServer::Response response;
-    response.body = clipBytes();
+    TestHttpServer::Response response = clipResponse();
     ASSERT_FALSE(response.body.isEmpty());
-    response.headers.insert("Content-Type", "video/mp4");
     server.route(kClipPath, response);
 
     OnboardingVideoView* view = openAt(server.url());
@@ -140,10 +143,8 @@ TEST_F(HowToVideoDownloadTest, AServedClipPlaysFromItsDownloadedFile)
 TEST_F(HowToVideoDownloadTest, TheUiThreadKeepsAnsweringWhileASlowServerSendsTheClip)
 {
     ServerOnItsThread server;
-    TestHttpServer::Response response;
-    response.body = clipBytes();
+    TestHttpServer::Response response = clipResponse();
     ASSERT_FALSE(response.body.isEmpty());
-    response.headers.insert("Content-Type", "video/mp4");
     // Eight seconds for the whole clip.
     response.trickleMs = 400;
     response.trickleParts = 20;

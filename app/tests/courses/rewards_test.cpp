@@ -11,6 +11,7 @@
 #include "support/wait.h"
 #include "utils/context/app_context.h"
 #include "utils/images/drum_head_layers.h"
+#include "utils/images/pixel_bounds.h"
 #include "utils/painters/animation_image_painter.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QDir>
 #include <QDirIterator>
@@ -273,6 +275,62 @@ TEST(DrumHeadLayers, GreyingPartWayThroughTheUnlockIsTheMixOfItsEnds)
             EXPECT_NEAR(qRed(got), qRed(want), 1) << "q " << q << " x " << x;
             EXPECT_NEAR(qBlue(got), qBlue(want), 1) << "q " << q << " x " << x;
         }
+    }
+}
+
+// The bounds a mask's pass and an animation's kept part are cut to: the
+// pixels with any of the bits asked for, whichever row holds the leftmost
+// and the rightmost. A colour without alpha counts only for all bits.
+TEST(PixelBounds, HoldEveryPixelWithTheBitsAskedFor)
+{
+    struct Pixel
+    {
+        int x;
+        int y;
+        QRgb value;
+    };
+    const struct
+    {
+        const char* name;
+        QSize size;
+        std::vector<Pixel> pixels;
+        QRect alphaBounds;
+        QRect allBounds;
+    } cases[] = {
+        {"no image", QSize(), {}, QRect(), QRect()},
+        {"transparent", QSize(6, 5), {}, QRect(), QRect()},
+        {"one pixel", QSize(6, 5), {{3, 2, qRgba(0, 0, 0, 1)}}, QRect(3, 2, 1, 1), QRect(3, 2, 1, 1)},
+        {"the corners",
+         QSize(6, 5),
+         {{0, 0, 0xFF000000u}, {5, 4, 0xFF000000u}},
+         QRect(0, 0, 6, 5),
+         QRect(0, 0, 6, 5)},
+        {"ends in other rows",
+         QSize(6, 5),
+         {{4, 1, 0x80000000u}, {1, 3, 0x80000000u}, {2, 3, 0x80000000u}},
+         QRect(QPoint(1, 1), QPoint(4, 3)),
+         QRect(QPoint(1, 1), QPoint(4, 3))},
+        {"colour without alpha",
+         QSize(6, 5),
+         {{1, 0, qRgba(255, 0, 0, 0)}, {4, 3, qRgba(0, 0, 0, 255)}},
+         QRect(4, 3, 1, 1),
+         QRect(QPoint(1, 0), QPoint(4, 3))},
+        {"only colour without alpha", QSize(6, 5), {{2, 2, qRgba(0, 9, 0, 0)}}, QRect(), QRect(2, 2, 1, 1)},
+    };
+    for (const auto& c : cases)
+    {
+        QImage image;
+        if (c.size.isValid())
+        {
+            image = QImage(c.size, QImage::Format_ARGB32);
+            image.fill(0u);
+        }
+        for (const Pixel& pixel : c.pixels)
+        {
+            image.setPixel(pixel.x, pixel.y, pixel.value);
+        }
+        EXPECT_EQ(pixelBounds(image, 0xFF000000u), c.alphaBounds) << c.name;
+        EXPECT_EQ(pixelBounds(image, 0xFFFFFFFFu), c.allBounds) << c.name;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "utils/images/animation_frames.h"
 
+#include "utils/images/pixel_bounds.h"
+
 #include <QPainter>
 #include <QSet>
 
@@ -11,38 +13,6 @@ namespace kadenzo
 
 namespace
 {
-
-// The bounds of the pixels with some alpha; empty when there are none.
-QRect opaqueBounds(const QImage& image)
-{
-    int left = image.width();
-    int right = -1;
-    int top = image.height();
-    int bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-    {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int first = 0;
-        while (first < image.width() && qAlpha(line[first]) == 0)
-        {
-            ++first;
-        }
-        if (first == image.width())
-        {
-            continue;
-        }
-        int last = image.width() - 1;
-        while (qAlpha(line[last]) == 0)
-        {
-            --last;
-        }
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
 
 bool hasArgb32Pixels(QImage::Format format)
 {
@@ -64,7 +34,7 @@ void AnimationFrames::append(const QImage& canvas)
         m_frames.append({canvas, QPoint()});
         return;
     }
-    const QRect bounds = opaqueBounds(canvas);
+    const QRect bounds = pixelBounds(canvas, 0xFF000000u);
     if (bounds.isEmpty())
     {
         m_frames.append({QImage(), QPoint()});

@@ -1,5 +1,7 @@
 #include "utils/images/drum_head_layers.h"
 
+#include "utils/images/pixel_bounds.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -97,26 +99,7 @@ void mixInto(QImage& target, const QImage& from, const QImage& to, double q)
 
 QRect maskBounds(const QImage& mask)
 {
-    const QImage image = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    int left = image.width();
-    int right = -1;
-    int top = image.height();
-    int bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-    {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-        {
-            if (line[x] != 0)
-            {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return pixelBounds(mask.convertToFormat(QImage::Format_ARGB32_Premultiplied), 0xFFFFFFFFu);
 }
 
 namespace

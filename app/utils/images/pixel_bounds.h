@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+namespace kadenzo
+{
+
+// The smallest rectangle holding every pixel of `image` (32-bit ARGB,
+// premultiplied or not) that has any of `bits` set: 0xFF000000 for the
+// pixels with some alpha, 0xFFFFFFFF for every pixel that is not fully
+// transparent black. Empty when there is none. A pure function: any thread.
+QRect pixelBounds(const QImage& image, QRgb bits);
+
+} // namespace kadenzo

@@ -364,84 +364,14 @@ void ProfileScreen::rebuild()
     }
     else if (shown && own)
     {
-        auto* find = new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
-                                       texts.findFriendsTitle());
-        find->setObjectName(QStringLiteral("findFriendsButton"));
-        auto* content = new QWidget();
-        auto* contentRow = new QHBoxLayout(content);
-        contentRow->setContentsMargins(0, 0, 0, 0);
-        contentRow->setSpacing(8);
-        contentRow->addStretch();
-        contentRow->addWidget(
-            new AssetImageView(QStringLiteral("assets/images/profile/add-friend.png"), QSize(24, 24)));
-        auto* findText = new StyledLabel(Theme::TextStyle::titleSmall);
-        findText->setText(texts.findFriendsTitle());
-        findText->setColor(Qt::white);
-        contentRow->addWidget(findText);
-        contentRow->addStretch();
-        find->setChild(content);
-        find->setOnPressed(
-            [this]
-            {
-                const std::optional<ProfileUser> profile = shownProfile();
-                QWidget* page = profile ? m_screens.createFollowListScreen(*profile, false, true) : nullptr;
-                if (page)
-                {
-                    KadenzoNavigator::push(this, page);
-                }
-                else
-                {
-                    KadenzoToast::showToast(this, QStringLiteral("Something went wrong"));
-                }
-            });
-        column->addWidget(find);
+        column->addWidget(buildFindFriendsButton(texts));
     }
 
     m_classroomCard = nullptr;
     m_privatePanel = nullptr;
     if (isContentVisible())
     {
-        if (shown && shown->me.value_or(false) && shown->activity)
-        {
-            const ProfileActivityResponse& activity = *shown->activity;
-            switch (activity.status())
-            {
-            case ClassroomStatus::teacher:
-                m_classroomCard = ProfileClassroomCards::teacherCard(
-                    m_models, m_screens, m_classroom, activity.activeStudents, activity.invitations,
-                    [this] { fetchActivity(); });
-                break;
-            case ClassroomStatus::student:
-                m_classroomCard = ProfileClassroomCards::studentCard(m_models, m_screens);
-                break;
-            case ClassroomStatus::invited:
-                m_classroomCard = ProfileClassroomCards::invitedCard(
-                    m_models, activity.teacherName.value_or(QString()), [this] { fetchProfile(); });
-                break;
-            case ClassroomStatus::none:
-                break;
-            }
-            if (m_classroomCard)
-            {
-                column->addWidget(m_classroomCard);
-            }
-        }
-        m_activityCard = new ProfileActivityCard(shown, m_clock.now(), loading);
-        column->addWidget(m_activityCard);
-        // Sample achievements would read as the user's own while theirs load.
-        QWidget* achievements = loading ? nullptr : m_screens.createProfileAchievementCard(shown);
-        if (achievements)
-        {
-            column->addWidget(achievements);
-        }
-        if (!shown && !loading)
-        {
-            makeInert(m_activityCard);
-            if (achievements)
-            {
-                makeInert(achievements);
-            }
-        }
+        addContentCards(column, shown, loading);
     }
     else
     {
@@ -468,7 +398,93 @@ void ProfileScreen::rebuild()
         m_notifications = nullptr;
         m_settings = nullptr;
     }
-    auto* scaffold = new PageScaffold(scroll, options);
+    placePage(new PageScaffold(scroll, options));
+}
+
+QWidget* ProfileScreen::buildFindFriendsButton(const AppLocalizations& texts)
+{
+    auto* find =
+        new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, texts.findFriendsTitle());
+    find->setObjectName(QStringLiteral("findFriendsButton"));
+    auto* content = new QWidget();
+    auto* contentRow = new QHBoxLayout(content);
+    contentRow->setContentsMargins(0, 0, 0, 0);
+    contentRow->setSpacing(8);
+    contentRow->addStretch();
+    contentRow->addWidget(
+        new AssetImageView(QStringLiteral("assets/images/profile/add-friend.png"), QSize(24, 24)));
+    auto* findText = new StyledLabel(Theme::TextStyle::titleSmall);
+    findText->setText(texts.findFriendsTitle());
+    findText->setColor(Qt::white);
+    contentRow->addWidget(findText);
+    contentRow->addStretch();
+    find->setChild(content);
+    find->setOnPressed(
+        [this]
+        {
+            const std::optional<ProfileUser> profile = shownProfile();
+            QWidget* page = profile ? m_screens.createFollowListScreen(*profile, false, true) : nullptr;
+            if (page)
+            {
+                KadenzoNavigator::push(this, page);
+            }
+            else
+            {
+                KadenzoToast::showToast(this, QStringLiteral("Something went wrong"));
+            }
+        });
+    return find;
+}
+
+QWidget* ProfileScreen::buildClassroomCard(const ProfileActivityResponse& activity)
+{
+    switch (activity.status())
+    {
+    case ClassroomStatus::teacher:
+        return ProfileClassroomCards::teacherCard(m_models, m_screens, m_classroom, activity.activeStudents,
+                                                  activity.invitations, [this] { fetchActivity(); });
+    case ClassroomStatus::student:
+        return ProfileClassroomCards::studentCard(m_models, m_screens);
+    case ClassroomStatus::invited:
+        return ProfileClassroomCards::invitedCard(m_models, activity.teacherName.value_or(QString()),
+                                                  [this] { fetchProfile(); });
+    case ClassroomStatus::none:
+        break;
+    }
+    return nullptr;
+}
+
+void ProfileScreen::addContentCards(QVBoxLayout* column, const std::optional<ProfileUser>& shown,
+                                    bool loading)
+{
+    if (shown && shown->me.value_or(false) && shown->activity)
+    {
+        m_classroomCard = buildClassroomCard(*shown->activity);
+        if (m_classroomCard)
+        {
+            column->addWidget(m_classroomCard);
+        }
+    }
+    m_activityCard = new ProfileActivityCard(shown, m_clock.now(), loading);
+    column->addWidget(m_activityCard);
+    // Sample achievements would read as the user's own while theirs load.
+    QWidget* achievements = loading ? nullptr : m_screens.createProfileAchievementCard(shown);
+    if (achievements)
+    {
+        column->addWidget(achievements);
+    }
+    if (!shown && !loading)
+    {
+        makeInert(m_activityCard);
+        if (achievements)
+        {
+            makeInert(achievements);
+        }
+    }
+}
+
+void ProfileScreen::placePage(PageScaffold* scaffold)
+{
     if (m_page)
     {
         layout()->replaceWidget(m_page, scaffold);

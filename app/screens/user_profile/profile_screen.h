@@ -9,14 +9,18 @@
 #include <cstdint>
 #include <optional>
 
+class QVBoxLayout;
+
 namespace kadenzo
 {
 
+class AppLocalizations;
 class Clock;
 class FollowModel;
 class ModelRegistry;
 class PageScaffold;
 class ProfileActivityCard;
+struct ProfileActivityResponse;
 class ProfileInfoRow;
 class ScreenFactory;
 class RebuildAfterRelease;
@@ -68,6 +72,14 @@ private:
     void rebuild();
     QWidget* buildTopBarButtons();
     QWidget* buildHeader(const std::optional<ProfileUser>& shown);
+    QWidget* buildFindFriendsButton(const AppLocalizations& texts);
+    // The own classroom's card for `activity`, or null for none.
+    QWidget* buildClassroomCard(const ProfileActivityResponse& activity);
+    // The classroom card, the activity and the achievements, below the
+    // rows every profile shows.
+    void addContentCards(QVBoxLayout* column, const std::optional<ProfileUser>& shown, bool loading);
+    // `scaffold` in the place of the page shown before.
+    void placePage(PageScaffold* scaffold);
     void accountChanged();
 
     ModelRegistry& m_models;

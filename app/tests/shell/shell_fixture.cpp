@@ -10,6 +10,7 @@
 #include "services/database/sql_connection.h"
 #include "services/storage/memory_credential_store.h"
 #include "services/storage/profile_credential_store.h"
+#include "support/host_file_download.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
@@ -67,13 +68,7 @@ ShellFixture::ShellFixture()
                 if (call.method == QLatin1String("downloadBinaryFileOnPlatform") &&
                     call.argument(QStringLiteral("destination")).isValid())
                 {
-                    std::shared_ptr<glintel::MethodResult> reply(std::move(result));
-                    downloader.Download(
-                        call.argument(QStringLiteral("url")).toString(),
-                        call.argument(QStringLiteral("headers")).toString(),
-                        call.argument(QStringLiteral("destination")).toString(),
-                        [reply](const QString& error) { reply->success(error.isEmpty()); },
-                        call.argument(QStringLiteral("maxBytes")).toLongLong());
+                    downloadToFileForHost(downloader, call, std::move(result));
                     return;
                 }
                 result->success(true);

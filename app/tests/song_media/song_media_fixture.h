@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge_fixture.h"
+#include "support/host_file_download.h"
 #include "support/wait.h"
 #include "test_http_server.h"
 
@@ -53,12 +54,7 @@ protected:
             {
                 if (call.argument(QStringLiteral("destination")).isValid())
                 {
-                    downloader.Download(
-                        call.argument(QStringLiteral("url")).toString(),
-                        call.argument(QStringLiteral("headers")).toString(),
-                        call.argument(QStringLiteral("destination")).toString(),
-                        [result](const QString& error) { result->success(error.isEmpty()); },
-                        call.argument(QStringLiteral("maxBytes")).toLongLong());
+                    downloadToFileForHost(downloader, call, result);
                     return;
                 }
                 downloader.DownloadBytes(call.argument(QStringLiteral("url")).toString(),

@@ -16,7 +16,6 @@
 #include "support/closed_port.h"
 #include "support/manual_clock.h"
 #include "test_http_server.h"
-#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 
 #include <QElapsedTimer>
@@ -73,13 +72,6 @@ protected:
         const QImage area = view->grab().toImage();
         return qGray(area.pixel(area.width() / 3, area.height() / 3));
     }
-    void pressContinue()
-    {
-        auto* button = navigator()->currentPage()->findChild<KadenzoButton*>(QStringLiteral("primaryButton"));
-        ASSERT_NE(button, nullptr);
-        QTest::mousePress(button, Qt::LeftButton, {}, button->boxRect().center());
-        QTest::mouseRelease(button, Qt::LeftButton, {}, button->boxRect().center());
-    }
 
     ManualClock clock;
 
@@ -117,7 +109,7 @@ TEST_F(HowToVideoDownloadTest, AClipThatCannotBeHadLeavesABlackAreaAndWorkingBut
         EXPECT_TRUE(QTest::qWaitFor([view] { return areaGrey(view) == 0; }, kClipWaitMs)) << c.name;
         EXPECT_TRUE(view->failed()) << c.name;
         EXPECT_EQ(view->framesShown(), 0) << c.name;
-        pressContinue();
+        press(QStringLiteral("primaryButton"));
         EXPECT_TRUE(waitFor([this] { return top() == QLatin1String("AvoidHittingScreen"); })) << c.name;
         navigator()->popToFirst();
     }

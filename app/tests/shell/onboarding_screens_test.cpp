@@ -46,16 +46,6 @@ protected:
     }
     void TearDown() override { AnalyticsController::setEventObserver({}); }
 
-    void press(const QString& name)
-    {
-        QWidget* target = navigator()->currentPage()->findChild<QWidget*>(name);
-        ASSERT_NE(target, nullptr) << name.toStdString();
-        const QPoint centre = qobject_cast<KadenzoButton*>(target)
-                                  ? qobject_cast<KadenzoButton*>(target)->boxRect().center()
-                                  : target->rect().center();
-        QTest::mousePress(target, Qt::LeftButton, {}, centre);
-        QTest::mouseRelease(target, Qt::LeftButton, {}, centre);
-    }
     QString textButton()
     {
         auto* text = navigator()->currentPage()->findChild<PressableText*>(QStringLiteral("textButton"));

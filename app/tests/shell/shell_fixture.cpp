@@ -11,6 +11,7 @@
 #include "services/storage/memory_credential_store.h"
 #include "services/storage/profile_credential_store.h"
 #include "support/host_file_download.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
@@ -205,6 +206,16 @@ void ShellFixture::open(QWidget* page) const
     PushOptions options;
     options.animated = false;
     KadenzoNavigator::push(navigator(), page, options);
+}
+
+void ShellFixture::press(const QString& name) const
+{
+    QWidget* target = navigator()->currentPage()->findChild<QWidget*>(name);
+    ASSERT_NE(target, nullptr) << name.toStdString();
+    auto* button = qobject_cast<KadenzoButton*>(target);
+    const QPoint centre = button ? button->boxRect().center() : target->rect().center();
+    QTest::mousePress(target, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, centre);
 }
 
 void ShellFixture::devices(const QStringList& names) const

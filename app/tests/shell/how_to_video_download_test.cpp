@@ -20,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMediaPlayer>
 #include <QTest>
 #include <QTimer>
 
@@ -109,7 +110,7 @@ TEST_F(HowToVideoDownloadTest, AClipThatCannotBeHadLeavesABlackAreaAndWorkingBut
         EXPECT_TRUE(QTest::qWaitFor([view] { return areaGrey(view) == 0; }, kClipWaitMs)) << c.name;
         EXPECT_TRUE(view->failed()) << c.name;
         EXPECT_EQ(view->framesShown(), 0) << c.name;
-        press(QStringLiteral("primaryButton"));
+        pressNamed(QStringLiteral("primaryButton"));
         EXPECT_TRUE(waitFor([this] { return top() == QLatin1String("AvoidHittingScreen"); })) << c.name;
         navigator()->popToFirst();
     }

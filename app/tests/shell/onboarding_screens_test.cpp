@@ -101,7 +101,7 @@ TEST_F(OnboardingScreensTest, TheIntrosAccountButtonsOpenTheAccountPagesWhoseCan
                           Case{"signUpButton", "CreateAccountScreen", "onboarding_create_account"}})
     {
         SCOPED_TRACE(c.page);
-        press(QLatin1String(c.button));
+        pressNamed(QLatin1String(c.button));
         ASSERT_TRUE(waitFor([&] { return top() == QLatin1String(c.page); }));
         ASSERT_TRUE(settleAnimations(*navigator()));
         auto* scaffold = navigator()->currentPage()->findChild<PageScaffold*>();
@@ -158,7 +158,7 @@ TEST_F(OnboardingScreensTest, ASecondGenerationSetArrivingOpensTheHeadphonesPage
     EXPECT_EQ(navigator()->routeCount(), 2);
     EXPECT_EQ(navigator()->findChildren<HeadphonesScreen*>().size(), 1);
     // On from the headphones to the second-generation calibration.
-    press(QStringLiteral("primaryButton"));
+    pressNamed(QStringLiteral("primaryButton"));
     EXPECT_TRUE(waitFor([&] { return top() == QLatin1String("CalibrateSensorsScreen"); }));
 }
 
@@ -174,13 +174,13 @@ TEST_F(OnboardingScreensTest, FirstGenerationSensorsOfferMoreSensorsBelowFour)
     EXPECT_NE(page->findChild<KadenzoButton*>(QStringLiteral("primaryButton")), nullptr);
     EXPECT_EQ(page->findChild<KadenzoButton*>(QStringLiteral("primaryButton"))->title(),
               QStringLiteral("Calibrate"));
-    press(QStringLiteral("textButton"));
+    pressNamed(QStringLiteral("textButton"));
     EXPECT_TRUE(events.contains(QStringLiteral("ob_connected_add_more_tapped")));
     events.clear();
     devices(
         {QStringLiteral("VX1 A"), QStringLiteral("VX1 B"), QStringLiteral("VX1 C"), QStringLiteral("VX1 D")});
     ASSERT_TRUE(waitFor([&] { return textButton() == QLatin1String("Back to Connect Devices"); }));
-    press(QStringLiteral("textButton"));
+    pressNamed(QStringLiteral("textButton"));
     EXPECT_FALSE(events.contains(QStringLiteral("ob_connected_add_more_tapped")));
     EXPECT_EQ(connectionScreens, (QList<bool>{true, true}));
     screenshot(QStringLiteral("onboarding_connect_sensors"));
@@ -216,7 +216,7 @@ TEST_F(OnboardingScreensTest, OutsideTheGuideNoDeviceAndThePrimaryButtonGoBackTo
     start(QSize(1000, 800), true, factories);
     open(new ConnectDeviceScreen(models(), screens));
     ASSERT_TRUE(flushEvents());
-    press(QStringLiteral("noDeviceChoice"));
+    pressNamed(QStringLiteral("noDeviceChoice"));
     EXPECT_EQ(navigator()->routeCount(), 1);
     EXPECT_TRUE(events.contains(QStringLiteral("ob_connect_button_tapped type=Touch Screen")));
 
@@ -225,7 +225,7 @@ TEST_F(OnboardingScreensTest, OutsideTheGuideNoDeviceAndThePrimaryButtonGoBackTo
     ASSERT_TRUE(flushEvents());
     EXPECT_EQ(navigator()->currentPage()->findChild<KadenzoButton*>(QStringLiteral("primaryButton"))->title(),
               QStringLiteral("Continue"));
-    press(QStringLiteral("primaryButton"));
+    pressNamed(QStringLiteral("primaryButton"));
     EXPECT_EQ(navigator()->routeCount(), 1);
     EXPECT_TRUE(events.contains(QStringLiteral("ob_connected_calibrate_tapped amount=1,duration=0")));
 }
@@ -257,7 +257,7 @@ TEST_F(OnboardingScreensTest, HeadphonesContinueFollowsTheDevices)
         devices(c.devices);
         open(new HeadphonesScreen(models(), screens));
         ASSERT_TRUE(flushEvents());
-        press(QStringLiteral("primaryButton"));
+        pressNamed(QStringLiteral("primaryButton"));
         EXPECT_TRUE(waitFor([&] { return top() == QLatin1String(c.next); })) << c.next;
         navigator()->popToFirst();
     }
@@ -272,7 +272,7 @@ TEST_F(OnboardingScreensTest, TheClosingPageAsksForTheGettingStartedCourse)
     courses->setSheetMusicEnabledInMemory(true);
     open(new ExploreCoursesScreen(models(), false));
     screenshot(QStringLiteral("onboarding_explore_courses"));
-    press(QStringLiteral("primaryButton"));
+    pressNamed(QStringLiteral("primaryButton"));
     auto* tabs = models().get<TabBarModel>();
     EXPECT_TRUE(tabs->openGettingStartedCourse);
     EXPECT_FALSE(tabs->openAbsoluteBeginnersCourse);

@@ -208,7 +208,7 @@ void ShellFixture::open(QWidget* page) const
     KadenzoNavigator::push(navigator(), page, options);
 }
 
-void ShellFixture::press(const QString& name) const
+void ShellFixture::pressNamed(const QString& name) const
 {
     QWidget* target = navigator()->currentPage()->findChild<QWidget*>(name);
     ASSERT_NE(target, nullptr) << name.toStdString();

@@ -64,7 +64,7 @@ protected:
     void open(QWidget* page) const;
     // Clicks the child `name` of the page on top: a button in the middle of
     // its box, another widget in its middle.
-    void press(const QString& name) const;
+    void pressNamed(const QString& name) const;
     // Leaves a verified user (4, "Ann") in the database as an earlier run
     // would, with tokens of this profile, the app stopped; the next start()
     // starts signed in.

@@ -104,7 +104,7 @@ TEST_F(TechniqueScreensTest, ContinueReportsWholeSecondsFromTheScreensOwnStart)
     open(new HowToPlayScreen(models(), screens));
     EXPECT_EQ(events, QStringList{QStringLiteral("ob_calibrate_screen_presented")});
     clock.advance(12900);
-    press(QStringLiteral("primaryButton"));
+    pressNamed(QStringLiteral("primaryButton"));
     ASSERT_TRUE(moveTo("AvoidHittingScreen"));
     EXPECT_TRUE(events.contains(QStringLiteral("ob_how_to_play_continue_tapped duration=12")));
     EXPECT_EQ(events.last(), QStringLiteral("ob_turn_on_screen_presented"));
@@ -116,12 +116,12 @@ TEST_F(TechniqueScreensTest, ContinueReportsWholeSecondsFromTheScreensOwnStart)
     EXPECT_TRUE(events.contains(QStringLiteral("ob_avoid_hitting_back_tapped")));
     clock.advance(3500);
     events.clear();
-    press(QStringLiteral("primaryButton"));
+    pressNamed(QStringLiteral("primaryButton"));
     ASSERT_TRUE(moveTo("AvoidHittingScreen"));
     EXPECT_EQ(events.value(0), QStringLiteral("ob_how_to_play_continue_tapped duration=3"));
 
     clock.advance(2000);
-    press(QStringLiteral("primaryButton"));
+    pressNamed(QStringLiteral("primaryButton"));
     ASSERT_TRUE(moveTo("ExcessiveMovementScreen"));
     EXPECT_TRUE(events.contains(QStringLiteral("ob_avoid_hitting_continue_tapped duration=2")));
     EXPECT_EQ(events.last(), QStringLiteral("ob_turn_on_screen_presented"));
@@ -130,7 +130,7 @@ TEST_F(TechniqueScreensTest, ContinueReportsWholeSecondsFromTheScreensOwnStart)
     const int waited = waitForFrames(clip, 12);
     screenshot(QStringLiteral("onboarding_excessive_movement"));
     clock.advance(7000);
-    press(QStringLiteral("primaryButton"));
+    pressNamed(QStringLiteral("primaryButton"));
     ASSERT_TRUE(moveTo("DrumKitExplanationScreen"));
     EXPECT_TRUE(events.contains(
         QStringLiteral("ob_excessive_movement_continue_tapped duration=%1").arg((waited + 7000) / 1000)));
@@ -221,7 +221,7 @@ TEST_F(TechniqueScreensTest, TheCalibrationPagesReportTheirStayAndLeadOn)
         open(c.screen());
         EXPECT_EQ(events, QStringList{QStringLiteral("ob_calibrate_screen_presented")});
         clock.advance(95700);
-        press(QStringLiteral("primaryButton"));
+        pressNamed(QStringLiteral("primaryButton"));
         ASSERT_TRUE(moveTo(c.next)) << c.next;
         EXPECT_EQ(events.value(1), QStringLiteral("ob_calibrate_continue_tapped duration=95")) << c.next;
         navigator()->popToFirst();
@@ -328,7 +328,7 @@ TEST_F(TechniqueScreensTest, AnUnreachableVideoLeavesABlackAreaAndWorkingButtons
     EXPECT_EQ(view->framesShown(), 0);
     const QImage area = view->grab().toImage();
     EXPECT_EQ(qGray(area.pixel(area.width() / 3, area.height() / 3)), 0);
-    press(QStringLiteral("primaryButton"));
+    pressNamed(QStringLiteral("primaryButton"));
     EXPECT_TRUE(moveTo("AvoidHittingScreen"));
 }
 

@@ -244,8 +244,9 @@ endfunction()
 # (tools/check-headers.sh), with the commands of this build's units. Called
 # once, after every target is declared.
 function(kadenzo_add_header_check)
-    # Some 650 syntax-only compiles: about 470 s of CPU in the sanitized
-    # Clang build (8 minutes of one core). At the lowest priority, started
+    # Some 1000 syntax-only compiles: about 320 s of CPU in the sanitized
+    # Clang build on two busy cores (650 s before the compiler's heap went
+    # on huge pages, tools/check-headers.sh). At the lowest priority, started
     # first: it takes the time the other tests leave while they wait on the
     # audio server, the network and their clocks, and never delays them. On
     # two busy cores that left it less than half a core: 900 s were not

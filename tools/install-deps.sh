@@ -16,6 +16,7 @@ librsvg2-bin fonts-noto-cjk fonts-noto-color-emoji webp qt6-image-formats-plugin
 qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
 xvfb xauth gnome-keyring dbus dbus-x11 libsecret-tools
 pipewire pipewire-bin pipewire-jack wireplumber
+time
 "
 
 missing=""

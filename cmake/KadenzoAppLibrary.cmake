@@ -22,7 +22,7 @@ function(kadenzo_add_app_library target)
     # Compiled in batches of eight: the units mostly parse the same Qt and
     # JSON headers, so a batch costs little more than one of its files.
     # Helpers local to one source need names of their own across the library.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KADENZO_UNITY_BATCH})
     target_include_directories(${target} PUBLIC ${KADENZO_APP_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE} kadenzo_warnings)
 endfunction()

@@ -134,7 +134,7 @@ function(kadenzo_add_gtest target)
         set(ARG_TIMEOUT ${KADENZO_TEST_TIMEOUT})
     endif()
     if(KADENZO_UNITY_TESTS AND NOT ARG_NO_UNITY)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KADENZO_UNITY_BATCH})
         # GCC warns when a type of a file's anonymous namespace (a test
         # fixture) is the base of a test class and the file is included, as
         # a batch includes its files: meant for headers, not for these.

@@ -23,15 +23,11 @@ constexpr uint32_t fourCC(const char (&s)[5])
            (uint32_t)(uint8_t)s[3];
 }
 
-bool isMeta(const juce::MidiMessage& m, int type)
-{
-    return m.isMetaEvent() && m.getMetaEventType() == type;
-}
-
 // Tempo and time-signature events shorter than their format.
 bool isShortMeta(const juce::MidiMessage& m)
 {
-    return (isMeta(m, 0x51) && m.getMetaEventLength() < 3) || (isMeta(m, 0x58) && m.getMetaEventLength() < 2);
+    return (MidiFileReader::isMeta(m, 0x51) && m.getMetaEventLength() < 3) ||
+           (MidiFileReader::isMeta(m, 0x58) && m.getMetaEventLength() < 2);
 }
 
 // A channel event whose data bytes include one with the top bit set.
@@ -210,5 +206,10 @@ bool MidiFileReader::read(const SharedBytes& bytes, juce::MidiFile& file)
     dropRefusedEvents(file);
     convertTicksToSeconds(file);
     return true;
+}
+
+bool MidiFileReader::isMeta(const juce::MidiMessage& m, int type)
+{
+    return m.isMetaEvent() && m.getMetaEventType() == type;
 }
 } // namespace kadenzo

@@ -27,5 +27,8 @@ public:
     // declares, or 0 when the header is unreadable or a declared chunk does
     // not fit.
     static size_t declaredLength(const uint8_t* data, size_t size);
+
+    // Whether `m` is a meta event of `type` (0x51 tempo, 0x58 time signature).
+    static bool isMeta(const juce::MidiMessage& m, int type);
 };
 } // namespace kadenzo

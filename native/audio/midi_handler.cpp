@@ -10,11 +10,6 @@ namespace kadenzo
 {
 namespace
 {
-bool isMeta(const juce::MidiMessage& m, int type)
-{
-    return m.isMetaEvent() && m.getMetaEventType() == type;
-}
-
 // Denominators outside 1..64 (exponents above 6) are not time signatures.
 constexpr int maxDenominatorExponent = 6;
 } // namespace
@@ -93,12 +88,12 @@ void MidiHandler::processFile(const SharedBytes& bytes)
             if (m.isMetaEvent())
             {
                 const auto* d = m.getMetaEventData();
-                if (isMeta(m, 0x51))
+                if (MidiFileReader::isMeta(m, 0x51))
                 {
                     const auto micros = (double)((d[0] << 16) | (d[1] << 8) | d[2]);
                     tempos.push_back({time, micros > 0 ? 60.0 / (micros / 1000000.0) : 0.0});
                 }
-                else if (isMeta(m, 0x58) && d[1] <= maxDenominatorExponent)
+                else if (MidiFileReader::isMeta(m, 0x58) && d[1] <= maxDenominatorExponent)
                 {
                     signatures.push_back({time, (int)d[0], 1 << d[1]});
                 }

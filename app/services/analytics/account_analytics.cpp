@@ -7,8 +7,6 @@ namespace kadenzo
 
 namespace
 {
-const QString kStandardKit = QStringLiteral("Standard");
-
 QString twistGestureName(int index)
 {
     static const char* const names[] = {"left_handed", "use_hi_hat_gesture", "use_snare_gesture",
@@ -131,7 +129,8 @@ void AccountAnalytics::drumPresetChanged(const std::optional<QString>& to, const
                                          AnalyticsController& controller)
 {
     AnalyticsCatalogue::log(controller, AnalyticsEvent::drumPresetChanged,
-                            {to.value_or(kStandardKit), from.value_or(kStandardKit)});
+                            {to.value_or(AnalyticsCatalogue::standardKitName()),
+                             from.value_or(AnalyticsCatalogue::standardKitName())});
 }
 
 void AccountAnalytics::resendCodeRequested(AnalyticsController& controller)

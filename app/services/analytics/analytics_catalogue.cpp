@@ -147,6 +147,11 @@ const AnalyticsEventRow& AnalyticsCatalogue::row(AnalyticsEvent event)
     return kRows[std::size_t(event)];
 }
 
+QString AnalyticsCatalogue::standardKitName()
+{
+    return QStringLiteral("Standard");
+}
+
 void AnalyticsCatalogue::log(AnalyticsController& controller, AnalyticsEvent event,
                              std::initializer_list<QVariant> values)
 {

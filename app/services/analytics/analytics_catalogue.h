@@ -40,6 +40,9 @@ public:
     static const std::array<AnalyticsEventRow, kEventCount>& rows();
     static const AnalyticsEventRow& row(AnalyticsEvent event);
 
+    // The kit's name that events report when they carry none.
+    static QString standardKitName();
+
     // Sends `event` with `values` in the order of its keys (as many values
     // as keys). An event without keys is sent without parameters.
     static void log(AnalyticsController& controller, AnalyticsEvent event,

@@ -7,8 +7,6 @@ namespace kadenzo
 
 namespace
 {
-const QString kStandardKit = QStringLiteral("Standard");
-
 QString cameraName(CameraLensDirection camera)
 {
     switch (camera)
@@ -38,9 +36,9 @@ void FreePlayAnalytics::logDrumHit(const QString& name, const std::optional<QStr
                                    DrumHitLocation location, std::optional<double> velocity,
                                    AnalyticsController& controller)
 {
-    AnalyticsCatalogue::log(
-        controller, AnalyticsEvent::logDrumHit,
-        {name, preset.value_or(kStandardKit), drumHitLocationName(location), velocity.value_or(0.0) / 126.0});
+    AnalyticsCatalogue::log(controller, AnalyticsEvent::logDrumHit,
+                            {name, preset.value_or(AnalyticsCatalogue::standardKitName()),
+                             drumHitLocationName(location), velocity.value_or(0.0) / 126.0});
 }
 
 void FreePlayAnalytics::supportEmailTapped(AnalyticsController& controller)

@@ -58,7 +58,7 @@ ApiClient::~ApiClient() = default;
 
 namespace
 {
-ApiClient*& sharedInstance()
+ApiClient*& sharedClient()
 {
     static ApiClient* instance = nullptr;
     return instance;
@@ -69,7 +69,7 @@ ApiClient*& sharedInstance()
 // it, instead of running on into a process that has no application.
 void releaseShared()
 {
-    ApiClient*& instance = sharedInstance();
+    ApiClient*& instance = sharedClient();
     delete instance;
     instance = nullptr;
 }
@@ -80,7 +80,7 @@ void ApiClient::configure(ApiConfiguration configuration)
     sharedConfiguration() = std::move(configuration);
     // A new start of the app (tests start several in one process) gets a
     // client on its own services.
-    if (ApiClient*& instance = sharedInstance())
+    if (ApiClient*& instance = sharedClient())
     {
         delete instance;
         instance = nullptr;
@@ -89,7 +89,7 @@ void ApiClient::configure(ApiConfiguration configuration)
 
 ApiClient& ApiClient::shared()
 {
-    ApiClient*& instance = sharedInstance();
+    ApiClient*& instance = sharedClient();
     if (!instance)
     {
         instance = new ApiClient(sharedConfiguration());

@@ -19,6 +19,7 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/tutorial_create_account_screen.h"
 #include "screens/play_along/play_along_screen.h"
+#include "screens/play_along/play_along_tutorial_popovers.h"
 #include "screens/profile/edit_profile_screen.h"
 #include "screens/settings/appearance_screen.h"
 #include "screens/social/follow_list_screen.h"
@@ -48,14 +49,25 @@
 namespace kadenzo
 {
 
-void openDrumKitOverview(QWidget* context, std::function<void()> closed)
+void openDrumKitOverview(QWidget* context, Clock& clock, std::function<void()> closed)
 {
     ModelRegistry* models = appContext().models;
-    if (!models || !KadenzoNavigator::push(context, OnboardingRoutes::drumKitExplanation(*models, true),
-                                           PushOptions{}, [closed] { closed(); }))
+    if (!models ||
+        !KadenzoNavigator::push(context, OnboardingRoutes::drumKitExplanation(*models, clock, true),
+                                PushOptions{}, [closed] { closed(); }))
     {
         closed();
     }
+}
+
+TooltipWidget::Services glossaryServices(const DialogServices& dialogs)
+{
+    TooltipWidget::Services glossary;
+    glossary.clock = dialogs.clock;
+    glossary.getTooltip = dialogs.getTooltip;
+    glossary.kitOverview = [clock = dialogs.clock](QWidget* context, std::function<void()> closed)
+    { openDrumKitOverview(context, clockOrSystem(clock), std::move(closed)); };
+    return glossary;
 }
 
 CourseDetailScreen::Services courseDetailServices(AppStart& start)
@@ -68,7 +80,7 @@ CourseDetailScreen::Services courseDetailServices(AppStart& start)
     detail.database = &start.coursesDatabase();
     detail.activity = start.activityApi();
     detail.whatsNextScreen = [models]() -> QWidget* { return new ExploreCoursesScreen(*models, true); };
-    detail.kitOverview = &openDrumKitOverview;
+    detail.glossary = glossaryServices(start.screenServices().dialogs);
     // The level panels read the practice settings there; their practice screens too.
     detail.level.preferences = &start.preferences();
     detail.level.screens = &start.screens();
@@ -115,7 +127,7 @@ void AppScreenFactory::presentDeviceDetected()
 QWidget* AppScreenFactory::createConnectionButton()
 {
     auto* button =
-        new ConnectionButtonWidget(m_start.models(), m_start.screenServices().dialogs.clockOrSystem());
+        new ConnectionButtonWidget(m_start.models(), clockOrSystem(m_start.screenServices().dialogs.clock));
     button->setStartFlow([this](QWidget* key, bool lockOrientation)
                          { ConnectionScreenPresenter(*this).startConnectionFlow(key, lockOrientation); });
     return button;
@@ -133,6 +145,13 @@ QWidget* AppScreenFactory::createPlayAlongScreen(std::shared_ptr<PlayAlongSessio
     dependencies.preferences = &m_start.preferences();
     dependencies.screens = this;
     dependencies.loading = m_start.sessionLoading();
+    // The tutorial popovers' bubbles close themselves on the dialogs' clock.
+    dependencies.showPopover =
+        [start = &m_start](QWidget* context, PlayAlongScreen::Popover popover, std::function<void()> closed)
+    {
+        PlayAlongTutorialPopovers::show(context, clockOrSystem(start->screenServices().dialogs.clock),
+                                        popover, std::move(closed));
+    };
     dependencies.scrubber = [](const SessionModels& models, QWidget* parent) -> QWidget*
     { return new SongScrubberWidget(models, parent); };
     dependencies.scoring = [](const SessionModels& models, QWidget* parent) -> QWidget*

@@ -8,6 +8,8 @@ namespace kadenzo
 {
 
 class AppStart;
+class Clock;
+struct DialogServices;
 
 // The app's screens, pages and dialogs, on the start's services and models.
 // The start owns it. UI thread.
@@ -52,9 +54,12 @@ private:
 };
 
 // Opens the drum kit's overview that a course text's "This is your drum kit"
-// button opens, on the models of the running app, over `context`; `closed`
-// runs once it has gone (at once when it cannot open).
-void openDrumKitOverview(QWidget* context, std::function<void()> closed);
+// button opens, on the models of the running app and `clock`, over
+// `context`; `closed` runs once it has gone (at once when it cannot open).
+void openDrumKitOverview(QWidget* context, Clock& clock, std::function<void()> closed);
+// What the course texts' glossary terms and drum-kit button reach, on the
+// dialogs' services: the examples' audio, the overview and their clock.
+TooltipWidget::Services glossaryServices(const DialogServices& dialogs);
 // The course page's services on the start's: its models, preferences, course
 // and activity endpoints, and the guide's what's next page.
 CourseDetailScreen::Services courseDetailServices(AppStart& start);

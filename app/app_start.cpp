@@ -32,6 +32,7 @@
 #include "services/api/firmware_api_service.h"
 #include "services/api/profile_api_service.h"
 #include "services/api/security_api_service.h"
+#include "services/api/services/song_api_service.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "services/database/assignment_database_service.h"
@@ -115,15 +116,15 @@ ScaledCanvas* AppStart::canvas() const
 
 ShellServices AppStart::shellServices()
 {
-    return ShellServices{*m_backend, *m_drumKitApi, *m_courseContent, m_environment.factories.services,
-                         m_environment.clock};
+    return ShellServices{*m_backend,          *m_drumKitApi,
+                         *m_courseContent,    m_environment.factories.services,
+                         m_environment.clock, m_screenServices.dialogs};
 }
 
 AppStart::~AppStart()
 {
     shutdown();
     // Nothing may reach the services of this start any more.
-    resetDialogServices();
     resetAccountServices();
 }
 
@@ -225,7 +226,7 @@ void AppStart::createBackendServices()
         [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
     accountServices().security = m_security.get();
 
-    // The survey, the review prompt and the developer page.
+    // The survey, the review prompt, the glossary player and the developer page.
     DialogServices& dialogs = m_screenServices.dialogs;
     dialogs.preferences = m_preferences.get();
     dialogs.sendSurvey = [this](const nlohmann::ordered_json& body)
@@ -234,6 +235,7 @@ void AppStart::createBackendServices()
     { return m_backend->userApi().sendFeedback(body); };
     // No app store here: the review page in the browser.
     dialogs.openStoreReview = [] { return FeedbackHelper::openReviewPage(); };
+    dialogs.getTooltip = [](int tooltipId) { return SongApiService::getTooltip(QString::number(tooltipId)); };
     dialogs.logoutUser = [this]
     {
         return m_security->logoutUser(AccountModels{

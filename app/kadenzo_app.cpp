@@ -181,10 +181,11 @@ void KadenzoApp::showChapterInfo(qint64 courseId, qint64 chapterId)
                               {
                                   PushOptions options;
                                   options.showModal = true;
-                                  KadenzoNavigator::push(m_navigator,
-                                                         new ChapterInfoScreen(chapter, index, this, tooltips,
-                                                                               &openDrumKitOverview),
-                                                         options);
+                                  KadenzoNavigator::push(
+                                      m_navigator,
+                                      new ChapterInfoScreen(chapter, index, this, tooltips,
+                                                            glossaryServices(m_services.dialogs)),
+                                      options);
                               });
                       });
 }

@@ -2,6 +2,7 @@
 
 #include "models/database/assignment.h"
 #include "models/state/drum_kit_model.h"
+#include "services/clock/clock.h"
 #include "services/database/assignment_database_service.h"
 #include "services/devices/delayed_calls.h"
 #include "services/interop_log.h"
@@ -95,7 +96,8 @@ constexpr const char* kZoneSuffixes[12] = {"_midiNote0", "_midiNote1", "_midiNot
 } // namespace
 
 AssignmentModel::AssignmentModel(DeviceServices services)
-    : m_services(std::move(services)), m_delayed(std::make_unique<DelayedCalls>(m_services.clockOrSystem()))
+    : m_services(std::move(services)),
+      m_delayed(std::make_unique<DelayedCalls>(clockOrSystem(m_services.clock)))
 {
 }
 

@@ -6,6 +6,7 @@
 #include "services/analytics/account_analytics.h"
 #include "services/api/firmware_api_service.h"
 #include "services/async_helpers.h"
+#include "services/clock/clock.h"
 #include "services/devices/delayed_calls.h"
 #include "services/interop_log.h"
 #include "services/kadenzo_interop_sender.h"
@@ -40,7 +41,8 @@ QString hexVersion(const std::optional<int>& version)
 } // namespace
 
 FirmwareModel::FirmwareModel(DeviceServices services)
-    : m_services(std::move(services)), m_delayed(std::make_unique<DelayedCalls>(m_services.clockOrSystem()))
+    : m_services(std::move(services)),
+      m_delayed(std::make_unique<DelayedCalls>(clockOrSystem(m_services.clock)))
 {
     resetFota(true);
     bool pending = false;

@@ -101,7 +101,7 @@ void ClassroomScreen::rebuildGrid()
         delete item->widget();
         delete item;
     }
-    const QDateTime now = m_services.clockOrSystem().now();
+    const QDateTime now = clockOrSystem(m_services.clock).now();
     int index = 0;
     if (m_classroom)
     {

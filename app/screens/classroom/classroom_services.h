@@ -24,8 +24,6 @@ struct ClassroomServices
     // What a student's activity page and the homework's chapters read of the
     // courses (null: nothing opens).
     CourseContent* courses = nullptr;
-
-    Clock& clockOrSystem() const;
 };
 
 } // namespace kadenzo

@@ -173,7 +173,7 @@ void StudentScreen::rebuild()
 
 QWidget* StudentScreen::buildActivityCard(const DetailedStudentEnrollmentResponse& details)
 {
-    const QDateTime now = m_services.clockOrSystem().now();
+    const QDateTime now = clockOrSystem(m_services.clock).now();
     auto* card = new ClassroomCard(QStringLiteral("Activity (Last 7 Days)"), [this] { openActivity(); });
     card->setObjectName(QStringLiteral("studentActivityCard"));
     card->addRow(QStringLiteral("assets/images/courses/drum-time.png"), QStringLiteral("Playtime"),
@@ -193,7 +193,7 @@ void StudentScreen::openActivity()
     // The student's statistics are asked for by enrolment, not by user.
     auto* model = new ActivityModel(m_services.activity, m_details->id, ActivityType::week);
     auto* screen =
-        new ActivityScreen(*models, m_screens, model, m_services.clockOrSystem(), m_services.courses);
+        new ActivityScreen(*models, m_screens, model, clockOrSystem(m_services.clock), m_services.courses);
     model->setParent(screen);
     KadenzoNavigator::push(this, screen);
 }

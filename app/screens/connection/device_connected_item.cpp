@@ -177,7 +177,7 @@ Clock& DeviceConnectedItem::clock() const
     {
         return *m_clock;
     }
-    return m_sensors ? m_sensors->services().clockOrSystem() : systemClock();
+    return m_sensors ? clockOrSystem(m_sensors->services().clock) : systemClock();
 }
 
 void DeviceConnectedItem::refresh()

@@ -77,7 +77,7 @@ StyledLabel* label(Theme::TextStyle style, int weightSteps, const QString& text,
 } // namespace
 
 ChapterInfoScreen::ChapterInfoScreen(Chapter chapter, int index, QWidget* context, QList<Tooltip> tooltips,
-                                     TooltipWidget::OverviewOpener kitOverview, QWidget* parent)
+                                     TooltipWidget::Services glossary, QWidget* parent)
     : QWidget(parent), m_chapter(std::move(chapter)), m_index(index), m_context(context)
 {
     setObjectName(QStringLiteral("ChapterInfoScreen"));
@@ -138,7 +138,7 @@ ChapterInfoScreen::ChapterInfoScreen(Chapter chapter, int index, QWidget* contex
     titleRow->addWidget(chapterTitle);
     sheet->addWidget(titleBox);
     m_tooltip =
-        new TooltipWidget(std::move(tooltips), m_chapter.description, false, std::move(kitOverview), m_sheet);
+        new TooltipWidget(std::move(tooltips), m_chapter.description, false, std::move(glossary), m_sheet);
     sheet->addWidget(m_tooltip);
     sheet->addStretch(1);
     // The list is at least as tall as its viewport, and the sheet takes what

@@ -24,10 +24,10 @@ class ChapterInfoScreen : public QWidget
 {
     Q_OBJECT
 public:
-    // `context` is the opener's (kept, not used); `kitOverview` serves the
-    // text's drum-kit button (none: it opens nothing).
+    // `context` is the opener's (kept, not used); `glossary` serves the
+    // text's terms and drum-kit button.
     ChapterInfoScreen(Chapter chapter, int index, QWidget* context, QList<Tooltip> tooltips,
-                      TooltipWidget::OverviewOpener kitOverview, QWidget* parent = nullptr);
+                      TooltipWidget::Services glossary, QWidget* parent = nullptr);
 
     QString title() const;
     StyledLabel* tempoLabel() const { return m_tempo; }

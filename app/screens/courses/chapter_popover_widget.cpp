@@ -359,8 +359,7 @@ void ChapterPopoverWidget::openInfo()
             options.showModal = true;
             options.showFormSheetModal = true;
             KadenzoNavigator::push(
-                this,
-                new ChapterInfoScreen(chapter, index, this, std::move(tooltips), m_services.kitOverview),
+                this, new ChapterInfoScreen(chapter, index, this, std::move(tooltips), m_services.glossary),
                 options);
         },
         [this](std::exception_ptr)

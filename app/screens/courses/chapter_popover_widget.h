@@ -56,8 +56,8 @@ public:
         Clock* clock = nullptr; // the system clock when null
         // What the level panels load and show sessions with.
         ChapterLevelWidget::Dependencies level;
-        // Opens the drum kit's overview from the chapter text's button.
-        TooltipWidget::OverviewOpener kitOverview;
+        // What the chapter text's glossary terms and drum-kit button reach.
+        TooltipWidget::Services glossary;
     };
 
     struct Content

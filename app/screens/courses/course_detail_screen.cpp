@@ -127,8 +127,7 @@ void CourseDetailScreen::build()
     auto* list = new QVBoxLayout(m_column);
     list->setContentsMargins(16, kTopGap, 16, 0);
     list->setSpacing(0);
-    m_description =
-        new TooltipWidget(m_tooltips, m_course.description, true, m_services.kitOverview, m_column);
+    m_description = new TooltipWidget(m_tooltips, m_course.description, true, m_services.glossary, m_column);
     list->addWidget(m_description);
     list->addSpacing(kDescriptionGap);
     m_keys = new DrumKeyBottomWidget(m_model, m_column, m_services.clock, m_services.ticker);
@@ -195,7 +194,7 @@ void CourseDetailScreen::setTooltips(QList<Tooltip> tooltips)
     m_tooltips = std::move(tooltips);
     auto* list = static_cast<QVBoxLayout*>(m_column->layout());
     auto* description =
-        new TooltipWidget(m_tooltips, m_course.description, true, m_services.kitOverview, m_column);
+        new TooltipWidget(m_tooltips, m_course.description, true, m_services.glossary, m_column);
     list->replaceWidget(m_description, description);
     delete m_description;
     m_description = description;
@@ -315,9 +314,8 @@ void CourseDetailScreen::refreshPopover()
                                           m_model->isChapterLocked(), m_initialLevel};
     if (!m_popover)
     {
-        ChapterPopoverWidget::Services services{m_services.models,   m_services.activity,
-                                                m_services.database, m_services.clock,
-                                                m_services.level,    m_services.kitOverview};
+        ChapterPopoverWidget::Services services{m_services.models, m_services.activity, m_services.database,
+                                                m_services.clock,  m_services.level,    m_services.glossary};
         m_popover = new ChapterPopoverWidget(std::move(content), services, m_bubble);
     }
     else

@@ -87,8 +87,8 @@ public:
         std::function<QWidget*()> whatsNextScreen;
         // What the chapters' level panels load and show sessions with.
         ChapterLevelWidget::Dependencies level;
-        // Opens the drum kit's overview from the texts' button (none: it opens nothing).
-        TooltipWidget::OverviewOpener kitOverview;
+        // What the texts' glossary terms and drum-kit button reach.
+        TooltipWidget::Services glossary;
     };
 
     CourseDetailScreen(Course course, QList<Tooltip> tooltips, std::optional<int> chapterIndex,

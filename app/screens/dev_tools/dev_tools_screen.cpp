@@ -8,6 +8,7 @@
 #include "screens/dialogs/survey_dialog.h"
 #include "services/api/api_client.h"
 #include "services/async_helpers.h"
+#include "services/clock/clock.h"
 #include "services/clock/timer_set.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/shell/dialog_services.h"
@@ -71,7 +72,7 @@ KadenzoButton* button(const QString& title, std::function<void()> pressed, QWidg
 
 DevToolsScreen::DevToolsScreen(ModelRegistry& models, DialogServices services, QWidget* parent)
     : QWidget(parent), m_models(models), m_services(std::move(services)),
-      m_timers(std::make_unique<TimerSet>(m_services.clockOrSystem()))
+      m_timers(std::make_unique<TimerSet>(clockOrSystem(m_services.clock)))
 {
     setObjectName(QStringLiteral("DevToolsScreen"));
     m_user = models.get<UserModel>();

@@ -119,8 +119,8 @@ protected:
 
 ReviewDialog::ReviewDialog(DialogServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)),
-      m_timers(std::make_unique<TimerSet>(m_services.clockOrSystem())),
-      m_openedAt(m_services.clockOrSystem().now())
+      m_timers(std::make_unique<TimerSet>(clockOrSystem(m_services.clock))),
+      m_openedAt(clockOrSystem(m_services.clock).now())
 {
     setObjectName(QStringLiteral("ReviewDialog"));
     setMinimumSize(320, 560);
@@ -430,7 +430,8 @@ void ReviewDialog::noThanksPressed()
 
 void ReviewDialog::finish()
 {
-    RetentionAnalytics::surveyExperienceFinished(int(m_openedAt.secsTo(m_services.clockOrSystem().now())));
+    RetentionAnalytics::surveyExperienceFinished(
+        int(m_openedAt.secsTo(clockOrSystem(m_services.clock).now())));
     close();
 }
 

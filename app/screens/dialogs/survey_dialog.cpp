@@ -4,6 +4,7 @@
 #include "screens/dialogs/survey_page_parts.h"
 #include "services/analytics/retention_analytics.h"
 #include "services/async_helpers.h"
+#include "services/clock/clock.h"
 #include "services/clock/timer_set.h"
 #include "services/shell/dialog_services.h"
 #include "utils/styles/theme.h"
@@ -64,7 +65,7 @@ QLabel* emoji(const QString& text, QWidget* parent)
 
 SurveyDialog::SurveyDialog(SurveyType type, DialogServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_flow(type),
-      m_timers(std::make_unique<TimerSet>(m_services.clockOrSystem()))
+      m_timers(std::make_unique<TimerSet>(clockOrSystem(m_services.clock)))
 {
     setObjectName(QStringLiteral("SurveyDialog"));
     setMaximumSize(kMaximumWidth, kMaximumHeight);

@@ -9,12 +9,12 @@
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "services/kadenzo_interop_sender.h"
-#include "services/shell/dialog_services.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
+#include "widgets/drum_kit_explanation/drum_kit_explanation_dialog.h"
 #include "widgets/drum_kit_explanation/drum_kit_explanation_item_widget.h"
 #include "widgets/drum_kit_explanation/drum_kit_sample_player.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -142,11 +142,11 @@ QWidget* screenOf(QWidget* screen, PageScaffold* scaffold)
 
 // --- DrumKitExplanationPicture ---------------------------------------------
 
-DrumKitExplanationPicture::DrumKitExplanationPicture(ModelRegistry& models,
+DrumKitExplanationPicture::DrumKitExplanationPicture(ModelRegistry& models, Clock& clock,
                                                      std::vector<DrumKitItem> highlightedItems,
                                                      QList<DrumKitExplanationItemType> pieces, bool colored,
                                                      bool labelsHidden, QWidget* labelHost, QWidget* parent)
-    : QWidget(parent), m_models(models), m_highlighted(std::move(highlightedItems)),
+    : QWidget(parent), m_models(models), m_clock(clock), m_highlighted(std::move(highlightedItems)),
       m_pieces(std::move(pieces)), m_colored(colored), m_labelsHidden(labelsHidden), m_labelHost(labelHost)
 {
     setObjectName(QStringLiteral("drumKitExplanationPicture"));
@@ -267,6 +267,9 @@ void DrumKitExplanationPicture::placeLabels()
     {
         auto* label = new DrumKitExplanationItemWidget(type, offsetY, offsetX, m_labelsHidden, m_colored,
                                                        host, m_scale);
+        connect(label, &DrumKitExplanationItemWidget::pressed, label,
+                [label, clock = &m_clock](DrumKitExplanationItemType piece)
+                { DrumKitExplanationDialog::show(label, piece, *clock); });
         label->show();
         label->raise();
         m_labels.append(label);
@@ -285,8 +288,10 @@ void DrumKitExplanationPicture::placeLabels()
 
 // --- DrumKitExplanationScreen ----------------------------------------------
 
-DrumKitExplanationScreen::DrumKitExplanationScreen(ModelRegistry& models, bool standalone, QWidget* parent)
-    : QWidget(parent), m_models(models), m_standalone(standalone), m_assignment(models.get<AssignmentModel>())
+DrumKitExplanationScreen::DrumKitExplanationScreen(ModelRegistry& models, Clock& clock, bool standalone,
+                                                   QWidget* parent)
+    : QWidget(parent), m_models(models), m_clock(clock), m_standalone(standalone),
+      m_assignment(models.get<AssignmentModel>())
 {
     setObjectName(QStringLiteral("DrumKitExplanationScreen"));
     const AppLocalizations& texts = AppLocalization::instance();
@@ -298,7 +303,7 @@ DrumKitExplanationScreen::DrumKitExplanationScreen(ModelRegistry& models, bool s
     column->addWidget(centredRow(centredText(Theme::TextStyle::bodyMedium, texts.explainingDrumKitBody(),
                                              QStringLiteral("explanationBody"))));
     m_picture = new DrumKitExplanationPicture(
-        models, {},
+        models, clock, {},
         QList<DrumKitExplanationItemType>(DrumKitExplanationItems::all().begin(),
                                           DrumKitExplanationItems::all().end()),
         standalone, false, this);
@@ -363,7 +368,8 @@ void DrumKitExplanationScreen::startWalk()
     QPointer<AssignmentModel> assignment = m_assignment;
     QPointer<PositionModel> positions = m_models.get<PositionModel>();
     ModelRegistry& models = m_models;
-    auto walk = [self, assignment, positions, &models]()
+    Clock& clock = m_clock;
+    auto walk = [self, assignment, positions, &models, &clock]()
     {
         if (positions)
         {
@@ -386,7 +392,7 @@ void DrumKitExplanationScreen::startWalk()
         self->m_button->setLoading(false);
         PushOptions options;
         options.animated = false;
-        KadenzoNavigator::push(self, new DrumKitItemExplanationScreen(models), options);
+        KadenzoNavigator::push(self, new DrumKitItemExplanationScreen(models, clock), options);
     };
     const QFuture<void> setUp =
         assignment ? assignment->setupDrumKits(models.get<DrumKitModel>()) : QtFuture::makeReadyFuture();
@@ -397,8 +403,9 @@ void DrumKitExplanationScreen::startWalk()
 
 // --- DrumKitItemExplanationScreen ------------------------------------------
 
-DrumKitItemExplanationScreen::DrumKitItemExplanationScreen(ModelRegistry& models, QWidget* parent)
-    : QWidget(parent), m_models(models), m_samples(models.get<SampleModel>()),
+DrumKitItemExplanationScreen::DrumKitItemExplanationScreen(ModelRegistry& models, Clock& clock,
+                                                           QWidget* parent)
+    : QWidget(parent), m_models(models), m_clock(clock), m_samples(models.get<SampleModel>()),
       m_drumKit(models.get<DrumKitModel>()), m_assignment(models.get<AssignmentModel>()),
       m_positions(models.get<PositionModel>())
 {
@@ -413,19 +420,19 @@ DrumKitItemExplanationScreen::DrumKitItemExplanationScreen(ModelRegistry& models
         connect(m_positions, &StateModel::changed, this, &DrumKitItemExplanationScreen::refresh);
     }
     QPointer<DrumKitItemExplanationScreen> self(this);
-    m_hideLabels = dialogClock().singleShot(std::chrono::milliseconds(kLabelsDelayMs),
-                                            [self]
-                                            {
-                                                if (!self)
-                                                {
-                                                    return;
-                                                }
-                                                self->m_labelsHidden = true;
-                                                if (self->m_picture)
-                                                {
-                                                    self->m_picture->setLabelsHidden(true);
-                                                }
-                                            });
+    m_hideLabels = m_clock.singleShot(std::chrono::milliseconds(kLabelsDelayMs),
+                                      [self]
+                                      {
+                                          if (!self)
+                                          {
+                                              return;
+                                          }
+                                          self->m_labelsHidden = true;
+                                          if (self->m_picture)
+                                          {
+                                              self->m_picture->setLabelsHidden(true);
+                                          }
+                                      });
 }
 
 DrumKitItemExplanationScreen::~DrumKitItemExplanationScreen()
@@ -524,11 +531,11 @@ void DrumKitItemExplanationScreen::build()
             pieces.append(type);
         }
     }
-    m_picture =
-        new DrumKitExplanationPicture(m_models, std::move(highlighted), pieces, false, m_labelsHidden, this);
+    m_picture = new DrumKitExplanationPicture(m_models, m_clock, std::move(highlighted), pieces, false,
+                                              m_labelsHidden, this);
     column->addWidget(m_picture, 1);
 
-    m_player = new DrumKitSamplePlayer(m_piece);
+    m_player = new DrumKitSamplePlayer(m_piece, m_clock);
     m_player->setMaximumWidth(kTextWidth);
     column->addWidget(m_player);
     column->setAlignment(m_player, Qt::AlignHCenter);

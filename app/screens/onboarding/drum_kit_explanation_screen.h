@@ -18,6 +18,7 @@ namespace kadenzo
 {
 
 class AssignmentModel;
+class Clock;
 class ClockTimer;
 class DrumKitExplanationItemWidget;
 class DrumKitModel;
@@ -36,7 +37,7 @@ class StyledLabel;
 // than 375 and at 0.8 otherwise, about its centre. The labels may reach past
 // its edges over the page: they lie on the label host (the screen), above
 // the rest of it, and go with the picture. A label's press opens its
-// piece's dialog. UI thread.
+// piece's dialog, whose sample starts on `clock`. UI thread.
 class DrumKitExplanationPicture : public QWidget
 {
     Q_OBJECT
@@ -44,7 +45,7 @@ public:
     static constexpr int kWidth = 455;
     static constexpr double kSmallScale = 0.8;
 
-    DrumKitExplanationPicture(ModelRegistry& models, std::vector<DrumKitItem> highlightedItems,
+    DrumKitExplanationPicture(ModelRegistry& models, Clock& clock, std::vector<DrumKitItem> highlightedItems,
                               QList<DrumKitExplanationItemType> pieces, bool colored, bool labelsHidden,
                               QWidget* labelHost, QWidget* parent = nullptr);
     ~DrumKitExplanationPicture() override;
@@ -69,6 +70,7 @@ private:
     double windowWidth() const;
 
     ModelRegistry& m_models;
+    Clock& m_clock;
     std::vector<DrumKitItem> m_highlighted;
     QList<DrumKitExplanationItemType> m_pieces;
     bool m_colored;
@@ -87,12 +89,13 @@ private:
 // course suggestion) and "Continue", which walks the pieces one by one on
 // DrumKitItemExplanationScreen. An invisible 44 × 44 target at the top left
 // closes it. Made, it switches finger drumming off (never back on: the
-// opener does that); gone, it resets the personalisation walk. UI thread.
+// opener does that); gone, it resets the personalisation walk. Its samples,
+// and the walk's, run on `clock`. UI thread.
 class DrumKitExplanationScreen : public QWidget
 {
     Q_OBJECT
 public:
-    DrumKitExplanationScreen(ModelRegistry& models, bool standalone, QWidget* parent = nullptr);
+    DrumKitExplanationScreen(ModelRegistry& models, Clock& clock, bool standalone, QWidget* parent = nullptr);
     ~DrumKitExplanationScreen() override;
 
     bool standalone() const { return m_standalone; }
@@ -112,6 +115,7 @@ protected:
 
 private:
     ModelRegistry& m_models;
+    Clock& m_clock;
     bool m_standalone;
     QPointer<AssignmentModel> m_assignment;
     PageScaffold* m_scaffold = nullptr;
@@ -122,7 +126,7 @@ private:
 
 // One piece of the guide's kit walk: "This is your …", what the piece is,
 // the kit with that piece singled out (its labels fade out 300 ms after the
-// screen is made, on the dialogs' clock), the piece's sample and "Let's play
+// screen is made, on `clock`), the piece's sample and "Let's play
 // the …", which opens the play-the-drum exercise; back from it, the screen
 // shows the next piece, or gives way to the course suggestion after the
 // last. Leaving it stops a sample that loads or plays. UI thread.
@@ -134,7 +138,7 @@ public:
     static constexpr int kDescriptionHeight = 170;
     static constexpr int kSmallDescriptionHeight = 110;
 
-    explicit DrumKitItemExplanationScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    DrumKitItemExplanationScreen(ModelRegistry& models, Clock& clock, QWidget* parent = nullptr);
     ~DrumKitItemExplanationScreen() override;
 
     // The kit item explained (none with an empty kit) and its piece.
@@ -164,6 +168,7 @@ private:
     void build();
 
     ModelRegistry& m_models;
+    Clock& m_clock;
     QPointer<SampleModel> m_samples;
     QPointer<DrumKitModel> m_drumKit;
     QPointer<AssignmentModel> m_assignment;

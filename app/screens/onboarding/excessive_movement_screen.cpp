@@ -23,7 +23,7 @@ ExcessiveMovementScreen::ExcessiveMovementScreen(ModelRegistry& models, QWidget*
 void ExcessiveMovementScreen::proceed()
 {
     OnboardingAnalytics::excessiveMovementContinueTapped(secondsShown());
-    OnboardingFlow::pushOver(this, OnboardingRoutes::drumKitExplanation(m_models, false));
+    OnboardingFlow::pushOver(this, OnboardingRoutes::drumKitExplanation(m_models, clock(), false));
 }
 
 void ExcessiveMovementScreen::back()

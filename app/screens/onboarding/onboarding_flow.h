@@ -10,6 +10,7 @@ class QWidget;
 namespace kadenzo
 {
 
+class Clock;
 class ModelRegistry;
 class OnboardingModel;
 class ScreenFactory;
@@ -53,8 +54,9 @@ QWidget* calibrateSensors(ModelRegistry& models, ScreenFactory& screens);
 QWidget* howToPlay(ModelRegistry& models, ScreenFactory& screens);
 QWidget* avoidHitting(ModelRegistry& models, ScreenFactory& screens);
 QWidget* excessiveMovement(ModelRegistry& models);
-QWidget* drumKitExplanation(ModelRegistry& models, bool flag);
-QWidget* drumKitItemExplanation(ModelRegistry& models);
+// The kit walk's samples and fades run on `clock`.
+QWidget* drumKitExplanation(ModelRegistry& models, Clock& clock, bool flag);
+QWidget* drumKitItemExplanation(ModelRegistry& models, Clock& clock);
 QWidget* playDrum(ModelRegistry& models);
 // First-generation sensors and electronic kits.
 QWidget* calibrateSensors1(ModelRegistry& models, ScreenFactory& screens);

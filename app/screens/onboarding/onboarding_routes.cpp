@@ -95,14 +95,14 @@ QWidget* excessiveMovement(ModelRegistry& models)
     return new ExcessiveMovementScreen(models);
 }
 
-QWidget* drumKitExplanation(ModelRegistry& models, bool flag)
+QWidget* drumKitExplanation(ModelRegistry& models, Clock& clock, bool flag)
 {
-    return new DrumKitExplanationScreen(models, flag);
+    return new DrumKitExplanationScreen(models, clock, flag);
 }
 
-QWidget* drumKitItemExplanation(ModelRegistry& models)
+QWidget* drumKitItemExplanation(ModelRegistry& models, Clock& clock)
 {
-    return new DrumKitItemExplanationScreen(models);
+    return new DrumKitItemExplanationScreen(models, clock);
 }
 
 QWidget* playDrum(ModelRegistry& models)

@@ -44,10 +44,10 @@ protected:
     // Whole seconds since the screen was created.
     int secondsShown() const;
     virtual void proceed() = 0;
-
-private:
+    // The guide's clock.
     Clock& clock() const;
 
+private:
     QDateTime m_created;
     OnboardingVideoView* m_video = nullptr;
 };

@@ -327,8 +327,12 @@ QWidget* PlayAlongScreen::popoverContext()
 
 void PlayAlongScreen::popover(Popover which, std::function<void()> closed)
 {
-    auto show = m_dependencies.showPopover ? m_dependencies.showPopover : PlayAlongTutorialPopovers::show;
-    show(popoverContext(), which, std::move(closed));
+    if (m_dependencies.showPopover)
+    {
+        m_dependencies.showPopover(popoverContext(), which, std::move(closed));
+        return;
+    }
+    PlayAlongTutorialPopovers::show(popoverContext(), m_clock, which, std::move(closed));
 }
 
 void PlayAlongScreen::afterNextFrame(std::function<void()> step)

@@ -5,7 +5,7 @@
 namespace kadenzo
 {
 
-void PlayAlongTutorialPopovers::show(QWidget* context, PlayAlongScreen::Popover popover,
+void PlayAlongTutorialPopovers::show(QWidget* context, Clock& clock, PlayAlongScreen::Popover popover,
                                      std::function<void()> closed)
 {
     switch (popover)
@@ -14,19 +14,19 @@ void PlayAlongTutorialPopovers::show(QWidget* context, PlayAlongScreen::Popover 
         TutorialDialogs::showPauseDialog(context, std::move(closed));
         break;
     case PlayAlongScreen::Popover::realtimeFeedback:
-        TutorialDialogs::showRealtimeFeedbackDialog(context, std::move(closed));
+        TutorialDialogs::showRealtimeFeedbackDialog(context, clock, std::move(closed));
         break;
     case PlayAlongScreen::Popover::progress:
-        TutorialDialogs::showProgressDialog(context, std::move(closed));
+        TutorialDialogs::showProgressDialog(context, clock, std::move(closed));
         break;
     case PlayAlongScreen::Popover::tensionRod:
-        TutorialDialogs::showTensionRodDialog(context, std::move(closed));
+        TutorialDialogs::showTensionRodDialog(context, clock, std::move(closed));
         break;
     case PlayAlongScreen::Popover::songPassed:
-        TutorialDialogs::showSongPassedDialog(context, std::move(closed));
+        TutorialDialogs::showSongPassedDialog(context, clock, std::move(closed));
         break;
     case PlayAlongScreen::Popover::allTensionRods:
-        TutorialDialogs::showAllTensionRodDialog(context, std::move(closed));
+        TutorialDialogs::showAllTensionRodDialog(context, clock, std::move(closed));
         break;
     }
 }

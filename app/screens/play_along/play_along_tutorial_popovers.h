@@ -34,7 +34,9 @@ public:
         std::function<void()> start;
     };
 
-    static void show(QWidget* context, PlayAlongScreen::Popover popover, std::function<void()> closed);
+    // The bubbles close themselves on `clock`.
+    static void show(QWidget* context, Clock& clock, PlayAlongScreen::Popover popover,
+                     std::function<void()> closed);
     // The basic level's opening: the realtime feedback popover, a pause, the
     // progress popover, a pause, then the guided tutorial, unless the run
     // was restarted meanwhile.

@@ -34,4 +34,8 @@ public:
 // The system's clock with QTimer-driven actions.
 Clock& systemClock();
 
+// The injected clock, else the system's: for services whose clock is
+// optional (null stands for the system's).
+Clock& clockOrSystem(Clock* clock);
+
 } // namespace kadenzo

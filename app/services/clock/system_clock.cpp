@@ -42,4 +42,9 @@ Clock& systemClock()
     return clock;
 }
 
+Clock& clockOrSystem(Clock* clock)
+{
+    return clock ? *clock : systemClock();
+}
+
 } // namespace kadenzo

@@ -41,7 +41,6 @@ struct DeviceServices
     // A sign of playing for the display wake lock.
     std::function<void()> updateWakeLock;
 
-    Clock& clockOrSystem() const;
     KadenzoInteropSender* currentSender() const { return sender ? sender() : nullptr; }
 };
 

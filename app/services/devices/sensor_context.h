@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/clock/clock.h"
 #include "services/devices/delayed_calls.h"
 #include "services/devices/device_services.h"
 
@@ -12,7 +13,7 @@ class SensorContext
 {
 public:
     explicit SensorContext(DeviceServices services)
-        : services(std::move(services)), delayed(this->services.clockOrSystem())
+        : services(std::move(services)), delayed(clockOrSystem(this->services.clock))
     {
     }
 

@@ -1,7 +1,6 @@
 #include "services/shell/dialog_services.h"
 
 #include "services/async_helpers.h"
-#include "services/clock/clock.h"
 
 #include <stdexcept>
 
@@ -26,27 +25,6 @@ DialogServices standInDialogServices()
     services.getTooltip = [](int) { return failed<QByteArray>("no backend"); };
     services.logoutUser = [] { return failed<void>("no backend"); };
     return services;
-}
-
-Clock& DialogServices::clockOrSystem() const
-{
-    return clock ? *clock : systemClock();
-}
-
-DialogServices& dialogServices()
-{
-    static DialogServices services = standInDialogServices();
-    return services;
-}
-
-void resetDialogServices()
-{
-    dialogServices() = standInDialogServices();
-}
-
-Clock& dialogClock()
-{
-    return dialogServices().clockOrSystem();
 }
 
 } // namespace kadenzo

@@ -17,10 +17,8 @@ class Preferences;
 
 // What the launch steps, the survey, the review prompt, the glossary player
 // and the developer page reach outside the UI: the preferences, the clock
-// and the backend calls. The start builds the one the launch steps, the
-// survey, the review prompt and the developer page are made with; the
-// glossary player and the widgets timed by the dialogs' clock still read
-// the process's one. UI thread.
+// and the backend calls. The start builds it and the screen factory hands
+// it to those it opens. UI thread.
 struct DialogServices
 {
     Preferences* preferences = nullptr;
@@ -39,20 +37,9 @@ struct DialogServices
     std::function<QFuture<QByteArray>(int tooltipId)> getTooltip;
     // Signs the user out at the server and resets the local state.
     std::function<QFuture<void>()> logoutUser;
-
-    // The clock, else the system's.
-    Clock& clockOrSystem() const;
 };
 
 // The stand-ins: every call fails (no backend, no preferences).
 DialogServices standInDialogServices();
-
-// The process's one: the glossary player's audio and the clock of the
-// widgets timed like the dialogs.
-DialogServices& dialogServices();
-// Back to the stand-ins (no backend, no preferences).
-void resetDialogServices();
-// The process's clock for those widgets.
-Clock& dialogClock();
 
 } // namespace kadenzo

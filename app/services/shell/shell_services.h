@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/shell/dialog_services.h"
+
 namespace kadenzo
 {
 
@@ -12,7 +14,8 @@ struct ModelServices;
 // What the shell's root and its tab shell reach beyond the models: the
 // backend client (token headers, failed requests, the user's data), the
 // electronic kit presets, the courses' content, the models' services (for
-// the models the shell provides itself) and the clock. The start owns them;
+// the models the shell provides itself), the clock and the dialogs' services
+// (the chapter page's glossary and kit overview). The start owns them;
 // they outlive the shell. UI thread.
 struct ShellServices
 {
@@ -22,6 +25,7 @@ struct ShellServices
     const ModelServices& models;
     // Times the tab-bar tour's steps; the system clock when null.
     Clock* clock = nullptr;
+    DialogServices dialogs;
 };
 
 } // namespace kadenzo

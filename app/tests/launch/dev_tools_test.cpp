@@ -60,7 +60,6 @@ protected:
             server->Route("/ping", answer);
         }
         start();
-        dialogServices().clock = &clock;
         DialogServices services = app->screenServices().dialogs;
         services.clock = &clock;
         services.logoutUser = [this]

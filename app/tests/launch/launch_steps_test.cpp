@@ -91,7 +91,6 @@ protected:
         { return std::make_unique<OnboardingModel>(app->preferences(), false, connectingDue); };
         appScreens = true;
         start(QSize(1000, 800), true, std::move(factories));
-        dialogServices().clock = &clock;
         app->screenServices().dialogs.clock = &clock;
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
@@ -204,7 +203,6 @@ TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
     { return std::make_unique<OnboardingModel>(app->preferences(), true, false); };
     appScreens = true;
     start(QSize(1000, 800), false, std::move(factories));
-    dialogServices().clock = &clock;
     app->screenServices().dialogs.clock = &clock;
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
     ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
@@ -644,14 +642,14 @@ protected:
     void SetUp() override
     {
         startApp();
-        dialogServices().getTooltip = [this](int id)
+        auto fetch = [this](int id)
         {
             fetched.append(id);
             fetches.emplace_back();
             return fetches.back().future();
         };
-        ASSERT_TRUE(TooltipPlayerDialog::show(left(), Tooltip{12, QStringLiteral("Paradiddle"), {}},
-                                              [this] { closed = true; }));
+        ASSERT_TRUE(TooltipPlayerDialog::show(left(), Tooltip{12, QStringLiteral("Paradiddle"), {}}, clock,
+                                              fetch, [this] { closed = true; }));
         dialog = left()->findChild<TooltipPlayerDialog*>();
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(settleAnimations(*left())); // the popup's fade, before it is pressed

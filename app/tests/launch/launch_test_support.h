@@ -35,8 +35,6 @@ class LaunchDialogFixture : public testing::Test
 protected:
     LaunchDialogFixture() : navigator(new QLabel(QStringLiteral("Page below")))
     {
-        saved = dialogServices();
-        dialogServices().clock = &clock;
         dialogs.clock = &clock;
         AnalyticsController::setEventObserver(
             [this](const QString& name, const AnalyticsParameters& parameters) {
@@ -47,11 +45,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
         EXPECT_TRUE(flushEvents());
     }
-    ~LaunchDialogFixture() override
-    {
-        AnalyticsController::setEventObserver({});
-        dialogServices() = saved;
-    }
+    ~LaunchDialogFixture() override { AnalyticsController::setEventObserver({}); }
 
     QStringList eventNames() const
     {
@@ -74,7 +68,6 @@ protected:
         saveScreenshot(navigator, name);
     }
 
-    DialogServices saved;
     ManualClock clock;
     // What the survey and the review prompt opened here are made with.
     DialogServices dialogs = standInDialogServices();

@@ -82,7 +82,7 @@ TEST_F(TutorialPopoversTest, DifficultyArrowsStepAcrossTheLevels)
 TEST_F(TutorialPopoversTest, TappedBubbleStaysClosedAndItsTimerClosesNothingElse)
 {
     bool closed = false;
-    TutorialDialogs::showTensionRodDialog(&navigator, [&closed] { closed = true; });
+    TutorialDialogs::showTensionRodDialog(&navigator, clock, [&closed] { closed = true; });
     settle();
     auto* bubble = find<TutorialBubble>();
     ASSERT_NE(bubble, nullptr);
@@ -103,12 +103,12 @@ TEST_F(TutorialPopoversTest, BubbleClosesItselfAfterItsTime)
 {
     const struct
     {
-        void (*show)(QWidget*, TutorialDialogs::Closed);
+        void (*show)(QWidget*, Clock&, TutorialDialogs::Closed);
         int seconds;
     } cases[] = {{&TutorialDialogs::showProgressDialog, 5}, {&TutorialDialogs::showAllTensionRodDialog, 7}};
     for (const auto& c : cases)
     {
-        c.show(&navigator, {});
+        c.show(&navigator, clock, {});
         settle();
         clock.advance(c.seconds * 1000 - 1);
         EXPECT_EQ(navigator.routeCount(), 2);

@@ -388,7 +388,7 @@ QList<Page> pages(const PageFixtures& fixtures)
              return new TutorialCreateAccountScreen(models, screens);
          }},
         {QStringLiteral("DrumKitExplanationScreen"), Pane::whole,
-         [](ModelRegistry& m, QWidget*) { return new DrumKitExplanationScreen(m, true); }},
+         [&clock](ModelRegistry& m, QWidget*) { return new DrumKitExplanationScreen(m, clock, true); }},
         {QStringLiteral("ElectronicKitCable1Screen"), Pane::whole,
          withScreens<ElectronicKitCable1Screen>(screens)},
         {QStringLiteral("ElectronicKitCable2Screen"), Pane::whole,
@@ -445,7 +445,10 @@ QList<Page> pages(const PageFixtures& fixtures)
          [&fixtures](ModelRegistry& m, QWidget*) { return coursePage(fixtures, m, 2); }, popoverShown},
         {QStringLiteral("ChapterInfoScreen"), Pane::left,
          [](ModelRegistry&, QWidget* context)
-         { return new ChapterInfoScreen(sampleChapters().at(0), 0, context, {}, &openDrumKitOverview); }},
+         {
+             return new ChapterInfoScreen(sampleChapters().at(0), 0, context, {},
+                                          glossaryServices(standInDialogServices()));
+         }},
         {QStringLiteral("ChapterStatisticsScreen"), Pane::left,
          [&clock, &screens](ModelRegistry&, QWidget*)
          { return new ChapterStatisticsScreen({}, sampleLeaderboard(), {}, clock, &screens); }},
@@ -634,10 +637,9 @@ LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fro
 {
     // The connection button's fold and the dialogs' delays run on this
     // clock, which stands still unless the test moves it; it outlives the
-    // started app, which puts the system clock back when it ends.
+    // started app.
     static ManualClock clock;
     m_dialogClock = &clock;
-    dialogServices().clock = m_dialogClock;
     m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
     qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
     appScreens = true;

@@ -1,6 +1,6 @@
 // The drum-kit explanation: the markers over the kit, the dialog a marker
 // opens and its sample player against the fake native library, on the
-// dialogs' injected clock.
+// test's clock.
 #include "shell_fixture.h"
 
 #include "app_screen_factory.h"
@@ -15,7 +15,6 @@
 #include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/kadenzo_interop.h"
-#include "services/shell/dialog_services.h"
 #include "support/manual_clock.h"
 #include "utils/context/app_context.h"
 #include "widgets/audio_settings/sample_progress_track.h"
@@ -50,17 +49,14 @@ class KitExplanationTest : public ShellFixture
 protected:
     void SetUp() override
     {
-        dialogServices().clock = &clock;
         start(QSize(1000, 800));
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
     }
-    void TearDown() override { resetDialogServices(); }
-
     SampleModel& samples() { return *models().get<SampleModel>(); }
     void openWalkThrough()
     {
-        open(OnboardingRoutes::drumKitExplanation(models(), false));
+        open(OnboardingRoutes::drumKitExplanation(models(), clock, false));
         ASSERT_TRUE(flushEvents());
         markers = navigator()->currentPage()->findChild<DrumKitExplanationPicture*>();
         ASSERT_NE(markers, nullptr);
@@ -237,7 +233,7 @@ TEST_F(KitExplanationTest, ASampleOfAThousandBytesShowsAToastOnly)
     shortKick.close();
     const QString previous = appContext().assetsPath;
     appContext().assetsPath = assets.path();
-    auto* player = new DrumKitSamplePlayer(DrumKitExplanationItemType::kick);
+    auto* player = new DrumKitSamplePlayer(DrumKitExplanationItemType::kick, clock);
     PushOptions options;
     options.animated = false;
     KadenzoNavigator::push(navigator(), player, options);
@@ -319,7 +315,7 @@ TEST_F(KitOverviewTest, TheGuideFormSkipsToTheCourseSuggestionAndTheStandaloneFo
     {
         SCOPED_TRACE(standalone);
         kit().toggleFingerDrummingWithValue(true);
-        open(OnboardingRoutes::drumKitExplanation(models(), standalone));
+        open(OnboardingRoutes::drumKitExplanation(models(), clock, standalone));
         ASSERT_TRUE(flushEvents());
         auto* screen = topScreen<DrumKitExplanationScreen>();
         ASSERT_NE(screen, nullptr);
@@ -364,8 +360,8 @@ TEST_F(KitOverviewTest, TheTopLeftCornerClosesEitherScreen)
     for (const bool piece : {false, true})
     {
         SCOPED_TRACE(piece);
-        open(piece ? OnboardingRoutes::drumKitItemExplanation(models())
-                   : OnboardingRoutes::drumKitExplanation(models(), false));
+        open(piece ? OnboardingRoutes::drumKitItemExplanation(models(), clock)
+                   : OnboardingRoutes::drumKitExplanation(models(), clock, false));
         ASSERT_TRUE(flushEvents());
         QWidget* page = navigator()->currentPage();
         QWidget* target = page->findChild<QWidget*>(QStringLiteral("closeTarget"));
@@ -383,7 +379,7 @@ TEST_F(KitOverviewTest, ContinueKeepsTheCurrentPieceAndLeavingResetsTheWalk)
     walkTo(AssignmentStepType::lowTom);
     const std::shared_ptr<AssignmentDrumKit> lowTom = assignment().currentDrumKit();
     lowTom->assignedNotes.insert(AssignmentStepType::lowTom, 47);
-    open(OnboardingRoutes::drumKitExplanation(models(), false));
+    open(OnboardingRoutes::drumKitExplanation(models(), clock, false));
     ASSERT_TRUE(flushEvents());
     positions().personalisationNote = 0;
     tapButton(topScreen<DrumKitExplanationScreen>()->bottomButton());
@@ -408,7 +404,7 @@ TEST_F(KitOverviewTest, ContinueKeepsTheCurrentPieceAndLeavingResetsTheWalk)
 
 TEST_F(KitOverviewTest, ThePieceScreenHidesItsLabelsAfter300Milliseconds)
 {
-    open(OnboardingRoutes::drumKitItemExplanation(models()));
+    open(OnboardingRoutes::drumKitItemExplanation(models(), clock));
     ASSERT_TRUE(flushEvents());
     auto* screen = topScreen<DrumKitItemExplanationScreen>();
     ASSERT_NE(screen, nullptr);
@@ -446,7 +442,7 @@ TEST_F(KitOverviewTest, LeavingThePieceScreenStopsItsSample)
     for (const Case c : {Case{1000}, Case{0}})
     {
         SCOPED_TRACE(c.waitMs);
-        open(OnboardingRoutes::drumKitItemExplanation(models()));
+        open(OnboardingRoutes::drumKitItemExplanation(models(), clock));
         ASSERT_TRUE(flushEvents());
         DrumKitSamplePlayer* player = topScreen<DrumKitItemExplanationScreen>()->player();
         QTest::mouseClick(player, Qt::LeftButton, {}, player->playButton()->geometry().center());
@@ -543,16 +539,12 @@ TEST(KitExplanationPieceTest, WithoutACurrentPieceTheSnareElseTheFirstItemIsExpl
 class NarrowKitOverviewTest : public KitExplanationTest
 {
 protected:
-    void SetUp() override
-    {
-        dialogServices().clock = &clock;
-        start(QSize(375, 760));
-    }
+    void SetUp() override { start(QSize(375, 760)); }
 };
 
 TEST_F(NarrowKitOverviewTest, ThePictureIsDrawnAtFourFifthsAndTheDescriptionIsShorter)
 {
-    open(OnboardingRoutes::drumKitExplanation(models(), false));
+    open(OnboardingRoutes::drumKitExplanation(models(), clock, false));
     ASSERT_TRUE(flushEvents());
     auto* overview = qobject_cast<DrumKitExplanationScreen*>(navigator()->currentPage());
     ASSERT_NE(overview, nullptr);
@@ -568,7 +560,7 @@ TEST_F(NarrowKitOverviewTest, ThePictureIsDrawnAtFourFifthsAndTheDescriptionIsSh
     EXPECT_NEAR(crash->markerRect().top(), at.y() + picture->height() / 2.0 + 0.8 * spec.anchor.y(), 1e-6);
     screenshot(QStringLiteral("kit_overview_narrow"));
 
-    open(OnboardingRoutes::drumKitItemExplanation(models()));
+    open(OnboardingRoutes::drumKitItemExplanation(models(), clock));
     ASSERT_TRUE(flushEvents());
     auto* piece = qobject_cast<DrumKitItemExplanationScreen*>(navigator()->currentPage());
     ASSERT_NE(piece, nullptr);
@@ -598,7 +590,6 @@ class GlossaryTapTest : public KitExplanationTest
 protected:
     void SetUp() override
     {
-        dialogServices().clock = &clock;
         StartupModelFactories factories;
         factories.drumKitModel = [this]
         {
@@ -613,7 +604,11 @@ protected:
     TooltipWidget* showText(const QString& text)
     {
         const QList<Tooltip> glossary{{7, QStringLiteral("Snare"), QStringLiteral("snare.mp3")}};
-        auto* widget = new TooltipWidget(glossary, text, false, &openDrumKitOverview);
+        TooltipWidget::Services services;
+        services.clock = &clock;
+        services.kitOverview = [this](QWidget* context, std::function<void()> closed)
+        { openDrumKitOverview(context, clock, std::move(closed)); };
+        auto* widget = new TooltipWidget(glossary, text, false, std::move(services));
         auto* page = new QWidget();
         page->setObjectName(QStringLiteral("coursePage"));
         widget->setParent(page);

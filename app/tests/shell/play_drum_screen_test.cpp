@@ -16,6 +16,7 @@
 #include "screens/onboarding/play_drum_kit_canvas.h"
 #include "screens/onboarding/play_drum_piece.h"
 #include "screens/onboarding/top_down_drum_item.h"
+#include "services/clock/clock.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/confetti/confetti_controller.h"
@@ -222,7 +223,8 @@ TEST_F(PlayDrumScreenTest, TheWalkThroughShowsEachPieceThenTheClosingPage)
     walkTo(AssignmentStepType::lowTom);
     PushOptions options;
     options.animated = false;
-    KadenzoNavigator::push(navigator(), OnboardingRoutes::drumKitItemExplanation(models()), options);
+    KadenzoNavigator::push(navigator(), OnboardingRoutes::drumKitItemExplanation(models(), systemClock()),
+                           options);
     ASSERT_TRUE(flushEvents());
     const auto shownPiece = [this]
     {

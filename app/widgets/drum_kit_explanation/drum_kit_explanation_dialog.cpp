@@ -26,7 +26,8 @@ constexpr int kPadding = 32;
 constexpr int kBandHeight = 8;
 } // namespace
 
-DrumKitExplanationDialog::DrumKitExplanationDialog(DrumKitExplanationItemType pieceType, QWidget* parent)
+DrumKitExplanationDialog::DrumKitExplanationDialog(DrumKitExplanationItemType pieceType, Clock& clock,
+                                                   QWidget* parent)
     : QWidget(parent), m_pieceType(pieceType)
 {
     setObjectName(QStringLiteral("DrumKitExplanationDialog"));
@@ -46,11 +47,11 @@ DrumKitExplanationDialog::DrumKitExplanationDialog(DrumKitExplanationItemType pi
     description->setText(DrumKitExplanationItemContent::description(pieceType));
     column->addWidget(description);
     column->addSpacing(16);
-    m_player = new DrumKitSamplePlayer(pieceType, this);
+    m_player = new DrumKitSamplePlayer(pieceType, clock, this);
     column->addWidget(m_player);
 }
 
-bool DrumKitExplanationDialog::show(QWidget* context, DrumKitExplanationItemType pieceType,
+bool DrumKitExplanationDialog::show(QWidget* context, DrumKitExplanationItemType pieceType, Clock& clock,
                                     std::function<void()> closed)
 {
     Navigator* navigator = TutorialCard::navigatorFor(context);
@@ -58,7 +59,7 @@ bool DrumKitExplanationDialog::show(QWidget* context, DrumKitExplanationItemType
     {
         return false;
     }
-    auto* dialog = new DrumKitExplanationDialog(pieceType);
+    auto* dialog = new DrumKitExplanationDialog(pieceType, clock);
     QPointer<SampleModel> samples(dialog->m_samples);
     DialogOptions options;
     options.barrierDismissible = false; // the layer decides

@@ -10,6 +10,7 @@
 namespace kadenzo
 {
 
+class Clock;
 class DrumKitSamplePlayer;
 class KadenzoButton;
 class SampleModel;
@@ -27,11 +28,12 @@ public:
     static constexpr int kMargin = 16;
     static constexpr int kBottomMargin = 68;
 
-    explicit DrumKitExplanationDialog(DrumKitExplanationItemType pieceType, QWidget* parent = nullptr);
+    // The sample starts on `clock`.
+    DrumKitExplanationDialog(DrumKitExplanationItemType pieceType, Clock& clock, QWidget* parent = nullptr);
 
     // Shows the dialog on the navigator that holds `context`; `closed` runs
     // when it goes.
-    static bool show(QWidget* context, DrumKitExplanationItemType pieceType,
+    static bool show(QWidget* context, DrumKitExplanationItemType pieceType, Clock& clock,
                      std::function<void()> closed = {});
 
     DrumKitExplanationItemType pieceType() const { return m_pieceType; }

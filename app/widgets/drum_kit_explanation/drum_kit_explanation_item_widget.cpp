@@ -1,7 +1,6 @@
 #include "widgets/drum_kit_explanation/drum_kit_explanation_item_widget.h"
 
 #include "utils/styles/theme.h"
-#include "widgets/drum_kit_explanation/drum_kit_explanation_dialog.h"
 #include "widgets/page/asset_image.h"
 
 #include <QFontMetricsF>
@@ -50,8 +49,6 @@ DrumKitExplanationItemWidget::DrumKitExplanationItemWidget(DrumKitExplanationIte
             });
     updateMask();
     setAttribute(Qt::WA_TransparentForMouseEvents, m_hidden);
-    connect(this, &DrumKitExplanationItemWidget::pressed, this,
-            [this](DrumKitExplanationItemType type) { DrumKitExplanationDialog::show(this, type); });
 }
 
 QColor DrumKitExplanationItemWidget::color() const

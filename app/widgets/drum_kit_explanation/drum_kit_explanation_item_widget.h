@@ -15,7 +15,7 @@ namespace kadenzo
 // below it), all in the piece's colour or in orange. The marker's 100-wide
 // box stands at the piece's anchor moved by the offsets; the widget is
 // larger, to hold the slanted label, and takes presses only where it
-// draws. A press opens the piece's dialog. Hidden, it fades out over
+// draws; a press is told to its picture. Hidden, it fades out over
 // 300 ms and ignores presses at once; shown again, it fades in. Drawn at
 // `scale`, everything (its place in the parent too) is that many times its
 // size. UI thread.

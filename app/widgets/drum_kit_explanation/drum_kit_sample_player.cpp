@@ -2,9 +2,8 @@
 
 #include "models/provider/model_registry.h"
 #include "models/state/sample_model.h"
-#include "services/clock/timer_set.h"
+#include "services/clock/owner_timers.h"
 #include "services/kadenzo_interop_sender.h"
-#include "services/shell/dialog_services.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -17,8 +16,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 
-#include <memory>
-
 namespace kadenzo
 {
 
@@ -29,17 +26,6 @@ KadenzoInteropSender* kitSampleSender()
     return appContext().sender ? appContext().sender() : nullptr;
 }
 
-// The delayed start outlives the row: the dialog that closes stops it.
-TimerSet& kitSampleTimers()
-{
-    static std::unique_ptr<TimerSet> timers;
-    if (!timers || &timers->clock() != &dialogClock())
-    {
-        timers = std::make_unique<TimerSet>(dialogClock());
-    }
-    return *timers;
-}
-
 QByteArray readKitSample(const QString& assetPath)
 {
     QFile file(appContext().assetsPath + QLatin1Char('/') + assetPath);
@@ -47,8 +33,8 @@ QByteArray readKitSample(const QString& assetPath)
 }
 } // namespace
 
-DrumKitSamplePlayer::DrumKitSamplePlayer(DrumKitExplanationItemType pieceType, QWidget* parent)
-    : QWidget(parent), m_pieceType(pieceType)
+DrumKitSamplePlayer::DrumKitSamplePlayer(DrumKitExplanationItemType pieceType, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_pieceType(pieceType), m_clock(clock)
 {
     setObjectName(QStringLiteral("DrumKitSamplePlayer"));
     setFixedHeight(kHeight);
@@ -141,20 +127,22 @@ void DrumKitSamplePlayer::playPause()
         native->sendMusicFiles(std::nullopt, audio, true);
         native->setVolume(2, 0.0);
     }
+    // The delayed start outlives the row: the dialog that closes stops it.
     QPointer<SampleModel> model(samples);
-    kitSampleTimers().start(kStartDelayMs,
-                            [model]
-                            {
-                                if (!model || !model->loadingId())
-                                {
-                                    return;
-                                }
-                                if (KadenzoInteropSender* native = kitSampleSender())
-                                {
-                                    native->playSong();
-                                }
-                                model->startPlaying(kSampleId);
-                            });
+    OwnerTimers::of(*samples, m_clock)
+        .start(kStartDelayMs,
+               [model]
+               {
+                   if (!model || !model->loadingId())
+                   {
+                       return;
+                   }
+                   if (KadenzoInteropSender* native = kitSampleSender())
+                   {
+                       native->playSong();
+                   }
+                   model->startPlaying(kSampleId);
+               });
 }
 
 void DrumKitSamplePlayer::stopQuietly(SampleModel* samples)

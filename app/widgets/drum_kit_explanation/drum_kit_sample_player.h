@@ -9,6 +9,7 @@ namespace kadenzo
 {
 
 class AssetImageView;
+class Clock;
 class SampleModel;
 class SampleProgressTrack;
 class TabularFiguresLabel;
@@ -16,7 +17,7 @@ class TabularFiguresLabel;
 // A kit piece's listening sample as a row 32 high: the play/pause picture,
 // the progress track and the time left. Play hands the piece's bundled MP3
 // to the native library as a song preview with the metronome muted and
-// starts it one second later (on the dialogs' clock); pause stops it. The
+// starts it one second later on the given clock; pause stops it. The
 // shared sample model (id 0) holds what is loading or playing and how far
 // it has got, so the row follows it. A sample of 1000 bytes or fewer counts
 // as missing: a toast, and nothing is sent. UI thread.
@@ -29,7 +30,7 @@ public:
     static constexpr int kStartDelayMs = 1000;
     static constexpr int kHeight = 32;
 
-    explicit DrumKitSamplePlayer(DrumKitExplanationItemType pieceType, QWidget* parent = nullptr);
+    DrumKitSamplePlayer(DrumKitExplanationItemType pieceType, Clock& clock, QWidget* parent = nullptr);
 
     DrumKitExplanationItemType pieceType() const { return m_pieceType; }
     // Play, or pause while playing; nothing while a sample loads.
@@ -50,6 +51,7 @@ private:
     void refresh();
 
     DrumKitExplanationItemType m_pieceType;
+    Clock& m_clock;
     QPointer<SampleModel> m_samples;
     AssetImageView* m_play;
     SampleProgressTrack* m_track;

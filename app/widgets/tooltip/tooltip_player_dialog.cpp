@@ -3,9 +3,8 @@
 #include "models/provider/model_registry.h"
 #include "models/state/sample_model.h"
 #include "services/async_helpers.h"
-#include "services/clock/timer_set.h"
+#include "services/clock/owner_timers.h"
 #include "services/kadenzo_interop_sender.h"
-#include "services/shell/dialog_services.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -41,20 +40,10 @@ KadenzoInteropSender* nativeSender()
     return appContext().sender ? appContext().sender() : nullptr;
 }
 
-// The start of a fetched example outlives the card: the opener stops it.
-TimerSet& playbackTimers()
-{
-    static std::unique_ptr<TimerSet> timers;
-    if (!timers || &timers->clock() != &dialogClock())
-    {
-        timers = std::make_unique<TimerSet>(dialogClock());
-    }
-    return *timers;
-}
 } // namespace
 
-TooltipPlayerDialog::TooltipPlayerDialog(Tooltip tooltip, QWidget* parent)
-    : QWidget(parent), m_tooltip(std::move(tooltip))
+TooltipPlayerDialog::TooltipPlayerDialog(Tooltip tooltip, Clock& clock, Fetch fetch, QWidget* parent)
+    : QWidget(parent), m_tooltip(std::move(tooltip)), m_clock(clock), m_fetch(std::move(fetch))
 {
     setObjectName(QStringLiteral("TooltipPlayerDialog"));
     m_samples = appContext().models ? appContext().models->get<SampleModel>() : nullptr;
@@ -89,7 +78,8 @@ TooltipPlayerDialog::TooltipPlayerDialog(Tooltip tooltip, QWidget* parent)
     refresh();
 }
 
-bool TooltipPlayerDialog::show(QWidget* context, Tooltip tooltip, std::function<void()> closed)
+bool TooltipPlayerDialog::show(QWidget* context, Tooltip tooltip, Clock& clock, Fetch fetch,
+                               std::function<void()> closed)
 {
     Navigator* navigator = TutorialCard::navigatorFor(context);
     if (!navigator)
@@ -101,10 +91,10 @@ bool TooltipPlayerDialog::show(QWidget* context, Tooltip tooltip, std::function<
     // At the bottom of the left column.
     auto place = [](const QWidget& card, QSize layer)
     { return QRect(0, layer.height() - card.sizeHint().height(), kWidth, card.sizeHint().height()); };
-    navigator->showDialog(new TutorialCard::Layer(new TooltipPlayerDialog(std::move(tooltip)),
-                                                  navigator->size(), QStringLiteral("tooltipPlayerPopover"),
-                                                  place),
-                          options, std::move(closed));
+    navigator->showDialog(
+        new TutorialCard::Layer(new TooltipPlayerDialog(std::move(tooltip), clock, std::move(fetch)),
+                                navigator->size(), QStringLiteral("tooltipPlayerPopover"), place),
+        options, std::move(closed));
     return true;
 }
 
@@ -167,9 +157,16 @@ void TooltipPlayerDialog::pressed()
             KadenzoToast::showToast(self, localizations(self).downloadSampleError());
         }
     };
+    if (!m_fetch)
+    {
+        refuse();
+        return;
+    }
+    // The start of a fetched example outlives the card: the opener stops it.
+    Clock* clock = &m_clock;
     whenFinished(
-        this, dialogServices().getTooltip(int(m_tooltip.id)),
-        [refuse, model](const QByteArray& audio)
+        this, m_fetch(int(m_tooltip.id)),
+        [refuse, model, clock](const QByteArray& audio)
         {
             if (audio.size() < kMinimumBytes)
             {
@@ -181,18 +178,23 @@ void TooltipPlayerDialog::pressed()
                 native->sendMusicFiles(std::nullopt, audio, true);
                 native->setVolume(2, 0);
             }
-            playbackTimers().start(kStartDelayMs,
-                                   [model]
-                                   {
-                                       if (model && model->loadingId())
-                                       {
-                                           if (KadenzoInteropSender* native = nativeSender())
-                                           {
-                                               native->playSong();
-                                           }
-                                           model->startPlaying(kSampleId);
-                                       }
-                                   });
+            if (!model)
+            {
+                return;
+            }
+            OwnerTimers::of(*model, *clock)
+                .start(kStartDelayMs,
+                       [model]
+                       {
+                           if (model && model->loadingId())
+                           {
+                               if (KadenzoInteropSender* native = nativeSender())
+                               {
+                                   native->playSong();
+                               }
+                               model->startPlaying(kSampleId);
+                           }
+                       });
         },
         [refuse](std::exception_ptr) { refuse(); });
 }

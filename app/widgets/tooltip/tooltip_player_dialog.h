@@ -2,12 +2,17 @@
 
 #include "models/database/tooltip.h"
 
+#include <QByteArray>
+#include <QFuture>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 namespace kadenzo
 {
 
+class Clock;
 class ImageButton;
 class KadenzoButton;
 class SampleModel;
@@ -17,18 +22,24 @@ class TabularFiguresLabel;
 
 // One glossary entry in a card at the bottom of the left column: its text,
 // a Done button, and a player row for its audio example. The example is
-// downloaded on first play, handed to the native library as a preview
-// track and played by it; the row mirrors the shared sample model. Closing
-// the card leaves the playback to its opener. UI thread.
+// fetched on first play, handed to the native library as a preview track
+// and started by it a second later on the given clock; the row mirrors the
+// shared sample model. Closing the card leaves the playback, a pending start
+// too, to its opener. UI thread.
 class TooltipPlayerDialog : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TooltipPlayerDialog(Tooltip tooltip, QWidget* parent = nullptr);
+    // An entry's audio example by the entry's id.
+    using Fetch = std::function<QFuture<QByteArray>(int tooltipId)>;
+
+    // `fetch` empty: no example can be had.
+    TooltipPlayerDialog(Tooltip tooltip, Clock& clock, Fetch fetch, QWidget* parent = nullptr);
 
     // Shows the card on the navigator that holds `context`; `closed` runs
     // when it goes.
-    static bool show(QWidget* context, Tooltip tooltip, std::function<void()> closed = {});
+    static bool show(QWidget* context, Tooltip tooltip, Clock& clock, Fetch fetch,
+                     std::function<void()> closed = {});
 
     QWidget* playButton() const { return m_play; }
     KadenzoButton* doneButton() const { return m_done; }
@@ -50,6 +61,8 @@ private:
     void refresh();
 
     Tooltip m_tooltip;
+    Clock& m_clock;
+    Fetch m_fetch;
     QPointer<SampleModel> m_samples;
     QWidget* m_play;
     KadenzoButton* m_done;

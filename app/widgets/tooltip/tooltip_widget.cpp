@@ -7,6 +7,7 @@
 #include "models/state/sample_model.h"
 #include "models/state/user_model.h"
 #include "services/async_helpers.h"
+#include "services/clock/clock.h"
 #include "services/kadenzo_interop_sender.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
@@ -179,8 +180,8 @@ private:
 } // namespace
 
 TooltipWidget::TooltipWidget(QList<Tooltip> glossary, const QString& text, bool collapsible,
-                             OverviewOpener opener, QWidget* parent)
-    : QWidget(parent), m_glossary(std::move(glossary)), m_opener(std::move(opener))
+                             Services services, QWidget* parent)
+    : QWidget(parent), m_glossary(std::move(glossary)), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("tooltipWidget"));
     QStringList terms;
@@ -319,7 +320,8 @@ void TooltipWidget::tapTerm(int segment)
             self->stopSample();
         }
     };
-    if (!TooltipPlayerDialog::show(this, entry, closed))
+    if (!TooltipPlayerDialog::show(this, entry, clockOrSystem(m_services.clock), m_services.getTooltip,
+                                   closed))
     {
         closed();
     }
@@ -352,7 +354,7 @@ void TooltipWidget::tapOverviewButton()
                                ? static_cast<QWidget*>(appContext().applicationKey.data())
                                : self.data();
         // A copy: the overview may take this widget's page away.
-        if (const OverviewOpener opener = self->m_opener)
+        if (const OverviewOpener opener = self->m_services.kitOverview)
         {
             opener(context, closed);
         }

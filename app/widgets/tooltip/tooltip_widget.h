@@ -2,6 +2,7 @@
 
 #include "models/database/tooltip.h"
 #include "utils/text/glossary_text.h"
+#include "widgets/tooltip/tooltip_player_dialog.h"
 
 #include <QList>
 #include <QWidget>
@@ -13,6 +14,7 @@ class QVBoxLayout;
 namespace kadenzo
 {
 
+class Clock;
 class KadenzoButton;
 
 // A course or chapter text with its glossary terms marked (underlined, an
@@ -28,8 +30,18 @@ public:
     // on `context`'s) and calls `closed` once it has gone.
     using OverviewOpener = std::function<void(QWidget* context, std::function<void()> closed)>;
 
-    // `opener` serves the overview button (none: the button opens nothing).
-    TooltipWidget(QList<Tooltip> glossary, const QString& text, bool collapsible, OverviewOpener opener,
+    // What the text reaches beyond the models.
+    struct Services
+    {
+        // Serves the overview button (none: the button opens nothing).
+        OverviewOpener kitOverview;
+        // The terms' audio examples (none: no example can be had).
+        TooltipPlayerDialog::Fetch getTooltip;
+        // What the term players start their examples on; null: the system clock.
+        Clock* clock = nullptr;
+    };
+
+    TooltipWidget(QList<Tooltip> glossary, const QString& text, bool collapsible, Services services,
                   QWidget* parent = nullptr);
 
     bool isCollapsible() const { return m_text.collapsible; }
@@ -60,7 +72,7 @@ private:
     void stopSample();
 
     QList<Tooltip> m_glossary;
-    OverviewOpener m_opener;
+    Services m_services;
     GlossaryText m_text;
     bool m_collapsed = true;
     QWidget* m_content = nullptr;

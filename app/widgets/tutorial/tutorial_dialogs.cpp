@@ -2,7 +2,6 @@
 
 #include "services/clock/clock.h"
 #include "services/clock/timer_set.h"
-#include "services/shell/dialog_services.h"
 #include "utils/context/app_context.h"
 #include "utils/geometry/tutorial_placement.h"
 #include "utils/styles/localization_extension.h"
@@ -96,8 +95,9 @@ private:
     TutorialBubble* m_bubble;
 };
 
-void showBubble(QWidget* context, const QString& text, int width, TutorialBubble::Pointer pointer,
-                double (*left)(double), double top, int seconds, Closed closed)
+void showBubble(QWidget* context, Clock& clock, const QString& text, int width,
+                TutorialBubble::Pointer pointer, double (*left)(double), double top, int seconds,
+                Closed closed)
 {
     Navigator* navigator = navigatorOf(context);
     if (!navigator)
@@ -112,7 +112,7 @@ void showBubble(QWidget* context, const QString& text, int width, TutorialBubble
     options.barrierColor = Qt::transparent;
     options.barrierDismissible = false; // the layer covers the barrier and decides
     // The timer belongs to this popover and only ever closes it.
-    auto timers = std::make_shared<TimerSet>(dialogClock());
+    auto timers = std::make_shared<TimerSet>(clock);
     QPointer<BubbleLayer> own(layer);
     timers->start(seconds * 1000,
                   [own]
@@ -238,33 +238,33 @@ void showLoopDialog(QWidget* context, Closed closed)
     showPlayback(context, t.loopSectionsTitle(), t.loopSectionsBody(), true, 255, false, std::move(closed));
 }
 
-void showTensionRodDialog(QWidget* context, Closed closed)
+void showTensionRodDialog(QWidget* context, Clock& clock, Closed closed)
 {
-    showBubble(context, texts(context).tutorialAchievement1(), 240, TutorialBubble::Pointer::left,
+    showBubble(context, clock, texts(context).tutorialAchievement1(), 240, TutorialBubble::Pointer::left,
                &TutorialPlacement::tensionRodBubbleLeft, 60, 7, std::move(closed));
 }
 
-void showSongPassedDialog(QWidget* context, Closed closed)
+void showSongPassedDialog(QWidget* context, Clock& clock, Closed closed)
 {
-    showBubble(context, texts(context).tutorialAchievement2(), 240, TutorialBubble::Pointer::right,
+    showBubble(context, clock, texts(context).tutorialAchievement2(), 240, TutorialBubble::Pointer::right,
                &TutorialPlacement::songPassedBubbleLeft, 60, 7, std::move(closed));
 }
 
-void showAllTensionRodDialog(QWidget* context, Closed closed)
+void showAllTensionRodDialog(QWidget* context, Clock& clock, Closed closed)
 {
-    showBubble(context, texts(context).tutorialAchievement3(), 240, TutorialBubble::Pointer::right,
+    showBubble(context, clock, texts(context).tutorialAchievement3(), 240, TutorialBubble::Pointer::right,
                &TutorialPlacement::allTensionRodBubbleLeft, 60, 7, std::move(closed));
 }
 
-void showProgressDialog(QWidget* context, Closed closed)
+void showProgressDialog(QWidget* context, Clock& clock, Closed closed)
 {
-    showBubble(context, texts(context).tutorialProgressTitle(), 200, TutorialBubble::Pointer::left,
+    showBubble(context, clock, texts(context).tutorialProgressTitle(), 200, TutorialBubble::Pointer::left,
                &TutorialPlacement::progressBubbleLeft, 60, 5, std::move(closed));
 }
 
-void showRealtimeFeedbackDialog(QWidget* context, Closed closed)
+void showRealtimeFeedbackDialog(QWidget* context, Clock& clock, Closed closed)
 {
-    showBubble(context, texts(context).tutorialFeedbackTitle(), 200, TutorialBubble::Pointer::left,
+    showBubble(context, clock, texts(context).tutorialFeedbackTitle(), 200, TutorialBubble::Pointer::left,
                &TutorialPlacement::progressBubbleLeft, 120, 5, std::move(closed));
 }
 

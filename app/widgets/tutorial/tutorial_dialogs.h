@@ -9,6 +9,8 @@ class QWidget;
 namespace kadenzo
 {
 
+class Clock;
+
 // The tutorial popovers of the course detail screen, the play-along screen
 // and the session summary. Each shows one popover on the navigator that
 // holds `context`; `closed` runs when it has gone (at once when nothing
@@ -31,12 +33,13 @@ void showTempoDialog(QWidget* context, Closed closed = {});
 void showVolumeDialog(QWidget* context, Closed closed = {});
 void showLoopDialog(QWidget* context, Closed closed = {});
 
-// The orange bubbles over the play area; each closes itself after its time.
-void showTensionRodDialog(QWidget* context, Closed closed = {});
-void showSongPassedDialog(QWidget* context, Closed closed = {});
-void showAllTensionRodDialog(QWidget* context, Closed closed = {});
-void showProgressDialog(QWidget* context, Closed closed = {});
-void showRealtimeFeedbackDialog(QWidget* context, Closed closed = {});
+// The orange bubbles over the play area; each closes itself after its time
+// on `clock`.
+void showTensionRodDialog(QWidget* context, Clock& clock, Closed closed = {});
+void showSongPassedDialog(QWidget* context, Clock& clock, Closed closed = {});
+void showAllTensionRodDialog(QWidget* context, Clock& clock, Closed closed = {});
+void showProgressDialog(QWidget* context, Clock& clock, Closed closed = {});
+void showRealtimeFeedbackDialog(QWidget* context, Clock& clock, Closed closed = {});
 } // namespace TutorialDialogs
 
 } // namespace kadenzo

@@ -28,6 +28,7 @@
 #include "screens/social/profile_achievement_card.h"
 #include "screens/user_profile/profile_screen.h"
 #include "services/api/activity_api_service.h"
+#include "services/api/course_content.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"

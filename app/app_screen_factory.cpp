@@ -7,6 +7,8 @@
 #include "models/state/appearance_model.h"
 #include "models/state/volume_model.h"
 #include "screens/account/create_account_screen.h"
+#include "screens/account/languages_screen.h"
+#include "screens/account/login_screen.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/activity/activity_screen.h"
 #include "screens/classroom/homework_screen.h"
@@ -27,6 +29,7 @@
 #include "screens/social/profile_achievement_card.h"
 #include "screens/user_profile/profile_screen.h"
 #include "services/api/activity_api_service.h"
+#include "services/api/course_content.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
@@ -246,7 +249,17 @@ void AppScreenFactory::showSummaryTourPopover(QWidget* context, const QString& p
 
 QWidget* AppScreenFactory::createAccountScreen()
 {
-    return new CreateAccountScreen();
+    return new CreateAccountScreen(m_start.screenServices().account);
+}
+
+QWidget* AppScreenFactory::createLoginScreen()
+{
+    return new LoginScreen(m_start.screenServices().account);
+}
+
+QWidget* AppScreenFactory::createLanguagesScreen(LanguageModel& language)
+{
+    return new LanguagesScreen(language, m_start.screenServices().account);
 }
 
 QWidget* AppScreenFactory::createDrumKitGridScreen(ModelRegistry& models, QWidget* parent)
@@ -272,7 +285,8 @@ QWidget* AppScreenFactory::createOwnProfileScreen(ModelRegistry& models, QWidget
 
 QWidget* AppScreenFactory::createSettingsScreen(ModelRegistry& models)
 {
-    return new SettingsScreen(models, *this, m_start.screenServices().settings);
+    return new SettingsScreen(models, *this, m_start.screenServices().settings,
+                              m_start.screenServices().account);
 }
 
 QWidget* AppScreenFactory::createProfileScreen(const ProfileUser& user)
@@ -298,7 +312,7 @@ QWidget* AppScreenFactory::createCourseDetailScreen(const Course& course, int ch
 
 QWidget* AppScreenFactory::createEditProfileScreen()
 {
-    return new EditProfileScreen();
+    return new EditProfileScreen(m_start.screenServices().account);
 }
 
 QWidget* AppScreenFactory::createFollowListScreen(const ProfileUser& user, bool showFollowing,

@@ -32,6 +32,8 @@ public:
     void showSummaryTourPopover(QWidget* context, const QString& popover, double y,
                                 std::function<void()> closed) override;
     QWidget* createAccountScreen() override;
+    QWidget* createLoginScreen() override;
+    QWidget* createLanguagesScreen(LanguageModel& language) override;
     QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) override;
     QWidget* createCoursesScreen(ModelRegistry& models, QWidget* parent) override;
     QWidget* createActivityScreen(ModelRegistry& models, QWidget* parent) override;

@@ -21,6 +21,10 @@
 #include "models/state/volume_model.h"
 #include "screens/account_settings/settings_screen.h"
 #include "screens/classroom/classroom_services.h"
+#ifdef KADENZO_DEV_TOOLS
+#include "screens/dev_tools/dev_tools_screen.h"
+#endif
+#include "screens/profile/community_update_screen3.h"
 #include "screens/start_error_page.h"
 #include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/analytics_controller.h"
@@ -97,6 +101,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     createBackendServices();
     installDeviceServices();
     connectServicesToModels();
+    fillScreenServices();
 
     AppContext& context = appContext();
     context.models = m_models.get();
@@ -124,8 +129,6 @@ ShellServices AppStart::shellServices()
 AppStart::~AppStart()
 {
     shutdown();
-    // Nothing may reach the services of this start any more.
-    resetAccountServices();
 }
 
 void AppStart::createBackendServices()
@@ -224,7 +227,6 @@ void AppStart::createBackendServices()
         m_backend->api(), *m_credentials, *m_database, m_backend->users(), m_backend->userApi(),
         [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
         [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
-    accountServices().security = m_security.get();
 
     // The survey, the review prompt, the glossary player and the developer page.
     DialogServices& dialogs = m_screenServices.dialogs;
@@ -236,12 +238,56 @@ void AppStart::createBackendServices()
     // No app store here: the review page in the browser.
     dialogs.openStoreReview = [] { return FeedbackHelper::openReviewPage(); };
     dialogs.getTooltip = [](int tooltipId) { return SongApiService::getTooltip(QString::number(tooltipId)); };
-    dialogs.logoutUser = [this]
+    dialogs.logoutUser = [this] { return m_security->logoutUser(accountModels()); };
+}
+
+AccountModels AppStart::accountModels() const
+{
+    return AccountModels{m_models->find<UserModel>(),     m_models->find<DrumKitModel>(),
+                         m_models->find<NotesModel>(),    m_models->find<CourseModel>(),
+                         m_models->find<PositionModel>(), m_models->find<FollowModel>()};
+}
+
+void AppStart::fillScreenServices()
+{
+    UserApiService* userApi = &m_backend->userApi();
+
+    // The account pages: the sign-in calls, the user reload and the local
+    // sign-out, and the place and picture steps after a sign-up.
+    AccountServices& account = m_screenServices.account;
+    account.security = m_security.get();
+    account.api = &m_backend->api();
+    account.userApi = userApi;
+    account.models = [this] { return accountModels(); };
+    account.reloadUser = [userApi](const AccountModels& models)
     {
-        return m_security->logoutUser(AccountModels{
-            m_models->find<UserModel>(), m_models->find<DrumKitModel>(), m_models->find<NotesModel>(),
-            m_models->find<CourseModel>(), m_models->find<PositionModel>(), m_models->find<FollowModel>()});
+        Completer<void> done;
+        whenFinished(
+            unowned, userApi->getUser(UserModels{models.user, models.drumKit, models.notes}),
+            [done](User) { done.complete(); }, [done](std::exception_ptr error) { done.fail(error); });
+        return done.future();
     };
+    account.clearUserState = [this](const AccountModels& models) {
+        return m_backend->users().clearUserState(models.user, models.drumKit, models.position, models.follow);
+    };
+    account.openProfileStep = [&account](QWidget* opener, std::function<void()> closed)
+    { CommunityUpdateScreen3::open(account, opener, std::move(closed)); };
+
+    SettingsServices& settings = m_screenServices.settings;
+    settings.preferences = m_preferences.get();
+    settings.userApi = userApi;
+    settings.drumKits = m_drumKitApi.get();
+#ifdef KADENZO_DEV_TOOLS
+    settings.createDevToolsScreen = [this](ModelRegistry& models) -> QWidget*
+    { return new DevToolsScreen(models, m_screenServices.dialogs, m_screenServices.account); };
+#endif
+
+    // The profile pages and the classroom.
+    ClassroomServices& classroom = m_screenServices.classroom;
+    classroom.classroom = m_classroomApi.get();
+    classroom.profiles = m_profileApi.get();
+    classroom.courses = m_courseContent;
+    classroom.activity = m_environment.factories.services.activity;
 }
 
 void AppStart::connectServicesToModels()

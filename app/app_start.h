@@ -114,7 +114,7 @@ public:
     CourseContent& courseContent() { return *m_courseContent; }
     // What the shell's root reaches beyond the models.
     ShellServices shellServices();
-    // What the app's screens reach beyond the models; the app's hooks fill it in.
+    // What the app's screens reach beyond the models; complete from construction on.
     ScreenServices& screenServices() { return m_screenServices; }
     // What the state models work with; complete from construction on.
     const ModelServices& modelServices() const { return m_environment.factories.services; }
@@ -156,6 +156,11 @@ private:
     void installDeviceServices();
     // What the services ask of the state models without knowing them.
     void connectServicesToModels();
+    // The screens' parts on the start's services: the account pages', the
+    // settings page's and the classroom's.
+    void fillScreenServices();
+    // The state models the account calls refresh (any may be missing).
+    AccountModels accountModels() const;
 
     AppStartEnvironment m_environment;
     std::unique_ptr<ModelRegistry> m_models;

@@ -6,7 +6,6 @@
 #include "models/state/animated_image_model.h"
 #include "models/state/language_model.h"
 #include "models/state/onboarding_model.h"
-#include "screens/account/languages_screen.h"
 #include "screens/courses/chapter_info_screen.h"
 #include "screens/courses/earned_achievement_screen.h"
 #include "screens/main_layout.h"
@@ -245,7 +244,13 @@ void KadenzoApp::showLanguages()
         qWarning() << "There is no language model to open the language page on.";
         return;
     }
-    KadenzoNavigator::push(m_navigator, new LanguagesScreen(*m_language));
+    QWidget* page = m_screens.createLanguagesScreen(*m_language);
+    if (!page)
+    {
+        qWarning() << "There is no language page to open.";
+        return;
+    }
+    KadenzoNavigator::push(m_navigator, page);
 }
 
 } // namespace kadenzo

@@ -1,6 +1,5 @@
 // The app module's entry point. It returns the scaled canvas at once and
 // starts the app in it, one step after the other (see AppStart).
-#include "app_hooks_install.h"
 #include "app_start.h"
 #include "screens/onboarding/onboarding_video_view.h"
 #include "screens/settings/audio_output_banner.h"
@@ -41,8 +40,6 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
     // Says so while the library has no audio output, once the start has run.
     QObject::connect(start, &AppStart::started, start,
                      [start] { new AudioOutputBanner(start->models(), start); });
-    // Every subsystem's hooks, before the start's steps call any.
-    installAppHooks(*start);
     ScaledCanvas* canvas = start->canvas();
     start->run();
     return canvas;

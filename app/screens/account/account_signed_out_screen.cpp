@@ -49,7 +49,8 @@ QWidget* holdingPage(QWidget* widget)
 }
 } // namespace
 
-AccountSignedOutScreen::AccountSignedOutScreen(QWidget* footer, QWidget* parent)
+AccountSignedOutScreen::AccountSignedOutScreen(const AccountServices& account, QWidget* footer,
+                                               QWidget* parent)
     : QWidget(parent), m_carousel(new SignedOutCarouselWidget()),
       m_logIn(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
                                 AppLocalization::instance().logInButtonTitle())),
@@ -60,16 +61,16 @@ AccountSignedOutScreen::AccountSignedOutScreen(QWidget* footer, QWidget* parent)
     m_logIn->setObjectName(QStringLiteral("logInButton"));
     m_createAccount->setObjectName(QStringLiteral("createAccountButton"));
     m_logIn->setOnPressed(
-        [this]
+        [this, &account]
         {
             AccountAnalytics::logInTapped(kOnboardingLocation);
-            openThenCloseHolder(new LoginScreen());
+            openThenCloseHolder(new LoginScreen(account));
         });
     m_createAccount->setOnPressed(
-        [this]
+        [this, &account]
         {
             AccountAnalytics::createAccountTapped(kOnboardingLocation);
-            openThenCloseHolder(new CreateAccountScreen());
+            openThenCloseHolder(new CreateAccountScreen(account));
         });
     const int gap = narrowWindow() ? 12 : 24;
     auto* column = new QVBoxLayout(this);
@@ -106,7 +107,7 @@ void AccountSignedOutScreen::openThenCloseHolder(QWidget* page)
                            });
 }
 
-SignUpModalScreen::SignUpModalScreen(QWidget* parent) : QWidget(parent)
+SignUpModalScreen::SignUpModalScreen(const AccountServices& account, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SignUpModalScreen"));
     setAutoFillBackground(true);
@@ -131,7 +132,7 @@ SignUpModalScreen::SignUpModalScreen(QWidget* parent) : QWidget(parent)
                 navigator->pop();
             }
         });
-    m_content = new AccountSignedOutScreen(close);
+    m_content = new AccountSignedOutScreen(account, close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content);

@@ -5,6 +5,7 @@
 namespace kadenzo
 {
 
+struct AccountServices;
 class KadenzoButton;
 class SignedOutCarouselWidget;
 
@@ -16,7 +17,8 @@ class AccountSignedOutScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit AccountSignedOutScreen(QWidget* footer, QWidget* parent = nullptr);
+    // The pages it opens reach `account`.
+    AccountSignedOutScreen(const AccountServices& account, QWidget* footer, QWidget* parent = nullptr);
 
     SignedOutCarouselWidget* carousel() const { return m_carousel; }
     KadenzoButton* logInButton() const { return m_logIn; }
@@ -36,7 +38,7 @@ class SignUpModalScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SignUpModalScreen(QWidget* parent = nullptr);
+    explicit SignUpModalScreen(const AccountServices& account, QWidget* parent = nullptr);
     AccountSignedOutScreen* content() const { return m_content; }
     QWidget* closeButton() const { return m_close; }
 

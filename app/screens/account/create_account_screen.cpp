@@ -74,9 +74,10 @@ void ConsentRow::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-CreateAccountScreen::CreateAccountScreen(QWidget* parent)
+CreateAccountScreen::CreateAccountScreen(const AccountServices& account, QWidget* parent)
     : AccountPage(QStringLiteral("CreateAccountScreen"), AppLocalization::instance().createAccountTitle(),
                   true, parent),
+      m_account(account),
       m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
       m_consent(new ConsentRow([this] { toggleTerms(); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
@@ -150,7 +151,7 @@ void CreateAccountScreen::registerUser()
     {
         return;
     }
-    SecurityApiService* security = AccountPages::security();
+    SecurityApiService* security = m_account.security;
     if (!security)
     {
         qCWarning(lcSignUp) << "no account service to register with";
@@ -159,7 +160,7 @@ void CreateAccountScreen::registerUser()
     }
     setLoading(true);
     whenFinished(
-        this, security->registerUser(AccountPages::models(), request),
+        this, security->registerUser(AccountPages::models(m_account), request),
         [this](std::optional<QString> vid)
         {
             setLoading(false);
@@ -184,7 +185,7 @@ void CreateAccountScreen::verifyThenComplete(const QString& vid)
     QPointer<CreateAccountScreen> self(this);
     PushOptions options;
     options.showModal = true;
-    KadenzoNavigator::push(this, new CreateAccountVerifyScreen(vid), options,
+    KadenzoNavigator::push(this, new CreateAccountVerifyScreen(m_account, vid), options,
                            [self]
                            {
                                if (!self || !self->isOpen())
@@ -198,15 +199,15 @@ void CreateAccountScreen::verifyThenComplete(const QString& vid)
                                    {
                                        return;
                                    }
-                                   const UserModel* user = AccountPages::userModel();
+                                   const UserModel* user = AccountPages::userModel(self->m_account);
                                    if (user && user->hasVerifiedUser())
                                    {
                                        self->close();
                                    }
                                };
-                               if (accountServices().openProfileStep)
+                               if (self->m_account.openProfileStep)
                                {
-                                   accountServices().openProfileStep(self, afterProfile);
+                                   self->m_account.openProfileStep(self, afterProfile);
                                }
                                else
                                {
@@ -222,7 +223,7 @@ void CreateAccountScreen::logInInstead()
     PushOptions options;
     options.showModal = true;
     options.replace = true;
-    KadenzoNavigator::push(this, new LoginScreen(), options);
+    KadenzoNavigator::push(this, new LoginScreen(m_account), options);
 }
 
 void CreateAccountScreen::setState(std::optional<FormValidationState> state)

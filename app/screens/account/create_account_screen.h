@@ -10,6 +10,7 @@ namespace kadenzo
 {
 
 class AssetImageView;
+struct AccountServices;
 class CheckboxText;
 class KadenzoButton;
 class ValidationWidget;
@@ -45,7 +46,7 @@ class CreateAccountScreen : public AccountPage
 {
     Q_OBJECT
 public:
-    explicit CreateAccountScreen(QWidget* parent = nullptr);
+    explicit CreateAccountScreen(const AccountServices& account, QWidget* parent = nullptr);
 
     void registerUser();
     void logInInstead();
@@ -67,6 +68,7 @@ private:
     void setLoading(bool loading);
     void verifyThenComplete(const QString& vid);
 
+    const AccountServices& m_account;
     ValidationWidget* m_banner;
     KadenzoTextField* m_name = nullptr;
     KadenzoTextField* m_email = nullptr;

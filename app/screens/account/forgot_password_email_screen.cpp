@@ -17,12 +17,12 @@
 namespace kadenzo
 {
 
-ForgotPasswordEmailScreen::ForgotPasswordEmailScreen(const QString& email,
+ForgotPasswordEmailScreen::ForgotPasswordEmailScreen(SecurityApiService* security, const QString& email,
                                                      std::function<void(const QString&)> onVid,
                                                      QWidget* parent)
     : QWidget(parent), m_onVid(std::move(onVid)),
-      m_request(this, AppLocalization::instance().sendEmailButton(), QStringLiteral("resetEmailBanner"),
-                QStringLiteral("sendEmailButton")),
+      m_request(this, security, AppLocalization::instance().sendEmailButton(),
+                QStringLiteral("resetEmailBanner"), QStringLiteral("sendEmailButton")),
       m_email(AccountPage::makeEmailField(true))
 {
     const AppLocalizations& texts = AppLocalization::instance();

@@ -23,8 +23,8 @@ class ForgotPasswordEmailScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ForgotPasswordEmailScreen(const QString& email, std::function<void(const QString& vid)> onVid,
-                              QWidget* parent = nullptr);
+    ForgotPasswordEmailScreen(SecurityApiService* security, const QString& email,
+                              std::function<void(const QString& vid)> onVid, QWidget* parent = nullptr);
 
     void sendEmail();
 

@@ -23,11 +23,11 @@ namespace
 constexpr int kMinimumPasswordLength = 8;
 } // namespace
 
-ForgotPasswordResetScreen::ForgotPasswordResetScreen(const QString& vid, std::function<void()> onAccepted,
-                                                     QWidget* parent)
+ForgotPasswordResetScreen::ForgotPasswordResetScreen(SecurityApiService* security, const QString& vid,
+                                                     std::function<void()> onAccepted, QWidget* parent)
     : QWidget(parent), m_vid(vid), m_onAccepted(std::move(onAccepted)),
-      m_request(this, AppLocalization::instance().savePasswordButton(), QStringLiteral("resetPasswordBanner"),
-                QStringLiteral("savePasswordButton"))
+      m_request(this, security, AppLocalization::instance().savePasswordButton(),
+                QStringLiteral("resetPasswordBanner"), QStringLiteral("savePasswordButton"))
 {
     const AppLocalizations& texts = AppLocalization::instance();
     setObjectName(QStringLiteral("ForgotPasswordResetScreen"));

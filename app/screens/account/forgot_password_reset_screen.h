@@ -23,8 +23,8 @@ class ForgotPasswordResetScreen : public QWidget
 {
     Q_OBJECT
 public:
-    ForgotPasswordResetScreen(const QString& vid, std::function<void()> onAccepted,
-                              QWidget* parent = nullptr);
+    ForgotPasswordResetScreen(SecurityApiService* security, const QString& vid,
+                              std::function<void()> onAccepted, QWidget* parent = nullptr);
 
     void savePassword();
 

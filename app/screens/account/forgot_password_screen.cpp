@@ -4,6 +4,7 @@
 #include "screens/account/forgot_password_email_screen.h"
 #include "screens/account/forgot_password_reset_screen.h"
 #include "utils/styles/localization_extension.h"
+#include "widgets/account/account_services.h"
 #include "widgets/account/forgot_password_step_widget.h"
 #include "widgets/account/verify_account_widget.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -14,10 +15,11 @@
 namespace kadenzo
 {
 
-ForgotPasswordScreen::ForgotPasswordScreen(const QString& email, QWidget* parent)
+ForgotPasswordScreen::ForgotPasswordScreen(const AccountServices& account, const QString& email,
+                                           QWidget* parent)
     : AccountPage(QStringLiteral("ForgotPasswordScreen"), AppLocalization::instance().forgotPasswordTitle(),
                   true, parent),
-      m_email(email), m_indicator(new ForgotPasswordStepWidget())
+      m_account(account), m_email(email), m_indicator(new ForgotPasswordStepWidget())
 {
     column()->setContentsMargins(0, 0, 0, 0);
     column()->setSpacing(0);
@@ -64,10 +66,12 @@ void ForgotPasswordScreen::showStep(ForgotPasswordStep step)
     switch (step)
     {
     case ForgotPasswordStep::enterEmail:
-        next = new ForgotPasswordEmailScreen(m_email, [this](const QString& vid) { vidReceived(vid); });
+        next = new ForgotPasswordEmailScreen(m_account.security, m_email,
+                                             [this](const QString& vid) { vidReceived(vid); });
         break;
     case ForgotPasswordStep::resetPassword:
-        next = new ForgotPasswordResetScreen(m_vid.value_or(QString()), [this] { passwordChanged(); });
+        next = new ForgotPasswordResetScreen(m_account.security, m_vid.value_or(QString()),
+                                             [this] { passwordChanged(); });
         break;
     case ForgotPasswordStep::verifyEmail:
     {
@@ -83,7 +87,7 @@ void ForgotPasswordScreen::showStep(ForgotPasswordStep step)
             }
             return QtFuture::makeReadyFuture();
         };
-        next = new VerifyAccountWidget(std::move(options));
+        next = new VerifyAccountWidget(m_account, std::move(options));
         break;
     }
     }

@@ -9,6 +9,7 @@ namespace kadenzo
 {
 
 class ForgotPasswordStepWidget;
+struct AccountServices;
 
 // The password reset: the step indicator over the current step, which is
 // the address (step 1), the new password (step 2) or the mailed code
@@ -19,7 +20,7 @@ class ForgotPasswordScreen : public AccountPage
 {
     Q_OBJECT
 public:
-    explicit ForgotPasswordScreen(const QString& email, QWidget* parent = nullptr);
+    ForgotPasswordScreen(const AccountServices& account, const QString& email, QWidget* parent = nullptr);
 
     void vidReceived(const QString& vid);
     void passwordChanged();
@@ -34,6 +35,7 @@ public:
 private:
     void showStep(ForgotPasswordStep step);
 
+    const AccountServices& m_account;
     QString m_email;
     ForgotPasswordStep m_step = ForgotPasswordStep::enterEmail;
     std::optional<QString> m_vid;

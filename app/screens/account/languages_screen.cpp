@@ -37,8 +37,9 @@ QStringList languageNames()
 }
 } // namespace
 
-LanguagesScreen::LanguagesScreen(LanguageModel& language, QWidget* parent)
-    : QWidget(parent), m_language(&language), m_description(new StyledLabel(Theme::TextStyle::bodyMedium)),
+LanguagesScreen::LanguagesScreen(LanguageModel& language, const AccountServices& account, QWidget* parent)
+    : QWidget(parent), m_language(&language), m_account(account),
+      m_description(new StyledLabel(Theme::TextStyle::bodyMedium)),
       m_picker(new KadenzoPicker({}, {}, [this](const QString& name) { chooseLanguage(name); })),
       m_spinner(new KadenzoProgressIndicator(36)),
       m_loadingText(new StyledLabel(Theme::TextStyle::bodyMedium))
@@ -113,17 +114,17 @@ void LanguagesScreen::chooseLanguage(const QString& name)
         return;
     }
     AccountAnalytics::updateLanguageTapped(previous, *code);
-    AccountPages::api().setLanguage(*code);
+    AccountPages::api(m_account).setLanguage(*code);
 
-    SecurityApiService* security = AccountPages::security();
+    SecurityApiService* security = m_account.security;
     if (!security)
     {
         qCWarning(lcLanguages) << "no account service to reload the data with";
         setLoading(false);
         return;
     }
-    const AccountModels models = AccountPages::models();
-    const UserModel* user = AccountPages::userModel();
+    const AccountModels models = AccountPages::models(m_account);
+    const UserModel* user = AccountPages::userModel(m_account);
     const bool verified = user && user->hasVerifiedUser();
     QFuture<void> reload =
         verified ? security->fetchUserData(models, false) : security->fetchAllDataSignedOut(models.courses);

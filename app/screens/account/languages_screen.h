@@ -8,6 +8,7 @@
 namespace kadenzo
 {
 
+struct AccountServices;
 class KadenzoPicker;
 class KadenzoProgressIndicator;
 class LanguageModel;
@@ -25,7 +26,8 @@ class LanguagesScreen : public QWidget, public BackRequestHandler
 {
     Q_OBJECT
 public:
-    explicit LanguagesScreen(LanguageModel& language, QWidget* parent = nullptr);
+    // The language is sent and the data reloaded through `account`.
+    LanguagesScreen(LanguageModel& language, const AccountServices& account, QWidget* parent = nullptr);
 
     // Runs the choice of the language named `name`.
     void chooseLanguage(const QString& name);
@@ -47,6 +49,7 @@ private:
     void rebuild();
 
     QPointer<LanguageModel> m_language;
+    const AccountServices& m_account;
     PageScaffold* m_scaffold;
     StyledLabel* m_description;
     KadenzoPicker* m_picker;

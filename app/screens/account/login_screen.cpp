@@ -27,9 +27,10 @@ namespace
 Q_LOGGING_CATEGORY(lcLogin, "kadenzo.account.login")
 }
 
-LoginScreen::LoginScreen(QWidget* parent)
+LoginScreen::LoginScreen(const AccountServices& account, QWidget* parent)
     : AccountPage(QStringLiteral("LoginScreen"), AppLocalization::instance().logInButtonTitle(), true,
                   parent),
+      m_account(account),
       m_banner(new ValidationWidget(
           ValidationState::error, [this] { setState(std::nullopt); }, [this] { verifyLoginTapped(); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
@@ -68,7 +69,7 @@ void LoginScreen::logIn()
 {
     m_autoValidate = true;
     whenFinished(
-        this, AccountPages::timeZone(),
+        this, AccountPages::timeZone(m_account),
         [this](QString zone)
         {
             if (!isOpen())
@@ -81,7 +82,7 @@ void LoginScreen::logIn()
             {
                 return;
             }
-            SecurityApiService* security = AccountPages::security();
+            SecurityApiService* security = m_account.security;
             if (!security)
             {
                 qCWarning(lcLogin) << "no account service to sign in with";
@@ -92,7 +93,7 @@ void LoginScreen::logIn()
             // The service resets the stored sign-in itself when one was
             // stored before; the page resets nothing.
             whenFinished(
-                this, security->loginUser(AccountPages::models(), request),
+                this, security->loginUser(AccountPages::models(m_account), request),
                 [this]
                 {
                     setLoading(false);
@@ -113,7 +114,7 @@ void LoginScreen::forgotPassword()
     AccountAnalytics::forgotPasswordTapped();
     PushOptions options;
     options.showModal = true;
-    KadenzoNavigator::push(this, new ForgotPasswordScreen(m_email->text().trimmed()), options);
+    KadenzoNavigator::push(this, new ForgotPasswordScreen(m_account, m_email->text().trimmed()), options);
 }
 
 void LoginScreen::verifyLoginTapped()
@@ -125,7 +126,7 @@ void LoginScreen::verifyLoginTapped()
     setState(std::nullopt);
     PushOptions options;
     options.showModal = true;
-    KadenzoNavigator::push(this, new VerifyAccountScreen(*m_lastEmail), options);
+    KadenzoNavigator::push(this, new VerifyAccountScreen(m_account, *m_lastEmail), options);
 }
 
 void LoginScreen::setState(std::optional<FormValidationState> state)

@@ -10,6 +10,7 @@ namespace kadenzo
 {
 
 class KadenzoButton;
+struct AccountServices;
 class PressableText;
 class ValidationWidget;
 
@@ -21,7 +22,7 @@ class LoginScreen : public AccountPage
 {
     Q_OBJECT
 public:
-    explicit LoginScreen(QWidget* parent = nullptr);
+    explicit LoginScreen(const AccountServices& account, QWidget* parent = nullptr);
 
     void logIn();
     void forgotPassword();
@@ -39,6 +40,7 @@ private:
     void setState(std::optional<FormValidationState> state);
     void setLoading(bool loading);
 
+    const AccountServices& m_account;
     ValidationWidget* m_banner;
     KadenzoTextField* m_email = nullptr;
     KadenzoTextField* m_password = nullptr;

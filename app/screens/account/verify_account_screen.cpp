@@ -21,14 +21,14 @@ namespace
 Q_LOGGING_CATEGORY(lcVerifyPage, "kadenzo.account.verify")
 }
 
-QFuture<void> reloadSignedInUser()
+QFuture<void> reloadSignedInUser(const AccountServices& account)
 {
-    if (!accountServices().reloadUser)
+    if (!account.reloadUser)
     {
         qCWarning(lcVerifyPage) << "no user reload installed";
         return QtFuture::makeReadyFuture();
     }
-    return accountServices().reloadUser(AccountPages::models());
+    return account.reloadUser(AccountPages::models(account));
 }
 
 namespace
@@ -36,17 +36,17 @@ namespace
 
 // The code form of an e-mail check: a good code reloads the signed-in user,
 // then closes `page` (unless it has gone) and runs `closed`.
-VerifyAccountWidget::Options verifyEmailOptions(const QString& vid, QPointer<AccountPage> page,
-                                                std::function<void()> closed = {})
+VerifyAccountWidget::Options verifyEmailOptions(const AccountServices& account, const QString& vid,
+                                                QPointer<AccountPage> page, std::function<void()> closed = {})
 {
     VerifyAccountWidget::Options options;
     options.vid = vid;
     options.type = VerifyAccountType::verifyEmail;
-    options.onSuccess = [page, closed]
+    options.onSuccess = [&account, page, closed]
     {
         Completer<void> done;
         whenFinished(
-            unowned, reloadSignedInUser(),
+            unowned, reloadSignedInUser(account),
             [page, closed, done]
             {
                 if (page)
@@ -67,10 +67,11 @@ VerifyAccountWidget::Options verifyEmailOptions(const QString& vid, QPointer<Acc
 
 } // namespace
 
-VerifyAccountScreen::VerifyAccountScreen(const QString& email, QWidget* parent)
+VerifyAccountScreen::VerifyAccountScreen(const AccountServices& account, const QString& email,
+                                         QWidget* parent)
     : AccountPage(QStringLiteral("VerifyAccountScreen"), AppLocalization::instance().verifyAccountTitle(),
                   true, parent),
-      m_email(email), m_spinner(new KadenzoProgressIndicator(36)),
+      m_account(account), m_email(email), m_spinner(new KadenzoProgressIndicator(36)),
       m_banner(new ValidationWidget(ValidationState::error, [this] { m_banner->setState(std::nullopt); })),
       m_retry(new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
                                 AppLocalization::instance().resendCodeButton()))
@@ -93,7 +94,7 @@ void VerifyAccountScreen::requestCode()
     {
         return;
     }
-    SecurityApiService* security = AccountPages::security();
+    SecurityApiService* security = m_account.security;
     if (!security)
     {
         qCWarning(lcVerifyPage) << "no account service to ask for a code";
@@ -114,7 +115,7 @@ void VerifyAccountScreen::requestCode()
             m_vid = vid;
             m_spinner->hide();
             m_retry->hide();
-            m_form = new VerifyAccountWidget(verifyEmailOptions(vid, this));
+            m_form = new VerifyAccountWidget(m_account, verifyEmailOptions(m_account, vid, this));
             column()->insertWidget(0, m_form);
         },
         [this](std::exception_ptr error)
@@ -127,12 +128,13 @@ void VerifyAccountScreen::requestCode()
         });
 }
 
-CreateAccountVerifyScreen::CreateAccountVerifyScreen(const QString& vid, QWidget* parent)
+CreateAccountVerifyScreen::CreateAccountVerifyScreen(const AccountServices& account, const QString& vid,
+                                                     QWidget* parent)
     : AccountPage(QStringLiteral("CreateAccountVerifyScreen"),
                   AppLocalization::instance().verifyAccountTitle(), true, parent)
 {
-    m_form =
-        new VerifyAccountWidget(verifyEmailOptions(vid, this, [] { AccountAnalytics::accountCreated(); }));
+    m_form = new VerifyAccountWidget(
+        account, verifyEmailOptions(account, vid, this, [] { AccountAnalytics::accountCreated(); }));
     column()->addWidget(m_form);
     column()->addStretch();
 }

@@ -10,6 +10,7 @@ namespace kadenzo
 {
 
 class KadenzoButton;
+struct AccountServices;
 class ValidationWidget;
 class VerifyAccountWidget;
 
@@ -21,7 +22,7 @@ class VerifyAccountScreen : public AccountPage
 {
     Q_OBJECT
 public:
-    explicit VerifyAccountScreen(const QString& email, QWidget* parent = nullptr);
+    VerifyAccountScreen(const AccountServices& account, const QString& email, QWidget* parent = nullptr);
 
     const std::optional<QString>& vid() const { return m_vid; }
     VerifyAccountWidget* form() const { return m_form; }
@@ -30,6 +31,7 @@ public:
     void requestCode();
 
 private:
+    const AccountServices& m_account;
     QString m_email;
     std::optional<QString> m_vid;
     QWidget* m_spinner;
@@ -46,7 +48,7 @@ class CreateAccountVerifyScreen : public AccountPage
 {
     Q_OBJECT
 public:
-    explicit CreateAccountVerifyScreen(const QString& vid, QWidget* parent = nullptr);
+    CreateAccountVerifyScreen(const AccountServices& account, const QString& vid, QWidget* parent = nullptr);
     VerifyAccountWidget* form() const { return m_form; }
 
 private:
@@ -54,7 +56,7 @@ private:
 };
 
 // The reload after a confirmed code: the services' user reload (with its
-// second's wait), or nothing when none is installed.
-QFuture<void> reloadSignedInUser();
+// second's wait), or nothing when they have none.
+QFuture<void> reloadSignedInUser(const AccountServices& account);
 
 } // namespace kadenzo

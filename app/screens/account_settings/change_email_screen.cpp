@@ -19,11 +19,12 @@
 namespace kadenzo
 {
 
-ChangeEmailScreen::ChangeEmailScreen(ModelRegistry& models, QWidget* parent)
+ChangeEmailScreen::ChangeEmailScreen(ModelRegistry& models, const AccountServices& account, QWidget* parent)
     : AccountPage(QStringLiteral("ChangeEmailScreen"), AppLocalization::instance().changeEmailAddress(),
                   false, true, parent),
-      m_models(models), m_request(this, AppLocalization::instance().changeEmailButton(),
-                                  QStringLiteral("changeEmailBanner"), QStringLiteral("changeEmailButton"))
+      m_models(models), m_account(account),
+      m_request(this, account.security, AppLocalization::instance().changeEmailButton(),
+                QStringLiteral("changeEmailBanner"), QStringLiteral("changeEmailButton"))
 {
     const AppLocalizations& texts = AppLocalization::instance();
     KadenzoTextFieldOptions current;
@@ -95,8 +96,9 @@ void ChangeEmailScreen::changeEmail()
                    {
                        if (isOpen())
                        {
-                           KadenzoNavigator::push(this, new EditAccountVerifyScreen(
-                                                            m_models, vid, EditProfileType::changeEmail));
+                           KadenzoNavigator::push(this,
+                                                  new EditAccountVerifyScreen(m_models, m_account, vid,
+                                                                              EditProfileType::changeEmail));
                        }
                    });
 }

@@ -12,6 +12,7 @@ namespace kadenzo
 
 class KadenzoButton;
 class ModelRegistry;
+struct AccountServices;
 class UserModel;
 class ValidationWidget;
 
@@ -22,7 +23,7 @@ class ChangeEmailScreen : public AccountPage
 {
     Q_OBJECT
 public:
-    explicit ChangeEmailScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    ChangeEmailScreen(ModelRegistry& models, const AccountServices& account, QWidget* parent = nullptr);
 
     void changeEmail();
 
@@ -37,6 +38,7 @@ private:
     void refreshCurrent();
 
     ModelRegistry& m_models;
+    const AccountServices& m_account;
     AccountFormRequest m_request;
     KadenzoTextField* m_current;
     KadenzoTextField* m_new;

@@ -16,11 +16,12 @@
 namespace kadenzo
 {
 
-ChangePasswordScreen::ChangePasswordScreen(ModelRegistry& models, QWidget* parent)
+ChangePasswordScreen::ChangePasswordScreen(ModelRegistry& models, const AccountServices& account,
+                                           QWidget* parent)
     : AccountPage(QStringLiteral("ChangePasswordScreen"), AppLocalization::instance().changePasswordTitle(),
                   false, true, parent),
-      m_models(models),
-      m_request(this, AppLocalization::instance().changePasswordTitle(),
+      m_models(models), m_account(account),
+      m_request(this, account.security, AppLocalization::instance().changePasswordTitle(),
                 QStringLiteral("changePasswordBanner"), QStringLiteral("changePasswordButton"))
 {
     const AppLocalizations& texts = AppLocalization::instance();
@@ -77,8 +78,9 @@ void ChangePasswordScreen::changePassword()
                    {
                        if (isOpen())
                        {
-                           KadenzoNavigator::push(this, new EditAccountVerifyScreen(
-                                                            m_models, vid, EditProfileType::changePassword));
+                           KadenzoNavigator::push(
+                               this, new EditAccountVerifyScreen(m_models, m_account, vid,
+                                                                 EditProfileType::changePassword));
                        }
                    });
 }

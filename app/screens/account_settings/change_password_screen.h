@@ -12,6 +12,7 @@ namespace kadenzo
 
 class KadenzoButton;
 class ModelRegistry;
+struct AccountServices;
 class ValidationWidget;
 
 // Step 1 of a password change: the old password, the new one and its
@@ -22,7 +23,7 @@ class ChangePasswordScreen : public AccountPage
 {
     Q_OBJECT
 public:
-    explicit ChangePasswordScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    ChangePasswordScreen(ModelRegistry& models, const AccountServices& account, QWidget* parent = nullptr);
 
     void changePassword();
 
@@ -36,6 +37,7 @@ public:
 
 private:
     ModelRegistry& m_models;
+    const AccountServices& m_account;
     AccountFormRequest m_request;
     KadenzoTextField* m_old = nullptr;
     KadenzoTextField* m_new = nullptr;

@@ -86,10 +86,12 @@ StyledLabel* paragraph(const QString& text, const QString& name)
 }
 } // namespace
 
-DeleteAccountScreen::DeleteAccountScreen(ModelRegistry& models, QWidget* parent)
+DeleteAccountScreen::DeleteAccountScreen(ModelRegistry& models, const AccountServices& account,
+                                         QWidget* parent)
     : AccountPage(QStringLiteral("DeleteAccountScreen"), AppLocalization::instance().deleteAccountTitle(),
                   false, true, parent),
-      m_models(models), m_fieldBox(new QWidget()), m_help(new QWidget()), m_confirmation(new QWidget()),
+      m_models(models), m_account(account), m_fieldBox(new QWidget()), m_help(new QWidget()),
+      m_confirmation(new QWidget()),
       m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
                                  AppLocalization::instance().deleteAccountTitle()))
@@ -203,7 +205,7 @@ void DeleteAccountScreen::deleteAccount()
     {
         return;
     }
-    SecurityApiService* security = AccountPages::security();
+    SecurityApiService* security = m_account.security;
     if (!security)
     {
         setState(FormValidationState::networkIssue);
@@ -214,7 +216,7 @@ void DeleteAccountScreen::deleteAccount()
     const QString reason = name(*m_reason);
     const std::optional<QString> explanation = m_explanation;
     whenFinished(
-        this, security->deleteAccount(AccountPages::models()),
+        this, security->deleteAccount(AccountPages::models(m_account)),
         [this, reason, explanation](QString vid)
         {
             m_loading = false;
@@ -222,7 +224,7 @@ void DeleteAccountScreen::deleteAccount()
             refresh();
             if (isOpen())
             {
-                KadenzoNavigator::push(this, new EditAccountVerifyScreen(m_models, vid,
+                KadenzoNavigator::push(this, new EditAccountVerifyScreen(m_models, m_account, vid,
                                                                          EditProfileType::deleteAccount,
                                                                          reason, explanation));
             }

@@ -16,6 +16,7 @@ namespace kadenzo
 class KadenzoButton;
 class KadenzoTextField;
 class ModelRegistry;
+struct AccountServices;
 class ValidationWidget;
 
 // The deletion page: the reason (an explanation for two of them, help for
@@ -27,7 +28,7 @@ class DeleteAccountScreen : public AccountPage
 {
     Q_OBJECT
 public:
-    explicit DeleteAccountScreen(ModelRegistry& models, QWidget* parent = nullptr);
+    DeleteAccountScreen(ModelRegistry& models, const AccountServices& account, QWidget* parent = nullptr);
 
     void selectReason(DeleteAccountReason reason);
     void deleteAccount();
@@ -49,6 +50,7 @@ private:
     void setState(std::optional<FormValidationState> state);
 
     ModelRegistry& m_models;
+    const AccountServices& m_account;
     QList<QWidget*> m_rows;
     QWidget* m_fieldBox;
     KadenzoTextField* m_field;

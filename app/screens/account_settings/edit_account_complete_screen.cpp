@@ -15,11 +15,12 @@
 namespace kadenzo
 {
 
-EditAccountCompleteScreen::EditAccountCompleteScreen(ModelRegistry& models, EditProfileType type,
-                                                     QWidget* parent)
+EditAccountCompleteScreen::EditAccountCompleteScreen(ModelRegistry& models, const AccountServices& account,
+                                                     EditProfileType type, QWidget* parent)
     : AccountPage(QStringLiteral("EditAccountCompleteScreen"), completeTitle(type), false, parent),
-      m_models(models), m_done(new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
-                                                 AppLocalization::instance().doneTitle()))
+      m_models(models), m_account(account),
+      m_done(new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
+                               AppLocalization::instance().doneTitle()))
 {
     auto* body = new StyledLabel(Theme::TextStyle::bodyLarge);
     body->setObjectName(QStringLiteral("completeText"));
@@ -49,7 +50,7 @@ EditAccountCompleteScreen::EditAccountCompleteScreen(ModelRegistry& models, Edit
                 navigator->popToFirst();
                 PushOptions options;
                 options.showModal = true;
-                navigator->push(new LoginScreen(), options);
+                navigator->push(new LoginScreen(m_account), options);
             });
         column()->addWidget(m_logIn);
         column()->addSpacing(16);

@@ -8,6 +8,7 @@ namespace kadenzo
 
 class KadenzoButton;
 class ModelRegistry;
+struct AccountServices;
 
 // The last page of an account change, reached signed out: the check mark,
 // what happened, "Log In" (not after a deletion) and "Done", which shows
@@ -16,7 +17,8 @@ class EditAccountCompleteScreen : public AccountPage
 {
     Q_OBJECT
 public:
-    EditAccountCompleteScreen(ModelRegistry& models, EditProfileType type, QWidget* parent = nullptr);
+    EditAccountCompleteScreen(ModelRegistry& models, const AccountServices& account, EditProfileType type,
+                              QWidget* parent = nullptr);
 
     // Null after a deletion.
     KadenzoButton* logInButton() const { return m_logIn; }
@@ -24,6 +26,7 @@ public:
 
 private:
     ModelRegistry& m_models;
+    const AccountServices& m_account;
     KadenzoButton* m_logIn = nullptr;
     KadenzoButton* m_done;
 };

@@ -16,12 +16,13 @@
 namespace kadenzo
 {
 
-EditAccountVerifyScreen::EditAccountVerifyScreen(ModelRegistry& models, const QString& vid,
-                                                 EditProfileType type, std::optional<QString> reason,
+EditAccountVerifyScreen::EditAccountVerifyScreen(ModelRegistry& models, const AccountServices& account,
+                                                 const QString& vid, EditProfileType type,
+                                                 std::optional<QString> reason,
                                                  std::optional<QString> explanation, QWidget* parent)
     : AccountPage(QStringLiteral("EditAccountVerifyScreen"), AppLocalization::instance().verifyRequestTitle(),
                   false, true, parent),
-      m_models(models), m_type(type)
+      m_models(models), m_account(account), m_type(type)
 {
     VerifyAccountWidget::Options options;
     options.vid = vid;
@@ -29,7 +30,7 @@ EditAccountVerifyScreen::EditAccountVerifyScreen(ModelRegistry& models, const QS
     options.reason = std::move(reason);
     options.explanation = std::move(explanation);
     options.onSuccess = [this] { return confirmed(); };
-    m_form = new VerifyAccountWidget(std::move(options));
+    m_form = new VerifyAccountWidget(m_account, std::move(options));
     column()->setContentsMargins(16, 0, 16, 16);
     column()->addWidget(m_form);
     column()->addStretch();
@@ -37,7 +38,7 @@ EditAccountVerifyScreen::EditAccountVerifyScreen(ModelRegistry& models, const QS
 
 QFuture<void> EditAccountVerifyScreen::confirmed()
 {
-    const auto& reset = accountServices().clearUserState;
+    const auto& reset = m_account.clearUserState;
     if (!reset)
     {
         return failedFuture<void>(std::make_exception_ptr(std::logic_error("no sign-out reset")));
@@ -46,9 +47,10 @@ QFuture<void> EditAccountVerifyScreen::confirmed()
     QPointer<EditAccountVerifyScreen> self(this);
     const EditProfileType type = m_type;
     ModelRegistry* models = &m_models;
+    const AccountServices* account = &m_account;
     whenFinished(
-        unowned, reset(AccountPages::models()),
-        [self, type, models, done]
+        unowned, reset(AccountPages::models(m_account)),
+        [self, type, models, account, done]
         {
             done.complete();
             if (!self || !self->isOpen())
@@ -63,7 +65,7 @@ QFuture<void> EditAccountVerifyScreen::confirmed()
             navigator->popToFirst();
             PushOptions options;
             options.refusesBack = true;
-            navigator->push(new EditAccountCompleteScreen(*models, type), options);
+            navigator->push(new EditAccountCompleteScreen(*models, *account, type), options);
         },
         [done](std::exception_ptr error) { done.fail(error); });
     return done.future();

@@ -11,6 +11,7 @@ namespace kadenzo
 {
 
 class ModelRegistry;
+struct AccountServices;
 class VerifyAccountWidget;
 
 // The code page of an account change: the code form for the change's
@@ -21,8 +22,8 @@ class EditAccountVerifyScreen : public AccountPage
 {
     Q_OBJECT
 public:
-    EditAccountVerifyScreen(ModelRegistry& models, const QString& vid, EditProfileType type,
-                            std::optional<QString> reason = std::nullopt,
+    EditAccountVerifyScreen(ModelRegistry& models, const AccountServices& account, const QString& vid,
+                            EditProfileType type, std::optional<QString> reason = std::nullopt,
                             std::optional<QString> explanation = std::nullopt, QWidget* parent = nullptr);
 
     VerifyAccountWidget* form() const { return m_form; }
@@ -31,6 +32,7 @@ private:
     QFuture<void> confirmed();
 
     ModelRegistry& m_models;
+    const AccountServices& m_account;
     EditProfileType m_type;
     VerifyAccountWidget* m_form;
 };

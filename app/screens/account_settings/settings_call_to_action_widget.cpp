@@ -27,7 +27,7 @@ PushOptions modal()
 }
 } // namespace
 
-SettingsCallToActionWidget::SettingsCallToActionWidget(QWidget* parent)
+SettingsCallToActionWidget::SettingsCallToActionWidget(const AccountServices& account, QWidget* parent)
     : QWidget(parent), m_create(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
                                                   AppLocalization::instance().createAccountTitle())),
       m_logIn(new PressableText(AppLocalization::instance().logInButtonTitle()))
@@ -41,19 +41,19 @@ SettingsCallToActionWidget::SettingsCallToActionWidget(QWidget* parent)
 
     m_create->setObjectName(QStringLiteral("createAccountButton"));
     m_create->setOnPressed(
-        [this]
+        [this, &account]
         {
             AccountAnalytics::createAccountTapped(kAccountLocation);
-            KadenzoNavigator::push(this, new CreateAccountScreen(), modal());
+            KadenzoNavigator::push(this, new CreateAccountScreen(account), modal());
         });
     m_logIn->setObjectName(QStringLiteral("logInButton"));
     m_logIn->setFont(Theme::font(Theme::TextStyle::titleMedium));
     m_logIn->setColor(Theme::accentBlue);
     m_logIn->setAction(
-        [this]
+        [this, &account]
         {
             AccountAnalytics::logInTapped(kAccountLocation);
-            KadenzoNavigator::push(this, new LoginScreen(), modal());
+            KadenzoNavigator::push(this, new LoginScreen(account), modal());
         });
 
     auto* column = new QVBoxLayout(this);

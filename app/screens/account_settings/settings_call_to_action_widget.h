@@ -7,6 +7,7 @@ namespace kadenzo
 
 class KadenzoButton;
 class PressableText;
+struct AccountServices;
 
 // The card at the top of the settings list that invites a guest to create
 // an account or to log in; both open their page modally. UI thread.
@@ -14,7 +15,8 @@ class SettingsCallToActionWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SettingsCallToActionWidget(QWidget* parent = nullptr);
+    // The pages it opens reach `account`.
+    explicit SettingsCallToActionWidget(const AccountServices& account, QWidget* parent = nullptr);
 
     KadenzoButton* createAccountButton() const { return m_create; }
     PressableText* logInButton() const { return m_logIn; }

@@ -106,10 +106,10 @@ SettingsButtonOptions rowOptions(const QString& title, SettingsButtonType type, 
 } // namespace
 
 SettingsScreen::SettingsScreen(ModelRegistry& models, ScreenFactory& screens, SettingsServices services,
-                               QWidget* parent)
+                               const AccountServices& account, QWidget* parent)
     : QWidget(parent), m_models(models), m_screens(screens), m_services(std::move(services)),
-      m_user(models.get<UserModel>()), m_list(new QWidget()), m_column(new QVBoxLayout(m_list)),
-      m_veil(new SettingsVeil(this))
+      m_account(account), m_user(models.get<UserModel>()), m_list(new QWidget()),
+      m_column(new QVBoxLayout(m_list)), m_veil(new SettingsVeil(this))
 {
     setObjectName(QStringLiteral("SettingsScreen"));
     m_column->setContentsMargins(16, 0, 16, 0);
@@ -187,7 +187,7 @@ void SettingsScreen::rebuild()
 
     if (!verified)
     {
-        m_column->addWidget(new SettingsCallToActionWidget());
+        m_column->addWidget(new SettingsCallToActionWidget(m_account));
     }
     addGeneralRows(verified, devTools);
     if (verified)
@@ -267,7 +267,7 @@ void SettingsScreen::addGeneralRows(bool verified, bool devTools)
                       {
                           if (auto* language = m_models.get<LanguageModel>())
                           {
-                              open(new LanguagesScreen(*language));
+                              open(new LanguagesScreen(*language, m_account));
                           }
                       }),
            QStringLiteral("languagesRow"));
@@ -291,7 +291,7 @@ void SettingsScreen::addAccountRows(const User& user)
                                                 [this]
                                                 {
                                                     AccountAnalytics::changeEmailTapped();
-                                                    open(new ChangeEmailScreen(m_models));
+                                                    open(new ChangeEmailScreen(m_models, m_account));
                                                 });
     emailRow.trailing = email;
     addRow(std::move(emailRow), QStringLiteral("emailRow"));
@@ -304,7 +304,7 @@ void SettingsScreen::addAccountRows(const User& user)
                                                    [this]
                                                    {
                                                        AccountAnalytics::changePasswordTapped();
-                                                       open(new ChangePasswordScreen(m_models));
+                                                       open(new ChangePasswordScreen(m_models, m_account));
                                                    });
     passwordRow.trailing = dots;
     addRow(std::move(passwordRow), QStringLiteral("passwordRow"));
@@ -312,7 +312,7 @@ void SettingsScreen::addAccountRows(const User& user)
                       [this]
                       {
                           AccountAnalytics::deleteAccountTapped();
-                          open(new DeleteAccountScreen(m_models));
+                          open(new DeleteAccountScreen(m_models, m_account));
                       }),
            QStringLiteral("deleteAccountRow"));
     addRow(rowOptions(texts.logOutButton(), SettingsButtonType::bottom, [this] { logOut(); }),
@@ -419,7 +419,7 @@ void SettingsScreen::logOut()
     }
     AccountAnalytics::logOutTapped();
     setSigningOut(true);
-    SecurityApiService* security = AccountPages::security();
+    SecurityApiService* security = m_account.security;
     if (!security)
     {
         qCWarning(lcSettings) << "no account service to sign out with";
@@ -429,7 +429,7 @@ void SettingsScreen::logOut()
     }
     // The sign-out runs on without the page; only its look goes with it.
     whenFinished(
-        this, security->logoutUser(AccountPages::models()), [this] { setSigningOut(false); },
+        this, security->logoutUser(AccountPages::models(m_account)), [this] { setSigningOut(false); },
         [this](std::exception_ptr)
         {
             setSigningOut(false);
@@ -491,7 +491,7 @@ void SettingsScreen::sendPrivacy()
     UserApiService* userApi = m_services.userApi;
     if (!userApi)
     {
-        userApi = accountServices().userApi;
+        userApi = m_account.userApi;
     }
     const auto fail = [this]
     {
@@ -513,7 +513,7 @@ void SettingsScreen::sendPrivacy()
     UpdateUserRequest request;
     request.privateProfile = wanted;
     m_privacyRunning = true;
-    const AccountModels models = AccountPages::models();
+    const AccountModels models = AccountPages::models(m_account);
     whenFinished(
         this, userApi->updateUser(UserModels{models.user, models.drumKit, models.notes}, request),
         [this, wanted](User answer)

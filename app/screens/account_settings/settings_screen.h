@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace kadenzo
 {
 
+struct AccountServices;
 class DrumKitApiService;
 class KadenzoSwitch;
 class ModelRegistry;
@@ -45,8 +46,9 @@ class SettingsScreen : public QWidget
 {
     Q_OBJECT
 public:
+    // The account pages it opens, and its sign-out, reach `account`.
     SettingsScreen(ModelRegistry& models, ScreenFactory& screens, SettingsServices services,
-                   QWidget* parent = nullptr);
+                   const AccountServices& account, QWidget* parent = nullptr);
     ~SettingsScreen() override;
 
     void logOut();
@@ -85,6 +87,7 @@ private:
     ModelRegistry& m_models;
     ScreenFactory& m_screens;
     SettingsServices m_services;
+    const AccountServices& m_account;
     QPointer<UserModel> m_user;
     PageScaffold* m_scaffold;
     QWidget* m_list;

@@ -18,7 +18,8 @@ namespace kadenzo
 
 ActivityScreen::ActivityScreen(ModelRegistry& models, ScreenFactory& screens, ActivityModel* model,
                                Clock& clock, CourseContent* courses, QWidget* parent)
-    : QWidget(parent), m_models(models), m_model(model ? *model : *models.get<ActivityModel>())
+    : QWidget(parent), m_models(models), m_screens(screens),
+      m_model(model ? *model : *models.get<ActivityModel>())
 {
     setObjectName(QStringLiteral("ActivityScreen"));
     m_activity = new ActivityWidget(
@@ -42,7 +43,7 @@ ActivityScreen::ActivityScreen(ModelRegistry& models, ScreenFactory& screens, Ac
     UserModel* user = m_models.get<UserModel>();
     if (!model && user)
     {
-        m_activity->setInvitation(new ProfileCreationCard());
+        m_activity->setInvitation(new ProfileCreationCard(m_screens));
         m_loaded = verified;
         connect(user, &StateModel::changed, this, &ActivityScreen::followAccount);
         followAccount();

@@ -42,6 +42,7 @@ private:
     void followAccount();
 
     ModelRegistry& m_models;
+    ScreenFactory& m_screens;
     ActivityModel& m_model;
     ActivityWidget* m_activity;
     PageScaffold* m_scaffold;

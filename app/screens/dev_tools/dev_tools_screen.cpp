@@ -70,8 +70,9 @@ KadenzoButton* button(const QString& title, std::function<void()> pressed, QWidg
 }
 } // namespace
 
-DevToolsScreen::DevToolsScreen(ModelRegistry& models, DialogServices services, QWidget* parent)
-    : QWidget(parent), m_models(models), m_services(std::move(services)),
+DevToolsScreen::DevToolsScreen(ModelRegistry& models, DialogServices services, const AccountServices& account,
+                               QWidget* parent)
+    : QWidget(parent), m_models(models), m_services(std::move(services)), m_account(account),
       m_timers(std::make_unique<TimerSet>(clockOrSystem(m_services.clock)))
 {
     setObjectName(QStringLiteral("DevToolsScreen"));
@@ -270,7 +271,7 @@ void DevToolsScreen::switchEnvironment(int index)
                         {
                             PushOptions options;
                             options.showModal = true;
-                            KadenzoNavigator::push(this, new SignUpModalScreen(), options);
+                            KadenzoNavigator::push(this, new SignUpModalScreen(m_account), options);
                         }
                     });
 }

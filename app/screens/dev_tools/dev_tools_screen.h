@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace kadenzo
 {
 
+struct AccountServices;
 class CourseModel;
 class ModelRegistry;
 class TimerSet;
@@ -26,7 +27,9 @@ class DevToolsScreen : public QWidget
 {
     Q_OBJECT
 public:
-    DevToolsScreen(ModelRegistry& models, DialogServices services, QWidget* parent = nullptr);
+    // The sign-up page it opens reaches `account`.
+    DevToolsScreen(ModelRegistry& models, DialogServices services, const AccountServices& account,
+                   QWidget* parent = nullptr);
     ~DevToolsScreen() override;
 
     // The first-run flags as shown (absent shows as on).
@@ -45,6 +48,7 @@ private:
 
     ModelRegistry& m_models;
     DialogServices m_services;
+    const AccountServices& m_account;
     std::unique_ptr<TimerSet> m_timers;
     QPointer<UserModel> m_user;
     QPointer<CourseModel> m_courses;

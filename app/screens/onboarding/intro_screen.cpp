@@ -51,7 +51,7 @@ IntroScreen::IntroScreen(ModelRegistry& models, ScreenFactory& screens, QWidget*
         [this]
         {
             OnboardingAnalytics::introSignInTapped();
-            openAccountScreen(OnboardingRoutes::login(m_models));
+            openAccountScreen(OnboardingRoutes::login(m_screens));
         });
     auto* signUp = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
                                      texts.createAccountTitle());
@@ -60,7 +60,7 @@ IntroScreen::IntroScreen(ModelRegistry& models, ScreenFactory& screens, QWidget*
         [this]
         {
             OnboardingAnalytics::introSignUpTapped();
-            openAccountScreen(OnboardingRoutes::createAccount(m_models));
+            openAccountScreen(OnboardingRoutes::createAccount(m_screens));
         });
     auto* guest = new PressableText(texts.continueWithoutButton());
     guest->setObjectName(QStringLiteral("continueWithoutButton"));
@@ -92,6 +92,10 @@ IntroScreen::IntroScreen(ModelRegistry& models, ScreenFactory& screens, QWidget*
 
 void IntroScreen::openAccountScreen(QWidget* screen)
 {
+    if (!screen)
+    {
+        return;
+    }
     m_accountScreenShown = true;
     QPointer<IntroScreen> self(this);
     OnboardingFlow::pushOver(this, screen,

@@ -62,9 +62,9 @@ QWidget* playDrum(ModelRegistry& models);
 QWidget* calibrateSensors1(ModelRegistry& models, ScreenFactory& screens);
 QWidget* electronicKitCable1(ModelRegistry& models, ScreenFactory& screens);
 QWidget* electronicKitConnected(ModelRegistry& models, ScreenFactory& screens);
-// Accounts.
-QWidget* login(ModelRegistry& models);
-QWidget* createAccount(ModelRegistry& models);
+// Accounts (null: none).
+QWidget* login(ScreenFactory& screens);
+QWidget* createAccount(ScreenFactory& screens);
 } // namespace OnboardingRoutes
 
 } // namespace kadenzo

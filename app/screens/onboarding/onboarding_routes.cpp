@@ -2,8 +2,6 @@
 #include "models/state/assignment_model.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/onboarding_model.h"
-#include "screens/account/create_account_screen.h"
-#include "screens/account/login_screen.h"
 #include "screens/onboarding/avoid_hitting_screen.h"
 #include "screens/onboarding/calibrate_sensors_screen.h"
 #include "screens/onboarding/connect_device_screen.h"
@@ -24,6 +22,7 @@
 #include "services/clock/clock.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 
 #include <QPointer>
 
@@ -110,14 +109,14 @@ QWidget* playDrum(ModelRegistry& models)
     return new OnboardingPlayDrumScreen(models);
 }
 
-QWidget* login(ModelRegistry&)
+QWidget* login(ScreenFactory& screens)
 {
-    return new LoginScreen();
+    return screens.createLoginScreen();
 }
 
-QWidget* createAccount(ModelRegistry&)
+QWidget* createAccount(ScreenFactory& screens)
 {
-    return new CreateAccountScreen();
+    return screens.createAccountScreen();
 }
 
 } // namespace kadenzo::OnboardingRoutes

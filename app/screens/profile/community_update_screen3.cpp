@@ -30,17 +30,19 @@ const AppLocalizations& stepTexts()
 }
 } // namespace
 
-CommunityUpdateScreen3::CommunityUpdateScreen3(QWidget* opener, QWidget* parent)
-    : CommunityUpdateScreen3(opener, systemClock(), parent)
+CommunityUpdateScreen3::CommunityUpdateScreen3(const AccountServices& account, QWidget* opener,
+                                               QWidget* parent)
+    : CommunityUpdateScreen3(account, opener, systemClock(), parent)
 {
 }
 
-CommunityUpdateScreen3::CommunityUpdateScreen3(QWidget* opener, Clock& clock, QWidget* parent)
-    : QWidget(parent), m_opener(opener)
+CommunityUpdateScreen3::CommunityUpdateScreen3(const AccountServices& account, QWidget* opener, Clock& clock,
+                                               QWidget* parent)
+    : QWidget(parent), m_account(account), m_opener(opener)
 {
     setObjectName(QStringLiteral("CommunityUpdateScreen3"));
     const AppLocalizations& texts = stepTexts();
-    m_userModel = AccountPages::userModel();
+    m_userModel = AccountPages::userModel(m_account);
     m_bottom = new OnboardingBottomWidget();
     QVBoxLayout* column = buildProfilePage(this, texts.accountSettingsTitle(), m_bottom);
     auto* heading = new StyledLabel(Theme::TextStyle::headlineSmall);
@@ -50,7 +52,7 @@ CommunityUpdateScreen3::CommunityUpdateScreen3(QWidget* opener, Clock& clock, QW
     description->setText(texts.updateLocationDescription());
     column->addWidget(description);
     column->addSpacing(8);
-    m_editor = new LocationEditWidget(clock);
+    m_editor = new LocationEditWidget(m_account, clock);
     column->addWidget(m_editor);
     column->addStretch(1);
     if (m_userModel)
@@ -60,7 +62,8 @@ CommunityUpdateScreen3::CommunityUpdateScreen3(QWidget* opener, Clock& clock, QW
     refresh();
 }
 
-void CommunityUpdateScreen3::open(QWidget* opener, std::function<void()> closed)
+void CommunityUpdateScreen3::open(const AccountServices& account, QWidget* opener,
+                                  std::function<void()> closed)
 {
     auto done = [closed = std::move(closed)]
     {
@@ -69,7 +72,7 @@ void CommunityUpdateScreen3::open(QWidget* opener, std::function<void()> closed)
             closed();
         }
     };
-    if (!KadenzoNavigator::push(opener, new CommunityUpdateScreen3(opener), PushOptions{}, done))
+    if (!KadenzoNavigator::push(opener, new CommunityUpdateScreen3(account, opener), PushOptions{}, done))
     {
         done();
     }
@@ -97,7 +100,7 @@ void CommunityUpdateScreen3::refresh()
 void CommunityUpdateScreen3::next()
 {
     QWidget* opener = m_opener ? m_opener.data() : this;
-    KadenzoNavigator::push(opener, new CommunityUpdateScreen4(opener));
+    KadenzoNavigator::push(opener, new CommunityUpdateScreen4(m_account, opener));
 }
 
 } // namespace kadenzo

@@ -8,6 +8,7 @@
 namespace kadenzo
 {
 
+struct AccountServices;
 class Clock;
 class LocationEditWidget;
 class OnboardingBottomWidget;
@@ -21,12 +22,14 @@ class CommunityUpdateScreen3 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CommunityUpdateScreen3(QWidget* opener, Clock& clock, QWidget* parent = nullptr);
-    explicit CommunityUpdateScreen3(QWidget* opener, QWidget* parent = nullptr);
+    CommunityUpdateScreen3(const AccountServices& account, QWidget* opener, Clock& clock,
+                           QWidget* parent = nullptr);
+    CommunityUpdateScreen3(const AccountServices& account, QWidget* opener, QWidget* parent = nullptr);
 
-    // Opens the steps over `opener` (the sign-up page); `closed` runs once
-    // they have gone, or at once when no navigator holds `opener`.
-    static void open(QWidget* opener, std::function<void()> closed);
+    // Opens the steps over `opener` (the sign-up page), on `account`;
+    // `closed` runs once they have gone, or at once when no navigator holds
+    // `opener`.
+    static void open(const AccountServices& account, QWidget* opener, std::function<void()> closed);
 
     // A non-empty stored city and a stored country code ("" counts).
     static bool locationComplete(const UserModel* user);
@@ -38,6 +41,7 @@ private:
     void refresh();
     void next();
 
+    const AccountServices& m_account;
     QPointer<QWidget> m_opener;
     QPointer<UserModel> m_userModel;
     LocationEditWidget* m_editor;

@@ -42,12 +42,13 @@ StyledLabel* stepLabel(Theme::TextStyle style, const QString& text)
 }
 } // namespace
 
-CommunityUpdateScreen4::CommunityUpdateScreen4(QWidget* opener, QWidget* parent)
-    : QWidget(parent), m_opener(opener)
+CommunityUpdateScreen4::CommunityUpdateScreen4(const AccountServices& account, QWidget* opener,
+                                               QWidget* parent)
+    : QWidget(parent), m_account(account), m_opener(opener)
 {
     setObjectName(QStringLiteral("CommunityUpdateScreen4"));
     const AppLocalizations& texts = pictureStepTexts();
-    m_userModel = AccountPages::userModel();
+    m_userModel = AccountPages::userModel(m_account);
     m_bottom = new OnboardingBottomWidget();
     QVBoxLayout* column = buildProfilePage(this, texts.accountSettingsTitle(), m_bottom);
 
@@ -64,8 +65,10 @@ CommunityUpdateScreen4::CommunityUpdateScreen4(QWidget* opener, QWidget* parent)
     m_changePicture->setFont(Theme::font(Theme::TextStyle::titleSmall));
     m_changePicture->setColor(Theme::accentBlue);
     m_changePicture->setAction(
-        [this] {
-            ProfilePictureSheet::changeProfilePicture(this, m_userModel ? m_userModel->user() : std::nullopt);
+        [this]
+        {
+            ProfilePictureSheet::changeProfilePicture(this, m_account,
+                                                      m_userModel ? m_userModel->user() : std::nullopt);
         });
     rows->addWidget(m_changePicture, 0, Qt::AlignHCenter);
     rows->addWidget(stepLabel(Theme::TextStyle::bodyMedium, texts.changeProfilePictureDescription()));
@@ -127,7 +130,7 @@ void CommunityUpdateScreen4::userChanged()
     {
         return;
     }
-    UserApiService* api = accountServices().userApi;
+    UserApiService* api = m_account.userApi;
     if (!api)
     {
         qCWarning(lcPictureStep) << "no profile service: the date of birth is not saved";
@@ -135,7 +138,7 @@ void CommunityUpdateScreen4::userChanged()
     }
     UpdateUserRequest request;
     request.dateOfBirth = DateOfBirthRow::sentDate(*m_pickedDate);
-    const AccountModels models = AccountPages::models();
+    const AccountModels models = AccountPages::models(m_account);
     m_saving = true;
     whenFinished(
         this, api->updateUser(UserModels{models.user, models.drumKit, models.notes}, request),

@@ -9,6 +9,7 @@
 namespace kadenzo
 {
 
+struct AccountServices;
 class DateOfBirthRow;
 class OnboardingBottomWidget;
 class ProfilePictureWidget;
@@ -23,7 +24,7 @@ class CommunityUpdateScreen4 : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CommunityUpdateScreen4(QWidget* opener, QWidget* parent = nullptr);
+    CommunityUpdateScreen4(const AccountServices& account, QWidget* opener, QWidget* parent = nullptr);
 
     // A stored date of birth and picture.
     static bool pictureAndBirthDateComplete(const UserModel* user);
@@ -40,6 +41,7 @@ private:
     void userChanged();
     void closeSteps();
 
+    const AccountServices& m_account;
     QPointer<QWidget> m_opener;
     QPointer<UserModel> m_userModel;
     QWidget* m_content;

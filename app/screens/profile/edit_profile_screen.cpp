@@ -63,11 +63,12 @@ QWidget* fieldRow(const QString& title, KadenzoTextField* field)
 }
 } // namespace
 
-EditProfileScreen::EditProfileScreen(QWidget* parent) : QWidget(parent)
+EditProfileScreen::EditProfileScreen(const AccountServices& account, QWidget* parent)
+    : QWidget(parent), m_account(account)
 {
     setObjectName(QStringLiteral("EditProfileScreen"));
     const AppLocalizations& texts = editTexts();
-    m_userModel = AccountPages::userModel();
+    m_userModel = AccountPages::userModel(m_account);
 
     auto* holder = new QWidget();
     m_stack = new QStackedLayout(holder);
@@ -92,7 +93,8 @@ EditProfileScreen::EditProfileScreen(QWidget* parent) : QWidget(parent)
     m_changePicture->setObjectName(QStringLiteral("changePictureButton"));
     m_changePicture->setFont(Theme::font(Theme::TextStyle::titleSmall));
     m_changePicture->setColor(Theme::accentBlue);
-    m_changePicture->setAction([this] { ProfilePictureSheet::changeProfilePicture(this, storedUser()); });
+    m_changePicture->setAction([this]
+                               { ProfilePictureSheet::changeProfilePicture(this, m_account, storedUser()); });
     rows->addWidget(m_changePicture, 0, Qt::AlignHCenter);
 
     m_banner = new ValidationWidget(ValidationState::error, [this] { setErrorState(std::nullopt); });
@@ -124,7 +126,7 @@ EditProfileScreen::EditProfileScreen(QWidget* parent) : QWidget(parent)
                                 [this]
                                 {
                                     AccountAnalytics::changeEmailTapped();
-                                    KadenzoNavigator::push(this, new LocationEditScreen());
+                                    KadenzoNavigator::push(this, new LocationEditScreen(m_account));
                                 });
     m_locationRow->setObjectName(QStringLiteral("locationRow"));
     rows->addWidget(m_locationRow);
@@ -268,8 +270,8 @@ void EditProfileScreen::userChanged()
     {
         return;
     }
-    UserApiService* api = accountServices().userApi;
-    const AccountModels models = AccountPages::models();
+    UserApiService* api = m_account.userApi;
+    const AccountModels models = AccountPages::models(m_account);
     if (!api)
     {
         setErrorState(FormValidationState::networkIssue);

@@ -14,6 +14,7 @@ class QStackedLayout;
 namespace kadenzo
 {
 
+struct AccountServices;
 class DateOfBirthRow;
 class ElidedLabel;
 class KadenzoTextField;
@@ -32,7 +33,7 @@ class EditProfileScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit EditProfileScreen(QWidget* parent = nullptr);
+    explicit EditProfileScreen(const AccountServices& account, QWidget* parent = nullptr);
 
     KadenzoTextField* nameField() const { return m_name; }
     KadenzoTextField* usernameField() const { return m_username; }
@@ -59,6 +60,7 @@ private:
     // The stored user; the last answer until the model has stored it.
     std::optional<User> storedUser() const;
 
+    const AccountServices& m_account;
     QPointer<UserModel> m_userModel;
     QStackedLayout* m_stack;
     QWidget* m_rows;

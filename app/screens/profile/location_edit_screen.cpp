@@ -11,14 +11,18 @@
 namespace kadenzo
 {
 
-LocationEditScreen::LocationEditScreen(QWidget* parent) : LocationEditScreen(systemClock(), parent) {}
+LocationEditScreen::LocationEditScreen(const AccountServices& account, QWidget* parent)
+    : LocationEditScreen(account, systemClock(), parent)
+{
+}
 
-LocationEditScreen::LocationEditScreen(Clock& clock, QWidget* parent) : QWidget(parent)
+LocationEditScreen::LocationEditScreen(const AccountServices& account, Clock& clock, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("LocationEditScreen"));
     const AppLocalizations* texts = appContext().localizations();
     QVBoxLayout* column = buildProfilePage(this, texts ? texts->locationTitle() : QStringLiteral("Location"));
-    m_editor = new LocationEditWidget(clock);
+    m_editor = new LocationEditWidget(account, clock);
     column->addWidget(m_editor);
     column->addStretch(1);
 }

@@ -5,6 +5,7 @@
 namespace kadenzo
 {
 
+struct AccountServices;
 class Clock;
 class LocationEditWidget;
 
@@ -14,8 +15,8 @@ class LocationEditScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LocationEditScreen(Clock& clock, QWidget* parent = nullptr);
-    explicit LocationEditScreen(QWidget* parent = nullptr);
+    LocationEditScreen(const AccountServices& account, Clock& clock, QWidget* parent = nullptr);
+    explicit LocationEditScreen(const AccountServices& account, QWidget* parent = nullptr);
 
     LocationEditWidget* editor() const { return m_editor; }
 

@@ -1,14 +1,13 @@
 #include "screens/profile/profile_creation_card.h"
 
 #include "app_localizations.h"
-#include "screens/account/create_account_screen.h"
-#include "screens/account/login_screen.h"
 #include "services/analytics/account_analytics.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/styled_label.h"
 
 #include <QPainter>
@@ -31,7 +30,8 @@ const AppLocalizations& cardTexts()
 }
 } // namespace
 
-ProfileCreationCard::ProfileCreationCard(QWidget* parent) : QWidget(parent)
+ProfileCreationCard::ProfileCreationCard(ScreenFactory& screens, QWidget* parent)
+    : QWidget(parent), m_screens(screens)
 {
     setObjectName(QStringLiteral("ProfileCreationCard"));
     const AppLocalizations& texts = cardTexts();
@@ -63,17 +63,24 @@ ProfileCreationCard::ProfileCreationCard(QWidget* parent) : QWidget(parent)
 
 void ProfileCreationCard::createAccount()
 {
-    PushOptions options;
-    options.showModal = true;
-    KadenzoNavigator::push(this, new CreateAccountScreen(), options);
+    openModal(m_screens.createAccountScreen());
 }
 
 void ProfileCreationCard::logIn()
 {
     AccountAnalytics::logInTapped(kAccountLocation);
+    openModal(m_screens.createLoginScreen());
+}
+
+void ProfileCreationCard::openModal(QWidget* page)
+{
+    if (!page)
+    {
+        return;
+    }
     PushOptions options;
     options.showModal = true;
-    KadenzoNavigator::push(this, new LoginScreen(), options);
+    KadenzoNavigator::push(this, page, options);
 }
 
 void ProfileCreationCard::paintEvent(QPaintEvent*)

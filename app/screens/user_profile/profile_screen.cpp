@@ -360,7 +360,7 @@ void ProfileScreen::rebuild()
 
     if (!shown && !loading)
     {
-        column->addWidget(new ProfileCreationCard());
+        column->addWidget(new ProfileCreationCard(m_screens));
     }
     else if (shown && own)
     {

@@ -64,15 +64,13 @@ TEST(AccountRules, EachKindReportsItsFirstBrokenRule)
 TEST(AccountRules, FieldsShowTheUserTextOfTheBrokenRule)
 {
     TextTable english;
-    installAccountRules();
-    EXPECT_EQ(KadenzoTextInputExtension::validatorString(K::name, QString(51, QLatin1Char('a'))),
+    const TextFieldRules rules = accountFieldRules();
+    EXPECT_EQ(rules.validate(K::name, QString(51, QLatin1Char('a'))),
               QStringLiteral("Name can't be longer than 50 characters."));
-    EXPECT_EQ(KadenzoTextInputExtension::validatorString(K::username, QString(21, QLatin1Char('a'))),
+    EXPECT_EQ(rules.validate(K::username, QString(21, QLatin1Char('a'))),
               QStringLiteral("Username can't be longer than 20 characters."));
-    EXPECT_EQ(KadenzoTextInputExtension::validatorString(K::email, QStringLiteral("jane@example.com")),
-              std::nullopt);
-    EXPECT_EQ(EmailTypoChecker::getSuggestion(QStringLiteral("jane@gmial.com")),
-              QStringLiteral("jane@gmail.com"));
+    EXPECT_EQ(rules.validate(K::email, QStringLiteral("jane@example.com")), std::nullopt);
+    EXPECT_EQ(rules.suggestEmail(QStringLiteral("jane@gmial.com")), QStringLiteral("jane@gmail.com"));
     EXPECT_EQ(KadenzoTextInputExtension::autofillHints(K::username), QStringList{QStringLiteral("username")});
 }
 

@@ -5,7 +5,6 @@
 #include "services/async_helpers.h"
 #include "support/wait.h"
 #include "widgets/account/account_services.h"
-#include "widgets/inputs/account_rules.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/lazy_row_column.h"
 
@@ -25,16 +24,14 @@ class AccountScreenFixture : public SecurityFixture
 protected:
     AccountScreenFixture() : navigator(new QLabel(QStringLiteral("Guide")))
     {
-        installAccountRules();
-        AccountServices& services = accountServices();
-        services.security = &security();
-        services.models = [this] { return models(); };
-        services.timeZone = [this]
+        account.security = &security();
+        account.models = [this] { return models(); };
+        account.timeZone = [this]
         {
             ++timeZoneAsks;
             return QtFuture::makeReadyFuture(QStringLiteral("Europe/Berlin"));
         };
-        services.reloadUser = [this](const AccountModels& models)
+        account.reloadUser = [this](const AccountModels& models)
         {
             Completer<void> done;
             whenFinished(
@@ -46,13 +43,6 @@ protected:
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
     }
-    ~AccountScreenFixture() override
-    {
-        resetAccountServices();
-        KadenzoTextInputExtension::setValidator({});
-        EmailTypoChecker::setChecker({});
-    }
-
     template <typename T> T* open(T* page)
     {
         PushOptions options;
@@ -100,6 +90,8 @@ protected:
 
     TextTable english;
     int timeZoneAsks = 0;
+    // What the pages opened here reach; it outlives them.
+    AccountServices account;
     Navigator navigator;
 };
 

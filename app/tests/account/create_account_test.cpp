@@ -22,7 +22,7 @@ namespace
 class CreateAccountTest : public AccountScreenFixture
 {
 protected:
-    void SetUp() override { page = open(new CreateAccountScreen()); }
+    void SetUp() override { page = open(new CreateAccountScreen(account)); }
     void fill(const QString& name, const QString& email, const QString& password)
     {
         type(page->nameField()->lineEdit(), name);
@@ -99,7 +99,7 @@ TEST_F(CreateAccountTest, ANewAccountConfirmsItsCodeTakesTheProfileStepAndCloses
     m_server.Route("/security/verify-email-step2",
                    answer(200, QByteArray::fromStdString(tokenAnswer().dump())));
     int profileSteps = 0;
-    accountServices().openProfileStep = [&profileSteps](QWidget*, std::function<void()> closed)
+    account.openProfileStep = [&profileSteps](QWidget*, std::function<void()> closed)
     {
         ++profileSteps;
         closed();
@@ -135,7 +135,7 @@ TEST_F(CreateAccountTest, LeavingTheCodePageUnverifiedStillOpensTheProfileStepAn
     m_server.Route("/security/register", answer(200, R"({"email":"ann@example.org","verified":false})"));
     m_server.Route("/security/verify-email-step1", answer(200, R"({"vid":"vid-1"})"));
     int profileSteps = 0;
-    accountServices().openProfileStep = [&profileSteps](QWidget*, std::function<void()> closed)
+    account.openProfileStep = [&profileSteps](QWidget*, std::function<void()> closed)
     {
         ++profileSteps;
         closed();

@@ -31,7 +31,7 @@ protected:
         m_server.Route("/security/reset-password-step1", answer(200, R"({"vid":"vid-7"})"));
         m_server.Route("/security/reset-password-step2", answer(200, "{}"));
         m_server.Route("/security/reset-password-step3", answer(200, "{}"));
-        login = open(new LoginScreen());
+        login = open(new LoginScreen(account));
     }
     // Opens the reset from the sign-in page with `email` typed there.
     ForgotPasswordScreen* openReset(const QString& email)

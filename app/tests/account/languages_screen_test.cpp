@@ -24,7 +24,7 @@ class LanguagesScreenTest : public AccountScreenFixture
 protected:
     LanguagesScreenTest()
     {
-        accountServices().api = &api();
+        account.api = &api();
         AnalyticsController::setEventObserver(
             [this](const QString& name, const AnalyticsParameters& parameters)
             {
@@ -38,7 +38,7 @@ protected:
     void TearDown() override { AnalyticsController::setEventObserver({}); }
     LanguagesScreen* openPage()
     {
-        page = open(new LanguagesScreen(language));
+        page = open(new LanguagesScreen(language, account));
         return page;
     }
     void signInVerified()

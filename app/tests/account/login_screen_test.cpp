@@ -20,7 +20,7 @@ class LoginScreenTest : public AccountScreenFixture
 {
 protected:
     LoginScreen* page = nullptr;
-    void SetUp() override { page = open(new LoginScreen()); }
+    void SetUp() override { page = open(new LoginScreen(account)); }
     void fill(const QString& email, const QString& password)
     {
         type(page->emailField()->lineEdit(), email);

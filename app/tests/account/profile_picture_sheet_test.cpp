@@ -26,7 +26,7 @@ class ProfilePictureSheetTest : public AccountScreenFixture
 protected:
     ProfilePictureSheetTest()
     {
-        accountServices().userApi = &userApi();
+        account.userApi = &userApi();
         userApi().setUserReadDelayMs(0);
         storeTokens(QStringLiteral("access-1"), 3600);
         ProfilePictureSheet::setFilePicker(
@@ -42,7 +42,7 @@ protected:
     {
         User user;
         user.profilePictureUrl = std::move(pictureUrl);
-        ProfilePictureSheet* sheet = ProfilePictureSheet::changeProfilePicture(&navigator, user);
+        ProfilePictureSheet* sheet = ProfilePictureSheet::changeProfilePicture(&navigator, account, user);
         settle();
         return sheet;
     }

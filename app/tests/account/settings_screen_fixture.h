@@ -30,15 +30,14 @@ protected:
             [this] {
                 return std::make_unique<FollowModel>(FollowModel::Dependencies{&m_profiles, &m_preferences});
             });
-        AccountServices& services = accountServices();
-        services.models = [this]
+        account.models = [this]
         {
             return AccountModels{user(),     &m_drumKitModel, &m_notesModel,
                                  &m_courses, &m_position,     registry.get<FollowModel>()};
         };
-        services.clearUserState = [this](const AccountModels& models)
+        account.clearUserState = [this](const AccountModels& models)
         { return users().clearUserState(models.user, models.drumKit, models.position, models.follow); };
-        services.userApi = &userApi();
+        account.userApi = &userApi();
         settingsServices.preferences = &m_preferences;
         settingsServices.userApi = &userApi();
         m_server.Route("/security/signout", answer(200, "{}"));
@@ -57,7 +56,10 @@ protected:
         stored.hasPrivateProfile = privateProfile ? 1 : 0;
         user()->setUser(stored);
     }
-    SettingsScreen* openSettings() { return open(new SettingsScreen(registry, screens, settingsServices)); }
+    SettingsScreen* openSettings()
+    {
+        return open(new SettingsScreen(registry, screens, settingsServices, account));
+    }
     static void press(SettingsButton* row)
     {
         ASSERT_NE(row, nullptr);

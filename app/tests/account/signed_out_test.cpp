@@ -18,7 +18,7 @@ namespace
 class SignedOutTest : public AccountScreenFixture
 {
 protected:
-    void SetUp() override { modal = open(new SignUpModalScreen()); }
+    void SetUp() override { modal = open(new SignUpModalScreen(account)); }
     SignUpModalScreen* modal = nullptr;
 };
 

@@ -25,7 +25,7 @@ protected:
     {
         m_server.Route("/security/verify-email-step2", answer(400, errorBody("invalid-code", 400)));
         m_server.Route("/security/resend-verification", answer(200, "{}"));
-        page = open(new CreateAccountVerifyScreen(QStringLiteral("vid-1")));
+        page = open(new CreateAccountVerifyScreen(account, QStringLiteral("vid-1")));
         form = page->form();
     }
     QLineEdit* edit(int position) const { return form->codeWidget()->box(position)->lineEdit(); }

@@ -5,6 +5,7 @@
 #include "screens/activity/activity_widget.h"
 #include "services/database/user_database_service.h"
 #include "support/foreign_window_colour.h"
+#include "support/placeholder_screen.h"
 #include "support/test_course_content.h"
 #include "utils/styles/theme.h"
 #include "widgets/activity/activity_header_widget.h"
@@ -138,6 +139,7 @@ TEST_F(ActivityScreenTest, TheGuestsCardLeadsToAnAccountAndSigningInLoadsThePage
 {
     route(ActivityType::day, noonOf5March(), "{\"overall\":" + item(600, 0) + "}");
     m_registry.get<UserModel>()->clear();
+    m_screens.loginScreen = []() -> QWidget* { return new PlaceholderScreen(QStringLiteral("LoginScreen")); };
     Navigator navigator(new ActivityScreen(m_registry, m_screens, nullptr, m_clock, &m_content));
     showAt(navigator, QSize(420, 846));
     auto* screen = qobject_cast<ActivityScreen*>(navigator.currentPage());

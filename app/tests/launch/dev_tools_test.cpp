@@ -69,7 +69,7 @@ protected:
         };
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
-        page = new DevToolsScreen(app->models(), services);
+        page = new DevToolsScreen(app->models(), services, app->screenServices().account);
         left()->push(page, PushOptions{false});
         EXPECT_TRUE(flushEvents());
     }

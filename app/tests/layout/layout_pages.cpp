@@ -1,6 +1,5 @@
 #include "layout_pages.h"
 
-#include "app_hooks_install.h"
 #include "app_screen_factory.h"
 #include "kadenzo_app.h"
 #include "models/enums/button_action.h"
@@ -158,6 +157,19 @@ struct PageFixtures
 template <typename T> std::function<QWidget*(ModelRegistry&, QWidget*)> withModels()
 {
     return [](ModelRegistry& models, QWidget*) { return new T(models); };
+}
+
+// The started app's account services, which the account pages reach.
+const AccountServices& accountOf(const PageFixtures& fixtures)
+{
+    return fixtures.start->screenServices().account;
+}
+
+// A page made on the models and the started app's account services.
+template <typename T>
+std::function<QWidget*(ModelRegistry&, QWidget*)> withAccount(const PageFixtures& fixtures)
+{
+    return [&fixtures](ModelRegistry& models, QWidget*) { return new T(models, accountOf(fixtures)); };
 }
 
 // A page made on the models and the screens it opens.
@@ -328,8 +340,10 @@ QList<Page> pages(const PageFixtures& fixtures)
     return {
         // The tab shell's pages.
         {QStringLiteral("SettingsScreen"), Pane::left,
-         [&screens, &fixtures](ModelRegistry& m, QWidget*)
-         { return new SettingsScreen(m, screens, fixtures.start->screenServices().settings); }},
+         [&screens, &fixtures](ModelRegistry& m, QWidget*) {
+             return new SettingsScreen(m, screens, fixtures.start->screenServices().settings,
+                                       accountOf(fixtures));
+         }},
         {QStringLiteral("AppearanceScreen"), Pane::left,
          [](ModelRegistry& m, QWidget*) { return new AppearanceScreen(*m.get<AppearanceModel>()); }},
         {QStringLiteral("VolumeSettingsScreen"), Pane::left,
@@ -340,7 +354,8 @@ QList<Page> pages(const PageFixtures& fixtures)
                                             *m.get<SensorsModel>());
          }},
         {QStringLiteral("LanguagesScreen"), Pane::left,
-         [](ModelRegistry& m, QWidget*) { return new LanguagesScreen(*m.get<LanguageModel>()); }},
+         [&fixtures](ModelRegistry& m, QWidget*)
+         { return new LanguagesScreen(*m.get<LanguageModel>(), accountOf(fixtures)); }},
         {QStringLiteral("CacheScreen"), Pane::left, withModels<CacheScreen>()},
         {QStringLiteral("DeviceListScreen"), Pane::left, withScreens<DeviceListScreen>(screens)},
         {QStringLiteral("BluetoothConnectionScreen"), Pane::left,
@@ -352,20 +367,20 @@ QList<Page> pages(const PageFixtures& fixtures)
         {QStringLiteral("TwistGestureScreen"), Pane::left,
          [&clock](ModelRegistry& m, QWidget*) { return new TwistGestureScreen(m, clock); }},
         {QStringLiteral("EditProfileScreen"), Pane::left,
-         [](ModelRegistry&, QWidget*) { return new EditProfileScreen(); }},
+         [&fixtures](ModelRegistry&, QWidget*) { return new EditProfileScreen(accountOf(fixtures)); }},
         {QStringLiteral("LocationEditScreen"), Pane::left,
-         [](ModelRegistry&, QWidget*) { return new LocationEditScreen(); }},
+         [&fixtures](ModelRegistry&, QWidget*) { return new LocationEditScreen(accountOf(fixtures)); }},
         // The account sheets.
         {QStringLiteral("LoginScreen"), Pane::whole,
-         [](ModelRegistry&, QWidget*) { return new LoginScreen(); }},
+         [&fixtures](ModelRegistry&, QWidget*) { return new LoginScreen(accountOf(fixtures)); }},
         {QStringLiteral("CreateAccountScreen"), Pane::whole,
-         [](ModelRegistry&, QWidget*) { return new CreateAccountScreen(); }},
+         [&fixtures](ModelRegistry&, QWidget*) { return new CreateAccountScreen(accountOf(fixtures)); }},
         {QStringLiteral("ForgotPasswordScreen"), Pane::whole,
-         [](ModelRegistry&, QWidget*)
-         { return new ForgotPasswordScreen(QStringLiteral("drummer@example.com")); }},
+         [&fixtures](ModelRegistry&, QWidget*)
+         { return new ForgotPasswordScreen(accountOf(fixtures), QStringLiteral("drummer@example.com")); }},
         {QStringLiteral("VerifyAccountScreen"), Pane::whole,
-         [](ModelRegistry&, QWidget*)
-         { return new VerifyAccountScreen(QStringLiteral("drummer@example.com")); }},
+         [&fixtures](ModelRegistry&, QWidget*)
+         { return new VerifyAccountScreen(accountOf(fixtures), QStringLiteral("drummer@example.com")); }},
         // The first-run guide.
         {QStringLiteral("IntroScreen"), Pane::whole, withScreens<IntroScreen>(screens)},
         {QStringLiteral("ConnectDeviceScreen"), Pane::whole, withScreens<ConnectDeviceScreen>(screens)},
@@ -400,12 +415,12 @@ QList<Page> pages(const PageFixtures& fixtures)
         {QStringLiteral("ElectronicKitPairingScreen"), Pane::whole,
          withScreens<ElectronicKitPairingScreen>(screens)},
         // Reached from the settings, the You tab and the courses.
-        {QStringLiteral("ChangeEmailScreen"), Pane::left, withModels<ChangeEmailScreen>()},
-        {QStringLiteral("ChangePasswordScreen"), Pane::left, withModels<ChangePasswordScreen>()},
-        {QStringLiteral("DeleteAccountScreen"), Pane::left, withModels<DeleteAccountScreen>()},
+        {QStringLiteral("ChangeEmailScreen"), Pane::left, withAccount<ChangeEmailScreen>(fixtures)},
+        {QStringLiteral("ChangePasswordScreen"), Pane::left, withAccount<ChangePasswordScreen>(fixtures)},
+        {QStringLiteral("DeleteAccountScreen"), Pane::left, withAccount<DeleteAccountScreen>(fixtures)},
         {QStringLiteral("EditAccountCompleteScreen"), Pane::left,
-         [](ModelRegistry& m, QWidget*)
-         { return new EditAccountCompleteScreen(m, EditProfileType::changeEmail); }},
+         [&fixtures](ModelRegistry& m, QWidget*)
+         { return new EditAccountCompleteScreen(m, accountOf(fixtures), EditProfileType::changeEmail); }},
         {QStringLiteral("ProfileListScreen"), Pane::left,
          [&screens](ModelRegistry& m, QWidget*)
          { return new ProfileListScreen(m, screens, ProfileListType::blockedUsers); }},
@@ -473,15 +488,18 @@ QList<Page> pages(const PageFixtures& fixtures)
                                                PlayAlongSummaryScreen::Dependencies{});
          }},
         {QStringLiteral("SignUpModalScreen"), Pane::whole,
-         [](ModelRegistry&, QWidget*) { return new SignUpModalScreen(); }},
+         [&fixtures](ModelRegistry&, QWidget*) { return new SignUpModalScreen(accountOf(fixtures)); }},
         {QStringLiteral("ForgotPasswordCompleteScreen"), Pane::whole,
          [](ModelRegistry&, QWidget*) { return new ForgotPasswordCompleteScreen(); }},
         {QStringLiteral("CreateAccountVerifyScreen"), Pane::whole,
-         [](ModelRegistry&, QWidget*) { return new CreateAccountVerifyScreen(QStringLiteral("vid-1")); }},
+         [&fixtures](ModelRegistry&, QWidget*)
+         { return new CreateAccountVerifyScreen(accountOf(fixtures), QStringLiteral("vid-1")); }},
         {QStringLiteral("CommunityUpdateScreen3"), Pane::whole,
-         [](ModelRegistry&, QWidget* context) { return new CommunityUpdateScreen3(context); }},
+         [&fixtures](ModelRegistry&, QWidget* context)
+         { return new CommunityUpdateScreen3(accountOf(fixtures), context); }},
         {QStringLiteral("CommunityUpdateScreen4"), Pane::whole,
-         [](ModelRegistry&, QWidget* context) { return new CommunityUpdateScreen4(context); }},
+         [&fixtures](ModelRegistry&, QWidget* context)
+         { return new CommunityUpdateScreen4(accountOf(fixtures), context); }},
         {QStringLiteral("CalibrateSensorsScreen1"), Pane::whole,
          withScreens<CalibrateSensorsScreen1>(screens)},
         {QStringLiteral("ElectronicKitConnectedScreen"), Pane::whole,
@@ -643,11 +661,7 @@ LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fro
     m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
     qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
     appScreens = true;
-    beforeRun = [this](AppStart& start)
-    {
-        installAppHooks(start);
-        start.screenServices().dialogs.clock = m_dialogClock;
-    };
+    beforeRun = [this](AppStart& start) { start.screenServices().dialogs.clock = m_dialogClock; };
     // Chapter 17's basic part with three loops, two of them done.
     const nlohmann::json loops = nlohmann::json::array({
         {{"id", 70}, {"note", 10}, {"velocity", 10}, {"completed", true}, {"skillTagIds", {1}}},

@@ -6,6 +6,7 @@
 #include "screens/profile/community_update_screen3.h"
 #include "screens/profile/community_update_screen4.h"
 #include "screens/profile/profile_creation_card.h"
+#include "support/test_screen_factory.h"
 #include "widgets/account/verify_account_widget.h"
 #include "widgets/buttons/checkbox_text.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -34,6 +35,15 @@ protected:
         return bottom->primaryButton()->isButtonEnabled();
     }
     static bool laterShown(OnboardingBottomWidget* bottom) { return !bottom->textButton()->isHidden(); }
+
+    // The account pages the join card opens, on this fixture's services.
+    TestScreenFactory accountScreens()
+    {
+        TestScreenFactory screens;
+        screens.loginScreen = [this]() -> QWidget* { return new LoginScreen(account); };
+        screens.accountScreen = [this]() -> QWidget* { return new CreateAccountScreen(account); };
+        return screens;
+    }
 };
 
 TEST_F(CommunityUpdateTest, TheLocationStepIsCompleteWithAStoredCityAndCountryCode)
@@ -53,7 +63,7 @@ TEST_F(CommunityUpdateTest, TheLocationStepIsCompleteWithAStoredCityAndCountryCo
     for (const Case& c : cases)
     {
         storeUser(c.stored);
-        auto* step = new CommunityUpdateScreen3(&navigator, clock);
+        auto* step = new CommunityUpdateScreen3(account, &navigator, clock);
         EXPECT_EQ(CommunityUpdateScreen3::locationComplete(&m_userModel), c.complete) << c.stored.dump();
         EXPECT_EQ(nextShown(step->bottom()), c.complete) << c.stored.dump();
         EXPECT_EQ(laterShown(step->bottom()), !c.complete) << c.stored.dump();
@@ -64,7 +74,7 @@ TEST_F(CommunityUpdateTest, TheLocationStepIsCompleteWithAStoredCityAndCountryCo
 TEST_F(CommunityUpdateTest, TheLocationStepFollowsTheSavedPlace)
 {
     storeUser({{"city", ""}});
-    auto* step = open(new CommunityUpdateScreen3(&navigator, clock));
+    auto* step = open(new CommunityUpdateScreen3(account, &navigator, clock));
     EXPECT_FALSE(nextShown(step->bottom()));
     EXPECT_TRUE(laterShown(step->bottom()));
     screenshot(QStringLiteral("profile_step_location"));
@@ -93,7 +103,7 @@ TEST_F(CommunityUpdateTest, ThePictureStepSendsOnlyThePickedDate)
             result(nextPick);
             return true;
         });
-    auto* step = open(new CommunityUpdateScreen4(&navigator));
+    auto* step = open(new CommunityUpdateScreen4(account, &navigator));
     EXPECT_FALSE(nextShown(step->bottom()));
     EXPECT_TRUE(laterShown(step->bottom()));
     screenshot(QStringLiteral("profile_step_picture"));
@@ -126,9 +136,10 @@ TEST_F(CommunityUpdateTest, ASignUpTakesBothStepsWithMaybeLaterAndCloses)
     m_server.Route("/security/verify-email-step1", answer(200, R"({"vid":"vid-1"})"));
     m_server.Route("/security/verify-email-step2",
                    answer(200, QByteArray::fromStdString(tokenAnswer().dump())));
-    accountServices().openProfileStep = &CommunityUpdateScreen3::open;
+    account.openProfileStep = [this](QWidget* opener, std::function<void()> closed)
+    { CommunityUpdateScreen3::open(account, opener, std::move(closed)); };
     m_userModel.setUser(std::nullopt);
-    auto* page = open(new CreateAccountScreen());
+    auto* page = open(new CreateAccountScreen(account));
     QPointer<CreateAccountScreen> watched(page);
     type(page->nameField()->lineEdit(), QStringLiteral("Ann Lee"));
     type(page->emailField()->lineEdit(), QStringLiteral("ann@example.org"));
@@ -157,13 +168,14 @@ TEST_F(CommunityUpdateTest, ASignUpTakesBothStepsWithMaybeLaterAndCloses)
 
 TEST_F(CommunityUpdateTest, TheJoinCardOpensSignInAfterItsEventAndSignUpWithout)
 {
+    TestScreenFactory screens = accountScreens();
     for (const auto language : {QLocale::English, QLocale::German})
     {
         appContext().setLocale(QLocale(language));
         auto* holder = new QWidget();
         auto* column = new QVBoxLayout(holder);
         column->setContentsMargins(20, 80, 20, 20);
-        column->addWidget(new ProfileCreationCard());
+        column->addWidget(new ProfileCreationCard(screens));
         column->addStretch(1);
         open(holder);
         screenshot(language == QLocale::English ? QStringLiteral("profile_join_card")
@@ -173,7 +185,7 @@ TEST_F(CommunityUpdateTest, TheJoinCardOpensSignInAfterItsEventAndSignUpWithout)
     }
     appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     auto* holder = new QWidget();
-    auto* card = new ProfileCreationCard(holder);
+    auto* card = new ProfileCreationCard(screens, holder);
     open(holder);
     EXPECT_EQ(card->createAccountButton()->title(), QStringLiteral("Create Account"));
     EXPECT_EQ(card->logInButton()->text(), QStringLiteral("Log In"));

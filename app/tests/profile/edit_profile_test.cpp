@@ -41,7 +41,7 @@ protected:
                 return true;
             });
     }
-    EditProfileScreen* openScreen() { return screen = open(new EditProfileScreen()); }
+    EditProfileScreen* openScreen() { return screen = open(new EditProfileScreen(account)); }
     // Replaces a field's text and finishes it with Enter.
     void finish(KadenzoTextField* field, const QString& text)
     {
@@ -196,7 +196,7 @@ TEST_F(EditProfileTest, TheStoredDateReadsItsOwnCalendarDayInEachLanguage)
     screen->dateOfBirthRow()->openPicker();
     EXPECT_EQ(pickerOpenedOn.value(0), QDate(1990, 5, 4));
     appContext().setLocale(QLocale(QLocale::German));
-    EditProfileScreen* german = open(new EditProfileScreen());
+    EditProfileScreen* german = open(new EditProfileScreen(account));
     EXPECT_EQ(german->dateOfBirthRow()->shownText(), QStringLiteral("4.5.1990"));
     screenshot(QStringLiteral("profile_edit_de"));
     if (zone.isNull())

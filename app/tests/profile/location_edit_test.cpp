@@ -25,7 +25,7 @@ class LocationEditTest : public ProfileFixture
 protected:
     LocationEditWidget* openEditor()
     {
-        screen = open(new LocationEditScreen(clock));
+        screen = open(new LocationEditScreen(account, clock));
         return screen->editor();
     }
     LocationEditWidget* editor() const { return screen->editor(); }

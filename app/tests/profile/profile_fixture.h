@@ -21,7 +21,7 @@ class ProfileFixture : public AccountScreenFixture
 protected:
     ProfileFixture()
     {
-        accountServices().userApi = &userApi();
+        account.userApi = &userApi();
         userApi().setUserReadDelayMs(0);
         storeTokens(QStringLiteral("access-1"), 3600);
         m_server.Route("/users/self",

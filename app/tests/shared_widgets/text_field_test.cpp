@@ -46,21 +46,15 @@ class TextFieldTest : public testing::Test
 protected:
     TextFieldTest()
     {
-        EmailTypoChecker::setChecker(
-            [this](const QString& email) -> std::optional<QString>
+        rules.suggestEmail = [this](const QString& email) -> std::optional<QString>
+        {
+            ++checks;
+            if (email.endsWith(QStringLiteral("@gmial.com")))
             {
-                ++checks;
-                if (email.endsWith(QStringLiteral("@gmial.com")))
-                {
-                    return email.left(email.indexOf(QLatin1Char('@'))) + QStringLiteral("@gmail.com");
-                }
-                return std::nullopt;
-            });
-    }
-    ~TextFieldTest() override
-    {
-        EmailTypoChecker::setChecker({});
-        KadenzoTextInputExtension::setValidator({});
+                return email.left(email.indexOf(QLatin1Char('@'))) + QStringLiteral("@gmail.com");
+            }
+            return std::nullopt;
+        };
     }
 
     KadenzoTextField* emailField(QWidget& parent)
@@ -69,11 +63,15 @@ protected:
         options.hint = QStringLiteral("name@example.com");
         options.label = QStringLiteral("E-mail");
         options.inputKind = KadenzoTextInput::email;
+        options.rules = rules;
         auto* field = new KadenzoTextField(options, &parent);
         field->setClock(&clock);
         return field;
     }
 
+    // What the fields made here check with: every value passes unless a
+    // test says otherwise.
+    TextFieldRules rules;
     ManualClock clock;
     int checks = 0;
 };
@@ -138,21 +136,21 @@ TEST_F(TextFieldTest, AFieldGoneBeforeTheSecondIsUpDoesNothing)
 
 TEST_F(TextFieldTest, AFocusedFieldInErrorHasABlueFrame)
 {
-    KadenzoTextInputExtension::setValidator(
-        [](KadenzoTextInput kind, const QString& value) -> std::optional<QString>
+    rules.validate = [](KadenzoTextInput kind, const QString& value) -> std::optional<QString>
+    {
+        if (kind == KadenzoTextInput::email && !value.contains(QLatin1Char('@')))
         {
-            if (kind == KadenzoTextInput::email && !value.contains(QLatin1Char('@')))
-            {
-                return QStringLiteral("Please enter a valid e-mail address.");
-            }
-            return std::nullopt;
-        });
+            return QStringLiteral("Please enter a valid e-mail address.");
+        }
+        return std::nullopt;
+    };
     QWidget page;
     auto* column = new QVBoxLayout(&page);
     KadenzoTextField* field = emailField(page);
     KadenzoTextFieldOptions nameOptions;
     nameOptions.label = QStringLiteral("Name");
     nameOptions.hint = QStringLiteral("Your name");
+    nameOptions.rules = rules;
     auto* name = new KadenzoTextField(nameOptions);
     column->addWidget(field);
     column->addWidget(name);

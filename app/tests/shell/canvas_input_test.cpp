@@ -36,7 +36,7 @@ using CanvasInputTest = ShellFixture;
 TEST_F(CanvasInputTest, AReasonRowTakesAClickFromTheWindowAndShowsWhatFollows)
 {
     start();
-    auto* page = new DeleteAccountScreen(models());
+    auto* page = new DeleteAccountScreen(models(), app->screenServices().account);
     open(page);
     ASSERT_TRUE(waitFor([page] { return page->isVisible(); }));
     struct Case

@@ -32,6 +32,8 @@ class LanguageChoiceTest : public ShellFixture
 protected:
     LanguageChoiceTest()
     {
+        screens.languagesScreen = [this](LanguageModel& language) -> QWidget*
+        { return new LanguagesScreen(language, app->screenServices().account); };
         server.Route("/courses", TestHttpServer::Json("[]"));
         server.Route("/tooltips", TestHttpServer::Json("[]"));
         m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");

@@ -11,6 +11,8 @@
 #include "models/state/sensors_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
+#include "screens/account/create_account_screen.h"
+#include "screens/account/login_screen.h"
 #include "screens/onboarding/connect_device_screen.h"
 #include "screens/onboarding/explore_courses_screen.h"
 #include "screens/onboarding/headphones_screen.h"
@@ -87,6 +89,9 @@ TEST_F(OnboardingScreensTest, AVerifiedUserStartsAtTheConnectPageOthersAtTheIntr
 // Cancel leads back to the intro.
 TEST_F(OnboardingScreensTest, TheIntrosAccountButtonsOpenTheAccountPagesWhoseCancelLeadsBack)
 {
+    screens.loginScreen = [this]() -> QWidget* { return new LoginScreen(app->screenServices().account); };
+    screens.accountScreen = [this]() -> QWidget*
+    { return new CreateAccountScreen(app->screenServices().account); };
     start();
     models().get<UserModel>()->setUser(std::nullopt);
     open(new OnboardingScreen(models(), screens, &app->drumKitApi()));

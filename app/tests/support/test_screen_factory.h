@@ -37,6 +37,8 @@ public:
     std::function<void(QWidget* context, const QString& popover, double y, std::function<void()> closed)>
         summaryTourPopover;
     std::function<QWidget*()> accountScreen;
+    std::function<QWidget*()> loginScreen;
+    std::function<QWidget*(LanguageModel& language)> languagesScreen;
     using TabScreen = std::function<QWidget*(ModelRegistry& models, QWidget* parent)>;
     TabScreen drumKitGridScreen;
     TabScreen coursesScreen;
@@ -116,6 +118,11 @@ public:
         }
     }
     QWidget* createAccountScreen() override { return accountScreen ? accountScreen() : nullptr; }
+    QWidget* createLoginScreen() override { return loginScreen ? loginScreen() : nullptr; }
+    QWidget* createLanguagesScreen(LanguageModel& language) override
+    {
+        return languagesScreen ? languagesScreen(language) : nullptr;
+    }
     QWidget* createDrumKitGridScreen(ModelRegistry& models, QWidget* parent) override
     {
         return tab(drumKitGridScreen, QStringLiteral("DrumKitGridScreen"), models, parent);

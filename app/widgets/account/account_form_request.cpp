@@ -14,9 +14,9 @@ namespace
 Q_LOGGING_CATEGORY(lcAccountForm, "kadenzo.account.form")
 } // namespace
 
-AccountFormRequest::AccountFormRequest(QWidget* page, const QString& buttonText, const QString& bannerName,
-                                       const QString& buttonName)
-    : m_page(page),
+AccountFormRequest::AccountFormRequest(QWidget* page, SecurityApiService* security, const QString& buttonText,
+                                       const QString& bannerName, const QString& buttonName)
+    : m_page(page), m_security(security),
       m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
       m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular, buttonText))
 {
@@ -52,13 +52,12 @@ SecurityApiService* AccountFormRequest::readyToSend()
     {
         return nullptr;
     }
-    SecurityApiService* security = AccountPages::security();
-    if (!security)
+    if (!m_security)
     {
         qCWarning(lcAccountForm) << "no account service to send the form with";
         setState(FormValidationState::networkIssue);
     }
-    return security;
+    return m_security;
 }
 
 void AccountFormRequest::setLoading(bool loading)

@@ -28,8 +28,9 @@ class ValidationWidget;
 class AccountFormRequest
 {
 public:
-    AccountFormRequest(QWidget* page, const QString& buttonText, const QString& bannerName,
-                       const QString& buttonName);
+    // `security` sends the form (null: it cannot be sent).
+    AccountFormRequest(QWidget* page, SecurityApiService* security, const QString& buttonText,
+                       const QString& bannerName, const QString& buttonName);
 
     ValidationWidget* banner() const { return m_banner; }
     KadenzoButton* button() const { return m_button; }
@@ -70,6 +71,7 @@ private:
     void setLoading(bool loading);
 
     QWidget* m_page;
+    SecurityApiService* m_security;
     ValidationWidget* m_banner;
     KadenzoButton* m_button;
     KadenzoForm m_form;

@@ -27,34 +27,18 @@ Q_LOGGING_CATEGORY(lcAccountPages, "kadenzo.account")
 constexpr FormValidationState kGenericIssueState = FormValidationState::invalidAppVersion;
 } // namespace
 
-AccountServices& accountServices()
-{
-    static AccountServices services;
-    return services;
-}
-
-void resetAccountServices()
-{
-    accountServices() = AccountServices{};
-}
-
 namespace AccountPages
 {
-SecurityApiService* security()
+ApiClient& api(const AccountServices& services)
 {
-    return accountServices().security;
+    return services.api ? *services.api : ApiClient::shared();
 }
 
-ApiClient& api()
+AccountModels models(const AccountServices& services)
 {
-    return accountServices().api ? *accountServices().api : ApiClient::shared();
-}
-
-AccountModels models()
-{
-    if (accountServices().models)
+    if (services.models)
     {
-        return accountServices().models();
+        return services.models();
     }
     ModelRegistry* registry = appContext().models;
     if (registry == nullptr)
@@ -66,18 +50,18 @@ AccountModels models()
                          registry->find<PositionModel>(), registry->find<FollowModel>()};
 }
 
-UserModel* userModel()
+UserModel* userModel(const AccountServices& services)
 {
     // The account's user state is the user model.
-    return dynamic_cast<UserModel*>(models().user.get());
+    return dynamic_cast<UserModel*>(models(services).user.get());
 }
 
-QFuture<QString> timeZone()
+QFuture<QString> timeZone(const AccountServices& services)
 {
     QFuture<QString> asked;
-    if (accountServices().timeZone)
+    if (services.timeZone)
     {
-        asked = accountServices().timeZone();
+        asked = services.timeZone();
     }
     else if (KadenzoInteropSender* sender = appContext().sender ? appContext().sender() : nullptr)
     {

@@ -19,8 +19,9 @@ class ApiClient;
 class UserApiService;
 class UserModel;
 
-// What the account pages reach outside the UI tree. The app sets it up at
-// start; tests set their own. UI thread.
+// What the account pages reach outside the UI tree. The app's start owns the
+// app's and hands it to the screens that open account pages; tests build
+// their own. The pages keep a reference to it: it outlives them. UI thread.
 struct AccountServices
 {
     // The sign-in, sign-up and account calls; none: they cannot be made.
@@ -42,23 +43,17 @@ struct AccountServices
     std::function<void(QWidget* context, std::function<void()> closed)> openProfileStep;
 };
 
-AccountServices& accountServices();
-// Back to nothing installed.
-void resetAccountServices();
-
 namespace AccountPages
 {
-// The service of accountServices(); null without one.
-SecurityApiService* security();
-// The client of accountServices(), or the shared one.
-ApiClient& api();
-// The state models of the UI tree (any may be missing).
-AccountModels models();
+// The client of `services`, or the shared one.
+ApiClient& api(const AccountServices& services);
+// The state models of `services`, else of the UI tree (any may be missing).
+AccountModels models(const AccountServices& services);
 // The user model among them; null when missing.
-UserModel* userModel();
+UserModel* userModel(const AccountServices& services);
 // The host's time-zone name; an empty name when the host gives none (the
 // server then keeps the account's zone). Never fails.
-QFuture<QString> timeZone();
+QFuture<QString> timeZone(const AccountServices& services);
 // The banner state of a failed account call: the server's code as a state
 // (none for a code without one); an answer that was no error body, or a
 // failure that is no server error, shows the generic text.

@@ -70,9 +70,10 @@ std::optional<QString> failureCode(std::exception_ptr error)
 }
 } // namespace
 
-ProfilePictureSheet::ProfilePictureSheet(bool hasPicture, QWidget* parent)
-    : QWidget(parent), m_choose(entry(AppLocalization::instance().choosePhotoTitle(), Theme::darkText,
-                                      QStringLiteral("choosePhotoEntry")))
+ProfilePictureSheet::ProfilePictureSheet(const AccountServices& account, bool hasPicture, QWidget* parent)
+    : QWidget(parent), m_account(account),
+      m_choose(entry(AppLocalization::instance().choosePhotoTitle(), Theme::darkText,
+                     QStringLiteral("choosePhotoEntry")))
 {
     setObjectName(QStringLiteral("ProfilePictureSheet"));
     auto* column = new QVBoxLayout(this);
@@ -90,6 +91,7 @@ ProfilePictureSheet::ProfilePictureSheet(bool hasPicture, QWidget* parent)
 }
 
 ProfilePictureSheet* ProfilePictureSheet::changeProfilePicture(QWidget* context,
+                                                               const AccountServices& account,
                                                                const std::optional<User>& user)
 {
     Navigator* navigator = qobject_cast<Navigator*>(context);
@@ -99,7 +101,7 @@ ProfilePictureSheet* ProfilePictureSheet::changeProfilePicture(QWidget* context,
         qCWarning(lcPictureSheet) << "no navigator to show the picture sheet on";
         return nullptr;
     }
-    auto* sheet = new ProfilePictureSheet(user && user->profilePictureUrl.has_value());
+    auto* sheet = new ProfilePictureSheet(account, user && user->profilePictureUrl.has_value());
     QPointer<ProfilePictureSheet> watched(sheet);
     DialogOptions options;
     options.bottomSheet = true;
@@ -245,7 +247,7 @@ void ProfilePictureSheet::computeImage(const QString& path)
                 finish();
                 return;
             }
-            UserApiService* userApi = accountServices().userApi;
+            UserApiService* userApi = m_account.userApi;
             if (!userApi)
             {
                 qCWarning(lcPictureSheet) << "no profile service to upload the picture with";
@@ -254,7 +256,7 @@ void ProfilePictureSheet::computeImage(const QString& path)
                 toast(AppLocalization::instance().offlinePhotoTitle(), where);
                 return;
             }
-            const AccountModels models = AccountPages::models();
+            const AccountModels models = AccountPages::models(m_account);
             whenFinished(
                 this, userApi->uploadPhoto(UserModels{models.user, models.drumKit, models.notes}, *jpeg),
                 [this] { finish(); },
@@ -311,14 +313,14 @@ void ProfilePictureSheet::deleteProfilePicture()
             {
                 return;
             }
-            UserApiService* userApi = accountServices().userApi;
+            UserApiService* userApi = self->m_account.userApi;
             if (!userApi)
             {
                 qCWarning(lcPictureSheet) << "no profile service to remove the picture with";
                 self->toast(AppLocalization::instance().offlineProfileTitle(), Navigator::of(self));
                 return;
             }
-            const AccountModels models = AccountPages::models();
+            const AccountModels models = AccountPages::models(self->m_account);
             whenFinished(
                 self, userApi->removePhoto(UserModels{models.user, models.drumKit, models.notes}),
                 [self]

@@ -13,6 +13,7 @@
 namespace kadenzo
 {
 
+struct AccountServices;
 class Navigator;
 class PressableText;
 
@@ -33,7 +34,8 @@ class ProfilePictureSheet : public QWidget
     Q_OBJECT
 public:
     // Shows the sheet over the navigator of `context`; null when none holds it.
-    static ProfilePictureSheet* changeProfilePicture(QWidget* context, const std::optional<User>& user);
+    static ProfilePictureSheet* changeProfilePicture(QWidget* context, const AccountServices& account,
+                                                     const std::optional<User>& user);
 
     // The file picker of every sheet; unset: the in-canvas file dialog.
     static void setFilePicker(PhotoFilePicker picker);
@@ -61,13 +63,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    explicit ProfilePictureSheet(bool hasPicture, QWidget* parent = nullptr);
+    ProfilePictureSheet(const AccountServices& account, bool hasPicture, QWidget* parent = nullptr);
 
     void computeImage(const QString& path);
     // Closes the box and then the sheet.
     void finish();
     static void toast(const QString& text, Navigator* where);
 
+    const AccountServices& m_account;
     PressableText* m_delete = nullptr;
     PressableText* m_choose;
     QPointer<ActivityIndicator> m_progress;

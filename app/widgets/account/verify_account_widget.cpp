@@ -251,8 +251,8 @@ QString VerifyCodeWidget::code() const
 
 // ---------------------------------------------------------------- the form
 
-VerifyAccountWidget::VerifyAccountWidget(Options options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)), m_instruction(new LinkText()),
+VerifyAccountWidget::VerifyAccountWidget(const AccountServices& account, Options options, QWidget* parent)
+    : QWidget(parent), m_account(account), m_options(std::move(options)), m_instruction(new LinkText()),
       m_errorBanner(new ValidationWidget(ValidationState::error, [this] { setError(std::nullopt); })),
       m_successBanner(new ValidationWidget(ValidationState::success, [this] { setSuccess(std::nullopt); })),
       m_bannerGap(new QWidget()),
@@ -265,7 +265,7 @@ VerifyAccountWidget::VerifyAccountWidget(Options options, QWidget* parent)
     setObjectName(QStringLiteral("VerifyAccountWidget"));
     const AppLocalizations& texts = AppLocalization::instance();
     const bool centred = isChange(m_options.type);
-    const UserModel* user = AccountPages::userModel();
+    const UserModel* user = AccountPages::userModel(m_account);
     const QString email = user && user->user() ? user->user()->email.value_or(QString()) : QString();
 
     QFont body = Theme::font(Theme::TextStyle::bodyLarge);
@@ -346,7 +346,7 @@ void VerifyAccountWidget::verify()
 {
     QPointer<VerifyAccountWidget> self(this);
     whenFinished(
-        this, AccountPages::timeZone(),
+        this, AccountPages::timeZone(m_account),
         [this](QString zone)
         {
             if (m_verifying)
@@ -360,7 +360,7 @@ void VerifyAccountWidget::verify()
                 runSuccessAction();
                 return;
             }
-            SecurityApiService* security = AccountPages::security();
+            SecurityApiService* security = m_account.security;
             if (!security)
             {
                 qCWarning(lcVerify) << "no account service to confirm the code with";
@@ -377,7 +377,7 @@ void VerifyAccountWidget::verify()
                                          *m_options.reason, m_options.explanation};
             }
             whenFinished(
-                this, security->verifyCode(AccountPages::models(), request, m_options.type),
+                this, security->verifyCode(AccountPages::models(m_account), request, m_options.type),
                 [this]
                 {
                     AccountAnalytics::emailVerified(typeName(m_options.type));
@@ -422,7 +422,7 @@ void VerifyAccountWidget::resendCode()
         return;
     }
     AccountAnalytics::resendCodeRequested();
-    SecurityApiService* security = AccountPages::security();
+    SecurityApiService* security = m_account.security;
     if (!security)
     {
         qCWarning(lcVerify) << "no account service to resend the code with";

@@ -15,6 +15,7 @@ namespace kadenzo
 {
 
 class KadenzoButton;
+struct AccountServices;
 class LinkText;
 class ValidationWidget;
 class VerifyCodeWidget;
@@ -101,7 +102,7 @@ public:
         std::optional<QString> explanation;
     };
 
-    explicit VerifyAccountWidget(Options options, QWidget* parent = nullptr);
+    VerifyAccountWidget(const AccountServices& account, Options options, QWidget* parent = nullptr);
 
     void verify();
     void resendCode();
@@ -128,6 +129,7 @@ private:
     void setSuccess(std::optional<FormValidationState> state);
     void refresh();
 
+    const AccountServices& m_account;
     Options m_options;
     bool m_verifying = false;
     bool m_resending = false;

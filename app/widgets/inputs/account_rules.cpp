@@ -124,16 +124,16 @@ QStringList autofillHints(KadenzoTextInput kind)
 }
 } // namespace KadenzoTextInputExtension
 
-void installAccountRules()
+TextFieldRules accountFieldRules()
 {
-    KadenzoTextInputExtension::setValidator(
-        [](KadenzoTextInput kind, const QString& value) -> std::optional<QString>
-        {
-            const std::optional<FormValidationState> state =
-                KadenzoTextInputExtension::validator(kind, value);
-            return state ? std::optional<QString>(userMessage(*state)) : std::nullopt;
-        });
-    EmailTypoChecker::setChecker(&EmailTypo::getSuggestion);
+    TextFieldRules rules;
+    rules.validate = [](KadenzoTextInput kind, const QString& value) -> std::optional<QString>
+    {
+        const std::optional<FormValidationState> state = KadenzoTextInputExtension::validator(kind, value);
+        return state ? std::optional<QString>(userMessage(*state)) : std::nullopt;
+    };
+    rules.suggestEmail = &EmailTypo::getSuggestion;
+    return rules;
 }
 
 } // namespace kadenzo

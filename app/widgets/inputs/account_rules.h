@@ -21,9 +21,9 @@ std::optional<FormValidationState> validator(KadenzoTextInput kind, const std::o
 QStringList autofillHints(KadenzoTextInput kind);
 } // namespace KadenzoTextInputExtension
 
-// Installs the account rules in the text fields (each field shows the user
-// text of the first broken rule) and the e-mail typo suggestion. The app
-// calls it once at start-up; screen tests call it too.
-void installAccountRules();
+// The account rules as the text fields use them (each field shows the user
+// text of the first broken rule) and the e-mail typo suggestion: what every
+// field checks with unless its owner gives other rules. Pure.
+TextFieldRules accountFieldRules();
 
 } // namespace kadenzo

@@ -162,7 +162,7 @@ void KadenzoTextField::textChanged(const QString& text)
                                          {
                                              if (self && self->m_pendingText == text)
                                              {
-                                                 self->setSuggestion(EmailTypoChecker::getSuggestion(text));
+                                                 self->setSuggestion(self->suggestionFor(text));
                                              }
                                          });
 }
@@ -189,6 +189,12 @@ void KadenzoTextField::setSuggestion(std::optional<QString> suggestion)
     relayout();
 }
 
+std::optional<QString> KadenzoTextField::suggestionFor(const QString& email) const
+{
+    const auto& suggest = m_options.rules.suggestEmail;
+    return suggest ? suggest(email) : std::nullopt;
+}
+
 LinkText* KadenzoTextField::suggestionLine() const
 {
     return m_suggestion ? m_suggestionLine : nullptr;
@@ -196,7 +202,8 @@ LinkText* KadenzoTextField::suggestionLine() const
 
 bool KadenzoTextField::validate()
 {
-    setErrorText(KadenzoTextInputExtension::validatorString(m_options.inputKind, text()));
+    const auto& rule = m_options.rules.validate;
+    setErrorText(rule ? rule(m_options.inputKind, text()) : std::nullopt);
     return !m_error;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/inputs/account_rules.h"
 #include "widgets/inputs/text_field_rules.h"
 
 #include <QPointer>
@@ -32,6 +33,8 @@ struct KadenzoTextFieldOptions
     bool autofocus = false;
     std::function<void()> onEditingComplete;
     TextFieldStyle fieldStyle = TextFieldStyle::regular;
+    // What validate() and the e-mail suggestion check with.
+    TextFieldRules rules = accountFieldRules();
 };
 
 // The single-line field of the account forms: the framed variant with its
@@ -81,6 +84,7 @@ protected:
 private:
     void textChanged(const QString& text);
     void setSuggestion(std::optional<QString> suggestion);
+    std::optional<QString> suggestionFor(const QString& email) const;
     void relayout();
 
     KadenzoTextFieldOptions m_options;

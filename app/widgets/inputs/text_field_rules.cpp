@@ -6,18 +6,6 @@ namespace kadenzo
 namespace
 {
 constexpr QChar kNoBreakSpace(0x00A0);
-
-KadenzoTextInputExtension::Validator& validator()
-{
-    static KadenzoTextInputExtension::Validator value;
-    return value;
-}
-
-EmailTypoChecker::Checker& checker()
-{
-    static EmailTypoChecker::Checker value;
-    return value;
-}
 } // namespace
 
 QString toString(TextFieldStyle style)
@@ -44,31 +32,5 @@ QString normalizeFieldSpaces(const QString& text)
     }
     return result;
 }
-
-namespace KadenzoTextInputExtension
-{
-std::optional<QString> validatorString(KadenzoTextInput kind, const QString& value)
-{
-    return validator() ? validator()(kind, value) : std::nullopt;
-}
-
-void setValidator(Validator value)
-{
-    validator() = std::move(value);
-}
-} // namespace KadenzoTextInputExtension
-
-namespace EmailTypoChecker
-{
-std::optional<QString> getSuggestion(const QString& email)
-{
-    return checker() ? checker()(email) : std::nullopt;
-}
-
-void setChecker(Checker value)
-{
-    checker() = std::move(value);
-}
-} // namespace EmailTypoChecker
 
 } // namespace kadenzo

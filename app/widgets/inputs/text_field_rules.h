@@ -33,23 +33,15 @@ QString toString(TextFieldStyle style);
 // (so that a trailing space stays visible). Same length as `text`.
 QString normalizeFieldSpaces(const QString& text);
 
-// The validator of each kind: the user text of the first failed rule, or
-// none. The accounts screens install the real rules; until then every value
-// passes. Tests install their own.
-namespace KadenzoTextInputExtension
+// What a text field checks its text with.
+struct TextFieldRules
 {
-using Validator = std::function<std::optional<QString>(KadenzoTextInput kind, const QString& value)>;
-std::optional<QString> validatorString(KadenzoTextInput kind, const QString& value);
-void setValidator(Validator validator);
-} // namespace KadenzoTextInputExtension
-
-// The corrected address for an e-mail with a mistyped provider domain, or
-// none. The accounts screens install the real checker; until then none.
-namespace EmailTypoChecker
-{
-using Checker = std::function<std::optional<QString>(const QString& email)>;
-std::optional<QString> getSuggestion(const QString& email);
-void setChecker(Checker checker);
-} // namespace EmailTypoChecker
+    // The user text of the first rule of `kind` that `value` breaks; none
+    // when it is valid. Unset: every value passes.
+    std::function<std::optional<QString>(KadenzoTextInput kind, const QString& value)> validate;
+    // The corrected address for an e-mail with a mistyped provider domain;
+    // none when there is none. Unset: never a suggestion.
+    std::function<std::optional<QString>(const QString& email)> suggestEmail;
+};
 
 } // namespace kadenzo

@@ -12,6 +12,7 @@ class QWidget;
 namespace kadenzo
 {
 
+class LanguageModel;
 class ModelRegistry;
 class PlayAlongModel;
 struct Course;
@@ -62,8 +63,11 @@ public:
     // when the learner has closed it (at once for a name no popover has).
     virtual void showSummaryTourPopover(QWidget* context, const QString& popover, double y,
                                         std::function<void()> closed) = 0;
-    // Accounts: the account-creation screen, shown as a modal page (null: none).
+    // Accounts: the account-creation screen and the sign-in screen, shown as
+    // modal pages, and the language choice on `language` (null: none).
     virtual QWidget* createAccountScreen() = 0;
+    virtual QWidget* createLoginScreen() = 0;
+    virtual QWidget* createLanguagesScreen(LanguageModel& language) = 0;
 
     // The tab shell's screens, in `parent` on the shell's models: the kit
     // choice, the courses, the activity statistics and the own profile

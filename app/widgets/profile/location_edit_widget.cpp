@@ -37,14 +37,18 @@ const AppLocalizations& placeTexts()
 }
 } // namespace
 
-LocationEditWidget::LocationEditWidget(QWidget* parent) : LocationEditWidget(systemClock(), parent) {}
+LocationEditWidget::LocationEditWidget(const AccountServices& account, QWidget* parent)
+    : LocationEditWidget(account, systemClock(), parent)
+{
+}
 
-LocationEditWidget::LocationEditWidget(Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock)
+LocationEditWidget::LocationEditWidget(const AccountServices& account, Clock& clock, QWidget* parent)
+    : QWidget(parent), m_clock(clock)
 {
     setObjectName(QStringLiteral("locationEditWidget"));
     OnboardingAnalytics::searchEKitTapped();
-    const AccountModels models = AccountPages::models();
-    const UserModel* user = AccountPages::userModel();
+    const AccountModels models = AccountPages::models(account);
+    const UserModel* user = AccountPages::userModel(account);
     const std::optional<User> stored = user ? user->user() : std::nullopt;
     if (stored && stored->countryCode && LocationHelper::countryIndex(*stored->countryCode) >= 0)
     {
@@ -57,9 +61,8 @@ LocationEditWidget::LocationEditWidget(Clock& clock, QWidget* parent) : QWidget(
     build();
     m_city->setText(stored ? stored->city.value_or(QString()) : QString());
     refresh();
-    m_saver =
-        new LocationSaver(accountServices().userApi, UserModels{models.user, models.drumKit, models.notes},
-                          m_clock, [this] { return place(); });
+    m_saver = new LocationSaver(account.userApi, UserModels{models.user, models.drumKit, models.notes},
+                                m_clock, [this] { return place(); });
     QLineEdit* edit = m_city->lineEdit();
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, &LocationEditWidget::cityValueChanged);

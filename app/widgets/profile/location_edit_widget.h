@@ -12,6 +12,7 @@
 namespace kadenzo
 {
 
+struct AccountServices;
 class Clock;
 class ClockTimer;
 class KadenzoTextField;
@@ -34,8 +35,9 @@ class LocationEditWidget : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LocationEditWidget(Clock& clock, QWidget* parent = nullptr);
-    explicit LocationEditWidget(QWidget* parent = nullptr);
+    // The stored place is read, and saved, through `account`.
+    LocationEditWidget(const AccountServices& account, Clock& clock, QWidget* parent = nullptr);
+    explicit LocationEditWidget(const AccountServices& account, QWidget* parent = nullptr);
     ~LocationEditWidget() override;
 
     // The selections and the city as shown.

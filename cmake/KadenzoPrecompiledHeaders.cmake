@@ -30,7 +30,7 @@ option(KADENZO_PCH "Precompile the common Qt, GoogleTest and JSON headers" ${_ka
 if(KADENZO_PCH AND CCACHE_PROGRAM)
     # ccache serves units built with a precompiled header only with this
     # sloppiness (and a header built without timestamps, below).
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${KADENZO_COMPILER_ENV}
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
 endif()
 

@@ -15,6 +15,7 @@
 #include "services/storage/preferences.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
+#include "widgets/account/account_services.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/inputs/kadenzo_segmented_control.h"
 #include "widgets/inputs/kadenzo_switch.h"
@@ -143,7 +144,8 @@ void DevToolsScreen::buildList(QWidget* list, QVBoxLayout* column)
              Theme::TextStyle::bodyMedium, list, Theme::text));
     auto* environment = new KadenzoSegmentedControl(
         {ControlItem(QStringLiteral("Production")), ControlItem(QStringLiteral("Staging"))},
-        int(ApiClient::shared().environment()), [this](int index) { chooseEnvironment(index); }, list);
+        int(AccountPages::api(m_account).environment()), [this](int index) { chooseEnvironment(index); },
+        list);
     environment->setObjectName(QStringLiteral("environmentControl"));
     environment->setSelectedColor(Theme::accentBlue);
     column->addWidget(environment);
@@ -261,7 +263,7 @@ void DevToolsScreen::chooseEnvironment(int index)
 void DevToolsScreen::switchEnvironment(int index)
 {
     // Points both REST clients at the chosen environment's address.
-    ApiClient::shared().setEnvironment(index == 1 ? Environment::staging : Environment::production);
+    AccountPages::api(m_account).setEnvironment(index == 1 ? Environment::staging : Environment::production);
     QTimer::singleShot(0, this, &DevToolsScreen::rebuild);
     // The sign-up page follows unless this page has gone meanwhile.
     m_timers->start(kSignUpDelayMs,

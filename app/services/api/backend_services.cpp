@@ -33,12 +33,11 @@ ApiClient& configuredClient(CredentialStore& credentials, const BackendServices:
 
 BackendServices::BackendServices(Preferences& preferences, CredentialStore& credentials,
                                  DatabaseHandler& database, LibraryDatabaseService& libraries, Seams seams)
-    : m_kits(database, preferences), m_failedRequests(database),
+    : m_api(configuredClient(credentials, seams)), m_kits(database, preferences), m_failedRequests(database),
       m_users(UserDatabaseService::Dependencies{database, preferences, credentials, libraries, m_kits,
                                                 m_failedRequests, seams.native,
-                                                [] { return ApiClient::shared().getTokenHeaders(); }}),
-      m_userApi(configuredClient(credentials, seams), m_users, m_failedRequests),
-      m_syncApi(ApiClient::shared(), m_failedRequests)
+                                                [this] { return m_api.getTokenHeaders(); }}),
+      m_userApi(m_api, m_users, m_failedRequests), m_syncApi(m_api, m_failedRequests)
 {
 }
 
@@ -62,7 +61,7 @@ Environment BackendServices::configuredEnvironment()
 
 QFuture<void> BackendServices::getTokenHeaders()
 {
-    return ApiClient::shared().getTokenHeaders();
+    return m_api.getTokenHeaders();
 }
 
 QFuture<void> BackendServices::syncFailedRequests()

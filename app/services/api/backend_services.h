@@ -20,8 +20,8 @@ class DatabaseHandler;
 class LibraryDatabaseService;
 class Preferences;
 
-// The backend client of the running app: configures the shared ApiClient
-// and owns the services on it. Lives for the whole process on the UI thread.
+// The backend client of the running app: configures the ApiClient and owns
+// the services on it. Lives for the whole process on the UI thread.
 class BackendServices
 {
 public:
@@ -50,12 +50,14 @@ public:
     QFuture<void> syncFailedRequests();
     QFuture<void> fetchAllData(UserModels models, CourseState* courses);
 
-    ApiClient& api() { return ApiClient::shared(); }
+    ApiClient& api() { return m_api; }
     UserApiService& userApi() { return m_userApi; }
     UserDatabaseService& users() { return m_users; }
     SyncDatabaseService& failedRequests() { return m_failedRequests; }
 
 private:
+    // First: the services below are built on it.
+    ApiClient& m_api;
     DrumKitDatabaseService m_kits;
     SyncDatabaseService m_failedRequests;
     UserDatabaseService m_users;

@@ -462,6 +462,64 @@ TEST_F(NoteHighwayPainterTest, AStaleCanvasPaintsAsAClearOne)
     }
 }
 
+TEST_F(NoteHighwayPainterTest, KeptBandRowsDrawWhatTheBandsFillsDraw)
+{
+    // A view's frames one after another: with its scratch the rows inside a
+    // band are copied from rows drawn once, without one every band is
+    // filled. At scales that put the bands' edges between pixels and on
+    // whole ones (at 1, 10 s puts every other edge on a row). The
+    // raster engine's coverage of an anti-aliased edge column drifts by a
+    // level along a tall fill, at rows that depend on where the fill
+    // starts: a band's strips may differ from the kept rows by one level
+    // of 255 on a few of those edge pixels, and nowhere by more.
+    events = {note(0, 10.5, 38), note(1, 11.0, 42), note(2, 11.25, 36), note(3, 12.0, 46)};
+    bars = {8.0, 10.0, 12.0};
+    for (const double scale : {1.0, 1.4615, 0.7, 1.7})
+    {
+        const QSize size(int(kWidth * scale), int(kHeight * 1.25 * scale) + 1);
+        NoteHighwayScratch scratch;
+        for (const double time : {10.0, 10.4, 10.77})
+        {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " at " << time);
+            NoteHighwayPainterInputs in = inputs();
+            in.displayTime = time;
+            in.songPosition = time;
+            in.canvasClear = true;
+            const auto draw = [&](NoteHighwayScratch* kept)
+            {
+                QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.scale(scale, scale);
+                NoteHighwayPainter(in, kept).paint(painter, QSizeF(kWidth, kHeight));
+                painter.end();
+                return image;
+            };
+            const QImage filled = draw(nullptr);
+            const QImage copied = draw(&scratch);
+            ASSERT_FALSE(scratch.bandRows[0].isNull());
+            int largest = 0;
+            int differing = 0;
+            for (int y = 0; y < filled.height(); ++y)
+            {
+                const auto* a = reinterpret_cast<const QRgb*>(filled.constScanLine(y));
+                const auto* b = reinterpret_cast<const QRgb*>(copied.constScanLine(y));
+                for (int x = 0; x < filled.width(); ++x)
+                {
+                    const int d = std::max(
+                        {std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                         std::abs(qBlue(a[x]) - qBlue(b[x])), std::abs(qAlpha(a[x]) - qAlpha(b[x]))});
+                    largest = std::max(largest, d);
+                    differing += d > 0 ? 1 : 0;
+                }
+            }
+            EXPECT_LE(largest, 1);
+            EXPECT_LE(differing, filled.width() * filled.height() / 2000);
+        }
+    }
+}
+
 TEST_F(NoteHighwayPainterTest, TheFarEndFadesOutOverTheLastQuarterOfTheTail)
 {
     // The tail is 192 high: the fade runs over the last 48 units before the

@@ -12,6 +12,7 @@
 #include <QLinearGradient>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +135,54 @@ QRect shadowReach(const QImage& sprite)
     return cached;
 }
 
+// A band over the shadow's flat tint, as one colour.
+QColor tintedBandColour(QRgb band)
+{
+    const double a = qAlpha(band) / 255.0;
+    const double tint = kShadowAlpha / 255.0;
+    const double alpha = a + tint * (1.0 - a);
+    QColor colour;
+    colour.setRgbF(qRed(band) / 255.0 * a / alpha, qGreen(band) / 255.0 * a / alpha,
+                   qBlue(band) / 255.0 * a / alpha, alpha);
+    return colour;
+}
+
+// Fills a band's middle `rect` (canvas coordinates) with `colour`: its
+// device pixels `whole` written, whatever lay under them, and only the rest
+// blended.
+void fillMiddle(QPainter& p, const QRectF& rect, const QColor& colour, const QRect& whole)
+{
+    if (whole.isEmpty())
+    {
+        RasterRuns::fillRect(p, rect, colour);
+        return;
+    }
+    const QRectF d = p.transform().mapRect(rect);
+    const double top = whole.top();
+    const double bottom = whole.bottom() + 1;
+    const double left = whole.left();
+    const double right = whole.right() + 1;
+    p.save();
+    p.resetTransform();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(whole, colour);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const auto edge = [&](double x1, double y1, double x2, double y2)
+    {
+        if (x1 < x2 && y1 < y2)
+        {
+            RasterRuns::fillRect(p, QRectF(QPointF(x1, y1), QPointF(x2, y2)), colour);
+        }
+    };
+    edge(d.left(), d.top(), d.right(), top);
+    edge(d.left(), bottom, d.right(), d.bottom());
+    edge(d.left(), top, left, bottom);
+    edge(right, top, d.right(), bottom);
+    p.restore();
+}
+
 } // namespace
 
 NoteHighwayField::NoteHighwayField(const NoteHighwayPainterInputs& inputs, const NoteHighwayFrame& frame,
@@ -142,16 +191,26 @@ NoteHighwayField::NoteHighwayField(const NoteHighwayPainterInputs& inputs, const
 {
 }
 
-void NoteHighwayField::drawShadow(QPainter& canvas) const
+QImage* NoteHighwayField::writableImage(QPainter& canvas)
 {
     QPaintEngine* engine = canvas.paintEngine();
     auto* image = engine && engine->type() == QPaintEngine::Raster && engine->paintDevice() &&
                           engine->paintDevice()->devType() == QInternal::Image
                       ? static_cast<QImage*>(engine->paintDevice())
                       : nullptr;
-    if (!m_scratch || !m_in.canvasClear || !image || image->format() != QImage::Format_ARGB32_Premultiplied ||
-        canvas.hasClipping() || !engine->systemClip().isEmpty() || canvas.opacity() < 1.0 ||
+    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied || canvas.hasClipping() ||
+        !engine->systemClip().isEmpty() || canvas.opacity() < 1.0 ||
         canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
+    {
+        return nullptr;
+    }
+    return image;
+}
+
+void NoteHighwayField::drawShadow(QPainter& canvas) const
+{
+    QImage* image = writableImage(canvas);
+    if (!m_scratch || !m_in.canvasClear || !image)
     {
         paintShadow(canvas, nullptr);
         return;
@@ -159,10 +218,7 @@ void NoteHighwayField::drawShadow(QPainter& canvas) const
     // The shadow lies on clear pixels in parts that do not overlap: what it
     // leaves there is the kept drawing's pixels.
     NoteHighwayScratch& kept = *m_scratch;
-    const QList<double> key{m_frame.x0, m_frame.h, m_frame.y0, double(image->width()),
-                            double(image->height())};
-    if (kept.shadow.size() != image->size() || kept.shadowDevice != canvas.transform() ||
-        kept.shadowKey != key)
+    if (!keptShadowFits(canvas.transform(), image->size()))
     {
         kept.shadow = QImage(image->size(), QImage::Format_ARGB32_Premultiplied);
         kept.shadow.fill(Qt::transparent);
@@ -172,7 +228,7 @@ void NoteHighwayField::drawShadow(QPainter& canvas) const
         p.setTransform(canvas.transform());
         paintShadow(p, &kept.shadowParts);
         kept.shadowDevice = canvas.transform();
-        kept.shadowKey = key;
+        kept.shadowKey = shadowKey(image->size());
     }
     auto* bits = const_cast<uchar*>(image->constBits()); // not detached while painted
     const qsizetype stride = image->bytesPerLine();
@@ -185,6 +241,17 @@ void NoteHighwayField::drawShadow(QPainter& canvas) const
                         kept.shadow.constScanLine(y) + copied.left() * 4, std::size_t(copied.width()) * 4);
         }
     }
+}
+
+QList<double> NoteHighwayField::shadowKey(QSize pixels) const
+{
+    return {m_frame.x0, m_frame.h, m_frame.y0, double(pixels.width()), double(pixels.height())};
+}
+
+bool NoteHighwayField::keptShadowFits(const QTransform& device, QSize pixels) const
+{
+    return m_scratch && m_scratch->shadow.size() == pixels && m_scratch->shadowDevice == device &&
+           m_scratch->shadowKey == shadowKey(pixels);
 }
 
 void NoteHighwayField::paintShadow(QPainter& canvas, QList<QRect>* parts) const
@@ -343,92 +410,37 @@ void NoteHighwayField::drawBands(QPainter& canvas) const
     // Only the far fade needs a layer of its own: what lies nearer is
     // composited the same drawn straight onto the canvas.
     const double fadeTop = f.y0 + f.h - f.t / 4;
-    // A band over the shadow's flat tint, as one colour.
-    const auto overTint = [](QRgb band)
-    {
-        const double a = qAlpha(band) / 255.0;
-        const double tint = kShadowAlpha / 255.0;
-        const double alpha = a + tint * (1.0 - a);
-        QColor colour;
-        colour.setRgbF(qRed(band) / 255.0 * a / alpha, qGreen(band) / 255.0 * a / alpha,
-                       qBlue(band) / 255.0 * a / alpha, alpha);
-        return colour;
-    };
-    const QColor tintedOdd = overTint(kBandOdd);
-    const QColor tintedEven = overTint(kBandEven);
-    bool tinted = false; // the bands drawn straight lie over the tint
-    // On a clear canvas nothing lies under the middle of the bands short of
-    // the shadow's far edge: their whole pixels are written, and only their
-    // edges blended.
     const QTransform device = canvas.transform();
-    const auto fillMiddle = [&](QPainter& p, const QRectF& rect, const QColor& colour)
+    const QList<Band> bands = beatBands(f.scroll, f.b, std::max(1, m_in.beatUnit), f.h);
+    const auto drawBars = [&](QPainter& p)
     {
-        const QRect whole = &p == &canvas ? bandMiddlePixels(device, rect) : QRect();
-        if (whole.isEmpty())
+        if (!m_in.barStartTimes)
         {
-            RasterRuns::fillRect(p, rect, colour);
             return;
         }
-        const QRectF d = device.mapRect(rect);
-        const double top = whole.top();
-        const double bottom = whole.bottom() + 1;
-        const double left = whole.left();
-        const double right = whole.right() + 1;
-        p.save();
-        p.resetTransform();
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(whole, colour);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        const auto edge = [&](double x1, double y1, double x2, double y2)
+        p.setPen(QPen(QColor::fromRgba(kBarLine), 3.0));
+        for (const double t : *m_in.barStartTimes)
         {
-            if (x1 < x2 && y1 < y2)
+            const double barY = f.y(t);
+            if (barY >= f.y0 && barY < f.y0 + f.h)
             {
-                RasterRuns::fillRect(p, QRectF(QPointF(x1, y1), QPointF(x2, y2)), colour);
-            }
-        };
-        edge(d.left(), d.top(), d.right(), top);
-        edge(d.left(), bottom, d.right(), d.bottom());
-        edge(d.left(), top, left, bottom);
-        edge(right, top, d.right(), bottom);
-        p.restore();
-    };
-    const auto drawBandsAndBars = [&](QPainter& p)
-    {
-        for (const Band& band : beatBands(f.scroll, f.b, std::max(1, m_in.beatUnit), f.h))
-        {
-            const QColor plain = QColor::fromRgba(band.odd ? kBandOdd : kBandEven);
-            if (!tinted)
-            {
-                RasterRuns::fillRect(p, QRectF(f.x0, band.top, kFieldWidth, band.bottom - band.top), plain);
-                continue;
-            }
-            // The blurred edges of the shadow lie under the outer strips.
-            const double inner = kShadowMargin;
-            RasterRuns::fillRect(p, QRectF(f.x0, band.top, inner, band.bottom - band.top), plain);
-            fillMiddle(p, bandMiddle(f.x0, band), band.odd ? tintedOdd : tintedEven);
-            RasterRuns::fillRect(
-                p, QRectF(f.x0 + kFieldWidth - inner, band.top, inner, band.bottom - band.top), plain);
-        }
-        if (m_in.barStartTimes)
-        {
-            p.setPen(QPen(QColor::fromRgba(kBarLine), 3.0));
-            for (const double t : *m_in.barStartTimes)
-            {
-                const double barY = f.y(t);
-                if (barY >= f.y0 && barY < f.y0 + f.h)
-                {
-                    p.drawLine(QPointF(f.x0, barY), QPointF(f.x0 + kFieldWidth, barY));
-                }
+                p.drawLine(QPointF(f.x0, barY), QPointF(f.x0 + kFieldWidth, barY));
             }
         }
     };
+    // The bands drawn straight lie over the shadow's flat tint.
+    const QRectF nearClip(f.x0 - 2, f.y0 - 2, kFieldWidth + 4, fadeTop - f.y0 + 2);
+    QImage* image = m_scratch && m_in.canvasClear ? writableImage(canvas) : nullptr;
     canvas.save();
-    canvas.setClipRect(QRectF(f.x0 - 2, f.y0 - 2, kFieldWidth + 4, fadeTop - f.y0 + 2));
-    tinted = true;
-    drawBandsAndBars(canvas);
-    tinted = false;
+    canvas.setClipRect(nearClip);
+    if (!image || !copyBandRows(canvas, *image, bands, nearClip))
+    {
+        for (const Band& band : bands)
+        {
+            fillTintedBand(canvas, band);
+        }
+    }
+    drawBars(canvas);
     canvas.restore();
 
     const double scale = std::sqrt(std::fabs(device.determinant()));
@@ -446,7 +458,18 @@ void NoteHighwayField::drawBands(QPainter& canvas) const
         layer.setRenderHint(QPainter::Antialiasing);
         layer.scale(scale, scale);
         layer.translate(-strip.topLeft());
-        drawBandsAndBars(layer);
+        // Bands wholly outside the layer leave it as it is.
+        const QTransform toLayer = layer.transform();
+        for (const Band& band : bands)
+        {
+            const QRectF rect(f.x0, band.top, kFieldWidth, band.bottom - band.top);
+            const QRectF pixels = toLayer.mapRect(rect);
+            if (pixels.bottom() > 0.0 && pixels.top() < scratch.layer.height())
+            {
+                RasterRuns::fillRect(layer, rect, QColor::fromRgba(band.odd ? kBandOdd : kBandEven));
+            }
+        }
+        drawBars(layer);
     }
     // The layer fades out linearly from the fade's top to the far end: each
     // row is laid on the canvas at the opacity the fade leaves it, taken at
@@ -468,6 +491,154 @@ void NoteHighwayField::drawBands(QPainter& canvas) const
                          QRectF(0.0, row, scratch.layer.width(), 1.0));
     }
     canvas.restore();
+}
+
+void NoteHighwayField::fillTintedBand(QPainter& p, const Band& band) const
+{
+    const NoteHighwayFrame& f = m_frame;
+    // The blurred edges of the shadow lie under the outer strips; the
+    // middle takes the shadow's flat tint into its colour.
+    const QColor plain = QColor::fromRgba(band.odd ? kBandOdd : kBandEven);
+    const double inner = kShadowMargin;
+    RasterRuns::fillRect(p, QRectF(f.x0, band.top, inner, band.bottom - band.top), plain);
+    const QRectF middle = bandMiddle(f.x0, band);
+    fillMiddle(p, middle, tintedBandColour(band.odd ? kBandOdd : kBandEven),
+               bandMiddlePixels(p.transform(), middle));
+    RasterRuns::fillRect(p, QRectF(f.x0 + kFieldWidth - inner, band.top, inner, band.bottom - band.top),
+                         plain);
+}
+
+void NoteHighwayField::fillTintedRows(QPainter& p, const QTransform& device, const Band& band, int from,
+                                      int to) const
+{
+    const NoteHighwayFrame& f = m_frame;
+    // Each fill's part on those rows, as a fill split on whole device rows
+    // draws it.
+    const auto fill = [&](const QRectF& rect, const QColor& colour)
+    {
+        const QRectF d = device.mapRect(rect);
+        const double top = std::max(d.top(), double(from));
+        const double bottom = std::min(d.bottom(), double(to));
+        if (top < bottom)
+        {
+            p.fillRect(QRectF(d.left(), top, d.width(), bottom - top), colour);
+        }
+    };
+    const QColor plain = QColor::fromRgba(band.odd ? kBandOdd : kBandEven);
+    const double inner = kShadowMargin;
+    fill(QRectF(f.x0, band.top, inner, band.bottom - band.top), plain);
+    fill(bandMiddle(f.x0, band), tintedBandColour(band.odd ? kBandOdd : kBandEven));
+    fill(QRectF(f.x0 + kFieldWidth - inner, band.top, inner, band.bottom - band.top), plain);
+}
+
+bool NoteHighwayField::copyBandRows(QPainter& canvas, QImage& image, const QList<Band>& bands,
+                                    const QRectF& clip) const
+{
+    const NoteHighwayFrame& f = m_frame;
+    NoteHighwayScratch& kept = *m_scratch;
+    const QTransform device = canvas.transform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0 ||
+        kept.shadow.size() != image.size() || kept.shadowDevice != device)
+    {
+        return false;
+    }
+    // The device rows wholly inside the clip, and the columns the bands can
+    // reach.
+    const QRectF clipPixels = device.mapRect(clip);
+    const int rowsFrom = std::max(0, int(std::ceil(clipPixels.top())));
+    const int rowsTo = std::min(image.height(), int(std::floor(clipPixels.bottom())));
+    const QRectF field = device.mapRect(QRectF(f.x0, f.y0, kFieldWidth, f.h));
+    const int left = std::max(0, int(std::floor(field.left())) - 1);
+    const int right = std::min(image.width(), int(std::ceil(field.right())) + 1);
+    if (rowsFrom >= rowsTo || left >= right)
+    {
+        return false;
+    }
+    const QRect copied(QPoint(left, rowsFrom), QPoint(right - 1, rowsTo - 1));
+    // A row wholly inside a band shows what it shows inside any band of its
+    // colour: drawn once per size and transform over the shadow as the
+    // canvas has it, one band of each colour over the whole field.
+    const QList<double> key{f.x0, f.y0, f.h, clip.bottom(), double(kept.shadow.cacheKey())};
+    const Band covering{clip.top(), f.y0 + f.h, false};
+    if (kept.bandRowsKey != key || kept.bandRowsDevice != device)
+    {
+        for (const bool odd : {false, true})
+        {
+            QImage drawn = kept.shadow.copy();
+            {
+                QPainter p(&drawn);
+                p.setRenderHints(canvas.renderHints());
+                p.setTransform(device);
+                p.setClipRect(clip);
+                fillTintedBand(p, Band{covering.top, covering.bottom, odd});
+            }
+            kept.bandRows[odd ? 1 : 0] = drawn.copy(copied);
+        }
+        kept.bandRowsKey = key;
+        kept.bandRowsDevice = device;
+    }
+    // Where the middle is written whole, its pixels are one colour.
+    const QRect middle = bandMiddlePixels(device, bandMiddle(f.x0, covering)).intersected(copied);
+    auto* bits =
+        reinterpret_cast<quint32*>(const_cast<uchar*>(image.constBits())); // not detached while painted
+    const qsizetype stride = image.bytesPerLine() / 4;
+    const auto copyRows = [&](const Band& band, int from, int to)
+    {
+        const QImage& rows = kept.bandRows[band.odd ? 1 : 0];
+        // Columns from `left`.
+        const int count = right - left;
+        const int middleFrom = middle.left() - left;
+        const int middleTo = middle.right() + 1 - left;
+        for (int y = from; y < to; ++y)
+        {
+            const auto* in = reinterpret_cast<const quint32*>(rows.constScanLine(y - rowsFrom));
+            quint32* out = bits + y * stride + left;
+            if (y < middle.top() || y > middle.bottom())
+            {
+                std::copy(in, in + count, out);
+                continue;
+            }
+            std::copy(in, in + middleFrom, out);
+            std::fill(out + middleFrom, out + middleTo, in[middleFrom]);
+            std::copy(in + middleTo, in + count, out + middleTo);
+        }
+    };
+    // The rows a band covers only in part are filled as drawBands() fills
+    // them, band after band.
+    struct Partial
+    {
+        const Band* band;
+        int from;
+        int to;
+    };
+    QVarLengthArray<Partial, 32> partial;
+    for (const Band& band : bands)
+    {
+        const QRectF pixels = device.mapRect(QRectF(f.x0, band.top, kFieldWidth, band.bottom - band.top));
+        const int touchedFrom = std::max(int(std::floor(pixels.top())), int(std::floor(clipPixels.top())));
+        const int touchedTo = std::min(int(std::ceil(pixels.bottom())), int(std::ceil(clipPixels.bottom())));
+        const int insideFrom = std::max(int(std::ceil(pixels.top())), rowsFrom);
+        const int insideTo = std::min(int(std::floor(pixels.bottom())), rowsTo);
+        if (insideFrom >= insideTo)
+        {
+            partial.append({&band, touchedFrom, touchedTo});
+            continue;
+        }
+        copyRows(band, insideFrom, insideTo);
+        partial.append({&band, touchedFrom, insideFrom});
+        partial.append({&band, insideTo, touchedTo});
+    }
+    canvas.save();
+    canvas.resetTransform();
+    for (const Partial& rows : partial)
+    {
+        if (rows.from < rows.to)
+        {
+            fillTintedRows(canvas, device, *rows.band, rows.from, rows.to);
+        }
+    }
+    canvas.restore();
+    return true;
 }
 
 QRectF NoteHighwayField::bandMiddle(double x0, const Band& band)
@@ -500,13 +671,18 @@ QRect NoteHighwayField::bandMiddlePixels(const QTransform& device, const QRectF&
     return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
-QList<QRect> NoteHighwayField::wholePixels(const QTransform& device) const
+QList<QRect> NoteHighwayField::wholePixels(const QTransform& device, QSize canvasPixels) const
 {
     const NoteHighwayFrame& f = m_frame;
     QList<QRect> whole;
     if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
     {
         return whole;
+    }
+    // The kept shadow's parts are copied whole, clear pixels and all.
+    if (m_in.canvasClear && keptShadowFits(device, canvasPixels))
+    {
+        whole.append(m_scratch->shadowParts);
     }
     // The near background is opaque: its inner pixels, a pixel in from its
     // edges, are its colour whatever lay under them.

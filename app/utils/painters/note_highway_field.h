@@ -3,7 +3,9 @@
 #include <QList>
 #include <QRect>
 #include <QRectF>
+#include <QSize>
 
+class QImage;
 class QPainter;
 class QTransform;
 
@@ -29,11 +31,17 @@ public:
     void drawShadow(QPainter& canvas) const;
     void drawBands(QPainter& canvas) const;
 
-    // The device rectangles whose every pixel the near background and the
-    // bands write whatever lay under them, on a clear canvas under the
-    // canvas' transform `device`: what a stale canvas need not clear.
-    QList<QRect> wholePixels(const QTransform& device) const;
+    // The device rectangles whose every pixel the near background, the
+    // kept shadow and the bands write whatever lay under them, on a clear
+    // canvas `canvasPixels` large under the canvas' transform `device`:
+    // what a stale canvas need not clear.
+    QList<QRect> wholePixels(const QTransform& device, QSize canvasPixels) const;
     void drawLanes(QPainter& canvas) const;
+
+    // The canvas's image when the field may write into it directly: an
+    // ARGB32 premultiplied image on the raster engine, drawn unclipped and
+    // opaquely with source-over; else null.
+    static QImage* writableImage(QPainter& canvas);
 
     // One band of the beat bands, in canvas y.
     struct Band
@@ -45,6 +53,19 @@ public:
     static QList<Band> beatBands(double scroll, double beatHeight, int beatUnit, double height);
 
 private:
+    // Fills `band` as the near part of the field shows it: the outer strips
+    // over the shadow's blurred edges in the band's colour, the middle over
+    // the shadow's flat tint, its whole pixels written on a clear canvas.
+    void fillTintedBand(QPainter& p, const Band& band) const;
+    // fillTintedBand()'s fills on the device rows [from, to) only, drawn by
+    // a painter whose transform is reset (`device` the canvas's).
+    void fillTintedRows(QPainter& p, const QTransform& device, const Band& band, int from, int to) const;
+    // The near bands on a clear canvas `image` (the canvas clipped to
+    // `clip`, the kept shadow drawn): the device rows wholly inside a band
+    // copied from rows drawn once per size and transform (in the scratch),
+    // only the rows a band covers in part filled. False, having drawn
+    // nothing, where the canvas's transform is not an upright scale.
+    bool copyBandRows(QPainter& canvas, QImage& image, const QList<Band>& bands, const QRectF& clip) const;
     // A band's middle `rect` (in canvas coordinates) as drawBands() writes
     // its whole pixels on a clear canvas: empty when it blends it all.
     QRect bandMiddlePixels(const QTransform& device, const QRectF& rect) const;
@@ -52,6 +73,10 @@ private:
     // over the shadow's blurred edges.
     static QRectF bandMiddle(double x0, const Band& band);
 
+    // The kept shadow's key for a canvas `pixels` large, and whether the
+    // scratch holds the shadow for it under `device`.
+    QList<double> shadowKey(QSize pixels) const;
+    bool keptShadowFits(const QTransform& device, QSize pixels) const;
     // Draws the shadow; `parts` receives the device rectangles it covers.
     void paintShadow(QPainter& canvas, QList<QRect>* parts) const;
 

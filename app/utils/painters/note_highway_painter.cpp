@@ -55,14 +55,8 @@ double NoteHighwayPainter::timestampToY(double beatHeight, double scroll, double
 
 void NoteHighwayPainter::clearStale(QPainter& canvas, const QList<QRect>& whole)
 {
-    QPaintEngine* engine = canvas.paintEngine();
-    auto* image = engine && engine->type() == QPaintEngine::Raster && engine->paintDevice() &&
-                          engine->paintDevice()->devType() == QInternal::Image
-                      ? static_cast<QImage*>(engine->paintDevice())
-                      : nullptr;
-    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied || canvas.hasClipping() ||
-        !engine->systemClip().isEmpty() || canvas.opacity() < 1.0 ||
-        canvas.compositionMode() != QPainter::CompositionMode_SourceOver)
+    QImage* image = NoteHighwayField::writableImage(canvas);
+    if (!image)
     {
         // Cleared whole, as the painter's device.
         canvas.save();
@@ -98,7 +92,9 @@ void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)
     if (m_in.canvasStale)
     {
         m_in.canvasClear = true;
-        clearStale(canvas, NoteHighwayField(m_in, f, m_scratch).wholePixels(canvas.transform()));
+        clearStale(canvas, NoteHighwayField(m_in, f, m_scratch)
+                               .wholePixels(canvas.transform(),
+                                            QSize(canvas.device()->width(), canvas.device()->height())));
     }
     const NoteHighwayField field(m_in, f, m_scratch);
     field.drawShadow(canvas);

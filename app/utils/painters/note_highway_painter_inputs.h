@@ -61,8 +61,10 @@ struct NoteHighwayPainterInputs
 };
 
 // Reused between frames by one view: the offscreen layer of the beat bands,
-// and the field's shadow as drawn on a clear canvas of the view's size and
-// transform (`shadowDevice`, `shadowKey`), with the parts it covers.
+// the field's shadow as drawn on a clear canvas of the view's size and
+// transform (`shadowDevice`, `shadowKey`), with the parts it covers, and
+// the near field's rows inside an even and an odd band over that shadow
+// (`bandRowsDevice`, `bandRowsKey`).
 struct NoteHighwayScratch
 {
     QImage layer;
@@ -70,6 +72,9 @@ struct NoteHighwayScratch
     QTransform shadowDevice;
     QList<double> shadowKey;
     QList<QRect> shadowParts;
+    QImage bandRows[2];
+    QTransform bandRowsDevice;
+    QList<double> bandRowsKey;
 };
 
 } // namespace kadenzo

@@ -343,6 +343,11 @@ TEST_F(CoursePageRepaintTest, TheLeaderboardLeavesNothingBehind)
     const QImage before = settled();
     openChapter(1);
     ASSERT_FALSE(HasFatalFailure());
+    // The leaderboard summary's answer lays the panel's foot out again: the
+    // link is pressed where it stays once the summary is in.
+    ASSERT_TRUE(WaitFor([&] { return shownIn(page, QStringLiteral("highscorePictures")) != nullptr; }, 10000))
+        << "the level panel's leaderboard summary did not load";
+    settled();
     QWidget* link = shownIn(page, QStringLiteral("viewLeaderboard"));
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(user->clickAt(link->parentWidget(), QRectF(link->geometry()).center()));

@@ -215,15 +215,12 @@ END {
     exit failed
 }' stubs="$OUT/stubs" cacheFile="$OUT/cc1.tsv" "$OUT/cc1.tsv" "$OUT/headers.txt" "$OUT/units.txt"
 
-# The compiler's heap on transparent huge pages (the kernel's "madvise" mode
-# grants them to memory that glibc's malloc marks so), kept in one heap
-# that grows in large steps: parsing and instantiating the templates of a
-# header walks its AST all over that heap, and on 4 KiB pages most of that
-# time went on TLB misses and page faults. A group of 20 headers took 10.7 s
-# of CPU and 112,000 page faults without, 5.4 s and 5,500 with it.
-# Unknown tunables (an older glibc) are ignored.
-GLIBC_TUNABLES="${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=33554432:glibc.malloc.top_pad=67108864:glibc.malloc.trim_threshold=268435456"
-export GLIBC_TUNABLES
+# The compiler's environment of the build's own compiles (the heap on
+# transparent huge pages, CMakeLists.txt): a group of 20 headers took 10.7 s
+# of CPU and 112,000 page faults without it, 5.4 s and 5,500 with it.
+if [ -f "$BUILD/kadenzo-compiler-env.sh" ]; then
+    . "$BUILD/kadenzo-compiler-env.sh"
+fi
 
 NINJA=$(command -v ninja || command -v ninja-build)
 exec "$NINJA" -C "$OUT" -k 0 ${KADENZO_HEADER_CHECK_JOBS:+-j "$KADENZO_HEADER_CHECK_JOBS"}

@@ -16,19 +16,17 @@ class NoteHighwayFrame;
 struct NoteHighwayPainterInputs;
 struct NoteHighwayScratch;
 
-// The note highway's field, behind the notes: its shadow, the beat bands
-// and bar lines fading out at the far end, and the lane lines with the
-// streaks a hit leaves in its lane. Draws one frame; the offscreen layer of
-// the far fade is the scratch it is lent. UI thread.
+// The note highway's field, behind the notes: the beat bands and bar lines
+// fading out at the far end over the field's shadow (NoteHighwayFieldShadow,
+// drawn before them), and the lane lines with the streaks a hit leaves in
+// its lane. Draws one frame; the offscreen layer of the far fade and the
+// kept band rows are the scratch it is lent. UI thread.
 class NoteHighwayField
 {
 public:
     NoteHighwayField(const NoteHighwayPainterInputs& inputs, const NoteHighwayFrame& frame,
                      NoteHighwayScratch* scratch);
 
-    // On a clear canvas (the inputs' canvasClear) with a scratch, the
-    // shadow drawn once per size and transform is copied.
-    void drawShadow(QPainter& canvas) const;
     void drawBands(QPainter& canvas) const;
 
     // The device rectangles whose every pixel the near background, the
@@ -72,13 +70,6 @@ private:
     // The band rectangle in the middle of the field, between the strips
     // over the shadow's blurred edges.
     static QRectF bandMiddle(double x0, const Band& band);
-
-    // The kept shadow's key for a canvas `pixels` large, and whether the
-    // scratch holds the shadow for it under `device`.
-    QList<double> shadowKey(QSize pixels) const;
-    bool keptShadowFits(const QTransform& device, QSize pixels) const;
-    // Draws the shadow; `parts` receives the device rectangles it covers.
-    void paintShadow(QPainter& canvas, QList<QRect>* parts) const;
 
     const NoteHighwayPainterInputs& m_in;
     const NoteHighwayFrame& m_frame;

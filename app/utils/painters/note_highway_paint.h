@@ -3,6 +3,7 @@
 #include "models/classes/note_hit.h"
 #include "utils/painters/note_highway_painter.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QVariantAnimation>
 
@@ -50,6 +51,14 @@ inline QColor withAlpha(QColor colour, int alpha)
 {
     colour.setAlpha(std::clamp(alpha, 0, 255));
     return colour;
+}
+
+// A key of the asset image service: `prefix` and the bytes of `values`.
+template <typename... Values> QByteArray spriteKey(const char* prefix, Values... values)
+{
+    QByteArray key(prefix);
+    (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+    return key;
 }
 
 inline double progress(const NoteHit& hit)

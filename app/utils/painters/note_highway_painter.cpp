@@ -1,6 +1,7 @@
 #include "utils/painters/note_highway_painter.h"
 
 #include "utils/painters/note_highway_field.h"
+#include "utils/painters/note_highway_field_shadow.h"
 #include "utils/painters/note_highway_frame.h"
 #include "utils/painters/note_highway_gems.h"
 #include "utils/painters/note_highway_notices.h"
@@ -96,8 +97,8 @@ void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)
                                .wholePixels(canvas.transform(),
                                             QSize(canvas.device()->width(), canvas.device()->height())));
     }
+    NoteHighwayFieldShadow(m_in, f, m_scratch).draw(canvas);
     const NoteHighwayField field(m_in, f, m_scratch);
-    field.drawShadow(canvas);
     RasterRuns::fillRect(canvas, QRectF(f.x0, -f.h, kFieldWidth, f.y0 + f.h),
                          QColor::fromRgba(NoteHighwayPaint::kNearBackground));
     field.drawBands(canvas);

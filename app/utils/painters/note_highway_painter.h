@@ -18,10 +18,9 @@ namespace kadenzo
 // their hit effects, chord and open hi-hat lines, and the streak, tempo and
 // count-in notices. Canvas y grows away from the player; the target row is
 // at a quarter of the height. Keeps nothing between frames beyond the
-// scratch it is lent. Lays the frame's parts in order: the field
-// (NoteHighwayField), the notices, the targets and what travels down the
-// lanes (NoteHighwayGems), over one frame's measures (NoteHighwayFrame).
-// UI thread.
+// scratch it is lent. Lays the frame's parts in order: the field's shadow
+// and the field (NoteHighwayFieldShadow, NoteHighwayField), the notices, the targets and what travels down
+// the lanes (NoteHighwayGems), over one frame's measures (NoteHighwayFrame). UI thread.
 class NoteHighwayPainter
 {
 public:

@@ -18,7 +18,7 @@ namespace kadenzo
 namespace
 {
 
-const QColor kGrid(0xC9, 0xC9, 0xC9);
+const QColor kGraphGrid(0xC9, 0xC9, 0xC9);
 const QColor kDropHighlighted(0x69, 0x69, 0x69);
 const QColor kTiming(0x2F, 0x84, 0x00);
 const QColor kConsistency(0x00, 0x7F, 0xD5);
@@ -179,7 +179,7 @@ void SummaryProgressGraphPainter::paint(QPainter& painter, const QSizeF& size) c
     const double width = size.width();
     const double bottom = plotY(0.0, size);
 
-    painter.setPen(QPen(kGrid, 1));
+    painter.setPen(QPen(kGraphGrid, 1));
     const int dashes = int(std::floor(width / 10));
     for (const double y : {h / 2, (size.height() - h) / 2, size.height() - 1.5 * h})
     {
@@ -199,8 +199,8 @@ void SummaryProgressGraphPainter::paint(QPainter& painter, const QSizeF& size) c
             continue;
         }
         const bool isMarked = marked && *marked == i;
-        painter.setPen(
-            QPen(isMarked ? kDropHighlighted : kGrid, isMarked ? 1.0 : 0.5, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(isMarked ? kDropHighlighted : kGraphGrid, isMarked ? 1.0 : 0.5, Qt::SolidLine,
+                            Qt::RoundCap));
         for (double y = plotY(dropValue(m_attempts[i]), size); y < bottom; y += 6)
         {
             painter.drawLine(QPointF(x, y), QPointF(x, std::min(y + 3.5, bottom)));

@@ -446,7 +446,8 @@ QList<QRect> NoteHighwayField::wholePixels(const QTransform& device, QSize canva
         return whole;
     }
     // The kept shadow's parts are copied whole, clear pixels and all.
-    if (m_in.canvasClear && NoteHighwayFieldShadow(m_in, f, m_scratch).keptFits(device, canvasPixels))
+    if (m_in.canvasClear &&
+        NoteHighwayFieldShadow(f, m_scratch, m_in.canvasClear).keptFits(device, canvasPixels))
     {
         whole.append(m_scratch->shadowParts);
     }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace kadenzo
 {
@@ -21,6 +22,23 @@ using namespace NoteHighwayPaint;
 namespace
 {
 
+// The first and last of `count` pixels that are not clear; last < 0 when
+// all are.
+template <typename PixelAt> std::pair<int, int> notClear(int count, const PixelAt& pixelAt)
+{
+    int first = count;
+    int last = -1;
+    for (int i = 0; i < count; ++i)
+    {
+        if (qAlpha(pixelAt(i)) != 0)
+        {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    return {first, last};
+}
+
 // `image`, a box filled with one colour on transparent, blurred by `sigma`:
 // worked out from the box's rows and columns when it is one, which is what
 // makes a new size (a resized window) cheap.
@@ -29,31 +47,14 @@ QImage blurredBox(const QImage& image, double sigma)
     const int middleRow = image.height() / 2;
     const int middleColumn = image.width() / 2;
     const QRgb colour = image.pixel(middleColumn, middleRow);
-    int left = -1;
-    int right = -1;
-    for (int x = 0; x < image.width(); ++x)
-    {
-        if (image.pixel(x, middleRow) != 0)
-        {
-            left = left < 0 ? x : left;
-            right = x;
-        }
-    }
-    int top = -1;
-    int bottom = -1;
-    for (int y = 0; y < image.height(); ++y)
-    {
-        if (image.pixel(middleColumn, y) != 0)
-        {
-            top = top < 0 ? y : top;
-            bottom = y;
-        }
-    }
+    const auto [left, right] = notClear(image.width(), [&](int x) { return image.pixel(x, middleRow); });
+    const auto [top, bottom] = notClear(image.height(), [&](int y) { return image.pixel(middleColumn, y); });
     const QRect box(QPoint(left, top), QPoint(right, bottom));
     const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRgb filled = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(middleRow))[middleColumn];
-    const QImage guess =
-        colour == 0 || top < 0 || left < 0 ? QImage() : gaussianBlurredRect(image.size(), box, filled, 0.0);
+    const QImage guess = colour == 0 || bottom < 0 || right < 0
+                             ? QImage()
+                             : gaussianBlurredRect(image.size(), box, filled, 0.0);
     if (guess.isNull() || guess != premultiplied)
     {
         return gaussianBlur(image, sigma);
@@ -97,22 +98,6 @@ QRect shadowReach(const QImage& sprite)
     {
         return cached;
     }
-    // The first and last of `count` pixels that are not clear; last < 0
-    // when all are.
-    const auto notClear = [](int count, const auto& pixelAt)
-    {
-        int first = count;
-        int last = -1;
-        for (int i = 0; i < count; ++i)
-        {
-            if (qAlpha(pixelAt(i)) != 0)
-            {
-                first = std::min(first, i);
-                last = i;
-            }
-        }
-        return std::pair{first, last};
-    };
     const auto [left, right] =
         notClear(sprite.width(), [&](int x) { return sprite.pixel(x, sprite.height() / 2); });
     const auto [top, bottom] =
@@ -124,16 +109,16 @@ QRect shadowReach(const QImage& sprite)
 
 } // namespace
 
-NoteHighwayFieldShadow::NoteHighwayFieldShadow(const NoteHighwayPainterInputs& inputs,
-                                               const NoteHighwayFrame& frame, NoteHighwayScratch* scratch)
-    : m_in(inputs), m_frame(frame), m_scratch(scratch)
+NoteHighwayFieldShadow::NoteHighwayFieldShadow(const NoteHighwayFrame& frame, NoteHighwayScratch* scratch,
+                                               bool canvasClear)
+    : m_frame(frame), m_scratch(scratch), m_canvasClear(canvasClear)
 {
 }
 
 void NoteHighwayFieldShadow::draw(QPainter& canvas) const
 {
     QImage* image = NoteHighwayField::writableImage(canvas);
-    if (!m_scratch || !m_in.canvasClear || !image)
+    if (!m_scratch || !m_canvasClear || !image)
     {
         paint(canvas, nullptr);
         return;

@@ -11,7 +11,6 @@ namespace kadenzo
 {
 
 class NoteHighwayFrame;
-struct NoteHighwayPainterInputs;
 struct NoteHighwayScratch;
 
 // The note highway field's shadow: a blurred dark box behind the field,
@@ -23,11 +22,12 @@ struct NoteHighwayScratch;
 class NoteHighwayFieldShadow
 {
 public:
-    NoteHighwayFieldShadow(const NoteHighwayPainterInputs& inputs, const NoteHighwayFrame& frame,
-                           NoteHighwayScratch* scratch);
+    // `canvasClear`: the canvas is transparent where the shadow lies (the
+    // painter inputs' canvasClear).
+    NoteHighwayFieldShadow(const NoteHighwayFrame& frame, NoteHighwayScratch* scratch, bool canvasClear);
 
-    // On a clear canvas (the inputs' canvasClear) with a scratch, the
-    // shadow drawn once per size and transform is copied.
+    // On a clear canvas with a scratch, the shadow drawn once per size and
+    // transform is copied.
     void draw(QPainter& canvas) const;
 
     // Whether the scratch holds the shadow for a canvas `pixels` large
@@ -40,9 +40,9 @@ private:
     // Draws the shadow; `parts` receives the device rectangles it covers.
     void paint(QPainter& canvas, QList<QRect>* parts) const;
 
-    const NoteHighwayPainterInputs& m_in;
     const NoteHighwayFrame& m_frame;
     NoteHighwayScratch* m_scratch;
+    bool m_canvasClear;
 };
 
 } // namespace kadenzo

@@ -97,7 +97,7 @@ void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)
                                .wholePixels(canvas.transform(),
                                             QSize(canvas.device()->width(), canvas.device()->height())));
     }
-    NoteHighwayFieldShadow(m_in, f, m_scratch).draw(canvas);
+    NoteHighwayFieldShadow(f, m_scratch, m_in.canvasClear).draw(canvas);
     const NoteHighwayField field(m_in, f, m_scratch);
     RasterRuns::fillRect(canvas, QRectF(f.x0, -f.h, kFieldWidth, f.y0 + f.h),
                          QColor::fromRgba(NoteHighwayPaint::kNearBackground));

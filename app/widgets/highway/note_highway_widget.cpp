@@ -11,7 +11,6 @@
 
 #include <QPainter>
 #include <QPolygonF>
-#include <QRegion>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -27,42 +26,6 @@ namespace
 constexpr double kNearMargin = 8.0;
 // The canvas drawn: a little wider than the field for its shadow.
 constexpr double kSideMargin = 32.0;
-// The strips that bound the canvas's image when a frame asks for repaint.
-constexpr int kReachStrips = 16;
-
-// Where the warp can draw `canvasRect`: the image of its corners is a
-// trapezoid whose near and far sides are rows (each canvas row maps onto
-// one row), bounded by strips of rows, each as wide as the trapezoid's
-// sides reach over its rows and a pixel more for the bilinear edge.
-QRegion canvasReach(const QTransform& warp, const QRectF& canvasRect)
-{
-    const QPointF nearLeft = warp.map(canvasRect.topLeft());
-    const QPointF nearRight = warp.map(canvasRect.topRight());
-    const QPointF farLeft = warp.map(canvasRect.bottomLeft());
-    const QPointF farRight = warp.map(canvasRect.bottomRight());
-    const double top = std::min(farLeft.y(), nearLeft.y());
-    const double bottom = std::max(farLeft.y(), nearLeft.y());
-    const QRect box = QPolygonF({nearLeft, nearRight, farRight, farLeft}).boundingRect().toAlignedRect();
-    if (!(bottom - top > 2.0 * kReachStrips) || !std::isfinite(top) || !std::isfinite(bottom))
-    {
-        return QRegion(box.adjusted(-2, -2, 2, 2));
-    }
-    // A side's x at view row y, along its straight image.
-    const auto along = [&](const QPointF& far, const QPointF& near, double y)
-    { return far.x() + (near.x() - far.x()) * (y - far.y()) / (near.y() - far.y()); };
-    QRegion reach;
-    const double step = (bottom - top) / kReachStrips;
-    for (int i = 0; i < kReachStrips; ++i)
-    {
-        const double from = top + i * step;
-        const double to = i + 1 == kReachStrips ? bottom : from + step;
-        const double left = std::min(along(farLeft, nearLeft, from), along(farLeft, nearLeft, to));
-        const double right = std::max(along(farRight, nearRight, from), along(farRight, nearRight, to));
-        reach += QRect(QPoint(int(std::floor(left)) - 2, int(std::floor(from)) - 2),
-                       QPoint(int(std::ceil(right)) + 2, int(std::ceil(to)) + 2));
-    }
-    return reach;
-}
 
 } // namespace
 
@@ -162,9 +125,9 @@ void NoteHighwayWidget::updateFrame()
         update();
         return;
     }
-    // The warp draws inside the canvas' image only: beside the narrow far
-    // end nothing is painted again.
-    update(canvasReach(p.warp, p.canvasRect));
+    // The warp draws inside the canvas' image only; a pixel more for the
+    // bilinear edge.
+    update(p.warp.map(QPolygonF(p.canvasRect)).boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 NoteHighwayWidget::Placement NoteHighwayWidget::placement(QSizeF size) const

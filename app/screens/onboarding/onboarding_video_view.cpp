@@ -76,7 +76,6 @@ OnboardingVideoView::OnboardingVideoView(Fit fit, Clock& clock, Download downloa
     connect(m_sink, &QVideoSink::videoFrameChanged, this, &OnboardingVideoView::takeFrame);
     // A clip that fails turns the waiting area black.
     connect(m_player, &QMediaPlayer::errorOccurred, this, qOverload<>(&QWidget::update));
-    connect(m_player, &QMediaPlayer::positionChanged, this, &OnboardingVideoView::takePosition);
 }
 
 OnboardingVideoView::~OnboardingVideoView()
@@ -166,9 +165,6 @@ void OnboardingVideoView::open(const QString& address)
                            }
                            m_restarts = 0;
                            m_restartsAfterPicture = 0;
-                           m_lastPosition = 0;
-                           m_played = 0;
-                           m_playedAtFrame = 0;
                            // The media back end may open a network address on
                            // the UI thread, blocking it while it connects, and
                            // report nothing when it is refused: it only ever
@@ -268,7 +264,6 @@ bool OnboardingVideoView::failed() const
 void OnboardingVideoView::play()
 {
     m_framesAtStart = m_frames;
-    m_playedAtFrame = m_played;
     m_player->play();
     watchFrames();
 }
@@ -302,18 +297,6 @@ void OnboardingVideoView::checkFrameArrived()
     restartStalled();
 }
 
-void OnboardingVideoView::takePosition(qint64 position)
-{
-    // A loop or a restart begins again at the clip's start.
-    m_played += position >= m_lastPosition ? position - m_lastPosition : std::max<qint64>(position, 0);
-    m_lastPosition = position;
-    if (moving() && m_player->playbackState() == QMediaPlayer::PlayingState &&
-        m_played - m_playedAtFrame >= qint64(frameWait().count()))
-    {
-        restartStalled();
-    }
-}
-
 void OnboardingVideoView::restartStalled()
 {
     if (!mayRestart())
@@ -331,8 +314,6 @@ void OnboardingVideoView::restartStalled()
         ++m_restartsAfterPicture;
     }
     ++m_restarts;
-    // Stopping reports the position back at the start: no stall any more.
-    m_playedAtFrame = m_played;
     m_player->stop();
     play();
 }
@@ -381,7 +362,6 @@ void OnboardingVideoView::takeFrame(const QVideoFrame& frame)
     }
     m_image = image;
     ++m_frames;
-    m_playedAtFrame = m_played;
     if (m_watching)
     {
         // A single frame is not enough: a back end shows the clip's first

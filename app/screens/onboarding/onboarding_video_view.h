@@ -29,17 +29,15 @@ namespace kadenzo
 // kMaxDownloadBytes) by the host program's downloader, which works beside
 // the UI thread, and plays from there once it is in; the area waits
 // meanwhile.
-// The media back end can fail to start its video surface when the UI thread
-// is busy at that moment, after its first picture or a few frames, and play
-// on without a picture. A start that shows no more than one frame while the
-// player reports playing is restarted once it has gone kLocalFrameWait on
-// the view's clock without a frame: each frame starts the wait anew, so a
-// back end that is only slow (a busy machine) is left to come. Once the
-// start moves, the player's own position times it instead: a picture that
-// stays still while the clip plays on for that long is restarted too. A
-// player that has never shown a picture is restarted at most kMaxRestarts
-// times; one that has shown the clip is never left on a still picture, but
-// waits twice as long after each such restart, up to kLongestFrameWait.
+// A start that shows no more than one frame while the player reports
+// playing (the media back end can fail to start its video surface when the
+// UI thread is busy at that moment, after its first picture) is restarted
+// once it has gone kLocalFrameWait without a frame: each frame starts the
+// wait anew, so a back end that is only slow (a busy machine) is left to
+// come. A player that has never shown a picture is restarted at most
+// kMaxRestarts times; one that has shown the clip is never left on its first
+// picture, but waits twice as long after each such restart, up to
+// kLongestFrameWait.
 // UI thread.
 class OnboardingVideoView : public QWidget
 {
@@ -132,7 +130,6 @@ private:
     std::chrono::milliseconds frameWait() const;
     // Restarts a stalled start, where the limit allows.
     void restartStalled();
-    void takePosition(qint64 position);
     // The current start has shown more than its first picture.
     bool moving() const { return m_frames > m_framesAtStart + 1; }
     // A stalled start may be restarted.
@@ -159,11 +156,6 @@ private:
     int m_restarts = 0;
     // Restarts after the clip had shown, each doubling the wait.
     int m_restartsAfterPicture = 0;
-    // The clip's playing time since it was opened, across its loops, and
-    // when the latest frame or start came (milliseconds).
-    qint64 m_lastPosition = 0;
-    qint64 m_played = 0;
-    qint64 m_playedAtFrame = 0;
 };
 
 } // namespace kadenzo

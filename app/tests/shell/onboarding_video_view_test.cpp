@@ -200,19 +200,6 @@ TEST_F(OnboardingVideoViewTest, ASlowStartIsWaitedForAndAStillPictureIsNeverLeft
     }
 }
 
-// A clip whose picture stands still after it moved, while the player plays
-// on, is restarted once the player's own position has gone the wait past
-// the last frame: the view's clock stands still meanwhile.
-TEST_F(OnboardingVideoViewTest, APictureThatStopsWhileTheClipPlaysOnIsRestarted)
-{
-    ASSERT_TRUE(openGated());
-    ASSERT_TRUE(letThrough(3));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view->restarts() == 1; }, kWaitMs));
-    ASSERT_TRUE(letThrough(3));
-    EXPECT_TRUE(playing());
-    EXPECT_EQ(view->restarts(), 1);
-}
-
 // Where the clip's shape and the area's differ by less than a pixel, no
 // dark line of the black beneath shows down its edges.
 TEST_F(OnboardingVideoViewTest, NoDarkLineShowsAlongTheEdgesOfAClipThatAlmostFits)

@@ -113,7 +113,9 @@ TEST_F(TechniqueScreensTest, ContinueReportsWholeSecondsFromTheScreensOwnStart)
     ASSERT_NE(clip, nullptr);
     // The guide's clock stands still while the clip comes, however long the
     // media back end takes.
-    EXPECT_TRUE(QTest::qWaitFor([clip] { return clip->framesShown() > 12; }, 15000)) << clip->framesShown();
+    EXPECT_TRUE(QTest::qWaitFor([clip] { return clip->framesShown() > 12; }, 15000))
+        << clip->framesShown() << " frames, " << clip->restarts() << " restarts, at "
+        << clip->player()->position() << " ms, state " << int(clip->player()->playbackState());
     screenshot(QStringLiteral("onboarding_excessive_movement"));
     clock.advance(7000);
     pressNamed(QStringLiteral("primaryButton"));

@@ -21,6 +21,8 @@
 #include <QVideoSink>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace kadenzo
 {
 
@@ -162,6 +164,7 @@ void OnboardingVideoView::open(const QString& address)
                                return;
                            }
                            m_restarts = 0;
+                           m_restartsAfterPicture = 0;
                            // The media back end may open a network address on
                            // the UI thread, blocking it while it connects, and
                            // report nothing when it is refused: it only ever
@@ -241,6 +244,7 @@ void OnboardingVideoView::downloadFailed(const QUrl& address, const QString& rea
     qCWarning(onboardingVideoLog).noquote() << "the video" << shown(address) << "cannot be shown:" << reason;
     m_downloading = false;
     m_downloadFailed = true;
+    m_watching = false;
     m_frameWatch.clear();
     update();
 }
@@ -261,25 +265,53 @@ void OnboardingVideoView::play()
 {
     m_framesAtStart = m_frames;
     m_player->play();
+    watchFrames();
+}
+
+std::chrono::milliseconds OnboardingVideoView::frameWait() const
+{
+    std::chrono::milliseconds wait = kLocalFrameWait;
+    for (int doubling = 0; doubling < m_restartsAfterPicture && wait < kLongestFrameWait; ++doubling)
+    {
+        wait *= 2;
+    }
+    return std::min(wait, kLongestFrameWait);
+}
+
+void OnboardingVideoView::watchFrames()
+{
     m_frameWatch.clear();
-    m_frameWatch.start(kLocalFrameWait, [this] { checkFrameArrived(); });
+    m_watching = true;
+    m_frameWatch.start(frameWait(), [this] { checkFrameArrived(); });
 }
 
 void OnboardingVideoView::checkFrameArrived()
 {
-    // Paused by the learner, ended in an error, or moving: nothing to mend. A
-    // single frame is not enough: a back end shows the clip's first picture
-    // before it plays, also when its video surface then fails to start.
-    if (m_player->playbackState() != QMediaPlayer::PlayingState || m_frames > m_framesAtStart + 1)
+    m_watching = false;
+    // Paused by the learner or ended in an error: nothing to mend. (A moving
+    // start has ended the wait already.)
+    if (m_player->playbackState() != QMediaPlayer::PlayingState)
     {
         return;
     }
-    if (m_restarts >= kMaxRestarts)
+    restartStalled();
+}
+
+void OnboardingVideoView::restartStalled()
+{
+    if (!mayRestart())
     {
         qCWarning(onboardingVideoLog)
             << "the video" << m_player->source().toString() << "shows no picture after" << m_restarts
             << "restarts; it is left as it is";
         return;
+    }
+    // The back end has shown this clip, so it can play it: a start that
+    // stalls after that is restarted without end, each time after a longer
+    // wait, which a merely slow machine outlasts.
+    if (m_frames > 0)
+    {
+        ++m_restartsAfterPicture;
     }
     ++m_restarts;
     m_player->stop();
@@ -300,9 +332,9 @@ void OnboardingVideoView::togglePause()
     }
     if (paused())
     {
-        if (m_frames == 0 && m_restarts < kMaxRestarts)
+        if (!moving() && mayRestart())
         {
-            // Paused before a picture came: wait for one again.
+            // Paused before the clip moved: wait for its frames again.
             play();
         }
         else
@@ -330,6 +362,22 @@ void OnboardingVideoView::takeFrame(const QVideoFrame& frame)
     }
     m_image = image;
     ++m_frames;
+    if (m_watching)
+    {
+        // A single frame is not enough: a back end shows the clip's first
+        // picture before it plays, also when its video surface then fails to
+        // start. Any frame shows the back end at work, though, if slowly, and
+        // the wait runs anew from it.
+        if (moving())
+        {
+            m_watching = false;
+            m_frameWatch.clear();
+        }
+        else
+        {
+            watchFrames();
+        }
+    }
     update();
     emit frameShown();
 }

@@ -32,7 +32,12 @@ namespace kadenzo
 // A start that shows no more than one frame while the player reports
 // playing (the media back end can fail to start its video surface when the
 // UI thread is busy at that moment, after its first picture) is restarted
-// after a while, at most kMaxRestarts times.
+// once it has gone kLocalFrameWait without a frame: each frame starts the
+// wait anew, so a back end that is only slow (a busy machine) is left to
+// come. A player that has never shown a picture is restarted at most
+// kMaxRestarts times; one that has shown the clip is never left on its first
+// picture, but waits twice as long after each such restart, up to
+// kLongestFrameWait.
 // UI thread.
 class OnboardingVideoView : public QWidget
 {
@@ -47,7 +52,10 @@ public:
     // How long a start of a clip on disk may stay without a frame before the
     // player is restarted.
     static constexpr std::chrono::milliseconds kLocalFrameWait{2000};
+    // The restarts of a player that has shown no picture yet.
     static constexpr int kMaxRestarts = 3;
+    // The longest wait of a start after the clip has shown.
+    static constexpr std::chrono::milliseconds kLongestFrameWait{32000};
     // The longest clip downloaded from elsewhere.
     static constexpr qint64 kMaxDownloadBytes = qint64(64) * 1024 * 1024;
     // The area's colour while no frame has come.
@@ -116,6 +124,16 @@ private:
     QRectF controlRect() const;
     // Starts playing and waits for a frame of this start.
     void play();
+    // (Re)starts the wait for the current start's next frame.
+    void watchFrames();
+    // The wait for a frame, longer after each restart once the clip showed.
+    std::chrono::milliseconds frameWait() const;
+    // Restarts a stalled start, where the limit allows.
+    void restartStalled();
+    // The current start has shown more than its first picture.
+    bool moving() const { return m_frames > m_framesAtStart + 1; }
+    // A stalled start may be restarted.
+    bool mayRestart() const { return m_frames > 0 || m_restarts < kMaxRestarts; }
     void checkFrameArrived();
 
     Fit m_fit;
@@ -131,10 +149,13 @@ private:
     int m_opening = 0;
     bool m_downloading = false;
     bool m_downloadFailed = false;
-    // The wait for the first frame of the current start, while it runs.
+    // The wait for the next frame of the current start, while it runs.
     TimerSet m_frameWatch;
+    bool m_watching = false;
     int m_framesAtStart = 0;
     int m_restarts = 0;
+    // Restarts after the clip had shown, each doubling the wait.
+    int m_restartsAfterPicture = 0;
 };
 
 } // namespace kadenzo

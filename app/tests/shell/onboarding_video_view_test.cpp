@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 namespace kadenzo::test
 {
@@ -35,6 +36,7 @@ protected:
         view = std::make_unique<OnboardingVideoView>(OnboardingVideoView::Fit::contain, clock);
         view->resize(480, 270);
         withheld = 0;
+        allowed = 0;
     }
     // Opens the bundled clip; its frames reach the view from the start with
     // `restarts` restarts before it on (0: from the first start).
@@ -53,6 +55,21 @@ protected:
             });
         view->open(clip());
     }
+    // Opens the bundled clip with its frames held back but for those the test
+    // lets through, and waits for it to play.
+    bool openGated()
+    {
+        OnboardingVideoView* shown = view.get();
+        view->setFrameFilter([this, shown](const QVideoFrame&) { return shown->framesShown() < allowed; });
+        view->open(clip());
+        return QTest::qWaitFor([this] { return playing(); }, kWaitMs);
+    }
+    // Lets `count` more frames through and waits for them.
+    bool letThrough(int count)
+    {
+        allowed = view->framesShown() + count;
+        return QTest::qWaitFor([this] { return view->framesShown() == allowed; }, kWaitMs);
+    }
     static QString clip()
     {
         return QUrl::fromLocalFile(QString::fromUtf8(KADENZO_TEST_ASSET_DIR) +
@@ -64,6 +81,7 @@ protected:
     ManualClock clock;
     std::unique_ptr<OnboardingVideoView> view;
     int withheld = 0;
+    int allowed = 0;
 };
 
 TEST_F(OnboardingVideoViewTest, AStartThatShowsNoPictureIsRestartedAndTheClipThenShows)
@@ -122,6 +140,64 @@ TEST_F(OnboardingVideoViewTest, AStartWhosePictureStopsAtItsFirstFrameIsRestarte
     ASSERT_TRUE(QTest::qWaitFor([this] { return view->framesShown() > 3; }, kWaitMs));
     clock.advance(OnboardingVideoView::kLocalFrameWait * 3);
     EXPECT_EQ(view->restarts(), 1);
+}
+
+// Each frame starts the wait for the next anew, so a back end that is only
+// slow (a busy machine) is left to come; a start that stalls after the clip
+// has shown is restarted past the limit of a clip that never showed, each
+// time after twice the wait, up to the longest.
+TEST_F(OnboardingVideoViewTest, ASlowStartIsWaitedForAndAStillPictureIsNeverLeftAsItIs)
+{
+    using std::chrono::milliseconds;
+    const milliseconds wait = OnboardingVideoView::kLocalFrameWait;
+    const milliseconds longest = OnboardingVideoView::kLongestFrameWait;
+    const milliseconds nearly = wait - milliseconds(100);
+    const milliseconds ms(1);
+    // The clock moves on, the restarts are counted, then frames come.
+    struct Step
+    {
+        milliseconds advance;
+        int restarts;
+        int frames;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"each frame within the wait of the one before", {{nearly, 0, 1}, {nearly, 0, 1}, {wait * 16, 0, 0}}},
+        {"the first picture after the wait, then slowly",
+         {{wait, 1, 0}, {nearly, 1, 1}, {nearly, 1, 1}, {wait * 16, 1, 0}}},
+        {"a first picture on each start, the second later than the wait",
+         {{{}, 0, 1}, {wait, 1, 1}, {wait * 2 - ms, 1, 1}, {wait * 16, 1, 0}}},
+        {"a first picture on each start, never a second",
+         {{{}, 0, 1},
+          {wait, 1, 1},
+          {wait * 2 - ms, 1, 0},
+          {ms, 2, 1},
+          {wait * 4, 3, 1},
+          {wait * 8, 4, 1},
+          {wait * 16 - ms, 4, 0},
+          {ms, 5, 1},
+          {longest - ms, 5, 0},
+          {ms, 6, 1}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        renew();
+        ASSERT_TRUE(openGated());
+        int step = 0;
+        for (const Step& s : c.steps)
+        {
+            clock.advance(s.advance);
+            EXPECT_EQ(view->restarts(), s.restarts) << "step " << step;
+            ASSERT_TRUE(playing()) << "step " << step;
+            ASSERT_TRUE(letThrough(s.frames)) << "step " << step;
+            ++step;
+        }
+    }
 }
 
 // Where the clip's shape and the area's differ by less than a pixel, no

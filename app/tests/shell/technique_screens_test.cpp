@@ -62,22 +62,6 @@ protected:
     }
     OnboardingVideoView* video() { return navigator()->currentPage()->findChild<OnboardingVideoView*>(); }
 
-    // Waits up to 15 s for more than `frames` frames of the clip, moving the
-    // guide's clock along with the wait, so that the view restarts a start
-    // that shows no picture as it does in the app. Returns the milliseconds
-    // the clock moved.
-    int waitForFrames(OnboardingVideoView* clip, int frames)
-    {
-        int moved = 0;
-        while (moved < 15000 &&
-               !QTest::qWaitFor([clip, frames] { return clip->framesShown() > frames; }, 100))
-        {
-            clock.advance(100);
-            moved += 100;
-        }
-        EXPECT_GT(clip->framesShown(), frames);
-        return moved;
-    }
     // The page's texts, top to bottom.
     QStringList pageTexts()
     {
@@ -127,13 +111,16 @@ TEST_F(TechniqueScreensTest, ContinueReportsWholeSecondsFromTheScreensOwnStart)
     EXPECT_EQ(events.last(), QStringLiteral("ob_turn_on_screen_presented"));
     OnboardingVideoView* clip = video();
     ASSERT_NE(clip, nullptr);
-    const int waited = waitForFrames(clip, 12);
+    // The guide's clock stands still while the clip comes, however long the
+    // media back end takes.
+    EXPECT_TRUE(QTest::qWaitFor([clip] { return clip->framesShown() > 12; }, 15000))
+        << clip->framesShown() << " frames, " << clip->restarts() << " restarts, at "
+        << clip->player()->position() << " ms, state " << int(clip->player()->playbackState());
     screenshot(QStringLiteral("onboarding_excessive_movement"));
     clock.advance(7000);
     pressNamed(QStringLiteral("primaryButton"));
     ASSERT_TRUE(moveTo("DrumKitExplanationScreen"));
-    EXPECT_TRUE(events.contains(
-        QStringLiteral("ob_excessive_movement_continue_tapped duration=%1").arg((waited + 7000) / 1000)));
+    EXPECT_TRUE(events.contains(QStringLiteral("ob_excessive_movement_continue_tapped duration=7")));
 }
 
 TEST_F(TechniqueScreensTest, TheBackRequestRunsEachScreensBackAction)

@@ -2,17 +2,41 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace kadenzo
 {
 
+namespace
+{
+// The rectangle around the rows' spans, gathered row by row.
+class RowSpans
+{
+public:
+    void add(int y, int first, int last)
+    {
+        m_left = std::min(m_left, first);
+        m_right = std::max(m_right, last);
+        m_top = std::min(m_top, y);
+        m_bottom = y;
+    }
+    QRect rect() const
+    {
+        return m_right < 0 ? QRect() : QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom));
+    }
+
+private:
+    int m_left = std::numeric_limits<int>::max();
+    int m_right = -1;
+    int m_top = std::numeric_limits<int>::max();
+    int m_bottom = -1;
+};
+} // namespace
+
 QRect pixelBounds(const QImage& image, QRgb bits)
 {
     Q_ASSERT(image.isNull() || image.depth() == 32);
-    int left = image.width();
-    int right = -1;
-    int top = image.height();
-    int bottom = -1;
+    RowSpans spans;
     for (int y = 0; y < image.height(); ++y)
     {
         // Each row from both ends: a row's inside is never read twice.
@@ -31,22 +55,16 @@ QRect pixelBounds(const QImage& image, QRgb bits)
         {
             --last;
         }
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
+        spans.add(y, first, last);
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return spans.rect();
 }
 
 QRect differenceBounds(const QImage& a, const QImage& b)
 {
     Q_ASSERT(a.size() == b.size() && a.depth() == 32 && b.depth() == 32);
     const int width = a.width();
-    int left = width;
-    int right = -1;
-    int top = a.height();
-    int bottom = -1;
+    RowSpans spans;
     for (int y = 0; y < a.height(); ++y)
     {
         const auto* one = reinterpret_cast<const QRgb*>(a.constScanLine(y));
@@ -65,12 +83,9 @@ QRect differenceBounds(const QImage& a, const QImage& b)
         {
             --last;
         }
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
+        spans.add(y, first, last);
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return spans.rect();
 }
 
 } // namespace kadenzo

@@ -2,7 +2,11 @@
 // device list shows it: one hub frame (the floating animation at the
 // frame's size at the ratio 2, with the markers) painted into an image
 // (goal 8 ms on one core), each frame a new one as the loop runs, and the
-// CPU time an offscreen hub takes per second of wall time while it floats.
+// CPU time the hub takes per second of wall time while it floats in the
+// scaled canvas as the program draws it, with the canvas's frames per
+// second and the memory its kept frames take. Offscreen unless
+// QT_QPA_PLATFORM names another platform (xcb on an X server: the
+// program's way to the screen).
 // `--smoke`: one frame, and a tenth of a second of floating.
 #include "support/smoke.h"
 
@@ -10,16 +14,20 @@
 #include "screens/connection/volantix_2_config_screen.h"
 #include "services/clock/animation_controller.h"
 #include "utils/context/app_context.h"
+#include "utils/images/lottie_frame_store.h"
 #include "widgets/canvas/lottie_view.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/hardware/sensor_set_frame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,22 +42,53 @@ double processCpuMs()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
+
+// Counts the paints that reach a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+
+    int paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+        {
+            ++m_paints;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    int m_paints = 0;
+};
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication application(argc, argv);
     kadenzo::appContext().assetsPath = QString::fromUtf8(KADENZO_BENCH_ASSET_DIR);
 
     kadenzo::ModelRegistry models;
     models.setRootUiExists(true);
-    QWidget window;
-    window.resize(412, 800);
-    auto* hub = new kadenzo::Volantix2ConfigScreen(models, &window, &window);
-    hub->resize(window.size());
-    window.show();
+    // The device list's place for it in the window, as the program lays it out.
+    kadenzo::ScaledCanvas canvas;
+    auto* root = new QWidget();
+    canvas.setRoot(root);
+    canvas.resize(412, 800);
+    auto* hub = new kadenzo::Volantix2ConfigScreen(models, root, root);
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(hub);
+    canvas.show();
     if (!kadenzo::bench::smokeCheck(QTest::qWaitFor([hub] { return !hub->isLoading(); }, 10000),
                                     "the floating animation did not load"))
     {
@@ -86,8 +125,15 @@ int main(int argc, char** argv)
                 times.back());
     bool sane = kadenzo::bench::smokeCheck(times.front() > 0.0, "a hub frame took no time");
 
-    // Floating idle on the app's frame ticker: CPU time per wall second.
+    // Floating idle on the app's frame ticker: CPU time per wall second,
+    // once the first loop there and back has drawn each frame.
     view->setController(const_cast<kadenzo::AnimationController*>(&hub->controller()));
+    if (!smoke)
+    {
+        QTest::qWait(2 * kadenzo::Volantix2ConfigScreen::kFloatingMs + 200);
+    }
+    PaintCounter canvasPaints(canvas.viewport());
+    PaintCounter viewPaints(view);
     const int wallMs = smoke ? 100 : 5000;
     const double cpuBefore = processCpuMs();
     QElapsedTimer wall;
@@ -96,8 +142,16 @@ int main(int argc, char** argv)
     QTimer::singleShot(wallMs, &loop, &QEventLoop::quit);
     loop.exec();
     const double cpuMs = processCpuMs() - cpuBefore;
-    std::printf("idle hub: %.1f ms CPU per second over %.1f s\n", cpuMs * 1000.0 / double(wall.elapsed()),
-                wall.elapsed() / 1000.0);
+    const double seconds = wall.elapsed() / 1000.0;
+    std::printf("idle hub: %.1f ms CPU per second over %.1f s (goal 10 ms); %.1f canvas frames and %.1f "
+                "animation paints per second\n",
+                cpuMs / seconds, seconds, canvasPaints.paints() / seconds, viewPaints.paints() / seconds);
+    if (const kadenzo::LottieFrameStore* store = view->frameStore())
+    {
+        std::printf("kept frames: %d of %d rendered at %dx%d px, %.1f MB\n", store->keptFrames(),
+                    store->renderedFrames(), store->pixels().width(), store->pixels().height(),
+                    double(store->byteCount()) / (1024.0 * 1024.0));
+    }
     sane = kadenzo::bench::smokeCheck(cpuMs > 0.0, "the floating hub took no CPU time") && sane;
     return smoke && !sane ? 1 : 0;
 }

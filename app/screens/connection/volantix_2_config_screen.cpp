@@ -28,11 +28,15 @@
 
 #include <QDir>
 #include <QFontMetrics>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -222,6 +226,7 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
     connect(m_controller, &AnimationController::statusChanged, this,
             &Volantix2ConfigScreen::floatingStatusChanged);
     m_controller->forward();
+    followScreen();
     relayout();
 }
 
@@ -452,6 +457,80 @@ void Volantix2ConfigScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     relayout();
+    watchWindow();
+    followScreen();
+}
+
+void Volantix2ConfigScreen::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    followScreen();
+}
+
+QWindow* Volantix2ConfigScreen::shownWindow() const
+{
+    QWidget* top = window();
+    if (QGraphicsProxyWidget* proxy = top->graphicsProxyWidget())
+    {
+        const QList<QGraphicsView*> views =
+            proxy->scene() ? proxy->scene()->views() : QList<QGraphicsView*>();
+        if (!views.isEmpty())
+        {
+            top = views.front()->window();
+        }
+    }
+    return top->windowHandle();
+}
+
+void Volantix2ConfigScreen::watchWindow()
+{
+    QWindow* shown = shownWindow();
+    if (shown == m_window)
+    {
+        return;
+    }
+    disconnect(m_windowConnection);
+    m_window = shown;
+    if (shown)
+    {
+        m_windowConnection =
+            connect(shown, &QWindow::visibilityChanged, this, &Volantix2ConfigScreen::followScreen);
+    }
+}
+
+bool Volantix2ConfigScreen::onScreen() const
+{
+    return isVisible() && m_window && m_window->visibility() != QWindow::Hidden &&
+           m_window->visibility() != QWindow::Minimized;
+}
+
+void Volantix2ConfigScreen::followScreen()
+{
+    // A page opening or open runs and rests the animation itself.
+    if (m_pending || m_opening)
+    {
+        return;
+    }
+    if (!onScreen())
+    {
+        m_controller->stop();
+        return;
+    }
+    if (m_controller->isAnimating())
+    {
+        return;
+    }
+    switch (m_controller->status())
+    {
+    case AnimationController::Status::forward:
+    case AnimationController::Status::dismissed:
+        m_controller->forward();
+        break;
+    case AnimationController::Status::reverse:
+    case AnimationController::Status::completed:
+        m_controller->reverse();
+        break;
+    }
 }
 
 void Volantix2ConfigScreen::relayout()

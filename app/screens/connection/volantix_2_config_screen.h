@@ -12,6 +12,7 @@
 #include <vector>
 
 class QToolButton;
+class QWindow;
 
 namespace kadenzo
 {
@@ -43,7 +44,9 @@ class SensorSetFrame;
 // are decoded on a worker thread; 300 ms after both, the page is pushed
 // (modal, without a transition) with the decoded animations. Meanwhile the
 // loop rests at the end. When the page has been popped the animation runs
-// back (1700 ms) and the controls return 300 ms later. UI thread.
+// back (1700 ms) and the controls return 300 ms later. The loop rests
+// while the hub is not on screen (hidden, covered by a page, its window
+// minimised) and goes on from where it stood when it shows again. UI thread.
 class Volantix2ConfigScreen : public QWidget
 {
     Q_OBJECT
@@ -90,6 +93,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void navigateTo(std::vector<std::shared_ptr<LottieAnimation>> animations);
@@ -103,6 +107,12 @@ private:
     void relayout();
     void showDeviceInfo();
     void showGestures();
+    // The window the hub is seen in (the canvas's, through its proxy).
+    QWindow* shownWindow() const;
+    void watchWindow();
+    bool onScreen() const;
+    // Pauses the loop off screen, resumes it on screen.
+    void followScreen();
 
     ModelRegistry& m_models;
     QPointer<QWidget> m_presenting;
@@ -132,6 +142,8 @@ private:
     int m_navigation = 0;
     std::unique_ptr<ClockTimer> m_pushTimer;
     std::unique_ptr<ClockTimer> m_controlsTimer;
+    QPointer<QWindow> m_window;
+    QMetaObject::Connection m_windowConnection;
 };
 
 } // namespace kadenzo

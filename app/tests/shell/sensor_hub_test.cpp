@@ -19,6 +19,7 @@
 #include "services/clock/animation_controller.h"
 #include "services/kadenzo_interop.h"
 #include "utils/images/lottie_animation.h"
+#include "utils/images/lottie_frame_store.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/canvas/scaled_canvas.h"
@@ -40,12 +41,16 @@
 
 #include <QDir>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace kadenzo::test
 {
@@ -433,6 +438,124 @@ TEST_F(SensorHubTest, GestureControlsReportTheTapBeforeTheSheetWhoseCloseLeavesT
     press(sheet->closeButton());
     EXPECT_EQ(navigator()->routeCount(), routes);
     EXPECT_EQ(navigator()->currentPage(), hubPage);
+}
+
+// Counts the paints that reach `widget`, and the area of the largest.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override
+    {
+        if (m_widget)
+        {
+            m_widget->removeEventFilter(this);
+        }
+    }
+
+    int paints() const { return m_paints; }
+    qint64 largestArea() const { return m_largestArea; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+        {
+            ++m_paints;
+            const QRect area = static_cast<QPaintEvent*>(event)->region().boundingRect();
+            m_largestArea = std::max(m_largestArea, qint64(area.width()) * area.height());
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    int m_paints = 0;
+    qint64 m_largestArea = 0;
+};
+
+TEST_F(SensorHubTest, AtRestTheHubDrawsEachFrameOnceAndRepaintsOnlyWhatAFrameChanges)
+{
+    startAt(800);
+    Volantix2ConfigScreen* hub = openHub();
+    LottieView* view = hub->picture()->animationView();
+    // A first loop there and back renders every frame of the canvas's size.
+    run(2 * Volantix2ConfigScreen::kFloatingMs + 100);
+    ASSERT_NE(view->frameStore(), nullptr);
+    const int frames = view->animation()->frameCount();
+    EXPECT_EQ(view->frameStore()->renderedFrames(), frames);
+    EXPECT_EQ(view->frameStore()->keptFrames(), frames);
+
+    // Two more seconds on a ticker of 1000 frames a second: each frame the
+    // animation shows is drawn once, from the kept frames, and only where it
+    // differs from the one before.
+    PaintCounter viewPaints(view);
+    PaintCounter canvasPaints(app->canvas()->viewport());
+    const double before = hub->controller().value();
+    for (int ms = 0; ms < 2000; ++ms)
+    {
+        ticker.advance(1);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_NE(hub->controller().value(), before);
+    const double framesPerSecond = view->animation()->frameRate();
+    EXPECT_GE(viewPaints.paints(), int(framesPerSecond)) << "the animation goes on";
+    EXPECT_LE(viewPaints.paints(), int(2 * framesPerSecond) + 2);
+    EXPECT_LE(canvasPaints.paints(), int(2 * framesPerSecond) + 2);
+    EXPECT_EQ(view->frameStore()->renderedFrames(), frames);
+    const QRect viewOnScreen =
+        app->canvas()
+            ->mapFromScene(QRectF(QPointF(view->mapTo(app->app(), QPoint())), QSizeF(view->size())))
+            .boundingRect();
+    EXPECT_LT(canvasPaints.largestArea(), qint64(viewOnScreen.width()) * viewOnScreen.height() / 2);
+}
+
+TEST_F(SensorHubTest, TheLoopRestsWhileTheHubIsNotOnScreenAndGoesOnFromThere)
+{
+    startAt(800);
+    Volantix2ConfigScreen* hub = openHub();
+    QWidget* window = app->canvas()->window();
+    QWidget* cover = nullptr;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> leave;
+        std::function<void()> comeBack;
+    };
+    const Case cases[] = {
+        {"covered by a page",
+         [&]
+         {
+             cover = new QWidget();
+             PushOptions options;
+             options.animated = false;
+             navigator()->push(cover, options);
+         },
+         [&] { navigator()->pop(); }},
+        {"window minimised", [&] { window->showMinimized(); }, [&] { window->showNormal(); }},
+        {"hidden", [&] { hub->hide(); }, [&] { hub->show(); }},
+    };
+    for (const Case& c : cases)
+    {
+        run(500);
+        ASSERT_TRUE(hub->controller().isAnimating()) << c.name;
+        c.leave();
+        ASSERT_TRUE(waitFor(
+            [&]
+            { return !hub->isVisible() || !window->windowHandle()->isExposed() || window->isMinimized(); }))
+            << c.name;
+        const double value = hub->controller().value();
+        PaintCounter viewPaints(hub->picture()->animationView());
+        run(1000);
+        EXPECT_FALSE(hub->controller().isAnimating()) << c.name;
+        EXPECT_EQ(hub->controller().value(), value) << c.name;
+        EXPECT_EQ(viewPaints.paints(), 0) << c.name;
+
+        c.comeBack();
+        ASSERT_TRUE(waitFor([&] { return hub->controller().isAnimating(); })) << c.name;
+        run(100);
+        EXPECT_NE(hub->controller().value(), value) << c.name;
+    }
 }
 
 class FootScreenTest : public SensorHubTest

@@ -1,17 +1,42 @@
 #include "utils/images/pixel_bounds.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace kadenzo
 {
 
+namespace
+{
+// The rectangle around the rows' spans, gathered row by row.
+class RowSpans
+{
+public:
+    void add(int y, int first, int last)
+    {
+        m_left = std::min(m_left, first);
+        m_right = std::max(m_right, last);
+        m_top = std::min(m_top, y);
+        m_bottom = y;
+    }
+    QRect rect() const
+    {
+        return m_right < 0 ? QRect() : QRect(QPoint(m_left, m_top), QPoint(m_right, m_bottom));
+    }
+
+private:
+    int m_left = std::numeric_limits<int>::max();
+    int m_right = -1;
+    int m_top = std::numeric_limits<int>::max();
+    int m_bottom = -1;
+};
+} // namespace
+
 QRect pixelBounds(const QImage& image, QRgb bits)
 {
     Q_ASSERT(image.isNull() || image.depth() == 32);
-    int left = image.width();
-    int right = -1;
-    int top = image.height();
-    int bottom = -1;
+    RowSpans spans;
     for (int y = 0; y < image.height(); ++y)
     {
         // Each row from both ends: a row's inside is never read twice.
@@ -30,12 +55,37 @@ QRect pixelBounds(const QImage& image, QRgb bits)
         {
             --last;
         }
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, y);
-        bottom = y;
+        spans.add(y, first, last);
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return spans.rect();
+}
+
+QRect differenceBounds(const QImage& a, const QImage& b)
+{
+    Q_ASSERT(a.size() == b.size() && a.depth() == 32 && b.depth() == 32);
+    const int width = a.width();
+    RowSpans spans;
+    for (int y = 0; y < a.height(); ++y)
+    {
+        const auto* one = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* other = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        if (std::memcmp(one, other, std::size_t(width) * sizeof(QRgb)) == 0)
+        {
+            continue;
+        }
+        int first = 0;
+        while (one[first] == other[first])
+        {
+            ++first;
+        }
+        int last = width - 1;
+        while (one[last] == other[last])
+        {
+            --last;
+        }
+        spans.add(y, first, last);
+    }
+    return spans.rect();
 }
 
 } // namespace kadenzo

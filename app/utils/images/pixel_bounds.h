@@ -12,4 +12,8 @@ namespace kadenzo
 // transparent black. Empty when there is none. A pure function: any thread.
 QRect pixelBounds(const QImage& image, QRgb bits);
 
+// The smallest rectangle holding every pixel where `a` and `b` (32-bit, of
+// one size) differ; empty when they are equal. Any thread.
+QRect differenceBounds(const QImage& a, const QImage& b);
+
 } // namespace kadenzo

@@ -2,11 +2,13 @@
 
 #include "services/clock/animation_controller.h"
 #include "utils/images/lottie_animation.h"
+#include "utils/images/lottie_frame_store.h"
 
 #include <QDir>
 #include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kadenzo
@@ -24,8 +26,7 @@ void LottieView::setAnimation(std::shared_ptr<LottieAnimation> animation)
 {
     ++m_loadGeneration;
     m_animation = std::move(animation);
-    m_cache = QImage();
-    m_cacheFrame = -1;
+    dropFrames();
     update();
     if (m_animation)
     {
@@ -60,14 +61,8 @@ void LottieView::setController(AnimationController* controller)
     m_controller = controller;
     if (controller)
     {
-        m_controllerConnection = connect(controller, &AnimationController::valueChanged, this,
-                                         [this]
-                                         {
-                                             if (m_animation && currentFrame() != m_cacheFrame)
-                                             {
-                                                 update();
-                                             }
-                                         });
+        m_controllerConnection =
+            connect(controller, &AnimationController::valueChanged, this, &LottieView::frameChanged);
     }
     update();
 }
@@ -117,16 +112,62 @@ const QImage& LottieView::renderFrame(double pixelScale)
     const int frame = currentFrame();
     if (!m_animation || pixels.isEmpty())
     {
-        m_cache = QImage();
-        m_cacheFrame = -1;
+        dropFrames();
         return m_cache;
+    }
+    if (!m_store || m_store->pixels() != pixels)
+    {
+        // Frames of another size are not drawn again soon: only one size is kept.
+        m_store.reset();
+        m_store = std::make_unique<LottieFrameStore>(m_animation, pixels);
     }
     if (frame != m_cacheFrame || m_cache.size() != pixels)
     {
-        m_animation->renderInto(frame, pixels, m_cache);
+        m_store->show(frame, m_cache);
         m_cacheFrame = frame;
     }
+    m_cacheRect = target;
     return m_cache;
+}
+
+void LottieView::dropFrames()
+{
+    m_store.reset();
+    m_cache = QImage();
+    m_cacheFrame = -1;
+    m_cacheRect = QRectF();
+}
+
+void LottieView::frameChanged()
+{
+    if (!m_animation || !isVisible())
+    {
+        return;
+    }
+    const int frame = currentFrame();
+    if (frame == m_cacheFrame)
+    {
+        return;
+    }
+    if (!m_store || m_cache.isNull() || m_cache.size() != m_store->pixels() || animationRect() != m_cacheRect)
+    {
+        update();
+        return;
+    }
+    // The new frame now, so that only what it changes is drawn again.
+    const QRect changed = m_store->show(frame, m_cache);
+    m_cacheFrame = frame;
+    if (changed.isEmpty())
+    {
+        return;
+    }
+    const double unitsX = m_cacheRect.width() / m_cache.width();
+    const double unitsY = m_cacheRect.height() / m_cache.height();
+    const QRectF area(m_cacheRect.x() + changed.x() * unitsX, m_cacheRect.y() + changed.y() * unitsY,
+                      changed.width() * unitsX, changed.height() * unitsY);
+    // Smooth scaling reads a pixel beyond each edge.
+    const int margin = int(std::ceil(2.0 * std::max(unitsX, unitsY)));
+    update(area.toAlignedRect().adjusted(-margin, -margin, margin, margin));
 }
 
 void LottieView::paintEvent(QPaintEvent*)

@@ -11,11 +11,14 @@ namespace kadenzo
 
 class AnimationController;
 class LottieAnimation;
+class LottieFrameStore;
 
 // A Lottie animation shown at a controller's value: the frame at that
-// position of the run, rendered at the device's pixels (the scaled canvas's
-// factor folded in) into a cached image that is drawn again until the frame
-// or the size changes. The animation is either handed over already decoded
+// position of the run, at the device's pixels (the scaled canvas's factor
+// folded in), in an image that is drawn again until the frame or the size
+// changes. Each frame is rendered once per size (a LottieFrameStore); a new
+// frame repaints only the part of the view that it changes. The animation
+// is either handed over already decoded
 // (and can be handed on to the next page) or loaded from an asset archive;
 // one that cannot be loaded leaves the view empty. Transparent for the
 // mouse. UI thread.
@@ -60,6 +63,8 @@ public:
     // Renders the current frame at `pixelScale` device pixels per unit, as a
     // paint would.
     const QImage& renderFrame(double pixelScale);
+    // The frames of the size last drawn; null before the first.
+    const LottieFrameStore* frameStore() const { return m_store.get(); }
 
 signals:
     void loaded();
@@ -68,13 +73,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void frameChanged();
+    void dropFrames();
+
     std::shared_ptr<LottieAnimation> m_animation;
     QPointer<AnimationController> m_controller;
     QMetaObject::Connection m_controllerConnection;
     double m_position = 0.0;
     Fit m_fit = Fit::fill;
+    std::unique_ptr<LottieFrameStore> m_store;
     QImage m_cache;
     int m_cacheFrame = -1;
+    // Where the cached frame was drawn, in the view.
+    QRectF m_cacheRect;
     int m_loadGeneration = 0;
 };
 

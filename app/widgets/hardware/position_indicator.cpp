@@ -3,8 +3,12 @@
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QVariantAnimation>
+
+#include <cmath>
 
 namespace kadenzo
 {
@@ -122,15 +126,54 @@ void FadingOverlay::setShown(bool visible)
     m_fade->start();
 }
 
+void FadingOverlay::contentChanged()
+{
+    m_picture = QImage();
+    update();
+}
+
+void FadingOverlay::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::FontChange)
+    {
+        contentChanged();
+    }
+}
+
 void FadingOverlay::paintEvent(QPaintEvent*)
 {
-    if (m_opacity <= 0.0)
+    if (m_opacity <= 0.0 || size().isEmpty())
     {
         return;
     }
     QPainter painter(this);
     painter.setOpacity(m_opacity);
-    paintContent(painter);
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    {
+        paintContent(painter);
+        return;
+    }
+    const QTransform scale = QTransform::fromScale(device.m11(), device.m22());
+    const QPointF phase(device.dx() - std::floor(device.dx()), device.dy() - std::floor(device.dy()));
+    const QSize pixels(int(std::ceil(width() * device.m11() + phase.x())),
+                       int(std::ceil(height() * device.m22() + phase.y())));
+    if (m_picture.size() != pixels || m_pictureScale != scale || m_phase != phase)
+    {
+        m_picture = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_picture.fill(Qt::transparent);
+        m_pictureScale = scale;
+        m_phase = phase;
+        QPainter content(&m_picture);
+        content.setRenderHints(painter.renderHints());
+        content.setTransform(scale * QTransform::fromTranslate(phase.x(), phase.y()));
+        paintContent(content);
+    }
+    // Pixel for pixel onto the device.
+    painter.drawImage(QRectF(-phase.x() / device.m11(), -phase.y() / device.m22(),
+                             pixels.width() / device.m11(), pixels.height() / device.m22()),
+                      m_picture);
 }
 
 PositionIndicator::PositionIndicator(PositionIndicatorItem item, bool visible, QWidget* parent)
@@ -146,7 +189,7 @@ void PositionIndicator::setScale(double scale)
     {
         m_scale = scale;
         resize((PositionIndicatorPainter::kFrame * scale).toSize());
-        update();
+        contentChanged();
     }
 }
 

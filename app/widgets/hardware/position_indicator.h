@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <QWidget>
 
 #include <array>
@@ -50,7 +52,10 @@ private:
     PositionIndicatorItem m_item;
 };
 
-// Shows or hides a child with a 300 ms fade. UI thread.
+// Shows or hides a child with a 300 ms fade. What it draws is kept as a
+// picture at the device's pixels and drawn again from it (the set's pages
+// repaint the animation beneath at display rate); a subclass whose content
+// changes calls contentChanged(). UI thread.
 class FadingOverlay : public QWidget
 {
     Q_OBJECT
@@ -65,12 +70,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     virtual void paintContent(QPainter& painter) = 0;
+    void contentChanged();
 
 private:
     bool m_shown;
     double m_opacity;
     QVariantAnimation* m_fade;
+    // The content at the device's scale, its origin at `m_phase` within
+    // the device pixel where the widget's origin falls.
+    QImage m_picture;
+    QTransform m_pictureScale;
+    QPointF m_phase;
 };
 
 // The marker as a view over the whole design frame (412 × 726), let

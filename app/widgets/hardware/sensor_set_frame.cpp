@@ -86,6 +86,9 @@ OpacityFader::OpacityFader(QWidget* widget, bool shown, int durationMs)
 {
     widget->setGraphicsEffect(m_effect);
     m_effect->setOpacity(shown ? 1.0 : 0.0);
+    // Shown at rest, the widget draws as if it had no effect: straight
+    // onto the canvas, not through a picture of its own each time.
+    m_effect->setEnabled(!shown);
     widget->setVisible(shown);
     m_fade->setDuration(durationMs);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
@@ -93,7 +96,11 @@ OpacityFader::OpacityFader(QWidget* widget, bool shown, int durationMs)
     connect(m_fade, &QVariantAnimation::finished, this,
             [this]
             {
-                if (!m_shown && m_widget)
+                if (m_shown)
+                {
+                    m_effect->setEnabled(false);
+                }
+                else if (m_widget)
                 {
                     m_widget->hide();
                 }
@@ -112,6 +119,7 @@ void OpacityFader::setShown(bool shown)
         m_widget->show();
     }
     m_fade->stop();
+    m_effect->setEnabled(true);
     m_fade->setStartValue(m_effect->opacity());
     m_fade->setEndValue(shown ? 1.0 : 0.0);
     m_fade->start();

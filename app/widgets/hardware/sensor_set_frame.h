@@ -72,7 +72,8 @@ private:
 };
 
 // Fades a widget in and out over 300 ms (or `durationMs`), right inside the scaled canvas;
-// a widget faded out is hidden and takes no clicks. UI thread.
+// a widget faded out is hidden and takes no clicks, one shown at rest draws
+// without the effect. UI thread.
 class OpacityFader : public QObject
 {
     Q_OBJECT

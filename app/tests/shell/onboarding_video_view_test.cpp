@@ -29,6 +29,8 @@ class OnboardingVideoViewTest : public ::testing::Test
 {
 protected:
     OnboardingVideoViewTest() { renew(); }
+    // The program's own media back end, as its start loads it.
+    static void SetUpTestSuite() { OnboardingVideoView::initializeEngine(); }
 
     // A fresh view on the manual clock.
     void renew()

@@ -45,6 +45,8 @@ class TechniqueScreensTest : public ShellFixture
 protected:
     TechniqueScreensTest() : m_previousBase(qgetenv("KADENZO_DOWNLOAD_BASE_URL")) {}
     ~TechniqueScreensTest() override { qputenv("KADENZO_DOWNLOAD_BASE_URL", m_previousBase); }
+    // The program's own media back end, as its start loads it.
+    static void SetUpTestSuite() { OnboardingVideoView::initializeEngine(); }
 
     void SetUp() override
     {

@@ -64,8 +64,7 @@ public:
     LoadRun(PlayAlongPresenter::Dependencies dependencies, PlayAlongPresenter::CallingView caller,
             PlayAlongMode mode, Course course, Chapter chapter, ChapterLevel level,
             std::optional<Midi> section)
-        : m_deps(std::move(dependencies)),
-          m_interop(m_deps.interop ? *m_deps.interop : KadenzoInterop::shared()), m_caller(std::move(caller)),
+        : m_deps(std::move(dependencies)), m_interop(*m_deps.interop), m_caller(std::move(caller)),
           m_mode(mode), m_course(std::move(course)), m_chapter(std::move(chapter)), m_level(level),
           m_section(std::move(section))
     {

@@ -64,7 +64,7 @@ public:
     {
         ModelRegistry* models = nullptr;
         Preferences* preferences = nullptr;
-        KadenzoInterop* interop = nullptr; // the shared bridge when unset
+        KadenzoInterop* interop = nullptr; // the bridge; required
         // Fetches the chapter (course id, chapter id) and stores it.
         std::function<QFuture<void>(std::int64_t, std::int64_t)> fetchChapter;
         // The stored level of a chapter, none when there is none.

@@ -180,25 +180,22 @@ TEST_F(SongApiServiceTest, TheTokenGoesToTheHostOnly)
     EXPECT_TRUE(server.Requests().constLast().headers.value("authentication").isEmpty());
 }
 
-// The app's own token source: the stored sign-in tokens, through the API
-// client's configuration, which also gives the base address.
+// The app's own token source: the stored sign-in tokens.
 TEST_F(SongApiServiceTest, ASignedInUsersAccessTokenReachesTheBackend)
 {
     MemoryCredentialStore store;
     Tokens tokens{"refresh", QDateTime::currentDateTimeUtc().addDays(30), "access-1",
                   QDateTime::currentDateTimeUtc().addDays(1)};
     store.write(CredentialStore::kTokenEntry, tokens.toJsonText(), [](bool) {});
-    ApiConfiguration configuration;
-    configuration.credentials = &store;
-    configuration.productionBaseUrl = server.Url();
-    configuration.stagingBaseUrl = server.Url();
-    ApiClient::configure(configuration);
-    SongApiService::setDependencies({&interop->sender(), {}, {}, [this] { return root.path(); }, {}});
+    SongApiService::setDependencies({[this] { return &interop->sender(); },
+                                     [this] { return server.Url(); },
+                                     [&store] { return SongApiService::storedAccessToken(store); },
+                                     [this] { return root.path(); },
+                                     {}});
     server.Route("/courses/20/chapters/7/preview", answer(mp3()));
     EXPECT_EQ(await(SongApiService::getPreviewFile(kChapter)), mp3());
     EXPECT_EQ(host.calls().constLast().arguments.toMap().value("headers").toString(), "access-1");
     EXPECT_EQ(server.Requests().constLast().headers.value("authentication"), "access-1");
-    ApiClient::configure(ApiConfiguration{});
 }
 
 TEST(MediaCacheRootTest, OneFolderOfTheUsersOwnInTheCacheHome)

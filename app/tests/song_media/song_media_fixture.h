@@ -62,7 +62,7 @@ protected:
                                          [result](const std::optional<QByteArray>& body)
                                          { result->success(body ? QVariant(*body) : QVariant()); });
             });
-        SongApiService::setDependencies({&interop->sender(),
+        SongApiService::setDependencies({[this] { return &interop->sender(); },
                                          [this] { return server.Url(); },
                                          [this] { return QtFuture::makeReadyFuture(token); },
                                          [this] { return root.path(); },

@@ -1,9 +1,7 @@
 #include "services/api/services/song_api_service.h"
 
 #include "models/responses/tokens.h"
-#include "services/api/api_client.h"
 #include "services/async_helpers.h"
-#include "services/kadenzo_interop.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/credential_store.h"
 #include "services/storage/media_cache_root.h"
@@ -50,19 +48,20 @@ SongApiService::Dependencies& dependencies()
     return instance;
 }
 
-KadenzoInteropSender& sender()
+KadenzoInteropSender* sender()
 {
-    return dependencies().sender ? *dependencies().sender : KadenzoInterop::shared().sender();
+    return dependencies().sender ? dependencies().sender() : nullptr;
+}
+
+// A download without the bridge: it fails as any failed download does.
+std::exception_ptr noBridge()
+{
+    return std::make_exception_ptr(SongMediaError(SongMediaError::downloadFailedMessage()));
 }
 
 QUrl baseUrl()
 {
-    if (dependencies().baseUrl)
-    {
-        return dependencies().baseUrl();
-    }
-    ApiClient& client = ApiClient::shared();
-    return ApiClient::baseUrl(client.configuration(), client.environment());
+    return dependencies().baseUrl ? dependencies().baseUrl() : QUrl();
 }
 
 // `path` (from "/") on the backend.
@@ -78,25 +77,7 @@ QString backendAddress(const QString& path)
 
 QFuture<QString> accessToken()
 {
-    if (dependencies().accessToken)
-    {
-        return dependencies().accessToken();
-    }
-    CredentialStore* store = ApiClient::shared().configuration().credentials;
-    Completer<QString> completer;
-    if (!store)
-    {
-        completer.complete(QString());
-        return completer.future();
-    }
-    store->read(CredentialStore::kTokenEntry,
-                [completer](std::optional<QString> stored)
-                {
-                    const std::optional<Tokens> tokens =
-                        stored ? Tokens::fromJsonText(*stored) : std::nullopt;
-                    completer.complete(tokens ? tokens->accessToken : QString());
-                });
-    return completer.future();
+    return dependencies().accessToken ? dependencies().accessToken() : QtFuture::makeReadyFuture(QString());
 }
 
 QString cacheRoot()
@@ -262,6 +243,18 @@ void SongApiService::setDependencies(Dependencies value)
     dependencies() = std::move(value);
 }
 
+QFuture<QString> SongApiService::storedAccessToken(CredentialStore& store)
+{
+    Completer<QString> completer;
+    store.read(CredentialStore::kTokenEntry,
+               [completer](std::optional<QString> stored)
+               {
+                   const std::optional<Tokens> tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt;
+                   completer.complete(tokens ? tokens->accessToken : QString());
+               });
+    return completer.future();
+}
+
 std::optional<QString> SongApiService::chapterPath(const QString& courseId, const QString& chapterId)
 {
     const QString path = QStringLiteral("/courses/%1/chapters/%2").arg(courseId, chapterId);
@@ -281,8 +274,14 @@ QFuture<QByteArray> SongApiService::downloadBinaryFile(const QString& path)
         unowned, accessToken(),
         [result, address](const QString& token)
         {
+            KadenzoInteropSender* native = sender();
+            if (!native)
+            {
+                result.fail(noBridge());
+                return;
+            }
             whenFinished(
-                unowned, sender().downloadBinaryFileOnPlatform(address, token),
+                unowned, native->downloadBinaryFileOnPlatform(address, token),
                 [result](QByteArray bytes) { result.complete(std::move(bytes)); },
                 [result](std::exception_ptr error) { result.fail(error); });
         },
@@ -298,8 +297,14 @@ QFuture<void> SongApiService::downloadFile(const QString& path, const QString& d
         unowned, accessToken(),
         [result, address, destination, maxBytes](const QString& token)
         {
+            KadenzoInteropSender* native = sender();
+            if (!native)
+            {
+                result.fail(noBridge());
+                return;
+            }
             whenFinished(
-                unowned, sender().downloadFileOnPlatform(address, token, destination, maxBytes),
+                unowned, native->downloadFileOnPlatform(address, token, destination, maxBytes),
                 [result](bool whole)
                 {
                     if (whole)

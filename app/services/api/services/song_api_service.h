@@ -12,6 +12,7 @@
 namespace kadenzo
 {
 
+class CredentialStore;
 class KadenzoInteropSender;
 
 // A song file that could not be had: the download gave nothing, the bytes
@@ -44,17 +45,21 @@ private:
 class SongApiService
 {
 public:
-    // What the service reaches; every unset member takes the app's own.
+    // What the service reaches; the start sets them up.
     struct Dependencies
     {
-        KadenzoInteropSender* sender = nullptr; // the bridge's sender
-        std::function<QUrl()> baseUrl;          // the API environment's base address
-        // The stored access token, "" for a guest.
+        // The bridge's sender; unset or null: every download fails.
+        std::function<KadenzoInteropSender*()> sender;
+        // The API environment's base address; unset: none.
+        std::function<QUrl()> baseUrl;
+        // The stored access token, "" for a guest; unset: "".
         std::function<QFuture<QString>()> accessToken;
-        std::function<QString()> cacheRoot; // mediaCacheRoot()
-        std::function<QDateTime()> now;     // the system clock
+        std::function<QString()> cacheRoot; // unset: mediaCacheRoot()
+        std::function<QDateTime()> now;     // unset: the system clock
     };
     static void setDependencies(Dependencies dependencies);
+    // The access token kept in `store` under the token entry, "" for none.
+    static QFuture<QString> storedAccessToken(CredentialStore& store);
 
     // "/courses/<course id>/chapters/<chapter id>"; none unless both ids are
     // whole numbers.

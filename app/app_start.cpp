@@ -110,13 +110,6 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     context.canvas = m_canvas;
     context.sender = [this] { return &interop().sender(); };
     context.backend = &m_backend->api();
-    // The song media: the host downloads them from the environment in force
-    // with this profile's access token.
-    SongApiService::setDependencies({[this] { return &interop().sender(); },
-                                     [this] { return m_backend->api().baseUrl(); },
-                                     [this] { return SongApiService::storedAccessToken(*m_credentials); },
-                                     {},
-                                     {}});
     // Texts for anything shown before the language model exists.
     context.setLocale(resolveAppLocale(std::nullopt, QLocale::system().uiLanguages()));
     loadAppFonts(m_environment.assetsPath + QStringLiteral("/fonts"));
@@ -144,7 +137,6 @@ AppStart::~AppStart()
     {
         context.backend = nullptr;
     }
-    SongApiService::setDependencies({});
 }
 
 KadenzoInterop& AppStart::interop()
@@ -231,7 +223,16 @@ void AppStart::createBackendServices()
     statistics.languageCode = [] { return languageCodeOf(appContext().locale()); };
     m_profileApi = std::make_unique<ProfileApiService>(m_backend->api());
     models.follow = {m_profileApi.get(), m_preferences.get()};
+    // The song media: the host downloads them from the environment in force
+    // with this profile's access token.
+    m_songs = std::make_unique<SongApiService>(
+        SongApiService::Dependencies{[this] { return &interop().sender(); },
+                                     [this] { return m_backend->api().baseUrl(); },
+                                     [this] { return SongApiService::storedAccessToken(*m_credentials); },
+                                     {},
+                                     {}});
     PlayAlongPresenter::Dependencies& loading = m_sessionLoading;
+    loading.songs = m_songs.get();
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();
     loading.assetsRoot = m_environment.assetsPath;
@@ -262,7 +263,7 @@ void AppStart::createBackendServices()
     { return m_backend->userApi().sendFeedback(body); };
     // No app store here: the review page in the browser.
     dialogs.openStoreReview = [] { return FeedbackHelper::openReviewPage(); };
-    dialogs.getTooltip = [](int tooltipId) { return SongApiService::getTooltip(QString::number(tooltipId)); };
+    dialogs.getTooltip = [this](int tooltipId) { return m_songs->getTooltip(QString::number(tooltipId)); };
     dialogs.logoutUser = [this] { return m_security->logoutUser(accountModels()); };
 }
 

@@ -50,6 +50,7 @@ class ModelRegistry;
 class Preferences;
 class ScaledCanvas;
 class ScreenFactory;
+class SongApiService;
 
 // Where the app starts from; tests point every folder at a temporary one.
 struct AppStartEnvironment
@@ -188,6 +189,7 @@ private:
     std::unique_ptr<ProfileApiService> m_profileApi;
     std::unique_ptr<ClassroomApiService> m_classroomApi;
     std::unique_ptr<SecurityApiService> m_security;
+    std::unique_ptr<SongApiService> m_songs;
     PlayAlongPresenter::Dependencies m_sessionLoading;
     ScreenServices m_screenServices;
     // The device models' services.

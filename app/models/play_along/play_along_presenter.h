@@ -25,6 +25,7 @@ class Clock;
 class DurationModel;
 class KadenzoInterop;
 class KadenzoInteropSender;
+class SongApiService;
 class ModelRegistry;
 class PlayAlongModel;
 class PlaybackModel;
@@ -76,6 +77,8 @@ public:
         // The program's asset folder: the hit animations and the session's
         // pictures.
         QString assetsRoot;
+        // The chapter's media; required.
+        const SongApiService* songs = nullptr;
     };
 
     // The view that asked: gone or hidden, it gets no toast and no images.

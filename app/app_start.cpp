@@ -225,8 +225,10 @@ void AppStart::createBackendServices()
     models.follow = {m_profileApi.get(), m_preferences.get()};
     // The song media: the host downloads them from the environment in force
     // with this profile's access token.
+    // The sender is asked for once the token is read: the start may have gone.
     m_songs = std::make_unique<SongApiService>(
-        SongApiService::Dependencies{[this] { return &interop().sender(); },
+        SongApiService::Dependencies{[self = QPointer<AppStart>(this)]() -> KadenzoInteropSender*
+                                     { return self ? &self->interop().sender() : nullptr; },
                                      [this] { return m_backend->api().baseUrl(); },
                                      [this] { return SongApiService::storedAccessToken(*m_credentials); },
                                      {},

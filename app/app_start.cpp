@@ -108,7 +108,8 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     context.messenger = m_environment.messenger;
     context.assetsPath = m_environment.assetsPath;
     context.canvas = m_canvas;
-    context.sender = [] { return &KadenzoInterop::shared().sender(); };
+    context.sender = [this] { return &interop().sender(); };
+    context.backend = &m_backend->api();
     // Texts for anything shown before the language model exists.
     context.setLocale(resolveAppLocale(std::nullopt, QLocale::system().uiLanguages()));
     loadAppFonts(m_environment.assetsPath + QStringLiteral("/fonts"));
@@ -129,16 +130,32 @@ ShellServices AppStart::shellServices()
 AppStart::~AppStart()
 {
     shutdown();
+    // Nothing reaches the start's bridge or backend client once it has gone.
+    AppContext& context = appContext();
+    context.sender = {};
+    if (context.backend == &m_backend->api())
+    {
+        context.backend = nullptr;
+    }
+}
+
+KadenzoInterop& AppStart::interop()
+{
+    if (!m_interop)
+    {
+        m_interop = std::make_unique<KadenzoInterop>(m_interopEnvironment);
+        m_sessionLoading.interop = m_interop.get();
+    }
+    return *m_interop;
 }
 
 void AppStart::createBackendServices()
 {
     BackendServices::Seams seams;
-    seams.native.loadInstruments = [](const QString& samples)
-    { KadenzoInterop::shared().sender().loadInstruments(samples); };
-    seams.native.setupDrumKit = [](const QString& layout)
-    { KadenzoInterop::shared().sender().setupDrumKit(layout); };
-    seams.timeZone = [] { return KadenzoInterop::shared().sender().getTimeZone(); };
+    seams.native.loadInstruments = [this](const QString& samples)
+    { interop().sender().loadInstruments(samples); };
+    seams.native.setupDrumKit = [this](const QString& layout) { interop().sender().setupDrumKit(layout); };
+    seams.timeZone = [this] { return interop().sender().getTimeZone(); };
     // The language of the texts shown, once the root UI exists.
     seams.language = [this]() -> std::optional<QString>
     {
@@ -202,11 +219,22 @@ void AppStart::createBackendServices()
     tracking.markLoopCompleted = [this](std::int64_t loop) { m_coursesDatabase->updateChapterPart(loop); };
     ActivityModel::Dependencies& statistics = models.activity;
     statistics.activity = m_activityApi.get();
-    statistics.timeZone = [] { return KadenzoInterop::shared().sender().getTimeZone(); };
+    statistics.timeZone = [this] { return interop().sender().getTimeZone(); };
     statistics.languageCode = [] { return languageCodeOf(appContext().locale()); };
     m_profileApi = std::make_unique<ProfileApiService>(m_backend->api());
     models.follow = {m_profileApi.get(), m_preferences.get()};
+    // The song media: the host downloads them from the environment in force
+    // with this profile's access token.
+    // The sender is asked for once the token is read: the start may have gone.
+    m_songs = std::make_unique<SongApiService>(
+        SongApiService::Dependencies{[self = QPointer<AppStart>(this)]() -> KadenzoInteropSender*
+                                     { return self ? &self->interop().sender() : nullptr; },
+                                     [this] { return m_backend->api().baseUrl(); },
+                                     [this] { return SongApiService::storedAccessToken(*m_credentials); },
+                                     {},
+                                     {}});
     PlayAlongPresenter::Dependencies& loading = m_sessionLoading;
+    loading.songs = m_songs.get();
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();
     loading.assetsRoot = m_environment.assetsPath;
@@ -237,7 +265,7 @@ void AppStart::createBackendServices()
     { return m_backend->userApi().sendFeedback(body); };
     // No app store here: the review page in the browser.
     dialogs.openStoreReview = [] { return FeedbackHelper::openReviewPage(); };
-    dialogs.getTooltip = [](int tooltipId) { return SongApiService::getTooltip(QString::number(tooltipId)); };
+    dialogs.getTooltip = [this](int tooltipId) { return m_songs->getTooltip(QString::number(tooltipId)); };
     dialogs.logoutUser = [this] { return m_security->logoutUser(accountModels()); };
 }
 
@@ -305,7 +333,7 @@ void AppStart::installDeviceServices()
 
     DeviceServices& devices = m_environment.factories.devices;
     devices.preferences = m_preferences.get();
-    devices.sender = [] { return &KadenzoInterop::shared().sender(); };
+    devices.sender = [this] { return &interop().sender(); };
     devices.kits = m_drumKits.get();
     devices.assignments = m_assignments.get();
     devices.drumKitApi = m_drumKitApi.get();
@@ -336,15 +364,14 @@ void AppStart::run()
         m_environment.loadVideoEngine();
     }
 
-    InteropEnvironment interop;
-    interop.messenger = m_environment.messenger;
-    interop.nativePorts = m_environment.nativePorts;
-    interop.libraryPath = m_environment.libraryPath;
-    InteropModelBinding::install(interop, *m_models);
-    interop.didConnectToDevices = [this]
+    InteropEnvironment& bridge = m_interopEnvironment;
+    bridge.messenger = m_environment.messenger;
+    bridge.nativePorts = m_environment.nativePorts;
+    bridge.libraryPath = m_environment.libraryPath;
+    InteropModelBinding::install(bridge, *m_models);
+    bridge.didConnectToDevices = [this]
     { return m_preferences->getBool(QStringLiteral("didConnectToDevices")).value_or(false); };
-    interop.selectedLibrarySounds = [this] { return m_libraries->getSelectedLibrarySounds(); };
-    KadenzoInterop::configure(interop);
+    bridge.selectedLibrarySounds = [this] { return m_libraries->getSelectedLibrarySounds(); };
     AppMenuActions::install(*m_screenFactory, *m_models);
 
     // 4: the database, awaited.
@@ -455,7 +482,7 @@ void AppStart::createDrumKitModel()
     services.drumKits = m_drumKits.get();
     services.libraries = m_libraries.get();
     services.clock = &systemClock();
-    services.sender = [] { return &KadenzoInterop::shared().sender(); };
+    services.sender = [this] { return &interop().sender(); };
     services.readUser = [this] { return m_backend->users().getUserFromDatabase(); };
     services.updateUserDrumKitLocally =
         [this](UserModel* user, NotesModel* notes, PositionModel* position, std::int64_t backendKitId)
@@ -504,7 +531,8 @@ void AppStart::continueWithModels()
 {
     try
     {
-        ProviderHelper::createProviders(*m_models, *m_preferences, m_environment.factories);
+        ProviderHelper::createProviders(*m_models, *m_preferences, interop().sender(),
+                                        m_environment.factories);
         connectAudioBanner();
     }
     catch (const std::exception& failure)
@@ -513,16 +541,16 @@ void AppStart::continueWithModels()
         return;
     }
     // 10: the root UI; the bridge once its first frame is out.
-    m_app = new KadenzoApp(*m_models, *m_screenFactory, shellServices(), [] { KadenzoInterop::shared(); });
+    m_app = new KadenzoApp(*m_models, *m_screenFactory, shellServices(), [this] { interop(); });
     m_canvas->setRoot(m_app);
     m_models->setRootUiExists(true);
     new FocusReporter(
         m_canvas,
-        [](bool takesText)
+        [self = QPointer<AppStart>(this)](bool takesText)
         {
-            if (KadenzoInterop::sharedExists())
+            if (self && self->m_interop)
             {
-                KadenzoInterop::shared().focusChanged(takesText);
+                self->m_interop->focusChanged(takesText);
             }
         },
         m_app);
@@ -589,7 +617,13 @@ void AppStart::shutdown()
     {
         m_models->get<AudioModel>()->cancelPendingRequest();
     }
-    KadenzoInterop::shutdownShared();
+    // The bridge's port and host handler close, so no event or call reaches
+    // the app while it shuts down. The messenger, the ports and the services
+    // its environment calls go with the engine and the app: a bridge asked
+    // for after this (a timer that fires late) reaches none of them.
+    m_interop.reset();
+    m_sessionLoading.interop = nullptr;
+    m_interopEnvironment = InteropEnvironment{};
     if (m_models->isCreated<DrumKitModel>())
     {
         m_models->get<DrumKitModel>()->dropDatabaseServices();

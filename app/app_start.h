@@ -4,6 +4,7 @@
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/provider_helper.h"
 #include "screen_services.h"
+#include "services/interop_environment.h"
 #include "services/shell/shell_services.h"
 #include "services/storage/profile_credential_store.h"
 
@@ -34,6 +35,7 @@ class AssignmentDatabaseService;
 class DrumKitApiService;
 class DrumKitDatabaseService;
 class FirmwareApiService;
+class KadenzoInterop;
 class BackendServices;
 class SecurityApiService;
 class CourseContent;
@@ -48,6 +50,7 @@ class ModelRegistry;
 class Preferences;
 class ScaledCanvas;
 class ScreenFactory;
+class SongApiService;
 
 // Where the app starts from; tests point every folder at a temporary one.
 struct AppStartEnvironment
@@ -123,6 +126,12 @@ public:
     KadenzoApp* app() const;
     // What opens the app's screens.
     ScreenFactory& screens() { return *m_screenFactory; }
+    // The bridge to the native library and the host, built on first use
+    // from what run() set up; after shutdown() one built from nothing (its
+    // calls fail).
+    KadenzoInterop& interop();
+    // The bridge once built; null before its first use and after shutdown().
+    KadenzoInterop* builtInterop() const { return m_interop.get(); }
 
     // Runs the steps; `started` or `failed` follows.
     void run();
@@ -180,6 +189,7 @@ private:
     std::unique_ptr<ProfileApiService> m_profileApi;
     std::unique_ptr<ClassroomApiService> m_classroomApi;
     std::unique_ptr<SecurityApiService> m_security;
+    std::unique_ptr<SongApiService> m_songs;
     PlayAlongPresenter::Dependencies m_sessionLoading;
     ScreenServices m_screenServices;
     // The device models' services.
@@ -191,6 +201,9 @@ private:
     QPointer<ScaledCanvas> m_canvas;
     QPointer<KadenzoApp> m_app;
     bool m_shutDown = false;
+    // What the bridge is built from; set by run(), cleared by shutdown().
+    InteropEnvironment m_interopEnvironment;
+    std::unique_ptr<KadenzoInterop> m_interop;
 };
 
 } // namespace kadenzo

@@ -34,6 +34,13 @@ GLINTEL_APP_ENTRY QWidget* glintel_app_main(glintel::Engine* engine, int argc, c
 
     // Lives for the process; at quit its services shut down in order.
     auto* start = new AppStart(std::move(environment), qApp);
+    // It goes while the application object is being destroyed, before that
+    // is gone: the backend client's network thread stops while events can
+    // still reach it.
+    qAddPostRoutine(
+        [] {
+            delete QCoreApplication::instance()->findChild<AppStart*>(QString(), Qt::FindDirectChildrenOnly);
+        });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, start, &AppStart::shutdown);
     // An engine that goes first takes its ports along: shut down while they exist.
     QObject::connect(engine, &QObject::destroyed, start, &AppStart::shutdown);

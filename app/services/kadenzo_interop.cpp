@@ -21,12 +21,6 @@ using SetLumoApiMessagePortFunction = void (*)(int64_t);
 const char* const kInitializeLumoApi = "InitializeLumoApi";
 const char* const kSetLumoApiMessagePort = "SetLumoApiMessagePort";
 
-InteropEnvironment& configuredEnvironment()
-{
-    static InteropEnvironment environment;
-    return environment;
-}
-
 InteropEnvironment withDefaults(InteropEnvironment environment)
 {
     if (environment.libraryPath.isEmpty())
@@ -70,44 +64,6 @@ KadenzoInterop::~KadenzoInterop()
 QString KadenzoInterop::defaultLibraryPath()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/libkadenzo_library.so");
-}
-
-void KadenzoInterop::configure(InteropEnvironment environment)
-{
-    configuredEnvironment() = std::move(environment);
-}
-
-namespace
-{
-std::unique_ptr<KadenzoInterop>& sharedInstance()
-{
-    static auto* instance = new std::unique_ptr<KadenzoInterop>();
-    return *instance;
-}
-} // namespace
-
-KadenzoInterop& KadenzoInterop::shared()
-{
-    std::unique_ptr<KadenzoInterop>& instance = sharedInstance();
-    if (!instance)
-    {
-        instance = std::make_unique<KadenzoInterop>(configuredEnvironment());
-    }
-    return *instance;
-}
-
-bool KadenzoInterop::sharedExists()
-{
-    return sharedInstance() != nullptr;
-}
-
-void KadenzoInterop::shutdownShared()
-{
-    sharedInstance().reset();
-    // The messenger, the ports and the services the environment calls go
-    // with the engine and the app: an instance made after this (a timer that
-    // fires late) reaches none of them, and its calls fail.
-    configuredEnvironment() = InteropEnvironment{};
 }
 
 // Opens the library, binds every export and starts messaging. Each failure

@@ -21,7 +21,7 @@ namespace kadenzo
 // requests (sensors, instrument sounds). When the library cannot be used
 // (not loaded, an export missing, messaging refused) the app keeps running:
 // one line is logged, operations are dropped, and the host's calls are still
-// served.
+// served. The start owns it; UI thread.
 class KadenzoInterop
 {
 public:
@@ -33,16 +33,6 @@ public:
 
     // The library beside the program: <program folder>/libkadenzo_library.so.
     static QString defaultLibraryPath();
-
-    // Sets what the shared instance is built from; call before its first use.
-    static void configure(InteropEnvironment environment);
-    // The process's instance, created on first use.
-    static KadenzoInterop& shared();
-    static bool sharedExists();
-    // At quit: closes the shared instance's port and host handler, so no
-    // event or call reaches the app while it shuts down. An instance asked
-    // for later is built from nothing of the old start (its calls fail).
-    static void shutdownShared();
 
     KadenzoInteropSender& sender() { return m_sender; }
     KadenzoInteropReceiver& receiver() { return m_receiver; }

@@ -38,14 +38,21 @@ LoopbackBackend::LoopbackBackend() : m_preferences(m_folder.filePath(QStringLite
     configuration.version = QStringLiteral("1.8.3");
     configuration.build = QStringLiteral("381");
     configuration.timeZone = [] { return QtFuture::makeReadyFuture(QStringLiteral("Europe/Vienna")); };
-    ApiClient::configure(configuration);
+    m_client = std::make_unique<ApiClient>(configuration);
+    appContext().backend = m_client.get();
 }
 
-LoopbackBackend::~LoopbackBackend() = default;
+LoopbackBackend::~LoopbackBackend()
+{
+    if (appContext().backend == m_client.get())
+    {
+        appContext().backend = nullptr;
+    }
+}
 
 ApiClient& LoopbackBackend::client()
 {
-    return ApiClient::shared();
+    return *m_client;
 }
 
 void LoopbackBackend::serve(const QByteArray& path, const nlohmann::json& body)

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace kadenzo
@@ -23,9 +24,10 @@ namespace kadenzo::bench
 void useOffscreenPlatform();
 void loadAppLook(const char* assetDir);
 
-// The process's backend client on a loopback server of ours, signed in with
-// an access token that stays valid, and preferences in a temporary folder.
-// Main thread; made after the QApplication.
+// A backend client on a loopback server of ours, signed in with an access
+// token that stays valid, and preferences in a temporary folder; the app
+// context's pictures load through it while it exists. Main thread; made
+// after the QApplication.
 class LoopbackBackend
 {
 public:
@@ -46,6 +48,7 @@ private:
     QTemporaryDir m_folder;
     Preferences m_preferences;
     MemoryCredentialStore m_credentials;
+    std::unique_ptr<ApiClient> m_client;
 };
 
 // Median, p95 and worst of a sample of times in milliseconds.

@@ -64,8 +64,7 @@ public:
     LoadRun(PlayAlongPresenter::Dependencies dependencies, PlayAlongPresenter::CallingView caller,
             PlayAlongMode mode, Course course, Chapter chapter, ChapterLevel level,
             std::optional<Midi> section)
-        : m_deps(std::move(dependencies)),
-          m_interop(m_deps.interop ? *m_deps.interop : KadenzoInterop::shared()), m_caller(std::move(caller)),
+        : m_deps(std::move(dependencies)), m_interop(*m_deps.interop), m_caller(std::move(caller)),
           m_mode(mode), m_course(std::move(course)), m_chapter(std::move(chapter)), m_level(level),
           m_section(std::move(section))
     {
@@ -152,12 +151,12 @@ private:
         m_loading->setFileCount(vocals ? 3 : 2);
         const int levelNumber = int(m_level);
         auto self = shared_from_this();
-        then(SongApiService::getMidiFile(m_path, levelNumber),
+        then(m_deps.songs->getMidiFile(m_path, levelNumber),
              [self, vocals](QByteArray midi)
              {
                  self->m_midi = std::move(midi);
                  self->m_loading->songDownloaded();
-                 self->then(SongApiService::getInstrumentalsFile(self->m_path),
+                 self->then(self->m_deps.songs->getInstrumentalsFile(self->m_path),
                             [self, vocals](QByteArray instruments)
                             {
                                 self->m_instruments = std::move(instruments);
@@ -167,7 +166,7 @@ private:
                                     self->loadAnimations();
                                     return;
                                 }
-                                self->then(SongApiService::getVocalsFile(self->m_path),
+                                self->then(self->m_deps.songs->getVocalsFile(self->m_path),
                                            [self](QByteArray vocalTrack)
                                            {
                                                self->m_vocals = std::move(vocalTrack);

@@ -25,6 +25,7 @@ class Clock;
 class DurationModel;
 class KadenzoInterop;
 class KadenzoInteropSender;
+class SongApiService;
 class ModelRegistry;
 class PlayAlongModel;
 class PlaybackModel;
@@ -64,7 +65,7 @@ public:
     {
         ModelRegistry* models = nullptr;
         Preferences* preferences = nullptr;
-        KadenzoInterop* interop = nullptr; // the shared bridge when unset
+        KadenzoInterop* interop = nullptr; // the bridge; required
         // Fetches the chapter (course id, chapter id) and stores it.
         std::function<QFuture<void>(std::int64_t, std::int64_t)> fetchChapter;
         // The stored level of a chapter, none when there is none.
@@ -76,6 +77,8 @@ public:
         // The program's asset folder: the hit animations and the session's
         // pictures.
         QString assetsRoot;
+        // The chapter's media; required.
+        const SongApiService* songs = nullptr;
     };
 
     // The view that asked: gone or hidden, it gets no toast and no images.

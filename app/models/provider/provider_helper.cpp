@@ -1,7 +1,7 @@
 #include "models/provider/provider_helper.h"
 
 #include "services/clock/clock.h"
-#include "services/kadenzo_interop.h"
+#include "services/kadenzo_interop_sender.h"
 
 #include "models/provider/model_registry.h"
 #include "models/state/animated_image_model.h"
@@ -57,14 +57,13 @@ template <typename T> std::unique_ptr<T> build(const std::function<std::unique_p
 }
 } // namespace
 
-void createProviders(ModelRegistry& registry, Preferences& preferences,
+void createProviders(ModelRegistry& registry, Preferences& preferences, KadenzoInteropSender& sender,
                      const StartupModelFactories& factories)
 {
     std::unique_ptr<UserModel> user = build(factories.userModel);
     std::unique_ptr<DrumKitModel> drumKit = build(factories.drumKitModel);
     std::unique_ptr<OnboardingModel> onboarding =
         factories.onboardingModel ? factories.onboardingModel() : OnboardingModel::create(preferences);
-    KadenzoInteropSender& sender = KadenzoInterop::shared().sender();
     auto volume = std::make_unique<VolumeModel>(preferences, sender, systemClock());
     const DeviceServices devices = factories.devices;
     const ModelServices services = factories.services;

@@ -10,6 +10,7 @@ namespace kadenzo
 {
 
 class DrumKitModel;
+class KadenzoInteropSender;
 class ModelRegistry;
 class OnboardingModel;
 class Preferences;
@@ -34,8 +35,8 @@ namespace ProviderHelper
 // next), then the volume, firmware, audio and appearance models, and
 // registers all 29 providers in their fixed order; every other model is
 // created on its first lookup. A failing factory throws, and nothing after
-// it is built.
-void createProviders(ModelRegistry& registry, Preferences& preferences,
+// it is built. The volume and audio models send through `sender`.
+void createProviders(ModelRegistry& registry, Preferences& preferences, KadenzoInteropSender& sender,
                      const StartupModelFactories& factories = {});
 } // namespace ProviderHelper
 

@@ -114,7 +114,10 @@ void LanguagesScreen::chooseLanguage(const QString& name)
         return;
     }
     AccountAnalytics::updateLanguageTapped(previous, *code);
-    AccountPages::api(m_account).setLanguage(*code);
+    if (ApiClient* api = AccountPages::api(m_account))
+    {
+        api->setLanguage(*code);
+    }
 
     SecurityApiService* security = m_account.security;
     if (!security)

@@ -131,9 +131,12 @@ void Volantix2BatteryScreen::scheduleRefresh()
     m_refresh = m_clock->singleShot(std::chrono::milliseconds(kRefreshMs),
                                     [this]
                                     {
-                                        if (KadenzoInterop::sharedExists())
+                                        if (appContext().sender)
                                         {
-                                            KadenzoInterop::shared().sender().updateDeviceInformation();
+                                            if (KadenzoInteropSender* sender = appContext().sender())
+                                            {
+                                                sender->updateDeviceInformation();
+                                            }
                                         }
                                         scheduleRefresh();
                                     });

@@ -247,7 +247,7 @@ void CourseDetailScreen::rebuild()
             ChapterItemWidget::Row data{course, i > 0 ? chapters.at(i - 1) : nullptr, chapters.at(i), marker};
             auto* row = new ChapterItemWidget(
                 std::move(data), i, [this](int index) { openChapter(index); }, m_column, m_services.clock,
-                m_services.ticker);
+                m_services.ticker, m_services.level.loading.songs);
             // After the description and its gap.
             list->insertWidget(2 + i, row);
             m_rows.push_back(row);

@@ -437,7 +437,8 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
             return PlayAlongPresenter::loadSession(loading, view, loadMode, course, chapter, level,
                                                    loopSection)
                 .then(qApp,
-                      [screens](std::shared_ptr<PlayAlongSession> session) -> QWidget*
+                      [screens,
+                       interop = loading.interop](std::shared_ptr<PlayAlongSession> session) -> QWidget*
                       {
                           if (!session)
                           {
@@ -447,7 +448,10 @@ void PlayAlongSummaryScreen::playSong(std::optional<Midi> section)
                           if (!screen)
                           {
                               // No screen takes the session: its models go, so the bridge lets them go first.
-                              resetSongModels(KadenzoInterop::shared());
+                              if (interop)
+                              {
+                                  resetSongModels(*interop);
+                              }
                           }
                           return screen;
                       });

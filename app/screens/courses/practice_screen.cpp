@@ -136,9 +136,9 @@ PracticeScreen::~PracticeScreen()
     {
         m_dependencies.detachSession();
     }
-    else if (KadenzoInterop::sharedExists())
+    else if (m_dependencies.loading.interop)
     {
-        resetSongModels(KadenzoInterop::shared());
+        resetSongModels(*m_dependencies.loading.interop);
     }
 }
 

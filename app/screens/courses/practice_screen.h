@@ -69,7 +69,7 @@ public:
         std::function<void(QWidget* context, std::function<void()> createAccount,
                            std::function<void()> discard)>
             offerSaveProgress;
-        // Lets go of the session models on the bridge. Unset: the shared bridge.
+        // Lets go of the session models on the bridge. Unset: the bridge of `loading`.
         std::function<void()> detachSession;
     };
 

@@ -144,8 +144,9 @@ void DevToolsScreen::buildList(QWidget* list, QVBoxLayout* column)
              Theme::TextStyle::bodyMedium, list, Theme::text));
     auto* environment = new KadenzoSegmentedControl(
         {ControlItem(QStringLiteral("Production")), ControlItem(QStringLiteral("Staging"))},
-        int(AccountPages::api(m_account).environment()), [this](int index) { chooseEnvironment(index); },
-        list);
+        int(AccountPages::api(m_account) ? AccountPages::api(m_account)->environment()
+                                         : Environment::production),
+        [this](int index) { chooseEnvironment(index); }, list);
     environment->setObjectName(QStringLiteral("environmentControl"));
     environment->setSelectedColor(Theme::accentBlue);
     column->addWidget(environment);
@@ -263,7 +264,10 @@ void DevToolsScreen::chooseEnvironment(int index)
 void DevToolsScreen::switchEnvironment(int index)
 {
     // Points both REST clients at the chosen environment's address.
-    AccountPages::api(m_account).setEnvironment(index == 1 ? Environment::staging : Environment::production);
+    if (ApiClient* api = AccountPages::api(m_account))
+    {
+        api->setEnvironment(index == 1 ? Environment::staging : Environment::production);
+    }
     QTimer::singleShot(0, this, &DevToolsScreen::rebuild);
     // The sign-up page follows unless this page has gone meanwhile.
     m_timers->start(kSignUpDelayMs,

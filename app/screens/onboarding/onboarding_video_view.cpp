@@ -118,8 +118,13 @@ OnboardingVideoView::Download OnboardingVideoView::hostDownload()
 {
     return [](const QUrl& address, const QString& destination, qint64 maxBytes)
     {
-        return KadenzoInterop::shared().sender().downloadFileOnPlatform(address.toString(QUrl::FullyEncoded),
-                                                                        QString(), destination, maxBytes);
+        KadenzoInteropSender* sender = appContext().sender ? appContext().sender() : nullptr;
+        if (!sender)
+        {
+            return QtFuture::makeReadyFuture(false); // no bridge: nothing downloaded
+        }
+        return sender->downloadFileOnPlatform(address.toString(QUrl::FullyEncoded), QString(), destination,
+                                              maxBytes);
     };
 }
 

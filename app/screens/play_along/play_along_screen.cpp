@@ -566,9 +566,9 @@ void PlayAlongScreen::teardown()
     {
         m_dependencies.detachSession();
     }
-    else if (KadenzoInterop::sharedExists())
+    else if (m_dependencies.loading.interop)
     {
-        resetSongModels(KadenzoInterop::shared());
+        resetSongModels(*m_dependencies.loading.interop);
     }
     // 4. The song stops, except in the tutorial.
     if (m_session.playAlong->mode() != PlayAlongMode::tutorial && m_dependencies.sender)

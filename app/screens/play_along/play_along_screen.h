@@ -65,8 +65,8 @@ public:
         ModelRegistry* models = nullptr;        // the app's when unset
         Preferences* preferences = nullptr;     // none: no first-run step
         KadenzoInteropSender* sender = nullptr; // the app's when unset
-        // Detaches the session's models from the bridge (the shared bridge's
-        // resetSongModels when unset).
+        // Detaches the session's models from the bridge (resetSongModels on
+        // the bridge of `loading` when unset).
         std::function<void()> detachSession;
         Clock* clock = nullptr; // the system clock when unset
         // Opens the screens the session's panes lead to (none: they open nothing).

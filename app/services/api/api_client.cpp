@@ -4,22 +4,10 @@
 #include "services/api/refresh_token_interceptor.h"
 #include "services/storage/credential_store.h"
 
-#include <QCoreApplication>
 #include <QPromise>
 
 namespace kadenzo
 {
-
-namespace
-{
-
-ApiConfiguration& sharedConfiguration()
-{
-    static ApiConfiguration configuration;
-    return configuration;
-}
-
-} // namespace
 
 ApiClient::ApiClient(ApiConfiguration configuration, Environment environment)
     : m_configuration(std::move(configuration)), m_environment(environment)
@@ -56,52 +44,15 @@ ApiClient::ApiClient(ApiConfiguration configuration, Environment environment)
 
 ApiClient::~ApiClient() = default;
 
-namespace
-{
-ApiClient*& sharedClient()
-{
-    static ApiClient* instance = nullptr;
-    return instance;
-}
-
-// Runs while the application object is being destroyed, before it is gone:
-// the network manager's own thread is stopped while events can still reach
-// it, instead of running on into a process that has no application.
-void releaseShared()
-{
-    ApiClient*& instance = sharedClient();
-    delete instance;
-    instance = nullptr;
-}
-} // namespace
-
-void ApiClient::configure(ApiConfiguration configuration)
-{
-    sharedConfiguration() = std::move(configuration);
-    // A new start of the app (tests start several in one process) gets a
-    // client on its own services.
-    if (ApiClient*& instance = sharedClient())
-    {
-        delete instance;
-        instance = nullptr;
-    }
-}
-
-ApiClient& ApiClient::shared()
-{
-    ApiClient*& instance = sharedClient();
-    if (!instance)
-    {
-        instance = new ApiClient(sharedConfiguration());
-        qAddPostRoutine(&releaseShared);
-    }
-    return *instance;
-}
-
 QUrl ApiClient::baseUrl(const ApiConfiguration& configuration, Environment environment)
 {
     return environment == Environment::staging ? configuration.stagingBaseUrl
                                                : configuration.productionBaseUrl;
+}
+
+QUrl ApiClient::baseUrl() const
+{
+    return baseUrl(m_configuration, m_environment);
 }
 
 QMap<QByteArray, QByteArray> ApiClient::headers() const

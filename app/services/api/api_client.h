@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/api/backend_address.h"
 #include "services/api/http_client.h"
 
 #include <QDateTime>
@@ -25,8 +26,7 @@ enum class Environment
     staging,
 };
 
-// What the client is built from; set with ApiClient::configure before the
-// first use (configuring again replaces the shared client).
+// What the client is built from.
 struct ApiConfiguration
 {
     CredentialStore* credentials = nullptr; // holds "tokenString"
@@ -47,21 +47,17 @@ struct ApiConfiguration
 
 // The app's one gateway to the REST backend: the plain client and the
 // authenticated client, which adds the access token to every call and renews
-// an expired one once for any number of waiting calls. UI thread only.
-class ApiClient
+// an expired one once for any number of waiting calls. The start owns it.
+// UI thread only.
+class ApiClient : public BackendAddress
 {
 public:
     static inline const QByteArray kAuthenticationHeader = QByteArrayLiteral("Authentication");
 
     explicit ApiClient(ApiConfiguration configuration, Environment environment = Environment::production);
-    ~ApiClient();
+    ~ApiClient() override;
     ApiClient(const ApiClient&) = delete;
     ApiClient& operator=(const ApiClient&) = delete;
-
-    static void configure(ApiConfiguration configuration);
-    // The process's instance, created on first use; it lives until the next
-    // configure().
-    static ApiClient& shared();
 
     // "version", "build" and, once the root UI exists, "language".
     QMap<QByteArray, QByteArray> headers() const;
@@ -72,6 +68,8 @@ public:
     // Points both clients at the environment's base URL.
     void setEnvironment(Environment environment);
     static QUrl baseUrl(const ApiConfiguration& configuration, Environment environment);
+    // The current environment's base URL.
+    QUrl baseUrl() const override;
 
     // A language pick changes the authenticated client's "language" header only.
     void setLanguage(const QString& code);
@@ -79,7 +77,7 @@ public:
     // Re-reads the stored tokens into the token headers.
     QFuture<void> getTokenHeaders();
     // {"Authentication": access token} while signed in, else empty.
-    QMap<QString, QString> tokenHeaders() const { return m_tokenHeaders; }
+    QMap<QString, QString> tokenHeaders() const override { return m_tokenHeaders; }
 
     const ApiConfiguration& configuration() const { return m_configuration; }
 

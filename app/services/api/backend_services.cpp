@@ -1,14 +1,12 @@
 #include "services/api/backend_services.h"
 
-#include <QCoreApplication>
-
 namespace kadenzo
 {
 
 namespace
 {
 
-ApiClient& configuredClient(CredentialStore& credentials, const BackendServices::Seams& seams)
+ApiConfiguration configurationOf(CredentialStore& credentials, const BackendServices::Seams& seams)
 {
     ApiConfiguration configuration;
     configuration.credentials = &credentials;
@@ -19,21 +17,15 @@ ApiClient& configuredClient(CredentialStore& credentials, const BackendServices:
     configuration.language = seams.language;
     configuration.timeZone = seams.timeZone;
     configuration.signOut = seams.signOut;
-    ApiClient::configure(configuration);
-    ApiClient& client = ApiClient::shared();
-    if (const Environment environment = BackendServices::configuredEnvironment();
-        environment != client.environment())
-    {
-        client.setEnvironment(environment);
-    }
-    return client;
+    return configuration;
 }
 
 } // namespace
 
 BackendServices::BackendServices(Preferences& preferences, CredentialStore& credentials,
                                  DatabaseHandler& database, LibraryDatabaseService& libraries, Seams seams)
-    : m_api(configuredClient(credentials, seams)), m_kits(database, preferences), m_failedRequests(database),
+    : m_api(configurationOf(credentials, seams), configuredEnvironment()), m_kits(database, preferences),
+      m_failedRequests(database),
       m_users(UserDatabaseService::Dependencies{database, preferences, credentials, libraries, m_kits,
                                                 m_failedRequests, seams.native,
                                                 [this] { return m_api.getTokenHeaders(); }}),

@@ -20,8 +20,8 @@ class DatabaseHandler;
 class LibraryDatabaseService;
 class Preferences;
 
-// The backend client of the running app: configures the ApiClient and owns
-// the services on it. Lives for the whole process on the UI thread.
+// The backend client of the running app: the ApiClient and the services on
+// it. The start owns it; UI thread.
 class BackendServices
 {
 public:
@@ -57,7 +57,7 @@ public:
 
 private:
     // First: the services below are built on it.
-    ApiClient& m_api;
+    ApiClient m_api;
     DrumKitDatabaseService m_kits;
     SyncDatabaseService m_failedRequests;
     UserDatabaseService m_users;

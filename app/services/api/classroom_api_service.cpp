@@ -39,9 +39,7 @@ std::exception_ptr ClassroomApiService::handleError(std::exception_ptr error)
 
 QString ClassroomApiService::coverArt(std::int64_t courseId, std::int64_t chapterId) const
 {
-    return ApiClient::baseUrl(m_client.configuration(), m_client.environment())
-               .toString(QUrl::StripTrailingSlash) +
-           QStringLiteral("/courses/%1/chapters/%2/album-art").arg(courseId).arg(chapterId);
+    return BackendAddress::coverArt(m_client.baseUrl(), courseId, chapterId);
 }
 
 QString ClassroomApiService::enrollmentPath(const QString& enrollmentId) const

@@ -86,14 +86,7 @@ std::exception_ptr CoursesApiService::handleError(std::exception_ptr error)
 
 QString CoursesApiService::coverArt(std::int64_t courseId, std::int64_t chapterId) const
 {
-    return coverArt(m_client, courseId, chapterId);
-}
-
-QString CoursesApiService::coverArt(const ApiClient& client, std::int64_t courseId, std::int64_t chapterId)
-{
-    return ApiClient::baseUrl(client.configuration(), client.environment())
-               .toString(QUrl::StripTrailingSlash) +
-           QStringLiteral("/courses/%1/chapters/%2/album-art").arg(courseId).arg(chapterId);
+    return BackendAddress::coverArt(m_client.baseUrl(), courseId, chapterId);
 }
 
 QFuture<void> CoursesApiService::getCourses(CourseState* courses)

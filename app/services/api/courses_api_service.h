@@ -48,7 +48,6 @@ public:
 
     // The chapter's cover picture under the environment in force.
     QString coverArt(std::int64_t courseId, std::int64_t chapterId) const;
-    static QString coverArt(const ApiClient& client, std::int64_t courseId, std::int64_t chapterId);
 
     static std::exception_ptr handleError(std::exception_ptr error);
 

@@ -72,7 +72,7 @@ protected:
     {
         start();
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-        ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+        ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     }
 
     Navigator* left() const { return app->app()->mainLayout()->leftNavigator(); }

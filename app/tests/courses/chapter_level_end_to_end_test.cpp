@@ -114,7 +114,7 @@ TEST_F(ChapterLevelEndToEnd, APerformanceLoadsPlaysAndClosesThenTheChosenKitIsLo
     delete widget;
 
     // The chapter's preview plays a second after its download.
-    auto* preview = new ChapterSongPreview(chapter, &clock, nullptr, navigator.currentPage());
+    auto* preview = new ChapterSongPreview(chapter, &songs, &clock, nullptr, navigator.currentPage());
     preview->show();
     const qsizetype sentBefore = callsOf(QStringLiteral("sendMusicFiles"));
     preview->tap();

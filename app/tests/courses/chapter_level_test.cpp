@@ -478,7 +478,7 @@ protected:
     {
         Chapter of = chapter;
         of.id = chapterId;
-        auto* button = new ChapterSongPreview(of, &clock, nullptr, navigator.currentPage());
+        auto* button = new ChapterSongPreview(of, &songs, &clock, nullptr, navigator.currentPage());
         button->move(20, 20 + int(chapterId) * 10);
         button->show();
         return button;

@@ -119,7 +119,8 @@ protected:
             { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficultyOf(chapterId, level))); },
             [this](QObject*, const QString& text) { toasts.append(text); },
             &clock,
-            QStringLiteral(KADENZO_TEST_ASSET_DIR)};
+            QStringLiteral(KADENZO_TEST_ASSET_DIR),
+            &songs};
 
         PlayAlongScreen::Dependencies screen;
         screen.models = &models;

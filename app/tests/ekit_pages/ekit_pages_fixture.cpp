@@ -37,9 +37,9 @@ EkitPagesFixture::EkitPagesFixture()
     appContext().applicationKey = &navigator;
     appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
     setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });
-    ApiClient::configure(loopbackApiConfiguration(server.Url(), &credentials));
+    appContext().backend = api.get();
     signIn();
-    await(ApiClient::shared().getTokenHeaders());
+    await(api->getTokenHeaders());
     DrumModulePicture::setCache(&pictures);
     showAt(navigator, QSize(900, 900));
 }
@@ -52,6 +52,7 @@ EkitPagesFixture::~EkitPagesFixture()
     appContext().models = nullptr;
     appContext().applicationKey = nullptr;
     appContext().sender = {};
+    appContext().backend = nullptr;
     setTextLookup({});
 }
 

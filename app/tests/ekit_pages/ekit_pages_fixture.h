@@ -23,8 +23,8 @@ namespace kadenzo::test
 {
 
 // The electronic kit's pages on the device models: a root navigator in the
-// app context, the shared API client on the loopback server with a signed-in
-// token and a picture cache in a temporary folder.
+// app context, the fixture's API client on the loopback server with a
+// signed-in token as the context's backend and a picture cache in a temporary folder.
 class EkitPagesFixture : public DeviceFixture
 {
 protected:

@@ -43,9 +43,9 @@ void HardwarePagesEndToEnd::SetUp()
     appContext().applicationKey = &navigator;
     appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
     setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });
-    ApiClient::configure(loopbackApiConfiguration(server.Url(), &credentials));
+    appContext().backend = api.get();
     signIn();
-    await(ApiClient::shared().getTokenHeaders());
+    await(api->getTokenHeaders());
     DrumModulePicture::setCache(&pictures);
     onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&navigator, screens); };
 
@@ -63,6 +63,7 @@ HardwarePagesEndToEnd::~HardwarePagesEndToEnd()
     appContext().models = nullptr;
     appContext().applicationKey = nullptr;
     appContext().sender = {};
+    appContext().backend = nullptr;
     setTextLookup({});
 }
 

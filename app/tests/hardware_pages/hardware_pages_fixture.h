@@ -32,7 +32,7 @@ struct CaptureBeforeLibrary
 // The device pages on the library's test build with virtual devices
 // (kadenzo_library_virtual_devices): the device models of the real-library
 // fixture, a root navigator that is the app's window, the app's launch
-// hooks (the detected-kit page), the shared API client signed in on the
+// hooks (the detected-kit page), the fixture's API client signed in on the
 // loopback server, a picture cache in a temporary folder, and the library's
 // output connected to a capture on the runner's JACK server. Test thread.
 class HardwarePagesEndToEnd : protected CaptureBeforeLibrary, public DeviceFixture

@@ -11,6 +11,7 @@
 #include "screens/dev_tools/dev_tools_screen.h"
 #include "screens/main_layout.h"
 #include "services/api/api_client.h"
+#include "services/api/backend_services.h"
 #include "services/api/http_client.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop.h"
@@ -68,12 +69,11 @@ protected:
             return logoutResult.future();
         };
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-        ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+        ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
         page = new DevToolsScreen(app->models(), services, app->screenServices().account);
         left()->push(page, PushOptions{false});
         EXPECT_TRUE(flushEvents());
     }
-    void TearDown() override { ApiClient::shared().setEnvironment(Environment::production); }
 
     Navigator* left() const { return app->app()->mainLayout()->leftNavigator(); }
     // The name of a page pushed over this one (empty: none).
@@ -103,8 +103,8 @@ protected:
     {
         production.ClearRequests();
         staging.ClearRequests();
-        EXPECT_TRUE(ping(ApiClient::shared().plain()));
-        EXPECT_TRUE(ping(ApiClient::shared().authenticated()));
+        EXPECT_TRUE(ping(app->backend().api().plain()));
+        EXPECT_TRUE(ping(app->backend().api().authenticated()));
         return {int(production.RequestsFor("/ping").size()), int(staging.RequestsFor("/ping").size())};
     }
 
@@ -129,7 +129,7 @@ TEST_F(DevToolsTest, StagingWhileSignedOutOpensSignUpLater)
     EXPECT_EQ(pingBoth(), std::make_pair(2, 0));
     page->chooseEnvironment(1); // signed out: switched at once
     EXPECT_EQ(logouts, 0);
-    EXPECT_EQ(ApiClient::shared().environment(), Environment::staging);
+    EXPECT_EQ(app->backend().api().environment(), Environment::staging);
     EXPECT_EQ(pingBoth(), std::make_pair(0, 2)) << "both clients go to the staging server";
     clock.advance(DevToolsScreen::kSignUpDelayMs - 1);
     EXPECT_TRUE(top().isEmpty());
@@ -156,10 +156,10 @@ TEST_F(DevToolsTest, VerifiedUserIsSignedOutFirstAndAFailureChangesNothing)
     app->models().get<UserModel>()->setUser(user);
     page->chooseEnvironment(1);
     EXPECT_EQ(logouts, 1);
-    EXPECT_EQ(ApiClient::shared().environment(), Environment::production);
+    EXPECT_EQ(app->backend().api().environment(), Environment::production);
     logoutResult.fail(std::make_exception_ptr(std::runtime_error("offline")));
     ASSERT_TRUE(flushEvents()); // the failure's continuation has run
-    EXPECT_EQ(ApiClient::shared().environment(), Environment::production);
+    EXPECT_EQ(app->backend().api().environment(), Environment::production);
     EXPECT_EQ(pingBoth(), std::make_pair(2, 0)) << "both clients stay on the production server";
     clock.advance(1000);
     EXPECT_TRUE(top().isEmpty());

@@ -93,7 +93,7 @@ protected:
         start(QSize(1000, 800), true, std::move(factories));
         app->screenServices().dialogs.clock = &clock;
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-        ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+        ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     }
 
     Navigator* root() const { return app->app()->navigator(); }
@@ -205,7 +205,7 @@ TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
     start(QSize(1000, 800), false, std::move(factories));
     app->screenServices().dialogs.clock = &clock;
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-    ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     User user;
     user.id = 7;
     user.verified = 1;

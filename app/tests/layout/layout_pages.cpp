@@ -690,7 +690,7 @@ LayoutPagesTest::~LayoutPagesTest()
 
 std::shared_ptr<PlayAlongSession> LayoutPagesTest::session(PlayAlongMode mode)
 {
-    KadenzoInterop& bridge = KadenzoInterop::shared();
+    KadenzoInterop& bridge = app->interop();
     Chapter chapter;
     chapter.id = 17;
     chapter.courseId = 3;
@@ -763,7 +763,7 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
         EXPECT_TRUE(button->isCollapsed()) << "the connection button did not fold";
     }
     EXPECT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-    EXPECT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    EXPECT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     // Chapter 17 stored, for the practice screen's loops.
     await(app->coursesApi().getCourse(3));
     await(app->coursesApi().getChapter(3, 17));

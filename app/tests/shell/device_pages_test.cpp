@@ -498,7 +498,7 @@ TEST_F(DevicePagesTest, EachTapOnTheKnobStepsTheLevelAndSendsIt)
     DrumKitModel* kit = models().get<DrumKitModel>();
     ASSERT_NE(kit, nullptr);
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-    ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     // The levels the sensors were sent since `first`.
     const auto sent = [this](std::size_t first)
     {

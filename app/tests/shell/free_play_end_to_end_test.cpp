@@ -76,9 +76,9 @@ protected:
 TEST_F(FreePlayEndToEndTest, ThreeDeviceNotesGoOutAsOneFreePlaySessionWhenTheAppLeavesTheForeground)
 {
     start();
-    ASSERT_TRUE(waitFor([] { return KadenzoInterop::sharedExists(); }));
+    ASSERT_TRUE(waitFor([this] { return app->builtInterop() != nullptr; }));
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-    ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
 
     const QList<int> notes = {38, 36, 146};
     for (int note : notes)

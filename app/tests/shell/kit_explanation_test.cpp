@@ -51,7 +51,7 @@ protected:
     {
         start(QSize(1000, 800));
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-        ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+        ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     }
     SampleModel& samples() { return *models().get<SampleModel>(); }
     void openWalkThrough()
@@ -599,7 +599,7 @@ protected:
         };
         start(QSize(1000, 800), true, factories);
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-        ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+        ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     }
     TooltipWidget* showText(const QString& text)
     {

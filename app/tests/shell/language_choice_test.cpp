@@ -60,7 +60,7 @@ TEST_F(LanguageChoiceTest, ClickingGermanRelabelsTheAppStoresItAndSendsItsHeader
 {
     start(QSize(1100, 900));
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-    ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     app->app()->showLanguages();
     LanguagesScreen* page = nullptr;
     ASSERT_TRUE(waitFor(

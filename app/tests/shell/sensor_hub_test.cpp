@@ -128,7 +128,7 @@ protected:
     {
         start(QSize(1000, height));
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-        ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+        ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     }
 
     // The hub as the only content of a page, loaded, on `on` (the app's

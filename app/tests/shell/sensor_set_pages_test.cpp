@@ -189,7 +189,7 @@ TEST_F(SensorSetPagesTest, TheBatteryPageShowsEachReportedLevelAfterItsOpening)
     FirmwareModel* firmware = models().get<FirmwareModel>();
     ASSERT_NE(firmware, nullptr);
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-    ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     // Stick A and both feet; stick B has sent nothing.
     reportSet(*firmware, {{6, 100, false}, {1, 82, false}, {3, 0, false}, {4, 0, true}});
 

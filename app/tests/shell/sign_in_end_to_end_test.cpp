@@ -89,9 +89,9 @@ protected:
 TEST_F(SignInEndToEndTest, TheUsersKitReachesTheLibraryAfterThePositionsAndFreePlayOpens)
 {
     start();
-    ASSERT_TRUE(waitFor([] { return KadenzoInterop::sharedExists(); }));
+    ASSERT_TRUE(waitFor([this] { return app->builtInterop() != nullptr; }));
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-    ASSERT_TRUE(waitFor([] { return KadenzoInterop::shared().sender().isReady(); }));
+    ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     ModelRegistry& models = app->models();
     NotesModel* notes = models.get<NotesModel>();
     ASSERT_NE(notes, nullptr);

@@ -150,8 +150,7 @@ TEST_F(TabShellTest, TicksAskForSensorsAfterTheGuideAndOnlyForDiscoveryInAReplay
     EXPECT_EQ(shell()->deviceTimer()->timer().interval(), 500);
     EXPECT_TRUE(shell()->deviceTimer()->timer().isActive());
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
-    ASSERT_TRUE(waitFor(
-        [] { return KadenzoInterop::sharedExists() && KadenzoInterop::shared().sender().isReady(); }));
+    ASSERT_TRUE(waitFor([this] { return app->builtInterop() && app->interop().sender().isReady(); }));
     auto deviceCalls = [this](std::size_t first)
     {
         std::vector<std::string> names;

@@ -14,6 +14,7 @@
 #include "models/state/sensors_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
+#include "services/kadenzo_interop_sender.h"
 #include "services/storage/preferences.h"
 #include "support/wait.h"
 
@@ -33,6 +34,8 @@ namespace
 class ProvidersTest : public testing::Test
 {
 protected:
+    // No host behind it: what the volume and audio models send goes nowhere.
+    KadenzoInteropSender sender{nullptr};
     QTemporaryDir folder;
     Preferences preferences{folder.filePath(QStringLiteral("prefs.ini"))};
     ModelRegistry registry;
@@ -40,7 +43,7 @@ protected:
 
 TEST_F(ProvidersTest, RegistersTheTwentyNineInOrderAndBuildsOnlyTheStartUpModels)
 {
-    ProviderHelper::createProviders(registry, preferences);
+    ProviderHelper::createProviders(registry, preferences, sender);
     const std::vector<std::type_index> types = registry.registeredTypes();
     ASSERT_EQ(types.size(), 29u);
     EXPECT_EQ(types.at(0), std::type_index(typeid(UserModel)));
@@ -65,7 +68,7 @@ TEST_F(ProvidersTest, RegistersTheTwentyNineInOrderAndBuildsOnlyTheStartUpModels
 
 TEST_F(ProvidersTest, ALateSensorsModelGetsTheOneAudioModel)
 {
-    ProviderHelper::createProviders(registry, preferences);
+    ProviderHelper::createProviders(registry, preferences, sender);
     AudioModel* audio = registry.get<AudioModel>();
     SensorsModel* sensors = registry.get<SensorsModel>();
     ASSERT_NE(sensors, nullptr);
@@ -76,13 +79,14 @@ TEST_F(ProvidersTest, AFailingFactoryStopsTheRestAndIsReported)
 {
     StartupModelFactories factories;
     factories.drumKitModel = []() -> std::unique_ptr<DrumKitModel> { throw std::runtime_error("no kits"); };
-    EXPECT_THROW(ProviderHelper::createProviders(registry, preferences, factories), std::runtime_error);
+    EXPECT_THROW(ProviderHelper::createProviders(registry, preferences, sender, factories),
+                 std::runtime_error);
     EXPECT_TRUE(registry.registeredTypes().empty());
 }
 
 TEST_F(ProvidersTest, AScopeSeesItsOwnAndTheOuterModelsButNotTheOtherWayRound)
 {
-    ProviderHelper::createProviders(registry, preferences);
+    ProviderHelper::createProviders(registry, preferences, sender);
     ModelRegistry scope(&registry);
     scope.provide<ActivityModel>([]
                                  { return std::make_unique<ActivityModel>(ActivityModel::Dependencies{}); });
@@ -95,7 +99,7 @@ TEST_F(ProvidersTest, AScopeSeesItsOwnAndTheOuterModelsButNotTheOtherWayRound)
 
 TEST_F(ProvidersTest, TheProvidedCourseModelKeepsTheSheetMusicSwitchAcrossARestart)
 {
-    ProviderHelper::createProviders(registry, preferences);
+    ProviderHelper::createProviders(registry, preferences, sender);
     CourseModel* courses = registry.get<CourseModel>();
     ASSERT_NE(courses, nullptr);
     ASSERT_TRUE(test::flushEvents());
@@ -104,7 +108,7 @@ TEST_F(ProvidersTest, TheProvidedCourseModelKeepsTheSheetMusicSwitchAcrossAResta
 
     Preferences reopened(folder.filePath(QStringLiteral("prefs.ini")));
     ModelRegistry restarted;
-    ProviderHelper::createProviders(restarted, reopened);
+    ProviderHelper::createProviders(restarted, reopened, sender);
     CourseModel* again = restarted.get<CourseModel>();
     ASSERT_TRUE(test::flushEvents());
     EXPECT_TRUE(again->sheetMusicEnabled());
@@ -116,14 +120,14 @@ TEST_F(ProvidersTest, EachRegistrysModelsWorkWithTheServicesItWasSetUpWith)
 {
     QTemporaryDir otherFolder;
     Preferences other(otherFolder.filePath(QStringLiteral("prefs.ini")));
-    const auto setUp = [](ModelRegistry& models, Preferences& where, const QString& name)
+    const auto setUp = [this](ModelRegistry& models, Preferences& where, const QString& name)
     {
         ProfileUser cached;
         cached.username = name;
         where.setString(FollowModel::kCachedProfileKey, cached.toJson());
         StartupModelFactories factories;
         factories.services.follow.preferences = &where;
-        ProviderHelper::createProviders(models, where, factories);
+        ProviderHelper::createProviders(models, where, sender, factories);
     };
     ModelRegistry second;
     setUp(registry, preferences, QStringLiteral("ann"));

@@ -56,7 +56,8 @@ protected:
             { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
             [this](QObject*, const QString& text) { toasts.append(text); },
             &clock,
-            QStringLiteral(KADENZO_ASSETS_DIR)};
+            QStringLiteral(KADENZO_ASSETS_DIR),
+            &songs};
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
                          {

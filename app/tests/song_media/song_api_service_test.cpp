@@ -40,11 +40,11 @@ TEST_F(SongApiServiceTest, TracksAreReusedForFourteenWholeDays)
     server.Route("/courses/20/chapters/7/instrumentals", answer(mp3('n')));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     writeCached(kChapter + "/instruments.mp3", mp3('o'), now.addDays(-14).addSecs(-23 * 3600));
-    EXPECT_EQ(await(SongApiService::getInstrumentalsFile(kChapter)), mp3('o'));
+    EXPECT_EQ(await(songs.getInstrumentalsFile(kChapter)), mp3('o'));
     EXPECT_TRUE(server.Requests().isEmpty());
 
     writeCached(kChapter + "/instruments.mp3", mp3('o'), now.addDays(-15));
-    EXPECT_EQ(await(SongApiService::getInstrumentalsFile(kChapter)), mp3('n'));
+    EXPECT_EQ(await(songs.getInstrumentalsFile(kChapter)), mp3('n'));
     EXPECT_EQ(server.Requests().size(), 1);
     EXPECT_EQ(readCached(kChapter + "/instruments.mp3"), mp3('n'));
     EXPECT_LT(QFileInfo(cached(kChapter + "/instruments.mp3")).lastModified().secsTo(now), 60);
@@ -60,14 +60,14 @@ TEST_F(SongApiServiceTest, EachFileFromItsRemotePathIntoItsCacheFile)
         QByteArray bytes;
     };
     const Case cases[] = {
-        {[] { return SongApiService::getMidiFile(kChapter, 1); }, "/courses/20/chapters/7/moderate/midi",
+        {[this] { return songs.getMidiFile(kChapter, 1); }, "/courses/20/chapters/7/moderate/midi",
          kChapter + "/moderate/midi.mid", midi('m')},
-        {[] { return SongApiService::getVocalsFile(kChapter); }, "/courses/20/chapters/7/vocals",
+        {[this] { return songs.getVocalsFile(kChapter); }, "/courses/20/chapters/7/vocals",
          kChapter + "/vocals.mp3", mp3('v')},
-        {[] { return SongApiService::getPreviewFile(kChapter); }, "/courses/20/chapters/7/preview",
+        {[this] { return songs.getPreviewFile(kChapter); }, "/courses/20/chapters/7/preview",
          kChapter + "/preview.mp3", mp3('p')},
-        {[] { return SongApiService::getTooltip(QStringLiteral("snare_roll-2")); },
-         "/tooltips/snare_roll-2/sample", "/tooltips/snare_roll-2/sample.mp3", mp3('t')},
+        {[this] { return songs.getTooltip(QStringLiteral("snare_roll-2")); }, "/tooltips/snare_roll-2/sample",
+         "/tooltips/snare_roll-2/sample.mp3", mp3('t')},
     };
     for (const Case& c : cases)
     {
@@ -85,9 +85,9 @@ TEST_F(SongApiServiceTest, MidiIsAlwaysDownloadedAndTooltipsNeverAgain)
     server.Route("/tooltips/12/sample", answer(mp3('n')));
     writeCached(kChapter + "/basic/midi.mid", midi('o'), QDateTime::currentDateTimeUtc());
     writeCached("/tooltips/12/sample.mp3", mp3('o'), QDateTime::currentDateTimeUtc().addDays(-400));
-    EXPECT_EQ(await(SongApiService::getMidiFile(kChapter, 0)), midi('n'));
+    EXPECT_EQ(await(songs.getMidiFile(kChapter, 0)), midi('n'));
     EXPECT_EQ(readCached(kChapter + "/basic/midi.mid"), midi('n'));
-    EXPECT_EQ(await(SongApiService::getTooltip(QStringLiteral("12"))), mp3('o'));
+    EXPECT_EQ(await(songs.getTooltip(QStringLiteral("12"))), mp3('o'));
     EXPECT_EQ(server.Requests().size(), 1);
 }
 
@@ -96,9 +96,9 @@ TEST_F(SongApiServiceTest, NothingOrTheWrongBytesFailWithoutWriting)
     server.Route("/courses/20/chapters/7/instrumentals", answer("not here", 404));
     server.Route("/courses/20/chapters/7/vocals", answer("<html>maintenance</html>"));
     server.Route("/courses/20/chapters/7/basic/midi", answer(mp3())); // an MP3 is no MIDI file
-    EXPECT_EQ(errorOf(SongApiService::getInstrumentalsFile(kChapter)), "Can't download song");
-    EXPECT_EQ(errorOf(SongApiService::getVocalsFile(kChapter)), "Can't download song");
-    EXPECT_EQ(errorOf(SongApiService::getMidiFile(kChapter, 0)), "Can't download song");
+    EXPECT_EQ(errorOf(songs.getInstrumentalsFile(kChapter)), "Can't download song");
+    EXPECT_EQ(errorOf(songs.getVocalsFile(kChapter)), "Can't download song");
+    EXPECT_EQ(errorOf(songs.getMidiFile(kChapter, 0)), "Can't download song");
     EXPECT_EQ(filesBelowRoot(), QStringList());
 }
 
@@ -116,13 +116,13 @@ TEST_F(SongApiServiceTest, ADownloadBeyondItsKindsCapFailsWithoutHoldingIt)
     };
     const Case cases[] = {
         {"a 500 MB preview", "/courses/20/chapters/7/preview",
-         [] { return SongApiService::getPreviewFile(kChapter); }, 500 * kMiB, false,
+         [this] { return songs.getPreviewFile(kChapter); }, 500 * kMiB, false,
          SongApiService::kMaxPreviewBytes},
         {"a 300 MB track without a length", "/courses/20/chapters/7/instrumentals",
-         [] { return SongApiService::getInstrumentalsFile(kChapter); }, 300 * kMiB, true,
+         [this] { return songs.getInstrumentalsFile(kChapter); }, 300 * kMiB, true,
          SongApiService::kMaxTrackBytes},
         {"a MIDI file one byte past its cap", "/courses/20/chapters/7/basic/midi",
-         [] { return SongApiService::getMidiFile(kChapter, 0); }, SongApiService::kMaxMidiBytes + 1, false,
+         [this] { return songs.getMidiFile(kChapter, 0); }, SongApiService::kMaxMidiBytes + 1, false,
          SongApiService::kMaxMidiBytes},
     };
     for (const Case& c : cases)
@@ -145,7 +145,7 @@ TEST_F(SongApiServiceTest, ADownloadBeyondItsKindsCapFailsWithoutHoldingIt)
     TestHttpServer::Response whole = answer(mp3('w'));
     whole.streamedBytes = 3 * kMiB;
     server.Route("/courses/20/chapters/7/preview", whole);
-    EXPECT_EQ(await(SongApiService::getPreviewFile(kChapter)).size(), 3 * kMiB);
+    EXPECT_EQ(await(songs.getPreviewFile(kChapter)).size(), 3 * kMiB);
     EXPECT_EQ(QFileInfo(cached(kChapter + "/preview.mp3")).size(), 3 * kMiB);
 }
 
@@ -157,11 +157,11 @@ TEST_F(SongApiServiceTest, ABadIdFailsBeforeAnyInputOrOutput)
         EXPECT_FALSE(SongApiService::chapterPath(id, QStringLiteral("7"))) << id.toStdString();
         EXPECT_FALSE(SongApiService::chapterPath(QStringLiteral("20"), id)) << id.toStdString();
         const QString path = QStringLiteral("/courses/%1/chapters/7").arg(id);
-        EXPECT_FALSE(errorOf(SongApiService::getInstrumentalsFile(path)).isEmpty()) << id.toStdString();
-        EXPECT_FALSE(errorOf(SongApiService::getMidiFile(path, 0)).isEmpty()) << id.toStdString();
-        EXPECT_FALSE(errorOf(SongApiService::getTooltip(id)).isEmpty()) << id.toStdString();
+        EXPECT_FALSE(errorOf(songs.getInstrumentalsFile(path)).isEmpty()) << id.toStdString();
+        EXPECT_FALSE(errorOf(songs.getMidiFile(path, 0)).isEmpty()) << id.toStdString();
+        EXPECT_FALSE(errorOf(songs.getTooltip(id)).isEmpty()) << id.toStdString();
     }
-    EXPECT_FALSE(errorOf(SongApiService::getMidiFile(kChapter, 3)).isEmpty());
+    EXPECT_FALSE(errorOf(songs.getMidiFile(kChapter, 3)).isEmpty());
     EXPECT_TRUE(server.Requests().isEmpty());
     EXPECT_TRUE(host.calls().isEmpty());
     EXPECT_TRUE(QDir(root.path()).isEmpty());
@@ -172,7 +172,7 @@ TEST_F(SongApiServiceTest, TheTokenGoesToTheHostOnly)
 {
     server.Route("/courses/20/chapters/7/preview", answer(mp3()));
     // A guest: the empty text.
-    await(SongApiService::downloadBinaryFile(QStringLiteral("/courses/20/chapters/7/preview")));
+    await(songs.downloadBinaryFile(QStringLiteral("/courses/20/chapters/7/preview")));
     ASSERT_EQ(host.calls().size(), 1);
     const QVariantMap arguments = host.calls().constLast().arguments.toMap();
     EXPECT_EQ(arguments.value("url").toString(), server.Url().toString() + "/courses/20/chapters/7/preview");
@@ -180,25 +180,22 @@ TEST_F(SongApiServiceTest, TheTokenGoesToTheHostOnly)
     EXPECT_TRUE(server.Requests().constLast().headers.value("authentication").isEmpty());
 }
 
-// The app's own token source: the stored sign-in tokens, through the API
-// client's configuration, which also gives the base address.
+// The app's own token source: the stored sign-in tokens.
 TEST_F(SongApiServiceTest, ASignedInUsersAccessTokenReachesTheBackend)
 {
     MemoryCredentialStore store;
     Tokens tokens{"refresh", QDateTime::currentDateTimeUtc().addDays(30), "access-1",
                   QDateTime::currentDateTimeUtc().addDays(1)};
     store.write(CredentialStore::kTokenEntry, tokens.toJsonText(), [](bool) {});
-    ApiConfiguration configuration;
-    configuration.credentials = &store;
-    configuration.productionBaseUrl = server.Url();
-    configuration.stagingBaseUrl = server.Url();
-    ApiClient::configure(configuration);
-    SongApiService::setDependencies({&interop->sender(), {}, {}, [this] { return root.path(); }, {}});
+    const SongApiService signedIn({[this] { return &interop->sender(); },
+                                   [this] { return server.Url(); },
+                                   [&store] { return SongApiService::storedAccessToken(store); },
+                                   [this] { return root.path(); },
+                                   {}});
     server.Route("/courses/20/chapters/7/preview", answer(mp3()));
-    EXPECT_EQ(await(SongApiService::getPreviewFile(kChapter)), mp3());
+    EXPECT_EQ(await(signedIn.getPreviewFile(kChapter)), mp3());
     EXPECT_EQ(host.calls().constLast().arguments.toMap().value("headers").toString(), "access-1");
     EXPECT_EQ(server.Requests().constLast().headers.value("authentication"), "access-1");
-    ApiClient::configure(ApiConfiguration{});
 }
 
 TEST(MediaCacheRootTest, OneFolderOfTheUsersOwnInTheCacheHome)

@@ -45,7 +45,8 @@ protected:
             { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty)); },
             {},
             &clock,
-            QStringLiteral(KADENZO_ASSETS_DIR)};
+            QStringLiteral(KADENZO_ASSETS_DIR),
+            &songs};
         server.Route("/courses/20/chapters/7/basic/midi", answer(testSongFile("midi.mid")));
         server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
     }

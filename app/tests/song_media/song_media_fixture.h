@@ -62,13 +62,7 @@ protected:
                                          [result](const std::optional<QByteArray>& body)
                                          { result->success(body ? QVariant(*body) : QVariant()); });
             });
-        SongApiService::setDependencies({&interop->sender(),
-                                         [this] { return server.Url(); },
-                                         [this] { return QtFuture::makeReadyFuture(token); },
-                                         [this] { return root.path(); },
-                                         {}});
     }
-    ~SongMediaFixture() override { SongApiService::setDependencies({}); }
 
     // Provides in `models` what loading a session reaches, apart from the
     // notes and drum-kit models, which each test provides its own way.
@@ -128,6 +122,13 @@ protected:
     host::AuthenticatedDownloader downloader{QList<QUrl>{server.Url()}};
     QTemporaryDir root;
     QString token;
+    // Through the fixture's bridge, from the loopback server with `token`,
+    // into `root`.
+    SongApiService songs{{[this] { return &interop->sender(); },
+                          [this] { return server.Url(); },
+                          [this] { return QtFuture::makeReadyFuture(token); },
+                          [this] { return root.path(); },
+                          {}}};
 };
 
 } // namespace kadenzo::test

@@ -8,6 +8,7 @@
 #include "support/manual_frame_ticker.h"
 #include "support/wait.h"
 #include "test_http_server.h"
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
 #include "widgets/highway/cover_art_image.h"
@@ -64,18 +65,23 @@ protected:
         configuration.credentials = &m_credentials;
         configuration.productionBaseUrl = m_api.Url();
         configuration.stagingBaseUrl = m_other.Url();
-        ApiClient::configure(configuration);
+        m_client = std::make_unique<ApiClient>(configuration);
+        appContext().backend = m_client.get();
     }
-    ~CoverArtTest() override { CoverArtImage::setCache(nullptr); }
+    ~CoverArtTest() override
+    {
+        CoverArtImage::setCache(nullptr);
+        appContext().backend = nullptr;
+    }
 
     void signIn()
     {
         Tokens tokens{QStringLiteral("refresh-1"), QDateTime::currentDateTimeUtc().addDays(30),
                       QStringLiteral("access-1"), QDateTime::currentDateTimeUtc().addDays(1)};
         m_credentials.write(CredentialStore::kTokenEntry, tokens.toJsonText(), [](bool) {});
-        QFuture<void> read = ApiClient::shared().getTokenHeaders();
+        QFuture<void> read = m_client->getTokenHeaders();
         ASSERT_TRUE(QTest::qWaitFor([&read] { return read.isFinished(); }));
-        ASSERT_FALSE(ApiClient::shared().tokenHeaders().isEmpty());
+        ASSERT_FALSE(m_client->tokenHeaders().isEmpty());
     }
     static Chapter chapter()
     {
@@ -109,6 +115,7 @@ protected:
     MemoryCredentialStore m_credentials;
     TestHttpServer m_api;
     TestHttpServer m_other;
+    std::unique_ptr<ApiClient> m_client;
 };
 
 TEST_F(CoverArtTest, BeforeTheTokenHeadersThePlainBoxAndNoRequest)
@@ -159,7 +166,7 @@ TEST_F(CoverArtTest, OnlyTheApisOwnOriginGetsTheTokenAndARedirectDoesNotCarryIt)
     EXPECT_EQ(picture(*moved).pixelColor(40, 40), kGreyFaceColour);
 
     // The developer switch: the other host is now the API's origin.
-    ApiClient::shared().setEnvironment(Environment::staging);
+    m_client->setEnvironment(Environment::staging);
     m_api.ClearRequests();
     m_other.ClearRequests();
     CoverArtImage staged(chapter());

@@ -3,7 +3,9 @@
 #include "app_localizations.h"
 
 #include <QLocale>
+#include <QMap>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +19,7 @@ class BinaryMessenger;
 namespace kadenzo
 {
 
+class BackendAddress;
 class KadenzoInteropSender;
 class ModelRegistry;
 class Navigator;
@@ -32,6 +35,12 @@ public:
     glintel::BinaryMessenger* messenger = nullptr;
     // The bridge's sender, obtained on first use.
     std::function<KadenzoInteropSender*()> sender;
+    // The backend's address and token headers that the pictures of the
+    // backend load with; null: none (bare paths, no token).
+    const BackendAddress* backend = nullptr;
+    // Of `backend`: its base address and token headers, empty without it.
+    QUrl backendUrl() const;
+    QMap<QString, QString> backendTokenHeaders() const;
     // The program's asset folder (…/data/glintel_assets).
     QString assetsPath;
     // The scaled canvas (the window's content) and the root of the UI in it.

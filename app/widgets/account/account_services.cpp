@@ -29,9 +29,9 @@ constexpr FormValidationState kGenericIssueState = FormValidationState::invalidA
 
 namespace AccountPages
 {
-ApiClient& api(const AccountServices& services)
+ApiClient* api(const AccountServices& services)
 {
-    return services.api ? *services.api : ApiClient::shared();
+    return services.api;
 }
 
 AccountModels models(const AccountServices& services)

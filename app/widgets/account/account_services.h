@@ -26,7 +26,8 @@ struct AccountServices
 {
     // The sign-in, sign-up and account calls; none: they cannot be made.
     SecurityApiService* security = nullptr;
-    // Null: ApiClient::shared().
+    // The backend client (the environment and language switches); none:
+    // they change nothing.
     ApiClient* api = nullptr;
     // The profile calls (the picture's upload and removal); none: they fail.
     UserApiService* userApi = nullptr;
@@ -45,8 +46,8 @@ struct AccountServices
 
 namespace AccountPages
 {
-// The client of `services`, or the shared one.
-ApiClient& api(const AccountServices& services);
+// The client of `services`; null when it has none.
+ApiClient* api(const AccountServices& services);
 // The state models of `services`, else of the UI tree (any may be missing).
 AccountModels models(const AccountServices& services);
 // The user model among them; null when missing.

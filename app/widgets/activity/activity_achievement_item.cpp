@@ -1,7 +1,7 @@
 #include "widgets/activity/activity_achievement_item.h"
 
-#include "services/api/api_client.h"
-#include "services/api/courses_api_service.h"
+#include "services/api/backend_address.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/activity/activity_white_box.h"
@@ -98,8 +98,8 @@ ActivityAchievementItem::ActivityAchievementItem(const TrackingAchievementRespon
         head.earnedDrumHead = true;
         if (achievement.chapterId)
         {
-            head.coverArt = CoursesApiService::coverArt(ApiClient::shared(), achievement.courseId,
-                                                        *achievement.chapterId);
+            head.coverArt = BackendAddress::coverArt(appContext().backendUrl(), achievement.courseId,
+                                                     *achievement.chapterId);
         }
         m_picture = new DrumHeadWidget(head, this, &clock);
         break;

@@ -1,7 +1,6 @@
 #include "widgets/classroom/homework_parts.h"
 
-#include "services/api/api_client.h"
-#include "services/api/courses_api_service.h"
+#include "services/api/backend_address.h"
 #include "utils/context/app_context.h"
 #include "utils/text/app_locale.h"
 #include "utils/text/date_format.h"
@@ -18,7 +17,7 @@ QString assignmentSubtitle(const HomeworkAssignmentResponse& assignment)
 
 QString coverArt(std::int64_t courseId, std::int64_t chapterId)
 {
-    return CoursesApiService::coverArt(ApiClient::shared(), courseId, chapterId);
+    return BackendAddress::coverArt(appContext().backendUrl(), courseId, chapterId);
 }
 
 QString dateTimeText(const QDateTime& moment)

@@ -19,7 +19,7 @@ namespace kadenzo
 {
 
 ChapterItemWidget::ChapterItemWidget(Row row, int index, std::function<void(int)> onTap, QWidget* parent,
-                                     Clock* clock, FrameTicker* ticker)
+                                     Clock* clock, FrameTicker* ticker, const SongApiService* songs)
     : QWidget(parent), m_row(std::move(row)), m_index(index), m_onTap(std::move(onTap)),
       m_clock(clock ? clock : &systemClock()), m_ticker(ticker),
       m_path(new AnimationController(std::chrono::milliseconds(kPathMs), ticker, this)),
@@ -31,7 +31,7 @@ ChapterItemWidget::ChapterItemWidget(Row row, int index, std::function<void(int)
     connect(m_path, &AnimationController::valueChanged, this, [this] { update(pathRect()); });
     connect(m_locked, &AnimationController::valueChanged, this, &ChapterItemWidget::refreshReveal);
     m_previewBox = new QWidget(this);
-    m_preview = new ChapterSongPreview(*m_row.chapter, nullptr, nullptr, m_previewBox);
+    m_preview = new ChapterSongPreview(*m_row.chapter, songs, nullptr, nullptr, m_previewBox);
     build();
 }
 

@@ -23,6 +23,7 @@ class Clock;
 class ClockTimer;
 class DrumHeadWidget;
 class FrameTicker;
+class SongApiService;
 
 // One chapter of a course's path, 234 high: its drum head at the left
 // (even rows) or the right (odd rows) with the details card beside it, the
@@ -59,9 +60,11 @@ public:
     };
 
     // `clock` (the system clock when null) times the reveal; `ticker` (the
-    // display's frames when null) steps both animations.
+    // display's frames when null) steps both animations; `songs` fetches
+    // the song preview (null: it cannot play).
     ChapterItemWidget(Row row, int index, std::function<void(int)> onTap, QWidget* parent = nullptr,
-                      Clock* clock = nullptr, FrameTicker* ticker = nullptr);
+                      Clock* clock = nullptr, FrameTicker* ticker = nullptr,
+                      const SongApiService* songs = nullptr);
     ~ChapterItemWidget() override;
 
     // A rebuild with the course page's current values; the animations stay.

@@ -48,9 +48,9 @@ int sampleId(const Chapter& chapter)
 }
 } // namespace
 
-ChapterSongPreview::ChapterSongPreview(const Chapter& chapter, Clock* clock, SampleModel* samples,
-                                       QWidget* parent)
-    : QWidget(parent), m_chapter(chapter), m_clock(clock ? clock : &systemClock())
+ChapterSongPreview::ChapterSongPreview(const Chapter& chapter, const SongApiService* songs, Clock* clock,
+                                       SampleModel* samples, QWidget* parent)
+    : QWidget(parent), m_chapter(chapter), m_songs(songs), m_clock(clock ? clock : &systemClock())
 {
     setObjectName(QStringLiteral("chapterSongPreview"));
     setCursor(Qt::PointingHandCursor);
@@ -171,9 +171,12 @@ void ChapterSongPreview::tap()
         }
     };
     // The chain runs on when the button has gone: the loading mark must clear.
+    const QString path = SongApiService::chapterPath(m_chapter.courseId, m_chapter.id);
     whenFinished(
         unowned,
-        SongApiService::getPreviewFile(SongApiService::chapterPath(m_chapter.courseId, m_chapter.id)),
+        m_songs ? m_songs->getPreviewFile(path)
+                : QtFuture::makeExceptionalFuture<QByteArray>(
+                      std::make_exception_ptr(SongMediaError(SongMediaError::downloadFailedMessage()))),
         [model, id, clock, failed](QByteArray bytes)
         {
             if (bytes.size() < kMinimumBytes)

@@ -12,6 +12,7 @@ class AssetImageView;
 class Clock;
 class KadenzoProgressIndicator;
 class SampleModel;
+class SongApiService;
 class TabularFiguresLabel;
 
 // The preview button under a chapter's drum head: play (or pause while this
@@ -32,8 +33,9 @@ public:
 
     // `clock` times the start (the system clock when null); `samples` null:
     // the app's sample model.
-    explicit ChapterSongPreview(const Chapter& chapter, Clock* clock = nullptr,
-                                SampleModel* samples = nullptr, QWidget* parent = nullptr);
+    // `songs` (null: none, every tap fails) fetches the preview track.
+    ChapterSongPreview(const Chapter& chapter, const SongApiService* songs, Clock* clock = nullptr,
+                       SampleModel* samples = nullptr, QWidget* parent = nullptr);
 
     const Chapter& chapter() const { return m_chapter; }
     void tap();
@@ -54,6 +56,7 @@ private:
     void refresh();
 
     Chapter m_chapter;
+    const SongApiService* m_songs;
     Clock* m_clock;
     QPointer<SampleModel> m_samples;
     KadenzoProgressIndicator* m_spinner = nullptr;

@@ -4,9 +4,9 @@
 #include "models/state/course_model.h"
 #include "models/state/tab_bar_model.h"
 #include "services/analytics/courses_analytics.h"
-#include "services/api/api_client.h"
 #include "services/api/course_content.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -160,9 +160,7 @@ QString CourseCard::pictureUrl() const
     {
         return {};
     }
-    const ApiClient& client = ApiClient::shared();
-    return ApiClient::baseUrl(client.configuration(), client.environment())
-               .toString(QUrl::StripTrailingSlash) +
+    return appContext().backendUrl().toString(QUrl::StripTrailingSlash) +
            QStringLiteral("/courses/%1/image").arg(m_course->id);
 }
 
@@ -290,23 +288,19 @@ void CourseCard::requestPicture()
     {
         return;
     }
-    const ApiClient& client = ApiClient::shared();
-    const QMap<QString, QString> token = client.tokenHeaders();
+    const QMap<QString, QString> token = appContext().backendTokenHeaders();
     if (token.isEmpty())
     {
         return; // the plain area until the headers are read
     }
     m_pictureRequested = true;
     const QUrl url(pictureUrl());
-    NetworkImageCache::shared().load(
-        url,
-        imageRequestHeaders(url, ApiClient::baseUrl(client.configuration(), client.environment()), token),
-        this,
-        [this](const QImage& image)
-        {
-            m_picture = image;
-            update();
-        });
+    NetworkImageCache::shared().load(url, imageRequestHeaders(url, appContext().backendUrl(), token), this,
+                                     [this](const QImage& image)
+                                     {
+                                         m_picture = image;
+                                         update();
+                                     });
 }
 
 void CourseCard::resizeEvent(QResizeEvent* event)

@@ -1,7 +1,7 @@
 #include "widgets/highway/cover_art_image.h"
 
-#include "services/api/api_client.h"
-#include "services/api/courses_api_service.h"
+#include "services/api/backend_address.h"
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "utils/styles/theme.h"
 
@@ -35,7 +35,7 @@ CoverArtImage::~CoverArtImage() = default;
 
 QString CoverArtImage::chapterUrl(const Chapter& chapter)
 {
-    return CoursesApiService::coverArt(ApiClient::shared(), chapter.courseId, chapter.id);
+    return BackendAddress::coverArt(appContext().backendUrl(), chapter.courseId, chapter.id);
 }
 
 void CoverArtImage::setCache(NetworkImageCache* cache)
@@ -49,16 +49,14 @@ void CoverArtImage::request()
     {
         return;
     }
-    const ApiClient& client = ApiClient::shared();
-    const QMap<QString, QString> token = client.tokenHeaders();
+    const QMap<QString, QString> token = appContext().backendTokenHeaders();
     if (token.isEmpty())
     {
         return; // the plain box until the headers are read
     }
     m_requested = true;
     const QUrl url(m_url);
-    const QMap<QByteArray, QByteArray> headers =
-        imageRequestHeaders(url, ApiClient::baseUrl(client.configuration(), client.environment()), token);
+    const QMap<QByteArray, QByteArray> headers = imageRequestHeaders(url, appContext().backendUrl(), token);
     NetworkImageCache& cache = cacheOverride() ? *cacheOverride() : NetworkImageCache::shared();
     cache.load(url, headers, this,
                [this](const QImage& image)

@@ -13,8 +13,8 @@ class NetworkImageCache;
 
 // A picture of the backend (a chapter's album art) filling the widget,
 // stretched, with corners of `radius`. It comes from the network-image
-// cache, requested with the API client's token headers when it lies on the
-// API's own origin (none go elsewhere). While the client holds no token
+// cache, requested with the token headers of the app context's backend when
+// it lies on the API's own origin (none go elsewhere). While there are no token
 // headers yet, and until the picture is there or when it cannot be loaded,
 // the widget is a plain light-grey box; it asks no sooner than the headers
 // are there. UI thread.

@@ -1,7 +1,7 @@
 #include "screens/onboarding/ekit/drum_module_picture.h"
 
 #include "screens/onboarding/onboarding_picture.h"
-#include "services/api/api_client.h"
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "widgets/page/asset_image.h"
 
@@ -33,15 +33,14 @@ DrumModulePicture::DrumModulePicture(const std::optional<DeviceName>& match, QWi
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("drumModulePicture"));
-    const ApiClient& client = ApiClient::shared();
-    const QUrl base = ApiClient::baseUrl(client.configuration(), client.environment());
+    const QUrl base = appContext().backendUrl();
     m_url = pictureUrl(base, match);
     if (!m_url)
     {
         return;
     }
     NetworkImageCache& cache = cacheOverride() ? *cacheOverride() : NetworkImageCache::shared();
-    cache.load(*m_url, imageRequestHeaders(*m_url, base, client.tokenHeaders()), this,
+    cache.load(*m_url, imageRequestHeaders(*m_url, base, appContext().backendTokenHeaders()), this,
                [this](const QImage& image)
                {
                    // A null picture: the backend has none, or could not be reached.

@@ -1,9 +1,7 @@
 #include "services/api/services/song_api_service.h"
 
 #include "models/responses/tokens.h"
-#include "services/api/api_client.h"
 #include "services/async_helpers.h"
-#include "services/kadenzo_interop.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/credential_store.h"
 #include "services/storage/media_cache_root.h"
@@ -44,31 +42,23 @@ struct MediaFile
     qint64 maxBytes; // a longer download fails
 };
 
-SongApiService::Dependencies& dependencies()
+using SharedDependencies = std::shared_ptr<const SongApiService::Dependencies>;
+
+KadenzoInteropSender* sender(const SharedDependencies& dependencies)
 {
-    static SongApiService::Dependencies instance;
-    return instance;
+    return dependencies->sender ? dependencies->sender() : nullptr;
 }
 
-KadenzoInteropSender& sender()
+// A download without the bridge: it fails as any failed download does.
+std::exception_ptr noBridge()
 {
-    return dependencies().sender ? *dependencies().sender : KadenzoInterop::shared().sender();
-}
-
-QUrl baseUrl()
-{
-    if (dependencies().baseUrl)
-    {
-        return dependencies().baseUrl();
-    }
-    ApiClient& client = ApiClient::shared();
-    return ApiClient::baseUrl(client.configuration(), client.environment());
+    return std::make_exception_ptr(SongMediaError(SongMediaError::downloadFailedMessage()));
 }
 
 // `path` (from "/") on the backend.
-QString backendAddress(const QString& path)
+QString backendAddress(const SharedDependencies& dependencies, const QString& path)
 {
-    QString base = baseUrl().toString();
+    QString base = (dependencies->baseUrl ? dependencies->baseUrl() : QUrl()).toString();
     while (base.endsWith(QLatin1Char('/')))
     {
         base.chop(1);
@@ -76,37 +66,19 @@ QString backendAddress(const QString& path)
     return base + path;
 }
 
-QFuture<QString> accessToken()
+QFuture<QString> accessToken(const SharedDependencies& dependencies)
 {
-    if (dependencies().accessToken)
-    {
-        return dependencies().accessToken();
-    }
-    CredentialStore* store = ApiClient::shared().configuration().credentials;
-    Completer<QString> completer;
-    if (!store)
-    {
-        completer.complete(QString());
-        return completer.future();
-    }
-    store->read(CredentialStore::kTokenEntry,
-                [completer](std::optional<QString> stored)
-                {
-                    const std::optional<Tokens> tokens =
-                        stored ? Tokens::fromJsonText(*stored) : std::nullopt;
-                    completer.complete(tokens ? tokens->accessToken : QString());
-                });
-    return completer.future();
+    return dependencies->accessToken ? dependencies->accessToken() : QtFuture::makeReadyFuture(QString());
 }
 
-QString cacheRoot()
+QString cacheRoot(const SharedDependencies& dependencies)
 {
-    return dependencies().cacheRoot ? dependencies().cacheRoot() : mediaCacheRoot();
+    return dependencies->cacheRoot ? dependencies->cacheRoot() : mediaCacheRoot();
 }
 
-QDateTime now()
+QDateTime now(const SharedDependencies& dependencies)
 {
-    return dependencies().now ? dependencies().now() : QDateTime::currentDateTimeUtc();
+    return dependencies->now ? dependencies->now() : QDateTime::currentDateTimeUtc();
 }
 
 // A server's error page or a cut-off transfer must not be cached or played.
@@ -198,19 +170,53 @@ QByteArray keepDownload(const QString& part, const QString& destination, FileKin
     return bytes;
 }
 
-QFuture<QByteArray> fetch(const MediaFile& file)
+// One file from the backend through the host into `destination`.
+QFuture<void> download(const SharedDependencies& dependencies, const QString& path,
+                       const QString& destination, qint64 maxBytes)
 {
-    const QString root = cacheRoot();
+    const QString address = backendAddress(dependencies, path);
+    Completer<void> result;
+    whenFinished(
+        unowned, accessToken(dependencies),
+        [dependencies, result, address, destination, maxBytes](const QString& token)
+        {
+            KadenzoInteropSender* native = sender(dependencies);
+            if (!native)
+            {
+                result.fail(noBridge());
+                return;
+            }
+            whenFinished(
+                unowned, native->downloadFileOnPlatform(address, token, destination, maxBytes),
+                [result](bool whole)
+                {
+                    if (whole)
+                    {
+                        result.complete();
+                        return;
+                    }
+                    result.fail(
+                        std::make_exception_ptr(SongMediaError(SongMediaError::downloadFailedMessage())));
+                },
+                [result](std::exception_ptr error) { result.fail(error); });
+        },
+        [result](std::exception_ptr error) { result.fail(error); });
+    return result.future();
+}
+
+QFuture<QByteArray> fetch(const SharedDependencies& dependencies, const MediaFile& file)
+{
+    const QString root = cacheRoot(dependencies);
     if (root.isEmpty())
     {
         return fail<QByteArray>(QStringLiteral("No media folder"));
     }
     Completer<QByteArray> result;
     auto failed = [result](std::exception_ptr error) { result.fail(error); };
-    const QDateTime at = now();
+    const QDateTime at = now(dependencies);
     whenFinished(
         unowned, QtConcurrent::run([root, file, at]() { return readCached(root, file, at); }),
-        [result, failed, root, file](std::optional<QByteArray> cached)
+        [dependencies, result, failed, root, file](std::optional<QByteArray> cached)
         {
             if (cached)
             {
@@ -221,7 +227,7 @@ QFuture<QByteArray> fetch(const MediaFile& file)
             const QString destination = folderBelow(root, file.folder) + QLatin1Char('/') + file.name;
             const QString part = destination + QStringLiteral(".download");
             whenFinished(
-                unowned, SongApiService::downloadFile(file.remotePath, part, file.maxBytes),
+                unowned, download(dependencies, file.remotePath, part, file.maxBytes),
                 [result, failed, part, destination, kind = file.kind]()
                 {
                     whenFinished(
@@ -244,22 +250,34 @@ bool isChapterPath(const QString& path)
     return pattern.match(path).hasMatch();
 }
 
-QFuture<QByteArray> track(const QString& chapterPath, const QString& name, const QString& remote,
-                          qint64 maxBytes)
+QFuture<QByteArray> track(const SharedDependencies& dependencies, const QString& chapterPath,
+                          const QString& name, const QString& remote, qint64 maxBytes)
 {
     if (!isChapterPath(chapterPath))
     {
         return fail<QByteArray>(QStringLiteral("Not a chapter: %1").arg(chapterPath));
     }
-    return fetch({chapterPath, name, chapterPath + QLatin1Char('/') + remote, FileKind::audio,
-                  Reuse::whileFresh, maxBytes});
+    return fetch(dependencies, {chapterPath, name, chapterPath + QLatin1Char('/') + remote, FileKind::audio,
+                                Reuse::whileFresh, maxBytes});
 }
 
 } // namespace
 
-void SongApiService::setDependencies(Dependencies value)
+SongApiService::SongApiService(Dependencies dependencies)
+    : m_dependencies(std::make_shared<const Dependencies>(std::move(dependencies)))
 {
-    dependencies() = std::move(value);
+}
+
+QFuture<QString> SongApiService::storedAccessToken(CredentialStore& store)
+{
+    Completer<QString> completer;
+    store.read(CredentialStore::kTokenEntry,
+               [completer](std::optional<QString> stored)
+               {
+                   const std::optional<Tokens> tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt;
+                   completer.complete(tokens ? tokens->accessToken : QString());
+               });
+    return completer.future();
 }
 
 std::optional<QString> SongApiService::chapterPath(const QString& courseId, const QString& chapterId)
@@ -273,16 +291,22 @@ QString SongApiService::chapterPath(std::int64_t courseId, std::int64_t chapterI
     return QStringLiteral("/courses/%1/chapters/%2").arg(courseId).arg(chapterId);
 }
 
-QFuture<QByteArray> SongApiService::downloadBinaryFile(const QString& path)
+QFuture<QByteArray> SongApiService::downloadBinaryFile(const QString& path) const
 {
-    const QString address = backendAddress(path);
+    const QString address = backendAddress(m_dependencies, path);
     Completer<QByteArray> result;
     whenFinished(
-        unowned, accessToken(),
-        [result, address](const QString& token)
+        unowned, accessToken(m_dependencies),
+        [result, address, dependencies = m_dependencies](const QString& token)
         {
+            KadenzoInteropSender* native = sender(dependencies);
+            if (!native)
+            {
+                result.fail(noBridge());
+                return;
+            }
             whenFinished(
-                unowned, sender().downloadBinaryFileOnPlatform(address, token),
+                unowned, native->downloadBinaryFileOnPlatform(address, token),
                 [result](QByteArray bytes) { result.complete(std::move(bytes)); },
                 [result](std::exception_ptr error) { result.fail(error); });
         },
@@ -290,35 +314,15 @@ QFuture<QByteArray> SongApiService::downloadBinaryFile(const QString& path)
     return result.future();
 }
 
-QFuture<void> SongApiService::downloadFile(const QString& path, const QString& destination, qint64 maxBytes)
+QFuture<void> SongApiService::downloadFile(const QString& path, const QString& destination,
+                                           qint64 maxBytes) const
 {
-    const QString address = backendAddress(path);
-    Completer<void> result;
-    whenFinished(
-        unowned, accessToken(),
-        [result, address, destination, maxBytes](const QString& token)
-        {
-            whenFinished(
-                unowned, sender().downloadFileOnPlatform(address, token, destination, maxBytes),
-                [result](bool whole)
-                {
-                    if (whole)
-                    {
-                        result.complete();
-                        return;
-                    }
-                    result.fail(
-                        std::make_exception_ptr(SongMediaError(SongMediaError::downloadFailedMessage())));
-                },
-                [result](std::exception_ptr error) { result.fail(error); });
-        },
-        [result](std::exception_ptr error) { result.fail(error); });
-    return result.future();
+    return download(m_dependencies, path, destination, maxBytes);
 }
 
-QFuture<QString> SongApiService::getOrCreateDirectory(const QString& path)
+QFuture<QString> SongApiService::getOrCreateDirectory(const QString& path) const
 {
-    const QString root = cacheRoot();
+    const QString root = cacheRoot(m_dependencies);
     if (root.isEmpty() || folderBelow(root, path).isEmpty())
     {
         return fail<QString>(QStringLiteral("Not a media folder: %1").arg(path));
@@ -326,7 +330,7 @@ QFuture<QString> SongApiService::getOrCreateDirectory(const QString& path)
     return QtConcurrent::run([root, path]() { return makeFolder(root, path); });
 }
 
-QFuture<QByteArray> SongApiService::getMidiFile(const QString& chapterPath, int level)
+QFuture<QByteArray> SongApiService::getMidiFile(const QString& chapterPath, int level) const
 {
     static const char* const levels[] = {"basic", "moderate", "challenging"};
     if (!isChapterPath(chapterPath) || level < 0 || level > 2)
@@ -334,27 +338,29 @@ QFuture<QByteArray> SongApiService::getMidiFile(const QString& chapterPath, int 
         return fail<QByteArray>(QStringLiteral("Not a chapter level: %1 %2").arg(chapterPath).arg(level));
     }
     const QString folder = chapterPath + QLatin1Char('/') + QLatin1String(levels[level]);
-    return fetch({folder, QStringLiteral("midi.mid"), folder + QStringLiteral("/midi"), FileKind::midi,
-                  Reuse::never, kMaxMidiBytes});
+    return fetch(m_dependencies, {folder, QStringLiteral("midi.mid"), folder + QStringLiteral("/midi"),
+                                  FileKind::midi, Reuse::never, kMaxMidiBytes});
 }
 
-QFuture<QByteArray> SongApiService::getInstrumentalsFile(const QString& chapterPath)
+QFuture<QByteArray> SongApiService::getInstrumentalsFile(const QString& chapterPath) const
 {
-    return track(chapterPath, QStringLiteral("instruments.mp3"), QStringLiteral("instrumentals"),
+    return track(m_dependencies, chapterPath, QStringLiteral("instruments.mp3"),
+                 QStringLiteral("instrumentals"), kMaxTrackBytes);
+}
+
+QFuture<QByteArray> SongApiService::getVocalsFile(const QString& chapterPath) const
+{
+    return track(m_dependencies, chapterPath, QStringLiteral("vocals.mp3"), QStringLiteral("vocals"),
                  kMaxTrackBytes);
 }
 
-QFuture<QByteArray> SongApiService::getVocalsFile(const QString& chapterPath)
+QFuture<QByteArray> SongApiService::getPreviewFile(const QString& chapterPath) const
 {
-    return track(chapterPath, QStringLiteral("vocals.mp3"), QStringLiteral("vocals"), kMaxTrackBytes);
+    return track(m_dependencies, chapterPath, QStringLiteral("preview.mp3"), QStringLiteral("preview"),
+                 kMaxPreviewBytes);
 }
 
-QFuture<QByteArray> SongApiService::getPreviewFile(const QString& chapterPath)
-{
-    return track(chapterPath, QStringLiteral("preview.mp3"), QStringLiteral("preview"), kMaxPreviewBytes);
-}
-
-QFuture<QByteArray> SongApiService::getTooltip(const QString& tooltipId)
+QFuture<QByteArray> SongApiService::getTooltip(const QString& tooltipId) const
 {
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,64}")));
@@ -364,8 +370,8 @@ QFuture<QByteArray> SongApiService::getTooltip(const QString& tooltipId)
     }
     const QString folder =
         QStringLiteral("/tooltips/") + QString::fromLatin1(QUrl::toPercentEncoding(tooltipId));
-    return fetch({folder, QStringLiteral("sample.mp3"), folder + QStringLiteral("/sample"), FileKind::audio,
-                  Reuse::always, kMaxTooltipBytes});
+    return fetch(m_dependencies, {folder, QStringLiteral("sample.mp3"), folder + QStringLiteral("/sample"),
+                                  FileKind::audio, Reuse::always, kMaxTooltipBytes});
 }
 
 } // namespace kadenzo

@@ -7,11 +7,13 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kadenzo
 {
 
+class CredentialStore;
 class KadenzoInteropSender;
 
 // A song file that could not be had: the download gave nothing, the bytes
@@ -38,23 +40,28 @@ private:
 // Tracks are reused for 14 whole days, tooltip samples for ever; MIDI files
 // are always downloaded again.
 //
-// Stateless. Called on the UI thread; results arrive on it. Cache reads and
+// The start owns the app's. Called on the UI thread; results arrive on it;
+// a download under way when the service goes still ends. Cache reads and
 // writes run on the thread pool; downloads go to a file beside the cached
 // one, which they replace only once checked.
 class SongApiService
 {
 public:
-    // What the service reaches; every unset member takes the app's own.
+    // What the service reaches.
     struct Dependencies
     {
-        KadenzoInteropSender* sender = nullptr; // the bridge's sender
-        std::function<QUrl()> baseUrl;          // the API environment's base address
-        // The stored access token, "" for a guest.
+        // The bridge's sender; unset or null: every download fails.
+        std::function<KadenzoInteropSender*()> sender;
+        // The API environment's base address; unset: none.
+        std::function<QUrl()> baseUrl;
+        // The stored access token, "" for a guest; unset: "".
         std::function<QFuture<QString>()> accessToken;
-        std::function<QString()> cacheRoot; // mediaCacheRoot()
-        std::function<QDateTime()> now;     // the system clock
+        std::function<QString()> cacheRoot; // unset: mediaCacheRoot()
+        std::function<QDateTime()> now;     // unset: the system clock
     };
-    static void setDependencies(Dependencies dependencies);
+    explicit SongApiService(Dependencies dependencies);
+    // The access token kept in `store` under the token entry, "" for none.
+    static QFuture<QString> storedAccessToken(CredentialStore& store);
 
     // "/courses/<course id>/chapters/<chapter id>"; none unless both ids are
     // whole numbers.
@@ -63,21 +70,21 @@ public:
 
     // One file from the backend through the host; null bytes when the host
     // had none. A host error fails it.
-    static QFuture<QByteArray> downloadBinaryFile(const QString& path);
+    QFuture<QByteArray> downloadBinaryFile(const QString& path) const;
     // One file from the backend through the host straight into the file
     // `destination` (its folder exists), never whole in memory; at most
     // `maxBytes`. Anything but the whole body fails it, leaving no file.
-    static QFuture<void> downloadFile(const QString& path, const QString& destination, qint64 maxBytes);
+    QFuture<void> downloadFile(const QString& path, const QString& destination, qint64 maxBytes) const;
     // The cache folder of `path` (below the root), created when missing.
-    static QFuture<QString> getOrCreateDirectory(const QString& path);
+    QFuture<QString> getOrCreateDirectory(const QString& path) const;
 
     // `level` 0, 1, 2: basic, moderate, challenging. Always downloaded.
-    static QFuture<QByteArray> getMidiFile(const QString& chapterPath, int level);
-    static QFuture<QByteArray> getInstrumentalsFile(const QString& chapterPath);
-    static QFuture<QByteArray> getVocalsFile(const QString& chapterPath);
-    static QFuture<QByteArray> getPreviewFile(const QString& chapterPath);
+    QFuture<QByteArray> getMidiFile(const QString& chapterPath, int level) const;
+    QFuture<QByteArray> getInstrumentalsFile(const QString& chapterPath) const;
+    QFuture<QByteArray> getVocalsFile(const QString& chapterPath) const;
+    QFuture<QByteArray> getPreviewFile(const QString& chapterPath) const;
     // The sample of a glossary tooltip (id of letters, digits, "_" and "-").
-    static QFuture<QByteArray> getTooltip(const QString& tooltipId);
+    QFuture<QByteArray> getTooltip(const QString& tooltipId) const;
 
     // Tracks older than this many whole days are downloaded again.
     static constexpr int kMaxTrackAgeDays = 14;
@@ -88,6 +95,10 @@ public:
     static constexpr qint64 kMaxTrackBytes = qint64(64) * 1024 * 1024;
     static constexpr qint64 kMaxPreviewBytes = qint64(16) * 1024 * 1024;
     static constexpr qint64 kMaxTooltipBytes = qint64(4) * 1024 * 1024;
+
+private:
+    // Shared with the chains under way.
+    std::shared_ptr<const Dependencies> m_dependencies;
 };
 
 } // namespace kadenzo

@@ -20,6 +20,7 @@
 namespace kadenzo
 {
 
+class AnalyticsController;
 class AudioModel;
 class Clock;
 class DurationModel;
@@ -43,11 +44,13 @@ struct PlayAlongSession
 
     // The three models of a session in `mode`, reaching the library through
     // `sender`; none is attached to the bridge yet. `preferences` and
-    // `clock` may be none (not kept; the system clock).
+    // `clock` may be none (not kept; the system clock), and so may
+    // `analytics` (the session's settings are not reported).
     static std::shared_ptr<PlayAlongSession>
     create(PlayAlongMode mode, KadenzoInteropSender& sender, Preferences* preferences, Clock* clock,
            const Chapter& chapter, const Course& course, const Difficulty& difficulty,
-           bool showPerfectHits = false, AudioModel* audio = nullptr, bool jazzLettering = false);
+           bool showPerfectHits = false, AudioModel* audio = nullptr, bool jazzLettering = false,
+           AnalyticsController* analytics = nullptr);
 };
 
 // Loads one play-along session: the chapter stored, the kit switched, the
@@ -76,6 +79,9 @@ public:
         // The program's asset folder: the hit animations and the session's
         // pictures.
         QString assetsRoot;
+        // Where the started songs and the session's settings are reported
+        // as usage events (none when unset).
+        AnalyticsController* analytics = nullptr;
     };
 
     // The view that asked: gone or hidden, it gets no toast and no images.

@@ -56,7 +56,8 @@ protected:
             { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
             [this](QObject*, const QString& text) { toasts.append(text); },
             &clock,
-            QStringLiteral(KADENZO_ASSETS_DIR)};
+            QStringLiteral(KADENZO_ASSETS_DIR),
+            &analytics};
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
                          {
@@ -159,6 +160,8 @@ protected:
     std::vector<std::pair<std::int64_t, std::int64_t>> fetched;
     QStringList toasts;
     QStringList usageEvents;
+    // Where the started songs are reported.
+    AnalyticsController analytics{{}, MeasurementSettings()};
     std::vector<double> progress; // -1: absent
     std::size_t midiSent = 0;
 };

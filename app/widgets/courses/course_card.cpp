@@ -7,6 +7,7 @@
 #include "services/api/api_client.h"
 #include "services/api/course_content.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -248,7 +249,7 @@ void CourseCard::present(QList<Chapter> chapters, std::function<void()> done)
     {
         m_content->updateChapters(chapters);
     }
-    CoursesAnalytics::courseTapped(m_course->title);
+    CoursesAnalytics::courseTapped(m_course->title, appContext().analytics());
     const Course course = *m_course;
     whenFinished(
         this, m_content->getTooltips(),

@@ -12,7 +12,7 @@
 namespace kadenzo
 {
 
-void AppMenuActions::install(ScreenFactory& screens, ModelRegistry& models)
+void AppMenuActions::install(MenuHandler& menu, ScreenFactory& screens, ModelRegistry& models)
 {
     MenuActions actions;
     actions.openWebsite = [] { FeedbackHelper::openWebsite(); };
@@ -58,7 +58,7 @@ void AppMenuActions::install(ScreenFactory& screens, ModelRegistry& models)
         }
         return true;
     };
-    MenuHandler::shared().setActions(std::move(actions));
+    menu.setActions(std::move(actions));
 }
 
 } // namespace kadenzo

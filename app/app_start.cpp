@@ -4,6 +4,8 @@
 #include "app_menu_actions.h"
 #include "app_screen_factory.h"
 #include "kadenzo_app.h"
+#include "models/handlers/kadenzo_button_handler.h"
+#include "models/handlers/menu_handler.h"
 #include "models/play_along/play_along_presenter.h"
 #include "models/provider/course_content_service.h"
 #include "models/provider/interop_model_binding.h"
@@ -52,6 +54,7 @@
 #include "services/storage/keychain_credential_store.h"
 #include "services/storage/owner_only_file.h"
 #include "services/storage/preferences.h"
+#include "services/wake_lock/screen_saver_wake_lock.h"
 #include "services/wake_lock/wake_lock_handler.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/app_launch_dialogs.h"
@@ -78,7 +81,13 @@ namespace kadenzo
 
 AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     : QObject(parent), m_environment(std::move(environment)), m_models(std::make_unique<ModelRegistry>()),
-      m_canvas(new ScaledCanvas())
+      m_analytics(std::make_unique<AnalyticsController>(UserModel::staffCheck(*m_models),
+                                                        MeasurementSettings::fromBuild())),
+      m_wakeLock(std::make_unique<ScreenSaverWakeLock>()),
+      m_wakeLockHandler(std::make_unique<WakeLockHandler>(*m_wakeLock, systemClock())),
+      m_menuHandler(std::make_unique<MenuHandler>()),
+      m_buttonHandler(std::make_unique<KadenzoButtonHandler>()),
+      m_launchDialogs(std::make_unique<AppLaunchDialogs>()), m_canvas(new ScaledCanvas())
 {
     std::unique_ptr<CredentialStore> keychain = std::move(m_environment.credentials);
     if (!keychain)
@@ -98,9 +107,9 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
         std::make_unique<DatabaseHandler>(m_environment.databaseFolder, *m_preferences, *m_credentials);
     m_libraries = std::make_unique<LibraryDatabaseService>(*m_database, *m_preferences);
     m_drumKits = std::make_unique<DrumKitDatabaseService>(*m_database, *m_preferences);
+    m_environment.factories.services.analytics = m_analytics.get();
     createBackendServices();
     installDeviceServices();
-    connectServicesToModels();
     fillScreenServices();
 
     AppContext& context = appContext();
@@ -108,6 +117,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     context.messenger = m_environment.messenger;
     context.assetsPath = m_environment.assetsPath;
     context.canvas = m_canvas;
+    context.setAnalytics(m_analytics.get());
     context.sender = [this] { return &interop().sender(); };
     context.backend = &m_backend->api();
     // Texts for anything shown before the language model exists.
@@ -122,9 +132,13 @@ ScaledCanvas* AppStart::canvas() const
 
 ShellServices AppStart::shellServices()
 {
-    return ShellServices{*m_backend,          *m_drumKitApi,
-                         *m_courseContent,    m_environment.factories.services,
-                         m_environment.clock, m_screenServices.dialogs};
+    return ShellServices{*m_backend,
+                         *m_drumKitApi,
+                         *m_courseContent,
+                         m_environment.factories.services,
+                         m_environment.clock,
+                         m_screenServices.dialogs,
+                         [this] { m_wakeLockHandler->updateWakeLock(); }};
 }
 
 AppStart::~AppStart()
@@ -136,6 +150,10 @@ AppStart::~AppStart()
     if (context.backend == &m_backend->api())
     {
         context.backend = nullptr;
+    }
+    if (&appContext().analytics() == m_analytics.get())
+    {
+        appContext().setAnalytics(nullptr);
     }
 }
 
@@ -200,7 +218,7 @@ void AppStart::createBackendServices()
     m_coursesApi = std::make_unique<CoursesApiService>(m_backend->api(), *m_coursesDatabase);
     m_ownCourseContent = std::make_unique<CourseContentService>(*m_coursesDatabase, *m_coursesApi, *m_models);
     m_courseContent = m_environment.courseContent ? m_environment.courseContent : m_ownCourseContent.get();
-    m_activityApi = std::make_unique<ActivityApiService>(m_backend->api());
+    m_activityApi = std::make_unique<ActivityApiService>(m_backend->api(), m_analytics.get());
     m_classroomApi = std::make_unique<ClassroomApiService>(m_backend->api());
     // What the state models work with, handed to them as the providers build them.
     ModelServices& models = m_environment.factories.services;
@@ -238,6 +256,7 @@ void AppStart::createBackendServices()
     loading.models = m_models.get();
     loading.preferences = m_preferences.get();
     loading.assetsRoot = m_environment.assetsPath;
+    loading.analytics = m_analytics.get();
     loading.showToast = [](QObject* view, const QString& text)
     {
         if (auto* widget = qobject_cast<QWidget*>(view))
@@ -254,7 +273,7 @@ void AppStart::createBackendServices()
     m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{
         m_backend->api(), *m_credentials, *m_database, m_backend->users(), m_backend->userApi(),
         [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
-        [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
+        [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, m_analytics.get()});
 
     // The survey, the review prompt, the glossary player and the developer page.
     DialogServices& dialogs = m_screenServices.dialogs;
@@ -318,12 +337,6 @@ void AppStart::fillScreenServices()
     classroom.activity = m_environment.factories.services.activity;
 }
 
-void AppStart::connectServicesToModels()
-{
-    // The usage reports of the process ask the process's user whether it is staff.
-    AnalyticsController::setProcessStaffCheck(UserModel::staffCheck(kadenzo::models()));
-}
-
 void AppStart::installDeviceServices()
 {
     m_assignments = std::make_unique<AssignmentDatabaseService>(*m_database);
@@ -342,7 +355,8 @@ void AppStart::installDeviceServices()
     devices.models = m_models.get();
     devices.presentDeviceDetected = [this] { m_screenFactory->presentDeviceDetected(); };
     // A sign of playing (the device list changed) keeps the display awake.
-    devices.updateWakeLock = [] { WakeLockHandler::instance().updateWakeLock(); };
+    devices.updateWakeLock = [this] { m_wakeLockHandler->updateWakeLock(); };
+    devices.analytics = m_analytics.get();
 }
 
 KadenzoApp* AppStart::app() const
@@ -368,11 +382,11 @@ void AppStart::run()
     bridge.messenger = m_environment.messenger;
     bridge.nativePorts = m_environment.nativePorts;
     bridge.libraryPath = m_environment.libraryPath;
-    InteropModelBinding::install(bridge, *m_models);
+    InteropModelBinding::install(bridge, *m_models, *m_menuHandler, *m_buttonHandler);
     bridge.didConnectToDevices = [this]
     { return m_preferences->getBool(QStringLiteral("didConnectToDevices")).value_or(false); };
     bridge.selectedLibrarySounds = [this] { return m_libraries->getSelectedLibrarySounds(); };
-    AppMenuActions::install(*m_screenFactory, *m_models);
+    AppMenuActions::install(*m_menuHandler, *m_screenFactory, *m_models);
 
     // 4: the database, awaited.
     makeOwnerOnlyFolder(m_environment.databaseFolder);
@@ -504,6 +518,7 @@ void AppStart::createDrumKitModel()
         return user && user->hasVerifiedUser();
     };
     services.languageCode = [] { return appContext().locale().name().section(QLatin1Char('_'), 0, 0); };
+    services.analytics = m_analytics.get();
     QFuture<void> ready;
     auto built =
         std::make_shared<std::unique_ptr<DrumKitModel>>(DrumKitModel::create(std::move(services), &ready));
@@ -598,7 +613,7 @@ void AppStart::connectAudioBanner()
 
 void AppStart::presentAppLaunchDialogs(QWidget* context)
 {
-    AppLaunchDialogs::instance().presentAppLaunchDialogs(context, screens(), m_screenServices.dialogs);
+    m_launchDialogs->presentAppLaunchDialogs(context, screens(), m_screenServices.dialogs);
 }
 
 void AppStart::shutdown()

@@ -29,6 +29,7 @@ namespace kadenzo
 {
 
 class ActivityApiService;
+class AnalyticsController;
 class ProfileApiService;
 class ClassroomApiService;
 class AssignmentDatabaseService;
@@ -44,13 +45,18 @@ class CoursesApiService;
 class CoursesDatabaseService;
 class DatabaseHandler;
 class DrumKitDatabaseService;
+class AppLaunchDialogs;
 class KadenzoApp;
+class KadenzoButtonHandler;
 class LibraryDatabaseService;
+class MenuHandler;
 class ModelRegistry;
 class Preferences;
 class ScaledCanvas;
 class ScreenFactory;
 class SongApiService;
+class WakeLock;
+class WakeLockHandler;
 
 // Where the app starts from; tests point every folder at a temporary one.
 struct AppStartEnvironment
@@ -99,6 +105,8 @@ public:
     // The window's content; its owner is the caller.
     ScaledCanvas* canvas() const;
     ModelRegistry& models() { return *m_models; }
+    // Where usage events go; it exists from construction on.
+    AnalyticsController& analytics() { return *m_analytics; }
     Preferences& preferences() { return *m_preferences; }
     DatabaseHandler& database() { return *m_database; }
     // This profile's secrets (the sign-in tokens).
@@ -132,6 +140,8 @@ public:
     KadenzoInterop& interop();
     // The bridge once built; null before its first use and after shutdown().
     KadenzoInterop* builtInterop() const { return m_interop.get(); }
+    // What the host's menu commands run on.
+    MenuHandler& menuHandler() { return *m_menuHandler; }
 
     // Runs the steps; `started` or `failed` follows.
     void run();
@@ -163,8 +173,6 @@ private:
     // The audio set-up banner, once the models exist.
     void connectAudioBanner();
     void installDeviceServices();
-    // What the services ask of the state models without knowing them.
-    void connectServicesToModels();
     // The screens' parts on the start's services: the account pages', the
     // settings page's and the classroom's.
     void fillScreenServices();
@@ -173,6 +181,8 @@ private:
 
     AppStartEnvironment m_environment;
     std::unique_ptr<ModelRegistry> m_models;
+    // The usage events' gateway; asks the user model whether the user is staff.
+    std::unique_ptr<AnalyticsController> m_analytics;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<ProfileCredentialStore> m_credentials;
     // The profile got its id in this start.
@@ -198,6 +208,13 @@ private:
     std::unique_ptr<FirmwareApiService> m_firmwareApi;
     std::unique_ptr<ScreenFactory> m_appScreens;
     ScreenFactory* m_screenFactory = nullptr;
+    // The process-wide handlers: the display's wake lock, the menu commands,
+    // the sensors' buttons and the steps after the first frame.
+    std::unique_ptr<WakeLock> m_wakeLock;
+    std::unique_ptr<WakeLockHandler> m_wakeLockHandler;
+    std::unique_ptr<MenuHandler> m_menuHandler;
+    std::unique_ptr<KadenzoButtonHandler> m_buttonHandler;
+    std::unique_ptr<AppLaunchDialogs> m_launchDialogs;
     QPointer<ScaledCanvas> m_canvas;
     QPointer<KadenzoApp> m_app;
     bool m_shutDown = false;

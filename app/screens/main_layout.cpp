@@ -50,7 +50,7 @@ MainLayout::MainLayout(ModelRegistry& models, ScreenFactory& screens, ShellServi
     m_leftNavigator->setFixedWidth(kLeftPaneWidth);
     appContext().leftNavigator = m_leftNavigator;
 
-    auto* freePlay = new FreePlayScreen(models, screens, {}, this);
+    auto* freePlay = new FreePlayScreen(models, screens, services.keepAwake, this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -37,12 +37,6 @@ KadenzoButtonHandler::KadenzoButtonHandler() : KadenzoButtonHandler(systemClock(
 
 KadenzoButtonHandler::~KadenzoButtonHandler() = default;
 
-KadenzoButtonHandler& KadenzoButtonHandler::shared()
-{
-    static KadenzoButtonHandler* handler = new KadenzoButtonHandler();
-    return *handler;
-}
-
 void KadenzoButtonHandler::handleButtonPress(int sensor, int button, bool pressed, PlaybackModel* playback,
                                              DurationModel* duration, PlayAlongModel* playAlong,
                                              DrumKitModel* drumKit, VolumeModel* volume)

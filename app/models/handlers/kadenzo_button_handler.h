@@ -18,15 +18,13 @@ class VolumeModel;
 // What a double click of a sensor button does: stick button 1 plays or
 // pauses the song, stick button 2 mutes or unmutes the metronome, a foot
 // sensor's button swaps its pedal between hi-hat and kick. Both sticks share
-// the two stick listeners. One shared instance; UI thread only.
+// the two stick listeners. The start owns the app's one; UI thread only.
 class KadenzoButtonHandler
 {
 public:
     explicit KadenzoButtonHandler(Clock& clock);
     KadenzoButtonHandler();
     virtual ~KadenzoButtonHandler();
-
-    static KadenzoButtonHandler& shared();
 
     // One button event; only a release (pressed false) counts as a click.
     // Every model may be null.

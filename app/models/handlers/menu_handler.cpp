@@ -30,12 +30,6 @@ void pauseIfPlaying(PlaybackModel* playback)
 
 MenuHandler::MenuHandler() : m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {}
 
-MenuHandler& MenuHandler::shared()
-{
-    static MenuHandler* handler = new MenuHandler();
-    return *handler;
-}
-
 void MenuHandler::handleClick(const QString& command, PlayAlongModel* playAlong, PlaybackModel* playback,
                               VolumeModel* volume, DurationModel* duration)
 {

@@ -34,7 +34,7 @@ struct MenuActions
 // Runs the commands of the host's menu bar and shortcuts ("pause play",
 // "next section", ...). A 500 ms guard keeps a repeating key from running
 // most commands twice; every handled command, guarded or not, moves the
-// guard's time. One shared instance; UI thread.
+// guard's time. The start owns the app's one; UI thread.
 class MenuHandler
 {
 public:
@@ -43,8 +43,6 @@ public:
 
     MenuHandler();
     virtual ~MenuHandler() = default;
-
-    static MenuHandler& shared();
 
     void setClock(Clock clock) { m_clock = std::move(clock); }
     void setActions(MenuActions actions) { m_actions = std::move(actions); }

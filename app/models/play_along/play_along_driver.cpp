@@ -23,10 +23,10 @@ constexpr int kSeekGlideMs = 4000;
 } // namespace
 
 PlayAlongDriver::PlayAlongDriver(Context context, QObject* parent)
-    : QObject(parent), m_ctx(std::move(context)), m_clock(m_ctx.clock ? *m_ctx.clock : systemClock()),
-      m_countIn(m_ctx), m_judge(m_ctx, m_clock,
-                                {[this]() { return makeHitAnimation(); }, [this]() { return m_shownTime; },
-                                 [this]() { return shownTimeNow(); }, [this]() { m_animation.stop(now()); }}),
+    : QObject(parent), m_ctx(std::move(context)), m_clock(clockOrSystem(m_ctx.clock)), m_countIn(m_ctx),
+      m_judge(m_ctx, m_clock,
+              {[this]() { return makeHitAnimation(); }, [this]() { return m_shownTime; },
+               [this]() { return shownTimeNow(); }, [this]() { m_animation.stop(now()); }}),
       m_tutorials(m_ctx, m_clock), m_guided(m_ctx, m_clock)
 {
     PlayAlongModel* playAlong = m_ctx.session.playAlong;

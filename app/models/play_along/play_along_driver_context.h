@@ -30,7 +30,7 @@ struct PlayAlongDriverContext
     UserModel* user = nullptr;
     Preferences* preferences = nullptr;
     KadenzoInteropSender* sender = nullptr;   // clicks and "playSong" (none: nothing is sent)
-    AnalyticsController* analytics = nullptr; // the process's when none
+    AnalyticsController* analytics = nullptr; // usage events (none: not reported)
     Clock* clock = nullptr;                   // the system clock when none
     FrameTicker* ticker = nullptr;            // required
     // The screen shows the sheet music rather than the highway.

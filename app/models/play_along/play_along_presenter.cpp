@@ -39,11 +39,12 @@ std::shared_ptr<PlayAlongSession> PlayAlongSession::create(PlayAlongMode mode, K
                                                            Preferences* preferences, Clock* clock,
                                                            const Chapter& chapter, const Course& course,
                                                            const Difficulty& difficulty, bool showPerfectHits,
-                                                           AudioModel* audio, bool jazzLettering)
+                                                           AudioModel* audio, bool jazzLettering,
+                                                           AnalyticsController* analytics)
 {
     auto session = std::make_shared<PlayAlongSession>();
     session->playAlong = std::make_unique<PlayAlongModel>(showPerfectHits, audio, chapter, course, difficulty,
-                                                          jazzLettering, mode, &sender, clock);
+                                                          jazzLettering, mode, &sender, clock, analytics);
     session->duration = std::make_unique<DurationModel>(mode, &sender, clock);
     session->playback = std::make_unique<PlaybackModel>(mode, preferences, &sender, clock);
     return session;
@@ -191,9 +192,10 @@ private:
     {
         KadenzoInterop& interop = m_interop;
         KadenzoInteropSender& sender = interop.sender();
-        m_session = PlayAlongSession::create(
-            m_mode, sender, m_deps.preferences, m_deps.clock, m_chapter, m_course, m_difficulty,
-            m_courses && m_courses->showPerfectHits(), m_audio, isJazzCourse(m_chapter.courseId));
+        m_session =
+            PlayAlongSession::create(m_mode, sender, m_deps.preferences, m_deps.clock, m_chapter, m_course,
+                                     m_difficulty, m_courses && m_courses->showPerfectHits(), m_audio,
+                                     isJazzCourse(m_chapter.courseId), m_deps.analytics);
         if (m_caller.isShown())
         {
             const ImageContext context{m_caller.devicePixelRatio, m_caller.view, m_deps.assetsRoot};
@@ -205,7 +207,7 @@ private:
         auto self = shared_from_this();
         m_waiting = QObject::connect(m_session->playAlong.get(), &StateModel::changed,
                                      [self]() { self->songArrived(); });
-        Clock& clock = m_deps.clock ? *m_deps.clock : systemClock();
+        Clock& clock = clockOrSystem(m_deps.clock);
         m_timeout = clock.singleShot(std::chrono::milliseconds(PlayAlongPresenter::kStreamTimeoutMs),
                                      [self]() { self->streamTimedOut(); });
         sender.sendMusicFiles(m_vocals.value_or(QByteArray()), m_instruments, false);
@@ -283,15 +285,18 @@ private:
     void finish()
     {
         const int chapterNumber = int(m_chapter.level);
-        if (m_mode == PlayAlongMode::practice)
+        if (AnalyticsController* analytics = m_deps.analytics)
         {
-            CoursesAnalytics::practiceSong(m_course.title, chapterNumber, m_difficulty.difficulty,
-                                           m_chapter.songTitle);
-        }
-        else
-        {
-            CoursesAnalytics::performSong(m_course.title, chapterNumber, m_difficulty.difficulty,
-                                          m_chapter.songTitle);
+            if (m_mode == PlayAlongMode::practice)
+            {
+                CoursesAnalytics::practiceSong(m_course.title, chapterNumber, m_difficulty.difficulty,
+                                               m_chapter.songTitle, *analytics);
+            }
+            else
+            {
+                CoursesAnalytics::performSong(m_course.title, chapterNumber, m_difficulty.difficulty,
+                                              m_chapter.songTitle, *analytics);
+            }
         }
         m_loading->songStarted();
         m_result.complete(m_session);

@@ -20,6 +20,7 @@
 namespace kadenzo
 {
 
+class AnalyticsController;
 class AudioModel;
 class Clock;
 class DurationModel;
@@ -44,11 +45,13 @@ struct PlayAlongSession
 
     // The three models of a session in `mode`, reaching the library through
     // `sender`; none is attached to the bridge yet. `preferences` and
-    // `clock` may be none (not kept; the system clock).
+    // `clock` may be none (not kept; the system clock), and so may
+    // `analytics` (the session's settings are not reported).
     static std::shared_ptr<PlayAlongSession>
     create(PlayAlongMode mode, KadenzoInteropSender& sender, Preferences* preferences, Clock* clock,
            const Chapter& chapter, const Course& course, const Difficulty& difficulty,
-           bool showPerfectHits = false, AudioModel* audio = nullptr, bool jazzLettering = false);
+           bool showPerfectHits = false, AudioModel* audio = nullptr, bool jazzLettering = false,
+           AnalyticsController* analytics = nullptr);
 };
 
 // Loads one play-along session: the chapter stored, the kit switched, the
@@ -79,6 +82,9 @@ public:
         QString assetsRoot;
         // The chapter's media; required.
         const SongApiService* songs = nullptr;
+        // Where the started songs and the session's settings are reported
+        // as usage events (none when unset).
+        AnalyticsController* analytics = nullptr;
     };
 
     // The view that asked: gone or hidden, it gets no toast and no images.

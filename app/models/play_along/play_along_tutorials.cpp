@@ -103,10 +103,6 @@ void PlayAlongTutorials::songEnd()
             {
                 OnboardingAnalytics::tutorialFinished(seconds, playAlong->stopCounter(), *m_ctx.analytics);
             }
-            else
-            {
-                OnboardingAnalytics::tutorialFinished(seconds, playAlong->stopCounter());
-            }
             m_endTimer =
                 m_clock.singleShot(kAchievementsDelay,
                                    [this]()

@@ -39,13 +39,10 @@ InteropModelBinding::InteropModelBinding(KadenzoInterop& interop, ModelRegistry&
 InteropModelBinding::~InteropModelBinding() = default;
 
 void InteropModelBinding::install(InteropEnvironment& environment, ModelRegistry& models,
-                                  MenuHandler* menuHandler, KadenzoButtonHandler* buttonHandler)
+                                  MenuHandler& menuHandler, KadenzoButtonHandler& buttonHandler)
 {
-    environment.connectModels = [&models, menuHandler, buttonHandler](KadenzoInterop& interop)
-    {
-        new InteropModelBinding(interop, models, menuHandler ? *menuHandler : MenuHandler::shared(),
-                                buttonHandler ? *buttonHandler : KadenzoButtonHandler::shared());
-    };
+    environment.connectModels = [&models, &menuHandler, &buttonHandler](KadenzoInterop& interop)
+    { new InteropModelBinding(interop, models, menuHandler, buttonHandler); };
 }
 
 InteropModelBinding* InteropModelBinding::of(KadenzoInterop& interop)

@@ -34,10 +34,10 @@ public:
                         KadenzoButtonHandler& buttonHandler);
     ~InteropModelBinding() override;
 
-    // Makes every bridge built from `environment` connect to `models` (and
-    // the given handlers; the shared ones when null).
-    static void install(InteropEnvironment& environment, ModelRegistry& models,
-                        MenuHandler* menuHandler = nullptr, KadenzoButtonHandler* buttonHandler = nullptr);
+    // Makes every bridge built from `environment` connect to `models` and
+    // the given handlers, which outlive the bridges.
+    static void install(InteropEnvironment& environment, ModelRegistry& models, MenuHandler& menuHandler,
+                        KadenzoButtonHandler& buttonHandler);
     // The binding of `interop`; null when it was built without one.
     static InteropModelBinding* of(KadenzoInterop& interop);
 

@@ -10,12 +10,16 @@
 namespace kadenzo
 {
 
+class AnalyticsController;
+
 // What the app's state models work with beyond the preferences: the start's
 // services, which the providers hand to each model they build. A member left
 // unset leaves its model without that service (its calls fail). The start
 // owns it; it outlives the models. UI thread.
 struct ModelServices
 {
+    // Where the models report usage events (none when null).
+    AnalyticsController* analytics = nullptr;
     // The notes hub's play-session tracking.
     ActivityTrackingHandler::Dependencies tracking;
     // The statistics (without `account`, which the provider adds).

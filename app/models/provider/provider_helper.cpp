@@ -63,8 +63,11 @@ void createProviders(ModelRegistry& registry, Preferences& preferences, KadenzoI
     std::unique_ptr<UserModel> user = build(factories.userModel);
     std::unique_ptr<DrumKitModel> drumKit = build(factories.drumKitModel);
     std::unique_ptr<OnboardingModel> onboarding =
-        factories.onboardingModel ? factories.onboardingModel() : OnboardingModel::create(preferences);
-    auto volume = std::make_unique<VolumeModel>(preferences, sender, systemClock());
+        factories.onboardingModel
+            ? factories.onboardingModel()
+            : OnboardingModel::create(preferences, systemClock(), factories.services.analytics);
+    auto volume =
+        std::make_unique<VolumeModel>(preferences, sender, systemClock(), factories.services.analytics);
     const DeviceServices devices = factories.devices;
     const ModelServices services = factories.services;
     auto firmware = std::make_unique<FirmwareModel>(devices);
@@ -84,8 +87,10 @@ void createProviders(ModelRegistry& registry, Preferences& preferences, KadenzoI
     provideLazy<BluetoothActivatedModel>(registry);
     provideLazy<StitchingModel>(registry);
     registry.provide<NotesModel>(
-        [services] {
-            return std::make_unique<NotesModel>(std::make_unique<ActivityTrackingHandler>(services.tracking));
+        [services]
+        {
+            return std::make_unique<NotesModel>(std::make_unique<ActivityTrackingHandler>(services.tracking),
+                                                services.analytics);
         });
     provideLazy<AnimatedImageModel>(registry);
     provideLazy<HoverModel>(registry);

@@ -26,7 +26,7 @@ ActivityModel::~ActivityModel() = default;
 
 QDateTime ActivityModel::now() const
 {
-    Clock& clock = m_dependencies.clock != nullptr ? *m_dependencies.clock : systemClock();
+    Clock& clock = clockOrSystem(m_dependencies.clock);
     return clock.now().toLocalTime();
 }
 

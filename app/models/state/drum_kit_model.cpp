@@ -82,8 +82,10 @@ void setSwitch(DrumKit& kit, DrumKitSettingType type, bool value)
 DrumKitModel::DrumKitModel() : DrumKitModel(Services{}) {}
 
 DrumKitModel::DrumKitModel(Services services)
-    : m_services(std::move(services)), m_player(m_services.preferences, [this]() { return sender(); }),
-      m_timers(m_services.clock ? *m_services.clock : systemClock())
+    : m_services(std::move(services)),
+      m_player(
+          m_services.preferences, [this]() { return sender(); }, m_services.analytics),
+      m_timers(clockOrSystem(m_services.clock))
 {
 }
 
@@ -344,9 +346,12 @@ void DrumKitModel::continueLoad(std::optional<int> kitPosition, UserModel* user,
             }
             whenFinished(
                 self, sent,
-                [done, kit, previousName]()
+                [done, kit, previousName, analytics = self->m_services.analytics]()
                 {
-                    AccountAnalytics::drumPresetChanged(kit.name, previousName);
+                    if (analytics)
+                    {
+                        AccountAnalytics::drumPresetChanged(kit.name, previousName, *analytics);
+                    }
                     done.complete();
                 },
                 failed);

@@ -33,6 +33,7 @@
 namespace kadenzo
 {
 
+class AnalyticsController;
 class DrumKitDatabaseService;
 class KadenzoInteropSender;
 class LibraryDatabaseService;
@@ -82,6 +83,8 @@ public:
         std::function<bool()> verifiedUser;
         // The UI language ("en", "ja", ...) for kit names.
         std::function<QString()> languageCode;
+        // Where kit and keyboard choices are reported as usage events.
+        AnalyticsController* analytics = nullptr;
     };
 
     DrumKitModel();

@@ -18,8 +18,9 @@ const QString kPedalAssignmentItem = QStringLiteral("pedalAssignmentItem");
 } // namespace
 
 DrumKitPlayerSettings::DrumKitPlayerSettings(Preferences* preferences,
-                                             std::function<KadenzoInteropSender*()> sender)
-    : m_preferences(preferences), m_sender(std::move(sender))
+                                             std::function<KadenzoInteropSender*()> sender,
+                                             AnalyticsController* analytics)
+    : m_preferences(preferences), m_sender(std::move(sender)), m_analytics(analytics)
 {
 }
 
@@ -69,7 +70,10 @@ void DrumKitPlayerSettings::setFingerDrumming(bool enabled)
 void DrumKitPlayerSettings::setWindowsKeyboard(int keyboardId)
 {
     m_keyboardId = keyboardId;
-    FreePlayAnalytics::logWindowsKeyboardId(keyboardId);
+    if (m_analytics)
+    {
+        FreePlayAnalytics::logWindowsKeyboardId(keyboardId, *m_analytics);
+    }
     m_keyboardLayout = FingerDrummingKeyboard::convertWindowsKeyboard(keyboardId);
 }
 

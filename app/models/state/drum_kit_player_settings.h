@@ -14,6 +14,7 @@
 namespace kadenzo
 {
 
+class AnalyticsController;
 class KadenzoInteropSender;
 class Preferences;
 
@@ -25,8 +26,10 @@ class DrumKitPlayerSettings
 {
 public:
     // `preferences` may be none (nothing is kept); `sender` gives the
-    // bridge's sender, none when there is none.
-    DrumKitPlayerSettings(Preferences* preferences, std::function<KadenzoInteropSender*()> sender);
+    // bridge's sender, none when there is none; the keyboard choice is
+    // reported to `analytics` (none when null).
+    DrumKitPlayerSettings(Preferences* preferences, std::function<KadenzoInteropSender*()> sender,
+                          AnalyticsController* analytics = nullptr);
 
     bool fingerDrummingEnabled() const { return m_fingerDrummingEnabled; }
     QString keyboardLayout() const { return m_keyboardLayout; }
@@ -62,6 +65,7 @@ private:
 
     Preferences* m_preferences;
     std::function<KadenzoInteropSender*()> m_sender;
+    AnalyticsController* m_analytics = nullptr;
     bool m_fingerDrummingEnabled = false;
     QString m_keyboardLayout = QStringLiteral("5678rtyufghjcvbn");
     std::optional<int> m_keyboardId;

@@ -27,7 +27,7 @@ constexpr std::chrono::milliseconds kResumeDelay{4500};
 } // namespace
 
 DurationModel::DurationModel(PlayAlongMode mode, KadenzoInteropSender* sender, Clock* clock)
-    : m_mode(mode), m_sender(sender), m_clock(clock ? *clock : systemClock())
+    : m_mode(mode), m_sender(sender), m_clock(clockOrSystem(clock))
 {
 }
 

@@ -437,8 +437,11 @@ void FirmwareModel::startDownload(const QByteArray& records, const QString& toke
                     self->m_errorType = UpdateErrorType::requestSupport;
                     self->m_errorCode = 1;
                 }
-                AccountAnalytics::sendUpdateErrors(updateErrorTypeName(*self->m_errorType),
-                                                   self->m_errorCode);
+                if (AnalyticsController* analytics = self->m_services.analytics)
+                {
+                    AccountAnalytics::sendUpdateErrors(updateErrorTypeName(*self->m_errorType),
+                                                       self->m_errorCode, *analytics);
+                }
                 self->notifyListeners();
                 self->resetFota(false);
             }
@@ -451,7 +454,10 @@ void FirmwareModel::startDownload(const QByteArray& records, const QString& toke
 
 void FirmwareModel::fotaResult()
 {
-    AccountAnalytics::sendUpdateFinished();
+    if (m_services.analytics)
+    {
+        AccountAnalytics::sendUpdateFinished(*m_services.analytics);
+    }
     notifyListeners();
 }
 

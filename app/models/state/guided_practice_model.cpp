@@ -23,7 +23,7 @@ std::unique_ptr<GuidedPracticeModel> GuidedPracticeModel::createModel(QList<Chap
                                                                       Clock* clock)
 {
     return std::unique_ptr<GuidedPracticeModel>(new GuidedPracticeModel(
-        std::move(loops), pickedLoops, options, loopCount, loopPosition, clock ? *clock : systemClock()));
+        std::move(loops), pickedLoops, options, loopCount, loopPosition, clockOrSystem(clock)));
 }
 
 GuidedPracticeModel::GuidedPracticeModel(QList<ChapterLoop> loops, bool pickedLoops,

@@ -75,7 +75,7 @@ HomeworkModel::Homework HomeworkModel::homeworkWithId(std::int64_t id) const
 
 QDateTime HomeworkModel::now() const
 {
-    Clock& clock = m_dependencies.clock != nullptr ? *m_dependencies.clock : systemClock();
+    Clock& clock = clockOrSystem(m_dependencies.clock);
     return clock.now().toLocalTime();
 }
 

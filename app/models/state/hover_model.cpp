@@ -8,7 +8,7 @@ namespace
 constexpr int kSettleMs = 150;
 }
 
-HoverModel::HoverModel(Clock* clock) : m_timers(clock ? *clock : systemClock()) {}
+HoverModel::HoverModel(Clock* clock) : m_timers(clockOrSystem(clock)) {}
 
 HoverModel::~HoverModel() = default;
 

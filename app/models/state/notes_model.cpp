@@ -70,8 +70,10 @@ void NotesModel::handleNoteOn(const QString& device, int channel, int note, std:
     notifyListeners();
     const DrumHitLocation location =
         note == 36 || note == 44 ? DrumHitLocation::foot : DrumHitLocation::stick;
-    FreePlayAnalytics::logDrumHit(pieceName(note), m_drumKitName, location, velocity,
-                                  m_analytics ? *m_analytics : AnalyticsController::instance());
+    if (m_analytics)
+    {
+        FreePlayAnalytics::logDrumHit(pieceName(note), m_drumKitName, location, velocity, *m_analytics);
+    }
     m_tracker->notePlayed(*played);
 }
 
@@ -79,8 +81,11 @@ void NotesModel::playNoteManually(int time, int note)
 {
     m_currentNote = std::make_shared<Note>(Note{kManualDevice, note, std::nullopt, double(time)});
     notifyListeners();
-    FreePlayAnalytics::logDrumHit(pieceName(note), m_drumKitName, DrumHitLocation::manual, 0.0,
-                                  m_analytics ? *m_analytics : AnalyticsController::instance());
+    if (m_analytics)
+    {
+        FreePlayAnalytics::logDrumHit(pieceName(note), m_drumKitName, DrumHitLocation::manual, 0.0,
+                                      *m_analytics);
+    }
 }
 
 void NotesModel::updateDevices(const QStringList& deviceNames)

@@ -30,8 +30,7 @@ class NotesModel : public StateModel, public NotesState
 {
 public:
     // `tracker`: the activity-tracking handler to own (a new, empty one when
-    // null). `analytics`: where drum hits are reported (the controller of
-    // the process when null).
+    // null). `analytics`: where drum hits are reported (none when null).
     explicit NotesModel(std::unique_ptr<ActivityTrackingHandler> tracker = nullptr,
                         AnalyticsController* analytics = nullptr);
     ~NotesModel() override;

@@ -13,8 +13,8 @@ const QString OnboardingModel::kTutorialFromMoreKey = QStringLiteral("TutorialFr
 const QString OnboardingModel::kSheetMusicEnabledKey = QStringLiteral("sheetMusicEnabled");
 
 OnboardingModel::OnboardingModel(Preferences& preferences, bool onboardingDue, bool connectionHelpDue,
-                                 Clock& clock)
-    : m_preferences(preferences), m_clock(clock), m_onboardingDue(onboardingDue),
+                                 Clock& clock, AnalyticsController* analytics)
+    : m_preferences(preferences), m_clock(clock), m_analytics(analytics), m_onboardingDue(onboardingDue),
       m_guideDueAtStart(onboardingDue), m_connectionHelpDue(connectionHelpDue), m_startTime(clock.now())
 {
 }
@@ -29,17 +29,21 @@ std::unique_ptr<OnboardingModel> OnboardingModel::create(Preferences& preference
     return create(preferences, systemClock());
 }
 
-std::unique_ptr<OnboardingModel> OnboardingModel::create(Preferences& preferences, Clock& clock)
+std::unique_ptr<OnboardingModel> OnboardingModel::create(Preferences& preferences, Clock& clock,
+                                                         AnalyticsController* analytics)
 {
     const bool tried = preferences.getBool(kTriedOnboardingKey).value_or(false);
     const bool triedConnecting = preferences.getBool(kTriedConnectingKey).value_or(false);
-    return std::make_unique<OnboardingModel>(preferences, !tried, !triedConnecting, clock);
+    return std::make_unique<OnboardingModel>(preferences, !tried, !triedConnecting, clock, analytics);
 }
 
 void OnboardingModel::finishOnboarding(const QString& location, bool showTabBarTips)
 {
     const auto seconds = m_startTime.msecsTo(m_clock.now()) / 1000;
-    OnboardingAnalytics::onboardingFinished(location, int(seconds));
+    if (m_analytics)
+    {
+        OnboardingAnalytics::onboardingFinished(location, int(seconds), *m_analytics);
+    }
     m_onboardingDue = false;
     m_startedFromSettings = false;
     if (showTabBarTips)

@@ -10,6 +10,7 @@
 namespace kadenzo
 {
 
+class AnalyticsController;
 class Clock;
 class Preferences;
 
@@ -27,13 +28,16 @@ public:
     static const QString kTutorialFromMoreKey;  // "TutorialFromMore"
     static const QString kSheetMusicEnabledKey; // "sheetMusicEnabled"
 
-    // `startTime` is the clock's now.
-    OnboardingModel(Preferences& preferences, bool onboardingDue, bool connectionHelpDue, Clock& clock);
+    // `startTime` is the clock's now; the finished guide is reported to
+    // `analytics` (none when null).
+    OnboardingModel(Preferences& preferences, bool onboardingDue, bool connectionHelpDue, Clock& clock,
+                    AnalyticsController* analytics = nullptr);
     OnboardingModel(Preferences& preferences, bool onboardingDue, bool connectionHelpDue);
 
     // Reads the two flags; an absent key counts as false (the guide is due).
     static std::unique_ptr<OnboardingModel> create(Preferences& preferences);
-    static std::unique_ptr<OnboardingModel> create(Preferences& preferences, Clock& clock);
+    static std::unique_ptr<OnboardingModel> create(Preferences& preferences, Clock& clock,
+                                                   AnalyticsController* analytics = nullptr);
 
     bool onboardingDue() const { return m_onboardingDue; }
     // The guide was due when this run started: the user met it in this run.
@@ -62,6 +66,7 @@ public:
 private:
     Preferences& m_preferences;
     Clock& m_clock;
+    AnalyticsController* m_analytics = nullptr;
     bool m_onboardingDue;
     bool m_guideDueAtStart;
     bool m_connectionHelpDue;

@@ -17,11 +17,11 @@ namespace kadenzo
 
 PlayAlongModel::PlayAlongModel(bool showPerfectHits, AudioModel* audioModel, Chapter chapter, Course course,
                                Difficulty difficulty, bool jazzLettering, PlayAlongMode mode,
-                               KadenzoInteropSender* sender, Clock* clock)
+                               KadenzoInteropSender* sender, Clock* clock, AnalyticsController* analytics)
     : m_mode(mode), m_course(std::move(course)), m_chapter(std::move(chapter)),
       m_difficulty(std::move(difficulty)), m_audioModel(audioModel), m_showPerfectHits(showPerfectHits),
       m_jazzLettering(jazzLettering), m_isTutorial(mode == PlayAlongMode::tutorial), m_sender(sender),
-      m_clock(clock ? *clock : systemClock()),
+      m_analytics(analytics), m_clock(clockOrSystem(clock)),
       m_judging(m_playable, m_tempo, m_sections, mode, showPerfectHits, audioModel),
       m_bubbles(m_playable, m_clock, [this]() { notifyListeners(); })
 {
@@ -140,7 +140,10 @@ void PlayAlongModel::changeBpmTempo(double bpm)
 {
     m_tempo.setUserTempo(bpm);
     notifyListeners();
-    CoursesAnalytics::bpmChanged();
+    if (m_analytics)
+    {
+        CoursesAnalytics::bpmChanged(*m_analytics);
+    }
     if (m_sender)
     {
         m_sender->setPlaybackSpeed(bpm / m_tempo.songBpm(0.0));
@@ -191,7 +194,10 @@ std::optional<Midi> PlayAlongModel::getMidiLoop(std::int64_t note, std::int64_t 
 
 void PlayAlongModel::changeMidiSection(const Midi& section)
 {
-    CoursesAnalytics::sectionLoopChanged();
+    if (m_analytics)
+    {
+        CoursesAnalytics::sectionLoopChanged(*m_analytics);
+    }
     m_sections.toggle(section);
     if (m_sender)
     {

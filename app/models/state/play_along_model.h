@@ -40,6 +40,7 @@ class QVariantAnimation;
 namespace kadenzo
 {
 
+class AnalyticsController;
 class AudioModel;
 class Clock;
 class DurationModel;
@@ -66,10 +67,12 @@ class PlayAlongModel : public StateModel
 {
 public:
     // `sender` reaches the native song player (none: nothing is sent);
-    // `clock` times the tempo-change notice (none: the system clock).
+    // `clock` times the tempo-change notice (none: the system clock);
+    // tempo and loop changes are reported to `analytics` (none when null).
     PlayAlongModel(bool showPerfectHits, AudioModel* audioModel, Chapter chapter, Course course,
                    Difficulty difficulty, bool jazzLettering, PlayAlongMode mode,
-                   KadenzoInteropSender* sender = nullptr, Clock* clock = nullptr);
+                   KadenzoInteropSender* sender = nullptr, Clock* clock = nullptr,
+                   AnalyticsController* analytics = nullptr);
     ~PlayAlongModel() override;
 
     // The song stream. None of these notifies: listeners learn of the song
@@ -271,6 +274,7 @@ private:
     bool m_isTutorial;
     QDateTime m_creationTime;
     KadenzoInteropSender* m_sender;
+    AnalyticsController* m_analytics = nullptr;
     Clock& m_clock;
 
     // The song events, shared by the components below.

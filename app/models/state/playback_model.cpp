@@ -24,7 +24,7 @@ constexpr std::chrono::milliseconds kBackToStart{50};
 
 PlaybackModel::PlaybackModel(PlayAlongMode mode, Preferences* preferences, KadenzoInteropSender* sender,
                              Clock* clock)
-    : m_mode(mode), m_preferences(preferences), m_sender(sender), m_clock(clock ? *clock : systemClock())
+    : m_mode(mode), m_preferences(preferences), m_sender(sender), m_clock(clockOrSystem(clock))
 {
     if (m_preferences)
     {

@@ -296,7 +296,10 @@ QFuture<void> SensorsModel::finishReport(QList<Sensor> devices, std::shared_ptr<
         {
             m_audio->drumKitConnected(models->volume);
         }
-        FreePlayAnalytics::deviceConnected(sensor.name, volantix);
+        if (AnalyticsController* analytics = services().analytics)
+        {
+            FreePlayAnalytics::deviceConnected(sensor.name, volantix, *analytics);
+        }
     }
 
     m_devices = devices;

@@ -15,7 +15,7 @@ constexpr std::chrono::milliseconds kClearDelay{1000};
 
 } // namespace
 
-SongLoadingModel::SongLoadingModel(Clock* clock) : m_clock(clock ? *clock : systemClock()) {}
+SongLoadingModel::SongLoadingModel(Clock* clock) : m_clock(clockOrSystem(clock)) {}
 
 SongLoadingModel::~SongLoadingModel() = default;
 

@@ -38,8 +38,8 @@ const ChannelRow& row(VolumeType channel)
 } // namespace
 
 VolumeModel::VolumeModel(Preferences& preferences, KadenzoInteropSender& sender, Clock& clock,
-                         QObject* parent)
-    : StateModel(parent), m_preferences(preferences), m_sender(sender)
+                         AnalyticsController* analytics, QObject* parent)
+    : StateModel(parent), m_preferences(preferences), m_sender(sender), m_analytics(analytics)
 {
     readPreferences();
     updateAllVolumes();
@@ -98,7 +98,10 @@ void VolumeModel::updateVolume(VolumeType channel, double level)
 {
     m_levels[std::size_t(channel)] = level;
     send(channel);
-    row(channel).reportChange(AnalyticsController::instance());
+    if (m_analytics)
+    {
+        row(channel).reportChange(*m_analytics);
+    }
     m_preferences.setDouble(levelKey(channel), level);
     notifyListeners();
 }

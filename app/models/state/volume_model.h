@@ -9,6 +9,7 @@
 namespace kadenzo
 {
 
+class AnalyticsController;
 class Clock;
 class ClockTimer;
 class KadenzoInteropSender;
@@ -26,8 +27,9 @@ class VolumeModel : public StateModel
 {
     Q_OBJECT
 public:
+    // The level changes are reported to `analytics` (none when null).
     VolumeModel(Preferences& preferences, KadenzoInteropSender& sender, Clock& clock,
-                QObject* parent = nullptr);
+                AnalyticsController* analytics = nullptr, QObject* parent = nullptr);
     ~VolumeModel() override;
 
     double level(VolumeType channel) const { return m_levels[std::size_t(channel)]; }
@@ -60,6 +62,7 @@ private:
 
     Preferences& m_preferences;
     KadenzoInteropSender& m_sender;
+    AnalyticsController* m_analytics = nullptr;
     std::array<double, kVolumeTypeCount> m_levels{0.5, 0.5, 0.5, 0.5, 0.5};
     std::array<bool, kVolumeTypeCount> m_muted{false, false, false, false, true};
 };

@@ -63,13 +63,13 @@ AccountSignedOutScreen::AccountSignedOutScreen(const AccountServices& account, Q
     m_logIn->setOnPressed(
         [this, &account]
         {
-            AccountAnalytics::logInTapped(kOnboardingLocation);
+            AccountAnalytics::logInTapped(kOnboardingLocation, appContext().analytics());
             openThenCloseHolder(new LoginScreen(account));
         });
     m_createAccount->setOnPressed(
         [this, &account]
         {
-            AccountAnalytics::createAccountTapped(kOnboardingLocation);
+            AccountAnalytics::createAccountTapped(kOnboardingLocation, appContext().analytics());
             openThenCloseHolder(new CreateAccountScreen(account));
         });
     const int gap = narrowWindow() ? 12 : 24;
@@ -125,7 +125,7 @@ SignUpModalScreen::SignUpModalScreen(const AccountServices& account, QWidget* pa
     close->setAction(
         [self]
         {
-            AccountAnalytics::skipLogInTapped();
+            AccountAnalytics::skipLogInTapped(appContext().analytics());
             Navigator* navigator = self ? Navigator::of(self) : nullptr;
             if (navigator && navigator->currentPage() == self)
             {

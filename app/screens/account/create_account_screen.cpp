@@ -6,6 +6,7 @@
 #include "screens/account/verify_account_screen.h"
 #include "services/analytics/account_analytics.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "utils/styles/widget_resources.h"
@@ -167,7 +168,7 @@ void CreateAccountScreen::registerUser()
             setState(std::nullopt);
             if (!vid)
             {
-                AccountAnalytics::accountCreated();
+                AccountAnalytics::accountCreated(appContext().analytics());
                 return;
             }
             verifyThenComplete(*vid);

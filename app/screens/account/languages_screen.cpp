@@ -6,6 +6,7 @@
 #include "services/analytics/account_analytics.h"
 #include "services/api/api_client.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "utils/text/app_locale.h"
@@ -113,7 +114,7 @@ void LanguagesScreen::chooseLanguage(const QString& name)
         setLoading(false);
         return;
     }
-    AccountAnalytics::updateLanguageTapped(previous, *code);
+    AccountAnalytics::updateLanguageTapped(previous, *code, appContext().analytics());
     if (ApiClient* api = AccountPages::api(m_account))
     {
         api->setLanguage(*code);

@@ -5,6 +5,7 @@
 #include "screens/account/verify_account_screen.h"
 #include "services/analytics/account_analytics.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/account/account_services.h"
@@ -111,7 +112,7 @@ void LoginScreen::logIn()
 
 void LoginScreen::forgotPassword()
 {
-    AccountAnalytics::forgotPasswordTapped();
+    AccountAnalytics::forgotPasswordTapped(appContext().analytics());
     PushOptions options;
     options.showModal = true;
     KadenzoNavigator::push(this, new ForgotPasswordScreen(m_account, m_email->text().trimmed()), options);

@@ -2,6 +2,7 @@
 
 #include "services/analytics/account_analytics.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/account/account_services.h"
 #include "widgets/account/validation_widget.h"
@@ -134,7 +135,8 @@ CreateAccountVerifyScreen::CreateAccountVerifyScreen(const AccountServices& acco
                   AppLocalization::instance().verifyAccountTitle(), true, parent)
 {
     m_form = new VerifyAccountWidget(
-        account, verifyEmailOptions(account, vid, this, [] { AccountAnalytics::accountCreated(); }));
+        account, verifyEmailOptions(account, vid, this,
+                                    [] { AccountAnalytics::accountCreated(appContext().analytics()); }));
     column()->addWidget(m_form);
     column()->addStretch();
 }

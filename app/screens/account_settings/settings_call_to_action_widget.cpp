@@ -3,6 +3,7 @@
 #include "screens/account/create_account_screen.h"
 #include "screens/account/login_screen.h"
 #include "services/analytics/account_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -43,7 +44,7 @@ SettingsCallToActionWidget::SettingsCallToActionWidget(const AccountServices& ac
     m_create->setOnPressed(
         [this, &account]
         {
-            AccountAnalytics::createAccountTapped(kAccountLocation);
+            AccountAnalytics::createAccountTapped(kAccountLocation, appContext().analytics());
             KadenzoNavigator::push(this, new CreateAccountScreen(account), modal());
         });
     m_logIn->setObjectName(QStringLiteral("logInButton"));
@@ -52,7 +53,7 @@ SettingsCallToActionWidget::SettingsCallToActionWidget(const AccountServices& ac
     m_logIn->setAction(
         [this, &account]
         {
-            AccountAnalytics::logInTapped(kAccountLocation);
+            AccountAnalytics::logInTapped(kAccountLocation, appContext().analytics());
             KadenzoNavigator::push(this, new LoginScreen(account), modal());
         });
 

@@ -287,12 +287,13 @@ void SettingsScreen::addAccountRows(const User& user)
     email->setText(user.email.value_or(QString()));
     email->setColor(Theme::text);
     email->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SettingsButtonOptions emailRow = rowOptions(texts.emailLabel(), SettingsButtonType::top,
-                                                [this]
-                                                {
-                                                    AccountAnalytics::changeEmailTapped();
-                                                    open(new ChangeEmailScreen(m_models, m_account));
-                                                });
+    SettingsButtonOptions emailRow =
+        rowOptions(texts.emailLabel(), SettingsButtonType::top,
+                   [this]
+                   {
+                       AccountAnalytics::changeEmailTapped(appContext().analytics());
+                       open(new ChangeEmailScreen(m_models, m_account));
+                   });
     emailRow.trailing = email;
     addRow(std::move(emailRow), QStringLiteral("emailRow"));
 
@@ -300,18 +301,19 @@ void SettingsScreen::addAccountRows(const User& user)
     dots->setText(QStringLiteral("● ● ● ● ● ● ●"));
     dots->setColor(Theme::text);
     dots->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SettingsButtonOptions passwordRow = rowOptions(texts.passwordLabel(), SettingsButtonType::center,
-                                                   [this]
-                                                   {
-                                                       AccountAnalytics::changePasswordTapped();
-                                                       open(new ChangePasswordScreen(m_models, m_account));
-                                                   });
+    SettingsButtonOptions passwordRow =
+        rowOptions(texts.passwordLabel(), SettingsButtonType::center,
+                   [this]
+                   {
+                       AccountAnalytics::changePasswordTapped(appContext().analytics());
+                       open(new ChangePasswordScreen(m_models, m_account));
+                   });
     passwordRow.trailing = dots;
     addRow(std::move(passwordRow), QStringLiteral("passwordRow"));
     addRow(rowOptions(texts.deleteAccountTitle(), SettingsButtonType::center,
                       [this]
                       {
-                          AccountAnalytics::deleteAccountTapped();
+                          AccountAnalytics::deleteAccountTapped(appContext().analytics());
                           open(new DeleteAccountScreen(m_models, m_account));
                       }),
            QStringLiteral("deleteAccountRow"));
@@ -417,7 +419,7 @@ void SettingsScreen::logOut()
     {
         return;
     }
-    AccountAnalytics::logOutTapped();
+    AccountAnalytics::logOutTapped(appContext().analytics());
     setSigningOut(true);
     SecurityApiService* security = m_account.security;
     if (!security)

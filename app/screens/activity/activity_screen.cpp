@@ -8,6 +8,7 @@
 #include "screens/profile/profile_creation_card.h"
 #include "services/analytics/courses_analytics.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/page/page_scaffold.h"
 
@@ -36,7 +37,7 @@ ActivityScreen::ActivityScreen(ModelRegistry& models, ScreenFactory& screens, Ac
     {
         load();
     }
-    CoursesAnalytics::activityTapped(verified);
+    CoursesAnalytics::activityTapped(verified, appContext().analytics());
 
     // The own statistics need an account: a guest is shown the way to one
     // instead of an empty page, and the page loads once they sign in.

@@ -208,7 +208,7 @@ void DeviceConnectedItem::changedSensorPlacement(SensorPlacement placement)
         return;
     }
     m_lastAccepted = now;
-    FreePlayAnalytics::sensorPlacementChanged();
+    FreePlayAnalytics::sensorPlacementChanged(appContext().analytics());
     if (Sensor* sensor = m_sensors ? m_sensors->getSensor(m_sensorId) : nullptr)
     {
         sensor->updateSensorPlacement(placement);

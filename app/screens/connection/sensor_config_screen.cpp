@@ -174,7 +174,7 @@ SensorConfigScreen::~SensorConfigScreen()
     Sensor* sensor = m_sensors ? m_sensors->getSensor(m_sensorId) : nullptr;
     if (!sensor || sensor->displayName != m_sensorName)
     {
-        FreePlayAnalytics::sensorRenamed();
+        FreePlayAnalytics::sensorRenamed(appContext().analytics());
     }
 }
 

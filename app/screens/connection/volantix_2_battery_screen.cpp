@@ -59,7 +59,7 @@ std::optional<Volantix2Device> batteryRecordOf(const FirmwareModel* firmware, Vo
 Volantix2BatteryScreen::Volantix2BatteryScreen(ModelRegistry& models,
                                                std::shared_ptr<LottieAnimation> preloaded,
                                                FrameTicker* ticker, Clock* clock, QWidget* parent)
-    : QWidget(parent), m_firmware(models.get<FirmwareModel>()), m_clock(clock ? clock : &systemClock()),
+    : QWidget(parent), m_firmware(models.get<FirmwareModel>()), m_clock(&clockOrSystem(clock)),
       m_controller(new AnimationController(std::chrono::milliseconds(kOpeningMs), ticker, this)),
       m_exit(this, m_controller)
 {

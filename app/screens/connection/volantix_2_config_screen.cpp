@@ -152,7 +152,7 @@ QStringList Volantix2ConfigScreen::assetsOf(ConfigScreenType type)
 Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* presentingContext,
                                              QWidget* parent, FrameTicker* ticker, Clock* clock)
     : QWidget(parent), m_models(models), m_presenting(presentingContext), m_ticker(ticker),
-      m_clock(clock ? clock : &systemClock()),
+      m_clock(&clockOrSystem(clock)),
       m_controller(new AnimationController(std::chrono::milliseconds(kFloatingMs), ticker, this))
 {
     setObjectName(QStringLiteral("Volantix2ConfigScreen"));
@@ -302,13 +302,13 @@ void Volantix2ConfigScreen::startNavigateTo(ConfigScreenType target)
     switch (target)
     {
     case ConfigScreenType::battery:
-        AccountAnalytics::sendBatteryLevelTapped();
+        AccountAnalytics::sendBatteryLevelTapped(appContext().analytics());
         break;
     case ConfigScreenType::haptics:
-        AccountAnalytics::sendStickSensorSetupTapped();
+        AccountAnalytics::sendStickSensorSetupTapped(appContext().analytics());
         break;
     case ConfigScreenType::foot:
-        AccountAnalytics::sendKneeSensorSetupTapped();
+        AccountAnalytics::sendKneeSensorSetupTapped(appContext().analytics());
         break;
     }
 
@@ -442,7 +442,7 @@ void Volantix2ConfigScreen::showDeviceInfo()
 
 void Volantix2ConfigScreen::showGestures()
 {
-    AccountAnalytics::sendGestureControlsTapped();
+    AccountAnalytics::sendGestureControlsTapped(appContext().analytics());
     QWidget* context = m_presenting ? m_presenting.data() : this;
     BottomSheetFrame::show(context, new GestureControlSheet(), std::nullopt);
 }

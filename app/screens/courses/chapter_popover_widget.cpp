@@ -12,6 +12,7 @@
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "services/database/courses_database_service.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/courses/chapter_level_locked_widget.h"
@@ -217,9 +218,9 @@ void ChapterPopoverWidget::buildPages()
         }
         else if (m_services.models && m_services.activity)
         {
-            page.widget = new ChapterLevelWidget(
-                m_content.course, chapter, level, cached, *m_services.models, *m_services.activity,
-                m_services.clock ? *m_services.clock : systemClock(), m_services.level, m_viewport);
+            page.widget = new ChapterLevelWidget(m_content.course, chapter, level, cached, *m_services.models,
+                                                 *m_services.activity, clockOrSystem(m_services.clock),
+                                                 m_services.level, m_viewport);
         }
         else
         {
@@ -346,7 +347,8 @@ void ChapterPopoverWidget::openInfo()
         return;
     }
     const Chapter chapter = *m_content.chapter;
-    CoursesAnalytics::songInfoTapped(m_content.course.title, int(chapter.level), chapter.songTitle);
+    CoursesAnalytics::songInfoTapped(m_content.course.title, int(chapter.level), chapter.songTitle,
+                                     appContext().analytics());
     const int index = m_content.chapterIndex;
     // No database to read: the info page without a glossary.
     whenFinished(

@@ -458,7 +458,7 @@ double CourseDetailScreen::popoverOpacity() const
 
 void CourseDetailScreen::showPopover(int n, std::function<void()> done)
 {
-    CoursesAnalytics::chapterTapped(m_course.title, n);
+    CoursesAnalytics::chapterTapped(m_course.title, n, appContext().analytics());
     m_bottomSpaceExtended = true;
     m_bottomGap->setFixedHeight(bottomSpace());
     m_column->adjustSize();

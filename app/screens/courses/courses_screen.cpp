@@ -10,6 +10,7 @@
 #include "services/api/api_error.h"
 #include "services/api/courses_api_service.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -79,7 +80,7 @@ CoursesScreen::CoursesScreen(ModelRegistry& models, Services services, QWidget* 
 {
     setObjectName(QStringLiteral("CoursesScreen"));
     UserModel* user = models.get<UserModel>();
-    CoursesAnalytics::coursesTapped(user && user->hasVerifiedUser());
+    CoursesAnalytics::coursesTapped(user && user->hasVerifiedUser(), appContext().analytics());
     m_failure = new ServerFailureWidget([this] { fetchCourses(); }, this);
     m_failure->hide();
     if (m_courses && m_services.api)

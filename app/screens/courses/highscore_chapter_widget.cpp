@@ -6,6 +6,7 @@
 #include "services/analytics/courses_analytics.h"
 #include "services/api/activity_api_service.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/courses/highscore_widget.h"
@@ -235,7 +236,8 @@ void HighscoreChapterWidget::tap()
                         return;
                     }
                     CoursesAnalytics::songStatisticsTapped(m_course.title, int(m_chapter.level),
-                                                           apiName(m_level), m_chapter.songTitle);
+                                                           apiName(m_level), m_chapter.songTitle,
+                                                           appContext().analytics());
                     auto* screen = new ChapterStatisticsScreen(*tracking, *m_highscores, std::move(progress),
                                                                m_clock, m_screens);
                     PushOptions options;

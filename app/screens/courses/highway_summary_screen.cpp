@@ -99,8 +99,7 @@ PlayAlongSummaryScreen::PlayAlongSummaryScreen(NoteHighwaySummary summary,
                                                std::optional<QList<ChapterProgressResponse>> progress,
                                                Dependencies dependencies, QWidget* parent)
     : QWidget(parent), m_summary(std::move(summary)), m_progress(std::move(progress)),
-      m_dependencies(std::move(dependencies)),
-      m_clock(m_dependencies.clock ? *m_dependencies.clock : systemClock())
+      m_dependencies(std::move(dependencies)), m_clock(clockOrSystem(m_dependencies.clock))
 {
     setObjectName(QStringLiteral("playAlongSummaryScreen"));
     if (!m_dependencies.models)
@@ -134,7 +133,7 @@ PlayAlongSummaryScreen::PlayAlongSummaryScreen(NoteHighwaySummary summary,
     m_revealStart = m_clock.singleShot(std::chrono::milliseconds(300), [this] { m_reveal.start(); });
     CoursesAnalytics::performanceFinished(m_summary.grade, m_summary.course.title,
                                           int(m_summary.chapter.level), m_summary.difficulty.difficulty,
-                                          m_summary.chapter.songTitle);
+                                          m_summary.chapter.songTitle, appContext().analytics());
 }
 
 PlayAlongSummaryScreen::~PlayAlongSummaryScreen() = default;

@@ -1,6 +1,7 @@
 #include "screens/dialogs/connection_issues_dialog.h"
 
 #include "services/analytics/retention_analytics.h"
+#include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/feedback_helper.h"
@@ -35,7 +36,7 @@ ConnectionIssuesDialog::ConnectionIssuesDialog(QWidget* parent)
         [this]
         {
             FeedbackHelper::sendGenericSupportEmail();
-            RetentionAnalytics::surveyConnectionIssueFinished();
+            RetentionAnalytics::surveyConnectionIssueFinished(appContext().analytics());
             KadenzoDialog::close(this);
         });
     column->addWidget(m_yes);
@@ -45,7 +46,7 @@ ConnectionIssuesDialog::ConnectionIssuesDialog(QWidget* parent)
     m_no->setOnPressed(
         [this]
         {
-            RetentionAnalytics::surveyConnectionIssueDeclined();
+            RetentionAnalytics::surveyConnectionIssueDeclined(appContext().analytics());
             KadenzoDialog::close(this);
         });
     column->addWidget(m_no);

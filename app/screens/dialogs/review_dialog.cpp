@@ -124,7 +124,7 @@ ReviewDialog::ReviewDialog(DialogServices services, QWidget* parent)
 {
     setObjectName(QStringLiteral("ReviewDialog"));
     setMinimumSize(320, 560);
-    RetentionAnalytics::surveyExperiencePresented();
+    RetentionAnalytics::surveyExperiencePresented(appContext().analytics());
     for (bool on : {false, true})
     {
         assetPixmap(SurveyRadioOption::imageAsset(on), devicePixelRatioF());
@@ -390,11 +390,11 @@ void ReviewDialog::mainPressed()
         }
         if (m_response == ReviewResponse::positive)
         {
-            RetentionAnalytics::surveyPositiveExperience();
+            RetentionAnalytics::surveyPositiveExperience(appContext().analytics());
         }
         else
         {
-            RetentionAnalytics::surveyNegativeExperience();
+            RetentionAnalytics::surveyNegativeExperience(appContext().analytics());
         }
         m_page = ReviewScreenState::review;
         break;
@@ -415,11 +415,11 @@ void ReviewDialog::noThanksPressed()
 {
     if (m_page == ReviewScreenState::intro)
     {
-        RetentionAnalytics::surveyExperienceDismissed();
+        RetentionAnalytics::surveyExperienceDismissed(appContext().analytics());
     }
     else if (m_page == ReviewScreenState::review)
     {
-        RetentionAnalytics::surveySkipReviewTapped();
+        RetentionAnalytics::surveySkipReviewTapped(appContext().analytics());
     }
     else
     {
@@ -431,7 +431,7 @@ void ReviewDialog::noThanksPressed()
 void ReviewDialog::finish()
 {
     RetentionAnalytics::surveyExperienceFinished(
-        int(m_openedAt.secsTo(clockOrSystem(m_services.clock).now())));
+        int(m_openedAt.secsTo(clockOrSystem(m_services.clock).now())), appContext().analytics());
     close();
 }
 

@@ -7,6 +7,7 @@
 #include "services/clock/clock.h"
 #include "services/clock/timer_set.h"
 #include "services/shell/dialog_services.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_card.h"
@@ -292,7 +293,7 @@ void SurveyDialog::continuePressed()
     }
     if (m_flow.troubleConnectingChosen())
     {
-        RetentionAnalytics::surveyConnectionIssuePresented();
+        RetentionAnalytics::surveyConnectionIssuePresented(appContext().analytics());
         m_offeringSupport = true;
         QPointer<SurveyDialog> self(this);
         const bool shown = KadenzoDialog::show(this, new ConnectionIssuesDialog(), {},

@@ -5,6 +5,7 @@
 #include "screens/drum_kit/drum_kit_settings_dialog.h"
 #include "screens/drum_kit/handedness_widget.h"
 #include "services/analytics/account_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/navigation/navigator.h"
@@ -112,14 +113,14 @@ bool HandednessScreen::handleBackRequest()
             return;
         }
         const bool leftHanded = drumKit->leftHanded();
-        AccountAnalytics::handednessChanged(leftHanded, true);
+        AccountAnalytics::handednessChanged(leftHanded, true, appContext().analytics());
         drumKit->applyDrumKitSetting({{DrumKitSettingType::handedness, leftHanded}}, true);
     };
     auto onlyThisKit = [drumKit]
     {
         if (drumKit)
         {
-            AccountAnalytics::handednessChanged(drumKit->leftHanded(), false);
+            AccountAnalytics::handednessChanged(drumKit->leftHanded(), false, appContext().analytics());
         }
     };
     DrumKitSettingsDialog::showOnLeaving(this, applyToAll, onlyThisKit);

@@ -6,6 +6,7 @@
 #include "screens/drum_kit/settings_card.h"
 #include "screens/drum_kit/twist_gesture_row.h"
 #include "services/analytics/account_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/page_scaffold.h"
@@ -127,7 +128,7 @@ bool TwistGestureScreen::handleBackRequest()
     {
         for (const auto& entry : changes)
         {
-            AccountAnalytics::twistGestureChanged(int(entry.first), applyToAll);
+            AccountAnalytics::twistGestureChanged(int(entry.first), applyToAll, appContext().analytics());
         }
     };
     auto applyToAll = [drumKit, changes, report]

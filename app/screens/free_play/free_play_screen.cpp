@@ -3,7 +3,6 @@
 #include "models/provider/model_registry.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/notes_model.h"
-#include "services/wake_lock/wake_lock_handler.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
@@ -43,10 +42,6 @@ FreePlayScreen::FreePlayScreen(ModelRegistry& models, ScreenFactory& screens, st
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
-    if (!m_keepAwake)
-    {
-        m_keepAwake = [] { WakeLockHandler::instance().updateWakeLock(); };
-    }
     m_drumKit = models.get<DrumKitModel>();
     m_notes = models.get<NotesModel>();
 
@@ -106,7 +101,7 @@ FreePlayScreen::FreePlayScreen(ModelRegistry& models, ScreenFactory& screens, st
     {
         connect(m_drumKit, &StateModel::changed, this, &FreePlayScreen::refreshTitle);
     }
-    if (m_notes)
+    if (m_notes && m_keepAwake)
     {
         connect(m_notes, &StateModel::changed, this, [this] { m_keepAwake(); });
     }

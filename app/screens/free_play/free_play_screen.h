@@ -32,7 +32,7 @@ public:
     static constexpr int kLeftColumn = 376;
 
     // `screens` makes the connection button; `keepAwake` is called on every
-    // played note (the app's wake lock when unset).
+    // played note (nothing when unset).
     FreePlayScreen(ModelRegistry& models, ScreenFactory& screens, std::function<void()> keepAwake = {},
                    QWidget* parent = nullptr);
     ~FreePlayScreen() override;

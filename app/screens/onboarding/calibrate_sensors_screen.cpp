@@ -4,6 +4,7 @@
 #include "models/state/sensors_model.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/analytics/onboarding_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 
 namespace kadenzo
@@ -13,7 +14,7 @@ CalibrateSensorsScreen1::CalibrateSensorsScreen1(ModelRegistry& models, ScreenFa
                                                  QWidget* parent)
     : TechniqueVideoScreen(models, QStringLiteral("CalibrateSensorsScreen1"), parent), m_screens(screens)
 {
-    OnboardingAnalytics::calibrateScreenPresented();
+    OnboardingAnalytics::calibrateScreenPresented(appContext().analytics());
     const AppLocalizations& texts = AppLocalization::instance();
     SensorsModel* sensors = models.get<SensorsModel>();
     const bool volantix2 = sensors && sensors->volantix2Connected();
@@ -31,14 +32,14 @@ CalibrateSensorsScreen1::CalibrateSensorsScreen1(ModelRegistry& models, ScreenFa
 
 void CalibrateSensorsScreen1::proceed()
 {
-    OnboardingAnalytics::calibrateContinueTapped(secondsShown());
+    OnboardingAnalytics::calibrateContinueTapped(secondsShown(), appContext().analytics());
     OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models, m_screens));
 }
 
 CalibrateSensorsScreen::CalibrateSensorsScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
     : TechniqueVideoScreen(models, QStringLiteral("CalibrateSensorsScreen"), parent), m_screens(screens)
 {
-    OnboardingAnalytics::calibrateScreenPresented();
+    OnboardingAnalytics::calibrateScreenPresented(appContext().analytics());
     const AppLocalizations& texts = AppLocalization::instance();
     Setup setup;
     setup.address = QString::fromLatin1(kVideo);
@@ -49,13 +50,13 @@ CalibrateSensorsScreen::CalibrateSensorsScreen(ModelRegistry& models, ScreenFact
 
 void CalibrateSensorsScreen::proceed()
 {
-    OnboardingAnalytics::calibrateContinueTapped(secondsShown());
+    OnboardingAnalytics::calibrateContinueTapped(secondsShown(), appContext().analytics());
     OnboardingFlow::replaceWith(this, OnboardingRoutes::howToPlay(m_models, m_screens));
 }
 
 void CalibrateSensorsScreen::back()
 {
-    OnboardingAnalytics::calibrateSensorsBackTapped();
+    OnboardingAnalytics::calibrateSensorsBackTapped(appContext().analytics());
     OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models, m_screens));
 }
 

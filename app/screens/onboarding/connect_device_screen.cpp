@@ -12,6 +12,7 @@
 #include "services/analytics/onboarding_analytics.h"
 #include "services/clock/clock.h"
 #include "services/storage/preferences.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/navigation/screen_factory.h"
 #include "widgets/page/onboarding_bottom_widget.h"
@@ -42,7 +43,7 @@ ConnectDeviceScreen::ConnectDeviceScreen(ModelRegistry& models, ScreenFactory& s
                 });
     }
     QTimer::singleShot(0, this, &ConnectDeviceScreen::check);
-    OnboardingAnalytics::connectScreenPresented();
+    OnboardingAnalytics::connectScreenPresented(appContext().analytics());
     rebuild();
 }
 
@@ -86,7 +87,7 @@ void ConnectDeviceScreen::check()
     }
     if (m_sensors->electronicDrumKitConnected())
     {
-        OnboardingAnalytics::connectedEKitPresented(secondsSinceCreation());
+        OnboardingAnalytics::connectedEKitPresented(secondsSinceCreation(), appContext().analytics());
         m_navigated = true;
         OnboardingFlow::replaceWith(this, OnboardingRoutes::electronicKitConnected(m_models, m_screens));
     }
@@ -170,13 +171,13 @@ void ConnectDeviceScreen::rebuild()
 
 void ConnectDeviceScreen::electronicKitChosen()
 {
-    OnboardingAnalytics::connectButtonTapped(QStringLiteral("Electronic Drum Kit"));
+    OnboardingAnalytics::connectButtonTapped(QStringLiteral("Electronic Drum Kit"), appContext().analytics());
     OnboardingFlow::pushOver(this, OnboardingRoutes::electronicKitCable1(m_models, m_screens));
 }
 
 void ConnectDeviceScreen::noDeviceChosen()
 {
-    OnboardingAnalytics::connectButtonTapped(QStringLiteral("Touch Screen"));
+    OnboardingAnalytics::connectButtonTapped(QStringLiteral("Touch Screen"), appContext().analytics());
     if (OnboardingFlow::continues(m_onboarding))
     {
         OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models, m_screens));
@@ -193,11 +194,12 @@ void ConnectDeviceScreen::primaryPressed()
     const bool continueKind = !kind || kind == SensorsType::electronicDrumKit;
     if (continueKind)
     {
-        OnboardingAnalytics::connectedContinueTapped(secondsSinceCreation());
+        OnboardingAnalytics::connectedContinueTapped(secondsSinceCreation(), appContext().analytics());
     }
     else
     {
-        OnboardingAnalytics::connectedCalibrateTapped(int(m_sensors->items().size()), secondsSinceCreation());
+        OnboardingAnalytics::connectedCalibrateTapped(int(m_sensors->items().size()), secondsSinceCreation(),
+                                                      appContext().analytics());
     }
     if (m_onboarding)
     {
@@ -219,7 +221,7 @@ void ConnectDeviceScreen::addMorePressed()
 {
     if (m_sensors && m_sensors->items().size() < 4)
     {
-        OnboardingAnalytics::connectedAddMoreTapped();
+        OnboardingAnalytics::connectedAddMoreTapped(appContext().analytics());
     }
     // The guide has no left pane to show the connection screen on: it goes
     // on the guide's own navigator.

@@ -5,6 +5,7 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_picture.h"
 #include "services/analytics/onboarding_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 
 namespace kadenzo
@@ -13,7 +14,7 @@ namespace kadenzo
 FingerDrummingScreen::FingerDrummingScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
     : OnboardingPage(models, QStringLiteral("FingerDrummingScreen"), parent), m_screens(screens)
 {
-    OnboardingAnalytics::fingerDrummingPresented();
+    OnboardingAnalytics::fingerDrummingPresented(appContext().analytics());
     if (DrumKitModel* drumKit = models.get<DrumKitModel>(); drumKit && !drumKit->fingerDrummingEnabled())
     {
         drumKit->toggleFingerDrumming();
@@ -30,7 +31,7 @@ FingerDrummingScreen::FingerDrummingScreen(ModelRegistry& models, ScreenFactory&
     bottom.primaryTitle = texts.continueButton();
     bottom.primaryAction = [this]
     {
-        OnboardingAnalytics::fingerDrummingContinueTapped();
+        OnboardingAnalytics::fingerDrummingContinueTapped(appContext().analytics());
         OnboardingFlow::replaceWith(this, OnboardingRoutes::howToFingerDrum(m_models, m_screens));
     };
     content.bottom = bottom;
@@ -39,7 +40,7 @@ FingerDrummingScreen::FingerDrummingScreen(ModelRegistry& models, ScreenFactory&
 
 void FingerDrummingScreen::back()
 {
-    OnboardingAnalytics::fingerDrummingBackTapped();
+    OnboardingAnalytics::fingerDrummingBackTapped(appContext().analytics());
     OnboardingFlow::replaceWith(this, OnboardingRoutes::headphones(m_models, m_screens));
 }
 

@@ -5,6 +5,7 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_picture.h"
 #include "services/analytics/onboarding_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 
 namespace kadenzo
@@ -13,7 +14,7 @@ namespace kadenzo
 HeadphonesScreen::HeadphonesScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
     : OnboardingPage(models, QStringLiteral("HeadphonesScreen"), parent), m_screens(screens)
 {
-    OnboardingAnalytics::headphonesScreenPresented();
+    OnboardingAnalytics::headphonesScreenPresented(appContext().analytics());
     const AppLocalizations& texts = AppLocalization::instance();
     Content content;
     content.header =

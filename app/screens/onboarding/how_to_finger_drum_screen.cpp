@@ -3,6 +3,7 @@
 #include "models/provider/model_registry.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/analytics/onboarding_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 
@@ -14,7 +15,7 @@ namespace kadenzo
 HowToFingerDrumScreen::HowToFingerDrumScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
     : OnboardingPage(models, QStringLiteral("HowToFingerDrumScreen"), parent), m_screens(screens)
 {
-    OnboardingAnalytics::howToFingerDrumPresented();
+    OnboardingAnalytics::howToFingerDrumPresented(appContext().analytics());
     const AppLocalizations& texts = AppLocalization::instance();
     Content content;
     content.header = new QWidget();
@@ -36,7 +37,7 @@ HowToFingerDrumScreen::HowToFingerDrumScreen(ModelRegistry& models, ScreenFactor
     bottom.primaryTitle = texts.continueButton();
     bottom.primaryAction = [this]
     {
-        OnboardingAnalytics::howToFingerDrumContinueTapped();
+        OnboardingAnalytics::howToFingerDrumContinueTapped(appContext().analytics());
         OnboardingFlow::replaceWith(this, OnboardingRoutes::exploreCourses(m_models, false));
     };
     content.bottom = bottom;
@@ -45,7 +46,7 @@ HowToFingerDrumScreen::HowToFingerDrumScreen(ModelRegistry& models, ScreenFactor
 
 void HowToFingerDrumScreen::back()
 {
-    OnboardingAnalytics::howToFingerDrumBackTapped();
+    OnboardingAnalytics::howToFingerDrumBackTapped(appContext().analytics());
     OnboardingFlow::replaceWith(this, OnboardingRoutes::fingerDrumming(m_models, m_screens));
 }
 

@@ -29,7 +29,7 @@ const QString IntroScreen::kVideo =
 IntroScreen::IntroScreen(ModelRegistry& models, ScreenFactory& screens, QWidget* parent)
     : OnboardingPage(models, QStringLiteral("IntroScreen"), parent), m_screens(screens)
 {
-    OnboardingAnalytics::introScreenPresented();
+    OnboardingAnalytics::introScreenPresented(appContext().analytics());
     const AppLocalizations& texts = AppLocalization::instance();
     m_video = new OnboardingVideoView(OnboardingVideoView::Fit::contain);
     m_video->open(kVideo);
@@ -50,7 +50,7 @@ IntroScreen::IntroScreen(ModelRegistry& models, ScreenFactory& screens, QWidget*
     logIn->setOnPressed(
         [this]
         {
-            OnboardingAnalytics::introSignInTapped();
+            OnboardingAnalytics::introSignInTapped(appContext().analytics());
             openAccountScreen(OnboardingRoutes::login(m_screens));
         });
     auto* signUp = new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular,
@@ -59,7 +59,7 @@ IntroScreen::IntroScreen(ModelRegistry& models, ScreenFactory& screens, QWidget*
     signUp->setOnPressed(
         [this]
         {
-            OnboardingAnalytics::introSignUpTapped();
+            OnboardingAnalytics::introSignUpTapped(appContext().analytics());
             openAccountScreen(OnboardingRoutes::createAccount(m_screens));
         });
     auto* guest = new PressableText(texts.continueWithoutButton());
@@ -69,7 +69,7 @@ IntroScreen::IntroScreen(ModelRegistry& models, ScreenFactory& screens, QWidget*
     guest->setAction(
         [this]
         {
-            OnboardingAnalytics::introExploreTapped();
+            OnboardingAnalytics::introExploreTapped(appContext().analytics());
             OnboardingFlow::replaceWith(this, OnboardingRoutes::connectDevice(m_models, m_screens));
         });
     column->addWidget(logIn);

@@ -1,6 +1,7 @@
 #include "screens/onboarding/onboarding_help_button.h"
 
 #include "services/analytics/onboarding_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/dialogs/feedback_helper.h"
 
@@ -79,7 +80,7 @@ void OnboardingHelpButton::mouseReleaseEvent(QMouseEvent* event)
     {
         return;
     }
-    OnboardingAnalytics::onboardingHelpTapped(sourceName(m_source));
+    OnboardingAnalytics::onboardingHelpTapped(sourceName(m_source), appContext().analytics());
     FeedbackHelper::openSetupPage();
 }
 

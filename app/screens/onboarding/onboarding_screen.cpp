@@ -7,6 +7,7 @@
 #include "services/analytics/onboarding_analytics.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/storage/preferences.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 
@@ -21,7 +22,7 @@ OnboardingScreen::OnboardingScreen(ModelRegistry& models, ScreenFactory& screens
     : QWidget(parent), m_models(models), m_screens(screens)
 {
     setObjectName(QStringLiteral("OnboardingScreen"));
-    OnboardingAnalytics::onboardingStarted();
+    OnboardingAnalytics::onboardingStarted(appContext().analytics());
     // Not awaited: the presets are there by the time a kit is matched, or later.
     if (drumKits)
     {

@@ -53,7 +53,7 @@ const QColor kDividerColor(0xC9, 0xC9, 0xC9);
 PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Dependencies dependencies,
                                  QWidget* parent)
     : QWidget(parent), m_ownedSession(std::move(session)), m_dependencies(std::move(dependencies)),
-      m_clock(m_dependencies.clock ? *m_dependencies.clock : systemClock()),
+      m_clock(clockOrSystem(m_dependencies.clock)),
       m_tutorialPopovers(std::make_unique<PlayAlongTutorialPopovers>())
 {
     setObjectName(QStringLiteral("playAlongScreen"));

@@ -64,6 +64,7 @@ PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, 
     context.user = s.user;
     context.preferences = s.preferences;
     context.sender = s.sender;
+    context.analytics = &appContext().analytics();
     context.clock = s.clock;
     context.ticker = s.ticker.get();
     context.sheetMusic = sheetMusic;

@@ -125,7 +125,7 @@ EditProfileScreen::EditProfileScreen(const AccountServices& account, QWidget* pa
     m_locationRow = new TapArea(locationRow,
                                 [this]
                                 {
-                                    AccountAnalytics::changeEmailTapped();
+                                    AccountAnalytics::changeEmailTapped(appContext().analytics());
                                     KadenzoNavigator::push(this, new LocationEditScreen(m_account));
                                 });
     m_locationRow->setObjectName(QStringLiteral("locationRow"));
@@ -217,7 +217,7 @@ void EditProfileScreen::nameFinished()
     m_name->lineEdit()->clearFocus();
     m_finishing = false;
     setErrorState(KadenzoTextInputExtension::validator(KadenzoTextInput::name, m_name->text()));
-    AccountAnalytics::nameChanged();
+    AccountAnalytics::nameChanged(appContext().analytics());
     userChanged();
 }
 
@@ -230,7 +230,7 @@ void EditProfileScreen::usernameFinished()
     m_finishing = true;
     m_username->lineEdit()->clearFocus();
     m_finishing = false;
-    AccountAnalytics::usernameChanged();
+    AccountAnalytics::usernameChanged(appContext().analytics());
     setErrorState(KadenzoTextInputExtension::validator(KadenzoTextInput::username, m_username->text()));
     userChanged();
 }

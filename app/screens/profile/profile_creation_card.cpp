@@ -68,7 +68,7 @@ void ProfileCreationCard::createAccount()
 
 void ProfileCreationCard::logIn()
 {
-    AccountAnalytics::logInTapped(kAccountLocation);
+    AccountAnalytics::logInTapped(kAccountLocation, appContext().analytics());
     openModal(m_screens.createLoginScreen());
 }
 

@@ -20,7 +20,7 @@ FollowListScreen::FollowListScreen(ModelRegistry& models, ScreenFactory& screens
                                    std::optional<ProfileUser> user, bool showFollowing, bool startWithSearch,
                                    Clock* clock, QWidget* parent)
     : QWidget(parent), m_model(models.get<FollowModel>()), m_screens(screens), m_user(std::move(user)),
-      m_showFollowing(showFollowing), m_clock(clock ? *clock : systemClock())
+      m_showFollowing(showFollowing), m_clock(clockOrSystem(clock))
 {
     setObjectName(QStringLiteral("FollowListScreen"));
     auto* layout = new QVBoxLayout(this);

@@ -160,7 +160,7 @@ void NotificationsScreen::show()
 
 QWidget* NotificationsScreen::makeItem(qsizetype index, QWidget* parent)
 {
-    const QDateTime now = (m_services.clock ? *m_services.clock : systemClock()).now();
+    const QDateTime now = clockOrSystem(m_services.clock).now();
     ++m_itemsMade;
     return new NotificationItemWidget(m_notifications[index], now, m_screens, parent);
 }

@@ -101,7 +101,7 @@ ProfileAchievementCourseWidget::ProfileAchievementCourseWidget(ProfileRef user, 
                                                                CourseModel* courses, Clock* clock,
                                                                QWidget* parent)
     : QWidget(parent), m_user(std::move(user)), m_type(type), m_courses(courses),
-      m_clock(clock ? *clock : systemClock())
+      m_clock(clockOrSystem(clock))
 {
     setObjectName(QStringLiteral("achievementCourses"));
     m_column = new QVBoxLayout(this);

@@ -285,10 +285,10 @@ void TabBarWidget::runTooltipStep()
         // The flag stays set: the step is over for this shell.
         return;
     }
-    Clock* clock = m_services.clock ? m_services.clock : &systemClock();
+    Clock* clock = &clockOrSystem(m_services.clock);
     const QDateTime t0 = clock->now();
     auto seconds = [clock, t0] { return int(t0.msecsTo(clock->now()) / 1000); };
-    OnboardingAnalytics::tooltipTabBarPresented();
+    OnboardingAnalytics::tooltipTabBarPresented(appContext().analytics());
     QPointer<TabBarWidget> self(this);
     auto second = [self, seconds]
     {
@@ -298,8 +298,9 @@ void TabBarWidget::runTooltipStep()
         }
         auto finish = [self, seconds]
         {
-            OnboardingAnalytics::tooltipTabBarNextTapped(seconds(), TooltipLocation::activity);
-            OnboardingAnalytics::tooltipTabBarFinished(seconds());
+            OnboardingAnalytics::tooltipTabBarNextTapped(seconds(), TooltipLocation::activity,
+                                                         appContext().analytics());
+            OnboardingAnalytics::tooltipTabBarFinished(seconds(), appContext().analytics());
             if (self)
             {
                 self->m_tooltipInProgress = false;
@@ -313,7 +314,8 @@ void TabBarWidget::runTooltipStep()
     };
     auto afterFirst = [self, seconds, second]
     {
-        OnboardingAnalytics::tooltipTabBarNextTapped(seconds(), TooltipLocation::courses);
+        OnboardingAnalytics::tooltipTabBarNextTapped(seconds(), TooltipLocation::courses,
+                                                     appContext().analytics());
         if (self)
         {
             delayFunction()(300, self, second);

@@ -57,14 +57,14 @@ QString ActivityTrackingHandler::deviceText(bool electronicDrumKitConnected, boo
 
 std::int64_t ActivityTrackingHandler::nowSeconds() const
 {
-    const Clock& clock = m_dependencies.clock ? *m_dependencies.clock : systemClock();
+    const Clock& clock = clockOrSystem(m_dependencies.clock);
     const qint64 ms = clock.now().toMSecsSinceEpoch();
     return static_cast<std::int64_t>(std::floor(static_cast<double>(ms) / 1000.0));
 }
 
 double ActivityTrackingHandler::nowSecondsPrecise() const
 {
-    const Clock& clock = m_dependencies.clock ? *m_dependencies.clock : systemClock();
+    const Clock& clock = clockOrSystem(m_dependencies.clock);
     return static_cast<double>(clock.now().toMSecsSinceEpoch()) / 1000.0;
 }
 

@@ -15,42 +15,23 @@ const QString AnalyticsController::kAction = QStringLiteral("Action");
 
 AnalyticsController::AnalyticsController(StaffCheck isStaffUser, const MeasurementSettings& settings)
     : m_isStaffUser(std::move(isStaffUser)),
-      m_client(MeasurementClient::open(settings, kApplicationName, kApplicationVersion))
+      m_client(MeasurementClient::open(settings, kApplicationName, kApplicationVersion).release())
 {
-}
-
-AnalyticsController::~AnalyticsController() = default;
-
-namespace
-{
-AnalyticsController::StaffCheck& processStaffCheck()
-{
-    static AnalyticsController::StaffCheck check;
-    return check;
-}
-} // namespace
-
-void AnalyticsController::setProcessStaffCheck(StaffCheck check)
-{
-    processStaffCheck() = std::move(check);
-}
-
-AnalyticsController& AnalyticsController::instance()
-{
-    // Never destroyed: events may still be logged while the process ends.
-    static auto* controller = []
+    if (m_client)
     {
-        auto* created = new AnalyticsController([] { return processStaffCheck() && processStaffCheck()(); },
-                                                MeasurementSettings::fromBuild());
-        qAddPostRoutine(&AnalyticsController::closeSharedClient);
-        return created;
-    }();
-    return *controller;
+        // Goes with the application object when that goes first.
+        m_client->setParent(QCoreApplication::instance());
+    }
 }
 
-void AnalyticsController::closeSharedClient()
+AnalyticsController::~AnalyticsController()
 {
-    instance().m_client.reset();
+    delete m_client.data();
+}
+
+MeasurementClient* AnalyticsController::client() const
+{
+    return m_client.data();
 }
 
 bool AnalyticsController::isStaffUser() const

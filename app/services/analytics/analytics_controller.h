@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -21,11 +22,14 @@ using AnalyticsParameters = QList<QPair<QString, QVariant>>;
 
 // The single gateway of usage events to the measurement service.
 //
-// One controller and one measurement client per process: the client is
-// opened when the controller is first obtained; when it cannot be opened
+// The start builds the app's one and hands it to whoever reports usage. Its
+// measurement client opens with the controller; when it cannot be opened
 // (no tracking id or address in this build, a settings file that cannot be
-// written) events are dropped. Events of the maker's staff are never sent.
-// Logging never blocks and never fails towards the caller.
+// written) events are dropped. The client closes while the application
+// object is destroyed, so that no network thread of it delivers into a
+// process without one; later events are only observed. Events of the
+// maker's staff are never sent. Logging never blocks and never fails
+// towards the caller.
 //
 // Lives on the UI thread; every call comes from it.
 class AnalyticsController
@@ -48,16 +52,6 @@ public:
     AnalyticsController(const AnalyticsController&) = delete;
     AnalyticsController& operator=(const AnalyticsController&) = delete;
 
-    // The factory: the controller of the process, created on first use on
-    // the process's staff check and the build's settings. Its client
-    // closes while the application object is destroyed, so that no network
-    // thread of it delivers into a process without one; later events are
-    // only observed.
-    static AnalyticsController& instance();
-    // The staff check of the process's controller, set by the app once its
-    // models exist; until then no user is staff.
-    static void setProcessStaffCheck(StaffCheck check);
-
     // Hands one event to the measurement client, its values turned into
     // text in their order. Dropped for a staff user and while there is no
     // client.
@@ -69,14 +63,14 @@ public:
     static void setEventObserver(EventObserver observer);
 
     // The client events go to; null when none could be opened.
-    MeasurementClient* client() const { return m_client.get(); }
+    MeasurementClient* client() const;
 
 private:
     bool isStaffUser() const;
-    static void closeSharedClient();
 
     StaffCheck m_isStaffUser;
-    std::unique_ptr<MeasurementClient> m_client;
+    // Owned by the controller; a child of the application object while there is one.
+    QPointer<MeasurementClient> m_client;
 };
 
 } // namespace kadenzo

@@ -11,7 +11,10 @@
 namespace kadenzo
 {
 
-ActivityApiService::ActivityApiService(ApiClient& client) : m_client(client) {}
+ActivityApiService::ActivityApiService(ApiClient& client, AnalyticsController* analytics)
+    : m_client(client), m_analytics(analytics)
+{
+}
 
 std::exception_ptr ActivityApiService::handleError(std::exception_ptr error)
 {
@@ -74,7 +77,10 @@ QFuture<QList<HighscoreEntryResponse>> ActivityApiService::fetchHighscore(std::i
 QFuture<QList<TrackingSessionResponse>>
 ActivityApiService::sendTrackingSession(const TrackingSessionRequest& request, const QString& device)
 {
-    FreePlayAnalytics::sendTrackingSession(wireText(request.playMode), device);
+    if (m_analytics)
+    {
+        FreePlayAnalytics::sendTrackingSession(wireText(request.playMode), device, *m_analytics);
+    }
 
     ApiRequest call;
     call.method = "POST";

@@ -15,6 +15,7 @@
 namespace kadenzo
 {
 
+class AnalyticsController;
 class ApiClient;
 class JsonReader;
 struct ApiResponse;
@@ -25,7 +26,8 @@ struct ApiResponse;
 class ActivityApiService
 {
 public:
-    explicit ActivityApiService(ApiClient& client);
+    // The play sessions are reported to `analytics` (none when null).
+    explicit ActivityApiService(ApiClient& client, AnalyticsController* analytics = nullptr);
     virtual ~ActivityApiService() = default;
 
     // Reports "finished_tracking_session" with the request's mode and the
@@ -54,6 +56,7 @@ public:
 
 private:
     ApiClient& m_client;
+    AnalyticsController* m_analytics = nullptr;
 };
 
 } // namespace kadenzo

@@ -297,10 +297,9 @@ QFuture<void> SecurityApiService::fetchUserData(const AccountModels& models, boo
     steps.push_back(
         [this, models, logSignIn]
         {
-            if (logSignIn)
+            if (logSignIn && m_deps.analytics)
             {
-                AccountAnalytics::loggedIn(m_deps.analytics ? *m_deps.analytics
-                                                            : AnalyticsController::instance());
+                AccountAnalytics::loggedIn(*m_deps.analytics);
             }
             if (models.notes && models.notes->trackingHandler())
             {

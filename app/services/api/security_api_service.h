@@ -62,7 +62,7 @@ public:
         // their storing held back.
         std::function<StagedRead(CourseState*)> getCourses;
         std::function<StagedRead(CourseState*)> getTooltips;
-        AnalyticsController* analytics = nullptr; // the app's reporter when null
+        AnalyticsController* analytics = nullptr; // the sign-ins' usage events (none when null)
     };
 
     using StepTwoRequest = std::variant<VerifyCodeRequest, DeleteAccountRequest>;

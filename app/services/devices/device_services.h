@@ -5,6 +5,7 @@
 namespace kadenzo
 {
 
+class AnalyticsController;
 class AssignmentDatabaseService;
 class Clock;
 class CredentialStore;
@@ -40,6 +41,8 @@ struct DeviceServices
     std::function<void()> presentDeviceDetected;
     // A sign of playing for the display wake lock.
     std::function<void()> updateWakeLock;
+    // Where connections and firmware updates are reported as usage events.
+    AnalyticsController* analytics = nullptr;
 
     KadenzoInteropSender* currentSender() const { return sender ? sender() : nullptr; }
 };

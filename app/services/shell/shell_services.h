@@ -2,6 +2,8 @@
 
 #include "services/shell/dialog_services.h"
 
+#include <functional>
+
 namespace kadenzo
 {
 
@@ -25,7 +27,10 @@ struct ShellServices
     const ModelServices& models;
     // Times the tab-bar tour's steps; the system clock when null.
     Clock* clock = nullptr;
-    DialogServices dialogs;
+    // The screens' dialog services, which the start owns.
+    const DialogServices& dialogs;
+    // Called on every sign of playing: keeps the display awake (unset: nothing).
+    std::function<void()> keepAwake;
 };
 
 } // namespace kadenzo

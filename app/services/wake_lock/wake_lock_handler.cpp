@@ -1,7 +1,6 @@
 #include "services/wake_lock/wake_lock_handler.h"
 
 #include "services/clock/clock.h"
-#include "services/wake_lock/screen_saver_wake_lock.h"
 #include "services/wake_lock/wake_lock.h"
 
 namespace kadenzo
@@ -10,13 +9,6 @@ namespace kadenzo
 WakeLockHandler::WakeLockHandler(WakeLock& lock, Clock& clock) : m_lock(lock), m_timers(clock) {}
 
 WakeLockHandler::~WakeLockHandler() = default;
-
-WakeLockHandler& WakeLockHandler::instance()
-{
-    static ScreenSaverWakeLock lock;
-    static WakeLockHandler handler(lock, systemClock());
-    return handler;
-}
 
 void WakeLockHandler::updateWakeLock()
 {

@@ -29,10 +29,6 @@ public:
     WakeLockHandler(WakeLock& lock, Clock& clock);
     ~WakeLockHandler();
 
-    // The handler of the app, on the session's screen-saver service and the
-    // system clock; created on first use.
-    static WakeLockHandler& instance();
-
     // Reports activity; returns at once.
     void updateWakeLock();
 

@@ -34,7 +34,7 @@ ActivityApiService& TrackingFixture::activityApi()
 {
     if (!m_activityApi)
     {
-        m_activityApi = std::make_unique<ActivityApiService>(api());
+        m_activityApi = std::make_unique<ActivityApiService>(api(), &m_analytics);
     }
     return *m_activityApi;
 }

@@ -3,6 +3,7 @@
 #include "api/api_fixture.h"
 #include "models/responses/error_response.h"
 #include "services/analytics/activity_tracking_handler.h"
+#include "services/analytics/analytics_controller.h"
 #include "services/api/activity_api_service.h"
 #include "services/clock/clock.h"
 
@@ -56,6 +57,8 @@ protected:
     void answerPosts(const QByteArray& rewards = "[]");
     FixedClock m_clock;
     QList<RecordedEvent> m_events;
+    // Where the play sessions are reported.
+    AnalyticsController m_analytics{{}, MeasurementSettings()};
     QList<std::int64_t> m_completedLoops;
     QList<std::pair<std::int64_t, std::int64_t>> m_fetchedChapters;
     std::optional<Difficulty> m_storedDifficulty;

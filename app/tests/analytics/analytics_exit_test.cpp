@@ -1,4 +1,4 @@
-// The process's analytics client at exit: it closes while the application
+// The app's analytics client at exit: it closes while the application
 // object is destroyed, also with a request still in flight, so that no
 // network thread of it delivers into a process without one. Its own main:
 // the application object lives inside the test.
@@ -54,7 +54,7 @@ TEST(AnalyticsAtExit, TheClientClosesWithTheApplicationWhileARequestIsInFlight)
     qputenv("KADENZO_MEASUREMENT_URL", server->Url().toString().toUtf8());
     qputenv("KADENZO_MEASUREMENT_TRACKING_ID", "UA-424242-1");
 
-    AnalyticsController& controller = AnalyticsController::instance();
+    AnalyticsController controller({}, MeasurementSettings::fromBuild());
     ASSERT_NE(controller.client(), nullptr);
     QPointer<MeasurementClient> client = controller.client();
     controller.logEvent(QStringLiteral("support_email_tapped"));

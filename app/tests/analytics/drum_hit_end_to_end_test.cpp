@@ -32,7 +32,7 @@ protected:
 
         hub.provide<NotesModel>([this] { return std::make_unique<NotesModel>(nullptr, controller.get()); });
         hub.setRootUiExists(true);
-        InteropModelBinding::install(environment, hub, &menuHandler, &buttonHandler);
+        InteropModelBinding::install(environment, hub, menuHandler, buttonHandler);
         startReady();
         QObject::connect(hub.get<NotesModel>(), &StateModel::changed, [this] { ++notifications; });
     }

@@ -26,6 +26,8 @@ protected:
     std::vector<std::string> takeAudioCalls();
 
     QStringList usageEvents;
+    // Where the models under test report their usage events.
+    AnalyticsController analytics{{}, MeasurementSettings()};
 
 private:
     std::size_t m_seenCalls = 0;

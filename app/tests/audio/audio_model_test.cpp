@@ -21,7 +21,7 @@ protected:
     {
         audio.reset();
         volume.reset();
-        volume = std::make_unique<VolumeModel>(preferences, sender(), clock);
+        volume = std::make_unique<VolumeModel>(preferences, sender(), clock, &analytics);
         audio = std::make_unique<AudioModel>(preferences, sender(), clock);
         clock.advance(1000);
         takeAudioCalls();
@@ -173,7 +173,7 @@ TEST_F(AudioModelTest, ADeviceNameWithACommaSurvivesTheRoundTrip)
     ModelRegistry real;
     real.provide<AudioModel>([this]() { return std::make_unique<AudioModel>(preferences, sender(), clock); });
     real.setRootUiExists(true);
-    InteropModelBinding::install(environment, real, &menuHandler, &buttonHandler);
+    InteropModelBinding::install(environment, real, menuHandler, buttonHandler);
     startReady();
     takeAudioCalls();
     const QString name = QStringLiteral("HDA Intel PCH, ALC257 Analog \\ 1");

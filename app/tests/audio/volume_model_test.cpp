@@ -16,7 +16,7 @@ class VolumeModelTest : public AudioFixture
 protected:
     std::unique_ptr<VolumeModel> create()
     {
-        auto model = std::make_unique<VolumeModel>(preferences, sender(), clock);
+        auto model = std::make_unique<VolumeModel>(preferences, sender(), clock, &analytics);
         takeAudioCalls();
         return model;
     }

@@ -59,7 +59,7 @@ TEST_F(VolumeEndToEnd, TheDrumsMutedOnTheVolumePageSilenceAFingerDrummingKey)
     models.provide<VolumeModel>(
         [this] { return std::make_unique<VolumeModel>(preferences, interop->sender(), clock); });
     models.setRootUiExists(true);
-    InteropModelBinding::install(environment, models, &menuHandler, &buttonHandler);
+    InteropModelBinding::install(environment, models, menuHandler, buttonHandler);
     const QString samples = snareSampleList();
     environment.selectedLibrarySounds = [samples] { return QtFuture::makeReadyFuture(samples); };
 

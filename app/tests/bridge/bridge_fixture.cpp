@@ -17,7 +17,7 @@ BridgeFixture::BridgeFixture()
     registry.setRootUiExists(true);
     environment.messenger = &appMessenger;
     environment.nativePorts = &ports;
-    InteropModelBinding::install(environment, registry, &menuHandler, &buttonHandler);
+    InteropModelBinding::install(environment, registry, menuHandler, buttonHandler);
 }
 
 BridgeFixture::~BridgeFixture()

@@ -36,7 +36,7 @@ TEST_F(BridgeEndToEnd, QueuedKitAndPadHitAreReplayedAndTheSnareIsHeard)
     kitRegistry.provide<DrumKitModel>([]() { return std::make_unique<LoadingDrumKitModel>(); });
     kitRegistry.setRootUiExists(true);
     auto& drumKit = static_cast<LoadingDrumKitModel&>(*kitRegistry.get<DrumKitModel>());
-    InteropModelBinding::install(environment, kitRegistry, &menuHandler, &buttonHandler);
+    InteropModelBinding::install(environment, kitRegistry, menuHandler, buttonHandler);
     const QString samples = snareSampleList();
     environment.selectedLibrarySounds = [samples]() { return QtFuture::makeReadyFuture(samples); };
 
@@ -91,7 +91,7 @@ TEST_F(BridgeEndToEnd, TheAudioModelLearnsTheOutputInUseAndForgetsWhatIsNotOffer
     audioRegistry.provide<AudioModel>(
         [this]() { return std::make_unique<AudioModel>(preferences, interop->sender(), clock); });
     audioRegistry.setRootUiExists(true);
-    InteropModelBinding::install(environment, audioRegistry, &menuHandler, &buttonHandler);
+    InteropModelBinding::install(environment, audioRegistry, menuHandler, buttonHandler);
 
     KadenzoInterop& bridge = start(QString::fromUtf8(KADENZO_LIBRARY_PATH));
     ASSERT_TRUE(bridge.isLibraryUsable());

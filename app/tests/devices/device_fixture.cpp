@@ -102,6 +102,7 @@ DeviceFixture::DeviceFixture(const QString& libraryPath)
             DrumKitModel::Services kitServices;
             kitServices.preferences = &preferences;
             kitServices.clock = &clock;
+            kitServices.analytics = &analytics;
             kitServices.sender = [this]() -> KadenzoInteropSender*
             { return interop ? &interop->sender() : nullptr; };
             return std::make_unique<DrumKitModel>(kitServices);
@@ -148,7 +149,7 @@ void DeviceFixture::provideModels()
     models.provide<SensorsModel>(
         [this] { return std::make_unique<SensorsModel>(models.get<AudioModel>(), services()); });
     models.setRootUiExists(true);
-    InteropModelBinding::install(environment, models, &menuHandler, &buttonHandler);
+    InteropModelBinding::install(environment, models, menuHandler, buttonHandler);
 
     AnalyticsController::setEventObserver(
         [this](const QString& name, const AnalyticsParameters& parameters) {
@@ -175,6 +176,7 @@ DeviceServices DeviceFixture::services()
     s.firmwareApi = firmwareApi.get();
     s.credentials = &credentials;
     s.models = &models;
+    s.analytics = &analytics;
     s.presentDeviceDetected = [this]
     {
         ++presentedScreens;

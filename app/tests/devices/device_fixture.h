@@ -116,6 +116,8 @@ protected:
         AnalyticsParameters parameters;
     };
     QList<UsageEvent> usageEvents;
+    // Where the device models report their usage events.
+    AnalyticsController analytics{{}, MeasurementSettings()};
     int presentedScreens = 0;
     // Called after each count of `presentedScreens`, when set: a test of
     // screens opens the detected-kit page through the app's hook.

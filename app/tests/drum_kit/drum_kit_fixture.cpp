@@ -18,7 +18,7 @@ DrumKitFixture::DrumKitFixture()
     kitRegistry.provide<HoverModel>([this]() { return std::make_unique<HoverModel>(&clock); });
     kitRegistry.provide<SensorsModel>([]() { return std::make_unique<TestSensorsModel>(); });
     kitRegistry.setRootUiExists(true);
-    InteropModelBinding::install(environment, kitRegistry, &menuHandler, &buttonHandler);
+    InteropModelBinding::install(environment, kitRegistry, menuHandler, buttonHandler);
     startReady();
 }
 
@@ -34,6 +34,7 @@ DrumKitModel::Services DrumKitFixture::services()
     services.drumKits = &drumKits;
     services.libraries = &libraries;
     services.clock = &clock;
+    services.analytics = &analytics;
     services.sender = [this]() { return &interop->sender(); };
     services.readUser = [this]() { return QtFuture::makeReadyFuture(userRow); };
     services.verifiedUser = [this]() { return userModel.hasVerifiedUser(); };

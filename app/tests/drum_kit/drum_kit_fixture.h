@@ -92,6 +92,8 @@ protected:
     std::optional<User> userRow;
     UserModel userModel;
     std::vector<SeenEvent> events;
+    // Where the model reports its usage events.
+    AnalyticsController analytics{{}, MeasurementSettings()};
     // The PUTs of kit switches: backend id, applyToAll, body.
     QStringList kitUpdates;
 

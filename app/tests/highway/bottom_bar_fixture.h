@@ -95,7 +95,7 @@ protected:
         chapter.bpm = 120.0;
         chapter.songTitle = QStringLiteral("Back Beat Boogie");
         model = std::make_unique<PlayAlongModel>(false, nullptr, chapter, Course{}, Difficulty{}, false, mode,
-                                                 &bridge.sender(), &clock);
+                                                 &bridge.sender(), &clock, &analytics);
         setSongModels(bridge, model.get(), nullptr, nullptr);
         postSong(songNotes, {{0.0, 4, 4}}, tempos);
         if (guided)

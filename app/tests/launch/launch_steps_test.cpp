@@ -303,7 +303,7 @@ TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
 {
     startApp();
     qint64 now = 0;
-    MenuHandler::shared().setClock([&now] { return now; });
+    app->menuHandler().setClock([&now] { return now; });
     struct Case
     {
         const char* command;
@@ -319,7 +319,7 @@ TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
         now += 1000; // past the repeat guard
         const int routes = root()->routeCount();
         // The offscreen platform opens no browser.
-        MenuHandler::shared().handleClick(QString::fromLatin1(c.command), nullptr, nullptr, nullptr, nullptr);
+        app->menuHandler().handleClick(QString::fromLatin1(c.command), nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(waitFor([&] { return root()->findChild<AddressDialog*>() != nullptr; }));
         auto* dialog = root()->findChild<AddressDialog*>();
         EXPECT_EQ(root()->routeCount(), routes + 1);
@@ -339,11 +339,11 @@ TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
     // A browser that takes the page: nothing else is shown.
     UrlRecorder browser;
     now += 1000;
-    MenuHandler::shared().handleClick(QStringLiteral("open account"), nullptr, nullptr, nullptr, nullptr);
+    app->menuHandler().handleClick(QStringLiteral("open account"), nullptr, nullptr, nullptr, nullptr);
     ASSERT_EQ(browser.urls, QList<QUrl>{LocalizationUtils::accountLoginPage()});
     ASSERT_TRUE(flushEvents());
     EXPECT_EQ(root()->findChild<AddressDialog*>(), nullptr);
-    MenuHandler::shared().setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
+    app->menuHandler().setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
 }
 
 TEST_F(LaunchStepsTest, ALovedReviewOpensTheReviewPageOrShowsItsAddress)

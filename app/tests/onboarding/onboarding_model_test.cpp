@@ -36,6 +36,7 @@ protected:
     QTemporaryDir folder;
     Preferences preferences{folder.filePath(QStringLiteral("prefs.ini"))};
     test::ManualClock clock;
+    AnalyticsController analytics{{}, MeasurementSettings()};
     QStringList events;
 };
 
@@ -60,7 +61,7 @@ TEST_F(OnboardingModelTest, StoredFlagsDecideWhatIsDue)
         {
             preferences.setBool(OnboardingModel::kTriedConnectingKey, *c.triedConnecting);
         }
-        auto model = OnboardingModel::create(preferences, clock);
+        auto model = OnboardingModel::create(preferences, clock, &analytics);
         EXPECT_EQ(model->onboardingDue(), c.due);
         EXPECT_EQ(model->connectionHelpDue(), c.helpDue);
         EXPECT_FALSE(model->showTabBarTips());
@@ -71,7 +72,7 @@ TEST_F(OnboardingModelTest, StoredFlagsDecideWhatIsDue)
 
 TEST_F(OnboardingModelTest, FinishingNotifiesBeforeItStoresAndCountsFromTheModelsCreation)
 {
-    auto model = OnboardingModel::create(preferences, clock);
+    auto model = OnboardingModel::create(preferences, clock, &analytics);
     // The guide ran a while after the app started, then was repeated from the settings.
     clock.advance(65'900);
     model->setStartedFromSettings(true);
@@ -95,7 +96,7 @@ TEST_F(OnboardingModelTest, FinishingNotifiesBeforeItStoresAndCountsFromTheModel
 
 TEST_F(OnboardingModelTest, AFalseTipsArgumentKeepsAnEarlierTrue)
 {
-    auto model = OnboardingModel::create(preferences, clock);
+    auto model = OnboardingModel::create(preferences, clock, &analytics);
     model->finishOnboarding(QStringLiteral("a"), true);
     EXPECT_TRUE(model->showTabBarTips());
     model->finishOnboarding(QStringLiteral("b"), false);
@@ -104,7 +105,7 @@ TEST_F(OnboardingModelTest, AFalseTipsArgumentKeepsAnEarlierTrue)
 
 TEST_F(OnboardingModelTest, ShowingTheConnectionHelpStoresItWithoutNotifying)
 {
-    auto model = OnboardingModel::create(preferences, clock);
+    auto model = OnboardingModel::create(preferences, clock, &analytics);
     QSignalSpy changed(model.get(), &StateModel::changed);
     model->showedConnectionHelp();
     EXPECT_FALSE(model->connectionHelpDue());

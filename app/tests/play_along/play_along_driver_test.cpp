@@ -83,7 +83,7 @@ protected:
         Chapter chapter;
         chapter.id = 7;
         model = std::make_unique<PlayAlongModel>(perfectHits, nullptr, chapter, Course{}, difficulty, false,
-                                                 mode, &bridge.sender(), &clock);
+                                                 mode, &bridge.sender(), &clock, &analytics);
         setSongModels(bridge, model.get(), nullptr, nullptr);
         postSong(notes, signatures, {{0.0, 120.0}});
         duration = std::make_unique<DurationModel>(mode, &bridge.sender(), &clock);
@@ -108,6 +108,7 @@ protected:
         context.preferences = &preferences;
         context.sender = &interop->sender();
         context.clock = &clock;
+        context.analytics = &analytics;
         context.ticker = &ticker;
         context.sheetMusic = sheetMusic;
         context.isShown = [this]() { return viewShown; };

@@ -50,7 +50,7 @@ PlayAlongModel& PlayAlongFixture::startSession(PlayAlongMode mode)
     chapter.id = 7;
     chapter.bpm = 120.0;
     model = std::make_unique<PlayAlongModel>(false, nullptr, chapter, Course{}, Difficulty{}, false, mode,
-                                             &bridge.sender(), &clock);
+                                             &bridge.sender(), &clock, &analytics);
     QObject::connect(model.get(), &StateModel::changed, [this]() { ++notifications; });
     setSongModels(bridge, model.get(), nullptr, nullptr);
     m_firstCall = fake.calls().size();

@@ -4,6 +4,7 @@
 #include "support/manual_clock.h"
 
 #include "models/state/play_along_model.h"
+#include "services/analytics/analytics_controller.h"
 
 #include <functional>
 #include <memory>
@@ -62,6 +63,8 @@ protected:
     std::vector<FakeCall> nativeCalls(const std::string& name) const;
 
     ManualClock clock;
+    // Where the session's settings are reported.
+    AnalyticsController analytics{{}, MeasurementSettings()};
     std::unique_ptr<PlayAlongModel> model;
     int notifications = 0;
     QStringList usageEvents;

@@ -84,7 +84,7 @@ protected:
         chapter.bpm = 120.0;
         chapter.songTitle = songTitle;
         model = std::make_unique<PlayAlongModel>(false, nullptr, chapter, Course{}, Difficulty{}, jazz, mode,
-                                                 &bridge.sender(), &clock);
+                                                 &bridge.sender(), &clock, &analytics);
         setSongModels(bridge, model.get(), nullptr, nullptr);
         postSong(notes, {{0.0, 4, 4}}, {{0.0, 120.0}});
         duration = std::make_unique<DurationModel>(mode, &bridge.sender(), &clock);

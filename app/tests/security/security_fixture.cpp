@@ -50,7 +50,7 @@ SecurityApiService& SecurityFixture::security()
         m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{
             api(), *m_tokenStore, *m_handler, users(), userApi(),
             [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
-            [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, nullptr});
+            [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, &m_analytics});
     }
     return *m_security;
 }

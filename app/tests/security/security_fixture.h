@@ -2,6 +2,7 @@
 
 #include "api/api_fixture.h"
 #include "models/state/course_model.h"
+#include "services/analytics/analytics_controller.h"
 #include "services/api/courses_api_service.h"
 #include "services/api/security_api_service.h"
 #include "services/database/courses_database_service.h"
@@ -56,6 +57,8 @@ protected:
     CourseModel m_courses;
     OrderedPositionModel m_position{m_nativeLayouts};
     QStringList m_events;
+    // Where the sign-ins are reported.
+    AnalyticsController m_analytics{{}, MeasurementSettings()};
 
 private:
     std::unique_ptr<CoursesDatabaseService> m_coursesDatabase;

@@ -217,7 +217,7 @@ TEST_F(OnboardingScreensTest, OutsideTheGuideNoDeviceAndThePrimaryButtonGoBackTo
     // clock, which stands still here however slowly the machine runs.
     StartupModelFactories factories;
     factories.onboardingModel = [this]
-    { return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock); };
+    { return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock, &app->analytics()); };
     start(QSize(1000, 800), true, factories);
     open(new ConnectDeviceScreen(models(), screens));
     ASSERT_TRUE(flushEvents());

@@ -6,6 +6,7 @@
 #include "models/state/sensors_model.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/analytics/analytics_value_text.h"
+#include "services/clock/clock.h"
 #include "services/database/database_handler.h"
 #include "services/database/sql_connection.h"
 #include "services/storage/memory_credential_store.h"
@@ -115,7 +116,10 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     if (guideDone && !factories.onboardingModel)
     {
         factories.onboardingModel = [this]
-        { return std::make_unique<OnboardingModel>(app->preferences(), false, false); };
+        {
+            return std::make_unique<OnboardingModel>(app->preferences(), false, false, systemClock(),
+                                                     &app->analytics());
+        };
     }
     environment.factories = std::move(factories);
     environment.screens = appScreens ? nullptr : &screens;

@@ -178,7 +178,7 @@ TEST_F(TabShellTest, PreferencesWithoutASessionSelectsTheProfileTabAndPushesTheS
     screens.settingsScreen = [](ModelRegistry&) -> QWidget*
     { return new PlaceholderScreen(QStringLiteral("SettingsScreen")); };
     start();
-    MenuHandler::shared().handleClick(QStringLiteral("preferences"), nullptr, nullptr, nullptr, nullptr);
+    app->menuHandler().handleClick(QStringLiteral("preferences"), nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(tabs()->selectedIndex(), 3);
     Navigator* left = app->app()->mainLayout()->leftNavigator();
     EXPECT_EQ(left->routeCount(), 2);

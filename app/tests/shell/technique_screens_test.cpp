@@ -52,8 +52,10 @@ protected:
     {
         recordUsageEvents(QStringLiteral("ob_"), events);
         StartupModelFactories factories;
-        factories.onboardingModel = [this]
-        { return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock); };
+        factories.onboardingModel = [this] {
+            return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock,
+                                                     &app->analytics());
+        };
         start(QSize(1000, 800), true, factories);
     }
     void TearDown() override { AnalyticsController::setEventObserver({}); }

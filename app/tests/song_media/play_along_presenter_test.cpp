@@ -57,7 +57,8 @@ protected:
             [this](QObject*, const QString& text) { toasts.append(text); },
             &clock,
             QStringLiteral(KADENZO_ASSETS_DIR),
-            &songs};
+            &songs,
+            &analytics};
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
                          {
@@ -160,6 +161,8 @@ protected:
     std::vector<std::pair<std::int64_t, std::int64_t>> fetched;
     QStringList toasts;
     QStringList usageEvents;
+    // Where the started songs are reported.
+    AnalyticsController analytics{{}, MeasurementSettings()};
     std::vector<double> progress; // -1: absent
     std::size_t midiSent = 0;
 };

@@ -38,7 +38,7 @@ protected:
         if (models)
         {
             models->setRootUiExists(true);
-            InteropModelBinding::install(environment, *models, &menuHandler, &buttonHandler);
+            InteropModelBinding::install(environment, *models, menuHandler, buttonHandler);
         }
         if (libraryPath.isEmpty())
         {

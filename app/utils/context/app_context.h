@@ -20,6 +20,7 @@ namespace kadenzo
 {
 
 class BackendAddress;
+class AnalyticsController;
 class KadenzoInteropSender;
 class ModelRegistry;
 class Navigator;
@@ -30,6 +31,9 @@ class Navigator;
 class AppContext
 {
 public:
+    AppContext();
+    ~AppContext();
+
     ModelRegistry* models = nullptr;
     // The app's end of the host messenger (deep links); may be null.
     glintel::BinaryMessenger* messenger = nullptr;
@@ -62,9 +66,18 @@ public:
     // The current table; null before the root set a locale.
     const AppLocalizations* localizations() const { return m_localizations.get(); }
 
+    // Where the widgets report usage events: the controller the start
+    // built, which outlives the UI; without one (a screen built on its
+    // own), one that sends nothing and is only observed.
+    AnalyticsController& analytics();
+    // Null takes the start's controller back out.
+    void setAnalytics(AnalyticsController* controller) { m_analytics = controller; }
+
 private:
     QLocale m_locale;
     std::unique_ptr<AppLocalizations> m_localizations;
+    AnalyticsController* m_analytics = nullptr;
+    std::unique_ptr<AnalyticsController> m_silentAnalytics;
 };
 
 AppContext& appContext();

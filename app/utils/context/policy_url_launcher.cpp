@@ -12,13 +12,13 @@ namespace kadenzo::PolicyUrlLauncher
 
 void openPrivacyPolicy(const QString& location)
 {
-    AccountAnalytics::privacyPolicyTapped(location);
+    AccountAnalytics::privacyPolicyTapped(location, appContext().analytics());
     QDesktopServices::openUrl(LocalizationUtils::privacyNoticePage(languageCodeOf(appContext().locale())));
 }
 
 void openTermsOfUse(const QString& location)
 {
-    AccountAnalytics::termsOfUseTapped(location);
+    AccountAnalytics::termsOfUseTapped(location, appContext().analytics());
     QDesktopServices::openUrl(LocalizationUtils::termsPage(languageCodeOf(appContext().locale())));
 }
 

@@ -19,12 +19,6 @@
 namespace kadenzo
 {
 
-AppLaunchDialogs& AppLaunchDialogs::instance()
-{
-    static AppLaunchDialogs dialogs;
-    return dialogs;
-}
-
 bool AppLaunchDialogs::surveyDue(ModelRegistry& models, Preferences& preferences)
 {
     const UserModel* user = models.get<UserModel>();

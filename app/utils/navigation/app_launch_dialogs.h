@@ -17,8 +17,6 @@ class ScreenFactory;
 class AppLaunchDialogs
 {
 public:
-    static AppLaunchDialogs& instance();
-
     // Takes the step that applies; `context` is a widget of the shown tree,
     // `screens` makes the notifications page, `dialogs` serves the survey.
     void presentAppLaunchDialogs(QWidget* context, ScreenFactory& screens, const DialogServices& dialogs);

@@ -295,7 +295,7 @@ void ProfilePictureSheet::finish()
     }
     m_progress = nullptr;
     // Logged whatever came of the upload.
-    AccountAnalytics::profilePictureChanged();
+    AccountAnalytics::profilePictureChanged(appContext().analytics());
     if (isOpen())
     {
         KadenzoDialog::close(this);
@@ -325,7 +325,7 @@ void ProfilePictureSheet::deleteProfilePicture()
                 self, userApi->removePhoto(UserModels{models.user, models.drumKit, models.notes}),
                 [self]
                 {
-                    AccountAnalytics::deletedProfilePicture();
+                    AccountAnalytics::deletedProfilePicture(appContext().analytics());
                     if (self->isOpen())
                     {
                         KadenzoDialog::close(self);

@@ -3,6 +3,7 @@
 #include "models/state/user_model.h"
 #include "services/analytics/account_analytics.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/account/account_services.h"
@@ -380,7 +381,7 @@ void VerifyAccountWidget::verify()
                 this, security->verifyCode(AccountPages::models(m_account), request, m_options.type),
                 [this]
                 {
-                    AccountAnalytics::emailVerified(typeName(m_options.type));
+                    AccountAnalytics::emailVerified(typeName(m_options.type), appContext().analytics());
                     m_codeAccepted = true;
                     runSuccessAction();
                 },
@@ -421,7 +422,7 @@ void VerifyAccountWidget::resendCode()
     {
         return;
     }
-    AccountAnalytics::resendCodeRequested();
+    AccountAnalytics::resendCodeRequested(appContext().analytics());
     SecurityApiService* security = m_account.security;
     if (!security)
     {

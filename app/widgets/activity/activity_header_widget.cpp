@@ -3,6 +3,7 @@
 #include "models/classes/activity_calendar.h"
 #include "services/analytics/courses_analytics.h"
 #include "services/clock/clock.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "utils/styles/widget_resources.h"
@@ -128,7 +129,8 @@ void ActivityHeaderWidget::rebuild()
 void ActivityHeaderWidget::tapType(ActivityType type)
 {
     const AppLocalizations& texts = localizations(this);
-    CoursesAnalytics::activitySwitchedType(activityTypeName(m_type, texts), activityTypeName(type, texts));
+    CoursesAnalytics::activitySwitchedType(activityTypeName(m_type, texts), activityTypeName(type, texts),
+                                           appContext().analytics());
     if (m_callbacks.typeChanged)
     {
         m_callbacks.typeChanged(type);
@@ -137,7 +139,7 @@ void ActivityHeaderWidget::tapType(ActivityType type)
 
 void ActivityHeaderWidget::tapPrevious()
 {
-    CoursesAnalytics::activitySwitchedInterval();
+    CoursesAnalytics::activitySwitchedInterval(appContext().analytics());
     if (m_callbacks.dateChanged)
     {
         m_callbacks.dateChanged(activityPreviousDate(m_type, m_date));

@@ -16,7 +16,7 @@ Clock*& current()
 
 Clock& overlayClock()
 {
-    return current() ? *current() : systemClock();
+    return clockOrSystem(current());
 }
 
 void setOverlayClock(Clock* clock)

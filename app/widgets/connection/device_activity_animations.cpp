@@ -144,7 +144,7 @@ NoteAnimationWidget::NoteAnimationWidget(NotesModel* notes, const QString& devic
                                          Clock* clock, QWidget* parent)
     : QWidget(parent), m_notes(notes), m_deviceId(deviceId),
       m_controller(new AnimationController(std::chrono::milliseconds(kForwardMs), ticker, this)),
-      m_hold(clock ? *clock : systemClock())
+      m_hold(clockOrSystem(clock))
 {
     setObjectName(QStringLiteral("NoteAnimationWidget"));
     setFixedSize(kWidth, kHeight);

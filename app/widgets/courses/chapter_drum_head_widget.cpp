@@ -79,8 +79,7 @@ void ChapterDrumHeadWidget::paintEvent(QPaintEvent*)
 AnimatedChapterDrumHeadWidget::AnimatedChapterDrumHeadWidget(const QString& coverArt, bool earned,
                                                              QWidget* parent, Clock* clock,
                                                              FrameTicker* ticker)
-    : ChapterDrumHeadWidget(coverArt, earned, parent), m_clock(clock ? clock : &systemClock()),
-      m_ticker(ticker)
+    : ChapterDrumHeadWidget(coverArt, earned, parent), m_clock(&clockOrSystem(clock)), m_ticker(ticker)
 {
     setFixedSize(sizeHint());
     if (!m_ticker)

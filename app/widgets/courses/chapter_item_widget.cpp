@@ -21,7 +21,7 @@ namespace kadenzo
 ChapterItemWidget::ChapterItemWidget(Row row, int index, std::function<void(int)> onTap, QWidget* parent,
                                      Clock* clock, FrameTicker* ticker, const SongApiService* songs)
     : QWidget(parent), m_row(std::move(row)), m_index(index), m_onTap(std::move(onTap)),
-      m_clock(clock ? clock : &systemClock()), m_ticker(ticker),
+      m_clock(&clockOrSystem(clock)), m_ticker(ticker),
       m_path(new AnimationController(std::chrono::milliseconds(kPathMs), ticker, this)),
       m_locked(new AnimationController(std::chrono::milliseconds(kRevealMs), ticker, this))
 {

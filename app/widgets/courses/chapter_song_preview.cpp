@@ -50,7 +50,7 @@ int sampleId(const Chapter& chapter)
 
 ChapterSongPreview::ChapterSongPreview(const Chapter& chapter, const SongApiService* songs, Clock* clock,
                                        SampleModel* samples, QWidget* parent)
-    : QWidget(parent), m_chapter(chapter), m_songs(songs), m_clock(clock ? clock : &systemClock())
+    : QWidget(parent), m_chapter(chapter), m_songs(songs), m_clock(&clockOrSystem(clock))
 {
     setObjectName(QStringLiteral("chapterSongPreview"));
     setCursor(Qt::PointingHandCursor);

@@ -246,7 +246,7 @@ void CourseCard::present(QList<Chapter> chapters, std::function<void()> done)
     {
         m_content->updateChapters(chapters);
     }
-    CoursesAnalytics::courseTapped(m_course->title);
+    CoursesAnalytics::courseTapped(m_course->title, appContext().analytics());
     const Course course = *m_course;
     whenFinished(
         this, m_content->getTooltips(),

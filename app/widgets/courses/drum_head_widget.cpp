@@ -67,7 +67,7 @@ AnimatedImageModel* appAnimations()
 
 DrumHeadWidget::DrumHeadWidget(const DrumHeadConfig& config, QWidget* parent, Clock* clock,
                                FrameTicker* ticker, AnimatedImageModel* animations)
-    : QWidget(parent), m_config(config), m_clock(clock ? *clock : systemClock()), m_ticker(ticker),
+    : QWidget(parent), m_config(config), m_clock(clockOrSystem(clock)), m_ticker(ticker),
       m_animations(animations ? animations : appAnimations()),
       m_fill(new AnimationController(std::chrono::milliseconds(kFillMs), ticker, this)),
       m_tensionRods(config.earnedTensionRods), m_fillFrom(config.earnedTensionRods),

@@ -55,7 +55,7 @@ QString DrumKeysWidget::staticImage(int index)
 
 DrumKeysWidget::DrumKeysWidget(const DrumKeysConfig& config, QWidget* parent, Clock* clock,
                                FrameTicker* ticker, AnimatedImageModel* animations)
-    : QWidget(parent), m_config(config), m_clock(clock ? *clock : systemClock()),
+    : QWidget(parent), m_config(config), m_clock(clockOrSystem(clock)),
       m_animations(animations ? animations : appKeyAnimations())
 {
     setObjectName(QStringLiteral("drumKeys"));

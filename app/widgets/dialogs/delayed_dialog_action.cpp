@@ -28,7 +28,7 @@ void DelayedDialogAction::run(QWidget* input, std::function<void()> action)
     // Busy for good: the action closes the dialog.
     m_busy = true;
     input->setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    Clock& clock = m_clock ? *m_clock : systemClock();
+    Clock& clock = clockOrSystem(m_clock);
     m_pending = clock.singleShot(std::chrono::milliseconds(kDelayMs),
                                  [this, action = std::move(action)]
                                  {

@@ -41,13 +41,13 @@ bool openOrShowAddress(const QUrl& address)
 
 void sendGenericSupportEmail()
 {
-    FreePlayAnalytics::supportEmailTapped();
+    FreePlayAnalytics::supportEmailTapped(appContext().analytics());
     openOrShowAddress(LocalizationUtils::contactPage(languageCode()));
 }
 
 void openWebsite()
 {
-    FreePlayAnalytics::feedbackTapped();
+    FreePlayAnalytics::feedbackTapped(appContext().analytics());
     openOrShowAddress(LocalizationUtils::accountLoginPage());
 }
 

@@ -147,7 +147,7 @@ void PauseDialog::build()
                              [this]
                              {
                                  CoursesAnalytics::noteHighwayCancelled(
-                                     m_analytics ? *m_analytics : AnalyticsController::instance());
+                                     m_analytics ? *m_analytics : appContext().analytics());
                                  if (m_callbacks.onExit)
                                  {
                                      m_callbacks.onExit();

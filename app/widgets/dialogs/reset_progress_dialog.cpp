@@ -1,6 +1,7 @@
 #include "widgets/dialogs/reset_progress_dialog.h"
 
 #include "services/analytics/courses_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
@@ -27,7 +28,7 @@ ResetProgressDialog::ResetProgressDialog(std::function<void()> onReset, QWidget*
     m_reset->setOnPressed(
         [this, onReset = std::move(onReset)]
         {
-            AnalyticsController& analytics = m_analytics ? *m_analytics : AnalyticsController::instance();
+            AnalyticsController& analytics = m_analytics ? *m_analytics : appContext().analytics();
             const std::function<void()> action = onReset;
             KadenzoDialog::close(this);
             CoursesAnalytics::resetScore(analytics);

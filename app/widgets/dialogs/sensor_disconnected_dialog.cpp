@@ -43,8 +43,8 @@ SensorDisconnectedDialog::SensorDisconnectedDialog(Callbacks callbacks, QWidget*
     m_quit = addButton(texts.quitTitle(), KadenzoButtonStyle::secondary, "quitButton",
                        [this]
                        {
-                           CoursesAnalytics::noteHighwayCancelled(
-                               m_analytics ? *m_analytics : AnalyticsController::instance());
+                           CoursesAnalytics::noteHighwayCancelled(m_analytics ? *m_analytics
+                                                                              : appContext().analytics());
                            if (m_callbacks.onQuit)
                            {
                                m_callbacks.onQuit();

@@ -70,7 +70,7 @@ const FrameList* frames(ModelRegistry& models, E effect)
 
 StickAnimationWidget::StickAnimationWidget(ModelRegistry& models, ColoredDrumKitItemType padKind,
                                            QWidget* parent, Clock* clock)
-    : QWidget(parent), m_models(models), m_clock(clock ? *clock : systemClock()), m_padKind(padKind),
+    : QWidget(parent), m_models(models), m_clock(clockOrSystem(clock)), m_padKind(padKind),
       m_stick(new ClockAnimation(m_clock, kStroke, this)), m_foot(new ClockAnimation(m_clock, kStroke, this))
 {
     setObjectName(QStringLiteral("stickAnimationWidget"));

@@ -59,7 +59,7 @@ CongratsOverlay::CongratsOverlay(GuidedPracticeModel* guided, PlayAlongModel* pl
                                  Clock* clock, VariantSource variantSource)
     : QWidget(parent), m_guided(guided), m_playAlong(playAlong),
       m_variant(variantSource ? variantSource() : QRandomGenerator::global()->bounded(1, 11)),
-      m_entrance(new ClockAnimation(clock ? *clock : systemClock(), kCongratsEntrance, this))
+      m_entrance(new ClockAnimation(clockOrSystem(clock), kCongratsEntrance, this))
 {
     setObjectName(QStringLiteral("congratsOverlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -42,7 +42,7 @@ bool DynamicConsistencyMeterWidget::HitKey::operator==(const HitKey& other) cons
 DynamicConsistencyMeterWidget::DynamicConsistencyMeterWidget(DrumKitItemType piece, bool vertical,
                                                              Inputs inputs, QWidget* parent)
     : QWidget(parent), m_piece(piece), m_vertical(vertical), m_inputs(std::move(inputs)),
-      m_clock(m_inputs.clock ? *m_inputs.clock : systemClock()),
+      m_clock(clockOrSystem(m_inputs.clock)),
       m_ownTicker(m_inputs.ticker ? nullptr : createAnimationFrameTicker()),
       m_ticker(m_inputs.ticker ? m_inputs.ticker : m_ownTicker.get())
 {

@@ -18,9 +18,8 @@ namespace Layout = HighwayTutorialBubbleLayout;
 
 HighwayTutorialBubble::HighwayTutorialBubble(const SessionModels& session, QWidget* parent, Clock* clock)
     : QWidget(parent), m_session(session), m_model(session.playAlong),
-      m_bubble(new HighwayTutorialBubbleWidget(clock ? *clock : systemClock(), {},
-                                               HighwayBubblePainter::Direction::down, false, Layout::kScale,
-                                               this))
+      m_bubble(new HighwayTutorialBubbleWidget(
+          clockOrSystem(clock), {}, HighwayBubblePainter::Direction::down, false, Layout::kScale, this))
 {
     setObjectName(QStringLiteral("highwayTutorialBubble"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -52,8 +52,8 @@ QFont scoreLabelFont()
 ScoreItemWidget::ScoreItemWidget(std::optional<TimingAccuracy> accuracy, const QString& value,
                                  QWidget* parent, Clock* clock)
     : QWidget(parent), m_accuracy(accuracy), m_value(value),
-      m_bounce(new ClockAnimation(clock ? *clock : systemClock(), kScoreBounce, this)),
-      m_style(new ClockAnimation(clock ? *clock : systemClock(), kScoreStyle, this)),
+      m_bounce(new ClockAnimation(clockOrSystem(clock), kScoreBounce, this)),
+      m_style(new ClockAnimation(clockOrSystem(clock), kScoreStyle, this)),
       m_valueLabel(new TabularFiguresLabel(this))
 {
     setObjectName(QStringLiteral("scoreItem"));

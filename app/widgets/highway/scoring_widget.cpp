@@ -59,7 +59,7 @@ ScoringWidget::ScoringWidget(const SessionModels& session, QWidget* parent, Cloc
                                     m_resetHolder);
         m_reset->setObjectName(QStringLiteral("resetScoreButton"));
         m_reset->setOnPressed([this]() { resetScorePressed(); });
-        m_resetFade = new ClockAnimation(m_clock ? *m_clock : systemClock(), kResetFade, this);
+        m_resetFade = new ClockAnimation(clockOrSystem(m_clock), kResetFade, this);
         connect(m_resetFade, &ClockAnimation::valueChanged, this, &ScoringWidget::showResetOpacity);
     }
     if (m_session.playAlong)

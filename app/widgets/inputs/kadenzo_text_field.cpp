@@ -156,7 +156,7 @@ void KadenzoTextField::textChanged(const QString& text)
     m_pendingText = text;
     setSuggestion(std::nullopt);
     QPointer<KadenzoTextField> self(this);
-    Clock& clock = m_clock ? *m_clock : systemClock();
+    Clock& clock = clockOrSystem(m_clock);
     m_suggestionTimer = clock.singleShot(std::chrono::seconds(1),
                                          [self, text]
                                          {

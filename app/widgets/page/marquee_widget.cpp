@@ -86,7 +86,7 @@ void MarqueeWidget::showEvent(QShowEvent* event)
 void MarqueeWidget::waitThen(bool toEnd)
 {
     QPointer<MarqueeWidget> self(this);
-    Clock& clock = m_clock ? *m_clock : systemClock();
+    Clock& clock = clockOrSystem(m_clock);
     m_pause = clock.singleShot(std::chrono::milliseconds(kPauseMs),
                                [self, toEnd]
                                {

@@ -18,8 +18,7 @@ namespace kadenzo
 
 PauseButton::PauseButton(const SessionModels& session, bool visible, bool big, QWidget* parent, Clock* clock)
     : QWidget(parent), m_session(session), m_shown(visible), m_big(big),
-      m_widthAnimation(
-          new ClockAnimation(clock ? *clock : systemClock(), std::chrono::milliseconds(300), this))
+      m_widthAnimation(new ClockAnimation(clockOrSystem(clock), std::chrono::milliseconds(300), this))
 {
     setObjectName(QStringLiteral("pauseButton"));
     setCursor(Qt::PointingHandCursor);

@@ -46,7 +46,7 @@ LocationEditWidget::LocationEditWidget(const AccountServices& account, Clock& cl
     : QWidget(parent), m_clock(clock)
 {
     setObjectName(QStringLiteral("locationEditWidget"));
-    OnboardingAnalytics::searchEKitTapped();
+    OnboardingAnalytics::searchEKitTapped(appContext().analytics());
     const AccountModels models = AccountPages::models(account);
     const UserModel* user = AccountPages::userModel(account);
     const std::optional<User> stored = user ? user->user() : std::nullopt;

@@ -60,7 +60,7 @@ const MeterLine kMeterLines[] = {
 SheetMusicWidget::SheetMusicWidget(const SessionModels& session, QWidget* parent, Clock* clock,
                                    NotesModel* notes)
     : QWidget(parent), m_session(session), m_clock(clock), m_notes(notes),
-      m_rowAnimation(new ClockAnimation(clock ? *clock : systemClock(), kRowChange, this)),
+      m_rowAnimation(new ClockAnimation(clockOrSystem(clock), kRowChange, this)),
       m_countIn(new TabularFiguresLabel(this))
 {
     setObjectName(QStringLiteral("sheetMusicWidget"));

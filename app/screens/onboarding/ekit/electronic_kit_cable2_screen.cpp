@@ -2,6 +2,7 @@
 
 #include "screens/onboarding/ekit/electronic_kit_cable3_screen.h"
 #include "services/analytics/onboarding_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 
 namespace kadenzo
@@ -20,7 +21,7 @@ ElectronicKitCable2Screen::ElectronicKitCable2Screen(ModelRegistry& models, Scre
     fields.primary = {texts.continueButton(),
                       [this] { pushNext(new ElectronicKitCable3Screen(m_models, m_screens)); }};
     buildGuidePage(std::move(fields));
-    OnboardingAnalytics::cableScreen1Presented();
+    OnboardingAnalytics::cableScreen1Presented(appContext().analytics());
 }
 
 } // namespace kadenzo

@@ -25,7 +25,7 @@ ElectronicKitCable3Screen::ElectronicKitCable3Screen(ModelRegistry& models, Scre
     fields.description = texts.connectCableToComputerDescription();
     fields.primary = {texts.continueButton(), [this] { continuePressed(); }};
     buildGuidePage(std::move(fields));
-    OnboardingAnalytics::cableScreen1Presented();
+    OnboardingAnalytics::cableScreen1Presented(appContext().analytics());
 
     m_poll->setObjectName(QStringLiteral("sensorPoll"));
     m_poll->setInterval(kPollIntervalMs);

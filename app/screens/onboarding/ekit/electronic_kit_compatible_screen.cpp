@@ -3,6 +3,7 @@
 #include "screens/onboarding/ekit/electronic_kit_cable1_screen.h"
 #include "screens/onboarding/ekit/electronic_kit_pairing_screen.h"
 #include "services/analytics/onboarding_analytics.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 
 namespace kadenzo
@@ -23,7 +24,7 @@ ElectronicKitCompatibleScreen::ElectronicKitCompatibleScreen(ModelRegistry& mode
     fields.second = Button{texts.connectWithCableButton(),
                            [this] { replaceBy(new ElectronicKitCable1Screen(m_models, m_screens)); }};
     buildGuidePage(std::move(fields));
-    OnboardingAnalytics::bluetoothScreen1Presented();
+    OnboardingAnalytics::bluetoothScreen1Presented(appContext().analytics());
 }
 
 } // namespace kadenzo

@@ -2,6 +2,7 @@
 
 #include "services/analytics/onboarding_analytics.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/screen_factory.h"
@@ -43,7 +44,7 @@ ElectronicKitPairingScreen::ElectronicKitPairingScreen(ModelRegistry& models, Sc
     {
         help->raise();
     }
-    OnboardingAnalytics::bluetoothScreen2Presented();
+    OnboardingAnalytics::bluetoothScreen2Presented(appContext().analytics());
 }
 
 void ElectronicKitPairingScreen::openConnectionFlow()

@@ -7,6 +7,7 @@
 #include "screens/onboarding/onboarding_sheet_widget.h"
 #include "services/analytics/onboarding_analytics.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/navigation/navigator.h"
@@ -198,7 +199,7 @@ ElectronicKitSearchScreen::ElectronicKitSearchScreen(ModelRegistry& models, Sele
     layout->addWidget(new PageScaffold(new OnboardingSheetWidget(sheet), options));
     rebuild();
 
-    OnboardingAnalytics::searchEKitTapped();
+    OnboardingAnalytics::searchEKitTapped(appContext().analytics());
     if (auto* sensors = models.get<SensorsModel>())
     {
         whenFinished(
@@ -285,7 +286,7 @@ void ElectronicKitSearchScreen::rowTapped(const QString& text)
     {
         m_onSelected(chosen);
     }
-    OnboardingAnalytics::searchEKitChanged();
+    OnboardingAnalytics::searchEKitChanged(appContext().analytics());
     if (Navigator* navigator = Navigator::of(this))
     {
         navigator->pop();

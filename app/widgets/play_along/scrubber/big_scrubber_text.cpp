@@ -23,7 +23,7 @@ BigScrubberText::BigScrubberText(const QColor& textColor, const QString& timesta
                                  Clock* clock)
     : QWidget(parent), m_textColor(textColor), m_timestamp(timestamp), m_name(name), m_alignment(alignment),
       m_selectedMark(selectedMark), m_leadingGap(leadingGap),
-      m_mark(new ClockAnimation(clock ? *clock : systemClock(), std::chrono::milliseconds(300), this))
+      m_mark(new ClockAnimation(clockOrSystem(clock), std::chrono::milliseconds(300), this))
 {
     setObjectName(QStringLiteral("bigScrubberText"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -22,7 +22,7 @@ BigScrubberTransition::BigScrubberTransition(std::optional<NoteHighwaySummary> s
     : QWidget(parent), m_summary(std::move(summary)), m_selected(std::move(selected)),
       m_transition(std::move(transition)), m_index(int(transitions.indexOf(m_transition))),
       m_tapped(std::move(tapped)),
-      m_move(new ClockAnimation(clock ? *clock : systemClock(), std::chrono::milliseconds(300), this))
+      m_move(new ClockAnimation(clockOrSystem(clock), std::chrono::milliseconds(300), this))
 {
     setObjectName(QStringLiteral("bigScrubberTransition_%1").arg(m_index));
     setCursor(Qt::PointingHandCursor);

@@ -52,7 +52,7 @@ double easeInOutCurve(double t)
 } // namespace
 
 SongScrubberWidget::SongScrubberWidget(const SessionModels& session, QWidget* parent, Clock* clock)
-    : QWidget(parent), m_session(session), m_clock(clock ? *clock : systemClock())
+    : QWidget(parent), m_session(session), m_clock(clockOrSystem(clock))
 {
     setObjectName(QStringLiteral("songScrubber"));
     if (m_session.playAlong->mode() == PlayAlongMode::performance)

@@ -125,8 +125,8 @@ PlaybackControls::PlaybackControls(const SessionModels& session, SessionAppModel
             });
     connect(m_close, &ImageButton::clicked, this, &PlaybackControls::close);
 
-    m_height = new ClockAnimation(m_models.clock ? *m_models.clock : systemClock(),
-                                  std::chrono::milliseconds(kAnimationMs), this);
+    m_height =
+        new ClockAnimation(clockOrSystem(m_models.clock), std::chrono::milliseconds(kAnimationMs), this);
     connect(m_height, &ClockAnimation::valueChanged, this, &PlaybackControls::applyHeight);
     m_height->setValue(targetHeight() == kOpenHeight ? 1.0 : 0.0);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

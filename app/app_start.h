@@ -48,6 +48,7 @@ class ModelRegistry;
 class Preferences;
 class ScaledCanvas;
 class ScreenFactory;
+class StartContext;
 
 // Where the app starts from; tests point every folder at a temporary one.
 struct AppStartEnvironment
@@ -164,6 +165,8 @@ private:
 
     AppStartEnvironment m_environment;
     std::unique_ptr<ModelRegistry> m_models;
+    // The process's context, with the pictures; it goes after the services.
+    std::unique_ptr<StartContext> m_context;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<ProfileCredentialStore> m_credentials;
     // The profile got its id in this start.

@@ -5,6 +5,7 @@
 // CPU time an offscreen hub takes per second of wall time while it floats.
 // `--smoke`: one frame, and a tenth of a second of floating.
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 
 #include "models/provider/model_registry.h"
 #include "screens/connection/volantix_2_config_screen.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     kadenzo::appContext().assetsPath = QString::fromUtf8(KADENZO_BENCH_ASSET_DIR);
 
     kadenzo::ModelRegistry models;

@@ -197,7 +197,8 @@ private:
             m_courses && m_courses->showPerfectHits(), m_audio, isJazzCourse(m_chapter.courseId));
         if (m_caller.isShown())
         {
-            const ImageContext context{m_caller.devicePixelRatio, m_caller.view, m_deps.assetsRoot};
+            const ImageContext context{m_caller.devicePixelRatio, m_caller.view, m_deps.assetsRoot,
+                                       m_deps.images};
             m_session->playback->setupImage(context);
             m_session->playAlong->setupImages(context);
         }

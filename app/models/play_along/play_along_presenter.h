@@ -20,6 +20,7 @@
 namespace kadenzo
 {
 
+class AssetImageService;
 class AudioModel;
 class Clock;
 class DurationModel;
@@ -76,6 +77,8 @@ public:
         // The program's asset folder: the hit animations and the session's
         // pictures.
         QString assetsRoot;
+        // What decodes and keeps the session's pictures.
+        AssetImageService* images = nullptr;
     };
 
     // The view that asked: gone or hidden, it gets no toast and no images.

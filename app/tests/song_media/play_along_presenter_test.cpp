@@ -23,6 +23,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/async_helpers.h"
 #include "support/test_songs.h"
+#include "utils/images/asset_image_service.h"
 
 namespace kadenzo::test
 {
@@ -56,7 +57,8 @@ protected:
             { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
             [this](QObject*, const QString& text) { toasts.append(text); },
             &clock,
-            QStringLiteral(KADENZO_ASSETS_DIR)};
+            QStringLiteral(KADENZO_ASSETS_DIR),
+            &images};
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
                          {
@@ -150,6 +152,7 @@ protected:
 
     ModelRegistry models;
     QObject view;
+    AssetImageService images;
     PlayAlongPresenter::Dependencies loading;
     Course course;
     Chapter chapter;

@@ -19,6 +19,7 @@
 #include "models/state/song_loading_model.h"
 #include "models/state/user_model.h"
 #include "support/test_songs.h"
+#include "utils/images/asset_image_service.h"
 
 namespace kadenzo::test
 {
@@ -45,13 +46,15 @@ protected:
             { return QtFuture::makeReadyFuture(std::optional<Difficulty>(difficulty)); },
             {},
             &clock,
-            QStringLiteral(KADENZO_ASSETS_DIR)};
+            QStringLiteral(KADENZO_ASSETS_DIR),
+            &images};
         server.Route("/courses/20/chapters/7/basic/midi", answer(testSongFile("midi.mid")));
         server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
     }
     ~SongMediaEndToEnd() override { resetSongModels(*interop); }
 
     ModelRegistry models;
+    AssetImageService images;
     PlayAlongPresenter::Dependencies loading;
     QObject view;
 };

@@ -8,6 +8,7 @@
 #include "support/manual_frame_ticker.h"
 #include "support/wait.h"
 #include "test_http_server.h"
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
 #include "widgets/highway/cover_art_image.h"
@@ -47,7 +48,7 @@ protected:
     CoverArtTest()
     {
         m_cache = std::make_unique<NetworkImageCache>(m_folder.path());
-        CoverArtImage::setCache(m_cache.get());
+        appContext().networkImages = m_cache.get();
         m_api.Route("/courses/3/chapters/7/album-art", artPng(kArtColour));
         m_api.Route("/courses/3/chapters/8/album-art", artPng(kArtColour));
         m_other.Route("/courses/3/chapters/7/album-art", artPng(Qt::green));
@@ -66,7 +67,7 @@ protected:
         configuration.stagingBaseUrl = m_other.Url();
         ApiClient::configure(configuration);
     }
-    ~CoverArtTest() override { CoverArtImage::setCache(nullptr); }
+    ~CoverArtTest() override { appContext().networkImages = m_contextPictures; }
 
     void signIn()
     {
@@ -106,6 +107,7 @@ protected:
 
     QTemporaryDir m_folder;
     std::unique_ptr<NetworkImageCache> m_cache;
+    NetworkImageCache* const m_contextPictures = appContext().networkImages;
     MemoryCredentialStore m_credentials;
     TestHttpServer m_api;
     TestHttpServer m_other;

@@ -1,5 +1,9 @@
 #include "utils/context/app_context.h"
 
+#include <QtGlobal>
+
+#include <atomic>
+
 namespace kadenzo
 {
 
@@ -9,10 +13,24 @@ void AppContext::setLocale(const QLocale& locale)
     m_locale = locale;
 }
 
+namespace
+{
+std::atomic<AppContext*> installed{nullptr};
+} // namespace
+
 AppContext& appContext()
 {
-    static AppContext* context = new AppContext();
+    AppContext* context = installed.load(std::memory_order_acquire);
+    if (!context)
+    {
+        qFatal("No app context is installed");
+    }
     return *context;
+}
+
+AppContext* installAppContext(AppContext* context)
+{
+    return installed.exchange(context, std::memory_order_acq_rel);
 }
 
 } // namespace kadenzo

@@ -1,5 +1,6 @@
 #include "utils/painters/note_highway_field.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/images/gaussian_blur.h"
 #include "utils/painters/note_highway_frame.h"
@@ -78,7 +79,7 @@ template <typename... Values> QByteArray spriteKey(const char* prefix, Values...
 // by the asset image service per size and scale.
 QImage fieldShadowSprite(QSizeF box, double scale)
 {
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     const QByteArray key = spriteKey("field-shadow:", box.width(), box.height(), scale);
     if (const std::optional<AssetImageService::Picture> kept = service.find(key))
     {
@@ -346,7 +347,7 @@ void drawLaneLine(QPainter& canvas, double x, double y0, double height, double t
     const QRectF line(x - 1.0, y0, 2.0, height);
     const QRectF pixels = device.mapRect(line);
     const QPoint origin(int(std::floor(pixels.left())) - 1, int(std::floor(pixels.top())) - 1);
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     const QByteArray key = spriteKey("lane-line:", pixels.left() - origin.x(), pixels.top() - origin.y(),
                                      device.m11(), device.m22(), height, tail);
     std::optional<AssetImageService::Picture> found = service.find(key);

@@ -7,6 +7,7 @@
 #include "services/api/api_client.h"
 #include "services/api/course_content.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -298,7 +299,7 @@ void CourseCard::requestPicture()
     }
     m_pictureRequested = true;
     const QUrl url(pictureUrl());
-    NetworkImageCache::shared().load(
+    appContext().networkImages->load(
         url,
         imageRequestHeaders(url, ApiClient::baseUrl(client.configuration(), client.environment()), token),
         this,

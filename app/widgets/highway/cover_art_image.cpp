@@ -2,6 +2,7 @@
 
 #include "services/api/api_client.h"
 #include "services/api/courses_api_service.h"
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "utils/styles/theme.h"
 
@@ -10,15 +11,6 @@
 
 namespace kadenzo
 {
-
-namespace
-{
-NetworkImageCache*& cacheOverride()
-{
-    static NetworkImageCache* cache = nullptr;
-    return cache;
-}
-} // namespace
 
 CoverArtImage::CoverArtImage(const QString& url, double radius, QWidget* parent)
     : QWidget(parent), m_url(url), m_radius(radius)
@@ -38,11 +30,6 @@ QString CoverArtImage::chapterUrl(const Chapter& chapter)
     return CoursesApiService::coverArt(ApiClient::shared(), chapter.courseId, chapter.id);
 }
 
-void CoverArtImage::setCache(NetworkImageCache* cache)
-{
-    cacheOverride() = cache;
-}
-
 void CoverArtImage::request()
 {
     if (m_requested || m_url.isEmpty())
@@ -59,7 +46,7 @@ void CoverArtImage::request()
     const QUrl url(m_url);
     const QMap<QByteArray, QByteArray> headers =
         imageRequestHeaders(url, ApiClient::baseUrl(client.configuration(), client.environment()), token);
-    NetworkImageCache& cache = cacheOverride() ? *cacheOverride() : NetworkImageCache::shared();
+    NetworkImageCache& cache = *appContext().networkImages;
     cache.load(url, headers, this,
                [this](const QImage& image)
                {

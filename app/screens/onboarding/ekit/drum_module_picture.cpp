@@ -2,6 +2,7 @@
 
 #include "screens/onboarding/onboarding_picture.h"
 #include "services/api/api_client.h"
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "widgets/page/asset_image.h"
 
@@ -12,12 +13,6 @@ namespace kadenzo
 
 namespace
 {
-NetworkImageCache*& cacheOverride()
-{
-    static NetworkImageCache* cache = nullptr;
-    return cache;
-}
-
 // As a URI component: everything but letters, digits and -_.!~*'() escaped.
 QString uriComponent(const QString& text)
 {
@@ -40,7 +35,7 @@ DrumModulePicture::DrumModulePicture(const std::optional<DeviceName>& match, QWi
     {
         return;
     }
-    NetworkImageCache& cache = cacheOverride() ? *cacheOverride() : NetworkImageCache::shared();
+    NetworkImageCache& cache = *appContext().networkImages;
     cache.load(*m_url, imageRequestHeaders(*m_url, base, client.tokenHeaders()), this,
                [this](const QImage& image)
                {
@@ -74,11 +69,6 @@ QString DrumModulePicture::shownAsset() const
         return kGenericAsset;
     }
     return m_image.isNull() ? kLoadingAsset : QString();
-}
-
-void DrumModulePicture::setCache(NetworkImageCache* cache)
-{
-    cacheOverride() = cache;
 }
 
 void DrumModulePicture::paintEvent(QPaintEvent*)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "utils/context/app_context.h"
-#include "utils/images/picture_services.h"
+#include "utils/context/owned_app_context.h"
 
 #include <QString>
 
@@ -19,24 +18,13 @@ class ScaledCanvas;
 // The context the start builds for the process: the app context with the
 // start's models, messenger, asset folder and canvas, the texts of the
 // system's language (for anything shown before the language model exists),
-// the app's fonts, and the pictures. Installed from construction until it
-// goes, when the context it replaced comes back. UI thread.
-class StartContext
+// the app's fonts, and the pictures (the network pictures in the app's
+// cache folder). Installed while it lives. UI thread.
+class StartContext : public OwnedAppContext
 {
 public:
     StartContext(ModelRegistry& models, glintel::BinaryMessenger* messenger, const QString& assetsPath,
                  ScaledCanvas* canvas);
-    ~StartContext();
-    StartContext(const StartContext&) = delete;
-    StartContext& operator=(const StartContext&) = delete;
-
-    AppContext& context() { return m_context; }
-    PictureServices& pictures() { return m_pictures; }
-
-private:
-    PictureServices m_pictures;
-    AppContext m_context;
-    AppContext* m_replaced = nullptr;
 };
 
 } // namespace kadenzo

@@ -1,30 +1,17 @@
 #pragma once
 
-#include "utils/context/app_context.h"
-#include "utils/images/picture_services.h"
+#include "utils/context/owned_app_context.h"
 
 namespace kadenzo
 {
 
-// A test's own app context with pictures of its own (the network pictures
-// kept nowhere on disk), installed while it lives; the context it replaced
-// comes back when it goes. Fixtures fill in its fields as the start would.
-// UI thread.
-class TestAppContext
+// A test program's own app context with pictures of its own, the network
+// pictures kept nowhere on disk; its main installs it for the whole run and
+// fixtures fill in its fields as the start would. UI thread.
+class TestAppContext : public OwnedAppContext
 {
 public:
     TestAppContext();
-    ~TestAppContext();
-    TestAppContext(const TestAppContext&) = delete;
-    TestAppContext& operator=(const TestAppContext&) = delete;
-
-    AppContext& context() { return m_context; }
-    PictureServices& pictures() { return m_pictures; }
-
-private:
-    PictureServices m_pictures;
-    AppContext m_context;
-    AppContext* m_replaced = nullptr;
 };
 
 } // namespace kadenzo

@@ -56,9 +56,9 @@
 #include "services/storage/preferences.h"
 #include "services/wake_lock/screen_saver_wake_lock.h"
 #include "services/wake_lock/wake_lock_handler.h"
+#include "start_context.h"
 #include "utils/context/app_context.h"
 #include "utils/navigation/app_launch_dialogs.h"
-#include "utils/styles/app_fonts.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/text/app_locale.h"
 #include "widgets/account/account_services.h"
@@ -112,17 +112,13 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     installDeviceServices();
     fillScreenServices();
 
-    AppContext& context = appContext();
-    context.models = m_models.get();
-    context.messenger = m_environment.messenger;
-    context.assetsPath = m_environment.assetsPath;
-    context.canvas = m_canvas;
+    m_context = std::make_unique<StartContext>(*m_models, m_environment.messenger, m_environment.assetsPath,
+                                               m_canvas);
+    m_sessionLoading.images = &m_context->pictures().assets();
+    AppContext& context = m_context->context();
     context.setAnalytics(m_analytics.get());
     context.sender = [this] { return &interop().sender(); };
     context.backend = &m_backend->api();
-    // Texts for anything shown before the language model exists.
-    context.setLocale(resolveAppLocale(std::nullopt, QLocale::system().uiLanguages()));
-    loadAppFonts(m_environment.assetsPath + QStringLiteral("/fonts"));
 }
 
 ScaledCanvas* AppStart::canvas() const

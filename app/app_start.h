@@ -57,6 +57,7 @@ class ScreenFactory;
 class SongApiService;
 class WakeLock;
 class WakeLockHandler;
+class StartContext;
 
 // Where the app starts from; tests point every folder at a temporary one.
 struct AppStartEnvironment
@@ -183,6 +184,8 @@ private:
     std::unique_ptr<ModelRegistry> m_models;
     // The usage events' gateway; asks the user model whether the user is staff.
     std::unique_ptr<AnalyticsController> m_analytics;
+    // The process's context, with the pictures; it goes after the services.
+    std::unique_ptr<StartContext> m_context;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<ProfileCredentialStore> m_credentials;
     // The profile got its id in this start.

@@ -76,6 +76,10 @@ function(kadenzo_add_app_test target)
 
     add_executable(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} kadenzo_warnings)
+    if(NOT ARG_HEADLESS)
+        # The context its main installs, as the app's start does.
+        target_link_libraries(${target} PRIVATE kadenzo_app_test_context)
+    endif()
     if(ARG_INCLUDE_DIRS)
         target_include_directories(${target} PRIVATE ${ARG_INCLUDE_DIRS})
     endif()

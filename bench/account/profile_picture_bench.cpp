@@ -4,6 +4,7 @@
 // - an 8000 × 6000 photo prepared on the worker while the UI thread runs a
 //   1 ms timer: the longest gap between its ticks ("max_ui_gap_ms").
 #include "support/google_benchmark.h"
+#include "support/test_app_context.h"
 #include "utils/images/profile_picture_image.h"
 
 #include <benchmark/benchmark.h>
@@ -117,5 +118,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     return kadenzo::bench::runGoogleBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // - a year's answer (12 months) made into the three charts' records.
 #include "models/state/activity_model.h"
 #include "support/google_benchmark.h"
+#include "support/test_app_context.h"
 #include "utils/painters/activity_dynamic_consistency_painter.h"
 #include "utils/painters/activity_playtime_painter.h"
 #include "utils/painters/activity_timing_accuracy_painter.h"
@@ -94,5 +95,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     return kadenzo::bench::runGoogleBenchmarks(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "services/api/api_client.h"
 #include "services/clock/clock.h"
 #include "support/google_benchmark.h"
+#include "support/test_app_context.h"
 #include "support/test_screen_factory.h"
 #include "utils/context/app_context.h"
 #include "widgets/activity/activity_list_widget.h"
@@ -153,6 +154,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     // The runtime's layout beside the program.
     appContext().assetsPath = QCoreApplication::applicationDirPath() + QStringLiteral("/data/glintel_assets");

@@ -19,6 +19,7 @@
 #include "services/database/database_handler.h"
 #include "support/loopback_backend.h"
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -154,6 +155,8 @@ int main(int argc, char** argv)
     const bool smoke = bench::takeSmokeFlag(argc, argv);
     bench::useOffscreenPlatform();
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     bench::loadAppLook(KADENZO_BENCH_ASSET_DIR);
 
     bench::LoopbackBackend backend;

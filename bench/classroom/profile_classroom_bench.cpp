@@ -21,6 +21,7 @@
 #include "support/loopback_backend.h"
 #include "support/manual_clock.h"
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 #include "support/test_screen_factory.h"
 
 #include <QApplication>
@@ -119,6 +120,8 @@ int main(int argc, char** argv)
     const bool smoke = bench::takeSmokeFlag(argc, argv);
     bench::useOffscreenPlatform();
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     bench::loadAppLook(KADENZO_BENCH_ASSET_DIR);
 
     bench::LoopbackBackend backend;

@@ -24,6 +24,7 @@
 #include "support/manual_clock.h"
 #include "support/manual_frame_ticker.h"
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 #include "utils/context/app_context.h"
 #include "widgets/courses/chapter_item_widget.h"
 #include "widgets/courses/drum_head_widget.h"
@@ -320,6 +321,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_SCALE_FACTOR", ratio == 2.0 ? "2" : "1");
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     appContext().assetsPath = QString::fromUtf8(KADENZO_BENCH_ASSET_DIR);
     QTemporaryDir folder;
     Preferences preferences(folder.filePath(QStringLiteral("preferences.json")));

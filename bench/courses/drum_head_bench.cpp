@@ -16,6 +16,7 @@
 #include "support/google_benchmark.h"
 #include "support/manual_clock.h"
 #include "support/manual_frame_ticker.h"
+#include "support/test_app_context.h"
 #include "utils/context/app_context.h"
 #include "widgets/courses/drum_head_widget.h"
 
@@ -302,6 +303,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     appContext().assetsPath = QString::fromUtf8(KADENZO_BENCH_ASSET_DIR);
     AnimatedImageModel animations;
     QFuture<void> decoded = animations.loadAnimatedModels(appContext().assetsPath);

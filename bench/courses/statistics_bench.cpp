@@ -5,6 +5,7 @@
 #include "screens/courses/chapter_statistics_screen.h"
 #include "services/clock/clock.h"
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 #include "widgets/courses/highscore_widget.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     QList<kadenzo::HighscoreEntryResponse> records;
     for (int i = 1; i <= 1000; ++i)
     {

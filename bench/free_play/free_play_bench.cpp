@@ -19,6 +19,7 @@
 #include "services/storage/memory_credential_store.h"
 #include "services/storage/preferences.h"
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 #include "utils/context/app_context.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 
@@ -94,6 +95,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = bench::takeSmokeFlag(argc, argv);
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     appContext().assetsPath = QString::fromUtf8(KADENZO_BENCH_ASSET_DIR);
 
     QTemporaryDir folder;

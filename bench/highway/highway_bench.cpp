@@ -18,6 +18,8 @@
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
 #include "support/google_benchmark.h"
+#include "support/test_app_context.h"
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/painters/highway_transform.h"
 #include "utils/painters/note_highway_index.h"
@@ -337,7 +339,7 @@ BENCHMARK(BM_WholeFrame1400x1000)->Unit(benchmark::kMillisecond)->MeasureProcess
 void BM_WholeFrameFirstSeconds1400x1000(benchmark::State& state)
 {
     WholeFrame frames(session(), QSize(1400, 1000));
-    AssetImageService::instance().removeStartingWith(QByteArrayLiteral("gem:"));
+    kadenzo::appContext().images->removeStartingWith(QByteArrayLiteral("gem:"));
     int frame = 0;
     for (auto _ : state)
     {
@@ -510,6 +512,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     const QStringList arguments = QApplication::arguments();
     QString kind;
     int warmUp = 0;

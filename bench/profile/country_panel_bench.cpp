@@ -4,6 +4,7 @@
 #include "app_localizations.h"
 #include "models/classes/location_helper.h"
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 #include "utils/context/app_context.h"
 #include "widgets/profile/dialog_list_widget.h"
 
@@ -20,6 +21,8 @@ int main(int argc, char** argv)
     const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     QStringList entries;
     for (const kadenzo::Country& country :

@@ -5,6 +5,7 @@
 // and compose counts printed beside the figures show. `--smoke`: one
 // repaint at each ratio.
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 #include "widgets/buttons/button_background.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/box_shadow.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     using kadenzo::KadenzoButton;
     using Style = kadenzo::KadenzoButtonStyle;
     using Size = kadenzo::KadenzoButtonSize;

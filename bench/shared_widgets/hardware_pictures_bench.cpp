@@ -5,6 +5,7 @@
 // the ratio 2 (goal 8 ms), each frame a new one as the opening runs.
 // `--smoke`: one repaint of each.
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 #include "utils/images/lottie_animation.h"
 #include "widgets/hardware/battery_image.h"
 #include "widgets/hardware/haptics_knob.h"
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QGuiApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     const int runs = smoke ? 1 : 500;
     bool sane = true;
     for (double ratio : {1.0, 2.0})

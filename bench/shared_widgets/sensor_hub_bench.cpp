@@ -9,6 +9,7 @@
 // program's way to the screen).
 // `--smoke`: one frame, and a tenth of a second of floating.
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 
 #include "models/provider/model_registry.h"
 #include "screens/connection/volantix_2_config_screen.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv)
     }
     const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     kadenzo::appContext().assetsPath = QString::fromUtf8(KADENZO_BENCH_ASSET_DIR);
 
     kadenzo::ModelRegistry models;

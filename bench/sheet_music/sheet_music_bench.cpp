@@ -18,6 +18,7 @@
 #include "models/state/playback_model.h"
 #include "services/clock/clock.h"
 #include "support/google_benchmark.h"
+#include "support/test_app_context.h"
 #include "utils/painters/sheet_music_item_index.h"
 #include "utils/painters/sheet_music_notes.h"
 #include "utils/painters/sheet_music_painter.h"
@@ -398,6 +399,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
     QFontDatabase::addApplicationFont(QStringLiteral(KADENZO_SCORE_FONT_DIR "/MScoreBC.otf"));
     const QStringList arguments = QApplication::arguments();
     if (arguments.contains(QStringLiteral("--smoke")))

@@ -11,6 +11,7 @@
 #include "services/storage/memory_credential_store.h"
 #include "services/storage/preferences.h"
 #include "support/smoke.h"
+#include "support/test_app_context.h"
 #include "support/test_screen_factory.h"
 #include "test_http_server.h"
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication application(argc, argv);
+    // The context the app's start would install.
+    kadenzo::TestAppContext context;
 
     TestHttpServer server;
     for (int at = 0; at <= kEntries / int(ProfileList::kPageSize); ++at)

@@ -198,7 +198,8 @@ private:
                                      isJazzCourse(m_chapter.courseId), m_deps.analytics);
         if (m_caller.isShown())
         {
-            const ImageContext context{m_caller.devicePixelRatio, m_caller.view, m_deps.assetsRoot};
+            const ImageContext context{m_caller.devicePixelRatio, m_caller.view, m_deps.assetsRoot,
+                                       m_deps.images};
             m_session->playback->setupImage(context);
             m_session->playAlong->setupImages(context);
         }

@@ -21,6 +21,7 @@ namespace kadenzo
 {
 
 class AnalyticsController;
+class AssetImageService;
 class AudioModel;
 class Clock;
 class DurationModel;
@@ -85,6 +86,8 @@ public:
         // Where the started songs and the session's settings are reported
         // as usage events (none when unset).
         AnalyticsController* analytics = nullptr;
+        // What decodes and keeps the session's pictures.
+        AssetImageService* images = nullptr;
     };
 
     // The view that asked: gone or hidden, it gets no toast and no images.

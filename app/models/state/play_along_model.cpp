@@ -257,7 +257,7 @@ void PlayAlongModel::loadCountInImage(const ImageContext& context, int position)
     {
         return;
     }
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *context.images;
     if (position == 4)
     {
         // Drawn into a fixed box: the density folder's file, else the 1x one.

@@ -193,8 +193,8 @@ void PlaybackModel::setupImage(const ImageContext& context)
     }
     m_thumbScale = scale;
     // Drawn into the thumb's box: the density folder's file, else the 1x one.
-    AssetImageService::instance()
-        .loadImage({context.assetsRoot, QStringLiteral("assets/images/learn/slider-thumb.png"), ratio})
+    context.images
+        ->loadImage({context.assetsRoot, QStringLiteral("assets/images/learn/slider-thumb.png"), ratio})
         .then(this,
               [this, scale, context](const QImage& image)
               {

@@ -4,6 +4,7 @@
 
 #include "screens/tab_bar/profile_tab_image.h"
 #include "screens/tab_bar/tab_bar_item.h"
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -42,7 +43,7 @@ void BottomNavigationBar::setSelectedIndex(int index)
 
 void BottomNavigationBar::loadImages(double devicePixelRatio)
 {
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     const auto tabImage = [&](const QString& file)
     { return service.pixmap(appAsset(QStringLiteral("assets/images/tabs/") + file, devicePixelRatio)); };
     for (int i = 0; i < 3; ++i)

@@ -224,8 +224,8 @@ void TabBarWidget::loadImages()
 {
     // The drum heads' mask, in the display's density, ready before the
     // course screens show; not awaited.
-    AssetImageService::instance()
-        .loadImage(DrumHeadLayers::maskAsset(appContext().assetsPath, devicePixelRatioF()))
+    appContext()
+        .images->loadImage(DrumHeadLayers::maskAsset(appContext().assetsPath, devicePixelRatioF()))
         .onFailed(this,
                   [](const ImageLoadError& error)
                   {

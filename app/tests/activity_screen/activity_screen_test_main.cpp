@@ -1,4 +1,5 @@
 #include "services/localization/text_lookup.h"
+#include "support/test_app_context.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/app_fonts.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
     QApplication application(argc, argv);
+    // The context the app's start would install, for the whole run.
+    kadenzo::TestAppContext context;
     kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
     kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
     kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));

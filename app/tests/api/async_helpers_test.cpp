@@ -327,6 +327,7 @@ TEST(AsyncHelpers, WorkFinishedElsewhereIsContinuedOnTheAskingThread)
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(1);
     SqlWorker worker;
+    AssetImageService images;
     QSemaphore gate;
     using Start = std::function<QFuture<void>()>;
     const std::pair<const char*, Start> cases[] = {
@@ -336,9 +337,9 @@ TEST(AsyncHelpers, WorkFinishedElsewhereIsContinuedOnTheAskingThread)
         {"a database job",
          [&worker] { return QFuture<void>(worker.submit<int>([](SqlConnection&) { return 2; })); }},
         {"an image asset",
-         []
+         [&images]
          {
-             return QFuture<void>(AssetImageService::instance().loadImage(
+             return QFuture<void>(images.loadImage(
                  {QStringLiteral("/nowhere"), QStringLiteral("assets/images/learn/none.png"), 1.0}));
          }},
     };

@@ -202,7 +202,8 @@ protected:
             [this](QObject*, const QString& text) { toasts.append(text); },
             &clock,
             QStringLiteral(KADENZO_TEST_ASSET_DIR),
-            &songs};
+            &songs,
+            appContext().images};
         server.Route("/courses/20/chapters/7/basic/midi", answer(midi()));
         server.Route("/courses/20/chapters/7/instrumentals", answer(mp3()));
     }

@@ -23,6 +23,7 @@
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "support/shown_transients.h"
+#include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/courses/chapter_item_widget.h"
 #include "widgets/courses/course_card.h"
@@ -120,7 +121,8 @@ protected:
             [this](QObject*, const QString& text) { toasts.append(text); },
             &clock,
             QStringLiteral(KADENZO_TEST_ASSET_DIR),
-            &songs};
+            &songs,
+            appContext().images};
 
         PlayAlongScreen::Dependencies screen;
         screen.models = &models;

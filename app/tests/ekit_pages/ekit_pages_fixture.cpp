@@ -40,7 +40,7 @@ EkitPagesFixture::EkitPagesFixture()
     appContext().backend = api.get();
     signIn();
     await(api->getTokenHeaders());
-    DrumModulePicture::setCache(&pictures);
+    appContext().networkImages = &pictures;
     showAt(navigator, QSize(900, 900));
 }
 
@@ -48,7 +48,7 @@ EkitPagesFixture::~EkitPagesFixture()
 {
     navigator.popToFirst();
     flushEvents();
-    DrumModulePicture::setCache(nullptr);
+    appContext().networkImages = contextPictures;
     appContext().models = nullptr;
     appContext().applicationKey = nullptr;
     appContext().sender = {};

@@ -5,6 +5,7 @@
 #include "models/classes/device_name.h"
 #include "services/analytics/analytics_controller.h"
 #include "support/test_screen_factory.h"
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "widgets/navigation/navigator.h"
 
@@ -52,6 +53,8 @@ protected:
     TestScreenFactory screens;
     QTemporaryDir pictureFolder;
     NetworkImageCache pictures;
+    // The context's own, back once the test is done.
+    NetworkImageCache* const contextPictures = appContext().networkImages;
 };
 
 } // namespace kadenzo::test

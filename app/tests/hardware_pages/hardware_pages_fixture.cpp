@@ -46,7 +46,7 @@ void HardwarePagesEndToEnd::SetUp()
     appContext().backend = api.get();
     signIn();
     await(api->getTokenHeaders());
-    DrumModulePicture::setCache(&pictures);
+    appContext().networkImages = &pictures;
     onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&navigator, screens); };
 
     ASSERT_TRUE(waitLong([&] { return capture.connectNewOutputs(otherClients) > 0; }))
@@ -59,7 +59,7 @@ HardwarePagesEndToEnd::~HardwarePagesEndToEnd()
     navigator.popToFirst();
     flushEvents();
     onDeviceDetected = {};
-    DrumModulePicture::setCache(nullptr);
+    appContext().networkImages = contextPictures;
     appContext().models = nullptr;
     appContext().applicationKey = nullptr;
     appContext().sender = {};

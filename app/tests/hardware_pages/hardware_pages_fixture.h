@@ -5,6 +5,7 @@
 #include "support/test_screen_factory.h"
 #include "virtual_devices_client.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "widgets/navigation/navigator.h"
 
@@ -60,6 +61,8 @@ protected:
     Navigator navigator;
     QTemporaryDir pictureFolder;
     NetworkImageCache pictures;
+    // The context's own, back once the test is done.
+    NetworkImageCache* const contextPictures = appContext().networkImages;
     // What the launch hooks open.
     TestScreenFactory screens;
 };

@@ -4,6 +4,7 @@
 #include "play_along_fixture.h"
 #include "shared_widgets_test_support.h"
 #include "support/manual_frame_ticker.h"
+#include "utils/context/app_context.h"
 
 #include "models/play_along/play_along_driver.h"
 #include "models/state/course_model.h"
@@ -242,7 +243,8 @@ TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)
 {
     load(PlayAlongMode::performance, {{0, 2.5, 0.1, 38, 100}});
     show();
-    model->setupImages(ImageContext{1.0, view.get(), QStringLiteral(KADENZO_TEST_ASSET_DIR)});
+    model->setupImages(
+        ImageContext{1.0, view.get(), QStringLiteral(KADENZO_TEST_ASSET_DIR), appContext().images});
     ASSERT_TRUE(
         QTest::qWaitFor([this]() { return model->countInImages() && model->countInImages()->size() == 4; }));
     ticker->advance(700);

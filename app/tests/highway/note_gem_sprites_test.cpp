@@ -1,5 +1,6 @@
 #include "utils/painters/note_gem_sprites.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 
 #include <QImage>
@@ -100,7 +101,7 @@ TEST(NoteGemSpritesTest, GemsDrawnTogetherMatchThemDrawnOneByOne)
 {
     const NoteGemSprites::Look red{qRgba(250, 120, 120, 255), qRgba(200, 30, 30, 255), 200, 2};
     const NoteGemSprites::Look faded{qRgba(70, 70, 150, 132), qRgba(40, 40, 110, 132), 0, 6};
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     for (const double scale : {1.0, 1.46, 2.19})
     {
         SCOPED_TRACE(testing::Message() << "scale " << scale);

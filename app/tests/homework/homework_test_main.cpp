@@ -1,6 +1,7 @@
 // The homework pages' tests: offscreen on the app's drawn assets and fonts,
 // in US English, on UTC so that the shown times are the server's.
 
+#include "support/test_app_context.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/app_fonts.h"
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv)
     setenv("TZ", "UTC", 1);
     tzset();
     QApplication application(argc, argv);
+    // The context the app's start would install, for the whole run.
+    kadenzo::TestAppContext context;
     kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
     kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
     kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));

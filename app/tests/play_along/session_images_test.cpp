@@ -26,7 +26,7 @@ class SessionImagesTest : public testing::Test
 {
 protected:
     // What a view in the test's asset folder at `ratio` tells the models.
-    ImageContext shown(double ratio) { return {ratio, &m_view, m_folder}; }
+    ImageContext shown(double ratio) { return {ratio, &m_view, m_folder, &m_images}; }
 
     // Writes a `size` square in `color` at the asset key.
     void writeAsset(const QString& key, int size, QColor color)
@@ -63,6 +63,7 @@ protected:
     // The asset folder the pictures are written to and read from.
     QString m_folder = m_root.path();
     QObject m_view;
+    AssetImageService m_images;
 };
 
 // The count-in numbers are drawn at their size in pixels: only the
@@ -132,7 +133,7 @@ TEST_F(SessionImagesTest, AMissingOrBrokenAssetFails)
     for (const char* file : {"missing.png", "broken.png"})
     {
         const QString path = QStringLiteral("assets/images/learn/") + QLatin1String(file);
-        QFuture<QImage> image = AssetImageService::instance().loadImage({m_root.path(), path, 1.0});
+        QFuture<QImage> image = m_images.loadImage({m_root.path(), path, 1.0});
         try
         {
             await(image);
@@ -198,7 +199,7 @@ TEST_F(SessionImagesTest, TransportLoadsTheScrubberThumbOncePerDensity)
     // A missing thumb leaves the image as it was and is tried again later
     // (an asset folder without it: the thumb read above stays kept).
     PlaybackModel other;
-    other.setupImage({1.0, &m_view, m_root.path() + "/elsewhere"});
+    other.setupImage({1.0, &m_view, m_root.path() + "/elsewhere", &m_images});
     ASSERT_TRUE(QTest::qWaitFor([&]() { return !other.thumbScale().has_value(); }, 5000));
     EXPECT_FALSE(other.thumbImage());
 }
@@ -217,7 +218,7 @@ TEST_F(SessionImagesTest, AViewThatHasGoneGetsNoImages)
     {
         pool->start([&release]() { release.acquire(); });
     }
-    model->setupImages({1.0, view.get(), m_root.path()});
+    model->setupImages({1.0, view.get(), m_root.path(), &m_images});
     view.reset();
     release.release(held);
     ASSERT_TRUE(poolSettled());
@@ -231,7 +232,7 @@ TEST_F(SessionImagesTest, TheDrawnSessionImagesLoadInEveryDensity)
 {
     for (const double ratio : {1.0, 2.0, 3.0})
     {
-        const ImageContext context{ratio, &m_view, QStringLiteral(KADENZO_ASSETS_DIR)};
+        const ImageContext context{ratio, &m_view, QStringLiteral(KADENZO_ASSETS_DIR), &m_images};
         auto model = newModel();
         model->setupImages(context);
         ASSERT_TRUE(QTest::qWaitFor([&]() { return model->tempoChangeIcon().has_value(); }, 5000)) << ratio;

@@ -1,4 +1,5 @@
 #include "services/localization/text_lookup.h"
+#include "support/test_app_context.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/app_fonts.h"
 
@@ -10,6 +11,8 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // The context the app's start would install, for the whole run.
+    kadenzo::TestAppContext context;
     kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
     kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
     QFontDatabase::addApplicationFont(QStringLiteral(KADENZO_SCORE_FONT_DIR "/MScoreBC.otf"));

@@ -456,7 +456,7 @@ TEST_F(ScrubberWidgetsTest, SavesPicturesOfTheSessionScrubbers)
     load(PlayAlongMode::practice);
     duration->timeUpdated({23.0, 50.0, 0.0, 0.0}, nullptr, nullptr, nullptr, nullptr, nullptr);
     showScrubber(QSize(760, 70));
-    playback->setupImage({2.0, scrubber.get(), QStringLiteral(KADENZO_TEST_ASSET_DIR)});
+    playback->setupImage({2.0, scrubber.get(), QStringLiteral(KADENZO_TEST_ASSET_DIR), appContext().images});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playback->thumbImage().has_value(); }, 5000));
     playback->startPlaying();
     settle();

@@ -1,3 +1,5 @@
+#include "support/test_app_context.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -5,6 +7,8 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // The context the app's start would install, for the whole run.
+    kadenzo::TestAppContext context;
     QApplication::setApplicationName(QStringLiteral("KadenzoShellTests"));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -20,7 +20,9 @@
 #include "services/database/sql_worker.h"
 #include "services/storage/memory_credential_store.h"
 #include "services/storage/preferences.h"
+#include "utils/context/app_context.h"
 #include "utils/context/model_scope.h"
+#include "utils/images/asset_image_service.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/navigation/navigator.h"
@@ -241,6 +243,28 @@ TEST_F(StartUpTest, AFailingFactoryShowsTheErrorPageAndKeepsRunning)
     ASSERT_NE(app->canvas()->root(), nullptr);
     EXPECT_EQ(app->canvas()->root()->objectName(), QStringLiteral("startErrorPage"));
     screenshot(QStringLiteral("start_up_error"));
+}
+
+// The start's context is the one reached while the start lives, with its
+// models, its canvas and its pictures, which the shown shell draws into; the
+// context installed before comes back when it goes, its pictures untouched.
+TEST_F(StartUpTest, TheStartsContextIsReachedWhileItLives)
+{
+    AppContext& before = appContext();
+    const qsizetype keptBefore = before.images->bytesUsed();
+    start();
+    AppContext& context = appContext();
+    ASSERT_NE(&context, &before);
+    EXPECT_EQ(context.models, &app->models());
+    EXPECT_EQ(context.canvas, app->canvas());
+    ASSERT_NE(context.images, nullptr);
+    ASSERT_NE(context.drumHeadLayers, nullptr);
+    ASSERT_NE(context.networkImages, nullptr);
+    EXPECT_NE(context.images, before.images);
+    EXPECT_TRUE(waitFor([&] { return context.images->bytesUsed() > 0; }));
+    stop();
+    EXPECT_EQ(&appContext(), &before);
+    EXPECT_EQ(before.images->bytesUsed(), keptBefore);
 }
 
 TEST_F(StartUpTest, ActivityModelExistsOnlyUnderTheMainLayout)

@@ -23,6 +23,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/async_helpers.h"
 #include "support/test_songs.h"
+#include "utils/images/asset_image_service.h"
 
 namespace kadenzo::test
 {
@@ -58,7 +59,8 @@ protected:
             &clock,
             QStringLiteral(KADENZO_ASSETS_DIR),
             &songs,
-            &analytics};
+            &analytics,
+            &images};
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
                          {
@@ -152,6 +154,7 @@ protected:
 
     ModelRegistry models;
     QObject view;
+    AssetImageService images;
     PlayAlongPresenter::Dependencies loading;
     Course course;
     Chapter chapter;

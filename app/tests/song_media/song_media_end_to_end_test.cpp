@@ -19,6 +19,7 @@
 #include "models/state/song_loading_model.h"
 #include "models/state/user_model.h"
 #include "support/test_songs.h"
+#include "utils/images/asset_image_service.h"
 
 namespace kadenzo::test
 {
@@ -46,13 +47,15 @@ protected:
             {},
             &clock,
             QStringLiteral(KADENZO_ASSETS_DIR),
-            &songs};
+            &songs,
+            &images};
         server.Route("/courses/20/chapters/7/basic/midi", answer(testSongFile("midi.mid")));
         server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
     }
     ~SongMediaEndToEnd() override { resetSongModels(*interop); }
 
     ModelRegistry models;
+    AssetImageService images;
     PlayAlongPresenter::Dependencies loading;
     QObject view;
 };

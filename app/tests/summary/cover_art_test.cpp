@@ -48,7 +48,7 @@ protected:
     CoverArtTest()
     {
         m_cache = std::make_unique<NetworkImageCache>(m_folder.path());
-        CoverArtImage::setCache(m_cache.get());
+        appContext().networkImages = m_cache.get();
         m_api.Route("/courses/3/chapters/7/album-art", artPng(kArtColour));
         m_api.Route("/courses/3/chapters/8/album-art", artPng(kArtColour));
         m_other.Route("/courses/3/chapters/7/album-art", artPng(Qt::green));
@@ -70,7 +70,7 @@ protected:
     }
     ~CoverArtTest() override
     {
-        CoverArtImage::setCache(nullptr);
+        appContext().networkImages = m_contextPictures;
         appContext().backend = nullptr;
     }
 
@@ -112,6 +112,7 @@ protected:
 
     QTemporaryDir m_folder;
     std::unique_ptr<NetworkImageCache> m_cache;
+    NetworkImageCache* const m_contextPictures = appContext().networkImages;
     MemoryCredentialStore m_credentials;
     TestHttpServer m_api;
     TestHttpServer m_other;

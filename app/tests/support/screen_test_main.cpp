@@ -2,6 +2,7 @@
 // application on the app's drawn assets and fonts, in US English. The test
 // program is registered with ASSETS (KADENZO_TEST_ASSET_DIR).
 
+#include "support/test_app_context.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/app_fonts.h"
 
@@ -12,6 +13,8 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // The context the app's start would install, for the whole run.
+    kadenzo::TestAppContext context;
     kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
     kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
     kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -1,7 +1,11 @@
 #include "utils/context/app_context.h"
 
-#include "services/api/backend_address.h"
 #include "services/analytics/analytics_controller.h"
+#include "services/api/backend_address.h"
+
+#include <QtGlobal>
+
+#include <atomic>
 
 namespace kadenzo
 {
@@ -11,6 +15,11 @@ void AppContext::setLocale(const QLocale& locale)
     m_localizations = lookupAppLocalizations(locale);
     m_locale = locale;
 }
+
+namespace
+{
+std::atomic<AppContext*> installed{nullptr};
+} // namespace
 
 QUrl AppContext::backendUrl() const
 {
@@ -42,8 +51,17 @@ AnalyticsController& AppContext::analytics()
 
 AppContext& appContext()
 {
-    static AppContext* context = new AppContext();
+    AppContext* context = installed.load(std::memory_order_acquire);
+    if (!context)
+    {
+        qFatal("No app context is installed");
+    }
     return *context;
+}
+
+AppContext* installAppContext(AppContext* context)
+{
+    return installed.exchange(context, std::memory_order_acq_rel);
 }
 
 } // namespace kadenzo

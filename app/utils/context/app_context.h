@@ -21,13 +21,18 @@ namespace kadenzo
 
 class BackendAddress;
 class AnalyticsController;
+class AssetImageService;
+class DrumHeadSharedLayers;
 class KadenzoInteropSender;
 class ModelRegistry;
 class Navigator;
+class NetworkImageCache;
 
 // What code outside a widget's own tree reaches: the model registry, the
-// root canvas, the app's navigators and the current text table. The root
-// sets it up; it lives for the process. UI thread.
+// root canvas, the app's navigators, the current text table and the
+// pictures. The start builds and owns it and installs it while it lives
+// (tests install their own); the root fills in its part. UI thread, but
+// for `images`, which painters on any thread read.
 class AppContext
 {
 public:
@@ -35,6 +40,12 @@ public:
     ~AppContext();
 
     ModelRegistry* models = nullptr;
+    // The one store of asset pictures and drawn sprites, the drum heads'
+    // shared layers and the network pictures' cache; set before the context
+    // is installed, and they outlive it.
+    AssetImageService* images = nullptr;
+    DrumHeadSharedLayers* drumHeadLayers = nullptr;
+    NetworkImageCache* networkImages = nullptr;
     // The app's end of the host messenger (deep links); may be null.
     glintel::BinaryMessenger* messenger = nullptr;
     // The bridge's sender, obtained on first use.
@@ -80,6 +91,10 @@ private:
     std::unique_ptr<AnalyticsController> m_silentAnalytics;
 };
 
+// The installed context; there must be one.
 AppContext& appContext();
+// Makes `context` the one appContext() returns (null: none) and returns the
+// one it replaces. UI thread, while no other thread paints.
+AppContext* installAppContext(AppContext* context);
 
 } // namespace kadenzo

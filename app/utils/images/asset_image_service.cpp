@@ -210,13 +210,6 @@ AssetImageService::AssetImageService(qsizetype budgetBytes, Opener open, QThread
 
 AssetImageService::~AssetImageService() = default;
 
-AssetImageService& AssetImageService::instance()
-{
-    // Never destroyed: decodes may still finish while the process ends.
-    static auto* service = new AssetImageService;
-    return *service;
-}
-
 QImage AssetImageService::image(const Asset& asset)
 {
     return m_store->resolve(asset, false).first.image;

@@ -94,9 +94,6 @@ public:
     AssetImageService(const AssetImageService&) = delete;
     AssetImageService& operator=(const AssetImageService&) = delete;
 
-    // The process's service; lives until the process ends.
-    static AssetImageService& instance();
-
     // The asset's image, decoded now unless kept; null when it is missing
     // or does not decode.
     QImage image(const Asset& asset);

@@ -77,17 +77,6 @@ void trimFolder(const QString& folder, qint64 budget)
     }
 }
 
-QThreadPool* sharedDecodePool()
-{
-    static auto* pool = []
-    {
-        auto* threads = new QThreadPool;
-        threads->setMaxThreadCount(2);
-        return threads;
-    }();
-    return pool;
-}
-
 } // namespace
 
 QMap<QByteArray, QByteArray> imageRequestHeaders(const QUrl& url, const QUrl& apiBase,
@@ -121,14 +110,6 @@ NetworkImageCache::NetworkImageCache(QString folder, std::function<QDateTime()> 
 }
 
 NetworkImageCache::~NetworkImageCache() = default;
-
-NetworkImageCache& NetworkImageCache::shared()
-{
-    // Never destroyed: decodes on the pool may still finish while the
-    // process ends.
-    static auto* cache = new NetworkImageCache(defaultFolder(), {}, sharedDecodePool());
-    return *cache;
-}
 
 QString NetworkImageCache::defaultFolder()
 {

@@ -77,11 +77,8 @@ public:
                                qint64 diskBudget = kDefaultDiskBudget);
     ~NetworkImageCache() override;
 
-    // The process's cache in mediaCacheRoot() + "/libCachedImageData",
-    // created on first use on the UI thread; it lives until the process ends.
-    // It decodes on a pool of its own of two threads, so that no more than
-    // two pictures are being decoded at once.
-    static NetworkImageCache& shared();
+    // The app's folder of network pictures: mediaCacheRoot() +
+    // "/libCachedImageData" (empty when there is no root).
     static QString defaultFolder();
 
     // The picture at `url`, requested with `headers` (see

@@ -1,5 +1,6 @@
 #include "utils/painters/note_gem_sprites.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/painters/note_highway_gems.h"
 #include "utils/painters/note_highway_painter.h"
@@ -219,7 +220,7 @@ void NoteGemSprites::draw(QPainter& canvas, const QList<Gem>& gems)
     const double sx = device.m11();
     const double sy = device.m22();
     const GemSpriteSteps steps = gemSpriteSteps(sx, sy);
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     std::vector<PlacedGem> placed;
     placed.reserve(std::size_t(gems.size()));
     std::vector<std::optional<AssetImageService::Picture>> sprites(std::size_t(gems.size()));

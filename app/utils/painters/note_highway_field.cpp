@@ -1,5 +1,6 @@
 #include "utils/painters/note_highway_field.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/painters/note_highway_field_shadow.h"
 #include "utils/painters/note_highway_frame.h"
@@ -112,7 +113,7 @@ void drawLaneLine(QPainter& canvas, double x, double y0, double height, double t
     const QRectF line(x - 1.0, y0, 2.0, height);
     const QRectF pixels = device.mapRect(line);
     const QPoint origin(int(std::floor(pixels.left())) - 1, int(std::floor(pixels.top())) - 1);
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     const QByteArray key = spriteKey("lane-line:", pixels.left() - origin.x(), pixels.top() - origin.y(),
                                      device.m11(), device.m22(), height, tail);
     std::optional<AssetImageService::Picture> found = service.find(key);

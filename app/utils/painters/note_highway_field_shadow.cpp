@@ -1,5 +1,6 @@
 #include "utils/painters/note_highway_field_shadow.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/images/gaussian_blur.h"
 #include "utils/painters/note_highway_field.h"
@@ -66,7 +67,7 @@ QImage blurredBox(const QImage& image, double sigma)
 // by the asset image service per size and scale.
 QImage fieldShadowSprite(QSizeF box, double scale)
 {
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     const QByteArray key = spriteKey("field-shadow:", box.width(), box.height(), scale);
     if (const std::optional<AssetImageService::Picture> kept = service.find(key))
     {

@@ -1,5 +1,6 @@
 #include "utils/painters/note_highway_notices.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/painters/note_highway_frame.h"
 #include "utils/painters/note_highway_paint.h"
@@ -41,7 +42,7 @@ void drawMirrored(QPainter& canvas, double offset, double v, const QStaticText& 
     // copied: mirrored glyphs miss the glyph cache.
     const QSizeF size = text.size();
     const QColor colour = canvas.pen().color();
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     const QByteArray key = QStringLiteral("mirrored-text:%1|%2|%3|%4|%5")
                                .arg(font.key(), text.text())
                                .arg(colour.rgba())

@@ -14,7 +14,7 @@ AssetImageService::Asset appAsset(const QString& path, double devicePixelRatio, 
 
 QImage loadAssetImage(const QString& assetPath, double devicePixelRatio)
 {
-    return AssetImageService::instance().image(appAsset(assetPath, devicePixelRatio));
+    return appContext().images->image(appAsset(assetPath, devicePixelRatio));
 }
 
 } // namespace kadenzo

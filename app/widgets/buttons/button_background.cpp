@@ -1,5 +1,6 @@
 #include "widgets/buttons/button_background.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "widgets/canvas/box_shadow.h"
 #include "widgets/canvas/inner_shadow.h"
@@ -79,7 +80,7 @@ QPixmap innerShadowPixmap(const QSize& box, const KadenzoButtonLook& look, doubl
     appendRaw(key, ratio);
     appendColor(key, look.background);
     appendRaw(key, look.cornerRadius);
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     if (std::optional<AssetImageService::Picture> kept = service.find(key))
     {
         return kept->pixmap;
@@ -185,7 +186,7 @@ constexpr int kTile = 16;
 // the sprite itself rides along (shared, so finding it copies nothing).
 std::shared_ptr<const Sprite> keptSprite(const QByteArray& key)
 {
-    const std::optional<AssetImageService::Picture> kept = AssetImageService::instance().find(key);
+    const std::optional<AssetImageService::Picture> kept = appContext().images->find(key);
     const auto* sprite = kept ? std::any_cast<std::shared_ptr<const Sprite>>(&kept->data) : nullptr;
     return sprite ? *sprite : nullptr;
 }
@@ -194,7 +195,7 @@ std::shared_ptr<const Sprite> keepSprite(const QByteArray& key, Sprite made)
 {
     const qsizetype layoutBytes = qsizetype(sizeof(Sprite) + made.pieces.size() * sizeof(QRect));
     auto sprite = std::make_shared<const Sprite>(std::move(made));
-    const bool kept = AssetImageService::instance().insert(
+    const bool kept = appContext().images->insert(
         key,
         {{}, sprite->pixmap, QPointF(sprite->margins.left(), sprite->margins.top()), sprite, layoutBytes});
     return kept ? sprite : nullptr;
@@ -402,8 +403,8 @@ int ButtonBackground::composeCount()
 
 void ButtonBackground::clearCache()
 {
-    AssetImageService::instance().removeStartingWith(kSpriteKeyPrefix);
-    AssetImageService::instance().removeStartingWith(kInnerShadowKeyPrefix);
+    appContext().images->removeStartingWith(kSpriteKeyPrefix);
+    appContext().images->removeStartingWith(kInnerShadowKeyPrefix);
 }
 
 } // namespace kadenzo

@@ -1,5 +1,6 @@
 #include "widgets/canvas/box_shadow.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/images/gaussian_blur.h"
 
@@ -118,7 +119,7 @@ void BoxShadowPainter::paint(QPainter& painter, const QRectF& box, double radius
     {
         return;
     }
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     const QByteArray key = keyOf(box.size(), radius, shadows, devicePixelRatio);
     std::optional<AssetImageService::Picture> shadow = service.find(key);
     if (!shadow)
@@ -136,7 +137,7 @@ int BoxShadowPainter::blurCount()
 
 void BoxShadowPainter::clearCache()
 {
-    AssetImageService::instance().removeStartingWith(kKeyPrefix);
+    appContext().images->removeStartingWith(kKeyPrefix);
 }
 
 } // namespace kadenzo

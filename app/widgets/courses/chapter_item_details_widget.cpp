@@ -1,5 +1,6 @@
 #include "widgets/courses/chapter_item_details_widget.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/styles/theme.h"
 #include "widgets/page/asset_image_view.h"
@@ -222,7 +223,7 @@ void ChapterItemDetailsWidget::paintEvent(QPaintEvent*)
         // A card at rest looks like every other card of its side and lock:
         // the cards share it, so a card scrolled into view draws nothing anew.
         // Kept by the asset image service.
-        AssetImageService& service = AssetImageService::instance();
+        AssetImageService& service = *appContext().images;
         const QByteArray key = QStringLiteral("chapter-card:%1 %2x%3 %4 %5")
                                    .arg(int(m_drumHeadOnLeft))
                                    .arg(card.width())

@@ -3,6 +3,7 @@
 #include "models/classes/chapter_rules.h"
 #include "services/clock/animation_controller.h"
 #include "services/clock/clock.h"
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "widgets/courses/chapter_item_details_widget.h"
 #include "widgets/courses/chapter_song_preview.h"
@@ -241,7 +242,7 @@ void ChapterItemWidget::paintEvent(QPaintEvent*)
         // A line at rest looks like every other row's on its side: the rows
         // share it, so a row scrolled into view draws no dots.
         // Kept by the asset image service.
-        AssetImageService& service = AssetImageService::instance();
+        AssetImageService& service = *appContext().images;
         const QByteArray key = QStringLiteral("chapter-line:%1 %2x%3 %4 %5")
                                    .arg(int(startsLeft()))
                                    .arg(area.width())

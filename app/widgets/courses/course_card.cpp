@@ -295,7 +295,7 @@ void CourseCard::requestPicture()
     }
     m_pictureRequested = true;
     const QUrl url(pictureUrl());
-    NetworkImageCache::shared().load(url, imageRequestHeaders(url, appContext().backendUrl(), token), this,
+    appContext().networkImages->load(url, imageRequestHeaders(url, appContext().backendUrl(), token), this,
                                      [this](const QImage& image)
                                      {
                                          m_picture = image;

@@ -1,7 +1,7 @@
 #include "widgets/courses/drum_head_placement.h"
 
+#include "utils/images/drum_head_shared_layers.h"
 #include "utils/painters/drum_head_clipper.h"
-#include "widgets/courses/drum_head_shared_layers.h"
 #include "widgets/courses/drum_head_widget.h"
 #include "widgets/page/asset_image.h"
 
@@ -38,8 +38,9 @@ void copyInto(QImage& target, const QImage& source)
 
 } // namespace
 
-DrumHeadPlacement::DrumHeadPlacement(QSize size, QPointF centre, double restingScale, double ratio)
-    : m_size(size), m_centre(centre), m_restingScale(restingScale), m_ratio(ratio)
+DrumHeadPlacement::DrumHeadPlacement(QSize size, QPointF centre, double restingScale, double ratio,
+                                     DrumHeadSharedLayers& layers)
+    : m_size(size), m_centre(centre), m_restingScale(restingScale), m_ratio(ratio), m_layers(layers)
 {
 }
 
@@ -85,18 +86,17 @@ QImage DrumHeadPlacement::baseLayer(const DrumHeadLayers::ColourRow& row) const
                             .arg(row.green, 0, 'g', 17)
                             .arg(row.blue, 0, 'g', 17)
                             .arg(sourceKey);
-    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
-    if (const std::optional<QImage> found = shared.find(key))
+    if (const std::optional<QImage> found = m_layers.find(key))
     {
         return *found;
     }
-    std::optional<QImage> source = shared.find(sourceKey);
+    std::optional<QImage> source = m_layers.find(sourceKey);
     if (!source)
     {
-        source = shared.insert(sourceKey,
-                               head.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        source = m_layers.insert(
+            sourceKey, head.toImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
-    return shared.insert(key, DrumHeadLayers::greyed(*source, row));
+    return m_layers.insert(key, DrumHeadLayers::greyed(*source, row));
 }
 
 QImage DrumHeadPlacement::belowWedge(const DrumHeadLayers::ColourRow& row, bool base) const
@@ -110,8 +110,7 @@ QImage DrumHeadPlacement::belowWedge(const DrumHeadLayers::ColourRow& row, bool 
                             .arg(row.green, 0, 'g', 17)
                             .arg(row.blue, 0, 'g', 17)
                             .arg(head.cacheKey());
-    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
-    if (const std::optional<QImage> found = shared.find(key))
+    if (const std::optional<QImage> found = m_layers.find(key))
     {
         return *found;
     }
@@ -128,7 +127,7 @@ QImage DrumHeadPlacement::belowWedge(const DrumHeadLayers::ColourRow& row, bool 
         painter.drawImage(art, baseLayer(row));
     }
     painter.end();
-    return shared.insert(key, image);
+    return m_layers.insert(key, image);
 }
 
 void DrumHeadPlacement::unlockingBelowWedge(QImage& target, double progress, bool base) const
@@ -148,7 +147,7 @@ void DrumHeadPlacement::unlockingBelowWedge(QImage& target, double progress, boo
                             .arg(q, 0, 'g', 17)
                             .arg(assetPixmap(kHead, ratio).cacheKey());
     bool found = false;
-    QImage& mix = DrumHeadSharedLayers::instance().passing(key, q, found);
+    QImage& mix = m_layers.passing(key, q, found);
     if (!found)
     {
         const QImage dark = belowWedge(DrumHeadLayers::colourRow(true, 0.0), true);
@@ -164,8 +163,7 @@ QImage DrumHeadPlacement::wedge(double fill) const
     const QPixmap head = assetPixmap(kHead, ratio);
     const QString key =
         QStringLiteral("wedge %1 %2 %3").arg(placementKey()).arg(fill, 0, 'g', 17).arg(head.cacheKey());
-    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
-    if (const std::optional<QImage> found = shared.find(key))
+    if (const std::optional<QImage> found = m_layers.find(key))
     {
         return *found;
     }
@@ -176,7 +174,7 @@ QImage DrumHeadPlacement::wedge(double fill) const
     painter.setClipPath(DrumHeadClipper(fill).clip(art.size()), Qt::IntersectClip);
     painter.drawPixmap(art, head, QRectF(head.rect()));
     painter.end();
-    return shared.insert(key, image);
+    return m_layers.insert(key, image);
 }
 
 } // namespace kadenzo

@@ -12,17 +12,20 @@ class QPainter;
 namespace kadenzo
 {
 
+class DrumHeadSharedLayers;
+
 // The layers of a drum head that depend only on where and how large it is
 // drawn: the shadow, the grey base head and the coloured wedge. Each is made
 // at rest size in the widget's device pixels (`ratio`) with the artwork
-// centred at `centre`, and shared by every head placed the same, under keys
-// that start with placementKey().
+// centred at `centre`, and shared by every head placed the same (in
+// `layers`), under keys that start with placementKey().
 class DrumHeadPlacement
 {
 public:
     static inline const QString kHead = QStringLiteral("assets/images/courses/drum-head-big.png");
 
-    DrumHeadPlacement(QSize size, QPointF centre, double restingScale, double ratio);
+    DrumHeadPlacement(QSize size, QPointF centre, double restingScale, double ratio,
+                      DrumHeadSharedLayers& layers);
 
     // Moves `painter` so that the artwork's units, scaled by `scale`, are
     // centred at `centre`.
@@ -46,6 +49,7 @@ private:
     QPointF m_centre;
     double m_restingScale;
     double m_ratio;
+    DrumHeadSharedLayers& m_layers;
 };
 
 } // namespace kadenzo

@@ -7,8 +7,8 @@
 #include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/images/drum_head_layers.h"
+#include "utils/images/drum_head_shared_layers.h"
 #include "widgets/courses/drum_head_placement.h"
-#include "widgets/courses/drum_head_shared_layers.h"
 #include "widgets/highway/cover_art_image.h"
 #include "widgets/page/asset_image.h"
 
@@ -68,7 +68,7 @@ AnimatedImageModel* appAnimations()
 DrumHeadWidget::DrumHeadWidget(const DrumHeadConfig& config, QWidget* parent, Clock* clock,
                                FrameTicker* ticker, AnimatedImageModel* animations)
     : QWidget(parent), m_config(config), m_clock(clockOrSystem(clock)), m_ticker(ticker),
-      m_animations(animations ? animations : appAnimations()),
+      m_animations(animations ? animations : appAnimations()), m_layers(*appContext().drumHeadLayers),
       m_fill(new AnimationController(std::chrono::milliseconds(kFillMs), ticker, this)),
       m_tensionRods(config.earnedTensionRods), m_fillFrom(config.earnedTensionRods),
       m_fillTo(config.earnedTensionRods + config.newTensionRods)
@@ -190,26 +190,26 @@ void DrumHeadWidget::checkBucket()
     if (m_maskAsked != bucket && keptMask(bucket).isNull())
     {
         m_maskAsked = bucket;
-        AssetImageService::instance().load(maskAsset(bucket), this,
-                                           [this](const QImage& mask)
-                                           {
-                                               if (!mask.isNull())
-                                               {
-                                                   update();
-                                               }
-                                           });
+        appContext().images->load(maskAsset(bucket), this,
+                                  [this](const QImage& mask)
+                                  {
+                                      if (!mask.isNull())
+                                      {
+                                          update();
+                                      }
+                                  });
     }
     m_bucket = bucket;
 }
 
 QFuture<QImage> DrumHeadWidget::loadMask(double devicePixelRatio)
 {
-    return AssetImageService::instance().loadImage(maskAsset(devicePixelRatio));
+    return appContext().images->loadImage(maskAsset(devicePixelRatio));
 }
 
 QImage DrumHeadWidget::keptMask(double devicePixelRatio)
 {
-    return AssetImageService::instance().keptImage(maskAsset(devicePixelRatio));
+    return appContext().images->keptImage(maskAsset(devicePixelRatio));
 }
 
 double DrumHeadWidget::displayRatio() const
@@ -317,7 +317,7 @@ double DrumHeadWidget::restingScale() const
 
 DrumHeadPlacement DrumHeadWidget::placement(double ratio) const
 {
-    return DrumHeadPlacement(size(), boxRect().center(), restingScale(), ratio);
+    return DrumHeadPlacement(size(), boxRect().center(), restingScale(), ratio, m_layers);
 }
 
 void DrumHeadWidget::placeArt(QPainter& painter, double scale) const
@@ -339,8 +339,7 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
     const QString key = QStringLiteral("layer %1 %2 %3").arg(content).arg(bucket).arg(mask.cacheKey());
     if (key != m_layerKey)
     {
-        DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
-        std::optional<QImage> found = shared.find(key);
+        std::optional<QImage> found = m_layers.find(key);
         if (!found)
         {
             // Built in the bucket's device pixels, so the mask is never resampled.
@@ -353,11 +352,11 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
                 const QRectF box(kCoverArt.topLeft() * bucket, kCoverArt.size() * bucket);
                 m_coverArt->paintArt(painter, box);
                 painter.end();
-                found = shared.insert(key, DrumHeadLayers::modulated(layer, mask));
+                found = m_layers.insert(key, DrumHeadLayers::modulated(layer, mask));
             }
             else
             {
-                found = shared.insert(
+                found = m_layers.insert(
                     key, DrumHeadLayers::modulated(qPremultiply(faceColour().rgba()), size, mask));
             }
         }
@@ -370,8 +369,7 @@ const QImage& DrumHeadWidget::maskedLayer(int bucket)
 QImage DrumHeadWidget::placedMaskedLayer(double ratio) const
 {
     const QString key = QStringLiteral("placed %1 %2").arg(placement(ratio).placementKey()).arg(m_layerKey);
-    DrumHeadSharedLayers& shared = DrumHeadSharedLayers::instance();
-    if (const std::optional<QImage> found = shared.find(key))
+    if (const std::optional<QImage> found = m_layers.find(key))
     {
         return *found;
     }
@@ -382,7 +380,7 @@ QImage DrumHeadWidget::placedMaskedLayer(double ratio) const
     painter.drawImage(
         QRectF(0, kLayerTop, m_layer.width() / double(bucket), m_layer.height() / double(bucket)), m_layer);
     painter.end();
-    return shared.insert(key, image);
+    return m_layers.insert(key, image);
 }
 
 void DrumHeadWidget::paintMarks(QPainter& painter, double ratio) const
@@ -494,11 +492,10 @@ const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::arr
     // A moment of an unlock lasts a frame: it is put together in one of a
     // few buffers reused from moment to moment, never a fresh image.
     const QImage* under = nullptr;
-    DrumHeadSharedLayers& layers = DrumHeadSharedLayers::instance();
     if (m_config.unlockProgress)
     {
         bool found = false;
-        QImage& moment = layers.passing(key, *m_config.unlockProgress, found);
+        QImage& moment = m_layers.passing(key, *m_config.unlockProgress, found);
         if (!found)
         {
             placement(ratio).unlockingBelowWedge(moment, *m_config.unlockProgress, base);
@@ -508,14 +505,14 @@ const QImage* DrumHeadWidget::underLayer(std::optional<QImage>& shared, std::arr
     }
     else
     {
-        shared = layers.find(key);
+        shared = m_layers.find(key);
         if (!shared)
         {
             QImage image =
                 placement(ratio).belowWedge(DrumHeadLayers::colourRow(lockedOrUnlocking(), 0.0), base);
             image.detach(); // drawn on below; the shared layer stays as it is
             paintAboveWedge(image, ratio, head, masked, baked);
-            shared = layers.insert(key, image);
+            shared = m_layers.insert(key, image);
         }
         under = &*shared;
     }

@@ -24,6 +24,7 @@ class AnimationController;
 class Clock;
 class ClockTimer;
 class CoverArtImage;
+class DrumHeadSharedLayers;
 class FrameTicker;
 
 // What a drum head shows; callers hand a new one on every rebuild.
@@ -154,6 +155,8 @@ private:
     Clock& m_clock;
     FrameTicker* m_ticker;
     AnimatedImageModel* m_animations;
+    // The layers every head shares (the context's).
+    DrumHeadSharedLayers& m_layers;
     std::array<AnimationController*, kRods> m_rods{};
     std::array<std::unique_ptr<ClockTimer>, kRods> m_rodTimers;
     std::array<bool, kRods> m_rodPending{};

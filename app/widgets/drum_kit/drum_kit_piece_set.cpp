@@ -113,9 +113,9 @@ QImage DrumKitPieceSet::loadImage(const QString& path)
 {
     // Exact: the kit's record names the one file of a piece, laid over the
     // kit picture at that picture's own scale, whatever the display.
-    const QImage image = AssetImageService::instance().image({appContext().assetsPath, path, 1.0,
-                                                              AssetImageService::Density::exact,
-                                                              QImage::Format_ARGB32_Premultiplied});
+    const QImage image =
+        appContext().images->image({appContext().assetsPath, path, 1.0, AssetImageService::Density::exact,
+                                    QImage::Format_ARGB32_Premultiplied});
     if (image.isNull())
     {
         qDebug().noquote() << "The kit piece image" << path << "could not be loaded";

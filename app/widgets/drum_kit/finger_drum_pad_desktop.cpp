@@ -37,7 +37,7 @@ QImage whiteIcon(ColoredDrumKitItemType type, int pixels)
                                              coloredDrumKitItemIcon(type).section(QLatin1Char('/'), -1),
                                          1.0, AssetImageService::Density::exact,
                                          QImage::Format_ARGB32_Premultiplied};
-    AssetImageService& service = AssetImageService::instance();
+    AssetImageService& service = *appContext().images;
     const QByteArray key = QByteArrayLiteral("pad-icon:") + QByteArray::number(pixels) + '|' +
                            asset.root.toUtf8() + '/' + asset.path.toUtf8();
     if (const std::optional<AssetImageService::Picture> kept = service.find(key))

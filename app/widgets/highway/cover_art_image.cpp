@@ -11,15 +11,6 @@
 namespace kadenzo
 {
 
-namespace
-{
-NetworkImageCache*& cacheOverride()
-{
-    static NetworkImageCache* cache = nullptr;
-    return cache;
-}
-} // namespace
-
 CoverArtImage::CoverArtImage(const QString& url, double radius, QWidget* parent)
     : QWidget(parent), m_url(url), m_radius(radius)
 {
@@ -38,11 +29,6 @@ QString CoverArtImage::chapterUrl(const Chapter& chapter)
     return BackendAddress::coverArt(appContext().backendUrl(), chapter.courseId, chapter.id);
 }
 
-void CoverArtImage::setCache(NetworkImageCache* cache)
-{
-    cacheOverride() = cache;
-}
-
 void CoverArtImage::request()
 {
     if (m_requested || m_url.isEmpty())
@@ -57,7 +43,7 @@ void CoverArtImage::request()
     m_requested = true;
     const QUrl url(m_url);
     const QMap<QByteArray, QByteArray> headers = imageRequestHeaders(url, appContext().backendUrl(), token);
-    NetworkImageCache& cache = cacheOverride() ? *cacheOverride() : NetworkImageCache::shared();
+    NetworkImageCache& cache = *appContext().networkImages;
     cache.load(url, headers, this,
                [this](const QImage& image)
                {

@@ -9,8 +9,6 @@
 namespace kadenzo
 {
 
-class NetworkImageCache;
-
 // A picture of the backend (a chapter's album art) filling the widget,
 // stretched, with corners of `radius`. It comes from the network-image
 // cache, requested with the token headers of the app context's backend when
@@ -44,9 +42,6 @@ public:
 
     // The album art's address of a chapter under the environment in force.
     static QString chapterUrl(const Chapter& chapter);
-    // The cache the views load through; null: the process's own.
-    static void setCache(NetworkImageCache* cache);
-
 signals:
     // The picture arrived (or turned out not to load).
     void imageChanged();

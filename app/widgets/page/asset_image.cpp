@@ -1,5 +1,6 @@
 #include "widgets/page/asset_image.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/asset_image_service.h"
 #include "utils/styles/widget_resources.h"
 
@@ -8,12 +9,12 @@ namespace kadenzo
 
 QPixmap assetPixmap(const QString& assetPath, double devicePixelRatio)
 {
-    return AssetImageService::instance().pixmap(appAsset(assetPath, devicePixelRatio));
+    return appContext().images->pixmap(appAsset(assetPath, devicePixelRatio));
 }
 
 QPixmap tintedAssetPixmap(const QString& assetPath, double devicePixelRatio, const QColor& color)
 {
-    return AssetImageService::instance().tintedPixmap(appAsset(assetPath, devicePixelRatio), color);
+    return appContext().images->tintedPixmap(appAsset(assetPath, devicePixelRatio), color);
 }
 
 } // namespace kadenzo

@@ -1,5 +1,6 @@
 #include "widgets/page/profile_picture_widget.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "utils/styles/theme.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -63,7 +64,7 @@ ProfilePictureWidget::ProfilePictureWidget(const std::optional<QString>& url, do
     {
         if (!m_cache)
         {
-            m_cache = &NetworkImageCache::shared();
+            m_cache = appContext().networkImages;
         }
         // Only the picture as large as the circle is kept, never the whole.
         const int shown = int(std::ceil(2 * radius * devicePixelRatioF()));
@@ -179,7 +180,7 @@ ProfilePictureDetailWidget::ProfilePictureDetailWidget(const QString& url, const
     // The page fills the window: the picture is at most as large as the screen.
     const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
     const QSize shown = display ? display->size() * devicePixelRatioF() : QSize();
-    (cache ? cache : &NetworkImageCache::shared())
+    (cache ? cache : appContext().networkImages)
         ->load(QUrl(url), {}, this,
                [this](const QImage& image)
                {

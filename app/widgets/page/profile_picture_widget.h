@@ -36,7 +36,7 @@ class ProfilePictureWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // `cache` defaults to the process's network image cache (looked up only
+    // `cache` defaults to the context's network image cache (looked up only
     // when there is a URL).
     ProfilePictureWidget(const std::optional<QString>& url, double radius, const QString& heroTag = {},
                          bool tappable = false, std::optional<ProfilePictureOverlay> overlay = std::nullopt,

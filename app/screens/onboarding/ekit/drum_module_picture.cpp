@@ -12,12 +12,6 @@ namespace kadenzo
 
 namespace
 {
-NetworkImageCache*& cacheOverride()
-{
-    static NetworkImageCache* cache = nullptr;
-    return cache;
-}
-
 // As a URI component: everything but letters, digits and -_.!~*'() escaped.
 QString uriComponent(const QString& text)
 {
@@ -39,7 +33,7 @@ DrumModulePicture::DrumModulePicture(const std::optional<DeviceName>& match, QWi
     {
         return;
     }
-    NetworkImageCache& cache = cacheOverride() ? *cacheOverride() : NetworkImageCache::shared();
+    NetworkImageCache& cache = *appContext().networkImages;
     cache.load(*m_url, imageRequestHeaders(*m_url, base, appContext().backendTokenHeaders()), this,
                [this](const QImage& image)
                {
@@ -73,11 +67,6 @@ QString DrumModulePicture::shownAsset() const
         return kGenericAsset;
     }
     return m_image.isNull() ? kLoadingAsset : QString();
-}
-
-void DrumModulePicture::setCache(NetworkImageCache* cache)
-{
-    cacheOverride() = cache;
 }
 
 void DrumModulePicture::paintEvent(QPaintEvent*)

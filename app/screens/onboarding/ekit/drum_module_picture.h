@@ -11,8 +11,6 @@
 namespace kadenzo
 {
 
-class NetworkImageCache;
-
 // The picture of a matched drum module, fitted into the widget: the
 // backend's picture of the preset (through the network picture cache, with
 // the token only for the API's own origin), the onboarding kit picture
@@ -31,9 +29,6 @@ public:
     // The asset shown now (empty once the backend's picture is shown).
     QString shownAsset() const;
     bool showsDownloadedPicture() const { return !m_image.isNull(); }
-
-    // The cache used instead of the shared one (tests); null: the shared one.
-    static void setCache(NetworkImageCache* cache);
 
     static const QString kGenericAsset;
     static const QString kLoadingAsset;

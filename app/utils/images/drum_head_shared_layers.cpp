@@ -1,4 +1,4 @@
-#include "widgets/courses/drum_head_shared_layers.h"
+#include "utils/images/drum_head_shared_layers.h"
 
 #include "utils/images/asset_image_service.h"
 
@@ -7,11 +7,7 @@
 namespace kadenzo
 {
 
-DrumHeadSharedLayers& DrumHeadSharedLayers::instance()
-{
-    static DrumHeadSharedLayers layers;
-    return layers;
-}
+DrumHeadSharedLayers::DrumHeadSharedLayers(AssetImageService& store) : m_store(store) {}
 
 namespace
 {
@@ -25,7 +21,7 @@ QByteArray layerKey(const QString& key)
 
 std::optional<QImage> DrumHeadSharedLayers::find(const QString& key) const
 {
-    if (std::optional<AssetImageService::Picture> kept = AssetImageService::instance().find(layerKey(key)))
+    if (std::optional<AssetImageService::Picture> kept = m_store.find(layerKey(key)))
     {
         return kept->image;
     }
@@ -34,7 +30,7 @@ std::optional<QImage> DrumHeadSharedLayers::find(const QString& key) const
 
 QImage DrumHeadSharedLayers::insert(const QString& key, QImage image)
 {
-    AssetImageService::instance().insert(layerKey(key), {image, {}, {}, {}, 0});
+    m_store.insert(layerKey(key), {image, {}, {}, {}, 0});
     return image;
 }
 

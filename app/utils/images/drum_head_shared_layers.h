@@ -9,6 +9,8 @@
 namespace kadenzo
 {
 
+class AssetImageService;
+
 // The layers every drum head on screen shares: heads with the same face and
 // bucket, or unlocking at the same progress, use the same images. The
 // finished layers are kept by the asset image service (within its budget);
@@ -16,7 +18,11 @@ namespace kadenzo
 class DrumHeadSharedLayers
 {
 public:
-    static DrumHeadSharedLayers& instance();
+    // `store` keeps the finished layers; it outlives this.
+    explicit DrumHeadSharedLayers(AssetImageService& store);
+    DrumHeadSharedLayers(const DrumHeadSharedLayers&) = delete;
+    DrumHeadSharedLayers& operator=(const DrumHeadSharedLayers&) = delete;
+
     std::optional<QImage> find(const QString& key) const;
     QImage insert(const QString& key, QImage image);
 
@@ -37,6 +43,7 @@ private:
         double moment = 0.0;
         quint64 used = 0; // 0: never
     };
+    AssetImageService& m_store;
     std::array<Slot, kPassingSlots> m_passing;
     quint64 m_calls = 0;
 };

@@ -204,6 +204,13 @@ END {
     for (g = 1; g <= groupCount; ++g) {
         cc1 = cc1Of(groupCmd[g], groupDir[g])
         if (cc1 == "") { print "no compiler command for " groupCmd[g] > "/dev/stderr"; failed = 1; continue }
+        # The driver tells the compiler proper to leave its memory to the exit,
+        # which saves a single unit the frees; with a group of inputs each unit
+        # then takes fresh pages, which the kernel zeroes. Freed, the next unit
+        # reuses them: groups of 14-20 headers took 10-40% less CPU time and
+        # half the memory, the whole check on two busy cores 322 CPU-s with
+        # the flag and 300 s without.
+        sub(/ "-disable-free"/, "", cc1)
         pch = ""
         if (match(groupCmd[g], /-include-pch -Xclang [^ ]+/)) pch = substr(groupCmd[g], RSTART + 21, RLENGTH - 21)
         print "build g" g ".ok: checkgroup" groupInputs[g] (pch != "" ? " | " ninja(pch) : "") > out "/build.ninja"

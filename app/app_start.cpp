@@ -140,16 +140,14 @@ ShellServices AppStart::shellServices()
 AppStart::~AppStart()
 {
     shutdown();
-    // Nothing reaches the start's bridge or backend client once it has gone.
-    AppContext& context = appContext();
-    context.sender = {};
-    if (context.backend == &m_backend->api())
+    // Nothing reaches the start's bridge, backend client or usage events
+    // through its context while its members go.
+    if (m_context)
     {
+        AppContext& context = m_context->context();
+        context.sender = {};
         context.backend = nullptr;
-    }
-    if (&appContext().analytics() == m_analytics.get())
-    {
-        appContext().setAnalytics(nullptr);
+        context.setAnalytics(nullptr);
     }
 }
 

@@ -17,7 +17,6 @@
 #include "glintel_window.h"
 #include "support/jack_output_probe.h"
 #include "support/smoke.h"
-#include "support/test_app_context.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,8 +126,6 @@ int main(int argc, char** argv)
     qputenv("XKB_DEFAULT_LAYOUT", "us");
     const bool smoke = kadenzo::bench::takeSmokeFlag(argc, argv);
     QApplication app(argc, argv);
-    // The context the app's start would install.
-    kadenzo::TestAppContext context;
     QApplication::setQuitOnLastWindowClosed(false);
     const int presses = smoke ? 2 : argc > 1 ? std::atoi(argv[1]) : 200;
     {

@@ -203,6 +203,7 @@ protected:
             &clock,
             QStringLiteral(KADENZO_TEST_ASSET_DIR),
             &songs,
+            nullptr,
             appContext().images};
         server.Route("/courses/20/chapters/7/basic/midi", answer(midi()));
         server.Route("/courses/20/chapters/7/instrumentals", answer(mp3()));

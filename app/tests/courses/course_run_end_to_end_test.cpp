@@ -122,6 +122,7 @@ protected:
             &clock,
             QStringLiteral(KADENZO_TEST_ASSET_DIR),
             &songs,
+            nullptr,
             appContext().images};
 
         PlayAlongScreen::Dependencies screen;

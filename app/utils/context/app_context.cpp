@@ -5,7 +5,10 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
+#include <vector>
 
 namespace kadenzo
 {
@@ -18,7 +21,14 @@ void AppContext::setLocale(const QLocale& locale)
 
 namespace
 {
-std::atomic<AppContext*> installed{nullptr};
+// The contexts installed, the latest last; only the UI thread changes it.
+std::vector<AppContext*>& installedContexts()
+{
+    static std::vector<AppContext*> contexts;
+    return contexts;
+}
+// The one appContext() returns, read from any thread.
+std::atomic<AppContext*> current{nullptr};
 } // namespace
 
 QUrl AppContext::backendUrl() const
@@ -51,7 +61,7 @@ AnalyticsController& AppContext::analytics()
 
 AppContext& appContext()
 {
-    AppContext* context = installed.load(std::memory_order_acquire);
+    AppContext* context = current.load(std::memory_order_acquire);
     if (!context)
     {
         qFatal("No app context is installed");
@@ -59,9 +69,22 @@ AppContext& appContext()
     return *context;
 }
 
-AppContext* installAppContext(AppContext* context)
+void installAppContext(AppContext* context)
 {
-    return installed.exchange(context, std::memory_order_acq_rel);
+    std::vector<AppContext*>& contexts = installedContexts();
+    contexts.push_back(context);
+    current.store(context, std::memory_order_release);
+}
+
+void uninstallAppContext(AppContext* context)
+{
+    std::vector<AppContext*>& contexts = installedContexts();
+    const auto found = std::find(contexts.rbegin(), contexts.rend(), context);
+    if (found != contexts.rend())
+    {
+        contexts.erase(std::next(found).base());
+    }
+    current.store(contexts.empty() ? nullptr : contexts.back(), std::memory_order_release);
 }
 
 } // namespace kadenzo

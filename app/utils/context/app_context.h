@@ -93,8 +93,13 @@ private:
 
 // The installed context; there must be one.
 AppContext& appContext();
-// Makes `context` the one appContext() returns (null: none) and returns the
-// one it replaces. UI thread, while no other thread paints.
-AppContext* installAppContext(AppContext* context);
+// Makes `context` the one appContext() returns until it is uninstalled.
+// UI thread, while no other thread paints.
+void installAppContext(AppContext* context);
+// Takes `context` out, wherever it stands among those installed; the latest
+// of the others is the one appContext() returns (none when none is left).
+// Contexts installed one after another may go in any order. UI thread,
+// while no other thread paints.
+void uninstallAppContext(AppContext* context);
 
 } // namespace kadenzo

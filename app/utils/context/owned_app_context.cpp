@@ -8,12 +8,12 @@ OwnedAppContext::OwnedAppContext(const QString& networkFolder) : m_pictures(netw
     m_context.images = &m_pictures.assets();
     m_context.drumHeadLayers = &m_pictures.drumHeadLayers();
     m_context.networkImages = &m_pictures.network();
-    m_replaced = installAppContext(&m_context);
+    installAppContext(&m_context);
 }
 
 OwnedAppContext::~OwnedAppContext()
 {
-    installAppContext(m_replaced);
+    uninstallAppContext(&m_context);
 }
 
 } // namespace kadenzo

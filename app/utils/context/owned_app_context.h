@@ -10,7 +10,7 @@ namespace kadenzo
 
 // An app context with pictures of its own (the network pictures kept in
 // `networkFolder`, empty: nowhere on disk), installed from construction
-// until it goes, when the context it replaced comes back. Its owner fills
+// until it goes (owned contexts may go in any order). Its owner fills
 // in the rest. UI thread.
 class OwnedAppContext
 {
@@ -26,7 +26,6 @@ public:
 private:
     PictureServices m_pictures;
     AppContext m_context;
-    AppContext* m_replaced = nullptr;
 };
 
 } // namespace kadenzo

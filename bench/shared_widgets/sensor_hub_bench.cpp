@@ -133,7 +133,25 @@ int main(int argc, char** argv)
     view->setController(const_cast<kadenzo::AnimationController*>(&hub->controller()));
     if (!smoke)
     {
-        QTest::qWait(2 * kadenzo::Volantix2ConfigScreen::kFloatingMs + 200);
+        // The loop there and back ends when the run forward has completed
+        // and the run back has come to its start again.
+        int turns = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&hub->controller(), &kadenzo::AnimationController::statusChanged,
+                             [&turns](kadenzo::AnimationController::Status status)
+                             {
+                                 if (status == kadenzo::AnimationController::Status::completed ||
+                                     status == kadenzo::AnimationController::Status::dismissed)
+                                 {
+                                     ++turns;
+                                 }
+                             });
+        if (!QTest::qWaitFor([&turns] { return turns >= 2; },
+                             8 * kadenzo::Volantix2ConfigScreen::kFloatingMs))
+        {
+            std::printf("the floating loop did not go there and back\n");
+        }
+        QObject::disconnect(counting);
     }
     PaintCounter canvasPaints(canvas.viewport());
     PaintCounter viewPaints(view);

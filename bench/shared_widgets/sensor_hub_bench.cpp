@@ -15,6 +15,7 @@
 #include "screens/connection/volantix_2_config_screen.h"
 #include "services/clock/animation_controller.h"
 #include "utils/context/app_context.h"
+#include "utils/images/lottie_animation.h"
 #include "utils/images/lottie_frame_store.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/canvas/scaled_canvas.h"
@@ -44,13 +45,14 @@ double processCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// Counts the paints that reach a widget.
+// Counts the paints that reach a widget, and the pixels they cover.
 class PaintCounter : public QObject
 {
 public:
     explicit PaintCounter(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
 
     int paints() const { return m_paints; }
+    double meanArea() const { return m_paints > 0 ? double(m_area) / m_paints : 0.0; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -58,6 +60,10 @@ protected:
         if (watched == m_widget && event->type() == QEvent::Paint)
         {
             ++m_paints;
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+            {
+                m_area += qint64(rect.width()) * rect.height();
+            }
         }
         return false;
     }
@@ -65,6 +71,7 @@ protected:
 private:
     QWidget* m_widget;
     int m_paints = 0;
+    qint64 m_area = 0;
 };
 } // namespace
 
@@ -129,7 +136,7 @@ int main(int argc, char** argv)
     bool sane = kadenzo::bench::smokeCheck(times.front() > 0.0, "a hub frame took no time");
 
     // Floating idle on the app's frame ticker: CPU time per wall second,
-    // once the first loop there and back has drawn each frame.
+    // once the loop has drawn each frame.
     view->setController(const_cast<kadenzo::AnimationController*>(&hub->controller()));
     if (!smoke)
     {
@@ -152,6 +159,15 @@ int main(int argc, char** argv)
             std::printf("the floating loop did not go there and back\n");
         }
         QObject::disconnect(counting);
+        // Frames the first loop skipped while it rendered others come on a
+        // later one: at rest, every frame is kept.
+        const int frames = view->animation()->frameCount();
+        if (!QTest::qWaitFor([view, frames]
+                             { return view->frameStore() && view->frameStore()->renderedFrames() >= frames; },
+                             8 * kadenzo::Volantix2ConfigScreen::kFloatingMs))
+        {
+            std::printf("the floating loop did not show every frame\n");
+        }
     }
     PaintCounter canvasPaints(canvas.viewport());
     PaintCounter viewPaints(view);
@@ -165,8 +181,9 @@ int main(int argc, char** argv)
     const double cpuMs = processCpuMs() - cpuBefore;
     const double seconds = wall.elapsed() / 1000.0;
     std::printf("idle hub: %.1f ms CPU per second over %.1f s (goal 10 ms); %.1f canvas frames and %.1f "
-                "animation paints per second\n",
-                cpuMs / seconds, seconds, canvasPaints.paints() / seconds, viewPaints.paints() / seconds);
+                "animation paints per second, %.0f px repainted per canvas frame\n",
+                cpuMs / seconds, seconds, canvasPaints.paints() / seconds, viewPaints.paints() / seconds,
+                canvasPaints.meanArea());
     if (const kadenzo::LottieFrameStore* store = view->frameStore())
     {
         std::printf("kept frames: %d of %d rendered at %dx%d px, %.1f MB\n", store->keptFrames(),

@@ -34,6 +34,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -156,6 +158,7 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
       m_controller(new AnimationController(std::chrono::milliseconds(kFloatingMs), ticker, this))
 {
     setObjectName(QStringLiteral("Volantix2ConfigScreen"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     const AppLocalizations& texts = AppLocalization::instance();
 
     // The picture area: a tap anywhere on it opens one of the two set-ups.
@@ -165,6 +168,7 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
     m_frame->setCursor(Qt::PointingHandCursor);
     LottieView* animation = m_frame->animationView();
     animation->setFit(LottieView::Fit::fill);
+    animation->setBackdrop(Theme::pageBackground);
     animation->setController(m_controller);
     m_animationFader = new OpacityFader(animation, false, 100);
     connect(animation, &LottieView::loaded, this, &Volantix2ConfigScreen::floatingLoaded);
@@ -465,6 +469,11 @@ void Volantix2ConfigScreen::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     followScreen();
+}
+
+void Volantix2ConfigScreen::paintEvent(QPaintEvent* event)
+{
+    QPainter(this).fillRect(event->rect(), Theme::pageBackground);
 }
 
 QWindow* Volantix2ConfigScreen::shownWindow() const

@@ -46,7 +46,10 @@ class SensorSetFrame;
 // loop rests at the end. When the page has been popped the animation runs
 // back (1700 ms) and the controls return 300 ms later. The loop rests
 // while the hub is not on screen (hidden, covered by a page, its window
-// minimised) and goes on from where it stood when it shows again. UI thread.
+// minimised) and goes on from where it stood when it shows again. The hub
+// lies on the page's colour, painted by itself: its picture is composed over
+// it once, so a frame of the loop copies its changed pixels and nothing
+// beneath the picture repaints. UI thread.
 class Volantix2ConfigScreen : public QWidget
 {
     Q_OBJECT
@@ -94,6 +97,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void navigateTo(std::vector<std::shared_ptr<LottieAnimation>> animations);

@@ -181,6 +181,26 @@ protected:
 
     template <typename T> T* shown() const { return navigator()->findChild<T*>(); }
 
+    // What the canvas's window shows: its backing store, painted piece by
+    // piece as the app repaints, not drawn afresh.
+    QImage shownNow() const
+    {
+        QWidget* window = app->canvas()->window();
+        return window->screen()->grabWindow(window->winId()).toImage();
+    }
+
+    // The canvas drawn afresh, in the window's coordinates.
+    QImage drawnAfresh() const { return app->canvas()->window()->grab().toImage(); }
+
+    // `widget`'s rectangle where the canvas's window shows it.
+    QRect shownRect(const QWidget* widget) const
+    {
+        ScaledCanvas* canvas = app->canvas();
+        const QRectF inRoot(QPointF(widget->mapTo(app->app(), QPoint())), QSizeF(widget->size()));
+        return canvas->mapFromScene(inRoot).boundingRect().translated(
+            canvas->viewport()->mapTo(canvas->window(), QPoint()));
+    }
+
     void TearDown() override
     {
         AnalyticsController::setEventObserver({});
@@ -485,12 +505,16 @@ TEST_F(SensorHubTest, AtRestTheHubDrawsEachFrameOnceAndRepaintsOnlyWhatAFrameCha
     const int frames = view->animation()->frameCount();
     EXPECT_EQ(view->frameStore()->renderedFrames(), frames);
     EXPECT_EQ(view->frameStore()->keptFrames(), frames);
+    EXPECT_TRUE(view->frameStore()->isOpaque());
 
     // Two more seconds on a ticker of 1000 frames a second: each frame the
     // animation shows is drawn once, from the kept frames, and only where it
-    // differs from the one before.
+    // differs from the one before; the picture covers what lies beneath
+    // it, which does not repaint.
     PaintCounter viewPaints(view);
     PaintCounter canvasPaints(app->canvas()->viewport());
+    PaintCounter framePaints(hub->picture());
+    PaintCounter hubPaints(hub);
     const double before = hub->controller().value();
     for (int ms = 0; ms < 2000; ++ms)
     {
@@ -502,12 +526,20 @@ TEST_F(SensorHubTest, AtRestTheHubDrawsEachFrameOnceAndRepaintsOnlyWhatAFrameCha
     EXPECT_GE(viewPaints.paints(), int(framesPerSecond)) << "the animation goes on";
     EXPECT_LE(viewPaints.paints(), int(2 * framesPerSecond) + 2);
     EXPECT_LE(canvasPaints.paints(), int(2 * framesPerSecond) + 2);
+    EXPECT_EQ(framePaints.paints(), 0);
+    EXPECT_EQ(hubPaints.paints(), 0);
     EXPECT_EQ(view->frameStore()->renderedFrames(), frames);
     const QRect viewOnScreen =
         app->canvas()
             ->mapFromScene(QRectF(QPointF(view->mapTo(app->app(), QPoint())), QSizeF(view->size())))
             .boundingRect();
     EXPECT_LT(canvasPaints.largestArea(), qint64(viewOnScreen.width()) * viewOnScreen.height() / 2);
+
+    // Painted piece by piece, the window shows the hub as drawn afresh.
+    const QRect area = shownRect(hub);
+    const QImage shown = shownNow().copy(area).convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = drawnAfresh().copy(area).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(shown == fresh);
 }
 
 TEST_F(SensorHubTest, TheLoopRestsWhileTheHubIsNotOnScreenAndGoesOnFromThere)
@@ -583,26 +615,6 @@ protected:
         {
             run(1);
         }
-    }
-
-    // What the canvas's window shows: its backing store, painted piece by
-    // piece as the app repaints, not drawn afresh.
-    QImage shownNow() const
-    {
-        QWidget* window = app->canvas()->window();
-        return window->screen()->grabWindow(window->winId()).toImage();
-    }
-
-    // The canvas drawn afresh, in the window's coordinates.
-    QImage drawnAfresh() const { return app->canvas()->window()->grab().toImage(); }
-
-    // `widget`'s rectangle where the canvas's window shows it.
-    QRect shownRect(const QWidget* widget) const
-    {
-        ScaledCanvas* canvas = app->canvas();
-        const QRectF inRoot(QPointF(widget->mapTo(app->app(), QPoint())), QSizeF(widget->size()));
-        return canvas->mapFromScene(inRoot).boundingRect().translated(
-            canvas->viewport()->mapTo(canvas->window(), QPoint()));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "services/clock/animation_controller.h"
 #include "services/kadenzo_interop.h"
 #include "utils/images/lottie_animation.h"
+#include "utils/images/lottie_frame_store.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/hardware/battery_image.h"
@@ -32,6 +33,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTest>
 
 namespace kadenzo::test
@@ -152,6 +154,63 @@ TEST(LottieAnimationTest, TheViewRendersAtTheDevicesPixelsAndCachesTheFrame)
     view.setFit(LottieView::Fit::fitWidth);
     view.resize(103, 600);
     EXPECT_EQ(view.animationRect(), QRectF(0, 0, 103, 214));
+}
+
+// A store's frames over a page's colour, kept and (over a budget of
+// nothing) rendered each time: each paints the animation's frame over the
+// colour, opaque, and two frames differ only where the store says they may.
+TEST(LottieAnimationTest, AStoredFramePaintsOverItsBackdropAndChangesOnlyWhereTheStoreSays)
+{
+    const std::shared_ptr<LottieAnimation> animation =
+        LottieAnimation::fromArchive(assetFile("assets/images/hardware/volantix-floating.zip"));
+    ASSERT_NE(animation, nullptr);
+    const QSize pixels(206, 428);
+    const QColor backdrop(0xEF, 0xEF, 0xEF);
+    LottieFrameStore kept(animation, pixels, backdrop);
+    LottieFrameStore live(animation, pixels, backdrop, 0);
+    const auto painted = [&](LottieFrameStore& store, int frame)
+    {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::red);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        store.paint(painter, frame);
+        return image;
+    };
+    const auto overBackdrop = [&](int frame)
+    {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(backdrop);
+        QPainter(&image).drawImage(QPoint(), animation->render(frame, pixels));
+        return image;
+    };
+    struct Case
+    {
+        int from;
+        int to;
+    };
+    for (LottieFrameStore* store : {&kept, &live})
+    {
+        EXPECT_TRUE(store->isOpaque());
+        for (const Case c : {Case{0, 1}, Case{50, 51}, Case{101, 100}, Case{10, 90}, Case{30, 30}})
+        {
+            const QImage from = painted(*store, c.from);
+            const QImage to = painted(*store, c.to);
+            EXPECT_TRUE(to == overBackdrop(c.to)) << c.from << " to " << c.to;
+            // The frame before, with the changed pixels put back, is the frame after.
+            const QRect changed = store->changedBetween(c.from, c.to);
+            QImage patched = from;
+            QPainter painter(&patched);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(changed.topLeft(), to, changed);
+            painter.end();
+            EXPECT_TRUE(patched == to) << c.from << " to " << c.to;
+            EXPECT_EQ(changed.isEmpty(), c.from == c.to);
+        }
+    }
+    EXPECT_EQ(kept.keptFrames(), kept.renderedFrames());
+    EXPECT_EQ(live.keptFrames(), 1);
+    EXPECT_EQ(live.changedBetween(50, 51), QRect(QPoint(), pixels));
 }
 
 // Pushes device records of a set with the given (role, battery, charging).

@@ -3,6 +3,9 @@
 #include "utils/images/lottie_animation.h"
 #include "utils/images/pixel_bounds.h"
 
+#include <QPainter>
+#include <QRegion>
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,11 +33,11 @@ void copyRect(const QImage& from, QPoint fromOrigin, QImage& to, const QRect& re
 } // namespace
 
 LottieFrameStore::LottieFrameStore(std::shared_ptr<const LottieAnimation> animation, QSize pixels,
-                                   qsizetype budgetBytes)
-    : m_animation(std::move(animation)), m_pixels(pixels), m_budget(budgetBytes),
+                                   QColor backdrop, qsizetype budgetBytes)
+    : m_animation(std::move(animation)), m_pixels(pixels), m_backdrop(backdrop), m_budget(budgetBytes),
       m_parts(std::size_t(std::max(1, m_animation->frameCount())))
 {
-    m_first = m_animation->render(0, m_pixels);
+    render(0, m_first);
     m_rendered = 1;
     m_bytes = m_first.sizeInBytes();
     m_parts.front().state = Part::State::kept;
@@ -48,10 +51,45 @@ int LottieFrameStore::keptFrames() const
                              [](const Part& part) { return part.state == Part::State::kept; }));
 }
 
+int LottieFrameStore::clampFrame(int frame) const
+{
+    return std::clamp(frame, 0, int(m_parts.size()) - 1);
+}
+
+LottieFrameStore::Part& LottieFrameStore::partOf(int frame)
+{
+    Part& part = m_parts[std::size_t(clampFrame(frame))];
+    if (part.state == Part::State::unknown)
+    {
+        learn(clampFrame(frame));
+    }
+    return part;
+}
+
+void LottieFrameStore::render(int frame, QImage& target)
+{
+    if (m_backdrop.alpha() == 0)
+    {
+        m_animation->renderInto(frame, m_pixels, target);
+        return;
+    }
+    m_animation->renderInto(frame, m_pixels, m_layer);
+    // Over an opaque backdrop the frames need no alpha: that is the format
+    // of the windows' pixels, which a painter then copies them to as they are.
+    const QImage::Format format = isOpaque() ? QImage::Format_RGB32 : m_layer.format();
+    if (target.size() != m_pixels || target.format() != format)
+    {
+        target = QImage(m_pixels, format);
+    }
+    target.fill(m_backdrop);
+    QPainter painter(&target);
+    painter.drawImage(QPoint(), m_layer);
+}
+
 void LottieFrameStore::learn(int frame)
 {
     Part& part = m_parts[std::size_t(frame)];
-    m_animation->renderInto(frame, m_pixels, m_scratch);
+    render(frame, m_scratch);
     ++m_rendered;
     part.rect = differenceBounds(m_first, m_scratch);
     const qsizetype bytes = qsizetype(part.rect.width()) * part.rect.height() * qsizetype(sizeof(QRgb));
@@ -69,6 +107,7 @@ void LottieFrameStore::learn(int frame)
                      [](const Part& each) { return each.state == Part::State::unknown; }))
     {
         m_scratch = QImage();
+        m_layer = QImage();
     }
 }
 
@@ -77,9 +116,47 @@ void LottieFrameStore::restoreFirst(QImage& target, const QRect& rect) const
     copyRect(m_first, QPoint(), target, rect);
 }
 
+void LottieFrameStore::paint(QPainter& painter, int frame)
+{
+    const Part& part = partOf(frame);
+    if (part.state == Part::State::live)
+    {
+        render(clampFrame(frame), m_live);
+        painter.drawImage(QPoint(), m_live);
+        return;
+    }
+    if (part.rect.isEmpty())
+    {
+        painter.drawImage(QPoint(), m_first);
+        return;
+    }
+    for (const QRect& around : QRegion(m_first.rect()).subtracted(part.rect))
+    {
+        painter.drawImage(around.topLeft(), m_first, around);
+    }
+    painter.drawImage(part.rect.topLeft(), part.pixels);
+}
+
+QRect LottieFrameStore::changedBetween(int from, int to)
+{
+    from = clampFrame(from);
+    to = clampFrame(to);
+    if (from == to)
+    {
+        return {};
+    }
+    const Part& before = partOf(from);
+    const Part& after = partOf(to);
+    if (before.state == Part::State::live || after.state == Part::State::live)
+    {
+        return m_first.rect();
+    }
+    return before.rect | after.rect;
+}
+
 QRect LottieFrameStore::show(int frame, QImage& target)
 {
-    frame = std::clamp(frame, 0, int(m_parts.size()) - 1);
+    frame = clampFrame(frame);
     QRect changed;
     if (target.size() != m_pixels || target.format() != m_first.format() || target.cacheKey() != m_targetKey)
     {
@@ -94,14 +171,10 @@ QRect LottieFrameStore::show(int frame, QImage& target)
         m_targetKey = target.cacheKey();
         return changed;
     }
-    Part& part = m_parts[std::size_t(frame)];
-    if (part.state == Part::State::unknown)
-    {
-        learn(frame);
-    }
+    const Part& part = partOf(frame);
     if (part.state == Part::State::live)
     {
-        m_animation->renderInto(frame, m_pixels, target);
+        render(frame, target);
         changed = target.rect();
         m_shownRect = target.rect();
     }

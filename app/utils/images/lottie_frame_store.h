@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QSize>
 
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace kadenzo
 {
@@ -18,7 +21,9 @@ class LottieAnimation;
 // costs a copy of a few rectangles per frame instead of a render, and the
 // caller learns which pixels changed. The stored rectangles are kept within
 // a byte budget; frames beyond it are rendered each time they are shown.
-// UI thread (the owner's).
+// A frame is drawn straight from what is kept (the first frame around its
+// rectangle, its rectangle in it), so a paint copies only the pixels its
+// clip lets through. UI thread (the owner's).
 class LottieFrameStore
 {
 public:
@@ -26,18 +31,30 @@ public:
     // canvas's own size.
     static constexpr qsizetype kDefaultBudgetBytes = qsizetype(40) * 1024 * 1024;
 
+    // `backdrop`: what lies beneath the animation, when it is a plain colour:
+    // each frame is rendered over it once, and is then opaque (transparent:
+    // the frames as the animation draws them).
     LottieFrameStore(std::shared_ptr<const LottieAnimation> animation, QSize pixels,
-                     qsizetype budgetBytes = kDefaultBudgetBytes);
+                     QColor backdrop = QColor(Qt::transparent), qsizetype budgetBytes = kDefaultBudgetBytes);
     ~LottieFrameStore();
     LottieFrameStore(const LottieFrameStore&) = delete;
     LottieFrameStore& operator=(const LottieFrameStore&) = delete;
 
     QSize pixels() const { return m_pixels; }
+    QColor backdrop() const { return m_backdrop; }
+    // Every frame covers each of its pixels (drawn over an opaque backdrop).
+    bool isOpaque() const { return m_backdrop.alpha() == 255; }
 
     // Makes `target` show `frame` and returns the pixels that changed.
     // `target` must be the image this store composed last (or any image,
     // which is then drawn whole).
     QRect show(int frame, QImage& target);
+
+    // Draws `frame` with its top left at the painter's origin, each pixel
+    // once (drawn unscaled, it is a copy of the pixels the clip lets through).
+    void paint(QPainter& painter, int frame);
+    // The pixels where `from` and `to` may differ (empty for one frame).
+    QRect changedBetween(int from, int to);
 
     // The frames rendered so far, those kept, and the bytes their pixels
     // take (the first frame's included).
@@ -59,16 +76,26 @@ private:
         QImage pixels;
     };
 
+    int clampFrame(int frame) const;
+    // Renders `frame` into `target`, over the backdrop.
+    void render(int frame, QImage& target);
+    // The part of `frame`, learnt if it was not yet.
+    Part& partOf(int frame);
     void learn(int frame);
     void restoreFirst(QImage& target, const QRect& rect) const;
 
     std::shared_ptr<const LottieAnimation> m_animation;
     QSize m_pixels;
+    QColor m_backdrop;
     qsizetype m_budget;
     qsizetype m_bytes = 0;
     int m_rendered = 0;
     QImage m_first;
     QImage m_scratch;
+    // A frame beyond the budget, as painted last.
+    QImage m_live;
+    // The animation's own drawing of a frame, before it goes over the backdrop.
+    QImage m_layer;
     std::vector<Part> m_parts;
     // What the last composed image shows: its frame and where it differs
     // from the first.

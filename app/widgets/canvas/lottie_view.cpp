@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QRegion>
 #include <QTimer>
 
 #include <algorithm>
@@ -83,6 +84,19 @@ int LottieView::currentFrame() const
     return m_animation ? m_animation->frameAtPos(position()) : -1;
 }
 
+void LottieView::setBackdrop(const QColor& backdrop)
+{
+    if (backdrop == m_backdrop)
+    {
+        return;
+    }
+    m_backdrop = backdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, backdrop.alpha() == 255);
+    setAttribute(Qt::WA_TranslucentBackground, backdrop.alpha() != 255);
+    dropFrames();
+    update();
+}
+
 void LottieView::setFit(Fit fit)
 {
     m_fit = fit;
@@ -104,29 +118,42 @@ QRectF LottieView::animationRect() const
     return QRectF(QPointF((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0), fitted);
 }
 
+namespace
+{
+// The whole pixels an area of `size` logical pixels takes at `scale`.
+QSize pixelsOf(QSizeF size, double scaleX, double scaleY)
+{
+    return QSize(int(std::round(size.width() * scaleX)), int(std::round(size.height() * scaleY)));
+}
+} // namespace
+
+void LottieView::useSize(QSize pixels)
+{
+    if (!m_store || m_store->pixels() != pixels)
+    {
+        // Frames of another size are not drawn again soon: only one size is kept.
+        m_store.reset();
+        m_store = std::make_unique<LottieFrameStore>(m_animation, pixels, m_backdrop);
+        m_cacheFrame = -1;
+    }
+}
+
 const QImage& LottieView::renderFrame(double pixelScale)
 {
     const QRectF target = animationRect();
-    const QSize pixels(int(std::ceil(target.width() * pixelScale)),
-                       int(std::ceil(target.height() * pixelScale)));
-    const int frame = currentFrame();
+    const QSize pixels = pixelsOf(target.size(), pixelScale, pixelScale);
     if (!m_animation || pixels.isEmpty())
     {
         dropFrames();
         return m_cache;
     }
-    if (!m_store || m_store->pixels() != pixels)
-    {
-        // Frames of another size are not drawn again soon: only one size is kept.
-        m_store.reset();
-        m_store = std::make_unique<LottieFrameStore>(m_animation, pixels);
-    }
+    useSize(pixels);
+    const int frame = currentFrame();
     if (frame != m_cacheFrame || m_cache.size() != pixels)
     {
         m_store->show(frame, m_cache);
         m_cacheFrame = frame;
     }
-    m_cacheRect = target;
     return m_cache;
 }
 
@@ -135,7 +162,8 @@ void LottieView::dropFrames()
     m_store.reset();
     m_cache = QImage();
     m_cacheFrame = -1;
-    m_cacheRect = QRectF();
+    m_shownFrame = -1;
+    m_painted = false;
 }
 
 void LottieView::frameChanged()
@@ -145,52 +173,96 @@ void LottieView::frameChanged()
         return;
     }
     const int frame = currentFrame();
-    if (frame == m_cacheFrame)
+    if (frame == m_shownFrame)
     {
         return;
     }
-    if (!m_store || m_cache.isNull() || m_cache.size() != m_store->pixels() || animationRect() != m_cacheRect)
+    if (!m_store || !m_painted || animationRect() != m_paintedRect)
     {
+        m_shownFrame = frame;
         update();
         return;
     }
-    // The new frame now, so that only what it changes is drawn again.
-    const QRect changed = m_store->show(frame, m_cache);
-    m_cacheFrame = frame;
-    if (changed.isEmpty())
+    // Only the pixels the two frames may differ in, where they lay on the
+    // device at the last paint (a pixel more around them, should the next
+    // paint round the frame's place the other way).
+    const QRect changed = m_store->changedBetween(m_shownFrame, frame);
+    m_shownFrame = frame;
+    if (!changed.isEmpty())
     {
-        return;
+        const QRectF onDevice(changed.translated(m_deviceOrigin).adjusted(-1, -1, 1, 1));
+        update(m_deviceToView.mapRect(onDevice).toAlignedRect());
     }
-    const double unitsX = m_cacheRect.width() / m_cache.width();
-    const double unitsY = m_cacheRect.height() / m_cache.height();
-    const QRectF area(m_cacheRect.x() + changed.x() * unitsX, m_cacheRect.y() + changed.y() * unitsY,
-                      changed.width() * unitsX, changed.height() * unitsY);
-    // Smooth scaling reads a pixel beyond each edge.
-    const int margin = int(std::ceil(2.0 * std::max(unitsX, unitsY)));
-    update(area.toAlignedRect().adjusted(-margin, -margin, margin, margin));
 }
 
 void LottieView::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
     if (!m_animation)
     {
+        if (m_backdrop.alpha() == 255)
+        {
+            painter.fillRect(rect(), m_backdrop);
+        }
         return;
     }
-    QPainter painter(this);
-    // The device's own scale: the canvas's scaling is part of the painter's
-    // transform, the screen's pixel ratio of the device.
-    const QTransform device = painter.deviceTransform();
-    const double deviceScale = device.type() <= QTransform::TxScale
-                                   ? std::max(std::abs(device.m11()), std::abs(device.m22()))
-                                   : devicePixelRatioF();
     const QRectF target = animationRect();
-    const QImage& frame = renderFrame(deviceScale > 0.0 ? deviceScale : devicePixelRatioF());
-    if (frame.isNull())
+    const int frame = currentFrame();
+    // The canvas's scaling is part of the painter's transform, the screen's
+    // pixel ratio of the device.
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    {
+        // Turned or mirrored: the frame at the device's ratio, drawn through
+        // the transform.
+        const QImage& whole = renderFrame(devicePixelRatioF());
+        if (m_backdrop.alpha() == 255)
+        {
+            painter.fillRect(rect(), m_backdrop);
+        }
+        if (!whole.isNull())
+        {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target, whole);
+        }
+        m_painted = false;
+        m_shownFrame = frame;
+        return;
+    }
+    const QRectF onDevice = device.mapRect(target);
+    const QSize pixels = pixelsOf(target.size(), device.m11(), device.m22());
+    if (pixels.isEmpty())
     {
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, frame);
+    useSize(pixels);
+    // The frame on whole device pixels, unscaled: the painter moves to its
+    // top left there.
+    m_deviceOrigin = QPoint(int(std::round(onDevice.left())), int(std::round(onDevice.top())));
+    m_deviceToView = device.inverted();
+    m_paintedRect = target;
+    m_painted = true;
+    m_shownFrame = frame;
+    if (m_store->isOpaque())
+    {
+        // Opaque, the view covers what the frame leaves of it with the
+        // backdrop, and the frame's pixels replace what was there.
+        const QRectF frameInView = m_deviceToView.mapRect(QRectF(QPointF(m_deviceOrigin), QSizeF(pixels)));
+        const QRect inside(
+            QPoint(int(std::ceil(frameInView.left())), int(std::ceil(frameInView.top()))),
+            QPoint(int(std::floor(frameInView.right())) - 1, int(std::floor(frameInView.bottom())) - 1));
+        for (const QRect& around : QRegion(rect()).subtracted(inside))
+        {
+            painter.fillRect(around, m_backdrop);
+        }
+        if (painter.opacity() >= 1.0)
+        {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+        }
+    }
+    painter.setWorldTransform(QTransform::fromTranslate(m_deviceOrigin.x(), m_deviceOrigin.y()) *
+                              m_deviceToView * painter.worldTransform());
+    m_store->paint(painter, frame);
 }
 
 } // namespace kadenzo

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QTransform>
 #include <QWidget>
 
 #include <memory>
@@ -14,11 +16,11 @@ class LottieAnimation;
 class LottieFrameStore;
 
 // A Lottie animation shown at a controller's value: the frame at that
-// position of the run, at the device's pixels (the scaled canvas's factor
-// folded in), in an image that is drawn again until the frame or the size
-// changes. Each frame is rendered once per size (a LottieFrameStore); a new
-// frame repaints only the part of the view that it changes. The animation
-// is either handed over already decoded
+// position of the run, rendered at the device's pixels (the scaled canvas's
+// factor folded in) once per size (a LottieFrameStore) and copied to the
+// device unscaled, on whole pixels. A new frame repaints only the part of
+// the view that it changes, and only when the frame shown changes, not
+// at each value. The animation is either handed over already decoded
 // (and can be handed on to the next page) or loaded from an asset archive;
 // one that cannot be loaded leaves the view empty. Transparent for the
 // mouse. UI thread.
@@ -53,6 +55,13 @@ public:
     double position() const;
     int currentFrame() const;
 
+    // What lies beneath the view, when that is a plain colour: the frames
+    // are rendered over it once and the view then paints opaque, each frame
+    // a copy of its changed pixels with nothing beneath drawn again.
+    // Transparent (the default): the frames are blended over what lies beneath.
+    void setBackdrop(const QColor& backdrop);
+    QColor backdrop() const { return m_backdrop; }
+
     void setFit(Fit fit);
     Fit fit() const { return m_fit; }
     // Where the animation lies in the view's coordinates.
@@ -75,17 +84,29 @@ protected:
 private:
     void frameChanged();
     void dropFrames();
+    // The store for frames of `pixels`, made anew for another size.
+    void useSize(QSize pixels);
 
     std::shared_ptr<LottieAnimation> m_animation;
     QPointer<AnimationController> m_controller;
     QMetaObject::Connection m_controllerConnection;
     double m_position = 0.0;
     Fit m_fit = Fit::fill;
+    QColor m_backdrop = Qt::transparent;
     std::unique_ptr<LottieFrameStore> m_store;
+    // The frame composed whole (renderFrame, and a paint through a turned
+    // transform).
     QImage m_cache;
     int m_cacheFrame = -1;
-    // Where the cached frame was drawn, in the view.
-    QRectF m_cacheRect;
+    // The frame the view shows (or is about to, once a paint has come), and
+    // where its pixels lay on the device at the last paint: the top left of
+    // the frame there, and the device's transform back to the view. The
+    // view's rectangle at that paint tells whether it still holds.
+    int m_shownFrame = -1;
+    QPoint m_deviceOrigin;
+    QTransform m_deviceToView;
+    QRectF m_paintedRect;
+    bool m_painted = false;
     int m_loadGeneration = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "widgets/hardware/position_indicator.h"
 
+#include "utils/images/pixel_bounds.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 
@@ -169,11 +170,18 @@ void FadingOverlay::paintEvent(QPaintEvent*)
         content.setRenderHints(painter.renderHints());
         content.setTransform(scale * QTransform::fromTranslate(phase.x(), phase.y()));
         paintContent(content);
+        content.end();
+        m_drawn = pixelBounds(m_picture, 0xFF000000);
     }
-    // Pixel for pixel onto the device.
-    painter.drawImage(QRectF(-phase.x() / device.m11(), -phase.y() / device.m22(),
-                             pixels.width() / device.m11(), pixels.height() / device.m22()),
-                      m_picture);
+    if (m_drawn.isEmpty())
+    {
+        return;
+    }
+    // Pixel for pixel onto the device, only where the picture has any.
+    const QRectF drawn(m_drawn);
+    painter.drawImage(QRectF((drawn.x() - phase.x()) / device.m11(), (drawn.y() - phase.y()) / device.m22(),
+                             drawn.width() / device.m11(), drawn.height() / device.m22()),
+                      m_picture, drawn);
 }
 
 PositionIndicator::PositionIndicator(PositionIndicatorItem item, bool visible, QWidget* parent)

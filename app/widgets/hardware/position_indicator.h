@@ -83,6 +83,8 @@ private:
     QImage m_picture;
     QTransform m_pictureScale;
     QPointF m_phase;
+    // Where the picture has any pixel (most of a marker's view is empty).
+    QRect m_drawn;
 };
 
 // The marker as a view over the whole design frame (412 × 726), let

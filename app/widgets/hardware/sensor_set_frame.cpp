@@ -81,53 +81,72 @@ void SensorSetFrame::showEvent(QShowEvent* event)
 }
 
 OpacityFader::OpacityFader(QWidget* widget, bool shown, int durationMs)
-    : QObject(widget), m_widget(widget), m_effect(new CanvasOpacityEffect(widget)),
-      m_fade(new QVariantAnimation(this)), m_shown(shown)
+    : QObject(widget), m_widget(widget), m_fade(new QVariantAnimation(this)), m_shown(shown)
 {
-    widget->setGraphicsEffect(m_effect);
-    m_effect->setOpacity(shown ? 1.0 : 0.0);
-    // Shown at rest, the widget draws as if it had no effect: straight
-    // onto the canvas, not through a picture of its own each time.
-    m_effect->setEnabled(!shown);
+    if (!shown)
+    {
+        effect().setOpacity(0.0);
+    }
     widget->setVisible(shown);
     m_fade->setDuration(durationMs);
     connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { m_effect->setOpacity(value.toDouble()); });
-    connect(m_fade, &QVariantAnimation::finished, this,
-            [this]
-            {
-                if (m_shown)
-                {
-                    m_effect->setEnabled(false);
-                }
-                else if (m_widget)
-                {
-                    m_widget->hide();
-                }
-            });
+            [this](const QVariant& value) { effect().setOpacity(value.toDouble()); });
+    connect(m_fade, &QVariantAnimation::finished, this, &OpacityFader::rest);
+}
+
+CanvasOpacityEffect& OpacityFader::effect()
+{
+    if (!m_effect && m_widget)
+    {
+        m_effect = new CanvasOpacityEffect(m_widget);
+        m_widget->setGraphicsEffect(m_effect);
+    }
+    return *m_effect;
+}
+
+void OpacityFader::rest()
+{
+    if (m_shown)
+    {
+        // The widget takes the effect with it.
+        if (m_widget && m_effect)
+        {
+            m_widget->setGraphicsEffect(nullptr);
+        }
+    }
+    else if (m_widget)
+    {
+        m_widget->hide();
+    }
 }
 
 void OpacityFader::setShown(bool shown)
 {
-    if (shown == m_shown)
+    if (shown == m_shown || !m_widget)
     {
+        m_shown = shown;
         return;
     }
+    const double from = opacity();
     m_shown = shown;
-    if (shown && m_widget)
+    m_fade->stop();
+    effect().setOpacity(from);
+    if (shown)
     {
         m_widget->show();
     }
-    m_fade->stop();
-    m_effect->setEnabled(true);
-    m_fade->setStartValue(m_effect->opacity());
+    m_fade->setStartValue(from);
     m_fade->setEndValue(shown ? 1.0 : 0.0);
     m_fade->start();
 }
 
 double OpacityFader::opacity() const
 {
-    return m_effect->opacity();
+    if (m_effect)
+    {
+        return m_effect->opacity();
+    }
+    return m_shown ? 1.0 : 0.0;
 }
 
 } // namespace kadenzo

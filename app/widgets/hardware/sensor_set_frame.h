@@ -72,8 +72,9 @@ private:
 };
 
 // Fades a widget in and out over 300 ms (or `durationMs`), right inside the scaled canvas;
-// a widget faded out is hidden and takes no clicks, one shown at rest draws
-// without the effect. UI thread.
+// a widget faded out is hidden and takes no clicks, one shown at rest has
+// no effect set (it draws straight onto the canvas, and an opaque one hides
+// what lies beneath it from the repaints). UI thread.
 class OpacityFader : public QObject
 {
     Q_OBJECT
@@ -87,8 +88,12 @@ public:
     double opacity() const;
 
 private:
+    // The effect, set on the widget when there is none.
+    CanvasOpacityEffect& effect();
+    void rest();
+
     QPointer<QWidget> m_widget;
-    CanvasOpacityEffect* m_effect;
+    QPointer<CanvasOpacityEffect> m_effect;
     QVariantAnimation* m_fade;
     bool m_shown;
 };

@@ -12,6 +12,24 @@
 
 namespace kadenzo
 {
+namespace
+{
+
+// Whether every pixel of premultiplied `image` is opaque.
+bool isOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+    {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        if (!std::all_of(row, row + image.width(), [](quint32 pixel) { return pixel >= 0xFF000000u; }))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 PlayAlongArea::PlayAlongArea(std::function<QList<QColor>()> stops, QWidget* parent)
     : QWidget(parent), m_stops(std::move(stops))
@@ -55,9 +73,17 @@ void PlayAlongArea::paintEvent(QPaintEvent*)
         m_transform = within;
         m_size = size();
         m_filledStops = stops;
-        QPainter image(&m_image);
-        image.setTransform(within * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
-        image.fillRect(rect(), brush);
+        {
+            QPainter image(&m_image);
+            image.setTransform(within * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+            image.fillRect(rect(), brush);
+        }
+        // Opaque to its edges, it is copied rather than blended: the same
+        // pixels, without reading what lies under them.
+        if (isOpaque(m_image))
+        {
+            m_image.reinterpretAsFormat(QImage::Format_RGB32);
+        }
     }
     // In runs of rows: a copy this tall would otherwise wait for the raster
     // engine's thread pool every frame.

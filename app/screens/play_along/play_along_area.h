@@ -14,7 +14,8 @@ namespace kadenzo
 // The play-along area's background: a radial gradient through `stops`
 // (asked for on every paint) laid out by PlayAlongBackgroundTransformer. It
 // is filled once into an image on the device's pixel grid and copied from
-// then on, as the highway above repaints the area at display rate.
+// then on, as the highway above repaints the area at display rate; opaque
+// to its edges, the image is copied without blending.
 class PlayAlongArea : public QWidget
 {
 public:

@@ -22,6 +22,7 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
+#include "screens/play_along/play_along_area.h"
 #include "screens/play_along/play_along_background_transformer.h"
 #include "screens/play_along/play_along_widget.h"
 #include "utils/context/app_context.h"
@@ -42,6 +43,7 @@
 #include "widgets/sheet_music/sheet_music_widget.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPromise>
 
@@ -237,6 +239,51 @@ TEST(PlayAlongBackgroundTransformerTest, StretchesTheUnitCircleFromTheBottomLeft
     EXPECT_EQ(t.map(QPointF(0, 0)), QPointF(0, 600));   // the centre
     EXPECT_EQ(t.map(QPointF(1, 0)), QPointF(900, 600)); // radius 1 across: the full width
     EXPECT_EQ(t.map(QPointF(0, -1)), QPointF(0, 0));    // and up: the full height
+}
+
+// The area drawn through `transform` into an image filled with `under`.
+QImage areaOver(PlayAlongArea& area, const QTransform& transform, QColor under)
+{
+    QImage image(360, 260, QImage::Format_ARGB32_Premultiplied);
+    image.fill(under);
+    QPainter painter(&image);
+    painter.setTransform(transform);
+    area.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST(PlayAlongAreaTest, AnOpaqueGradientHidesWhatLiesUnderItAndATranslucentOneIsBlendedOverIt)
+{
+    struct Row
+    {
+        const char* name;
+        QList<QColor> stops;
+        QTransform transform;
+        bool opaque;
+    };
+    const QList<QColor> opaque{QColor(0x46, 0x46, 0x46), QColor(0x20, 0x30, 0x40), Qt::black};
+    const QList<QColor> translucent{QColor(0x46, 0x46, 0x46, 0x80), Qt::black};
+    const Row rows[] = {
+        {"opaque", opaque, QTransform::fromTranslate(7, 9), true},
+        {"opaque, scaled", opaque, QTransform::fromScale(1 / 1.1, 1 / 1.1) * QTransform::fromTranslate(3, 5),
+         true},
+        {"translucent", translucent, QTransform::fromTranslate(7, 9), false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        PlayAlongArea area([&row] { return row.stops; }, nullptr);
+        area.resize(330, 230);
+        area.stopsChanged();
+        const QRect inside = row.transform.mapRect(QRectF(area.rect())).toRect().adjusted(1, 1, -1, -1);
+        const QImage overMagenta = areaOver(area, row.transform, Qt::magenta);
+        const QImage overCyan = areaOver(area, row.transform, Qt::cyan);
+        // Drawn again from the kept image, the same.
+        EXPECT_EQ(areaOver(area, row.transform, Qt::magenta), overMagenta);
+        EXPECT_EQ(overMagenta.copy(inside) == overCyan.copy(inside), row.opaque);
+        // Beyond the area what lay under it shows.
+        EXPECT_EQ(overMagenta.pixel(1, 1), QColor(Qt::magenta).rgba());
+    }
 }
 
 TEST_F(PlayAlongScreenTest, AStoredHiddenSidebarCollapsesThePaneAtTheFirstTransportChange)

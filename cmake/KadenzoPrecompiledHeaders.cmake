@@ -33,7 +33,7 @@ set(KADENZO_PCH_MIN_UNITS 8 CACHE STRING "Compile units below which a kind of ta
 if(KADENZO_PCH AND CCACHE_PROGRAM)
     # ccache serves units built with a precompiled header only with this
     # sloppiness (and a header built without timestamps, below).
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${KADENZO_COMPILER_ENV}
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${KADENZO_ENV_COMMAND} ${KADENZO_COMPILER_ENV} ${KADENZO_CCACHE_ENV}
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
 endif()
 

@@ -29,7 +29,11 @@ function(kadenzo_moc_own_headers)
     # Qt's own headers too: moc knows Qt's macros itself. With Qt's folders
     # it read the Qt headers that each of ours includes, 0.38 CPU-s a header
     # (60 of the app's sampled), some 140 s over the 400 of a cold build;
-    # 0.03 s without, and the same output.
+    # 0.03 s without. The output is the same but for the includes that some
+    # Qt headers hand on to every moc file that reads them (Q_MOC_INCLUDE:
+    # <QSslError> from Qt Network's access manager, <qtextcursor.h> from the
+    # text document), which none of our classes' signals, slots or
+    # properties need: the generated code compiles to the same instructions.
     get_target_property(qt_folders Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
     foreach(dir IN LISTS qt_folders)
         if(dir MATCHES "/QtCore$")

@@ -26,11 +26,14 @@ else()
     set(_kadenzo_pch_default OFF)
 endif()
 option(KADENZO_PCH "Precompile the common Qt, GoogleTest and JSON headers" ${_kadenzo_pch_default})
+# Kinds of target with fewer compile units than this share a larger kind's
+# header (kadenzo_precompile_headers).
+set(KADENZO_PCH_MIN_UNITS 8 CACHE STRING "Compile units below which a kind of target shares a larger header")
 
 if(KADENZO_PCH AND CCACHE_PROGRAM)
     # ccache serves units built with a precompiled header only with this
     # sloppiness (and a header built without timestamps, below).
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${KADENZO_COMPILER_ENV}
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${KADENZO_ENV_COMMAND} ${KADENZO_COMPILER_ENV} ${KADENZO_CCACHE_ENV}
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
 endif()
 
@@ -112,6 +115,9 @@ function(kadenzo_precompile_headers)
         list(APPEND targets ${found})
     endforeach()
 
+    # First the kind of each target and the compile units of each kind.
+    set(kinds)
+    set(users)
     foreach(target IN LISTS targets)
         _kadenzo_pch_may_reuse(${target} may_reuse)
         if(NOT may_reuse)
@@ -125,8 +131,7 @@ function(kadenzo_precompile_headers)
         # Libraries and programs alike compile position-independent code
         # (Qt's usage requirements ask for -fPIC), so they share.
         set(key "")
-        set(links Qt6::Core nlohmann_json::nlohmann_json)
-        set(headers ${KADENZO_PCH_CORE})
+        set(kind_parts)
         foreach(part IN LISTS parts)
             # Qt Network changes only what Qt Test declares.
             if(part STREQUAL "Network" AND NOT Test_real IN_LIST closure)
@@ -134,26 +139,91 @@ function(kadenzo_precompile_headers)
             endif()
             if(${part}_real AND ${part}_real IN_LIST closure)
                 string(APPEND key "_${part}")
-                string(TOUPPER ${part} upper)
-                list(APPEND headers ${KADENZO_PCH_${upper}})
-                list(APPEND links ${${part}_target})
+                list(APPEND kind_parts ${part})
             endif()
         endforeach()
         string(TOLOWER "kadenzo_pch${key}" owner)
+        if(NOT owner IN_LIST kinds)
+            list(APPEND kinds ${owner})
+            set(${owner}_parts ${kind_parts})
+            set(${owner}_units 0)
+        endif()
+        _kadenzo_pch_units(${target} units)
+        math(EXPR ${owner}_units "${${owner}_units} + ${units}")
+        list(APPEND users ${target} ${owner})
+    endforeach()
+
+    # A kind of a few units reuses the header of the most used kind that
+    # has all of its parts: building a header and its object costs 5-9
+    # CPU-s, a unit that loads a larger header than its own about 0.1 s
+    # more. Its units then see some macros and declarations they do not ask
+    # for (Qt Test's helpers for the widgets, GoogleTest's); what they
+    # include is still found on their own paths only. Six headers fewer in
+    # the CI build.
+    foreach(kind IN LISTS kinds)
+        set(${kind}_header ${kind})
+        if(${kind}_units GREATER_EQUAL KADENZO_PCH_MIN_UNITS)
+            continue()
+        endif()
+        set(best_units 0)
+        foreach(other IN LISTS kinds)
+            if(${other}_units LESS KADENZO_PCH_MIN_UNITS OR ${other}_units LESS_EQUAL best_units)
+                continue()
+            endif()
+            set(covers TRUE)
+            foreach(part IN LISTS ${kind}_parts)
+                if(NOT part IN_LIST ${other}_parts)
+                    set(covers FALSE)
+                endif()
+            endforeach()
+            if(covers)
+                set(${kind}_header ${other})
+                set(best_units ${${other}_units})
+            endif()
+        endforeach()
+    endforeach()
+
+    while(users)
+        list(POP_FRONT users target kind)
+        set(owner ${${kind}_header})
         if(NOT TARGET ${owner})
-            # Qt Test's own target would define QT_TESTCASE_BUILDDIR with
-            # this folder; the programs that reuse the header define their
-            # own.
-            list(REMOVE_ITEM links Qt6::Test)
+            set(links Qt6::Core nlohmann_json::nlohmann_json)
+            set(headers ${KADENZO_PCH_CORE})
+            foreach(part IN LISTS ${owner}_parts)
+                string(TOUPPER ${part} upper)
+                list(APPEND headers ${KADENZO_PCH_${upper}})
+                # Qt Test's own target would define QT_TESTCASE_BUILDDIR
+                # with this folder; the programs that reuse the header
+                # define their own.
+                if(NOT part STREQUAL "Test")
+                    list(APPEND links ${${part}_target})
+                endif()
+            endforeach()
             _kadenzo_pch_owner(${owner} HEADERS ${headers} LINKS ${links})
-            if(Test_real IN_LIST closure)
+            if("Test" IN_LIST ${owner}_parts)
                 target_include_directories(${owner} SYSTEM PRIVATE
                     $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
                 target_compile_definitions(${owner} PRIVATE QT_TESTLIB_LIB)
             endif()
         endif()
         target_precompile_headers(${target} REUSE_FROM ${owner})
-    endforeach()
+    endwhile()
+endfunction()
+
+# The compile units of <target>'s C++ sources: one per source, or one per
+# batch in a unity build.
+function(_kadenzo_pch_units target out)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+    list(LENGTH sources units)
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(unity AND units GREATER 0)
+        get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+        if(batch GREATER 0)
+            math(EXPR units "(${units} + ${batch} - 1) / ${batch}")
+        endif()
+    endif()
+    set(${out} ${units} PARENT_SCOPE)
 endfunction()
 
 # The native library's units spend most of their time on the JUCE module

@@ -46,6 +46,11 @@ kadenzo_start_pipewire "$KADENZO_TEST_PIPEWIRE_DIR"
 kadenzo_start_xvfb
 
 export QT_QPA_PLATFORM=offscreen
-# Every test has a time-out of its own (120 s unless its registration says
-# why it needs more).
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+# Two tests more than cores: most tests spend much of their time waiting (on
+# the audio server, the display, the network and their clocks), and the
+# header check holds a slot for most of the run at the lowest priority. With
+# one test per core, two cores stood idle over a third of the run (1.24 of 2
+# cores busy); with two more, 1.72 of 2 were busy and the run took less
+# time. Every test has a time-out of its own (120 s unless its registration
+# says why it needs more).
+ctest --test-dir "$BUILD" --output-on-failure -j "$(($(nproc) + 2))" "$@"

@@ -81,28 +81,30 @@ TEST_F(UnreadDotTest, UnreadNotificationsShowTheDotUntilTheyAreRead)
     ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(831, 762)));
     QWidget* bar = waitForTabBar(window.get());
     ASSERT_NE(bar, nullptr) << "no tab shell";
-    QWidget* tabImage = shownIn(bar, QStringLiteral("profileTabImage"));
-    ASSERT_NE(tabImage, nullptr) << "no picture on the You tab";
-    EXPECT_TRUE(WaitFor([&] { return showsOrangeDot(tabImage); }, 20000))
+    // The pages rebuild their widgets as the user's answers arrive: each
+    // look finds the widget anew, as one held from an earlier look may be
+    // gone by now.
+    const auto tabImage = [&] { return shownIn(bar, QStringLiteral("profileTabImage")); };
+    ASSERT_NE(tabImage(), nullptr) << "no picture on the You tab";
+    EXPECT_TRUE(WaitFor([&] { return showsOrangeDot(tabImage()); }, 20000))
         << "no unread dot on the You tab; user reads: " << server.RequestsFor("/users/self").size();
 
     clickTab(bar, 3);
-    QWidget* bell = nullptr;
-    ASSERT_TRUE(WaitFor(
-        [&]
-        {
-            bell = shownInApp(window.get(), QStringLiteral("notificationsButton"));
-            return showsOrangeDot(bell);
-        },
-        20000))
+    const auto bell = [&] { return shownInApp(window.get(), QStringLiteral("notificationsButton")); };
+    ASSERT_TRUE(WaitFor([&] { return showsOrangeDot(bell()); }, 20000))
         << "no unread dot on the profile's bell";
     saveScreenshot(window.get(), QStringLiteral("host_profile_unread.png"));
 
-    clickAt(bell, bell->rect().center());
+    // The profile rebuilds its top bar when its answers come in, also while
+    // the picture waits for the page to rest: the bell clicked is the one
+    // shown now, not the one seen before.
+    QWidget* shownBell = bell();
+    ASSERT_NE(shownBell, nullptr) << "no bell on the profile";
+    clickAt(shownBell, shownBell->rect().center());
     EXPECT_TRUE(WaitFor([&] { return !server.RequestsFor("/users/self/notification").isEmpty(); }, 20000))
         << "opening the notifications did not mark them read";
     EXPECT_EQ(server.RequestsFor("/users/self/notification").value(0).method, QByteArray("POST"));
-    EXPECT_TRUE(WaitFor([&] { return !showsOrangeDot(tabImage); }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return !showsOrangeDot(tabImage()); }, 20000))
         << "the You tab keeps its dot after the notifications were read";
 }
 

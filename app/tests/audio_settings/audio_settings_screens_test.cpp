@@ -70,7 +70,7 @@ class AudioSettingsScreensTest : public ShellFixture
 protected:
     void SetUp() override
     {
-        start();
+        ASSERT_TRUE(start());
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     }

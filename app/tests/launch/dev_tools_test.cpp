@@ -60,7 +60,7 @@ protected:
         {
             server->Route("/ping", answer);
         }
-        start();
+        ASSERT_TRUE(start());
         DialogServices services = app->screenServices().dialogs;
         services.clock = &clock;
         services.logoutUser = [this]

@@ -90,7 +90,7 @@ protected:
         factories.onboardingModel = [this, connectingDue]
         { return std::make_unique<OnboardingModel>(app->preferences(), false, connectingDue); };
         appScreens = true;
-        start(QSize(1000, 800), true, std::move(factories));
+        ASSERT_TRUE(start(QSize(1000, 800), true, std::move(factories)));
         app->screenServices().dialogs.clock = &clock;
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
@@ -151,7 +151,7 @@ TEST_F(LaunchStepsTest, LaunchTable)
         german,
         alreadyShown,
     };
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     for (Drop drop : {Drop::none, Drop::guest, Drop::unverified, Drop::german, Drop::alreadyShown})
     {
         Preferences& preferences = app->preferences();
@@ -202,7 +202,7 @@ TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
     factories.onboardingModel = [this]
     { return std::make_unique<OnboardingModel>(app->preferences(), true, false); };
     appScreens = true;
-    start(QSize(1000, 800), false, std::move(factories));
+    ASSERT_TRUE(start(QSize(1000, 800), false, std::move(factories)));
     app->screenServices().dialogs.clock = &clock;
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
     ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
@@ -232,7 +232,7 @@ TEST_F(LaunchStepsTest, NoSurveyRightAfterTheFirstRunGuide)
 TEST_F(LaunchStepsTest, FirstTimeUserGetsTheConnectGuide)
 {
     app.reset();
-    startApp(true);
+    ASSERT_NO_FATAL_FAILURE(startApp(true));
     QFuture<bool> result = ConnectionScreenPresenter(app->screens()).startConnectionFlow(root(), false);
     EXPECT_NE(qobject_cast<ConnectDeviceScreen*>(root()->currentPage()), nullptr);
     EXPECT_FALSE(result.isFinished());
@@ -243,7 +243,7 @@ TEST_F(LaunchStepsTest, FirstTimeUserGetsTheConnectGuide)
 
 TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
 {
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     const int before = calls("startBluetoothDiscovery");
     QFuture<bool> result = ConnectionScreenPresenter(app->screens()).startConnectionFlow(root(), false);
     EXPECT_EQ(topScreen(left()), QStringLiteral("BluetoothConnectionScreen"));
@@ -275,7 +275,7 @@ TEST_F(LaunchStepsTest, SearchOnTheLeftPaneWithDiscoveryWhileOpen)
 
 TEST_F(LaunchStepsTest, ConnectedDeviceOpensTheList)
 {
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     setDevices({QStringLiteral("TD-17")});
     QFuture<bool> result = ConnectionScreenPresenter(app->screens()).startConnectionFlow(root(), false);
     EXPECT_EQ(topScreen(left()), QStringLiteral("DeviceListScreen"));
@@ -285,7 +285,7 @@ TEST_F(LaunchStepsTest, ConnectedDeviceOpensTheList)
 
 TEST_F(LaunchStepsTest, DetectedKitOneScreenAtATime)
 {
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     const int routes = root()->routeCount();
     // Each request pushes or refuses before it returns.
     app->screens().presentDeviceDetected();
@@ -301,7 +301,7 @@ TEST_F(LaunchStepsTest, DetectedKitOneScreenAtATime)
 
 TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
 {
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     qint64 now = 0;
     app->menuHandler().setClock([&now] { return now; });
     struct Case
@@ -348,7 +348,7 @@ TEST_F(LaunchStepsTest, HelpPagesThatNoBrowserOpensAreShownToCopy)
 
 TEST_F(LaunchStepsTest, ALovedReviewOpensTheReviewPageOrShowsItsAddress)
 {
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     QStringList events;
     recordUsageEvents(QStringLiteral("survey_"), events);
     for (const bool browser : {false, true})
@@ -408,7 +408,7 @@ protected:
 
 TEST_F(ConnectionButtonTest, CollapsesAndReportsALoss)
 {
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     // A button of its own, on this test's clock.
     auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
     widget->show();
@@ -444,7 +444,7 @@ TEST_F(ConnectionButtonTest, CollapsesAndReportsALoss)
 
 TEST_F(ConnectionButtonTest, StartsWithDevicesAndShrinksAfterOneSecond)
 {
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     setDevices({QStringLiteral("VX2 Stick A"), QStringLiteral("TD-17")});
     auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
     EXPECT_EQ(widget->title(), QStringLiteral("Devices Connected"));
@@ -457,7 +457,7 @@ TEST_F(ConnectionButtonTest, StartsWithDevicesAndShrinksAfterOneSecond)
 
 TEST_F(ConnectionButtonTest, TapFlagAndDeviceListOrder)
 {
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
     widget->resize(widget->sizeHint());
     widget->show();
@@ -483,7 +483,7 @@ TEST_F(ConnectionButtonTest, TapFlagAndDeviceListOrder)
 
 TEST_F(ConnectionButtonTest, DeniedPermissionShowsTheError)
 {
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
     widget->show();
     models().get<PermissionModel>()->isPermissionGranted(false);
@@ -507,7 +507,7 @@ TEST_F(ConnectionButtonTest, AKnownUpdateOfAConnectedSecondGenerationSetShowsThe
         ~BaseUrl() { qputenv("KADENZO_API_BASE_URL", previous); }
     } restore;
     qputenv("KADENZO_API_BASE_URL", server.Url().toString().toUtf8());
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
     widget->resize(widget->sizeHint());
     widget->show();
@@ -549,7 +549,7 @@ TEST_F(ConnectionButtonTest, AKnownUpdateOfAConnectedSecondGenerationSetShowsThe
 
 TEST_F(ConnectionButtonTest, FreePlayShowsTheButton)
 {
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     ConnectionButtonWidget* shown = button();
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(waitFor([shown] { return shown->isVisible(); }));
@@ -564,7 +564,7 @@ TEST_F(ConnectionButtonTest, TheTitleStaysWholeBesideTheButtonAtEveryWindowWidth
 {
     // The layout's own button on this test's clock.
     beforeRun = [this](AppStart& starting) { starting.screenServices().dialogs.clock = &clock; };
-    startApp();
+    ASSERT_NO_FATAL_FAILURE(startApp());
     ConnectionButtonWidget* shown = button();
     ASSERT_NE(shown, nullptr);
     auto* screen = app->app()->mainLayout()->findChild<FreePlayScreen*>();
@@ -641,7 +641,7 @@ class TooltipPlayerTest : public LaunchStepsTest
 protected:
     void SetUp() override
     {
-        startApp();
+        ASSERT_NO_FATAL_FAILURE(startApp());
         auto fetch = [this](int id)
         {
             fetched.append(id);

@@ -727,7 +727,10 @@ std::shared_ptr<PlayAlongSession> LayoutPagesTest::session(PlayAlongMode mode)
 
 QStringList LayoutPagesTest::auditAll(QSize canvas)
 {
-    start(canvas);
+    if (const testing::AssertionResult started = start(canvas); !started)
+    {
+        return {QString::fromStdString(started.message())};
+    }
     const QString& language = m_language;
     models().get<LanguageModel>()->updateLocale(QLocale(language));
     const QString suffix = QStringLiteral("@%1x%2.%3").arg(canvas.width()).arg(canvas.height()).arg(language);

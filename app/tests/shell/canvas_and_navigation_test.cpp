@@ -93,7 +93,7 @@ using CanvasTest = ShellFixture;
 
 TEST_F(CanvasTest, AtRatioOnePointOneAClickOnTheDrawnCoursesTabSelectsIt)
 {
-    start(QSize(1000, 700));
+    ASSERT_TRUE(start(QSize(1000, 700)));
     ScaledCanvas* canvas = app->canvas();
     ASSERT_NEAR(canvas->scale().ratio, 1.1, 1e-9);
     BottomNavigationBar* bar = app->app()->mainLayout()->tabBar()->bar();
@@ -107,7 +107,7 @@ TEST_F(CanvasTest, AtRatioOnePointOneAClickOnTheDrawnCoursesTabSelectsIt)
 
 TEST_F(CanvasTest, TheFreePlayKitIsDrawnWhereItLiesInTheScaledCanvas)
 {
-    start(QSize(1000, 700));
+    ASSERT_TRUE(start(QSize(1000, 700)));
     ScaledCanvas* canvas = app->canvas();
     auto* kit = app->app()->findChild<DrumKitWidget*>();
     ASSERT_NE(kit, nullptr);
@@ -127,7 +127,7 @@ TEST_F(CanvasTest, TheFreePlayKitIsDrawnWhereItLiesInTheScaledCanvas)
 
 TEST_F(CanvasTest, ALanguageChangeKeepsAPushedPageAndRelabels)
 {
-    start();
+    ASSERT_TRUE(start());
     Navigator* root = app->app()->navigator();
     root->push(new PlaceholderScreen(QStringLiteral("SettingsScreen")), PushOptions{false});
     ASSERT_EQ(root->routeCount(), 2);
@@ -142,7 +142,7 @@ TEST_F(CanvasTest, ALanguageChangeKeepsAPushedPageAndRelabels)
 
 TEST_F(CanvasTest, NavigatorReplacesPopsOnEscapeAndClampsPopups)
 {
-    start();
+    ASSERT_TRUE(start());
     Navigator* root = app->app()->navigator();
     PushOptions still{false};
     root->push(new PlaceholderScreen(QStringLiteral("First")), still);
@@ -167,7 +167,7 @@ TEST_F(CanvasTest, NavigatorReplacesPopsOnEscapeAndClampsPopups)
 
 TEST_F(CanvasTest, FadePagesAndHeroDialogsCloseOnlyByPop)
 {
-    start();
+    ASSERT_TRUE(start());
     Navigator* root = app->app()->navigator();
     bool closed = false;
     ASSERT_TRUE(KadenzoNavigator::pushFadePage(root, new QWidget(), [&closed] { closed = true; }));
@@ -184,7 +184,7 @@ TEST_F(CanvasTest, FadePagesAndHeroDialogsCloseOnlyByPop)
 
 TEST_F(CanvasTest, TheFocusOfATextFieldInTheCanvasIsReported)
 {
-    start();
+    ASSERT_TRUE(start());
     auto* field = new QLineEdit();
     app->app()->navigator()->push(field, PushOptions{false});
     QApplication::setActiveWindow(app->canvas());

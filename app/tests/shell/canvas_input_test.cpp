@@ -35,7 +35,7 @@ using CanvasInputTest = ShellFixture;
 
 TEST_F(CanvasInputTest, AReasonRowTakesAClickFromTheWindowAndShowsWhatFollows)
 {
-    start();
+    ASSERT_TRUE(start());
     auto* page = new DeleteAccountScreen(models(), app->screenServices().account);
     open(page);
     ASSERT_TRUE(waitFor([page] { return page->isVisible(); }));
@@ -102,7 +102,11 @@ protected:
     // profile's picture sheet lies.
     QFileDialog* openDialog()
     {
-        start();
+        if (const testing::AssertionResult started = start(); !started)
+        {
+            ADD_FAILURE() << started.message();
+            return nullptr;
+        }
         return showDialog([](std::optional<QString>) {});
     }
     // The same on the started app, answering to `chosen`.
@@ -211,7 +215,7 @@ TEST_F(PhotoDialogTest, ClicksAndTypedNamesPickTheFileOrEnterTheFolder)
          "Pictures/Holiday"},
         {"a folder double-clicked", "Holiday", true, QString(), Open::none, nullptr, "Pictures/Holiday"},
     };
-    start();
+    ASSERT_TRUE(start());
     ScaledCanvas& canvas = *app->canvas();
     for (const Case& c : cases)
     {

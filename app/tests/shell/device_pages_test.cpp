@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         recordUsageEvents(QStringLiteral("sensor_"), events);
-        start();
+        ASSERT_TRUE(start());
     }
     void TearDown() override { AnalyticsController::setEventObserver({}); }
 

@@ -75,7 +75,7 @@ protected:
 
 TEST_F(FreePlayEndToEndTest, ThreeDeviceNotesGoOutAsOneFreePlaySessionWhenTheAppLeavesTheForeground)
 {
-    start();
+    ASSERT_TRUE(start());
     ASSERT_TRUE(waitFor([this] { return app->builtInterop() != nullptr; }));
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
     ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
@@ -128,7 +128,7 @@ TEST_F(FreePlayEndToEndTest, TheCourseContentFetchesAndReadsTheStoredCourse)
                   R"("hasInstrumentals":true,"hasAlbumArt":false,"earnedBasicTensionRods":0,)"
                   R"("earnedModerateTensionRods":0,"drumHead":false}]})";
     server.Route("/courses/31", course);
-    start();
+    ASSERT_TRUE(start());
     Course metal;
     metal.id = 31;
     CourseContent& content = app->courseContent();

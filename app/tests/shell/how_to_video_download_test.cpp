@@ -46,7 +46,7 @@ protected:
         StartupModelFactories factories;
         factories.onboardingModel = [this]
         { return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock); };
-        start(QSize(1000, 800), true, factories);
+        ASSERT_TRUE(start(QSize(1000, 800), true, factories));
     }
 
     // An answer with the bundled clip as its body (empty when the clip could

@@ -45,8 +45,8 @@ protected:
     // A verified user stored by an earlier run, with tokens of this profile.
     void startSignedIn()
     {
-        storeSignedInUser();
-        start();
+        ASSERT_NO_FATAL_FAILURE(storeSignedInUser());
+        ASSERT_TRUE(start());
         ASSERT_NE(app->app(), nullptr);
         ASSERT_TRUE(waitFor([this] { return models().get<UserModel>()->hasVerifiedUser(); }));
         // The start's own reload of the user is in (it brings the username
@@ -84,7 +84,7 @@ protected:
                          answer.headers.insert("Content-Type", "application/json");
                          return answer;
                      });
-        startSignedIn();
+        ASSERT_NO_FATAL_FAILURE(startSignedIn());
         recordUsageEvents(QStringLiteral("drum_preset_changed"), events);
         server.ClearRequests();
 

@@ -49,7 +49,7 @@ class KitExplanationTest : public ShellFixture
 protected:
     void SetUp() override
     {
-        start(QSize(1000, 800));
+        ASSERT_TRUE(start(QSize(1000, 800)));
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     }
@@ -376,7 +376,7 @@ TEST_F(KitOverviewTest, TheTopLeftCornerClosesEitherScreen)
 
 TEST_F(KitOverviewTest, ContinueKeepsTheCurrentPieceAndLeavingResetsTheWalk)
 {
-    walkTo(AssignmentStepType::lowTom);
+    ASSERT_NO_FATAL_FAILURE(walkTo(AssignmentStepType::lowTom));
     const std::shared_ptr<AssignmentDrumKit> lowTom = assignment().currentDrumKit();
     lowTom->assignedNotes.insert(AssignmentStepType::lowTom, 47);
     open(OnboardingRoutes::drumKitExplanation(models(), clock, false));
@@ -539,7 +539,7 @@ TEST(KitExplanationPieceTest, WithoutACurrentPieceTheSnareElseTheFirstItemIsExpl
 class NarrowKitOverviewTest : public KitExplanationTest
 {
 protected:
-    void SetUp() override { start(QSize(375, 760)); }
+    void SetUp() override { ASSERT_TRUE(start(QSize(375, 760))); }
 };
 
 TEST_F(NarrowKitOverviewTest, ThePictureIsDrawnAtFourFifthsAndTheDescriptionIsShorter)
@@ -597,7 +597,7 @@ protected:
             kitModel = model.get();
             return model;
         };
-        start(QSize(1000, 800), true, factories);
+        ASSERT_TRUE(start(QSize(1000, 800), true, factories));
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     }

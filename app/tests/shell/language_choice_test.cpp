@@ -58,7 +58,7 @@ protected:
 
 TEST_F(LanguageChoiceTest, ClickingGermanRelabelsTheAppStoresItAndSendsItsHeader)
 {
-    start(QSize(1100, 900));
+    ASSERT_TRUE(start(QSize(1100, 900)));
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
     ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     app->app()->showLanguages();

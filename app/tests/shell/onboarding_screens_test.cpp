@@ -61,7 +61,7 @@ protected:
 
 TEST_F(OnboardingScreensTest, AVerifiedUserStartsAtTheConnectPageOthersAtTheIntro)
 {
-    start();
+    ASSERT_TRUE(start());
     struct Case
     {
         std::optional<std::int64_t> verified; // none: a guest
@@ -92,7 +92,7 @@ TEST_F(OnboardingScreensTest, TheIntrosAccountButtonsOpenTheAccountPagesWhoseCan
     screens.loginScreen = [this]() -> QWidget* { return new LoginScreen(app->screenServices().account); };
     screens.accountScreen = [this]() -> QWidget*
     { return new CreateAccountScreen(app->screenServices().account); };
-    start();
+    ASSERT_TRUE(start());
     models().get<UserModel>()->setUser(std::nullopt);
     open(new OnboardingScreen(models(), screens, &app->drumKitApi()));
     ASSERT_TRUE(waitFor([&] { return top() == QLatin1String("IntroScreen"); }));
@@ -122,7 +122,7 @@ TEST_F(OnboardingScreensTest, TheIntrosAccountButtonsOpenTheAccountPagesWhoseCan
 
 TEST_F(OnboardingScreensTest, TheSheetMusicKeyIsWrittenOnlyWhenAbsent)
 {
-    start();
+    ASSERT_TRUE(start());
     Preferences& preferences = app->preferences();
     preferences.setBool(OnboardingModel::kSheetMusicEnabledKey, true);
     open(new OnboardingScreen(models(), screens, &app->drumKitApi()));
@@ -135,7 +135,7 @@ TEST_F(OnboardingScreensTest, TheSheetMusicKeyIsWrittenOnlyWhenAbsent)
 
 TEST_F(OnboardingScreensTest, AnElectronicKitPresentAtCreationOpensItsConnectedPage)
 {
-    start();
+    ASSERT_TRUE(start());
     models().get<OnboardingModel>()->setStartedFromSettings(true);
     devices({QStringLiteral("Drumbox X10")});
     open(new ConnectDeviceScreen(models(), screens));
@@ -147,7 +147,7 @@ TEST_F(OnboardingScreensTest, AnElectronicKitPresentAtCreationOpensItsConnectedP
 
 TEST_F(OnboardingScreensTest, ASecondGenerationSetArrivingOpensTheHeadphonesPageOnce)
 {
-    start();
+    ASSERT_TRUE(start());
     models().get<OnboardingModel>()->setStartedFromSettings(true);
     open(new ConnectDeviceScreen(models(), screens));
     ASSERT_TRUE(flushEvents()); // the page's first look at the devices
@@ -169,7 +169,7 @@ TEST_F(OnboardingScreensTest, ASecondGenerationSetArrivingOpensTheHeadphonesPage
 
 TEST_F(OnboardingScreensTest, FirstGenerationSensorsOfferMoreSensorsBelowFour)
 {
-    start();
+    ASSERT_TRUE(start());
     models().get<OnboardingModel>()->setStartedFromSettings(true);
     open(new ConnectDeviceScreen(models(), screens));
     devices({QStringLiteral("VX1 A"), QStringLiteral("VX1 B"), QStringLiteral("VX1 C")});
@@ -193,7 +193,7 @@ TEST_F(OnboardingScreensTest, FirstGenerationSensorsOfferMoreSensorsBelowFour)
 
 TEST_F(OnboardingScreensTest, DeviceDescriptions)
 {
-    start();
+    ASSERT_TRUE(start());
     struct Case
     {
         std::optional<SensorsType> kind;
@@ -218,7 +218,7 @@ TEST_F(OnboardingScreensTest, OutsideTheGuideNoDeviceAndThePrimaryButtonGoBackTo
     StartupModelFactories factories;
     factories.onboardingModel = [this]
     { return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock, &app->analytics()); };
-    start(QSize(1000, 800), true, factories);
+    ASSERT_TRUE(start(QSize(1000, 800), true, factories));
     open(new ConnectDeviceScreen(models(), screens));
     ASSERT_TRUE(flushEvents());
     pressNamed(QStringLiteral("noDeviceChoice"));
@@ -237,7 +237,7 @@ TEST_F(OnboardingScreensTest, OutsideTheGuideNoDeviceAndThePrimaryButtonGoBackTo
 
 TEST_F(OnboardingScreensTest, EscapeOnTheConnectPageGoesBackOnlyForARepeatFromTheSettings)
 {
-    start();
+    ASSERT_TRUE(start());
     open(new ConnectDeviceScreen(models(), screens));
     QTest::keyClick(app->app(), Qt::Key_Escape);
     EXPECT_EQ(top(), QStringLiteral("ConnectDeviceScreen"));
@@ -248,7 +248,7 @@ TEST_F(OnboardingScreensTest, EscapeOnTheConnectPageGoesBackOnlyForARepeatFromTh
 
 TEST_F(OnboardingScreensTest, HeadphonesContinueFollowsTheDevices)
 {
-    start();
+    ASSERT_TRUE(start());
     struct Case
     {
         QStringList devices;
@@ -270,7 +270,7 @@ TEST_F(OnboardingScreensTest, HeadphonesContinueFollowsTheDevices)
 
 TEST_F(OnboardingScreensTest, TheClosingPageAsksForTheGettingStartedCourse)
 {
-    start();
+    ASSERT_TRUE(start());
     Preferences& preferences = app->preferences();
     preferences.setBool(OnboardingModel::kSheetMusicEnabledKey, true);
     auto* courses = models().get<CourseModel>();

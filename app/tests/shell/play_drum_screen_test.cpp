@@ -35,7 +35,7 @@ namespace
 class PlayDrumScreenTest : public ShellFixture
 {
 protected:
-    void SetUp() override { start(QSize(1000, 860)); }
+    void SetUp() override { ASSERT_TRUE(start(QSize(1000, 860))); }
 
     AssignmentModel* assignment() { return models().get<AssignmentModel>(); }
     PositionModel* positions() { return models().get<PositionModel>(); }
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(PlayDrumScreenTest, EightHitsWithEachStickFinishWithConfetti)
 {
-    walkTo(AssignmentStepType::snare);
+    ASSERT_NO_FATAL_FAILURE(walkTo(AssignmentStepType::snare));
     positions()->hits.append(Volantix2Hit{38, true}); // from before: cleared on creation
     OnboardingPlayDrumScreen* screen = openExercise();
     EXPECT_TRUE(positions()->hits.isEmpty());
@@ -109,7 +109,7 @@ TEST_F(PlayDrumScreenTest, EightHitsWithEachStickFinishWithConfetti)
 
 TEST_F(PlayDrumScreenTest, HitsOnOtherPiecesCountForNothing)
 {
-    walkTo(AssignmentStepType::hiHat);
+    ASSERT_NO_FATAL_FAILURE(walkTo(AssignmentStepType::hiHat));
     OnboardingPlayDrumScreen* screen = openExercise();
     hit(38, true, 9);
     hit(38, false, 9);
@@ -142,7 +142,7 @@ TEST_F(PlayDrumScreenTest, BarPicturesStopAtEight)
 
 TEST_F(PlayDrumScreenTest, AGuideLineShowsOnlyForAStickAimedElsewhere)
 {
-    walkTo(AssignmentStepType::snare);
+    ASSERT_NO_FATAL_FAILURE(walkTo(AssignmentStepType::snare));
     positions()->setupDrumKit(QStringLiteral(R"([{"pitch":0,"yaw":0,"note_normal":38},)"
                                              R"({"pitch":0,"yaw":90,"note_normal":42}])"));
     OnboardingPlayDrumScreen* screen = openExercise();
@@ -172,7 +172,7 @@ TEST_F(PlayDrumScreenTest, TheLastPiecesTexts)
           Case{AssignmentStepType::lowFloorTom, "You have learned how to play all the drums and cymbals.",
                "Done"}})
     {
-        walkTo(c.step);
+        ASSERT_NO_FATAL_FAILURE(walkTo(c.step));
         OnboardingPlayDrumScreen* screen = openExercise();
         const int note = positions()->personalisationNote;
         hit(note, true, 8);
@@ -199,7 +199,7 @@ TEST_F(PlayDrumScreenTest, WithoutACurrentPieceTheCanvasIsEmpty)
 
 TEST_F(PlayDrumScreenTest, NextMovesTheWalkOnAndCloses)
 {
-    walkTo(AssignmentStepType::snare);
+    ASSERT_NO_FATAL_FAILURE(walkTo(AssignmentStepType::snare));
     OnboardingPlayDrumScreen* screen = openExercise();
     EXPECT_EQ(navigator()->routeCount(), 2);
     hit(38, true, 8);
@@ -211,7 +211,7 @@ TEST_F(PlayDrumScreenTest, NextMovesTheWalkOnAndCloses)
     EXPECT_TRUE(waitFor([this] { return navigator()->routeCount() == 1; }));
 
     // Past the floor tom there is no piece left: the note falls back to 38.
-    walkTo(AssignmentStepType::lowFloorTom);
+    ASSERT_NO_FATAL_FAILURE(walkTo(AssignmentStepType::lowFloorTom));
     screen = openExercise();
     screen->onNext();
     EXPECT_EQ(assignment()->currentDrumKit(), nullptr);
@@ -220,7 +220,7 @@ TEST_F(PlayDrumScreenTest, NextMovesTheWalkOnAndCloses)
 
 TEST_F(PlayDrumScreenTest, TheWalkThroughShowsEachPieceThenTheClosingPage)
 {
-    walkTo(AssignmentStepType::lowTom);
+    ASSERT_NO_FATAL_FAILURE(walkTo(AssignmentStepType::lowTom));
     PushOptions options;
     options.animated = false;
     KadenzoNavigator::push(navigator(), OnboardingRoutes::drumKitItemExplanation(models(), systemClock()),
@@ -254,7 +254,7 @@ TEST_F(PlayDrumScreenTest, TheWalkThroughShowsEachPieceThenTheClosingPage)
 
 TEST_F(PlayDrumScreenTest, OnlyTheCurrentPiecePulsesOnItsNote)
 {
-    walkTo(AssignmentStepType::snare);
+    ASSERT_NO_FATAL_FAILURE(walkTo(AssignmentStepType::snare));
     OnboardingPlayDrumScreen* screen = openExercise();
     TopDownDrumItem* snare = nullptr;
     for (TopDownDrumItem* item : screen->canvas()->items())

@@ -77,7 +77,7 @@ protected:
     // users row of `statement`, if any) and no id of its own.
     void leaveEarlierProfile(const char* statement)
     {
-        start();
+        ASSERT_TRUE(start());
         const QString path = app->database().filePath();
         stop();
         SqlConnection connection;
@@ -104,7 +104,7 @@ TEST_F(ProfileTokensTest, AGuestProfileNeitherSendsNorRemovesAnotherProfilesToke
     sharedKeychain.write(otherKey, kOtherTokens, [](bool) {});
 
     // A fresh profile: its first start resets its new database.
-    start();
+    ASSERT_TRUE(start());
     ASSERT_NE(app->app(), nullptr);
     EXPECT_FALSE(app->models().get<UserModel>()->user().has_value());
     EXPECT_EQ(sentToken(), QByteArray());
@@ -123,18 +123,18 @@ TEST_F(ProfileTokensTest, AGuestProfileNeitherSendsNorRemovesAnotherProfilesToke
 
 TEST_F(ProfileTokensTest, AProfileSignedInBeforeItHadAnIdKeepsItsSignInAcrossStarts)
 {
-    leaveEarlierProfile(
-        "INSERT INTO users (id, name, email, verified) VALUES (4, 'Ann', 'ann@example.org', 1)");
+    ASSERT_NO_FATAL_FAILURE(leaveEarlierProfile(
+        "INSERT INTO users (id, name, email, verified) VALUES (4, 'Ann', 'ann@example.org', 1)"));
     sharedKeychain.write(CredentialStore::kTokenEntry, kOtherTokens, [](bool) {});
 
-    start();
+    ASSERT_TRUE(start());
     ASSERT_NE(app->app(), nullptr);
     EXPECT_EQ(sentToken(), QByteArray("access-other"));
     // Moved to this profile's name: no other profile takes it.
     EXPECT_EQ(inKeychain(CredentialStore::kTokenEntry), std::nullopt);
     stop();
 
-    start();
+    ASSERT_TRUE(start());
     ASSERT_NE(app->app(), nullptr);
     EXPECT_TRUE(app->models().get<UserModel>()->hasVerifiedUser());
     EXPECT_EQ(sentToken(), QByteArray("access-other"));
@@ -148,9 +148,9 @@ TEST_F(ProfileTokensTest, AnEarlierProfileWithoutAVerifiedUserLeavesTheSharedTok
     for (const char* row : rows)
     {
         SCOPED_TRACE(row ? row : "guest");
-        leaveEarlierProfile(row);
+        ASSERT_NO_FATAL_FAILURE(leaveEarlierProfile(row));
         sharedKeychain.write(CredentialStore::kTokenEntry, kOtherTokens, [](bool) {});
-        start();
+        ASSERT_TRUE(start());
         ASSERT_NE(app->app(), nullptr);
         EXPECT_EQ(sentToken(), QByteArray());
         EXPECT_EQ(inKeychain(CredentialStore::kTokenEntry), kOtherTokens);

@@ -48,9 +48,9 @@ protected:
 
 TEST_F(RefusedSignInTest, AStoredSignInTheServerRefusesSignsOutWithAMessage)
 {
-    storeSignedInUser();
+    ASSERT_NO_FATAL_FAILURE(storeSignedInUser());
     server.Route("/users/self", errorAnswer(401, R"({"message":"not-logged-in","status":401})"));
-    start();
+    ASSERT_TRUE(start());
     ASSERT_NE(app->app(), nullptr);
     ASSERT_TRUE(waitFor([this] { return !server.RequestsFor("/users/self").isEmpty(); }));
     EXPECT_EQ(server.RequestsFor("/users/self").first().headers.value("authentication"), "access-1");
@@ -69,9 +69,9 @@ TEST_F(RefusedSignInTest, AStoredSignInTheServerRefusesSignsOutWithAMessage)
 
 TEST_F(RefusedSignInTest, AServerFaultSignsNobodyOut)
 {
-    storeSignedInUser();
+    ASSERT_NO_FATAL_FAILURE(storeSignedInUser());
     server.Route("/users/self", errorAnswer(503, ""));
-    start();
+    ASSERT_TRUE(start());
     ASSERT_NE(app->app(), nullptr);
     ASSERT_TRUE(waitFor([this] { return !server.RequestsFor("/users/self").isEmpty(); }));
     flushEvents();

@@ -126,7 +126,7 @@ protected:
 
     void startAt(int height)
     {
-        start(QSize(1000, height));
+        ASSERT_TRUE(start(QSize(1000, height)));
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     }
@@ -218,7 +218,7 @@ class SensorHubHeightTest : public SensorHubTest, public testing::WithParamInter
 
 TEST_P(SensorHubHeightTest, TheTapBoundaryStaysAtTheMiddleOfThePictureAreaAndTheFootPanelMovesUp)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     Navigator* window = ownWindow(QSize(1000, GetParam()));
     const double s = SensorSetFrame::referenceWidth(GetParam());
     reportRecords(*models().get<FirmwareModel>(), {{1, 0x21, 5}, {2, 0x21, 5}, {6, 0x34, 2}});
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(WindowHeights, SensorHubHeightTest, testing::Values(800
 
 TEST_F(SensorHubTest, APageOpensAfterTheRunToTheEndTheDecodeAnd300MsAndTheHubComesBack)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     struct Case
     {
         ConfigScreenType target;
@@ -344,7 +344,7 @@ TEST_F(SensorHubTest, APageOpensAfterTheRunToTheEndTheDecodeAnd300MsAndTheHubCom
 
 TEST_F(SensorHubTest, TheMarkersWaitForTheAnimationWhileTheButtonsWorkAtOnce)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     auto* hub = new Volantix2ConfigScreen(models(), navigator(), nullptr, &ticker, &clock);
     open(hub);
     EXPECT_TRUE(hub->isLoading());
@@ -385,7 +385,7 @@ TEST_F(SensorHubTest, TheMarkersWaitForTheAnimationWhileTheButtonsWorkAtOnce)
 
 TEST_F(SensorHubTest, TheInformationSheetShowsTheVersionsReadWhenItOpens)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     Navigator* window = ownWindow(QSize(1000, 600));
     FirmwareModel& firmware = *models().get<FirmwareModel>();
     Volantix2ConfigScreen* hub = openHub(window);
@@ -436,7 +436,7 @@ TEST_F(SensorHubTest, TheInformationSheetShowsTheVersionsReadWhenItOpens)
 
 TEST_F(SensorHubTest, GestureControlsReportTheTapBeforeTheSheetWhoseCloseLeavesTheHub)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     Volantix2ConfigScreen* hub = openHub();
     QWidget* hubPage = navigator()->currentPage();
     QStringList order;
@@ -496,7 +496,7 @@ private:
 
 TEST_F(SensorHubTest, AtRestTheHubDrawsEachFrameOnceAndRepaintsOnlyWhatAFrameChanges)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     Volantix2ConfigScreen* hub = openHub();
     LottieView* view = hub->picture()->animationView();
     // A first loop there and back renders every frame of the canvas's size.
@@ -544,7 +544,7 @@ TEST_F(SensorHubTest, AtRestTheHubDrawsEachFrameOnceAndRepaintsOnlyWhatAFrameCha
 
 TEST_F(SensorHubTest, TheLoopRestsWhileTheHubIsNotOnScreenAndGoesOnFromThere)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     Volantix2ConfigScreen* hub = openHub();
     QWidget* window = app->canvas()->window();
     QWidget* cover = nullptr;
@@ -640,7 +640,7 @@ QColor mix(QColor a, QColor b, double t)
 
 TEST_F(FootScreenTest, ThePedalBlockNeedsARelayApplicationOf52)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     FirmwareModel& firmware = *models().get<FirmwareModel>();
     struct Case
     {
@@ -675,7 +675,7 @@ TEST_F(FootScreenTest, ThePedalBlockNeedsARelayApplicationOf52)
 
 TEST_F(FootScreenTest, EachChoiceIsStoredAndSentOnceBothStyleValuesAreKnown)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     DrumKitModel& kit = *models().get<DrumKitModel>();
     ASSERT_EQ(kit.pedalHeelPosition(), std::nullopt);
     Volantix2FootScreen* page = openFoot();
@@ -749,7 +749,7 @@ TEST_F(FootScreenTest, EachChoiceIsStoredAndSentOnceBothStyleValuesAreKnown)
 
 TEST_F(FootScreenTest, ClosingRunsTheHeelThenTheFootBackwardAndPops)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     DrumKitModel& kit = *models().get<DrumKitModel>();
     struct Case
     {
@@ -801,7 +801,7 @@ TEST_F(FootScreenTest, ClosingRunsTheHeelThenTheFootBackwardAndPops)
 
 TEST_F(FootScreenTest, ThePanelFadesInOver300MsOnceTheFootAnimationCompletesAndOutWhenItRunsBack)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     auto* page = new Volantix2FootScreen(models(), {}, &ticker);
     open(page);
     runToFootCompleted(page);
@@ -883,7 +883,7 @@ TEST_F(FootScreenTest, ThePanelFadesInOver300MsOnceTheFootAnimationCompletesAndO
 
 TEST_F(FootScreenTest, ThePanelStaysDrawnWhenItScrollsDuringAndAfterItsFade)
 {
-    startAt(600);
+    ASSERT_NO_FATAL_FAILURE(startAt(600));
     reportRecords(*models().get<FirmwareModel>(), {{6, 0x34, 1}, {1, 0x21, 5}});
     auto* page = new Volantix2FootScreen(models(), {}, &ticker);
     open(page);
@@ -956,7 +956,7 @@ TEST_F(FootScreenTest, ThePanelStaysDrawnWhenItScrollsDuringAndAfterItsFade)
 
 TEST_F(FootScreenTest, ABackRequestWhileOpeningReversesTheFootAnimation)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     const int routes = navigator()->routeCount();
     auto* page = new Volantix2FootScreen(models(), {}, &ticker);
     open(page);
@@ -976,7 +976,7 @@ TEST_F(FootScreenTest, ABackRequestWhileOpeningReversesTheFootAnimation)
 
 TEST_F(FootScreenTest, EachSettingTitleOpensItsExplanationSheet)
 {
-    startAt(800);
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
     Navigator* window = ownWindow(QSize(1000, 600));
     Volantix2FootScreen* page = openFoot(window);
     const QList<PedalTitleWidget*> titles = page->panel()->findChildren<PedalTitleWidget*>();

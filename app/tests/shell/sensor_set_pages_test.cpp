@@ -227,7 +227,7 @@ void reportSet(FirmwareModel& firmware, const std::vector<std::tuple<int, int, b
 class SensorSetPagesTest : public ShellFixture
 {
 protected:
-    void SetUp() override { start(); }
+    void SetUp() override { ASSERT_TRUE(start()); }
 
     // Runs `ms` of frames, flushing the events between.
     void run(int ms)

@@ -91,7 +91,7 @@ ShellFixture::~ShellFixture()
     }
 }
 
-AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories factories)
+testing::AssertionResult ShellFixture::start(QSize size, bool guideDone, StartupModelFactories factories)
 {
     AppStartEnvironment environment;
     environment.messenger = &appMessenger;
@@ -127,8 +127,14 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     environment.clock = shellClock;
     app = std::make_unique<AppStart>(std::move(environment));
     bool done = false;
+    std::optional<QString> failure;
     QObject::connect(app.get(), &AppStart::started, [&done] { done = true; });
-    QObject::connect(app.get(), &AppStart::failed, [&done] { done = true; });
+    QObject::connect(app.get(), &AppStart::failed,
+                     [&done, &failure](const QString& reason)
+                     {
+                         done = true;
+                         failure = reason;
+                     });
     if (beforeRun)
     {
         beforeRun(*app);
@@ -136,9 +142,17 @@ AppStart& ShellFixture::start(QSize size, bool guideDone, StartupModelFactories 
     app->canvas()->resize(size);
     app->canvas()->show();
     app->run();
-    EXPECT_TRUE(waitFor([&done] { return done; }));
+    const bool ended = waitFor([&done] { return done; });
     flushEvents(); // what the start posted on its last step
-    return *app;
+    if (!ended)
+    {
+        return testing::AssertionFailure() << "the app's start did not end within the wait";
+    }
+    if (failure)
+    {
+        return testing::AssertionFailure() << "the app's start failed: " << failure->toStdString();
+    }
+    return testing::AssertionSuccess();
 }
 
 bool ShellFixture::waitFor(const std::function<bool()>& condition)
@@ -190,7 +204,7 @@ QString ShellFixture::top() const
 
 void ShellFixture::storeSignedInUser()
 {
-    start();
+    ASSERT_TRUE(start());
     const QString path = app->database().filePath();
     app->shutdown();
     delete app->canvas();

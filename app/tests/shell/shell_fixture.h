@@ -43,9 +43,12 @@ protected:
     ~ShellFixture() override;
 
     // Starts the app in a canvas of `size`; with `guideDone` the first-run
-    // guide counts as finished. Waits until it started or failed.
-    AppStart& start(QSize size = QSize(1000, 800), bool guideDone = true,
-                    StartupModelFactories factories = {});
+    // guide counts as finished. Waits until it started or failed: succeeds
+    // once it started, fails naming why when its start failed or did not end
+    // within the wait. A test goes on with `ASSERT_TRUE(start())`; the app's
+    // models and pages are not there after a failed start.
+    [[nodiscard]] testing::AssertionResult start(QSize size = QSize(1000, 800), bool guideDone = true,
+                                                 StartupModelFactories factories = {});
     // Runs the event loop until `condition` holds (at most 5 s).
     static bool waitFor(const std::function<bool()>& condition);
     // Saves what the canvas shows under build/screenshots/<name>.png, once
@@ -67,7 +70,8 @@ protected:
     void pressNamed(const QString& name) const;
     // Leaves a verified user (4, "Ann") in the database as an earlier run
     // would, with tokens of this profile, the app stopped; the next start()
-    // starts signed in.
+    // starts signed in. Call it under ASSERT_NO_FATAL_FAILURE: it fails when
+    // its own start fails.
     void storeSignedInUser();
     // Reports `names` as the connected devices and waits until the sensor
     // model has taken the report.

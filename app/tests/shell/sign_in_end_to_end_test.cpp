@@ -88,7 +88,7 @@ protected:
 
 TEST_F(SignInEndToEndTest, TheUsersKitReachesTheLibraryAfterThePositionsAndFreePlayOpens)
 {
-    start();
+    ASSERT_TRUE(start());
     ASSERT_TRUE(waitFor([this] { return app->builtInterop() != nullptr; }));
     ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
     ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));

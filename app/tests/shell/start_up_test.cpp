@@ -55,7 +55,7 @@ protected:
     // it, and runs `statements` on the database it leaves.
     void startThenEditDatabase(const std::vector<const char*>& statements)
     {
-        start();
+        ASSERT_TRUE(start());
         const QString path = app->database().filePath();
         stop();
         SqlConnection connection;
@@ -127,7 +127,7 @@ TEST_F(StartUpTest, AGuestWalksTheGuideWithoutADeviceToTheShell)
             }
             events << (values.isEmpty() ? name : name + QLatin1Char(' ') + values.join(QLatin1Char(',')));
         });
-    start(QSize(1000, 800), false);
+    ASSERT_TRUE(start(QSize(1000, 800), false));
     KadenzoApp* root = app->app();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->home()->objectName(), QStringLiteral("OnboardingScreen"));
@@ -178,11 +178,11 @@ TEST_F(StartUpTest, AGuestWalksTheGuideWithoutADeviceToTheShell)
 
 TEST_F(StartUpTest, NoKitsWhileTheGuideWasDoneShowsTheGuideAgain)
 {
-    startThenEditDatabase({"DELETE FROM drum_kits"});
+    ASSERT_NO_FATAL_FAILURE(startThenEditDatabase({"DELETE FROM drum_kits"}));
     Preferences(folder.filePath(QStringLiteral("config/prefs.ini")))
         .setBool(QStringLiteral("tried_onboarding"), true);
     // No kits: the database is seeded again and the preferences cleared.
-    start(QSize(1000, 800), false);
+    ASSERT_TRUE(start(QSize(1000, 800), false));
     ASSERT_NE(app->app(), nullptr);
     EXPECT_EQ(app->app()->home()->objectName(), QStringLiteral("OnboardingScreen"));
 }
@@ -210,8 +210,9 @@ TEST_F(StartUpTest, TheStoredUserIsTheUserModelsAtTheNextStart)
         {
             statements.push_back(entry.row);
         }
-        startThenEditDatabase(statements);
-        start();
+        ASSERT_NO_FATAL_FAILURE(startThenEditDatabase(statements));
+        const testing::AssertionResult started = start();
+        ASSERT_EQ(static_cast<bool>(started), entry.started) << started.message();
         if (!entry.started)
         {
             EXPECT_EQ(app->app(), nullptr);
@@ -238,7 +239,7 @@ TEST_F(StartUpTest, AFailingFactoryShowsTheErrorPageAndKeepsRunning)
 {
     StartupModelFactories factories;
     factories.userModel = []() -> std::unique_ptr<UserModel> { throw std::runtime_error("no user table"); };
-    start(QSize(1000, 800), true, factories);
+    EXPECT_FALSE(start(QSize(1000, 800), true, factories));
     EXPECT_EQ(app->app(), nullptr);
     ASSERT_NE(app->canvas()->root(), nullptr);
     EXPECT_EQ(app->canvas()->root()->objectName(), QStringLiteral("startErrorPage"));
@@ -252,7 +253,7 @@ TEST_F(StartUpTest, TheStartsContextIsReachedWhileItLives)
 {
     AppContext& before = appContext();
     const qsizetype keptBefore = before.images->bytesUsed();
-    start();
+    ASSERT_TRUE(start());
     AppContext& context = appContext();
     ASSERT_NE(&context, &before);
     EXPECT_EQ(context.models, &app->models());
@@ -269,7 +270,7 @@ TEST_F(StartUpTest, TheStartsContextIsReachedWhileItLives)
 
 TEST_F(StartUpTest, ActivityModelExistsOnlyUnderTheMainLayout)
 {
-    start();
+    ASSERT_TRUE(start());
     MainLayout* layout = app->app()->mainLayout();
     ASSERT_NE(layout, nullptr);
     EXPECT_NE(ModelScope::modelsFor(layout->tabBar()).get<ActivityModel>(), nullptr);
@@ -279,7 +280,7 @@ TEST_F(StartUpTest, ActivityModelExistsOnlyUnderTheMainLayout)
 
 TEST_F(StartUpTest, AWriteQueuedJustBeforeQuitIsInTheFile)
 {
-    start();
+    ASSERT_TRUE(start());
     const QString path = app->database().filePath();
     app->database().database().submit(std::function<void(SqlConnection&)>(
         [](SqlConnection& connection) { connection.execute("CREATE TABLE quit_marker (id INTEGER)"); }));
@@ -305,7 +306,7 @@ TEST_F(StartUpTest, AReloadAnsweredAfterTheStopEndsOnTheClosedDatabase)
     server.Route("/users/self", user);
     server.Route("/courses", TestHttpServer::Json("[]"));
     server.Route("/tooltips", TestHttpServer::Json("[]"));
-    start();
+    ASSERT_TRUE(start());
     qputenv("KADENZO_API_BASE_URL", previousBaseUrl);
     const QString path = app->database().filePath();
     app->backend().userApi().setUserReadDelayMs(0);

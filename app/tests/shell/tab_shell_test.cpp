@@ -89,7 +89,7 @@ protected:
 
 TEST_F(TabShellTest, OnlyTheSelectedTabsScreenExists)
 {
-    start();
+    ASSERT_TRUE(start());
     QPointer<QWidget> home = shell()->currentScreen();
     ASSERT_TRUE(home);
     EXPECT_EQ(home->objectName(), QStringLiteral("DrumKitGridScreen"));
@@ -109,7 +109,7 @@ TEST_F(TabShellTest, TheHomeTabShowsTheKitChoiceScreenTheModuleBuilds)
         screen->setObjectName(QStringLiteral("builtHome"));
         return screen;
     };
-    start();
+    ASSERT_TRUE(start());
     ASSERT_NE(shell()->currentScreen(), nullptr);
     EXPECT_EQ(shell()->currentScreen()->objectName(), QStringLiteral("builtHome"));
     ASSERT_NE(registry, nullptr);
@@ -130,7 +130,7 @@ TEST_F(TabShellTest, TheActivityTabShowsTheScreenTheModuleBuildsOnTheShellsModel
         screen->setObjectName(QStringLiteral("builtActivity"));
         return screen;
     };
-    start();
+    ASSERT_TRUE(start());
     EXPECT_EQ(built, 0);
     tabs()->changeSelectedTabBar(2);
     ASSERT_NE(shell()->currentScreen(), nullptr);
@@ -145,7 +145,7 @@ TEST_F(TabShellTest, TheActivityTabShowsTheScreenTheModuleBuildsOnTheShellsModel
 
 TEST_F(TabShellTest, TicksAskForSensorsAfterTheGuideAndOnlyForDiscoveryInAReplay)
 {
-    start();
+    ASSERT_TRUE(start());
     ASSERT_NE(shell()->deviceTimer(), nullptr);
     EXPECT_EQ(shell()->deviceTimer()->timer().interval(), 500);
     EXPECT_TRUE(shell()->deviceTimer()->timer().isActive());
@@ -177,7 +177,7 @@ TEST_F(TabShellTest, PreferencesWithoutASessionSelectsTheProfileTabAndPushesTheS
 {
     screens.settingsScreen = [](ModelRegistry&) -> QWidget*
     { return new PlaceholderScreen(QStringLiteral("SettingsScreen")); };
-    start();
+    ASSERT_TRUE(start());
     app->menuHandler().handleClick(QStringLiteral("preferences"), nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(tabs()->selectedIndex(), 3);
     Navigator* left = app->app()->mainLayout()->leftNavigator();
@@ -189,7 +189,7 @@ TEST_F(TabShellTest, PreferencesWithoutASessionSelectsTheProfileTabAndPushesTheS
 TEST_F(TabShellTest, TheStartLinkAndLaterLinksSelectTheirTabs)
 {
     initialLink = QStringLiteral("kadenzo://pages/activity");
-    start();
+    ASSERT_TRUE(start());
     EXPECT_TRUE(waitFor([this] { return tabs()->selectedIndex() == 2; }));
     sendLink(QStringLiteral("kadenzo://page/profile"));
     EXPECT_TRUE(waitFor([this] { return tabs()->selectedIndex() == 3; }));
@@ -205,7 +205,7 @@ TEST_F(TabShellTest, AFailingStartLinkIsLoggedAndLaterLinksStillArrive)
                               { result->error(QStringLiteral("broken"), QStringLiteral("no link")); });
     g_messages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(&captureMessage);
-    start();
+    ASSERT_TRUE(start());
     EXPECT_TRUE(waitFor(
         [] {
             return g_messages.join(QLatin1Char('\n'))
@@ -247,7 +247,7 @@ TEST_F(TabShellTest, TheMetalCourseLinkClosesAnOpenDialogFirst)
     { return new CoursesScreen(models, coursesScreenServices(*app), parent); };
     screens.courseDetailScreen = [this](const Course& course, int, const QString&) -> QWidget*
     { return new CourseDetailScreen(course, {}, std::nullopt, std::nullopt, courseDetailServices(*app)); };
-    start();
+    ASSERT_TRUE(start());
     Navigator* root = app->app()->navigator();
     root->showDialog(new QWidget(), DialogOptions{});
     ASSERT_EQ(root->routeCount(), 2);
@@ -290,7 +290,7 @@ TEST_F(TabShellTest, TheMetalCourseLinkOpensTheServersCourseWithItsChapters)
     { return new CoursesScreen(models, coursesScreenServices(*app), parent); };
     screens.courseDetailScreen = [this](const Course& course, int, const QString&) -> QWidget*
     { return new CourseDetailScreen(course, {}, std::nullopt, std::nullopt, courseDetailServices(*app)); };
-    start();
+    ASSERT_TRUE(start());
     qputenv("KADENZO_API_BASE_URL", previousBaseUrl);
     Navigator* root = app->app()->navigator();
     const auto courseShown = [root]
@@ -338,7 +338,7 @@ TEST_F(TabShellTest, MinimisingEndsTrackingAndRestoringStartsItAgain)
                 return model;
             });
     };
-    start();
+    ASSERT_TRUE(start());
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->tracking.log, QStringList{QStringLiteral("start")});
     QWindow* window = app->canvas()->windowHandle();
@@ -380,7 +380,7 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
     // lasts 0 seconds however long the machine takes to show it.
     static ManualClock tourClock; // outlives the started app
     shellClock = &tourClock;
-    start(QSize(1000, 800), false);
+    ASSERT_TRUE(start(QSize(1000, 800), false));
     // As the guide's closing page does: end it, then back to the first route.
     app->models().get<OnboardingModel>()->finishOnboarding(QStringLiteral("ExploreCoursesScreen"), true);
     app->app()->navigator()->popToFirst();

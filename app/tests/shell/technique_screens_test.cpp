@@ -56,7 +56,7 @@ protected:
             return std::make_unique<OnboardingModel>(app->preferences(), false, false, clock,
                                                      &app->analytics());
         };
-        start(QSize(1000, 800), true, factories);
+        ASSERT_TRUE(start(QSize(1000, 800), true, factories));
     }
     void TearDown() override { AnalyticsController::setEventObserver({}); }
 

@@ -354,7 +354,7 @@ TEST_F(TabShellTest, MinimisingEndsTrackingAndRestoringStartsItAgain)
 TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
 {
     QStringList events;
-    AnalyticsController::setEventObserver(
+    observeUsageEvents(
         [&events](const QString& name, const AnalyticsParameters& parameters)
         {
             // The start reports the keyboard layout too; only the tooltips count here.
@@ -412,7 +412,7 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
                                    QStringLiteral("tooltip_tab_bar_finished 0")}));
     EXPECT_EQ(pages, (QStringList{QStringLiteral("exploreCourses"), QStringLiteral("exploreActivity")}));
     EXPECT_EQ(delays, QList<int>{300});
-    AnalyticsController::setEventObserver({});
+    observeUsageEvents({});
     TabBarWidget::setDelayForTests([](int ms, QObject* context, std::function<void()> call)
                                    { QTimer::singleShot(ms, context, std::move(call)); });
 }

@@ -23,7 +23,8 @@ CourseServices::CourseServices(Dependencies dependencies)
       m_coursesApi(std::make_unique<CoursesApiService>(m_dependencies.backend.api(), *m_coursesDatabase)),
       m_courseContent(
           std::make_unique<CourseContentService>(*m_coursesDatabase, *m_coursesApi, m_dependencies.models)),
-      m_activityApi(std::make_unique<ActivityApiService>(m_dependencies.backend.api(), &m_dependencies.analytics)),
+      m_activityApi(
+          std::make_unique<ActivityApiService>(m_dependencies.backend.api(), &m_dependencies.analytics)),
       m_classroomApi(std::make_unique<ClassroomApiService>(m_dependencies.backend.api())),
       m_profileApi(std::make_unique<ProfileApiService>(m_dependencies.backend.api()))
 {
@@ -36,11 +37,12 @@ CourseServices::CourseServices(Dependencies dependencies)
     // token is read: the start may have gone.
     BackendServices* backend = &m_dependencies.backend;
     CredentialStore* credentials = &m_dependencies.credentials;
-    m_songs = std::make_unique<SongApiService>(
-        SongApiService::Dependencies{m_dependencies.sender, [backend] { return backend->api().baseUrl(); },
-                                     [credentials] { return SongApiService::storedAccessToken(*credentials); },
-                                     {},
-                                     {}});
+    m_songs = std::make_unique<SongApiService>(SongApiService::Dependencies{
+        m_dependencies.sender,
+        [backend] { return backend->api().baseUrl(); },
+        [credentials] { return SongApiService::storedAccessToken(*credentials); },
+        {},
+        {}});
     fillSessionLoading();
 }
 

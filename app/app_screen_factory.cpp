@@ -1,6 +1,7 @@
 #include "app_screen_factory.h"
 
 #include "app_start.h"
+#include "course_services.h"
 #include "models/classes/profile_user.h"
 #include "models/provider/model_registry.h"
 #include "models/responses/classroom_responses.h"
@@ -47,8 +48,6 @@
 
 #include <QPointer>
 
-#include <stdexcept>
-
 namespace kadenzo
 {
 
@@ -79,15 +78,15 @@ CourseDetailScreen::Services courseDetailServices(AppStart& start)
     CourseDetailScreen::Services detail;
     detail.models = models;
     detail.preferences = &start.preferences();
-    detail.api = &start.coursesApi();
-    detail.database = &start.coursesDatabase();
-    detail.activity = start.activityApi();
+    detail.api = &start.courses().coursesApi();
+    detail.database = &start.courses().coursesDatabase();
+    detail.activity = &start.courses().activityApi();
     detail.whatsNextScreen = [models]() -> QWidget* { return new ExploreCoursesScreen(*models, true); };
     detail.glossary = glossaryServices(start.screenServices().dialogs);
     // The level panels read the practice settings there; their practice screens too.
     detail.level.preferences = &start.preferences();
     detail.level.screens = &start.screens();
-    detail.level.loading = start.sessionLoading();
+    detail.level.loading = start.courses().sessionLoading();
     return detail;
 }
 
@@ -95,7 +94,7 @@ CoursesScreen::Services coursesScreenServices(AppStart& start)
 {
     ModelRegistry* models = &start.models();
     CoursesScreen::Services courses;
-    courses.api = &start.coursesApi();
+    courses.api = &start.courses().coursesApi();
     courses.content = &start.courseContent();
     courses.coursePage = [detail = courseDetailServices(start)](const Course& course,
                                                                 const QList<Tooltip>& tooltips) -> QWidget*
@@ -147,7 +146,7 @@ QWidget* AppScreenFactory::createPlayAlongScreen(std::shared_ptr<PlayAlongSessio
     dependencies.models = &m_start.models();
     dependencies.preferences = &m_start.preferences();
     dependencies.screens = this;
-    dependencies.loading = m_start.sessionLoading();
+    dependencies.loading = m_start.courses().sessionLoading();
     // The tutorial popovers' bubbles close themselves on the dialogs' clock.
     dependencies.showPopover =
         [start = &m_start](QWidget* context, PlayAlongScreen::Popover popover, std::function<void()> closed)
@@ -159,15 +158,9 @@ QWidget* AppScreenFactory::createPlayAlongScreen(std::shared_ptr<PlayAlongSessio
     { return new SongScrubberWidget(models, parent); };
     dependencies.scoring = [](const SessionModels& models, QWidget* parent) -> QWidget*
     { return new ScoringWidget(models, parent); };
-    dependencies.fetchProgress = [start = &m_start](std::int64_t chapterId, int level)
-    {
-        if (ActivityApiService* activity = start->activityApi())
-        {
-            return activity->fetchChapterProgress(chapterId, level);
-        }
-        return QtFuture::makeExceptionalFuture<QList<ChapterProgressResponse>>(
-            std::make_exception_ptr(std::runtime_error("no activity endpoints")));
-    };
+    dependencies.fetchProgress =
+        [activity = &m_start.courses().activityApi()](std::int64_t chapterId, int level)
+    { return activity->fetchChapterProgress(chapterId, level); };
     return new PlayAlongScreen(std::move(session), std::move(dependencies));
 }
 
@@ -324,7 +317,7 @@ QWidget* AppScreenFactory::createFollowListScreen(const ProfileUser& user, bool 
 QWidget* AppScreenFactory::createNotificationsScreen()
 {
     return new NotificationsScreen(m_start.models(), *this,
-                                   NotificationsScreen::Services{m_start.profileApi()});
+                                   NotificationsScreen::Services{&m_start.courses().profileApi()});
 }
 
 QWidget* AppScreenFactory::createHomeworkScreen()

@@ -3,14 +3,13 @@
 #include "app_localizations.h"
 #include "app_menu_actions.h"
 #include "app_screen_factory.h"
+#include "course_services.h"
 #include "kadenzo_app.h"
 #include "models/handlers/kadenzo_button_handler.h"
 #include "models/handlers/menu_handler.h"
-#include "models/play_along/play_along_presenter.h"
 #include "models/provider/course_content_service.h"
 #include "models/provider/interop_model_binding.h"
 #include "models/provider/model_registry.h"
-#include "models/state/activity_model.h"
 #include "models/state/audio_model.h"
 #include "models/state/classroom_model.h"
 #include "models/state/course_model.h"
@@ -28,21 +27,16 @@
 #endif
 #include "screens/profile/community_update_screen3.h"
 #include "screens/start_error_page.h"
-#include "services/analytics/activity_tracking_handler.h"
 #include "services/analytics/analytics_controller.h"
-#include "services/api/activity_api_service.h"
 #include "services/api/backend_services.h"
-#include "services/api/classroom_api_service.h"
 #include "services/api/courses_api_service.h"
 #include "services/api/drum_kit_api_service.h"
 #include "services/api/firmware_api_service.h"
-#include "services/api/profile_api_service.h"
 #include "services/api/security_api_service.h"
 #include "services/api/services/song_api_service.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "services/database/assignment_database_service.h"
-#include "services/database/courses_database_service.h"
 #include "services/database/database_handler.h"
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
@@ -60,7 +54,6 @@
 #include "utils/context/app_context.h"
 #include "utils/navigation/app_launch_dialogs.h"
 #include "utils/styles/localization_extension.h"
-#include "utils/text/app_locale.h"
 #include "widgets/account/account_services.h"
 #include "widgets/canvas/focus_reporter.h"
 #include "widgets/canvas/scaled_canvas.h"
@@ -114,7 +107,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
 
     m_context = std::make_unique<StartContext>(*m_models, m_environment.messenger, m_environment.assetsPath,
                                                m_canvas);
-    m_sessionLoading.images = &m_context->pictures().assets();
+    m_courses->sessionLoading().images = &m_context->pictures().assets();
     AppContext& context = m_context->context();
     context.setAnalytics(m_analytics.get());
     context.sender = [this] { return &interop().sender(); };
@@ -156,7 +149,7 @@ KadenzoInterop& AppStart::interop()
     if (!m_interop)
     {
         m_interop = std::make_unique<KadenzoInterop>(m_interopEnvironment);
-        m_sessionLoading.interop = m_interop.get();
+        m_courses->sessionLoading().interop = m_interop.get();
     }
     return *m_interop;
 }
@@ -208,66 +201,21 @@ void AppStart::createBackendServices()
                                                   std::move(seams));
 
     // The courses and the play sessions.
-    m_coursesDatabase = std::make_unique<CoursesDatabaseService>(*m_database);
-    m_coursesApi = std::make_unique<CoursesApiService>(m_backend->api(), *m_coursesDatabase);
-    m_ownCourseContent = std::make_unique<CourseContentService>(*m_coursesDatabase, *m_coursesApi, *m_models);
-    m_courseContent = m_environment.courseContent ? m_environment.courseContent : m_ownCourseContent.get();
-    m_activityApi = std::make_unique<ActivityApiService>(m_backend->api(), m_analytics.get());
-    m_classroomApi = std::make_unique<ClassroomApiService>(m_backend->api());
-    // What the state models work with, handed to them as the providers build them.
-    ModelServices& models = m_environment.factories.services;
-    models.homework.api = m_classroomApi.get();
-    models.classroom.api = m_classroomApi.get();
-    models.courses = {m_coursesDatabase.get(), m_coursesApi.get(), m_activityApi.get()};
-    m_backend->userApi().setCourseCalls(
-        [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
-        [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); });
-    ActivityTrackingHandler::Dependencies& tracking = models.tracking;
-    tracking.activity = m_activityApi.get();
-    tracking.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
-    { return m_coursesApi->getChapter(course, chapter); };
-    tracking.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)
-    { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
-    tracking.markLoopCompleted = [this](std::int64_t loop) { m_coursesDatabase->updateChapterPart(loop); };
-    ActivityModel::Dependencies& statistics = models.activity;
-    statistics.activity = m_activityApi.get();
-    statistics.timeZone = [this] { return interop().sender().getTimeZone(); };
-    statistics.languageCode = [] { return languageCodeOf(appContext().locale()); };
-    m_profileApi = std::make_unique<ProfileApiService>(m_backend->api());
-    models.follow = {m_profileApi.get(), m_preferences.get()};
-    // The song media: the host downloads them from the environment in force
-    // with this profile's access token.
-    // The sender is asked for once the token is read: the start may have gone.
-    m_songs = std::make_unique<SongApiService>(
-        SongApiService::Dependencies{[self = QPointer<AppStart>(this)]() -> KadenzoInteropSender*
-                                     { return self ? &self->interop().sender() : nullptr; },
-                                     [this] { return m_backend->api().baseUrl(); },
-                                     [this] { return SongApiService::storedAccessToken(*m_credentials); },
-                                     {},
-                                     {}});
-    PlayAlongPresenter::Dependencies& loading = m_sessionLoading;
-    loading.songs = m_songs.get();
-    loading.models = m_models.get();
-    loading.preferences = m_preferences.get();
-    loading.assetsRoot = m_environment.assetsPath;
-    loading.analytics = m_analytics.get();
-    loading.showToast = [](QObject* view, const QString& text)
-    {
-        if (auto* widget = qobject_cast<QWidget*>(view))
-        {
-            KadenzoToast::showToast(widget, text);
-        }
-    };
-    loading.fetchChapter = [this](std::int64_t course, std::int64_t chapter)
-    { return m_coursesApi->getChapter(course, chapter); };
-    loading.chapterDifficulty = [this](std::int64_t chapter, ChapterLevel level)
-    { return m_coursesDatabase->getChapterDifficulty(chapter, level); };
+    m_courses = std::make_unique<CourseServices>(CourseServices::Dependencies{
+        *m_backend, *m_database, *m_models, *m_preferences, *m_credentials, *m_analytics,
+        m_environment.assetsPath,
+        // Null once the start has gone: the song media ask for it after reading the token.
+        [self = QPointer<AppStart>(this)]() -> KadenzoInteropSender*
+        { return self ? &self->interop().sender() : nullptr; }});
+    m_courseContent = m_environment.courseContent ? m_environment.courseContent : &m_courses->courseContent();
+    m_courses->fillModelServices(m_environment.factories.services);
 
     // The account calls of the sign-in screens and the language setting.
     m_security = std::make_unique<SecurityApiService>(SecurityApiService::Dependencies{
         m_backend->api(), *m_credentials, *m_database, m_backend->users(), m_backend->userApi(),
-        [this](CourseState* courses) { return m_coursesApi->fetchCourses(courses); },
-        [this](CourseState* courses) { return m_coursesApi->fetchTooltips(courses); }, m_analytics.get()});
+        [this](CourseState* courses) { return m_courses->coursesApi().fetchCourses(courses); },
+        [this](CourseState* courses) { return m_courses->coursesApi().fetchTooltips(courses); },
+        m_analytics.get()});
 
     // The survey, the review prompt, the glossary player and the developer page.
     DialogServices& dialogs = m_screenServices.dialogs;
@@ -278,7 +226,8 @@ void AppStart::createBackendServices()
     { return m_backend->userApi().sendFeedback(body); };
     // No app store here: the review page in the browser.
     dialogs.openStoreReview = [] { return FeedbackHelper::openReviewPage(); };
-    dialogs.getTooltip = [this](int tooltipId) { return m_songs->getTooltip(QString::number(tooltipId)); };
+    dialogs.getTooltip = [this](int tooltipId)
+    { return m_courses->songs().getTooltip(QString::number(tooltipId)); };
     dialogs.logoutUser = [this] { return m_security->logoutUser(accountModels()); };
 }
 
@@ -325,8 +274,8 @@ void AppStart::fillScreenServices()
 
     // The profile pages and the classroom.
     ClassroomServices& classroom = m_screenServices.classroom;
-    classroom.classroom = m_classroomApi.get();
-    classroom.profiles = m_profileApi.get();
+    classroom.classroom = &m_courses->classroomApi();
+    classroom.profiles = &m_courses->profileApi();
     classroom.courses = m_courseContent;
     classroom.activity = m_environment.factories.services.activity;
 }
@@ -631,7 +580,7 @@ void AppStart::shutdown()
     // its environment calls go with the engine and the app: a bridge asked
     // for after this (a timer that fires late) reaches none of them.
     m_interop.reset();
-    m_sessionLoading.interop = nullptr;
+    m_courses->sessionLoading().interop = nullptr;
     m_interopEnvironment = InteropEnvironment{};
     if (m_models->isCreated<DrumKitModel>())
     {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "models/database/user.h"
-#include "models/play_along/play_along_presenter.h"
 #include "models/provider/provider_helper.h"
 #include "screen_services.h"
 #include "services/interop_environment.h"
@@ -28,10 +27,7 @@ class NativePorts;
 namespace kadenzo
 {
 
-class ActivityApiService;
 class AnalyticsController;
-class ProfileApiService;
-class ClassroomApiService;
 class AssignmentDatabaseService;
 class DrumKitApiService;
 class DrumKitDatabaseService;
@@ -40,9 +36,7 @@ class KadenzoInterop;
 class BackendServices;
 class SecurityApiService;
 class CourseContent;
-class CourseContentService;
-class CoursesApiService;
-class CoursesDatabaseService;
+class CourseServices;
 class DatabaseHandler;
 class DrumKitDatabaseService;
 class AppLaunchDialogs;
@@ -54,7 +48,6 @@ class ModelRegistry;
 class Preferences;
 class ScaledCanvas;
 class ScreenFactory;
-class SongApiService;
 class WakeLock;
 class WakeLockHandler;
 class StartContext;
@@ -114,13 +107,10 @@ public:
     CredentialStore& credentials() { return *m_credentials; }
     // The start's services; they exist from construction on.
     BackendServices& backend() { return *m_backend; }
-    ActivityApiService* activityApi() const { return m_activityApi.get(); }
-    ProfileApiService* profileApi() const { return m_profileApi.get(); }
-    ClassroomApiService* classroomApi() const { return m_classroomApi.get(); }
+    // The courses' and the play sessions' services; they exist from construction on.
+    CourseServices& courses() { return *m_courses; }
     // The account calls of the sign-in screens and the language setting.
     SecurityApiService& security() { return *m_security; }
-    CoursesDatabaseService& coursesDatabase() { return *m_coursesDatabase; }
-    CoursesApiService& coursesApi() { return *m_coursesApi; }
     DrumKitApiService& drumKitApi() { return *m_drumKitApi; }
     // The courses' content the screens read: the environment's, else the start's own.
     CourseContent& courseContent() { return *m_courseContent; }
@@ -130,8 +120,6 @@ public:
     ScreenServices& screenServices() { return m_screenServices; }
     // What the state models work with; complete from construction on.
     const ModelServices& modelServices() const { return m_environment.factories.services; }
-    // What the screens load play-along sessions with; complete from construction on.
-    const PlayAlongPresenter::Dependencies& sessionLoading() const { return m_sessionLoading; }
     KadenzoApp* app() const;
     // What opens the app's screens.
     ScreenFactory& screens() { return *m_screenFactory; }
@@ -194,16 +182,9 @@ private:
     std::unique_ptr<LibraryDatabaseService> m_libraries;
     std::unique_ptr<DrumKitDatabaseService> m_drumKits;
     std::unique_ptr<BackendServices> m_backend;
-    std::unique_ptr<CoursesDatabaseService> m_coursesDatabase;
-    std::unique_ptr<CoursesApiService> m_coursesApi;
-    std::unique_ptr<CourseContentService> m_ownCourseContent;
+    std::unique_ptr<CourseServices> m_courses;
     CourseContent* m_courseContent = nullptr;
-    std::unique_ptr<ActivityApiService> m_activityApi;
-    std::unique_ptr<ProfileApiService> m_profileApi;
-    std::unique_ptr<ClassroomApiService> m_classroomApi;
     std::unique_ptr<SecurityApiService> m_security;
-    std::unique_ptr<SongApiService> m_songs;
-    PlayAlongPresenter::Dependencies m_sessionLoading;
     ScreenServices m_screenServices;
     // The device models' services.
     std::unique_ptr<AssignmentDatabaseService> m_assignments;

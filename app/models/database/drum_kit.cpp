@@ -106,4 +106,27 @@ QString DrumKit::getTranslatedName(const QString& languageCode) const
     return name;
 }
 
+void DrumKit::setSwitches(const std::map<DrumKitSettingType, bool>& switches)
+{
+    for (const auto& [type, on] : switches)
+    {
+        const std::int64_t flag = on ? 1 : 0;
+        switch (type)
+        {
+        case DrumKitSettingType::handedness:
+            leftHanded = flag;
+            break;
+        case DrumKitSettingType::hiHatGesture:
+            useHiHatGesture = flag;
+            break;
+        case DrumKitSettingType::snareGesture:
+            useSnareGesture = flag;
+            break;
+        case DrumKitSettingType::rideGesture:
+            useRideGesture = flag;
+            break;
+        }
+    }
+}
+
 } // namespace kadenzo

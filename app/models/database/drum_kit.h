@@ -1,11 +1,14 @@
 #pragma once
 
+#include "models/enums/drum_kit_setting_type.h"
+
 #include <QDateTime>
 #include <QString>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 namespace kadenzo
@@ -35,6 +38,9 @@ struct DrumKit
 
     // The name shown for a UI language ("ja" translates the built-in names).
     QString getTranslatedName(const QString& languageCode) const;
+
+    // Turns the playing switches in `switches` on or off.
+    void setSwitches(const std::map<DrumKitSettingType, bool>& switches);
 };
 
 } // namespace kadenzo

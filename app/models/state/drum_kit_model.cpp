@@ -57,26 +57,6 @@ std::int64_t chooseSelectedId(const std::optional<User>& user, const std::vector
     }
     return found.value_or(1);
 }
-
-void setSwitch(DrumKit& kit, DrumKitSettingType type, bool value)
-{
-    const std::int64_t flag = value ? 1 : 0;
-    switch (type)
-    {
-    case DrumKitSettingType::handedness:
-        kit.leftHanded = flag;
-        break;
-    case DrumKitSettingType::hiHatGesture:
-        kit.useHiHatGesture = flag;
-        break;
-    case DrumKitSettingType::snareGesture:
-        kit.useSnareGesture = flag;
-        break;
-    case DrumKitSettingType::rideGesture:
-        kit.useRideGesture = flag;
-        break;
-    }
-}
 } // namespace
 
 DrumKitModel::DrumKitModel() : DrumKitModel(Services{}) {}
@@ -496,10 +476,7 @@ QFuture<void> DrumKitModel::applyDrumKitSetting(const std::map<DrumKitSettingTyp
             {
                 if (kit.id && std::find(ids.begin(), ids.end(), *kit.id) != ids.end())
                 {
-                    for (const auto& [type, value] : settings)
-                    {
-                        setSwitch(kit, type, value);
-                    }
+                    kit.setSwitches(settings);
                     self->notifyListeners();
                 }
             }

@@ -75,7 +75,7 @@ CommunityUpdateScreen4::CommunityUpdateScreen4(const AccountServices& account, Q
     rows->addSpacing(8);
     rows->addWidget(stepLabel(Theme::TextStyle::titleMedium, texts.addDateOfBirthTitle()));
     rows->addWidget(stepLabel(Theme::TextStyle::bodyMedium, texts.addDateOfBirthDescription()));
-    m_dateRow = new DateOfBirthRow([this](std::optional<QDate> day) { datePicked(day); });
+    m_dateRow = new DateOfBirthRow([this](std::optional<QDate> day) { datePicked(day); }, m_account.pickDate);
     rows->addWidget(m_dateRow);
     rows->addSpacing(8);
     rows->addWidget(stepLabel(Theme::TextStyle::titleMedium, texts.privacySettingsTitle()));

@@ -131,7 +131,7 @@ EditProfileScreen::EditProfileScreen(const AccountServices& account, QWidget* pa
     m_locationRow->setObjectName(QStringLiteral("locationRow"));
     rows->addWidget(m_locationRow);
 
-    m_dateRow = new DateOfBirthRow([this](std::optional<QDate> day) { datePicked(day); });
+    m_dateRow = new DateOfBirthRow([this](std::optional<QDate> day) { datePicked(day); }, m_account.pickDate);
     rows->addWidget(m_dateRow);
 
     auto* description = new StyledLabel(Theme::TextStyle::bodyMedium);

@@ -52,13 +52,6 @@ namespace
 {
 
 Q_LOGGING_CATEGORY(tabBarLog, "kadenzo.tabs")
-TabBarWidget::Delay& delayFunction()
-{
-    static TabBarWidget::Delay delay = [](int ms, QObject* context, std::function<void()> call)
-    { QTimer::singleShot(ms, context, std::move(call)); };
-    return delay;
-}
-
 ActivityTrackingHandler* trackingOf(ModelRegistry& models)
 {
     NotesModel* notes = models.get<NotesModel>();
@@ -100,11 +93,6 @@ TabBarWidget::TabBarWidget(ModelRegistry& models, ScreenFactory& screens, ShellS
 }
 
 TabBarWidget::~TabBarWidget() = default;
-
-void TabBarWidget::setDelayForTests(Delay delay)
-{
-    delayFunction() = std::move(delay);
-}
 
 void TabBarWidget::initialise()
 {
@@ -312,13 +300,13 @@ void TabBarWidget::runTooltipStep()
             finish();
         }
     };
-    auto afterFirst = [self, seconds, second]
+    auto afterFirst = [self, clock, seconds, second]
     {
         OnboardingAnalytics::tooltipTabBarNextTapped(seconds(), TooltipLocation::courses,
                                                      appContext().analytics());
         if (self)
         {
-            delayFunction()(300, self, second);
+            self->m_tourPause = clock->singleShot(std::chrono::milliseconds(300), second);
         }
     };
     if (!isVisible() || !BottomTutorialDialog::show(this, BottomTutorialPage::exploreCourses, afterFirst))

@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace kadenzo
 {
 
 class BottomNavigationBar;
+class ClockTimer;
 class DeviceTimer;
 class ModelRegistry;
 class OnboardingModel;
@@ -27,16 +29,11 @@ class TabBarWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // Delays a call by `ms` (a single-shot timer unless tests set another).
-    using Delay = std::function<void(int ms, QObject* context, std::function<void()> call)>;
-
     // `screens` makes the tabs' screens; `services` reload the account's
     // data, replay the failed requests and open the metal course.
     TabBarWidget(ModelRegistry& models, ScreenFactory& screens, ShellServices services,
                  QWidget* parent = nullptr);
     ~TabBarWidget() override;
-
-    static void setDelayForTests(Delay delay);
 
     QWidget* currentScreen() const { return m_screen; }
     BottomNavigationBar* bar() const { return m_bar; }
@@ -70,6 +67,8 @@ private:
     DeviceTimer* m_deviceTimer = nullptr;
     bool m_firstFrameSeen = false;
     bool m_tooltipInProgress = false;
+    // The tour's pause before its second page, while it runs.
+    std::unique_ptr<ClockTimer> m_tourPause;
 };
 
 } // namespace kadenzo

@@ -39,25 +39,16 @@ bool AnalyticsController::isStaffUser() const
     return m_isStaffUser && m_isStaffUser();
 }
 
-namespace
-{
-AnalyticsController::EventObserver& eventObserver()
-{
-    static AnalyticsController::EventObserver observer;
-    return observer;
-}
-} // namespace
-
 void AnalyticsController::setEventObserver(EventObserver observer)
 {
-    eventObserver() = std::move(observer);
+    m_eventObserver = std::move(observer);
 }
 
 void AnalyticsController::logEvent(const QString& name, const AnalyticsParameters& parameters)
 {
-    if (const EventObserver& observer = eventObserver())
+    if (m_eventObserver)
     {
-        observer(name, parameters);
+        m_eventObserver(name, parameters);
     }
     if (!m_client || isStaffUser())
     {

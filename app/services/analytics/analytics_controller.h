@@ -57,10 +57,11 @@ public:
     // client.
     void logEvent(const QString& name, const AnalyticsParameters& parameters = {});
 
-    // Sees every event handed to any controller, before the staff and
-    // client checks (an empty observer stops it). For tests of the callers.
+    // Sees every event handed to this controller, before the staff and
+    // client checks, for as long as the controller lives (an empty observer
+    // stops it). For tests of the callers.
     using EventObserver = std::function<void(const QString& name, const AnalyticsParameters& parameters)>;
-    static void setEventObserver(EventObserver observer);
+    void setEventObserver(EventObserver observer);
 
     // The client events go to; null when none could be opened.
     MeasurementClient* client() const;
@@ -69,6 +70,7 @@ private:
     bool isStaffUser() const;
 
     StaffCheck m_isStaffUser;
+    EventObserver m_eventObserver;
     // Owned by the controller; a child of the application object while there is one.
     QPointer<MeasurementClient> m_client;
 };

@@ -25,7 +25,8 @@ struct ShellServices
     DrumKitApiService& drumKits;
     CourseContent& courses;
     const ModelServices& models;
-    // Times the tab-bar tour's steps; the system clock when null.
+    // Times the tab-bar tour's steps and the pause between them; the system
+    // clock when null.
     Clock* clock = nullptr;
     // The screens' dialog services, which the start owns.
     const DialogServices& dialogs;

@@ -4,6 +4,7 @@
 #include "security/security_fixture.h"
 #include "services/async_helpers.h"
 #include "support/wait.h"
+#include "utils/context/app_context.h"
 #include "widgets/account/account_services.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/lazy_row_column.h"
@@ -24,6 +25,8 @@ class AccountScreenFixture : public SecurityFixture
 protected:
     AccountScreenFixture() : navigator(new QLabel(QStringLiteral("Guide")))
     {
+        // The screens report through the context: to this fixture's controller.
+        appContext().setAnalytics(&m_analytics);
         account.security = &security();
         account.models = [this] { return models(); };
         account.timeZone = [this]
@@ -43,6 +46,7 @@ protected:
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
     }
+    ~AccountScreenFixture() override { appContext().setAnalytics(nullptr); }
     template <typename T> T* open(T* page)
     {
         PushOptions options;

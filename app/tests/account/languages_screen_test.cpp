@@ -5,6 +5,7 @@
 #include "screens/account/languages_screen.h"
 #include "services/analytics/analytics_controller.h"
 #include "support/course_answers.h"
+#include "utils/context/app_context.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
 #include "widgets/inputs/kadenzo_picker.h"
 #include "widgets/page/page_scaffold.h"
@@ -25,7 +26,7 @@ protected:
     LanguagesScreenTest()
     {
         account.api = &api();
-        AnalyticsController::setEventObserver(
+        appContext().analytics().setEventObserver(
             [this](const QString& name, const AnalyticsParameters& parameters)
             {
                 m_events.append(name);
@@ -35,7 +36,7 @@ protected:
                 }
             });
     }
-    void TearDown() override { AnalyticsController::setEventObserver({}); }
+    void TearDown() override { appContext().analytics().setEventObserver({}); }
     LanguagesScreen* openPage()
     {
         page = open(new LanguagesScreen(language, account));

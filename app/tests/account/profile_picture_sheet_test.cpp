@@ -29,14 +29,12 @@ protected:
         account.userApi = &userApi();
         userApi().setUserReadDelayMs(0);
         storeTokens(QStringLiteral("access-1"), 3600);
-        ProfilePictureSheet::setFilePicker(
-            [this](QWidget*, std::function<void(std::optional<QString>)> chosen)
-            {
-                ++picks;
-                chosen(nextFile);
-            });
+        account.pickPhotoFile = [this](QWidget*, std::function<void(std::optional<QString>)> chosen)
+        {
+            ++picks;
+            chosen(nextFile);
+        };
     }
-    ~ProfilePictureSheetTest() override { ProfilePictureSheet::setFilePicker({}); }
 
     ProfilePictureSheet* openSheet(std::optional<QString> pictureUrl)
     {

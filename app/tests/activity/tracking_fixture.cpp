@@ -13,7 +13,7 @@ std::unique_ptr<ClockTimer> FixedClock::singleShot(std::chrono::milliseconds, st
 TrackingFixture::TrackingFixture()
 {
     storeTokens(QStringLiteral("access-1"), 3600);
-    AnalyticsController::setEventObserver(
+    m_analytics.setEventObserver(
         [this](const QString& name, const AnalyticsParameters& parameters)
         {
             QVariantList values;
@@ -25,10 +25,7 @@ TrackingFixture::TrackingFixture()
         });
 }
 
-TrackingFixture::~TrackingFixture()
-{
-    AnalyticsController::setEventObserver({});
-}
+TrackingFixture::~TrackingFixture() = default;
 
 ActivityApiService& TrackingFixture::activityApi()
 {

@@ -39,7 +39,7 @@ protected:
     explicit ActivityScreenFixture(QDateTime now = noonOf5March()) : m_clock(std::move(now))
     {
         storeTokens(QStringLiteral("access-1"), 3600);
-        AnalyticsController::setEventObserver(
+        appContext().analytics().setEventObserver(
             [this](const QString& name, const AnalyticsParameters& parameters) {
                 m_events.append({name, parameters});
             });
@@ -63,7 +63,7 @@ protected:
 
     ~ActivityScreenFixture() override
     {
-        AnalyticsController::setEventObserver({});
+        appContext().analytics().setEventObserver({});
         appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 

@@ -70,10 +70,9 @@ TEST(AnalyticsAtExit, TheClientClosesWithTheApplicationWhileARequestIsInFlight)
     EXPECT_EQ(controller.client(), nullptr);
     // Later events are only observed.
     int observed = 0;
-    AnalyticsController::setEventObserver([&observed](const QString&, const AnalyticsParameters&)
-                                          { ++observed; });
+    controller.setEventObserver([&observed](const QString&, const AnalyticsParameters&) { ++observed; });
     controller.logEvent(QStringLiteral("support_email_tapped"));
-    AnalyticsController::setEventObserver({});
+    controller.setEventObserver({});
     EXPECT_EQ(observed, 1);
 }
 

@@ -8,14 +8,11 @@ AudioFixture::AudioFixture()
 {
     startReady();
     m_seenCalls = fake.calls().size();
-    AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters&)
-                                          { usageEvents.append(name); });
+    analytics.setEventObserver([this](const QString& name, const AnalyticsParameters&)
+                               { usageEvents.append(name); });
 }
 
-AudioFixture::~AudioFixture()
-{
-    AnalyticsController::setEventObserver({});
-}
+AudioFixture::~AudioFixture() = default;
 
 std::vector<std::string> AudioFixture::takeAudioCalls()
 {

@@ -30,8 +30,9 @@ CoursePagesFixture::CoursePagesFixture()
     courses()->setServices({&m_coursesDatabase, m_coursesApi.get(), m_activity.get()});
     m_content = std::make_unique<CourseContentService>(m_coursesDatabase, *m_coursesApi, m_models);
 
-    AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters& parameters)
-                                          { m_events.emplace_back(name, parameters); });
+    appContext().analytics().setEventObserver(
+        [this](const QString& name, const AnalyticsParameters& parameters)
+        { m_events.emplace_back(name, parameters); });
 
     m_root = std::make_unique<Navigator>(new QLabel(QStringLiteral("Tabs")));
     m_root->resize(430, 900);
@@ -46,7 +47,7 @@ CoursePagesFixture::~CoursePagesFixture()
     m_root.reset();
     appContext().applicationKey = nullptr;
     appContext().models = nullptr;
-    AnalyticsController::setEventObserver({});
+    appContext().analytics().setEventObserver({});
 }
 
 nlohmann::json CoursePagesFixture::courseJson(std::int64_t id, std::int64_t chapterCount,

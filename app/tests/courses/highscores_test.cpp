@@ -160,7 +160,7 @@ protected:
         navigator.resize(375, 800);
         navigator.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
-        AnalyticsController::setEventObserver(
+        appContext().analytics().setEventObserver(
             [this](const QString& name, const AnalyticsParameters& parameters)
             {
                 if (name == QLatin1String("song_statistics_tapped"))
@@ -171,7 +171,7 @@ protected:
     }
     ~StatisticsFixture() override
     {
-        AnalyticsController::setEventObserver({});
+        appContext().analytics().setEventObserver({});
         appContext().applicationKey = nullptr;
         appContext().models = nullptr;
     }

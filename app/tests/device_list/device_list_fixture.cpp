@@ -39,6 +39,8 @@ void DeviceListFixture::setUpContext()
 {
     appContext().models = &models;
     appContext().applicationKey = &root;
+    // The screens report through the context: to this fixture's controller.
+    appContext().setAnalytics(&analytics);
     appContext().leftNavigator = &navigator;
     appContext().sender = [this]() -> KadenzoInteropSender*
     { return interop ? &interop->sender() : nullptr; };
@@ -48,6 +50,7 @@ void DeviceListFixture::setUpContext()
 
 DeviceListFixture::~DeviceListFixture()
 {
+    appContext().setAnalytics(nullptr);
     root.popToFirst();
     navigator.popToFirst();
     flushEvents();

@@ -151,7 +151,7 @@ void DeviceFixture::provideModels()
     models.setRootUiExists(true);
     InteropModelBinding::install(environment, models, menuHandler, buttonHandler);
 
-    AnalyticsController::setEventObserver(
+    analytics.setEventObserver(
         [this](const QString& name, const AnalyticsParameters& parameters) {
             usageEvents.append(UsageEvent{name, parameters});
         });
@@ -159,7 +159,6 @@ void DeviceFixture::provideModels()
 
 DeviceFixture::~DeviceFixture()
 {
-    AnalyticsController::setEventObserver({});
     interop.reset();
     settle();
 }

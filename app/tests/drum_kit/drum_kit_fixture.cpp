@@ -9,7 +9,7 @@ namespace kadenzo::test
 DrumKitFixture::DrumKitFixture()
 {
     await(database.setupDatabase());
-    AnalyticsController::setEventObserver(
+    analytics.setEventObserver(
         [this](const QString& name, const AnalyticsParameters& parameters) {
             events.push_back({name, parameters});
         });
@@ -22,10 +22,7 @@ DrumKitFixture::DrumKitFixture()
     startReady();
 }
 
-DrumKitFixture::~DrumKitFixture()
-{
-    AnalyticsController::setEventObserver({});
-}
+DrumKitFixture::~DrumKitFixture() = default;
 
 DrumKitModel::Services DrumKitFixture::services()
 {

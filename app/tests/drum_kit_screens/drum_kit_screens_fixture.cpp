@@ -20,6 +20,8 @@ DrumKitScreensFixture::DrumKitScreensFixture()
     appContext().assetsPath = QString::fromUtf8(KADENZO_TEST_ASSET_DIR);
     appContext().setLocale(QLocale(QLocale::English));
     appContext().sender = [this]() { return &interop->sender(); };
+    // The screens report through the context: to this fixture's controller.
+    appContext().setAnalytics(&analytics);
     assignments = std::make_unique<AssignmentDatabaseService>(database);
     failedRequests = std::make_unique<SyncDatabaseService>(database);
     ApiConfiguration configuration = loopbackApiConfiguration(server.Url(), &credentials);
@@ -33,6 +35,7 @@ DrumKitScreensFixture::~DrumKitScreensFixture()
     navigator.reset();
     appContext().applicationKey = nullptr;
     appContext().sender = nullptr;
+    appContext().setAnalytics(nullptr);
     settle();
 }
 

@@ -35,6 +35,8 @@ EkitPagesFixture::EkitPagesFixture()
 {
     appContext().models = &models;
     appContext().applicationKey = &navigator;
+    // The screens report through the context: to this fixture's controller.
+    appContext().setAnalytics(&analytics);
     appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
     setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });
     appContext().backend = api.get();
@@ -49,6 +51,7 @@ EkitPagesFixture::~EkitPagesFixture()
     navigator.popToFirst();
     flushEvents();
     appContext().networkImages = contextPictures;
+    appContext().setAnalytics(nullptr);
     appContext().models = nullptr;
     appContext().applicationKey = nullptr;
     appContext().sender = {};

@@ -79,8 +79,11 @@ public:
 class BottomBarFixture : public PlayAlongFixture
 {
 protected:
+    // The bar's widgets report through the context: to this fixture's controller.
+    BottomBarFixture() { appContext().setAnalytics(&analytics); }
     ~BottomBarFixture() override
     {
+        appContext().setAnalytics(nullptr);
         delete root;
         appContext().applicationKey = nullptr;
         appContext().leftHighwayKey = nullptr;

@@ -392,7 +392,7 @@ TEST_F(LaunchStepsTest, ALovedReviewOpensTheReviewPageOrShowsItsAddress)
                           address->closeButton()->boxRect().center());
         ASSERT_TRUE(waitFor([this] { return root()->findChild<AddressDialog*>() == nullptr; }));
     }
-    AnalyticsController::setEventObserver({});
+    observeUsageEvents({});
 }
 
 class ConnectionButtonTest : public LaunchStepsTest

@@ -6,6 +6,7 @@
 #include "services/shell/dialog_services.h"
 #include "support/manual_clock.h"
 #include "support/wait.h"
+#include "utils/context/app_context.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ protected:
     LaunchDialogFixture() : navigator(new QLabel(QStringLiteral("Page below")))
     {
         dialogs.clock = &clock;
-        AnalyticsController::setEventObserver(
+        appContext().analytics().setEventObserver(
             [this](const QString& name, const AnalyticsParameters& parameters) {
                 events.append({name, parameters});
             });
@@ -45,7 +46,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&navigator));
         EXPECT_TRUE(flushEvents());
     }
-    ~LaunchDialogFixture() override { AnalyticsController::setEventObserver({}); }
+    ~LaunchDialogFixture() override { appContext().analytics().setEventObserver({}); }
 
     QStringList eventNames() const
     {

@@ -1,6 +1,7 @@
 #include "layout_pages.h"
 
 #include "app_screen_factory.h"
+#include "course_services.h"
 #include "kadenzo_app.h"
 #include "models/enums/button_action.h"
 #include "models/play_along/play_along_presenter.h"
@@ -768,8 +769,8 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
     EXPECT_TRUE(fake.post({QStringLiteral("setupComplete")}));
     EXPECT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
     // Chapter 17 stored, for the practice screen's loops.
-    await(app->coursesApi().getCourse(3));
-    await(app->coursesApi().getChapter(3, 17));
+    await(app->courses().coursesApi().getCourse(3));
+    await(app->courses().coursesApi().getChapter(3, 17));
     EXPECT_TRUE(settleAnimations(*root));
     // Past the course page's first-run popovers.
     app->preferences().setBool(CourseDetailScreen::kShowedCourse, true);

@@ -20,7 +20,7 @@ class OnboardingModelTest : public testing::Test
 protected:
     void SetUp() override
     {
-        AnalyticsController::setEventObserver(
+        analytics.setEventObserver(
             [this](const QString& name, const AnalyticsParameters& parameters)
             {
                 QStringList values;
@@ -31,13 +31,12 @@ protected:
                 events << name + QLatin1Char(' ') + values.join(QLatin1Char(','));
             });
     }
-    void TearDown() override { AnalyticsController::setEventObserver({}); }
 
     QTemporaryDir folder;
     Preferences preferences{folder.filePath(QStringLiteral("prefs.ini"))};
     test::ManualClock clock;
-    AnalyticsController analytics{{}, MeasurementSettings()};
     QStringList events;
+    AnalyticsController analytics{{}, MeasurementSettings()};
 };
 
 TEST_F(OnboardingModelTest, StoredFlagsDecideWhatIsDue)

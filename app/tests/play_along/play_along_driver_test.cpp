@@ -384,7 +384,7 @@ TEST_P(TutorialEnd, EndsInOrderWithItsWaits)
     }
     signsUpOnAccountScreen = c.signsUp;
     QList<AnalyticsParameters> finishedEvents;
-    AnalyticsController::setEventObserver(
+    analytics.setEventObserver(
         [this, &finishedEvents](const QString& name, const AnalyticsParameters& parameters)
         {
             if (name == QStringLiteral("ob_tutorial_finished"))

@@ -27,9 +27,8 @@ PlayAlongFixture::PlayAlongFixture()
         {"tutorialMode", "Tutorial"},
     };
     setTextLookup([](const QString& key) { return english.value(key, QStringLiteral("?") + key); });
-    AnalyticsController::setEventObserver(
-        [this](const QString& name, const AnalyticsParameters& parameters)
-        { usageEvents.append(name + QStringLiteral("(%1)").arg(parameters.size())); });
+    analytics.setEventObserver([this](const QString& name, const AnalyticsParameters& parameters)
+                               { usageEvents.append(name + QStringLiteral("(%1)").arg(parameters.size())); });
 }
 
 PlayAlongFixture::~PlayAlongFixture()
@@ -39,7 +38,6 @@ PlayAlongFixture::~PlayAlongFixture()
         resetSongModels(*interop);
     }
     model.reset();
-    AnalyticsController::setEventObserver({});
     setTextLookup({});
 }
 

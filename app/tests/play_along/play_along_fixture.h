@@ -63,11 +63,11 @@ protected:
     std::vector<FakeCall> nativeCalls(const std::string& name) const;
 
     ManualClock clock;
+    QStringList usageEvents;
     // Where the session's settings are reported.
     AnalyticsController analytics{{}, MeasurementSettings()};
     std::unique_ptr<PlayAlongModel> model;
     int notifications = 0;
-    QStringList usageEvents;
 
 private:
     std::size_t m_firstCall = 0;

@@ -95,14 +95,13 @@ TEST_F(CommunityUpdateTest, ThePictureStepSendsOnlyThePickedDate)
     storeUser({{"profilePictureUrl", "https://cdn.example/p/1.jpg"}});
     std::optional<QDate> nextPick;
     int picks = 0;
-    DatePickerDialog::setPicker(
-        [&](QWidget*, QDate initial, QDate, QDate, DatePickerDialog::Result result)
-        {
-            ++picks;
-            EXPECT_EQ(initial, QDate(1990, 1, 1));
-            result(nextPick);
-            return true;
-        });
+    account.pickDate = [&](QWidget*, QDate initial, QDate, QDate, DatePickerDialog::Result result)
+    {
+        ++picks;
+        EXPECT_EQ(initial, QDate(1990, 1, 1));
+        result(nextPick);
+        return true;
+    };
     auto* step = open(new CommunityUpdateScreen4(account, &navigator));
     EXPECT_FALSE(nextShown(step->bottom()));
     EXPECT_TRUE(laterShown(step->bottom()));

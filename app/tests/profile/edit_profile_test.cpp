@@ -31,15 +31,15 @@ class EditProfileTest : public ProfileFixture
 protected:
     EditProfileTest()
     {
-        DatePickerDialog::setPicker(
+        account.pickDate =
             [this](QWidget*, QDate initial, QDate first, QDate last, DatePickerDialog::Result result)
-            {
-                pickerOpenedOn.append(initial);
-                EXPECT_EQ(first, QDate(1900, 1, 1));
-                EXPECT_EQ(last, QDate::currentDate());
-                result(nextPick);
-                return true;
-            });
+        {
+            pickerOpenedOn.append(initial);
+            EXPECT_EQ(first, QDate(1900, 1, 1));
+            EXPECT_EQ(last, QDate::currentDate());
+            result(nextPick);
+            return true;
+        };
     }
     EditProfileScreen* openScreen() { return screen = open(new EditProfileScreen(account)); }
     // Replaces a field's text and finishes it with Enter.

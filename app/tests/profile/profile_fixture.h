@@ -30,11 +30,7 @@ protected:
         navigator.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&navigator));
     }
-    ~ProfileFixture() override
-    {
-        DatePickerDialog::setPicker({});
-        appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    }
+    ~ProfileFixture() override { appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
     // The stored user (and the server's) is the server's default with `extra`.
     void storeUser(const nlohmann::json& extra)

@@ -49,6 +49,8 @@ protected:
 
     ScrubberWidgetsTest()
     {
+        // The scrubbers report through the context: to this fixture's controller.
+        appContext().setAnalytics(&analytics);
         // The real English table, so that pictures show the section names.
         setTextLookup(
             [](const QString& key)
@@ -60,6 +62,7 @@ protected:
 
     ~ScrubberWidgetsTest() override
     {
+        appContext().setAnalytics(nullptr);
         scrubber.reset();
         if (interop)
         {

@@ -26,13 +26,12 @@ SecurityFixture::SecurityFixture()
     logLines().clear();
     QLoggingCategory::setFilterRules(QStringLiteral("kadenzo.*.debug=true"));
     m_previousHandler = qInstallMessageHandler(&keepLine);
-    AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters&)
-                                          { m_events.append(name); });
+    m_analytics.setEventObserver([this](const QString& name, const AnalyticsParameters&)
+                                 { m_events.append(name); });
 }
 
 SecurityFixture::~SecurityFixture()
 {
-    AnalyticsController::setEventObserver({});
     qInstallMessageHandler(m_previousHandler);
     QLoggingCategory::setFilterRules(QString());
 }

@@ -34,10 +34,10 @@ protected:
     SessionDialogsTest()
     {
         navigator.resize(800, 700);
-        AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters&)
-                                              { calls << name; });
+        appContext().analytics().setEventObserver([this](const QString& name, const AnalyticsParameters&)
+                                                  { calls << name; });
     }
-    ~SessionDialogsTest() override { AnalyticsController::setEventObserver({}); }
+    ~SessionDialogsTest() override { appContext().analytics().setEventObserver({}); }
 
     std::function<void()> record(const char* name)
     {

@@ -114,13 +114,13 @@ TEST_F(PauseDialogTest, TheFirstPressRunsItsCallbackOnce100MsLater)
 
 TEST_F(PauseDialogTest, ExitReportsTheCancelledHighwayBeforeItsCallback)
 {
-    AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters&)
-                                          { calls << name; });
+    appContext().analytics().setEventObserver([this](const QString& name, const AnalyticsParameters&)
+                                              { calls << name; });
     PauseDialog* dialog = open(PauseDialogType::guidedPractice);
     settle();
     press(dialog->exitButton());
     clock.advance(100);
-    AnalyticsController::setEventObserver({});
+    appContext().analytics().setEventObserver({});
     EXPECT_EQ(calls, QStringList({QStringLiteral("note_highway_cancelled"), QStringLiteral("exit")}));
 }
 

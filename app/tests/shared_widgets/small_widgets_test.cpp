@@ -2,6 +2,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "shared_widgets_test_support.h"
 #include "url_recorder.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/checkbox_text.h"
 #include "widgets/inputs/kadenzo_switch.h"
@@ -43,7 +44,7 @@ TEST(CheckboxText, LinksOpenTheTermsAndThePrivacyNoticeFromSignUp)
 {
     UrlRecorder recorder;
     QStringList events;
-    AnalyticsController::setEventObserver(
+    appContext().analytics().setEventObserver(
         [&](const QString& name, const AnalyticsParameters& parameters)
         { events << name + QLatin1Char(':') + parameters.value(0).second.toString(); });
     CheckboxText text;
@@ -53,7 +54,7 @@ TEST(CheckboxText, LinksOpenTheTermsAndThePrivacyNoticeFromSignUp)
     EXPECT_EQ(text.spans()[0].color, Theme::text);
     QTest::mouseClick(&text, Qt::LeftButton, {}, text.spanPoint(CheckboxText::kTermsSpan).toPoint());
     QTest::mouseClick(&text, Qt::LeftButton, {}, text.spanPoint(CheckboxText::kPrivacySpan).toPoint());
-    AnalyticsController::setEventObserver({});
+    appContext().analytics().setEventObserver({});
     ASSERT_EQ(recorder.urls.size(), 2);
     EXPECT_TRUE(recorder.urls[0].path().contains(QStringLiteral("terms")))
         << recorder.urls[0].toString().toStdString();

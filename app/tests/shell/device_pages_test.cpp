@@ -56,7 +56,7 @@ protected:
         recordUsageEvents(QStringLiteral("sensor_"), events);
         ASSERT_TRUE(start());
     }
-    void TearDown() override { AnalyticsController::setEventObserver({}); }
+    void TearDown() override { observeUsageEvents({}); }
 
     // Reports the sensor `kStick` as connected (or no device).
     void connectStick(bool connected)

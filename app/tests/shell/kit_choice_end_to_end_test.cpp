@@ -38,7 +38,7 @@ protected:
     }
     ~KitChoiceEndToEndTest() override
     {
-        AnalyticsController::setEventObserver({});
+        observeUsageEvents({});
         qputenv("KADENZO_API_BASE_URL", m_previousBaseUrl);
     }
 

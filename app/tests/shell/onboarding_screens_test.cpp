@@ -46,7 +46,7 @@ protected:
             return QtFuture::makeReadyFuture(true);
         };
     }
-    void TearDown() override { AnalyticsController::setEventObserver({}); }
+    void TearDown() override { observeUsageEvents({}); }
 
     QString textButton()
     {

@@ -203,7 +203,7 @@ protected:
 
     void TearDown() override
     {
-        AnalyticsController::setEventObserver({});
+        observeUsageEvents({});
         m_window.reset();
     }
 
@@ -338,7 +338,7 @@ TEST_F(SensorHubTest, APageOpensAfterTheRunToTheEndTheDecodeAnd300MsAndTheHubCom
         EXPECT_GT(hub->controller().value(), 0.0);
         run(20);
         EXPECT_EQ(hub->controller().status(), AnimationController::Status::forward) << c.event;
-        AnalyticsController::setEventObserver({});
+        observeUsageEvents({});
     }
 }
 
@@ -440,7 +440,7 @@ TEST_F(SensorHubTest, GestureControlsReportTheTapBeforeTheSheetWhoseCloseLeavesT
     Volantix2ConfigScreen* hub = openHub();
     QWidget* hubPage = navigator()->currentPage();
     QStringList order;
-    AnalyticsController::setEventObserver(
+    observeUsageEvents(
         [&](const QString& name, const AnalyticsParameters&) {
             order << name + (shown<GestureControlSheet>() ? QStringLiteral(" after")
                                                           : QStringLiteral(" before"));

@@ -126,6 +126,7 @@ testing::AssertionResult ShellFixture::start(QSize size, bool guideDone, Startup
     environment.courseContent = courseContent;
     environment.clock = shellClock;
     app = std::make_unique<AppStart>(std::move(environment));
+    app->analytics().setEventObserver(m_usageObserver);
     bool done = false;
     std::optional<QString> failure;
     QObject::connect(app.get(), &AppStart::started, [&done] { done = true; });
@@ -168,9 +169,18 @@ void ShellFixture::screenshot(const QString& name) const
                                QStringLiteral(".png"));
 }
 
+void ShellFixture::observeUsageEvents(AnalyticsController::EventObserver observer)
+{
+    m_usageObserver = std::move(observer);
+    if (app)
+    {
+        app->analytics().setEventObserver(m_usageObserver);
+    }
+}
+
 void ShellFixture::recordUsageEvents(const QString& prefix, QStringList& events)
 {
-    AnalyticsController::setEventObserver(
+    observeUsageEvents(
         [prefix, &events](const QString& name, const AnalyticsParameters& parameters)
         {
             if (!name.startsWith(prefix))

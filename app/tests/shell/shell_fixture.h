@@ -4,6 +4,8 @@
 #include "authenticated_downloader.h"
 #include "fake_library.h"
 
+#include "services/analytics/analytics_controller.h"
+
 #include "glintel/binary_messenger.h"
 #include "glintel/native_ports.h"
 #include "support/test_screen_factory.h"
@@ -54,9 +56,12 @@ protected:
     // Saves what the canvas shows under build/screenshots/<name>.png, once
     // its animations (route transitions, fades) have ended.
     void screenshot(const QString& name) const;
+    // Hands the usage events of the started app, and of any started after,
+    // to `observer`; an empty one stops it.
+    void observeUsageEvents(AnalyticsController::EventObserver observer);
     // Records the usage events whose names start with `prefix` into
     // `events`, as "name key=value,…", until the observer is reset.
-    static void recordUsageEvents(const QString& prefix, QStringList& events);
+    void recordUsageEvents(const QString& prefix, QStringList& events);
 
     // The started app's models and navigator.
     ModelRegistry& models() const;
@@ -102,6 +107,10 @@ protected:
     // The keychain the start keeps its secrets in, shared as the system's
     // is with other profiles; null: a keychain of each start's own.
     CredentialStore* keychain = nullptr;
+
+private:
+    // What observeUsageEvents() set, for the apps started later.
+    AnalyticsController::EventObserver m_usageObserver;
 };
 
 } // namespace kadenzo::test

@@ -111,7 +111,7 @@ bool topIs(KadenzoApp* root, const QString& className)
 TEST_F(StartUpTest, AGuestWalksTheGuideWithoutADeviceToTheShell)
 {
     QStringList events;
-    AnalyticsController::setEventObserver(
+    observeUsageEvents(
         [&events](const QString& name, const AnalyticsParameters& parameters)
         {
             if (!name.startsWith(QLatin1String("ob_")))
@@ -172,7 +172,7 @@ TEST_F(StartUpTest, AGuestWalksTheGuideWithoutADeviceToTheShell)
         "ob_finger_drumming_presented|ob_finger_drumming_continue_tapped|ob_how_to_finger_drum_presented|"
         "ob_how_to_finger_drum_continue_tapped|"
         "ob_finished location=ExploreCoursesScreen,triedTutorial=Yes,duration=d");
-    AnalyticsController::setEventObserver({});
+    observeUsageEvents({});
     screenshot(QStringLiteral("start_up_shell"));
 }
 

@@ -34,7 +34,6 @@
 
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 namespace kadenzo::test
@@ -354,7 +353,7 @@ TEST_F(TabShellTest, MinimisingEndsTrackingAndRestoringStartsItAgain)
 TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
 {
     QStringList events;
-    AnalyticsController::setEventObserver(
+    observeUsageEvents(
         [&events](const QString& name, const AnalyticsParameters& parameters)
         {
             // The start reports the keyboard layout too; only the tooltips count here.
@@ -369,15 +368,9 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
             }
             events << name + QLatin1Char(' ') + values.join(QLatin1Char(','));
         });
-    QList<int> delays;
-    TabBarWidget::setDelayForTests(
-        [&delays](int ms, QObject*, std::function<void()> call)
-        {
-            delays << ms;
-            call();
-        });
-    // The tour's steps are timed on this clock, which stands still: each
-    // lasts 0 seconds however long the machine takes to show it.
+    // The tour's steps and the pause between them are timed on this clock,
+    // which stands still: each lasts 0 seconds however long the machine
+    // takes to show it, and the second page waits until it is moved.
     static ManualClock tourClock; // outlives the started app
     shellClock = &tourClock;
     ASSERT_TRUE(start(QSize(1000, 800), false));
@@ -386,21 +379,29 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
     app->app()->navigator()->popToFirst();
     // Each page of the tour as it shows, closed with its button.
     QStringList pages;
+    QPointer<TutorialDialog> dialog;
+    const auto pageShown = [this, &dialog]
+    {
+        for (auto* shown : app->app()->findChildren<TutorialDialog*>())
+        {
+            if (shown->property("bottomTutorialPage").isValid())
+            {
+                dialog = shown;
+            }
+        }
+        return dialog != nullptr;
+    };
     for (int page = 0; page < 2; ++page)
     {
-        QPointer<TutorialDialog> dialog;
-        ASSERT_TRUE(waitFor(
-            [this, &dialog]
-            {
-                for (auto* shown : app->app()->findChildren<TutorialDialog*>())
-                {
-                    if (shown->property("bottomTutorialPage").isValid())
-                    {
-                        dialog = shown;
-                    }
-                }
-                return dialog != nullptr;
-            }));
+        if (page == 1)
+        {
+            // The second page follows the first after 300 ms.
+            tourClock.advance(std::chrono::milliseconds(299));
+            ASSERT_TRUE(flushEvents());
+            EXPECT_FALSE(pageShown());
+            tourClock.advance(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(waitFor(pageShown));
         pages << dialog->property("bottomTutorialPage").toString();
         QTest::mouseClick(dialog->button(), Qt::LeftButton, {}, dialog->button()->boxRect().center());
         ASSERT_TRUE(waitFor([&dialog] { return dialog == nullptr; }));
@@ -411,10 +412,7 @@ TEST_F(TabShellTest, TheTooltipStepReportsItsEventsAroundA300MillisecondPause)
                                    QStringLiteral("tooltip_tab_bar_next_tapped 0,activity"),
                                    QStringLiteral("tooltip_tab_bar_finished 0")}));
     EXPECT_EQ(pages, (QStringList{QStringLiteral("exploreCourses"), QStringLiteral("exploreActivity")}));
-    EXPECT_EQ(delays, QList<int>{300});
-    AnalyticsController::setEventObserver({});
-    TabBarWidget::setDelayForTests([](int ms, QObject* context, std::function<void()> call)
-                                   { QTimer::singleShot(ms, context, std::move(call)); });
+    observeUsageEvents({});
 }
 
 } // namespace

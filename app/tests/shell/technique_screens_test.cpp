@@ -58,7 +58,7 @@ protected:
         };
         ASSERT_TRUE(start(QSize(1000, 800), true, factories));
     }
-    void TearDown() override { AnalyticsController::setEventObserver({}); }
+    void TearDown() override { observeUsageEvents({}); }
 
     bool moveTo(const char* page)
     {

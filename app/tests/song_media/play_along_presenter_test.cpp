@@ -67,8 +67,8 @@ protected:
                              const auto value = models.get<SongLoadingModel>()->progress();
                              progress.push_back(value ? *value : -1.0);
                          });
-        AnalyticsController::setEventObserver([this](const QString& name, const AnalyticsParameters&)
-                                              { usageEvents.append(name); });
+        analytics.setEventObserver([this](const QString& name, const AnalyticsParameters&)
+                                   { usageEvents.append(name); });
         server.Route("/courses/20/chapters/7/basic/midi", answer(testSongFile("midi.mid")));
         server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
         server.Route("/courses/20/chapters/7/vocals", answer(testSongFile("vocals.mp3")));
@@ -81,11 +81,7 @@ protected:
         difficulty.id = 301;
         difficulty.difficulty = QStringLiteral("Basic");
     }
-    ~PlayAlongPresenterTest() override
-    {
-        resetSongModels(*interop);
-        AnalyticsController::setEventObserver({});
-    }
+    ~PlayAlongPresenterTest() override { resetSongModels(*interop); }
 
     QFuture<std::shared_ptr<PlayAlongSession>> startLoad(PlayAlongMode mode)
     {

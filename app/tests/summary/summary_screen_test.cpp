@@ -64,7 +64,7 @@ protected:
             popovers.append({popover, y});
             pendingPopover = std::move(closed);
         };
-        AnalyticsController::setEventObserver(
+        appContext().analytics().setEventObserver(
             [this](const QString& name, const AnalyticsParameters& parameters)
             {
                 if (name == QLatin1String("performance_finished"))
@@ -77,7 +77,7 @@ protected:
 
     ~SummaryScreenTest() override
     {
-        AnalyticsController::setEventObserver({});
+        appContext().analytics().setEventObserver({});
         appContext().models = nullptr;
     }
 

@@ -3,6 +3,7 @@
 #include "models/enums/form_validation_state.h"
 #include "services/api/security_api_service.h"
 
+#include <QDate>
 #include <QFuture>
 #include <QString>
 
@@ -14,6 +15,16 @@ class QWidget;
 
 namespace kadenzo
 {
+
+// Asks the user for a photo file; `chosen` gets its path, or none when the
+// user chose nothing. UI thread.
+using PhotoFilePicker =
+    std::function<void(QWidget* context, std::function<void(std::optional<QString>)> chosen)>;
+// Shows a date picker over the navigator that holds `context`, on `initial`
+// (kept between `first` and `last`); `result` gets the day, none when
+// cancelled. False (and nothing shown) without a navigator. UI thread.
+using DatePicker = std::function<bool(QWidget* context, QDate initial, QDate first, QDate last,
+                                      std::function<void(std::optional<QDate>)> result)>;
 
 class ApiClient;
 class UserApiService;
@@ -42,6 +53,10 @@ struct AccountServices
     // The first profile-completion step after a sign-up; `closed` runs when
     // it has gone. Unset: the step closes at once.
     std::function<void(QWidget* context, std::function<void()> closed)> openProfileStep;
+    // The picture sheet's photo file; unset: the in-canvas file dialog.
+    PhotoFilePicker pickPhotoFile;
+    // The date of birth's day; unset: the calendar card in the canvas.
+    DatePicker pickDate;
 };
 
 namespace AccountPages

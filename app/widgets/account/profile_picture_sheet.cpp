@@ -33,12 +33,6 @@ namespace
 {
 Q_LOGGING_CATEGORY(lcPictureSheet, "kadenzo.profile.picture")
 
-PhotoFilePicker& installedPicker()
-{
-    static PhotoFilePicker picker;
-    return picker;
-}
-
 PressableText* entry(const QString& text, const QColor& color, const QString& name)
 {
     auto* item = new PressableText(text);
@@ -115,11 +109,6 @@ ProfilePictureSheet* ProfilePictureSheet::changeProfilePicture(QWidget* context,
                               }
                           });
     return sheet;
-}
-
-void ProfilePictureSheet::setFilePicker(PhotoFilePicker picker)
-{
-    installedPicker() = std::move(picker);
 }
 
 QString ProfilePictureSheet::startFolder()
@@ -220,9 +209,9 @@ void ProfilePictureSheet::choosePhoto()
         self->m_progress = ActivityIndicator::show(self, AppLocalization::instance().uploadingPhotoTitle());
         self->computeImage(*path);
     };
-    if (installedPicker())
+    if (m_account.pickPhotoFile)
     {
-        installedPicker()(this, chosen);
+        m_account.pickPhotoFile(this, chosen);
     }
     else
     {

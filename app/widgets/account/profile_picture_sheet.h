@@ -17,11 +17,6 @@ struct AccountServices;
 class Navigator;
 class PressableText;
 
-// Asks the user for a photo file; `chosen` gets its path, or none when the
-// user chose nothing. UI thread.
-using PhotoFilePicker =
-    std::function<void(QWidget* context, std::function<void(std::optional<QString>)> chosen)>;
-
 // The picture sheet of the signed-in user, from the bottom of the window:
 // "Delete Current Photo" (only when there is a picture) and "Choose Photo".
 // A chosen file is prepared on a worker and uploaded under an undismissable
@@ -37,8 +32,6 @@ public:
     static ProfilePictureSheet* changeProfilePicture(QWidget* context, const AccountServices& account,
                                                      const std::optional<User>& user);
 
-    // The file picker of every sheet; unset: the in-canvas file dialog.
-    static void setFilePicker(PhotoFilePicker picker);
     // The in-canvas file dialog (no native window), in startFolder(), for
     // the image formats that can be read.
     static void pickWithFileDialog(QWidget* context, std::function<void(std::optional<QString>)> chosen);

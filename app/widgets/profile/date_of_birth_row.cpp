@@ -16,7 +16,8 @@
 namespace kadenzo
 {
 
-DateOfBirthRow::DateOfBirthRow(Picked picked, QWidget* parent) : QWidget(parent), m_picked(std::move(picked))
+DateOfBirthRow::DateOfBirthRow(Picked picked, DatePicker picker, QWidget* parent)
+    : QWidget(parent), m_picked(std::move(picked)), m_picker(std::move(picker))
 {
     setObjectName(QStringLiteral("dateOfBirthRow"));
     const AppLocalizations* texts = appContext().localizations();
@@ -47,15 +48,17 @@ QString DateOfBirthRow::shownText() const
 void DateOfBirthRow::openPicker()
 {
     QPointer<DateOfBirthRow> self(this);
-    const bool shown =
-        DatePickerDialog::pick(this, initialDate(m_stored), QDate(1900, 1, 1), QDate::currentDate(),
-                               [self](std::optional<QDate> day)
-                               {
-                                   if (self && self->m_picked)
-                                   {
-                                       self->m_picked(day);
-                                   }
-                               });
+    auto picked = [self](std::optional<QDate> day)
+    {
+        if (self && self->m_picked)
+        {
+            self->m_picked(day);
+        }
+    };
+    const QDate initial = initialDate(m_stored);
+    const QDate first(1900, 1, 1);
+    const bool shown = m_picker ? m_picker(this, initial, first, QDate::currentDate(), picked)
+                                : DatePickerDialog::open(this, initial, first, QDate::currentDate(), picked);
     if (!shown)
     {
         qWarning("The date picker has no navigator to open in");

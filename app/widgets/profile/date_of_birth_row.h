@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/account/account_services.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QWidget>
@@ -16,14 +18,15 @@ class ProfileWidget;
 // The profile's "Date of Birth" row: the stored date in the language's
 // numeric form, or "-"; a tap opens the date picker on the stored date (or
 // 1 January 1990), from 1 January 1900 to today, and hands the result
-// (none when cancelled) to `picked`. UI thread.
+// (none when cancelled) to `picked`; `picker` shows it (unset: the calendar
+// card in the canvas). UI thread.
 class DateOfBirthRow : public QWidget
 {
     Q_OBJECT
 public:
     using Picked = std::function<void(std::optional<QDate>)>;
 
-    DateOfBirthRow(Picked picked, QWidget* parent = nullptr);
+    DateOfBirthRow(Picked picked, DatePicker picker, QWidget* parent = nullptr);
 
     // Shows `stored` (the user's date of birth, read on its own calendar).
     void setStored(const std::optional<QDateTime>& stored);
@@ -41,6 +44,7 @@ public:
 
 private:
     Picked m_picked;
+    DatePicker m_picker;
     ProfileWidget* m_row;
     ElidedLabel* m_value;
     std::optional<QDateTime> m_stored;

@@ -17,15 +17,6 @@
 namespace kadenzo
 {
 
-namespace
-{
-std::function<bool(QWidget*, QDate, QDate, QDate, DatePickerDialog::Result)>& pickerOverride()
-{
-    static std::function<bool(QWidget*, QDate, QDate, QDate, DatePickerDialog::Result)> picker;
-    return picker;
-}
-} // namespace
-
 DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("datePickerDialog"));
@@ -74,20 +65,6 @@ bool DatePickerDialog::open(QWidget* context, QDate initial, QDate first, QDate 
     navigator->showDialog(dialog, DialogOptions{}, [chosen, result] { result(*chosen); });
     dialog->m_calendar->setFocus();
     return true;
-}
-
-void DatePickerDialog::setPicker(std::function<bool(QWidget*, QDate, QDate, QDate, Result)> picker)
-{
-    pickerOverride() = std::move(picker);
-}
-
-bool DatePickerDialog::pick(QWidget* context, QDate initial, QDate first, QDate last, Result result)
-{
-    if (pickerOverride())
-    {
-        return pickerOverride()(context, initial, first, last, std::move(result));
-    }
-    return open(context, initial, first, last, std::move(result));
 }
 
 DatePickerDialog* DatePickerDialog::openOver(QWidget* context)

@@ -27,11 +27,6 @@ public:
     // (kept between `first` and `last`). False (and nothing shown) without one.
     static bool open(QWidget* context, QDate initial, QDate first, QDate last, Result result);
 
-    // The picker of every date row; unset: open(). Tests answer with their own.
-    static void setPicker(std::function<bool(QWidget*, QDate, QDate, QDate, Result)> picker);
-    // The picker in use.
-    static bool pick(QWidget* context, QDate initial, QDate first, QDate last, Result result);
-
     QCalendarWidget* calendar() const { return m_calendar; }
     PressableText* okButton() const { return m_ok; }
     PressableText* cancelButton() const { return m_cancel; }

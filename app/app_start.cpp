@@ -438,7 +438,7 @@ void AppStart::createDrumKitModel()
     services.preferences = m_preferences.get();
     services.drumKits = m_drumKits.get();
     services.libraries = m_libraries.get();
-    services.clock = &systemClock();
+    services.clock = &clockOrSystem(m_environment.clock);
     services.sender = [this] { return &interop().sender(); };
     services.readUser = [this] { return m_backend->users().getUserFromDatabase(); };
     services.updateUserDrumKitLocally =
@@ -489,6 +489,10 @@ void AppStart::continueWithModels()
 {
     try
     {
+        if (!m_environment.factories.services.clock)
+        {
+            m_environment.factories.services.clock = m_environment.clock;
+        }
         ProviderHelper::createProviders(*m_models, *m_preferences, interop().sender(),
                                         m_environment.factories);
         connectAudioBanner();

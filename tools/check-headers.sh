@@ -133,7 +133,7 @@ function cc1Of(cmd, dir,    probe, line, found) {
     if (found !~ / "\/dev\/null"$/) return ""
     sub(/ "\/dev\/null"$/, "", found)
     cc1Cache[cmd] = found
-    printf "%s\t%s\n", cmd, found >> cacheFile
+    cacheChanged = 1
     return found
 }
 FILENAME ~ /cc1\.tsv$/ { split($0, kv, "\t"); cc1Cache[kv[1]] = substr($0, length(kv[1]) + 2); next }
@@ -217,6 +217,13 @@ END {
         print "  dir = " ninjavar(groupDir[g]) > out "/build.ninja"
         print "  cc1 = " ninjavar(cc1) > out "/build.ninja"
         print "  count = " groupSize[g] > out "/build.ninja"
+    }
+    # The cache is replaced whole: a run stopped half-way leaves the last
+    # complete one, never a cut-off command for the next run to read.
+    if (cacheChanged) {
+        for (c in cc1Cache) printf "%s\t%s\n", c, cc1Cache[c] > (cacheFile ".new")
+        close(cacheFile ".new")
+        if (system("mv -f '"'"'" cacheFile ".new'"'"' '"'"'" cacheFile "'"'"'") != 0) failed = 1
     }
     printf "%d headers to compile on their own\n", checked
     exit failed

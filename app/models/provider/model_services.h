@@ -11,6 +11,7 @@ namespace kadenzo
 {
 
 class AnalyticsController;
+class Clock;
 
 // What the app's state models work with beyond the preferences: the start's
 // services, which the providers hand to each model they build. A member left
@@ -20,6 +21,8 @@ struct ModelServices
 {
     // Where the models report usage events (none when null).
     AnalyticsController* analytics = nullptr;
+    // What the models' own timers run on (null: the system's clock).
+    Clock* clock = nullptr;
     // The notes hub's play-session tracking.
     ActivityTrackingHandler::Dependencies tracking;
     // The statistics (without `account`, which the provider adds).

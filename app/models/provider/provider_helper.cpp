@@ -60,18 +60,17 @@ template <typename T> std::unique_ptr<T> build(const std::function<std::unique_p
 void createProviders(ModelRegistry& registry, Preferences& preferences, KadenzoInteropSender& sender,
                      const StartupModelFactories& factories)
 {
+    Clock& clock = clockOrSystem(factories.services.clock);
     std::unique_ptr<UserModel> user = build(factories.userModel);
     std::unique_ptr<DrumKitModel> drumKit = build(factories.drumKitModel);
     std::unique_ptr<OnboardingModel> onboarding =
-        factories.onboardingModel
-            ? factories.onboardingModel()
-            : OnboardingModel::create(preferences, systemClock(), factories.services.analytics);
-    auto volume =
-        std::make_unique<VolumeModel>(preferences, sender, systemClock(), factories.services.analytics);
+        factories.onboardingModel ? factories.onboardingModel()
+                                  : OnboardingModel::create(preferences, clock, factories.services.analytics);
+    auto volume = std::make_unique<VolumeModel>(preferences, sender, clock, factories.services.analytics);
     const DeviceServices devices = factories.devices;
     const ModelServices services = factories.services;
     auto firmware = std::make_unique<FirmwareModel>(devices);
-    auto audio = std::make_unique<AudioModel>(preferences, sender, systemClock());
+    auto audio = std::make_unique<AudioModel>(preferences, sender, clock);
     auto appearance = std::make_unique<AppearanceModel>(preferences);
     AudioModel* audioModel = audio.get();
 

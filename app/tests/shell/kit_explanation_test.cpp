@@ -49,9 +49,13 @@ class KitExplanationTest : public ShellFixture
 protected:
     void SetUp() override
     {
+        // The app's own timers run on the test's clock too: the start sends
+        // the volumes a second time a second after the first.
+        shellClock = &clock;
         ASSERT_TRUE(start(QSize(1000, 800)));
         ASSERT_TRUE(fake.post({QStringLiteral("setupComplete")}));
         ASSERT_TRUE(waitFor([this] { return app->interop().sender().isReady(); }));
+        clock.advance(1000);
     }
     SampleModel& samples() { return *models().get<SampleModel>(); }
     void openWalkThrough()

@@ -101,6 +101,10 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     m_libraries = std::make_unique<LibraryDatabaseService>(*m_database, *m_preferences);
     m_drumKits = std::make_unique<DrumKitDatabaseService>(*m_database, *m_preferences);
     m_environment.factories.services.analytics = m_analytics.get();
+    if (!m_environment.factories.services.clock)
+    {
+        m_environment.factories.services.clock = m_environment.clock;
+    }
     createBackendServices();
     installDeviceServices();
     fillScreenServices();
@@ -489,10 +493,6 @@ void AppStart::continueWithModels()
 {
     try
     {
-        if (!m_environment.factories.services.clock)
-        {
-            m_environment.factories.services.clock = m_environment.clock;
-        }
         ProviderHelper::createProviders(*m_models, *m_preferences, interop().sender(),
                                         m_environment.factories);
         connectAudioBanner();

@@ -15,6 +15,7 @@
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/lifecycle_observer.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/dialogs/bottom_sheet_frame.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
@@ -509,8 +510,7 @@ void Volantix2ConfigScreen::watchWindow()
 
 bool Volantix2ConfigScreen::onScreen() const
 {
-    return isVisible() && m_window && m_window->visibility() != QWindow::Hidden &&
-           m_window->visibility() != QWindow::Minimized;
+    return isVisible() && m_window && LifecycleObserver::isResumed(m_window->visibility());
 }
 
 void Volantix2ConfigScreen::followScreen()

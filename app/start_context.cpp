@@ -18,7 +18,7 @@ StartContext::StartContext(ModelRegistry& models, glintel::BinaryMessenger* mess
     start.canvas = canvas;
     // Texts for anything shown before the language model exists.
     start.setLocale(resolveAppLocale(std::nullopt, QLocale::system().uiLanguages()));
-    loadAppFonts(assetsPath + QStringLiteral("/fonts"));
+    start.fontFamily = loadAppFonts(assetsPath + QStringLiteral("/fonts"));
 }
 
 } // namespace kadenzo

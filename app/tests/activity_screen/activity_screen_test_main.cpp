@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     // The context the app's start would install, for the whole run.
     kadenzo::TestAppContext context;
     kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
-    kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
+    kadenzo::appContext().fontFamily = kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
     kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     // The English table for the records that look their texts up by key.
     QFile arb(QStringLiteral(KADENZO_ENGLISH_ARB));

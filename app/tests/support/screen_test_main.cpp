@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     // The context the app's start would install, for the whole run.
     kadenzo::TestAppContext context;
     kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
-    kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
+    kadenzo::appContext().fontFamily = kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
     kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

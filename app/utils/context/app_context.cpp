@@ -59,9 +59,14 @@ AnalyticsController& AppContext::analytics()
     return *m_silentAnalytics;
 }
 
+AppContext* installedAppContext()
+{
+    return current.load(std::memory_order_acquire);
+}
+
 AppContext& appContext()
 {
-    AppContext* context = current.load(std::memory_order_acquire);
+    AppContext* context = installedAppContext();
     if (!context)
     {
         qFatal("No app context is installed");

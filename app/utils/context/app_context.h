@@ -58,6 +58,9 @@ public:
     QMap<QString, QString> backendTokenHeaders() const;
     // The program's asset folder (…/data/glintel_assets).
     QString assetsPath;
+    // The family of the theme's fonts ("Work Sans" once the start loaded
+    // it); empty: the system's. Its owner sets it before building the UI.
+    QString fontFamily;
     // The scaled canvas (the window's content) and the root of the UI in it.
     QPointer<QWidget> canvas;
     QPointer<QWidget> root;
@@ -93,6 +96,9 @@ private:
 
 // The installed context; there must be one.
 AppContext& appContext();
+// The installed context, or null while none is (for code that also runs
+// outside the UI, such as the theme's fonts). Any thread.
+AppContext* installedAppContext();
 // Makes `context` the one appContext() returns until it is uninstalled.
 // UI thread, while no other thread paints.
 void installAppContext(AppContext* context);

@@ -1,7 +1,5 @@
 #include "utils/styles/app_fonts.h"
 
-#include "utils/styles/theme.h"
-
 #include <QDebug>
 #include <QDir>
 #include <QFontDatabase>
@@ -34,7 +32,6 @@ QString loadAppFonts(const QString& folder)
             << QStringLiteral("No Work Sans font in %1; the system font is used").arg(folder);
         return QString();
     }
-    Theme::setFontFamily(family);
     return family;
 }
 

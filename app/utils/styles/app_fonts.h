@@ -6,10 +6,10 @@ namespace kadenzo
 {
 
 // Loads every Work Sans weight from `folder` (the program's
-// data/glintel_assets/fonts) and makes the family the theme's. Japanese
-// texts fall back to the system's CJK fonts. Also loads the sheet music's
-// digits (MScoreBC.otf). Returns the family, or an
-// empty text (one log line) when no font could be loaded.
+// data/glintel_assets/fonts) into the application's fonts. Japanese texts
+// fall back to the system's CJK fonts. Also loads the sheet music's digits
+// (MScoreBC.otf). Returns the family, for the theme (AppContext::fontFamily),
+// or an empty text (one log line) when no font could be loaded.
 QString loadAppFonts(const QString& folder);
 
 } // namespace kadenzo

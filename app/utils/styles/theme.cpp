@@ -1,18 +1,11 @@
 #include "utils/styles/theme.h"
 
+#include "utils/context/app_context.h"
+
 #include <algorithm>
 
 namespace kadenzo::Theme
 {
-
-namespace
-{
-QString& family()
-{
-    static QString value;
-    return value;
-}
-} // namespace
 
 TextStyleSpec spec(TextStyle style)
 {
@@ -67,12 +60,8 @@ QFont font(TextStyle style, int weightSteps)
 
 QString fontFamily()
 {
-    return family();
-}
-
-void setFontFamily(const QString& value)
-{
-    family() = value;
+    const AppContext* context = installedAppContext();
+    return context ? context->fontFamily : QString();
 }
 
 } // namespace kadenzo::Theme

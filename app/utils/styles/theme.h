@@ -61,9 +61,9 @@ TextStyleSpec spec(TextStyle style);
 // The style's font, `weightSteps` steps of 100 heavier (negative: lighter).
 QFont font(TextStyle style, int weightSteps = 0);
 
-// The family the fonts use: "Work Sans" once loaded, else the system's.
+// The family the fonts use: the installed context's (see
+// AppContext::fontFamily), else the system's.
 QString fontFamily();
-void setFontFamily(const QString& family);
 } // namespace Theme
 
 } // namespace kadenzo

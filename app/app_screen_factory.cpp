@@ -14,7 +14,6 @@
 #include "screens/activity/activity_screen.h"
 #include "screens/classroom/homework_screen.h"
 #include "screens/classroom/student_homework_widget.h"
-#include "screens/connection/device_detected_presenter.h"
 #include "screens/courses/course_detail_screen.h"
 #include "screens/courses/courses_screen.h"
 #include "screens/drum_kit/drum_kit_grid_screen.h"
@@ -119,11 +118,9 @@ void AppScreenFactory::presentAppLaunchDialogs(QWidget* context)
     m_start.presentAppLaunchDialogs(context);
 }
 
-void AppScreenFactory::presentDeviceDetected()
+void AppScreenFactory::presentDeviceDetected(QWidget* context)
 {
-    QWidget* root = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey)
-                                                : appContext().root.data();
-    DeviceDetectedPresenter::presentScreen(root, *this);
+    m_deviceDetected.presentScreen(context ? context : appContext().root.data(), *this);
 }
 
 QWidget* AppScreenFactory::createConnectionButton()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/connection/device_detected_presenter.h"
 #include "screens/courses/course_detail_screen.h"
 #include "screens/courses/courses_screen.h"
 #include "widgets/navigation/screen_factory.h"
@@ -20,7 +21,7 @@ public:
 
     QFuture<bool> showConnectionScreen(QWidget* context, bool fromOnboarding) override;
     void presentAppLaunchDialogs(QWidget* context) override;
-    void presentDeviceDetected() override;
+    void presentDeviceDetected(QWidget* context) override;
     QWidget* createConnectionButton() override;
     QWidget* createPlayAlongScreen(std::shared_ptr<PlayAlongSession> session) override;
     QWidget* createVolumeSettingsPopup() override;
@@ -51,8 +52,12 @@ public:
     QWidget* createStudentHomeworkWidget(const DetailedStudentEnrollmentResponse& student,
                                          std::function<void()> changed) override;
 
+    // The shell's one announcer of detected kits.
+    const DeviceDetectedPresenter& deviceDetected() const { return m_deviceDetected; }
+
 private:
     AppStart& m_start;
+    DeviceDetectedPresenter m_deviceDetected;
 };
 
 // Opens the drum kit's overview that a course text's "This is your drum kit"

@@ -300,7 +300,7 @@ void AppStart::installDeviceServices()
     devices.firmwareApi = m_firmwareApi.get();
     devices.credentials = m_credentials.get();
     devices.models = m_models.get();
-    devices.presentDeviceDetected = [this] { m_screenFactory->presentDeviceDetected(); };
+    devices.presentDeviceDetected = [this] { m_screenFactory->presentDeviceDetected(nullptr); };
     // A sign of playing (the device list changed) keeps the display awake.
     devices.updateWakeLock = [this] { m_wakeLockHandler->updateWakeLock(); };
     devices.analytics = m_analytics.get();

@@ -5,7 +5,6 @@
 #include "models/state/electronic_drum_kit_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/sensors_model.h"
-#include "screens/connection/device_detected_presenter.h"
 #include "screens/connection/sensor_config_screen.h"
 #include "screens/connection/sensor_placement_widget.h"
 #include "services/analytics/free_play_analytics.h"
@@ -15,6 +14,7 @@
 #include "utils/styles/theme.h"
 #include "widgets/connection/device_activity_animations.h"
 #include "widgets/navigation/kadenzo_navigator.h"
+#include "widgets/navigation/screen_factory.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/elided_label.h"
 #include "widgets/page/styled_label.h"
@@ -228,7 +228,7 @@ void DeviceConnectedItem::open()
     }
     else
     {
-        DeviceDetectedPresenter::presentScreen(this, m_screens);
+        m_screens.presentDeviceDetected(this);
     }
     emit opened();
 }

@@ -9,19 +9,12 @@
 namespace kadenzo
 {
 
-namespace
-{
-bool& detectedScreenOpen()
-{
-    static bool open = false;
-    return open;
-}
-} // namespace
+DeviceDetectedPresenter::DeviceDetectedPresenter() : m_open(std::make_shared<bool>(false)) {}
 
 QFuture<void> DeviceDetectedPresenter::presentScreen(QWidget* context, ScreenFactory& screens)
 {
     Completer<void> completer;
-    if (detectedScreenOpen())
+    if (*m_open)
     {
         completer.complete();
         return completer.future();
@@ -30,34 +23,29 @@ QFuture<void> DeviceDetectedPresenter::presentScreen(QWidget* context, ScreenFac
         appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : context;
     PushOptions options;
     options.showModal = true;
-    detectedScreenOpen() = true;
     ModelRegistry* models = appContext().models;
     if (!models)
     {
-        detectedScreenOpen() = false;
         completer.complete();
         return completer.future();
     }
+    std::shared_ptr<bool> open = m_open;
+    *open = true;
     auto* screen = new ElectronicKitConnectedScreen(*models, screens);
     // A screen that goes with its navigator (the app closing) frees the flag too.
-    QObject::connect(screen, &QObject::destroyed, [] { detectedScreenOpen() = false; });
+    QObject::connect(screen, &QObject::destroyed, [open] { *open = false; });
     const bool pushed = KadenzoNavigator::push(root, screen, options,
-                                               [completer]
+                                               [open, completer]
                                                {
-                                                   detectedScreenOpen() = false;
+                                                   *open = false;
                                                    completer.complete();
                                                });
     if (!pushed)
     {
-        detectedScreenOpen() = false;
+        *open = false;
         completer.complete();
     }
     return completer.future();
-}
-
-bool DeviceDetectedPresenter::isShown()
-{
-    return detectedScreenOpen();
 }
 
 } // namespace kadenzo

@@ -11,7 +11,6 @@
 #include "screens/connection/connection_button.h"
 #include "screens/connection/connection_widget.h"
 #include "screens/connection/device_connected_item.h"
-#include "screens/connection/device_detected_presenter.h"
 #include "screens/connection/device_list_screen.h"
 #include "screens/onboarding/ekit/electronic_kit_connected_screen.h"
 #include "utils/navigation/connection_screen_presenter.h"
@@ -40,7 +39,7 @@ protected:
         empty.body = "{}";
         server.Route("/electronic-drum-kits/connect", empty);
         // The app's hook: the detected kit's page over everything.
-        onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&root, screens); };
+        onDeviceDetected = [this] { deviceDetected.presentScreen(&root, screens); };
     }
 
     // Waits for `condition` while the fixture's clock runs on.

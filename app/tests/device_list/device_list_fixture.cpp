@@ -42,6 +42,7 @@ void DeviceListFixture::setUpContext()
     // The screens report through the context: to this fixture's controller.
     appContext().setAnalytics(&analytics);
     appContext().leftNavigator = &navigator;
+    screens.deviceDetected = [this](QWidget* context) { deviceDetected.presentScreen(context, screens); };
     appContext().sender = [this]() -> KadenzoInteropSender*
     { return interop ? &interop->sender() : nullptr; };
     setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });

@@ -4,6 +4,7 @@
 #include "support/manual_frame_ticker.h"
 
 #include "models/state/bluetooth_devices_model.h"
+#include "screens/connection/device_detected_presenter.h"
 #include "widgets/navigation/navigator.h"
 
 #include <QStringList>
@@ -49,6 +50,8 @@ protected:
     ManualFrameTicker ticker{clock, 16};
     // The screens the connection pages open (the connected kit's guide pages).
     TestScreenFactory screens;
+    // The shell's announcer of a detected kit, which `screens` opens.
+    DeviceDetectedPresenter deviceDetected;
     // The root navigator owns the left pane's.
     Navigator root;
     Navigator& navigator;

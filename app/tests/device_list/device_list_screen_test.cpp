@@ -8,7 +8,6 @@
 #include "models/state/sensors_model.h"
 #include "screens/connection/connection_flow.h"
 #include "screens/connection/device_connected_item.h"
-#include "screens/connection/device_detected_presenter.h"
 #include "screens/connection/device_list_screen.h"
 #include "screens/connection/sensor_config_screen.h"
 #include "screens/connection/sensor_placement_widget.h"
@@ -251,17 +250,17 @@ TEST_F(DeviceListTest, ASensorRowOpensItsPageAndAKitRowTheConnectedPage)
     ASSERT_EQ(top(), page);
 
     press(page->rows().at(1));
-    EXPECT_TRUE(DeviceDetectedPresenter::isShown());
+    EXPECT_TRUE(deviceDetected.isShown());
     // Over everything: on the root's navigator.
     ASSERT_NE(root.currentPage(), nullptr);
     EXPECT_EQ(root.currentPage()->objectName(), QStringLiteral("ElectronicKitConnectedScreen"));
     // A second tap while it is shown opens nothing more.
     const int routes = root.routeCount();
-    DeviceDetectedPresenter::presentScreen(page, screens);
+    screens.presentDeviceDetected(page);
     EXPECT_EQ(root.routeCount(), routes);
     root.pop();
     ASSERT_TRUE(settleAnimations(root));
-    EXPECT_FALSE(DeviceDetectedPresenter::isShown());
+    EXPECT_FALSE(deviceDetected.isShown());
     EXPECT_EQ(top(), page);
 }
 

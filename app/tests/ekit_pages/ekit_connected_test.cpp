@@ -165,8 +165,9 @@ TEST_F(EkitConnectedTest, AShownMatchStaysWhenTheModelChangesLater)
 
 TEST_F(EkitConnectedTest, ThePresenterShowsOnePageAtATime)
 {
-    QFuture<void> first = DeviceDetectedPresenter::presentScreen(&navigator, screens);
-    QFuture<void> second = DeviceDetectedPresenter::presentScreen(&navigator, screens);
+    DeviceDetectedPresenter presenter;
+    QFuture<void> first = presenter.presentScreen(&navigator, screens);
+    QFuture<void> second = presenter.presentScreen(&navigator, screens);
     ASSERT_TRUE(flushEvents());
     EXPECT_TRUE(second.isFinished());
     EXPECT_FALSE(first.isFinished());
@@ -174,7 +175,7 @@ TEST_F(EkitConnectedTest, ThePresenterShowsOnePageAtATime)
     EXPECT_EQ(navigator.routeCount(), 2);
     navigator.pop();
     ASSERT_TRUE(waitFor([&] { return first.isFinished(); }));
-    EXPECT_FALSE(DeviceDetectedPresenter::isShown());
+    EXPECT_FALSE(presenter.isShown());
 }
 
 } // namespace

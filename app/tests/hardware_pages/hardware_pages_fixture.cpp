@@ -4,7 +4,6 @@
 #include "shared_widgets_test_support.h"
 #include "support/loopback_api.h"
 
-#include "screens/connection/device_detected_presenter.h"
 #include "screens/onboarding/ekit/drum_module_picture.h"
 #include "services/api/api_client.h"
 #include "services/localization/text_lookup.h"
@@ -47,7 +46,8 @@ void HardwarePagesEndToEnd::SetUp()
     signIn();
     await(api->getTokenHeaders());
     appContext().networkImages = &pictures;
-    onDeviceDetected = [this] { DeviceDetectedPresenter::presentScreen(&navigator, screens); };
+    onDeviceDetected = [this] { deviceDetected.presentScreen(&navigator, screens); };
+    screens.deviceDetected = [this](QWidget* context) { deviceDetected.presentScreen(context, screens); };
 
     ASSERT_TRUE(waitLong([&] { return capture.connectNewOutputs(otherClients) > 0; }))
         << "the library opened no JACK output";

@@ -5,6 +5,7 @@
 #include "support/test_screen_factory.h"
 #include "virtual_devices_client.h"
 
+#include "screens/connection/device_detected_presenter.h"
 #include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "widgets/navigation/navigator.h"
@@ -65,6 +66,8 @@ protected:
     NetworkImageCache* const contextPictures = appContext().networkImages;
     // What the launch hooks open.
     TestScreenFactory screens;
+    // The shell's announcer of a detected kit.
+    DeviceDetectedPresenter deviceDetected;
 };
 
 } // namespace kadenzo::test

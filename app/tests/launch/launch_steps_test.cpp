@@ -4,6 +4,7 @@
 // device list on an injected clock.
 #include "shell_fixture.h"
 
+#include "app_screen_factory.h"
 #include "kadenzo_app.h"
 #include "models/handlers/menu_handler.h"
 #include "models/provider/model_registry.h"
@@ -17,7 +18,6 @@
 #include "models/state/sensors_model.h"
 #include "models/state/tab_bar_model.h"
 #include "models/state/user_model.h"
-#include "screens/connection/device_detected_presenter.h"
 #include "screens/dialogs/review_dialog.h"
 #include "screens/dialogs/survey_dialog.h"
 #include "screens/free_play/free_play_screen.h"
@@ -288,13 +288,13 @@ TEST_F(LaunchStepsTest, DetectedKitOneScreenAtATime)
     ASSERT_NO_FATAL_FAILURE(startApp());
     const int routes = root()->routeCount();
     // Each request pushes or refuses before it returns.
-    app->screens().presentDeviceDetected();
-    app->screens().presentDeviceDetected();
+    app->screens().presentDeviceDetected(nullptr);
+    app->screens().presentDeviceDetected(nullptr);
     EXPECT_EQ(root()->routeCount(), routes + 1);
     EXPECT_EQ(root()->currentPage()->objectName(), QStringLiteral("ElectronicKitConnectedScreen"));
     root()->pop();
-    EXPECT_FALSE(DeviceDetectedPresenter::isShown());
-    app->screens().presentDeviceDetected();
+    EXPECT_FALSE(dynamic_cast<AppScreenFactory&>(app->screens()).deviceDetected().isShown());
+    app->screens().presentDeviceDetected(nullptr);
     EXPECT_EQ(root()->routeCount(), routes + 1);
     root()->pop();
 }

@@ -24,7 +24,7 @@ class TestScreenFactory : public ScreenFactory
 public:
     std::function<QFuture<bool>(QWidget* context, bool fromOnboarding)> connectionScreen;
     std::function<void(QWidget* context)> launchDialogs;
-    std::function<void()> deviceDetected;
+    std::function<void(QWidget* context)> deviceDetected;
     std::function<QWidget*()> connectionButton;
     std::function<QWidget*(std::shared_ptr<PlayAlongSession> session)> playAlongScreen;
     std::function<QWidget*()> volumeSettingsPopup;
@@ -69,11 +69,11 @@ public:
             launchDialogs(context);
         }
     }
-    void presentDeviceDetected() override
+    void presentDeviceDetected(QWidget* context) override
     {
         if (deviceDetected)
         {
-            deviceDetected();
+            deviceDetected(context);
         }
     }
     QWidget* createConnectionButton() override { return connectionButton ? connectionButton() : nullptr; }

@@ -37,8 +37,9 @@ public:
     // frame; `context` is a widget of the shown tree.
     virtual void presentAppLaunchDialogs(QWidget* context) = 0;
     // Device connection: the screen that announces a newly detected
-    // electronic kit, on the root navigator.
-    virtual void presentDeviceDetected() = 0;
+    // electronic kit, on the root navigator (`context`'s navigator when there
+    // is none; null: the root's); one at a time.
+    virtual void presentDeviceDetected(QWidget* context) = 0;
     // Free play: the connection status button at the right of the area
     // (null: the area keeps an empty box of its size).
     virtual QWidget* createConnectionButton() = 0;

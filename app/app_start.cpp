@@ -54,6 +54,7 @@
 #include "utils/context/app_context.h"
 #include "utils/navigation/app_launch_dialogs.h"
 #include "utils/styles/localization_extension.h"
+#include "utils/text/app_locale.h"
 #include "widgets/account/account_services.h"
 #include "widgets/canvas/focus_reporter.h"
 #include "widgets/canvas/scaled_canvas.h"
@@ -90,10 +91,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
     const QString profileId =
         ProfileCredentialStore::profileIdOf(m_environment.databaseFolder, &m_newProfileId);
     m_credentials = std::make_unique<ProfileCredentialStore>(std::move(keychain), profileId);
-    if (!m_environment.screens)
-    {
-        m_appScreens = std::make_unique<AppScreenFactory>(*this);
-    }
+    m_appScreens = m_environment.screens ? nullptr : std::make_unique<AppScreenFactory>(*this);
     m_screenFactory = m_environment.screens ? m_environment.screens : m_appScreens.get();
     m_preferences = std::make_unique<Preferences>(m_environment.preferencesPath);
     m_database =
@@ -172,7 +170,7 @@ void AppStart::createBackendServices()
         {
             return std::nullopt;
         }
-        return appContext().locale().name().section(QLatin1Char('_'), 0, 0);
+        return languageCodeOf(appContext().locale());
     };
     // The sign-out of a sign-in that expired or that the server refused:
     // the user is told once it is done.
@@ -464,7 +462,7 @@ void AppStart::createDrumKitModel()
         const UserModel* user = m_models->find<UserModel>();
         return user && user->hasVerifiedUser();
     };
-    services.languageCode = [] { return appContext().locale().name().section(QLatin1Char('_'), 0, 0); };
+    services.languageCode = [] { return languageCodeOf(appContext().locale()); };
     services.analytics = m_analytics.get();
     QFuture<void> ready;
     auto built =

@@ -23,19 +23,18 @@ ApiClient::ApiClient(ApiConfiguration configuration, Environment environment)
         [this](ApiRequest request, std::function<void(ApiRequest)> next)
         {
             // `next` sends through the client's own HTTP client.
-            m_configuration.credentials->read(
-                CredentialStore::kTokenEntry,
-                CredentialStore::guarded(
-                    &m_owner,
-                    [request = std::move(request),
-                     next = std::move(next)](std::optional<QString> stored) mutable
-                    {
-                        if (const auto tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt)
-                        {
-                            request.headers.insert(kAuthenticationHeader, tokens->accessToken.toUtf8());
-                        }
-                        next(std::move(request));
-                    }));
+            readAccessToken(*m_configuration.credentials,
+                            CredentialStore::guarded(&m_owner,
+                                                     [request = std::move(request), next = std::move(next)](
+                                                         std::optional<QString> accessToken) mutable
+                                                     {
+                                                         if (accessToken)
+                                                         {
+                                                             request.headers.insert(kAuthenticationHeader,
+                                                                                    accessToken->toUtf8());
+                                                         }
+                                                         next(std::move(request));
+                                                     }));
         });
     m_authenticated->setFailureStep(
         [this](HttpFailure failure, HttpClient::Done resolve, HttpClient::Failed reject)
@@ -88,20 +87,31 @@ QFuture<void> ApiClient::getTokenHeaders()
     QFuture<void> future = promise->future();
     promise->start();
     // A client gone before the answer leaves the future cancelled.
-    m_configuration.credentials->read(
-        CredentialStore::kTokenEntry,
-        CredentialStore::guarded(
-            &m_owner,
-            [this, promise](std::optional<QString> stored)
-            {
-                m_tokenHeaders.clear();
-                if (const auto tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt)
-                {
-                    m_tokenHeaders.insert(QString::fromLatin1(kAuthenticationHeader), tokens->accessToken);
-                }
-                promise->finish();
-            }));
+    readAccessToken(*m_configuration.credentials,
+                    CredentialStore::guarded(&m_owner,
+                                             [this, promise](std::optional<QString> accessToken)
+                                             {
+                                                 m_tokenHeaders.clear();
+                                                 if (accessToken)
+                                                 {
+                                                     m_tokenHeaders.insert(
+                                                         QString::fromLatin1(kAuthenticationHeader),
+                                                         *accessToken);
+                                                 }
+                                                 promise->finish();
+                                             }));
     return future;
+}
+
+void ApiClient::readAccessToken(CredentialStore& store,
+                                std::function<void(std::optional<QString> accessToken)> done)
+{
+    store.read(CredentialStore::kTokenEntry,
+               [done = std::move(done)](std::optional<QString> stored)
+               {
+                   const std::optional<Tokens> tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt;
+                   done(tokens ? std::optional<QString>(tokens->accessToken) : std::nullopt);
+               });
 }
 
 } // namespace kadenzo

@@ -76,6 +76,10 @@ public:
 
     // Re-reads the stored tokens into the token headers.
     QFuture<void> getTokenHeaders();
+    // Hands `done` the access token of the tokens in `store` (nullopt when
+    // none are stored or they do not parse), on the store's answer.
+    static void readAccessToken(CredentialStore& store,
+                                std::function<void(std::optional<QString> accessToken)> done);
     // {"Authentication": access token} while signed in, else empty.
     QMap<QString, QString> tokenHeaders() const override { return m_tokenHeaders; }
 

@@ -1,6 +1,6 @@
 #include "services/api/services/song_api_service.h"
 
-#include "models/responses/tokens.h"
+#include "services/api/api_client.h"
 #include "services/async_helpers.h"
 #include "services/kadenzo_interop_sender.h"
 #include "services/storage/credential_store.h"
@@ -271,12 +271,8 @@ SongApiService::SongApiService(Dependencies dependencies)
 QFuture<QString> SongApiService::storedAccessToken(CredentialStore& store)
 {
     Completer<QString> completer;
-    store.read(CredentialStore::kTokenEntry,
-               [completer](std::optional<QString> stored)
-               {
-                   const std::optional<Tokens> tokens = stored ? Tokens::fromJsonText(*stored) : std::nullopt;
-                   completer.complete(tokens ? tokens->accessToken : QString());
-               });
+    ApiClient::readAccessToken(store, [completer](std::optional<QString> accessToken)
+                               { completer.complete(accessToken.value_or(QString())); });
     return completer.future();
 }
 

@@ -302,6 +302,7 @@ void AppStart::installDeviceServices()
     // A sign of playing (the device list changed) keeps the display awake.
     devices.updateWakeLock = [this] { m_wakeLockHandler->updateWakeLock(); };
     devices.analytics = m_analytics.get();
+    devices.texts = [](const QString& key) { return appContext().text(key); };
 }
 
 KadenzoApp* AppStart::app() const

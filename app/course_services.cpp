@@ -56,6 +56,7 @@ void CourseServices::fillSessionLoading()
     loading.preferences = &m_dependencies.preferences;
     loading.assetsRoot = m_dependencies.assetsRoot;
     loading.analytics = &m_dependencies.analytics;
+    loading.texts = [](const QString& key) { return appContext().text(key); };
     loading.showToast = [](QObject* view, const QString& text)
     {
         if (auto* widget = qobject_cast<QWidget*>(view))

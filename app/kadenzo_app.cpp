@@ -11,7 +11,6 @@
 #include "screens/main_layout.h"
 #include "screens/onboarding/onboarding_screen.h"
 #include "services/api/course_content.h"
-#include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "utils/text/app_locale.h"
@@ -40,13 +39,6 @@ KadenzoApp::KadenzoApp(ModelRegistry& models, ScreenFactory& screens, ShellServi
     setFocusPolicy(Qt::StrongFocus);
     appContext().root = this;
     applyLocale();
-    // Models name their texts by key; they read the table of the moment.
-    setTextLookup(
-        [](const QString& key)
-        {
-            const AppLocalizations* table = appContext().localizations();
-            return table ? table->templateText(key) : key;
-        });
     m_homeHolder->setObjectName(QStringLiteral("home"));
     auto* holderLayout = new QVBoxLayout(m_homeHolder);
     holderLayout->setContentsMargins(0, 0, 0, 0);

@@ -5,11 +5,11 @@
 namespace kadenzo
 {
 
-QString DeviceName::name() const
+QString DeviceName::name(const TextLookup& texts) const
 {
     if (userDefined)
     {
-        return localizedText(QStringLiteral("userMidiSetup"));
+        return textOf(texts, QStringLiteral("userMidiSetup"));
     }
     if (manufacturerName.isEmpty())
     {

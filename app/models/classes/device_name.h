@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QString>
 
 #include <optional>
@@ -17,7 +19,7 @@ struct DeviceName
     // The display text: "User MIDI Setup" for the user's own set-up, else
     // the manufacturer, one blank and the device name (the device name alone
     // without a manufacturer).
-    QString name() const;
+    QString name(const TextLookup& texts) const;
 };
 
 } // namespace kadenzo

@@ -29,16 +29,16 @@ QString twoDigits(long long value)
 
 } // namespace
 
-QString Midi::noteName() const
+QString Midi::noteName(const TextLookup& texts) const
 {
     if (note < 1 || note > 25)
     {
         return QString();
     }
-    return localizedText(QLatin1String(kMarkerKeys[note - 1]));
+    return textOf(texts, QLatin1String(kMarkerKeys[note - 1]));
 }
 
-QString Midi::noteNameJazz() const
+QString Midi::noteNameJazz(const TextLookup& texts) const
 {
     if (note == 10)
     {
@@ -48,7 +48,7 @@ QString Midi::noteNameJazz() const
     {
         return QStringLiteral("B");
     }
-    return noteName();
+    return noteName(texts);
 }
 
 QString Midi::getSectionLetter(int position, bool byNote) const

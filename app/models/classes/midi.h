@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -27,9 +29,9 @@ struct Midi
     bool operator!=(const Midi& other) const { return !(*this == other); }
 
     // The localised name of a marker note 1 to 25; empty for every other note.
-    QString noteName() const;
+    QString noteName(const TextLookup& texts) const;
     // "A" for note 10, "B" for note 16, else noteName().
-    QString noteNameJazz() const;
+    QString noteNameJazz(const TextLookup& texts) const;
     // The letter of a section: by position (A for 0, B for 1, ...), or with
     // `byNote` by the marker note (1 "I", 4 "C", 10 "A", 16 "B", 22 "O",
     // every other "-").

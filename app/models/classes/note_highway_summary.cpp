@@ -29,10 +29,10 @@ std::optional<SummarySectionScore> NoteHighwaySummary::scoreFor(const Midi& mark
     return std::nullopt;
 }
 
-QString NoteHighwaySummary::songDescription(const QString& levelName) const
+QString NoteHighwaySummary::songDescription(const QString& levelName, const TextLookup& texts) const
 {
     return QStringLiteral("%1 %2%3 - %4")
-        .arg(course.title, localizedText(QStringLiteral("chapterShort")))
+        .arg(course.title, textOf(texts, QStringLiteral("chapterShort")))
         .arg(chapter.level)
         .arg(levelName);
 }

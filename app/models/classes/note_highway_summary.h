@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include "models/classes/midi.h"
 #include "models/classes/note_hit.h"
 #include "models/classes/summary_dynamic_consistency.h"
@@ -47,7 +49,7 @@ struct NoteHighwaySummary
     // The score of that marker, none when the run had no such marker.
     std::optional<SummarySectionScore> scoreFor(const Midi& marker) const;
     // "<course> Ch.<n> - <level>", with the level's localised name.
-    QString songDescription(const QString& levelName) const;
+    QString songDescription(const QString& levelName, const TextLookup& texts) const;
 };
 
 } // namespace kadenzo

@@ -11,9 +11,9 @@
 namespace kadenzo
 {
 
-QString sensorPlacementName(SensorPlacement placement)
+QString sensorPlacementName(SensorPlacement placement, const TextLookup& texts)
 {
-    return localizedText(placement == SensorPlacement::foot ? QStringLiteral("footPlacement")
+    return textOf(texts, placement == SensorPlacement::foot ? QStringLiteral("footPlacement")
                                                             : QStringLiteral("stickPlacement"));
 }
 

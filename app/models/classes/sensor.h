@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -18,7 +20,7 @@ enum class SensorPlacement
 };
 
 // The localised name of a placement ("Stick", "Foot").
-QString sensorPlacementName(SensorPlacement placement);
+QString sensorPlacementName(SensorPlacement placement, const TextLookup& texts);
 
 // What a connected device is.
 enum class SensorsType

@@ -5,10 +5,10 @@
 namespace kadenzo::AppearanceContent
 {
 
-QString title(AppearanceType type)
+QString title(AppearanceType type, const TextLookup& texts)
 {
-    return localizedText(type == AppearanceType::dark ? QStringLiteral("darkTitle")
-                                                      : QStringLiteral("lightTitle"));
+    return textOf(texts,
+                  type == AppearanceType::dark ? QStringLiteral("darkTitle") : QStringLiteral("lightTitle"));
 }
 
 QColor background(AppearanceType type)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -14,12 +16,12 @@ enum class AppearanceType
     dark,
 };
 
-// What an appearance looks like and is called. UI thread (the title reads
-// the current text table).
+// What an appearance looks like and is called (the title in the texts
+// handed in). UI thread.
 namespace AppearanceContent
 {
 // "Light" or "Dark" in the current language.
-QString title(AppearanceType type);
+QString title(AppearanceType type, const TextLookup& texts);
 // The appearance's background: 0xFFEFEFEF or opaque black.
 QColor background(AppearanceType type);
 // `colors` followed by the appearance's background.

@@ -77,9 +77,9 @@ const char* nameKey(AssignmentType type)
     return "kick";
 }
 
-QString name(AssignmentType type)
+QString name(AssignmentType type, const TextLookup& texts)
 {
-    return localizedText(QLatin1String(nameKey(type)));
+    return textOf(texts, QLatin1String(nameKey(type)));
 }
 
 } // namespace AssignmentContent

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QString>
 
 #include <optional>
@@ -33,7 +35,7 @@ std::optional<AssignmentType> assignmentTypeForPartId(int partId);
 namespace AssignmentContent
 {
 // The kit part's name in the app's language ("Kick", "Closed Hi-Hat", ...).
-QString name(AssignmentType type);
+QString name(AssignmentType type, const TextLookup& texts);
 // The key of that name in the text tables ("kick", "closedHiHat", ...).
 const char* nameKey(AssignmentType type);
 } // namespace AssignmentContent

@@ -6,24 +6,24 @@
 namespace kadenzo
 {
 
-QString title(ButtonAction action)
+QString title(ButtonAction action, const TextLookup& texts)
 {
     switch (action)
     {
     case ButtonAction::acceptRequest:
-        return localizedText(QStringLiteral("acceptButton"));
+        return textOf(texts, QStringLiteral("acceptButton"));
     case ButtonAction::requested:
-        return localizedText(QStringLiteral("pendingButton"));
+        return textOf(texts, QStringLiteral("pendingButton"));
     case ButtonAction::following:
-        return localizedText(QStringLiteral("followingButton"));
+        return textOf(texts, QStringLiteral("followingButton"));
     case ButtonAction::followBack:
-        return localizedText(QStringLiteral("followBackButton"));
+        return textOf(texts, QStringLiteral("followBackButton"));
     case ButtonAction::follow:
-        return localizedText(QStringLiteral("followButton"));
+        return textOf(texts, QStringLiteral("followButton"));
     case ButtonAction::rejectRequest:
-        return localizedText(QStringLiteral("rejectButton"));
+        return textOf(texts, QStringLiteral("rejectButton"));
     case ButtonAction::unblock:
-        return localizedText(QStringLiteral("blockedButton"));
+        return textOf(texts, QStringLiteral("blockedButton"));
     }
     return {};
 }

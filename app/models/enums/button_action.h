@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QString>
 
 namespace kadenzo
@@ -20,7 +22,7 @@ enum class ButtonAction
 };
 
 // The button's label in the app language.
-QString title(ButtonAction action);
+QString title(ButtonAction action, const TextLookup& texts);
 // Whether the button is drawn emphasised (accept, follow back, follow).
 bool isEmphasised(ButtonAction action);
 // The action the follow button shows for `user`; `inRequestList` is set for

@@ -13,7 +13,7 @@ QList<DeleteAccountReason> allDeleteAccountReasons()
             DeleteAccountReason::other};
 }
 
-QString name(DeleteAccountReason reason)
+QString name(DeleteAccountReason reason, const TextLookup& texts)
 {
     switch (reason)
     {
@@ -35,26 +35,26 @@ QString name(DeleteAccountReason reason)
     return QStringLiteral("other");
 }
 
-QString description(DeleteAccountReason reason)
+QString description(DeleteAccountReason reason, const TextLookup& texts)
 {
     switch (reason)
     {
     case DeleteAccountReason::notUsing:
-        return localizedText(QStringLiteral("deletionReasonInactive"));
+        return textOf(texts, QStringLiteral("deletionReasonInactive"));
     case DeleteAccountReason::technicalIssues:
-        return localizedText(QStringLiteral("deletionReasonTechnical"));
+        return textOf(texts, QStringLiteral("deletionReasonTechnical"));
     case DeleteAccountReason::competitorsApp:
-        return localizedText(QStringLiteral("deletionReasonCompetitor"));
+        return textOf(texts, QStringLiteral("deletionReasonCompetitor"));
     case DeleteAccountReason::marketing:
-        return localizedText(QStringLiteral("deletionReasonMarketing"));
+        return textOf(texts, QStringLiteral("deletionReasonMarketing"));
     case DeleteAccountReason::personal:
-        return localizedText(QStringLiteral("deletionReasonPersonal"));
+        return textOf(texts, QStringLiteral("deletionReasonPersonal"));
     case DeleteAccountReason::customerSupport:
-        return localizedText(QStringLiteral("deletionReasonSupport"));
+        return textOf(texts, QStringLiteral("deletionReasonSupport"));
     case DeleteAccountReason::other:
         break;
     }
-    return localizedText(QStringLiteral("deletionReasonOther"));
+    return textOf(texts, QStringLiteral("deletionReasonOther"));
 }
 
 bool needsExplanation(DeleteAccountReason reason)

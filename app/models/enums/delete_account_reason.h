@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,9 +22,9 @@ enum class DeleteAccountReason
 
 QList<DeleteAccountReason> allDeleteAccountReasons();
 // The value's name, as the server gets it ("customerSupport").
-QString name(DeleteAccountReason reason);
+QString name(DeleteAccountReason reason, const TextLookup& texts);
 // The reason's text in the app language.
-QString description(DeleteAccountReason reason);
+QString description(DeleteAccountReason reason, const TextLookup& texts);
 // Whether the page asks for an explanation with it.
 bool needsExplanation(DeleteAccountReason reason);
 

@@ -149,75 +149,75 @@ QString formValidationStateCode(FormValidationState state)
 
 namespace
 {
-QString text(const char* key)
+QString text(const TextLookup& texts, const char* key)
 {
-    return localizedText(QString::fromLatin1(key));
+    return textOf(texts, QString::fromLatin1(key));
 }
 
-QString withLimit(const char* key, int limit)
+QString withLimit(const TextLookup& texts, const char* key, int limit)
 {
-    return text(key).replace(QStringLiteral("{maxLength}"), QString::number(limit));
+    return text(texts, key).replace(QStringLiteral("{maxLength}"), QString::number(limit));
 }
 } // namespace
 
-QString userMessage(FormValidationState state)
+QString userMessage(FormValidationState state, const TextLookup& texts)
 {
     using S = FormValidationState;
     switch (state)
     {
     case S::formMissingFields:
-        return text("formMissingFieldsFormState");
+        return text(texts, "formMissingFieldsFormState");
     case S::emailMissing:
-        return text("emailMissingFormState");
+        return text(texts, "emailMissingFormState");
     case S::passwordInvalid:
-        return text("passwordInvalidFormState");
+        return text(texts, "passwordInvalidFormState");
     case S::emailInvalid:
-        return text("emailInvalidFormState");
+        return text(texts, "emailInvalidFormState");
     case S::wrongEmail:
-        return text("wrongEmailFormState");
+        return text(texts, "wrongEmailFormState");
     case S::emailEmpty:
-        return text("emailEmptyFormState");
+        return text(texts, "emailEmptyFormState");
     case S::sameEmail:
-        return text("sameEmailFormState");
+        return text(texts, "sameEmailFormState");
     case S::emailNotVerified:
-        return text("emailNotVerifiedFormState");
+        return text(texts, "emailNotVerifiedFormState");
     case S::wrongPassword:
-        return text("wrongPasswordFormState");
+        return text(texts, "wrongPasswordFormState");
     case S::usernameTooLong:
-        return withLimit("usernameTooLongFormState", 20);
+        return withLimit(texts, "usernameTooLongFormState", 20);
     case S::nameTooLong:
-        return withLimit("nameTooLongFormState", 50);
+        return withLimit(texts, "nameTooLongFormState", 50);
     case S::nameInvalid:
-        return text("nameInvalidFormState");
+        return text(texts, "nameInvalidFormState");
     case S::nameMissing:
-        return text("nameMissingFormState");
+        return text(texts, "nameMissingFormState");
     case S::usernameEmpty:
-        return text("usernameEmptyFormState");
+        return text(texts, "usernameEmptyFormState");
     case S::usernameInvalid:
-        return text("usernameInvalidFormState");
+        return text(texts, "usernameInvalidFormState");
     case S::idInvalid:
-        return text("idInvalidFormState");
+        return text(texts, "idInvalidFormState");
     case S::ratingMissing:
-        return text("ratingMissingFormState");
+        return text(texts, "ratingMissingFormState");
     case S::passwordShort:
-        return text("passwordShortFormState");
+        return text(texts, "passwordShortFormState");
     case S::usernameExists:
-        return text("usernameExistsFormState");
+        return text(texts, "usernameExistsFormState");
     case S::codeInvalid:
     case S::invalidCode:
-        return text("invalidCodeFormState");
+        return text(texts, "invalidCodeFormState");
     case S::expiredCode:
-        return text("expiredCodeFormState");
+        return text(texts, "expiredCodeFormState");
     case S::missingDevice:
-        return text("missingDeviceFormState");
+        return text(texts, "missingDeviceFormState");
     case S::inputNone:
-        return text("inputNoneFormState");
+        return text(texts, "inputNoneFormState");
     case S::emailExists:
-        return text("emailExistsFormState");
+        return text(texts, "emailExistsFormState");
     case S::acceptTermsMissing:
-        return text("acceptTermsMissingFormState");
+        return text(texts, "acceptTermsMissingFormState");
     case S::passwordsDoNotMatch:
-        return text("passwordsDoNotMatchFormState");
+        return text(texts, "passwordsDoNotMatchFormState");
     case S::issuerInvalid:
     case S::audienceInvalid:
     case S::tokenExpired:
@@ -228,11 +228,11 @@ QString userMessage(FormValidationState state)
     case S::invalidDeviceModel:
     case S::invalidFeedback:
     case S::invalidAppVersion:
-        return text("genericIssueFormState");
+        return text(texts, "genericIssueFormState");
     case S::networkIssue:
-        return text("networkIssueFormState");
+        return text(texts, "networkIssueFormState");
     case S::codeResent:
-        return text("codeResentFormState");
+        return text(texts, "codeResentFormState");
     case S::studentEnrollmentNotFound:
         return QStringLiteral("Student not found.");
     case S::teacherIsNotTeachingStudent:
@@ -254,7 +254,7 @@ QString userMessage(FormValidationState state)
     case S::userIsNotAStudent:
         return QStringLiteral("You're not registered as a student.");
     }
-    return text("genericIssueFormState");
+    return text(texts, "genericIssueFormState");
 }
 
 } // namespace kadenzo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QString>
 
 #include <optional>
@@ -70,10 +72,9 @@ std::optional<FormValidationState> formValidationStateFromCode(const QString& co
 // The server's code of a state; empty for the three states set locally.
 QString formValidationStateCode(FormValidationState state);
 
-// The user text of a state in the current language, read from the root's
-// text table (so models and callbacks may call it). Values without a text
-// of their own read the generic one; the classroom values are fixed
-// English texts.
-QString userMessage(FormValidationState state);
+// The user text of a state, read by `texts` (the current language's, for
+// the app). Values without a text of their own read the generic one; the
+// classroom values are fixed English texts.
+QString userMessage(FormValidationState state, const TextLookup& texts);
 
 } // namespace kadenzo

@@ -27,31 +27,31 @@ QString code(LanguageType type)
     return codes().value(int(type));
 }
 
-QString name(LanguageType type)
+QString name(LanguageType type, const TextLookup& texts)
 {
     switch (type)
     {
     case LanguageType::english:
-        return localizedText(QStringLiteral("english"));
+        return textOf(texts, QStringLiteral("english"));
     case LanguageType::german:
-        return localizedText(QStringLiteral("german"));
+        return textOf(texts, QStringLiteral("german"));
     case LanguageType::spanish:
-        return localizedText(QStringLiteral("spanish"));
+        return textOf(texts, QStringLiteral("spanish"));
     case LanguageType::japanese:
-        return localizedText(QStringLiteral("japanese"));
+        return textOf(texts, QStringLiteral("japanese"));
     case LanguageType::portuguese:
-        return localizedText(QStringLiteral("portuguese"));
+        return textOf(texts, QStringLiteral("portuguese"));
     }
     return {};
 }
 
-QString displayName(const QLocale& locale)
+QString displayName(const QLocale& locale, const TextLookup& texts)
 {
     const QString localeName = locale.name();
     const QString languageCode = localeName.left(localeName.indexOf(QLatin1Char('_')));
     if (const std::optional<LanguageType> type = getLanguage(languageCode))
     {
-        return name(*type);
+        return name(*type, texts);
     }
     return languageCode;
 }

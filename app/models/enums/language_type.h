@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,7 @@ enum class LanguageType
     portuguese,
 };
 
-// What a language is called. UI thread (names read the current text table).
+// What a language is called (names in the texts handed in). UI thread.
 namespace LanguageContent
 {
 // The supported language codes in their order: "en", "de", "es", "ja", "pt".
@@ -28,9 +30,9 @@ const QStringList& codes();
 std::optional<LanguageType> getLanguage(const QString& code);
 QString code(LanguageType type);
 // The language's name in the app's current language ("Englisch" in German).
-QString name(LanguageType type);
+QString name(LanguageType type, const TextLookup& texts);
 // The name of the language of `locale`; its code when it is not supported.
-QString displayName(const QLocale& locale);
+QString displayName(const QLocale& locale, const TextLookup& texts);
 } // namespace LanguageContent
 
 } // namespace kadenzo

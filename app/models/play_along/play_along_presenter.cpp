@@ -309,7 +309,7 @@ private:
         {
             return;
         }
-        const QString text = localizedText(QStringLiteral("startSongError"));
+        const QString text = textOf(m_deps.texts, QStringLiteral("startSongError"));
         if (m_deps.showToast)
         {
             m_deps.showToast(m_caller.view, text);

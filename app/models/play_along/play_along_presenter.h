@@ -6,6 +6,7 @@
 #include "models/database/difficulty.h"
 #include "models/enums/chapter_level.h"
 #include "models/enums/play_along/play_along_mode.h"
+#include "services/localization/text_lookup.h"
 
 #include <QFuture>
 #include <QObject>
@@ -88,6 +89,8 @@ public:
         AnalyticsController* analytics = nullptr;
         // What decodes and keeps the session's pictures.
         AssetImageService* images = nullptr;
+        // The current language's texts by key (unset: a key reads as itself).
+        TextLookup texts;
     };
 
     // The view that asked: gone or hidden, it gets no toast and no images.

@@ -104,7 +104,7 @@ void SectionLoops::toggle(const Midi& section)
     }
 }
 
-QString SectionLoops::label(const QList<Midi>& sections) const
+QString SectionLoops::label(const QList<Midi>& sections, const TextLookup& texts) const
 {
     if (!m_selected)
     {
@@ -113,7 +113,7 @@ QString SectionLoops::label(const QList<Midi>& sections) const
     const Midi& selected = *m_selected;
     if (!isSectionStart(selected.note))
     {
-        return selected.noteName();
+        return selected.noteName(texts);
     }
     // Each kind of section gets the next letter when first met; a repeated
     // kind repeats its letter.
@@ -132,7 +132,7 @@ QString SectionLoops::label(const QList<Midi>& sections) const
             break;
         }
     }
-    return QString(QChar(char16_t(u'A' + position))) + QLatin1Char(' ') + selected.noteName();
+    return QString(QChar(char16_t(u'A' + position))) + QLatin1Char(' ') + selected.noteName(texts);
 }
 
 double SectionLoops::bigScrubberPosition(const QList<Midi>& sections, double songPosition, double width)

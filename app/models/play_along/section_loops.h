@@ -43,7 +43,7 @@ public:
     // The look-ups below take the session's sections (those of sections()
     // unless the session says otherwise).
     // The selected section's name; a section start is lettered by its kind.
-    QString label(const QList<Midi>& sections) const;
+    QString label(const QList<Midi>& sections, const TextLookup& texts) const;
     // The large scrubber's offset at that song position for a view that wide.
     static double bigScrubberPosition(const QList<Midi>& sections, double songPosition, double width);
     // The start of the section at that fraction (0 to 1) of the song.

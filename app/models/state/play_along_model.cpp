@@ -207,9 +207,9 @@ void PlayAlongModel::changeMidiSection(const Midi& section)
     notifyListeners();
 }
 
-QString PlayAlongModel::getSectionLabel() const
+QString PlayAlongModel::getSectionLabel(const TextLookup& texts) const
 {
-    return m_sections.label(getMidiSections());
+    return m_sections.label(getMidiSections(), texts);
 }
 
 double PlayAlongModel::getBigScrubberPosition(double songPosition, double width) const

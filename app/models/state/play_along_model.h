@@ -117,7 +117,7 @@ public:
     std::optional<Midi> getMidiLoop(std::int64_t note, std::int64_t velocity) const;
     const std::optional<Midi>& selectedSection() const { return m_sections.selected(); }
     void changeMidiSection(const Midi& section);
-    QString getSectionLabel() const;
+    QString getSectionLabel(const TextLookup& texts) const;
     double getBigScrubberPosition(double songPosition, double width) const;
     // Fills the bar start times for a song of that length in seconds.
     void createBarTimestamps(double songDuration);

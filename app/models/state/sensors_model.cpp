@@ -150,23 +150,23 @@ QString SensorsModel::getConnectedString()
 {
     if (electronicDrumKitConnected())
     {
-        return localizedText(QStringLiteral("connectionEkit"));
+        return textOf(services().texts, QStringLiteral("connectionEkit"));
     }
     if (volantix2Connected())
     {
-        return localizedText(QStringLiteral("connectionVolantix"));
+        return textOf(services().texts, QStringLiteral("connectionVolantix"));
     }
     const int count = int(items().size());
     if (count == 1)
     {
-        return localizedText(QStringLiteral("fallbackOneConnectedDevice"));
+        return textOf(services().texts, QStringLiteral("fallbackOneConnectedDevice"));
     }
     if (count > 1)
     {
-        return localizedText(QStringLiteral("fallbackMultipleConnectedDevices"))
+        return textOf(services().texts, QStringLiteral("fallbackMultipleConnectedDevices"))
             .replace(QStringLiteral("{count}"), QString::number(count));
     }
-    return localizedText(QStringLiteral("noConnectedDevices"));
+    return textOf(services().texts, QStringLiteral("noConnectedDevices"));
 }
 
 QFuture<void> SensorsModel::deviceUpdated(const QVariantList& arguments, DrumKitModel* drumKit,

@@ -32,7 +32,7 @@ QStringList languageNames()
     QStringList names;
     for (const QString& code : LanguageContent::codes())
     {
-        names.append(LanguageContent::displayName(QLocale(code)));
+        names.append(LanguageContent::displayName(QLocale(code), appContext().texts()));
     }
     return names;
 }
@@ -77,7 +77,8 @@ LanguagesScreen::LanguagesScreen(LanguageModel& language, const AccountServices&
 QString LanguagesScreen::shownName() const
 {
     const std::optional<QLocale> chosen = m_language ? m_language->locale() : std::nullopt;
-    return LanguageContent::displayName(resolveAppLocale(chosen, QLocale::system().uiLanguages()));
+    return LanguageContent::displayName(resolveAppLocale(chosen, QLocale::system().uiLanguages()),
+                                        appContext().texts());
 }
 
 void LanguagesScreen::chooseLanguage(const QString& name)
@@ -87,14 +88,14 @@ void LanguagesScreen::chooseLanguage(const QString& name)
         return;
     }
     const std::optional<QLocale>& current = m_language->locale();
-    if (current && LanguageContent::displayName(*current) == name)
+    if (current && LanguageContent::displayName(*current, appContext().texts()) == name)
     {
         return;
     }
     std::optional<QLocale> chosen;
     for (const QString& code : LanguageContent::codes())
     {
-        if (LanguageContent::displayName(QLocale(code)) == name)
+        if (LanguageContent::displayName(QLocale(code), appContext().texts()) == name)
         {
             chosen = QLocale(code);
             break;

@@ -2,6 +2,7 @@
 
 #include "screens/account_settings/edit_account_verify_screen.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/account/account_services.h"
@@ -104,8 +105,9 @@ DeleteAccountScreen::DeleteAccountScreen(ModelRegistry& models, const AccountSer
     column()->addSpacing(16);
     for (DeleteAccountReason reason : allDeleteAccountReasons())
     {
-        auto* row = new ReasonRow(description(reason), [this, reason] { selectReason(reason); });
-        row->setObjectName(QStringLiteral("reason_") + name(reason));
+        auto* row = new ReasonRow(description(reason, appContext().texts()),
+                                  [this, reason] { selectReason(reason); });
+        row->setObjectName(QStringLiteral("reason_") + name(reason, appContext().texts()));
         m_rows.append(row);
         column()->addWidget(row);
     }
@@ -213,7 +215,7 @@ void DeleteAccountScreen::deleteAccount()
     }
     m_loading = true;
     refresh();
-    const QString reason = name(*m_reason);
+    const QString reason = name(*m_reason, appContext().texts());
     const std::optional<QString> explanation = m_explanation;
     whenFinished(
         this, security->deleteAccount(AccountPages::models(m_account)),

@@ -197,7 +197,8 @@ void DeviceConnectedItem::refresh()
     }
     const AppLocalizations& texts = AppLocalization::instance();
     const std::optional<DeviceName>& match = m_eKit ? m_eKit->matchedKit() : std::nullopt;
-    m_configuration->setText(match ? texts.configuredAsTitle(match->name()) : texts.notConfiguredTitle());
+    m_configuration->setText(match ? texts.configuredAsTitle(match->name(appContext().texts()))
+                                   : texts.notConfiguredTitle());
 }
 
 void DeviceConnectedItem::changedSensorPlacement(SensorPlacement placement)

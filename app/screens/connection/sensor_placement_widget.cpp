@@ -1,5 +1,6 @@
 #include "screens/connection/sensor_placement_widget.h"
 
+#include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/styled_label.h"
@@ -30,7 +31,7 @@ SensorPlacementWidget::SensorPlacementWidget(Changed onChanged, const Sensor& se
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(6);
     row->addWidget(m_image);
-    m_name->setText(sensorPlacementName(placement));
+    m_name->setText(sensorPlacementName(placement, appContext().texts()));
     m_name->setColor(Theme::darkText);
     row->addWidget(m_name);
     update(sensor);

@@ -161,7 +161,7 @@ void CoursesScreen::fetchCourses()
         {
             if (m_courses && m_courses->courses().isEmpty())
             {
-                KadenzoToast::showToast(this, ApiError::userMessage(error));
+                KadenzoToast::showToast(this, ApiError::userMessage(error, appContext().texts()));
                 m_failure->setFailure(error);
                 m_failure->show();
                 if (m_scroll)

@@ -196,8 +196,9 @@ void PlayAlongSummaryScreen::buildTitles(QVBoxLayout& column, const AppLocalizat
                                   Theme::darkText, m_column);
         song->setObjectName(QStringLiteral("summarySongTitle"));
         column.addWidget(song);
-        auto* description = centredLabel(m_summary.songDescription(translatedName(level, texts)),
-                                         Theme::font(Theme::TextStyle::bodyMedium), Theme::text, m_column);
+        auto* description =
+            centredLabel(m_summary.songDescription(translatedName(level, texts), appContext().texts()),
+                         Theme::font(Theme::TextStyle::bodyMedium), Theme::text, m_column);
         description->setObjectName(QStringLiteral("summarySongDescription"));
         column.addWidget(description);
     }

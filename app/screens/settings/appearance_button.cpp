@@ -1,5 +1,6 @@
 #include "screens/settings/appearance_button.h"
 
+#include "utils/context/app_context.h"
 #include "utils/painters/appearance_tint.h"
 #include "utils/styles/theme.h"
 #include "utils/styles/widget_resources.h"
@@ -94,7 +95,7 @@ void AppearanceButton::paintEvent(QPaintEvent*)
     const double rowTop = card.bottom() + kRowGap;
     const QImage radio = loadAssetImage(m_selected ? kRadioOn : kRadioOff, devicePixelRatioF());
     const QFont font = Theme::font(Theme::TextStyle::bodyLarge);
-    const QString title = AppearanceContent::title(m_type);
+    const QString title = AppearanceContent::title(m_type, appContext().texts());
     const double textWidth = QFontMetricsF(font).horizontalAdvance(title);
     const double rowWidth = kRadio + 8 + textWidth;
     const double left = card.center().x() - rowWidth / 2;

@@ -3,6 +3,7 @@
 #include "models/state/follow_model.h"
 #include "screens/social/open_profile.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/page/profile_picture_widget.h"
@@ -138,9 +139,9 @@ void FollowItemWidget::update()
     if (m_follow)
     {
         const ButtonAction current = *action();
-        if (m_follow->title() != title(current))
+        if (m_follow->title() != title(current, appContext().texts()))
         {
-            m_follow->setTitle(title(current));
+            m_follow->setTitle(title(current, appContext().texts()));
         }
         if (m_follow->buttonStyle() != styleOf(current))
         {

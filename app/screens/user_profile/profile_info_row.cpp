@@ -4,6 +4,7 @@
 #include "models/state/follow_model.h"
 #include "screens/user_profile/profile_dialog.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "utils/styles/widget_resources.h"
@@ -254,7 +255,7 @@ void ProfileInfoRow::refresh()
     else
     {
         const ButtonAction action = buttonActionFor(*m_profile);
-        m_main->setTitle(title(action));
+        m_main->setTitle(title(action, appContext().texts()));
         m_main->setButtonStyle(isEmphasised(action) ? KadenzoButtonStyle::primaryFollow
                                                     : KadenzoButtonStyle::secondary);
     }

@@ -55,11 +55,11 @@ bool ApiError::isNetworkIssue(std::exception_ptr error)
     return false;
 }
 
-QString ApiError::userMessage(std::exception_ptr error)
+QString ApiError::userMessage(std::exception_ptr error, const TextLookup& texts)
 {
     if (isNetworkIssue(error))
     {
-        return kadenzo::userMessage(FormValidationState::networkIssue);
+        return kadenzo::userMessage(FormValidationState::networkIssue, texts);
     }
     std::optional<FormValidationState> state;
     try
@@ -81,7 +81,7 @@ QString ApiError::userMessage(std::exception_ptr error)
     {
     }
     // Any state without a text of its own takes the generic one.
-    return kadenzo::userMessage(state.value_or(FormValidationState::invalidAppVersion));
+    return kadenzo::userMessage(state.value_or(FormValidationState::invalidAppVersion), texts);
 }
 
 } // namespace kadenzo

@@ -2,6 +2,7 @@
 
 #include "models/responses/error_response.h"
 #include "services/api/api_request.h"
+#include "services/localization/text_lookup.h"
 
 #include <exception>
 
@@ -23,7 +24,7 @@ public:
     // What a failed call tells the user: "can't reach the server" when it
     // got no answer, the text of the code the server answered with, and the
     // generic text for any other answer or error. Texts of the app language.
-    static QString userMessage(std::exception_ptr error);
+    static QString userMessage(std::exception_ptr error, const TextLookup& texts);
 };
 
 } // namespace kadenzo

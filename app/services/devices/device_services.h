@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <functional>
 
 namespace kadenzo
@@ -43,6 +45,8 @@ struct DeviceServices
     std::function<void()> updateWakeLock;
     // Where connections and firmware updates are reported as usage events.
     AnalyticsController* analytics = nullptr;
+    // The current language's texts by key (unset: a key reads as itself).
+    TextLookup texts;
 
     KadenzoInteropSender* currentSender() const { return sender ? sender() : nullptr; }
 };

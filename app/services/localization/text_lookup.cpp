@@ -2,24 +2,10 @@
 
 namespace kadenzo
 {
-namespace
-{
-TextLookup& installedLookup()
-{
-    static TextLookup lookup;
-    return lookup;
-}
-} // namespace
 
-void setTextLookup(TextLookup lookup)
+QString textOf(const TextLookup& texts, const QString& key)
 {
-    installedLookup() = std::move(lookup);
-}
-
-QString localizedText(const QString& key)
-{
-    const TextLookup& lookup = installedLookup();
-    return lookup ? lookup(key) : key;
+    return texts ? texts(key) : key;
 }
 
 } // namespace kadenzo

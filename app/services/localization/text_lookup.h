@@ -8,12 +8,13 @@ namespace kadenzo
 {
 
 // Looks up a localised text by its key in the application's current
-// language. The app installs the lookup of its text tables once at start-up;
-// until then (and in tests that install none) a key reads as itself.
-// UI thread only.
+// language. The code that names texts by key takes one: the models from
+// their services (ModelServices::texts), the widgets from their context
+// (AppContext::texts()). UI thread only.
 using TextLookup = std::function<QString(const QString& key)>;
 
-void setTextLookup(TextLookup lookup);
-QString localizedText(const QString& key);
+// `key`'s text by `texts`; without a lookup (a model given none) the key
+// itself.
+QString textOf(const TextLookup& texts, const QString& key);
 
 } // namespace kadenzo

@@ -63,7 +63,6 @@ TEST(AccountRules, EachKindReportsItsFirstBrokenRule)
 
 TEST(AccountRules, FieldsShowTheUserTextOfTheBrokenRule)
 {
-    TextTable english;
     const TextFieldRules rules = accountFieldRules();
     EXPECT_EQ(rules.validate(K::name, QString(51, QLatin1Char('a'))),
               QStringLiteral("Name can't be longer than 50 characters."));
@@ -97,12 +96,13 @@ TEST(FormStateTexts, ValuesWithoutTextsOfTheirOwnShareOne)
     for (const Row& row : rows)
     {
         TextTable table(row.language);
-        EXPECT_EQ(userMessage(row.state), row.expected) << static_cast<int>(row.state);
+        EXPECT_EQ(userMessage(row.state, table.lookup()), row.expected) << static_cast<int>(row.state);
     }
     // The generic text follows the language.
     TextTable german(QLocale::German);
-    EXPECT_NE(userMessage(S::tokenExpired), QStringLiteral("Something went wrong, please try again later"));
-    EXPECT_FALSE(userMessage(S::tokenExpired).isEmpty());
+    EXPECT_NE(userMessage(S::tokenExpired, german.lookup()),
+              QStringLiteral("Something went wrong, please try again later"));
+    EXPECT_FALSE(userMessage(S::tokenExpired, german.lookup()).isEmpty());
 }
 
 TEST(EmailTypo, SuggestsTheFirstCloseProviderUnlessTheDomainIsOne)

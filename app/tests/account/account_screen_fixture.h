@@ -92,7 +92,6 @@ protected:
     int eventCount(const QString& name) const { return int(m_events.count(name)); }
     int requests(const QByteArray& path) const { return int(m_server.RequestsFor(path).size()); }
 
-    TextTable english;
     int timeZoneAsks = 0;
     // What the pages opened here reach; it outlives them.
     AccountServices account;

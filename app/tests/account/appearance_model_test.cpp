@@ -101,7 +101,7 @@ TEST_F(AppearanceModelTest, EveryUpdateNotifiesAndWritesEvenWhenUnchangedAndSurv
 TEST(AppearanceContentTest, TitlesAndBackgrounds)
 {
     TextTable german(QLocale::German);
-    EXPECT_EQ(AppearanceContent::title(AppearanceType::light), QStringLiteral("Hell"));
+    EXPECT_EQ(AppearanceContent::title(AppearanceType::light, german.lookup()), QStringLiteral("Hell"));
     EXPECT_EQ(rgba(AppearanceContent::getColor(AppearanceType::dark, {QColor::fromRgba(0xFF00D900)})),
               (QList<QRgb>{0xFF00D900, 0xFF000000}));
 }
@@ -124,13 +124,14 @@ TEST(LanguageContentTest, NamesFollowTheUiLanguageAndCodesMatchExactly)
     for (const Case& c : cases)
     {
         TextTable table(c.ui);
-        EXPECT_EQ(LanguageContent::name(c.language), QString::fromUtf8(c.name));
+        EXPECT_EQ(LanguageContent::name(c.language, table.lookup()), QString::fromUtf8(c.name));
     }
     EXPECT_EQ(LanguageContent::getLanguage(QStringLiteral("ja")), LanguageType::japanese);
     EXPECT_EQ(LanguageContent::getLanguage(QStringLiteral("JA")), std::nullopt);
     EXPECT_EQ(LanguageContent::getLanguage(QStringLiteral("fr")), std::nullopt);
     TextTable english;
-    EXPECT_EQ(LanguageContent::displayName(QLocale(QStringLiteral("fr"))), QStringLiteral("fr"));
+    EXPECT_EQ(LanguageContent::displayName(QLocale(QStringLiteral("fr")), english.lookup()),
+              QStringLiteral("fr"));
 }
 
 } // namespace

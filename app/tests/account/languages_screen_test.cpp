@@ -172,7 +172,7 @@ TEST_F(LanguagesScreenTest, AReloadWhileOfflineKeepsTheUserTheCoursesAndTheSignI
 
 TEST_F(LanguagesScreenTest, NamesAreWrittenInTheUiLanguage)
 {
-    TextTable german(QLocale::German);
+    const ContextLanguage german(QLocale::German);
     openPage();
     page->picker()->setOpen(true);
     settle();

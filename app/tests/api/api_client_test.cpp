@@ -482,8 +482,10 @@ TEST_F(SignOutTest, AReplayTheServerRefusesAfterARenewalSignsOut)
 // without a text of its own shows) and of a code the server chose.
 TEST_F(ApiClientTest, AFailureTellsWhetherTheServerWasReached)
 {
-    const QString unreachable = userMessage(FormValidationState::networkIssue);
-    const QString generic = userMessage(FormValidationState::notLoggedIn);
+    // No table: each text reads as its key.
+    const TextLookup keys;
+    const QString unreachable = userMessage(FormValidationState::networkIssue, keys);
+    const QString generic = userMessage(FormValidationState::notLoggedIn, keys);
     const struct
     {
         const char* name;
@@ -501,13 +503,13 @@ TEST_F(ApiClientTest, AFailureTellsWhetherTheServerWasReached)
         {"a 401 without a code", std::make_exception_ptr(ErrorResponse{QStringLiteral("http-401")}), generic},
         {"an unknown code", std::make_exception_ptr(ErrorResponse{QStringLiteral("unauthorized")}), generic},
         {"a known code", std::make_exception_ptr(ErrorResponse{QStringLiteral("email-invalid")}),
-         userMessage(FormValidationState::wrongEmail)},
+         userMessage(FormValidationState::wrongEmail, keys)},
         {"another error", std::make_exception_ptr(std::runtime_error("unreadable answer")), generic},
     };
     ASSERT_NE(unreachable, generic);
     for (const auto& c : cases)
     {
-        EXPECT_EQ(ApiError::userMessage(c.error), c.text) << c.name;
+        EXPECT_EQ(ApiError::userMessage(c.error, keys), c.text) << c.name;
         EXPECT_EQ(ApiError::isNetworkIssue(c.error), c.text == unreachable) << c.name;
     }
 }

@@ -204,7 +204,8 @@ protected:
             QStringLiteral(KADENZO_TEST_ASSET_DIR),
             &songs,
             nullptr,
-            appContext().images};
+            appContext().images,
+            [](const QString& key) { return appContext().text(key); }};
         server.Route("/courses/20/chapters/7/basic/midi", answer(midi()));
         server.Route("/courses/20/chapters/7/instrumentals", answer(mp3()));
     }

@@ -123,7 +123,8 @@ protected:
             QStringLiteral(KADENZO_TEST_ASSET_DIR),
             &songs,
             nullptr,
-            appContext().images};
+            appContext().images,
+            [](const QString& key) { return appContext().text(key); }};
 
         PlayAlongScreen::Dependencies screen;
         screen.models = &models;

@@ -9,7 +9,6 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
-#include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -45,7 +44,7 @@ void DeviceListFixture::setUpContext()
     screens.deviceDetected = [this](QWidget* context) { deviceDetected.presentScreen(context, screens); };
     appContext().sender = [this]() -> KadenzoInteropSender*
     { return interop ? &interop->sender() : nullptr; };
-    setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });
+    texts = [](const QString& key) { return appContext().localizations()->templateText(key); };
     showAt(root, QSize(375, 700));
 }
 
@@ -59,7 +58,6 @@ DeviceListFixture::~DeviceListFixture()
     appContext().applicationKey = nullptr;
     appContext().leftNavigator = nullptr;
     appContext().sender = {};
-    setTextLookup({});
 }
 
 void DeviceListFixture::connectDevices(const std::vector<std::pair<QString, QString>>& devices)

@@ -185,6 +185,7 @@ DeviceServices DeviceFixture::services()
         }
     };
     s.updateWakeLock = [this] { ++wakeLockReports; };
+    s.texts = [this](const QString& key) { return textOf(texts, key); };
     return s;
 }
 

@@ -123,6 +123,8 @@ protected:
     // screens opens the detected-kit page through the app's hook.
     std::function<void()> onDeviceDetected;
     int wakeLockReports = 0;
+    // The texts the device models read (unset: a key reads as itself).
+    TextLookup texts;
 
 private:
     void provideModels();

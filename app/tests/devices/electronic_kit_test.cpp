@@ -124,13 +124,12 @@ TEST_F(ElectronicKitTest, AMatchIsReportedOnlyWithADeviceName)
 TEST_F(ElectronicKitTest, TheNameOfAUserSetUpIsTheSameWhateverItHolds)
 {
     const auto english = lookupAppLocalizations(QLocale(QLocale::English));
-    setTextLookup([&english](const QString& key) { return english->templateText(key); });
-    EXPECT_EQ((DeviceName{QStringLiteral("Acme"), QStringLiteral("XY-10"), true}.name()),
+    const TextLookup englishTexts = [&english](const QString& key) { return english->templateText(key); };
+    EXPECT_EQ((DeviceName{QStringLiteral("Acme"), QStringLiteral("XY-10"), true}.name(englishTexts)),
               QStringLiteral("User MIDI Setup"));
-    setTextLookup({});
-    EXPECT_EQ((DeviceName{QStringLiteral("Acme"), QStringLiteral("XY-10")}.name()),
+    EXPECT_EQ((DeviceName{QStringLiteral("Acme"), QStringLiteral("XY-10")}.name(englishTexts)),
               QStringLiteral("Acme XY-10"));
-    EXPECT_EQ((DeviceName{QString(), QStringLiteral("XY-10")}.name()), QStringLiteral("XY-10"));
+    EXPECT_EQ((DeviceName{QString(), QStringLiteral("XY-10")}.name(englishTexts)), QStringLiteral("XY-10"));
 }
 
 TEST(AssignmentTypes, AStoredPartIdReadsBackAsItsKitPartOrAsNone)
@@ -165,13 +164,12 @@ TEST(AssignmentTypes, AStoredPartIdReadsBackAsItsKitPartOrAsNone)
     }
 
     const auto english = lookupAppLocalizations(QLocale(QLocale::English));
-    setTextLookup([&english](const QString& key) { return english->templateText(key); });
+    const TextLookup englishTexts = [&english](const QString& key) { return english->templateText(key); };
     QStringList names;
     for (int index = 0; index < kAssignmentTypeCount; ++index)
     {
-        names.append(AssignmentContent::name(AssignmentType(index)));
+        names.append(AssignmentContent::name(AssignmentType(index), englishTexts));
     }
-    setTextLookup({});
     EXPECT_EQ(names, (QStringList{"Kick", "Snare", "Closed Hi-Hat", "Open Hi-Hat", "Hi-Hat Pedal", "High Tom",
                                   "Low Tom", "Floor Tom", "Crash", "Ride"}));
 }

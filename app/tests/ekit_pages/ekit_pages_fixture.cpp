@@ -13,7 +13,6 @@
 #include "models/state/volume_model.h"
 #include "screens/onboarding/ekit/drum_module_picture.h"
 #include "services/api/api_client.h"
-#include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/pressable_text.h"
@@ -38,7 +37,7 @@ EkitPagesFixture::EkitPagesFixture()
     // The screens report through the context: to this fixture's controller.
     appContext().setAnalytics(&analytics);
     appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
-    setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });
+    texts = [](const QString& key) { return appContext().localizations()->templateText(key); };
     appContext().backend = api.get();
     signIn();
     await(api->getTokenHeaders());
@@ -56,7 +55,6 @@ EkitPagesFixture::~EkitPagesFixture()
     appContext().applicationKey = nullptr;
     appContext().sender = {};
     appContext().backend = nullptr;
-    setTextLookup({});
 }
 
 QStringList EkitPagesFixture::events() const

@@ -41,8 +41,8 @@ protected:
                 // What the kit model holds when the page hears of it.
                 const auto& held = eKit().matchedKit();
                 log << QStringLiteral("callback %1, matched %2")
-                           .arg(match ? match->name() : QStringLiteral("none"),
-                                held ? held->name() : QStringLiteral("none"));
+                           .arg(match ? match->name(texts) : QStringLiteral("none"),
+                                held ? held->name(texts) : QStringLiteral("none"));
             });
         open(page);
         return page;
@@ -230,7 +230,7 @@ TEST_F(EkitSettingsTest, WithoutADeviceAChosenPresetIsNeitherStoredNorReported)
     EXPECT_TRUE(takeCalls({"sendDrumKitAssignment"}).empty());
     EXPECT_TRUE(connectReports().empty());
     ASSERT_TRUE(eKit().matchedKit());
-    EXPECT_EQ(eKit().matchedKit()->name(), QStringLiteral("Acme K-100"));
+    EXPECT_EQ(eKit().matchedKit()->name(texts), QStringLiteral("Acme K-100"));
 }
 
 TEST_F(EkitSettingsTest, RemovingTheUserSetUpAsksThenClearsItEverywhere)
@@ -273,7 +273,7 @@ TEST_F(EkitSettingsTest, ThePresetsSortByCodeUnitsAndEachMakerIsListedOnce)
     QStringList names;
     for (const DeviceName& name : sorted)
     {
-        names << name.name();
+        names << name.name(texts);
     }
     EXPECT_EQ(names, (QStringList{"Acme A", "Acme B", "Zeta Y", "acme X"}));
     EXPECT_EQ(ElectronicKitSearchScreen::manufacturers(sorted), (QStringList{"Acme", "Zeta", "acme"}));
@@ -303,7 +303,7 @@ TEST_F(EkitSettingsTest, ThePickerGoesFromMakerToModelAndClosesOnAModel)
     tap(pickerRow(QStringLiteral("Acme")));
     tap(pickerRow(QStringLiteral("K-200")));
     ASSERT_EQ(chosen.size(), 1u);
-    EXPECT_EQ(chosen[0].name(), QStringLiteral("Acme K-200"));
+    EXPECT_EQ(chosen[0].name(texts), QStringLiteral("Acme K-200"));
     EXPECT_FALSE(chosen[0].userDefined);
     EXPECT_TRUE(events().contains(QStringLiteral("ob_search_e_kit_changed")));
     EXPECT_EQ(navigator.routeCount(), 1);

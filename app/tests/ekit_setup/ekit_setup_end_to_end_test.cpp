@@ -14,7 +14,6 @@
 #include "samples/sample_catalogue.h"
 #include "screens/onboarding/ekit/electronic_kit_setup_screen.h"
 #include "services/kadenzo_interop_sender.h"
-#include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/midi_preset_confirmation_dialog.h"
@@ -74,7 +73,7 @@ protected:
         server.Route("/electronic-drum-kits/connect", answer);
         appContext().models = &models;
         appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
-        setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });
+        texts = [](const QString& key) { return appContext().localizations()->templateText(key); };
         interop->sender().loadInstruments(kickSampleList());
         ASSERT_TRUE(waitLong([&] { return capture.connectNewOutputs(otherClients) > 0; }))
             << "the library opened no JACK output";
@@ -84,7 +83,6 @@ protected:
     {
         appContext().models = nullptr;
         appContext().sender = {};
-        setTextLookup({});
     }
 
     // Connects the kit from the offered list, as the connection page does.

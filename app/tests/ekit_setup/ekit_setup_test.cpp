@@ -15,7 +15,6 @@
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "screens/onboarding/ekit/electronic_kit_setup_screen.h"
-#include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/midi_note_number_dialog.h"
@@ -56,14 +55,13 @@ protected:
     {
         appContext().models = &models;
         appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
-        setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });
+        texts = [](const QString& key) { return appContext().localizations()->templateText(key); };
         showAt(navigator, QSize(800, 900));
     }
     ~EkitSetupTest() override
     {
         appContext().models = nullptr;
         appContext().sender = {};
-        setTextLookup({});
     }
 
     SensorsModel& sensors() { return *models.get<SensorsModel>(); }

@@ -6,7 +6,6 @@
 
 #include "screens/onboarding/ekit/drum_module_picture.h"
 #include "services/api/api_client.h"
-#include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -41,7 +40,7 @@ void HardwarePagesEndToEnd::SetUp()
     appContext().models = &models;
     appContext().applicationKey = &navigator;
     appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
-    setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });
+    texts = [](const QString& key) { return appContext().localizations()->templateText(key); };
     appContext().backend = api.get();
     signIn();
     await(api->getTokenHeaders());
@@ -64,7 +63,6 @@ HardwarePagesEndToEnd::~HardwarePagesEndToEnd()
     appContext().applicationKey = nullptr;
     appContext().sender = {};
     appContext().backend = nullptr;
-    setTextLookup({});
 }
 
 void HardwarePagesEndToEnd::open(QWidget* page)

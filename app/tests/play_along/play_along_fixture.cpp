@@ -2,7 +2,6 @@
 
 #include "models/provider/interop_model_binding.h"
 #include "services/analytics/analytics_controller.h"
-#include "services/localization/text_lookup.h"
 
 #include <QHash>
 
@@ -26,7 +25,7 @@ PlayAlongFixture::PlayAlongFixture()
         {"freePracticeModeName", "Free Practice"},
         {"tutorialMode", "Tutorial"},
     };
-    setTextLookup([](const QString& key) { return english.value(key, QStringLiteral("?") + key); });
+    texts = [](const QString& key) { return english.value(key, QStringLiteral("?") + key); };
     analytics.setEventObserver([this](const QString& name, const AnalyticsParameters& parameters)
                                { usageEvents.append(name + QStringLiteral("(%1)").arg(parameters.size())); });
 }
@@ -38,7 +37,6 @@ PlayAlongFixture::~PlayAlongFixture()
         resetSongModels(*interop);
     }
     model.reset();
-    setTextLookup({});
 }
 
 PlayAlongModel& PlayAlongFixture::startSession(PlayAlongMode mode)

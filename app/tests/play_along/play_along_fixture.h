@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge_fixture.h"
+#include "services/localization/text_lookup.h"
 #include "support/manual_clock.h"
 
 #include "models/state/play_along_model.h"
@@ -49,6 +50,9 @@ class PlayAlongFixture : public BridgeFixture
 protected:
     PlayAlongFixture();
     ~PlayAlongFixture() override;
+
+    // A few English names by key; any other key reads as "?" and the key.
+    TextLookup texts;
 
     // Starts the bridge (ready) and attaches a new session model.
     PlayAlongModel& startSession(PlayAlongMode mode = PlayAlongMode::performance);

@@ -25,11 +25,8 @@ Midi midiWith(std::int64_t index, std::int64_t note, double timestamp = 0.0)
 class RecordsTest : public testing::Test
 {
 protected:
-    RecordsTest()
-    {
-        setTextLookup([](const QString& key) { return QStringLiteral("<%1>").arg(key); });
-    }
-    ~RecordsTest() override { setTextLookup({}); }
+    // Each text reads as its key in angle brackets.
+    const TextLookup texts = [](const QString& key) { return QStringLiteral("<%1>").arg(key); };
 };
 
 TEST_F(RecordsTest, MidiIdentityIsTheIndexAlone)
@@ -66,15 +63,15 @@ TEST_F(RecordsTest, NoteNamesOfMarkersOnly)
     };
     for (const auto& [note, text] : cases)
     {
-        EXPECT_EQ(midiWith(0, note).noteName(), QString::fromLatin1(text)) << note;
+        EXPECT_EQ(midiWith(0, note).noteName(texts), QString::fromLatin1(text)) << note;
     }
 }
 
 TEST_F(RecordsTest, JazzNamesAndSectionLetters)
 {
-    EXPECT_EQ(midiWith(0, 10).noteNameJazz(), "A");
-    EXPECT_EQ(midiWith(0, 16).noteNameJazz(), "B");
-    EXPECT_EQ(midiWith(0, 4).noteNameJazz(), "<sectionVerse>");
+    EXPECT_EQ(midiWith(0, 10).noteNameJazz(texts), "A");
+    EXPECT_EQ(midiWith(0, 16).noteNameJazz(texts), "B");
+    EXPECT_EQ(midiWith(0, 4).noteNameJazz(texts), "<sectionVerse>");
 
     EXPECT_EQ(midiWith(0, 7).getSectionLetter(0, false), "A");
     EXPECT_EQ(midiWith(0, 7).getSectionLetter(2, false), "C");
@@ -113,8 +110,8 @@ TEST_F(RecordsTest, FootNoteGoesByTheMatchedEvent)
 
 TEST_F(RecordsTest, EnumerationTextsAndDebugNames)
 {
-    EXPECT_EQ(translatedName(TimingAccuracy::misplayed), "<hitMisplayed>");
-    EXPECT_EQ(fullName(PlayAlongMode::practice), "<freePracticeModeName>");
+    EXPECT_EQ(translatedName(TimingAccuracy::misplayed, texts), "<hitMisplayed>");
+    EXPECT_EQ(fullName(PlayAlongMode::practice, texts), "<freePracticeModeName>");
     EXPECT_EQ(debugName(TimingAccuracy::late), "TimingAccuracy.late");
     EXPECT_EQ(int(TimingAccuracy::misplayed), 4);
 }

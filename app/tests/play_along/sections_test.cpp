@@ -78,17 +78,17 @@ TEST_F(SectionsTest, LabelsLetterEachKindOfSection)
 {
     setSong(structuredSong);
     const QList<Midi> starts = sections.sections();
-    EXPECT_EQ(sections.label(starts), "");
+    EXPECT_EQ(sections.label(starts, texts), "");
     const char* const labels[] = {"A Verse", "B Chorus", "A Verse"};
     for (int i = 0; i < 3; ++i)
     {
         sections.toggle(starts[i]);
-        EXPECT_EQ(sections.label(starts), QString::fromLatin1(labels[i])) << i;
+        EXPECT_EQ(sections.label(starts, texts), QString::fromLatin1(labels[i])) << i;
     }
     sections.toggle(*sections.loopMarker(6, 1));
-    EXPECT_EQ(sections.label(starts), "Verse Fills");
+    EXPECT_EQ(sections.label(starts, texts), "Verse Fills");
     sections.toggle(sections.transitions().first());
-    EXPECT_EQ(sections.label(starts), "Transition");
+    EXPECT_EQ(sections.label(starts, texts), "Transition");
 }
 
 TEST_F(SectionsTest, SelectingASectionTwiceLoopsItThenClearsTheLoop)

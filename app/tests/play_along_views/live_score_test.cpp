@@ -10,7 +10,6 @@
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
 #include "models/state/sensors_model.h"
-#include "services/localization/text_lookup.h"
 #include "support/canvas_fade_probe.h"
 #include "support/manual_clock.h"
 #include "support/stick_set.h"
@@ -62,20 +61,9 @@ public:
     PlayAlongModel* pausedWith = nullptr;
 };
 
-// The English texts, as the app installs them.
-void installEnglishTexts()
-{
-    static const std::unique_ptr<AppLocalizations> english =
-        lookupAppLocalizations(QLocale(QLocale::English));
-    setTextLookup([](const QString& key) { return english->templateText(key); });
-}
-
 class LiveScoreTest : public testing::Test
 {
 protected:
-    LiveScoreTest() { installEnglishTexts(); }
-    ~LiveScoreTest() override { setTextLookup({}); }
-
     void session(PlayAlongMode mode)
     {
         model = std::make_unique<PlayAlongModel>(false, nullptr, Chapter{}, Course{}, Difficulty{}, false,

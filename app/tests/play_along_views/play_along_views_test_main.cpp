@@ -1,4 +1,3 @@
-#include "services/localization/text_lookup.h"
 #include "support/test_app_context.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/app_fonts.h"

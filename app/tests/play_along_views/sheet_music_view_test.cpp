@@ -7,7 +7,6 @@
 #include "models/state/guided_practice_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
-#include "services/localization/text_lookup.h"
 #include "support/manual_clock.h"
 #include "utils/painters/sheet_music_view_layout.h"
 #include "widgets/page/tabular_figures_label.h"
@@ -94,10 +93,7 @@ protected:
                 &clock),
           playback(PlayAlongMode::practice, nullptr, nullptr, &clock), duration(PlayAlongMode::practice)
     {
-        setTextLookup([](const QString& key)
-                      { return key == QLatin1String("sectionChorus") ? QStringLiteral("Chorus") : key; });
     }
-    ~SheetMusicViewTest() override { setTextLookup({}); }
 
     // Eight bars of 4/4 at 120 bpm (2 s a bar): hi-hat eighths over kick
     // and snare, a section marker (note 10, velocity 1) over bars 2 and 3.

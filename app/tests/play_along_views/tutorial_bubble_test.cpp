@@ -4,7 +4,6 @@
 #include "app_localizations.h"
 #include "models/state/duration_model.h"
 #include "models/state/play_along_model.h"
-#include "services/localization/text_lookup.h"
 #include "support/manual_clock.h"
 #include "utils/painters/countdown_circle_painter.h"
 #include "utils/painters/highway_bubble_painter.h"
@@ -119,16 +118,6 @@ TEST(HighwayTutorialBubbleLayoutTest, PlacementByTheHighestLane)
 class BubbleTextTest : public testing::Test
 {
 protected:
-    BubbleTextTest()
-    {
-        static const QHash<QString, QString> names{{"snare", "Snare"},
-                                                   {"kick", "Kick"},
-                                                   {"closedHiHat", "Closed Hi-Hat"},
-                                                   {"hiHatPedal", "Hi-Hat Pedal"}};
-        setTextLookup([](const QString& key) { return names.value(key, key); });
-    }
-    ~BubbleTextTest() override { setTextLookup({}); }
-
     QString text(TutorialBubbleType type, const QList<Midi>& notes)
     {
         return Layout::text(type, notes, AppLocalization::instance());

@@ -17,8 +17,8 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
-#include "services/localization/text_lookup.h"
 #include "support/wait.h"
+#include "utils/context/app_context.h"
 #include "widgets/drum_kit/stick_animation_widget.h"
 #include "widgets/highway/highway_tutorial_bubble.h"
 #include "widgets/play_along/highway_tutorial_bubble_layout.h"
@@ -96,7 +96,7 @@ TEST_F(TutorialSessionTest, TheSongStopsAtItsFirstNoteWithTheBubbleAndTheSticksO
     ASSERT_EQ(model->bubbleNotes().size(), 1);
     clock.advance(300);
     EXPECT_EQ(overlay.bubble()->content().text,
-              QStringLiteral("Hit the %1 now!").arg(localizedText(QStringLiteral("snare"))));
+              QStringLiteral("Hit the %1 now!").arg(appContext().text(QStringLiteral("snare"))));
     EXPECT_EQ(overlay.bubble()->opacity(), 1.0);
     EXPECT_EQ(overlay.bubble()->x(), qRound(109.75)) << "over the snare's lane";
     saveScreenshot(grabOn(highway, QColor(0x26, 0x26, 0x26)), QStringLiteral("tutorial_session_bubble"));

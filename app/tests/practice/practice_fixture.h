@@ -23,7 +23,6 @@
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "services/database/database_handler.h"
-#include "services/localization/text_lookup.h"
 #include "services/storage/memory_credential_store.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
@@ -42,8 +41,6 @@
 #include "test_http_server.h"
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QPromise>
 
@@ -77,10 +74,6 @@ protected:
         : handler(databaseFolder.path(), preferences, credentials), courses(handler),
           navigator(new QLabel(QStringLiteral("Chapter levels")))
     {
-        QFile arb(QStringLiteral(KADENZO_ENGLISH_ARB));
-        arb.open(QIODevice::ReadOnly);
-        const QJsonObject english = QJsonDocument::fromJson(arb.readAll()).object();
-        setTextLookup([english](const QString& key) { return english.value(key).toString(key); });
         QFuture<void> ready = handler.setupDatabase();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ready.isFinished(); }, 20000));
 

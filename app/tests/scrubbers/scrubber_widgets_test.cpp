@@ -11,7 +11,6 @@
 #include "models/state/duration_model.h"
 #include "models/state/guided_practice_model.h"
 #include "models/state/playback_model.h"
-#include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/page/asset_image.h"
@@ -51,13 +50,6 @@ protected:
     {
         // The scrubbers report through the context: to this fixture's controller.
         appContext().setAnalytics(&analytics);
-        // The real English table, so that pictures show the section names.
-        setTextLookup(
-            [](const QString& key)
-            {
-                const AppLocalizations* table = appContext().localizations();
-                return table ? table->templateText(key) : key;
-            });
     }
 
     ~ScrubberWidgetsTest() override
@@ -395,7 +387,7 @@ TEST_F(ScrubberWidgetsTest, ASelectedLoopNamesTheTitleAndThePanelHidesIt)
     load(PlayAlongMode::practice);
     showScrubber();
     model->changeMidiSection(model->getMidiSections()[1]);
-    EXPECT_EQ(scrubber->title(), model->getSectionLabel());
+    EXPECT_EQ(scrubber->title(), model->getSectionLabel(appContext().texts()));
     EXPECT_NE(scrubber->title(), QStringLiteral("Back Beat Boogie"));
     playback->loopPressed();
     EXPECT_FALSE(scrubber->isTitleShown());

@@ -4,7 +4,6 @@
 #include "shared_widgets_test_support.h"
 #include "track_image_probe.h"
 
-#include "services/localization/text_lookup.h"
 #include "support/manual_clock.h"
 #include "utils/context/app_context.h"
 #include "utils/painters/top_scrubber_painter.h"
@@ -82,13 +81,6 @@ TEST(SummaryScrubbers, TheStripColoursItemsAndTransitionsByTheirOwnMarkers)
 
 TEST(SummaryScrubbers, SavesPicturesOfTheResultsTrackAndStrip)
 {
-    // The English table, so that the picture shows the section names.
-    setTextLookup(
-        [](const QString& key)
-        {
-            const AppLocalizations* table = appContext().localizations();
-            return table ? table->templateText(key) : key;
-        });
     ManualClock clock;
     const NoteHighwaySummary summary = result();
     QWidget page;
@@ -101,7 +93,6 @@ TEST(SummaryScrubbers, SavesPicturesOfTheResultsTrackAndStrip)
     showAt(page, QSize(900, 160));
     clock.advance(400);
     saveScreenshot(page, QStringLiteral("summary_scrubbers"));
-    setTextLookup({});
 }
 
 TEST(TopScrubbers, SavesThePicturesOfTheGradeBarAtSeveralGrades)

@@ -11,7 +11,6 @@
 #include "models/state/sensors_model.h"
 #include "screens/connection/volantix_2_foot_screen.h"
 #include "services/kadenzo_interop_sender.h"
-#include "services/localization/text_lookup.h"
 #include "utils/context/app_context.h"
 #include "widgets/hardware/heel_position_row.h"
 #include "widgets/hardware/pedal_assignment_row.h"
@@ -60,14 +59,13 @@ protected:
         server.Route("/firmware/updates/public", answer);
         appContext().models = &models;
         appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
-        setTextLookup([](const QString& key) { return appContext().localizations()->templateText(key); });
+        texts = [](const QString& key) { return appContext().localizations()->templateText(key); };
         showAt(navigator, QSize(900, 900));
     }
     void TearDown() override
     {
         appContext().models = nullptr;
         appContext().sender = {};
-        setTextLookup({});
     }
 
     int count(const QString& set, const Bytes& payload)

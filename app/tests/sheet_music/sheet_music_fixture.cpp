@@ -1,6 +1,5 @@
 #include "sheet_music_fixture.h"
 
-#include "services/localization/text_lookup.h"
 #include "utils/painters/sheet_music_painter.h"
 
 #include <QDir>
@@ -18,13 +17,12 @@ SheetMusicFixture::SheetMusicFixture()
         {"sectionChorus", "Chorus"},
         {"sectionBridge", "Bridge"},
     };
-    setTextLookup([](const QString& key) { return english.value(key, key); });
+    texts = [](const QString& key) { return english.value(key, key); };
 }
 
 SheetMusicFixture::~SheetMusicFixture()
 {
     model.reset();
-    setTextLookup({});
 }
 
 PlayAlongModel& SheetMusicFixture::song(const std::vector<SongNote>& notes,
@@ -67,6 +65,7 @@ SheetMusicPainterInputs SheetMusicFixture::inputs(int barsPerRow) const
     in.tempos = model->tempoMap();
     in.barsPerRow = barsPerRow;
     in.bpm = model->getCurrentSongBpm(0.0);
+    in.texts = texts;
     return in;
 }
 

@@ -45,6 +45,8 @@ protected:
     static void saveScreenshot(const QImage& image, const QString& name);
 
     std::unique_ptr<PlayAlongModel> model;
+    // The section names' small English table, by key.
+    TextLookup texts;
 };
 
 } // namespace kadenzo::test

@@ -49,7 +49,7 @@ TEST_F(CanvasInputTest, AReasonRowTakesAClickFromTheWindowAndShowsWhatFollows)
          {Case{DeleteAccountReason::technicalIssues, false, true},
           Case{DeleteAccountReason::other, true, false}, Case{DeleteAccountReason::marketing, false, false}})
     {
-        SCOPED_TRACE(name(c.reason).toStdString());
+        SCOPED_TRACE(name(c.reason, appContext().texts()).toStdString());
         const int index = int(allDeleteAccountReasons().indexOf(c.reason));
         clickInWindow(*app->canvas(), page->reasonRows().at(index));
         ASSERT_TRUE(waitFor([&] { return page->reason() == c.reason; }));

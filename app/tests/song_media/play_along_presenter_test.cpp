@@ -60,7 +60,8 @@ protected:
             QStringLiteral(KADENZO_ASSETS_DIR),
             &songs,
             &analytics,
-            &images};
+            &images,
+            {}};
         QObject::connect(models.get<SongLoadingModel>(), &StateModel::changed,
                          [this]()
                          {

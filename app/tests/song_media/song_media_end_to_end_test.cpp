@@ -49,7 +49,8 @@ protected:
             QStringLiteral(KADENZO_ASSETS_DIR),
             &songs,
             nullptr,
-            &images};
+            &images,
+            {}};
         server.Route("/courses/20/chapters/7/basic/midi", answer(testSongFile("midi.mid")));
         server.Route("/courses/20/chapters/7/instrumentals", answer(testSongFile("instruments.mp3")));
     }

@@ -1,12 +1,8 @@
-#include "services/localization/text_lookup.h"
 #include "support/test_app_context.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/app_fonts.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -18,11 +14,6 @@ int main(int argc, char** argv)
     kadenzo::appContext().assetsPath = QStringLiteral(KADENZO_TEST_ASSET_DIR);
     kadenzo::appContext().fontFamily = kadenzo::loadAppFonts(QStringLiteral(KADENZO_TEST_ASSET_DIR "/fonts"));
     kadenzo::appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    // The English table for the records that look their texts up by key.
-    QFile arb(QStringLiteral(KADENZO_ENGLISH_ARB));
-    arb.open(QIODevice::ReadOnly);
-    const QJsonObject english = QJsonDocument::fromJson(arb.readAll()).object();
-    kadenzo::setTextLookup([english](const QString& key) { return english.value(key).toString(key); });
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -31,6 +31,16 @@ std::vector<AppContext*>& installedContexts()
 std::atomic<AppContext*> current{nullptr};
 } // namespace
 
+QString AppContext::text(const QString& key) const
+{
+    return m_localizations ? m_localizations->templateText(key) : key;
+}
+
+TextLookup AppContext::texts() const
+{
+    return [this](const QString& key) { return text(key); };
+}
+
 QUrl AppContext::backendUrl() const
 {
     return backend ? backend->baseUrl() : QUrl();

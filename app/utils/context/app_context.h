@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_localizations.h"
+#include "services/localization/text_lookup.h"
 
 #include <QLocale>
 #include <QMap>
@@ -79,6 +80,11 @@ public:
     const QLocale& locale() const { return m_locale; }
     // The current table; null before the root set a locale.
     const AppLocalizations* localizations() const { return m_localizations.get(); }
+    // `key`'s text in the current table (the key itself before a locale is
+    // set), and the lookup of it that the record texts take; it reads the
+    // table of the moment while the context lives.
+    QString text(const QString& key) const;
+    TextLookup texts() const;
 
     // Where the widgets report usage events: the controller the start
     // built, which outlives the UI; without one (a screen built on its

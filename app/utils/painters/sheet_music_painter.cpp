@@ -325,7 +325,8 @@ SheetMusicText SheetMusicPainter::getPainter(const Midi& marker) const
     {
         return SheetMusicText{QStringLiteral("rit."), textFont(14, true, true)};
     }
-    return SheetMusicText{m_in.jazzSectionNames ? marker.noteNameJazz() : marker.noteName(),
+    return SheetMusicText{m_in.jazzSectionNames ? marker.noteNameJazz(m_in.texts)
+                                                : marker.noteName(m_in.texts),
                           textFont(14, true)};
 }
 

@@ -2,6 +2,7 @@
 
 #include "models/classes/tempo.h"
 #include "models/classes/time_signature.h"
+#include "services/localization/text_lookup.h"
 #include "utils/painters/sheet_music_layout.h"
 
 #include <QList>
@@ -41,6 +42,8 @@ struct SheetMusicPainterInputs
     bool pauseAssist = false;
     bool jazzSectionNames = false;
     QString languageCode = QStringLiteral("en");
+    // The section names' texts by key (unset: a key reads as itself).
+    TextLookup texts;
     double pixelRatio = 1.0;
     // Guided practice: whether it runs and its loop; the tempo factor for
     // 3 s after a raise.

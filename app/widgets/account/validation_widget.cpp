@@ -1,5 +1,6 @@
 #include "widgets/account/validation_widget.h"
 
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "utils/styles/widget_resources.h"
@@ -152,7 +153,8 @@ void ValidationWidget::rebuildMessage()
     }
     else
     {
-        spans.push_back({m_state ? userMessage(*m_state) : QString(), font, color, false, {}});
+        spans.push_back(
+            {m_state ? userMessage(*m_state, appContext().texts()) : QString(), font, color, false, {}});
     }
     m_message->setSpans(std::move(spans));
     updateGeometry();

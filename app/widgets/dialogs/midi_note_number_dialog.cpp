@@ -1,5 +1,6 @@
 #include "widgets/dialogs/midi_note_number_dialog.h"
 
+#include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/navigation/navigator.h"
@@ -243,7 +244,7 @@ MidiNoteNumberDialog::MidiNoteNumberDialog(AssignmentType type, const std::vecto
     auto* name = new StyledLabel(Theme::TextStyle::titleLarge, body);
     name->setObjectName(QStringLiteral("kitPartName"));
     name->setAlignment(Qt::AlignHCenter);
-    name->setText(AssignmentContent::name(type));
+    name->setText(AssignmentContent::name(type, appContext().texts()));
     column->addWidget(name);
 
     auto* row = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "app_localizations.h"
 #include "services/api/api_error.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/page/styled_label.h"
@@ -38,7 +39,7 @@ ServerFailureWidget::ServerFailureWidget(std::function<void()> retry, QWidget* p
 
 void ServerFailureWidget::setFailure(std::exception_ptr error)
 {
-    m_message->setText(ApiError::userMessage(error));
+    m_message->setText(ApiError::userMessage(error, appContext().texts()));
 }
 
 QString ServerFailureWidget::message() const

@@ -3,6 +3,7 @@
 #include "models/state/guided_practice_model.h"
 #include "models/state/play_along_model.h"
 #include "models/state/playback_model.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/image_button.h"
@@ -102,8 +103,9 @@ void HighwayLeftWidget::rebuild()
 {
     const PlayAlongModel* playAlong = m_session.playAlong;
     const AppLocalizations& texts = localizations(this);
-    const QString mode =
-        playAlong->isGuidedPracticeRunning() ? texts.guidedPracticeModeName() : fullName(playAlong->mode());
+    const QString mode = playAlong->isGuidedPracticeRunning()
+                             ? texts.guidedPracticeModeName()
+                             : fullName(playAlong->mode(), appContext().texts());
     m_modeLabel->setText(mode.toUpper());
     layoutBody();
 }

@@ -126,7 +126,8 @@ void ScoreItemWidget::showStyle()
 
 QString ScoreItemWidget::label() const
 {
-    const QString name = m_accuracy ? translatedName(*m_accuracy) : localizations(this).consistencyTitle();
+    const QString name = m_accuracy ? translatedName(*m_accuracy, appContext().texts())
+                                    : localizations(this).consistencyTitle();
     return name.toUpper();
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/inputs/account_rules.h"
 
+#include "utils/context/app_context.h"
 #include "utils/text/email_typo_checker.h"
 
 #include <QRegularExpression>
@@ -130,7 +131,7 @@ TextFieldRules accountFieldRules()
     rules.validate = [](KadenzoTextInput kind, const QString& value) -> std::optional<QString>
     {
         const std::optional<FormValidationState> state = KadenzoTextInputExtension::validator(kind, value);
-        return state ? std::optional<QString>(userMessage(*state)) : std::nullopt;
+        return state ? std::optional<QString>(userMessage(*state, appContext().texts())) : std::nullopt;
     };
     rules.suggestEmail = &EmailTypo::getSuggestion;
     return rules;

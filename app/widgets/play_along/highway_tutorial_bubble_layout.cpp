@@ -2,7 +2,6 @@
 
 #include "app_localizations.h"
 #include "models/classes/drum_notes.h"
-#include "services/localization/text_lookup.h"
 
 #include <algorithm>
 
@@ -54,14 +53,14 @@ std::optional<ColoredDrumKitItemType> padKindOf(std::int64_t note)
 namespace
 {
 
-QString padName(std::optional<ColoredDrumKitItemType> kind)
+QString padName(std::optional<ColoredDrumKitItemType> kind, const AppLocalizations& texts)
 {
-    return kind ? localizedText(QLatin1String(coloredDrumKitItemNameKey(*kind))) : QString();
+    return kind ? texts.templateText(QLatin1String(coloredDrumKitItemNameKey(*kind))) : QString();
 }
 
 QString single(const Midi& note, const AppLocalizations& texts)
 {
-    const QString name = padName(padKindOf(note.note).value_or(ColoredDrumKitItemType::snare));
+    const QString name = padName(padKindOf(note.note).value_or(ColoredDrumKitItemType::snare), texts);
     const bool foot = note.note == 36 || note.note == 44;
     if (note.velocity < 80)
     {
@@ -105,8 +104,8 @@ QString text(TutorialBubbleType type, const QList<Midi>& notes, const AppLocaliz
         const QString strength = velocity < 80     ? texts.softTitle()
                                  : velocity >= 111 ? texts.loudNote()
                                                    : QString();
-        return texts.hitSimultaneouslyTitle(padName(padKindOf(notes.constFirst().note)),
-                                            padName(padKindOf(notes.constLast().note)), strength);
+        return texts.hitSimultaneouslyTitle(padName(padKindOf(notes.constFirst().note), texts),
+                                            padName(padKindOf(notes.constLast().note), texts), strength);
     }
     return texts.hitNowTitle();
 }

@@ -1,6 +1,7 @@
 #include "widgets/practice/guided_path_widget.h"
 
 #include "models/classes/midi.h"
+#include "utils/context/app_context.h"
 #include "utils/painters/dashed_line_painter.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
@@ -119,7 +120,7 @@ QString GuidedPathWidget::loopName(const ChapterLoop& loop)
     Midi marker;
     marker.note = loop.note;
     marker.velocity = loop.velocity;
-    return marker.noteName() + QLatin1Char(' ') + QString::number(loop.velocity / 10);
+    return marker.noteName(appContext().texts()) + QLatin1Char(' ') + QString::number(loop.velocity / 10);
 }
 
 GuidedPathWidget::GuidedPathWidget(QList<ChapterLoop> loops, bool disabled,

@@ -14,6 +14,7 @@
 #include "utils/painters/sheet_music_layout.h"
 #include "utils/painters/sheet_music_painter.h"
 #include "utils/styles/theme.h"
+#include "utils/text/app_locale.h"
 #include "widgets/highway/dynamic_consistency_meter_widget.h"
 #include "widgets/page/tabular_figures_label.h"
 #include "widgets/play_along/clock_animation.h"
@@ -373,7 +374,8 @@ void SheetMusicWidget::rebuild()
     const GuidedPracticeModel* guidedModel = model->guidedPracticeModel();
     inputs.pauseAssist = guided && guidedModel && guidedModel->waitMode();
     inputs.jazzSectionNames = model->jazzLettering();
-    inputs.languageCode = appContext().locale().name().section(QLatin1Char('_'), 0, 0);
+    inputs.languageCode = languageCodeOf(appContext().locale());
+    inputs.texts = appContext().texts();
     inputs.pixelRatio = devicePixelRatioF();
     inputs.guided.running = guided;
     inputs.guided.loopMarker = V::loopMarker(*model);

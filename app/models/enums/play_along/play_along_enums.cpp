@@ -20,10 +20,10 @@ QString debugName(PlaybackType value)
     return QStringLiteral("PlaybackType.") + QLatin1String(names[int(value)]);
 }
 
-QString translatedName(TimingAccuracy value)
+QString translatedName(TimingAccuracy value, const TextLookup& texts)
 {
     static const char* const keys[] = {"hitMissed", "hitEarly", "hitPerfect", "hitLate", "hitMisplayed"};
-    return localizedText(QLatin1String(keys[int(value)]));
+    return textOf(texts, QLatin1String(keys[int(value)]));
 }
 
 QString debugName(TimingAccuracy value)
@@ -32,10 +32,10 @@ QString debugName(TimingAccuracy value)
     return QStringLiteral("TimingAccuracy.") + QLatin1String(names[int(value)]);
 }
 
-QString fullName(PlayAlongMode value)
+QString fullName(PlayAlongMode value, const TextLookup& texts)
 {
     static const char* const keys[] = {"performanceModeTitle", "freePracticeModeName", "tutorialMode"};
-    return localizedText(QLatin1String(keys[int(value)]));
+    return textOf(texts, QLatin1String(keys[int(value)]));
 }
 
 QString debugName(PlayAlongMode value)

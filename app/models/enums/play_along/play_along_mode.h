@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QString>
 
 namespace kadenzo
@@ -14,7 +16,7 @@ enum class PlayAlongMode
 };
 
 // The localised full name ("Performance Mode", "Free Practice", "Tutorial").
-QString fullName(PlayAlongMode value);
+QString fullName(PlayAlongMode value, const TextLookup& texts);
 QString debugName(PlayAlongMode value);
 
 } // namespace kadenzo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/localization/text_lookup.h"
+
 #include <QString>
 
 namespace kadenzo
@@ -16,7 +18,7 @@ enum class TimingAccuracy
 };
 
 // The localised name ("Missed", "Early", ...).
-QString translatedName(TimingAccuracy value);
+QString translatedName(TimingAccuracy value, const TextLookup& texts);
 QString debugName(TimingAccuracy value);
 
 } // namespace kadenzo

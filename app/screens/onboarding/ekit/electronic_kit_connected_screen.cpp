@@ -8,6 +8,7 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "screens/onboarding/onboarding_help_button.h"
 #include "screens/onboarding/onboarding_sheet_widget.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/onboarding_bottom_widget.h"
@@ -37,11 +38,11 @@ QString ElectronicKitConnectedScreen::kitName() const
 {
     if (m_shown)
     {
-        return m_shown->name();
+        return m_shown->name(appContext().texts());
     }
     if (m_eKit && m_eKit->matchedKit())
     {
-        return m_eKit->matchedKit()->name();
+        return m_eKit->matchedKit()->name(appContext().texts());
     }
     return AppLocalization::instance().unknownKitTitle();
 }

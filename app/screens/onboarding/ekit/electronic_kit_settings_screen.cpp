@@ -9,6 +9,7 @@
 #include "screens/onboarding/ekit/electronic_kit_setup_screen.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/async_helpers.h"
+#include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/dialogs/feedback_helper.h"
 #include "widgets/dialogs/remove_preset_dialog.h"
@@ -125,7 +126,7 @@ void ElectronicKitSettingsScreen::rebuild()
     else
     {
         const std::optional<DeviceName>& match = m_eKit ? m_eKit->matchedKit() : std::nullopt;
-        preset.title = match ? match->name() : texts.selectYourDrumModule();
+        preset.title = match ? match->name(appContext().texts()) : texts.selectYourDrumModule();
         preset.onPressed = [this] { openPresetSearch(); };
     }
     m_presetRow = new SettingsButton(preset);

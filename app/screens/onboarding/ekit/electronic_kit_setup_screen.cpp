@@ -239,8 +239,9 @@ ElectronicKitSetupScreen::ElectronicKitSetupScreen(std::shared_ptr<LearnedNotes>
     for (int index = 0; index < kAssignmentTypeCount; ++index)
     {
         const auto type = AssignmentType(index);
-        auto* button = new KadenzoButton(KadenzoButtonStyle::secondaryAssignment,
-                                         KadenzoButtonSize::smallFixedWidth, AssignmentContent::name(type));
+        auto* button =
+            new KadenzoButton(KadenzoButtonStyle::secondaryAssignment, KadenzoButtonSize::smallFixedWidth,
+                              AssignmentContent::name(type, appContext().texts()));
         button->setObjectName(QStringLiteral("part_") + QLatin1String(AssignmentContent::nameKey(type)));
         button->setOnPressed([this, type] { partTapped(type); });
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,5 +1,6 @@
 #include "widgets/play_along/scrubber/big_scrubber_item.h"
 
+#include "utils/context/app_context.h"
 #include "utils/images/track_image_paint.h"
 #include "utils/styles/theme.h"
 #include "widgets/play_along/scrubber/big_scrubber_shading.h"
@@ -27,8 +28,8 @@ BigScrubberItem::BigScrubberItem(std::optional<NoteHighwaySummary> summary, std:
     const Qt::Alignment alignment =
         m_index == 0 ? Qt::AlignLeft : (m_index == m_count - 1 ? Qt::AlignRight : Qt::AlignHCenter);
     m_text = new BigScrubberText(textColor(), m_section.timeStampFormatted(),
-                                 m_letter + QStringLiteral(" - ") + m_section.noteName(), alignment,
-                                 m_summary && isSelected(), m_summary.has_value(), this, clock);
+                                 m_letter + QStringLiteral(" - ") + m_section.noteName(appContext().texts()),
+                                 alignment, m_summary && isSelected(), m_summary.has_value(), this, clock);
     m_text->setGeometry(rect());
 }
 

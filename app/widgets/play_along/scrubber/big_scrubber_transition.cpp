@@ -1,6 +1,7 @@
 #include "widgets/play_along/scrubber/big_scrubber_transition.h"
 
 #include "services/clock/clock.h"
+#include "utils/context/app_context.h"
 #include "widgets/play_along/clock_animation.h"
 #include "widgets/play_along/scrubber/big_scrubber_shading.h"
 #include "widgets/play_along/scrubber/big_scrubber_text.h"
@@ -29,9 +30,9 @@ BigScrubberTransition::BigScrubberTransition(std::optional<NoteHighwaySummary> s
     // The words sit in a box that clips them rather than wrapping.
     m_clip = new QWidget(this);
     m_clip->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_text =
-        new BigScrubberText(textColor(), m_transition.timeStampFormatted(), m_transition.noteName(),
-                            Qt::AlignLeft, m_summary && isSelected(), m_summary.has_value(), m_clip, clock);
+    m_text = new BigScrubberText(textColor(), m_transition.timeStampFormatted(),
+                                 m_transition.noteName(appContext().texts()), Qt::AlignLeft,
+                                 m_summary && isSelected(), m_summary.has_value(), m_clip, clock);
     // Room for the mark either way, so the box keeps its width as it comes and goes.
     const double natural =
         m_text->contentWidth() + (m_summary && !isSelected() ? BigScrubberText::kMarkWidth : 0);

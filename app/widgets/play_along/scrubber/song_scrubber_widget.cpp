@@ -170,7 +170,8 @@ void SongScrubberWidget::rebuild()
     m_elapsed->setText(m_session.duration->currentTimeFormatted());
     m_remaining->setText(m_session.duration->timeRemainingFormatted());
     m_titleArea->setVisible(!panelOpen);
-    setTitle(session.selectedSection() ? session.getSectionLabel() : session.chapter().songTitle);
+    setTitle(session.selectedSection() ? session.getSectionLabel(appContext().texts())
+                                       : session.chapter().songTitle);
 }
 
 void SongScrubberWidget::showScrubber(bool big)

@@ -12,6 +12,7 @@
 #include "support/manual_clock.h"
 #include "support/manual_frame_ticker.h"
 #include "support/stick_set.h"
+#include "utils/context/app_context.h"
 #include "widgets/canvas/inner_shadow.h"
 #include "widgets/highway/dynamic_consistency_meter_widget.h"
 #include "widgets/sheet_music/sheet_music_widget.h"
@@ -352,19 +353,26 @@ TEST_F(ConsistencyMeterTest, TheInnerShadowsAreMadeOncePerSizeNotPerFrame)
 class SheetMusicMetersTest : public ConsistencyMeterTest
 {
 protected:
-    SheetMusicMetersTest()
+    // The sheet finds the sensors where the app keeps them: in the
+    // registry its context names, not in some registry of the process.
+    SheetMusicMetersTest() : previousModels(appContext().models)
     {
-        models().provide<SensorsModel>([] { return std::make_unique<SensorsModel>(); });
-        models().setRootUiExists(true);
-        connectOneStickSet(*models().get<SensorsModel>());
+        appContext().models = &registry;
+        registry.provide<SensorsModel>([] { return std::make_unique<SensorsModel>(); });
+        registry.setRootUiExists(true);
+        connectOneStickSet(*registry.get<SensorsModel>());
         model.createBarTimestamps(6.0);
         model.calculateSheetMusic();
     }
     ~SheetMusicMetersTest() override
     {
-        models().get<SensorsModel>()->cleared(nullptr);
-        models().setRootUiExists(false);
+        registry.get<SensorsModel>()->cleared(nullptr);
+        registry.setRootUiExists(false);
+        appContext().models = previousModels;
     }
+
+    ModelRegistry registry;
+    ModelRegistry* previousModels;
 
     Meter* line(SheetMusicWidget& sheet, int note)
     {
@@ -374,7 +382,7 @@ protected:
 
 TEST_F(SheetMusicMetersTest, APedalFlashesOnlyThePedalLineAndAClosedHiHatOnlyTheHiHatLine)
 {
-    ASSERT_TRUE(models().get<SensorsModel>()->volantixSensors().has_value());
+    ASSERT_TRUE(registry.get<SensorsModel>()->volantixSensors().has_value());
     playback.pausePressed();
     SheetMusicWidget sheet(SessionModels{&model, &duration, &playback}, nullptr, &clock, &notes);
     sheet.resize(1288, 700);

@@ -10,6 +10,7 @@
 #include "models/state/sensors_model.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
+#include "utils/context/model_scope.h"
 #include "utils/painters/sheet_music_item_index.h"
 #include "utils/painters/sheet_music_layout.h"
 #include "utils/painters/sheet_music_painter.h"
@@ -406,7 +407,7 @@ void SheetMusicWidget::rebuild()
     {
         m_countIn->hide();
     }
-    const SensorsModel* sensors = models().find<SensorsModel>();
+    const SensorsModel* sensors = ModelScope::modelsFor(this).find<SensorsModel>();
     layoutMeters(model->sheetMusicItems() && sensors && sensors->volantixSensors().has_value());
 }
 

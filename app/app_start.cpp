@@ -269,6 +269,7 @@ void AppStart::fillScreenServices()
     settings.preferences = m_preferences.get();
     settings.userApi = userApi;
     settings.drumKits = m_drumKitApi.get();
+    settings.package = &m_package;
 #ifdef KADENZO_DEV_TOOLS
     settings.createDevToolsScreen = [this](ModelRegistry& models) -> QWidget*
     { return new DevToolsScreen(models, m_screenServices.dialogs, m_screenServices.account); };
@@ -346,7 +347,7 @@ void AppStart::continueAfterDatabase()
     try
     {
         // 5 to 8: the package, the preferences, the version.
-        PackageInfo& package = packageInfo();
+        PackageInfo& package = m_package;
         package.appName = QStringLiteral("Kadenzo");
         package.packageName = QStringLiteral("kadenzo");
         package.version = runningVersion(m_environment.programVersion);

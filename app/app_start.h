@@ -5,6 +5,7 @@
 #include "screen_services.h"
 #include "services/interop_environment.h"
 #include "services/shell/shell_services.h"
+#include "services/startup/package_info.h"
 #include "services/storage/profile_credential_store.h"
 
 #include <QObject>
@@ -186,6 +187,8 @@ private:
     CourseContent* m_courseContent = nullptr;
     std::unique_ptr<SecurityApiService> m_security;
     ScreenServices m_screenServices;
+    // The running package, filled once the database is open.
+    PackageInfo m_package;
     // The device models' services.
     std::unique_ptr<AssignmentDatabaseService> m_assignments;
     std::unique_ptr<DrumKitApiService> m_drumKitApi;

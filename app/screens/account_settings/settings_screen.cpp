@@ -271,10 +271,11 @@ void SettingsScreen::addGeneralRows(bool verified, bool devTools)
                           }
                       }),
            QStringLiteral("languagesRow"));
+    const PackageInfo package = m_services.package ? *m_services.package : PackageInfo{};
     SettingsButtonOptions version =
-        rowOptions(texts.versionTitle() + QLatin1Char(' ') + packageInfo().version,
-                   SettingsButtonType::bottom, [this] { open(new CacheScreen(m_models)); });
-    version.subtitle = QLatin1Char('(') + packageInfo().buildNumber + QLatin1Char(')');
+        rowOptions(texts.versionTitle() + QLatin1Char(' ') + package.version, SettingsButtonType::bottom,
+                   [this] { open(new CacheScreen(m_models)); });
+    version.subtitle = QLatin1Char('(') + package.buildNumber + QLatin1Char(')');
     addRow(std::move(version), QStringLiteral("versionRow"));
 }
 

@@ -20,6 +20,7 @@ class ScreenFactory;
 class Preferences;
 class SettingsButton;
 struct SettingsButtonOptions;
+struct PackageInfo;
 class UserApiService;
 class UserModel;
 struct User;
@@ -35,6 +36,8 @@ struct SettingsServices
     DrumKitApiService* drumKits = nullptr;
     // The staff's developer page; none in a build without it (no row then).
     std::function<QWidget*(ModelRegistry& models)> createDevToolsScreen;
+    // The running package the version row names; none: an empty version.
+    const PackageInfo* package = nullptr;
 };
 
 // The settings page: one scrolling list of sections leading to the general

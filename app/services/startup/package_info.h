@@ -5,8 +5,8 @@
 namespace kadenzo
 {
 
-// The running package, recorded at start-up and read afterwards (the REST
-// client's "version" and "build" headers). UI thread.
+// The running package, recorded at start-up and read afterwards (the
+// settings' version row). UI thread.
 struct PackageInfo
 {
     QString appName;
@@ -16,7 +16,5 @@ struct PackageInfo
     QString buildNumber;
     QString buildSignature;
 };
-
-PackageInfo& packageInfo();
 
 } // namespace kadenzo

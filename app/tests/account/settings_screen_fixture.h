@@ -7,6 +7,7 @@
 #include "models/state/user_model.h"
 #include "screens/account_settings/settings_screen.h"
 #include "services/api/profile_api_service.h"
+#include "services/startup/package_info.h"
 #include "support/shown_transients.h"
 #include "support/test_screen_factory.h"
 #include "widgets/page/settings_button.h"
@@ -40,6 +41,7 @@ protected:
         account.userApi = &userApi();
         settingsServices.preferences = &m_preferences;
         settingsServices.userApi = &userApi();
+        settingsServices.package = &package;
         m_server.Route("/security/signout", answer(200, "{}"));
     }
 
@@ -67,6 +69,8 @@ protected:
     }
 
     ModelRegistry registry;
+    PackageInfo package{QStringLiteral("Kadenzo"), QStringLiteral("kadenzo"), QStringLiteral("1.2.3"),
+                        QStringLiteral("381"), QString()};
     // What the settings pages opened from here reach.
     SettingsServices settingsServices;
     // The pages the settings and social pages open.

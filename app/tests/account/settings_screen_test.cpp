@@ -36,7 +36,7 @@ protected:
         }
         return rows;
     }
-    static QList<Row> generalRows(bool devTools)
+    QList<Row> generalRows(bool devTools) const
     {
         QList<Row> rows;
         if (devTools)
@@ -48,7 +48,7 @@ protected:
         rows.append({QStringLiteral("Volume Settings"), Type::center, true});
         rows.append({QStringLiteral("Audio Settings"), Type::center, true});
         rows.append({QStringLiteral("Languages"), Type::center, true});
-        rows.append({QStringLiteral("Version ") + packageInfo().version, Type::bottom, true});
+        rows.append({QStringLiteral("Version ") + package.version, Type::bottom, true});
         return rows;
     }
     static QList<Row> signedInRows()
@@ -156,8 +156,8 @@ TEST_F(SettingsScreenTest, TheRowsFollowTheUser)
         }
         if (std::string(c.name) == "signed out")
         {
-            EXPECT_EQ(page->row(QStringLiteral("Version ") + packageInfo().version)->options().subtitle,
-                      QStringLiteral("(") + packageInfo().buildNumber + QStringLiteral(")"));
+            EXPECT_EQ(page->row(QStringLiteral("Version ") + package.version)->options().subtitle,
+                      QStringLiteral("(") + package.buildNumber + QStringLiteral(")"));
             screenshot(QStringLiteral("settings_signed_out"));
         }
         if (std::string(c.name) == "verified")
@@ -183,7 +183,7 @@ TEST_F(SettingsScreenTest, RowsOpenTheirPages)
 {
     signIn();
     SettingsScreen* page = openSettings();
-    press(page->row(QStringLiteral("Version ") + packageInfo().version));
+    press(page->row(QStringLiteral("Version ") + package.version));
     settle();
     EXPECT_NE(top<CacheScreen>(), nullptr);
     navigator.pop();

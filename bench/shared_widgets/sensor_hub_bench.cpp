@@ -19,6 +19,7 @@
 #include "utils/images/lottie_frame_store.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/canvas/scaled_canvas.h"
+#include "widgets/hardware/position_indicator.h"
 #include "widgets/hardware/sensor_set_frame.h"
 
 #include <QApplication>
@@ -171,6 +172,7 @@ int main(int argc, char** argv)
     }
     PaintCounter canvasPaints(canvas.viewport());
     PaintCounter viewPaints(view);
+    PaintCounter markerPaints(hub->positionIndicator(0));
     const int wallMs = smoke ? 100 : 5000;
     const double cpuBefore = processCpuMs();
     QElapsedTimer wall;
@@ -180,10 +182,10 @@ int main(int argc, char** argv)
     loop.exec();
     const double cpuMs = processCpuMs() - cpuBefore;
     const double seconds = wall.elapsed() / 1000.0;
-    std::printf("idle hub: %.1f ms CPU per second over %.1f s (goal 10 ms); %.1f canvas frames and %.1f "
-                "animation paints per second, %.0f px repainted per canvas frame\n",
+    std::printf("idle hub: %.1f ms CPU per second over %.1f s (goal 10 ms); %.1f canvas frames, %.1f "
+                "animation and %.1f marker paints per second, %.0f px repainted per canvas frame\n",
                 cpuMs / seconds, seconds, canvasPaints.paints() / seconds, viewPaints.paints() / seconds,
-                canvasPaints.meanArea());
+                markerPaints.paints() / seconds, canvasPaints.meanArea());
     if (const kadenzo::LottieFrameStore* store = view->frameStore())
     {
         std::printf("kept frames: %d of %d rendered at %dx%d px, %.1f MB\n", store->keptFrames(),

@@ -282,5 +282,58 @@ TEST(CanvasEffectsBelowTheMenuBar, AWidgetWithAnEffectIsDrawnWholeWhereItLiesWit
     }
 }
 
+// The viewport fills no background of its own beneath the root: the root's
+// opaque background covers the canvas, also at a scale whose last column
+// it covers only in part; a root that lets what lies beneath show shows the
+// viewport's colour there.
+TEST(ScaledCanvasBackground, TheViewportColourShowsOnlyWhereTheRootLetsItThrough)
+{
+    const QColor rootColour(0x20, 0x40, 0x60);
+    struct Case
+    {
+        const char* name;
+        QSize window;
+        bool translucent;
+    };
+    for (const Case& c : {Case{"opaque root", QSize(412, 800), false},
+                          Case{"opaque root, scaled by 1.1", QSize(412, 700), false},
+                          Case{"translucent root", QSize(412, 800), true}})
+    {
+        ScaledCanvas canvas;
+        auto* root = new QWidget();
+        QPalette palette = root->palette();
+        palette.setColor(QPalette::Window, rootColour);
+        root->setPalette(palette);
+        root->setAttribute(Qt::WA_TranslucentBackground, c.translucent);
+        canvas.setRoot(root);
+        canvas.resize(c.window);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas)) << c.name;
+        const QColor base = canvas.viewport()->palette().color(canvas.viewport()->backgroundRole());
+        const QImage shown = canvas.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor inside = c.translucent ? base : rootColour;
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), inside) << c.name;
+        for (int y = 0; y < shown.height(); ++y)
+        {
+            for (int x = 0; x < shown.width(); ++x)
+            {
+                const QColor pixel = shown.pixelColor(x, y);
+                // Whole pixels show the root; a pixel it covers in part, a
+                // mix of the root's colour and the viewport's.
+                const auto between = [](int value, int a, int b)
+                { return value >= std::min(a, b) && value <= std::max(a, b); };
+                ASSERT_TRUE(between(pixel.red(), inside.red(), base.red()) &&
+                            between(pixel.green(), inside.green(), base.green()) &&
+                            between(pixel.blue(), inside.blue(), base.blue()))
+                    << c.name << " at " << x << "," << y << ": " << pixel.name().toStdString();
+                if (x < shown.width() - 1 && y < shown.height() - 1)
+                {
+                    ASSERT_EQ(pixel, inside) << c.name << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace kadenzo::test

@@ -18,6 +18,7 @@
 #include "services/kadenzo_interop.h"
 #include "utils/images/lottie_animation.h"
 #include "utils/images/lottie_frame_store.h"
+#include "utils/images/pixel_bounds.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/hardware/battery_image.h"
@@ -35,6 +36,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace kadenzo::test
 {
@@ -206,6 +209,19 @@ TEST(LottieAnimationTest, AStoredFramePaintsOverItsBackdropAndChangesOnlyWhereTh
             painter.end();
             EXPECT_TRUE(patched == to) << c.from << " to " << c.to;
             EXPECT_EQ(changed.isEmpty(), c.from == c.to);
+            // Painted only within the changed pixels, the frame after goes
+            // over the one before as whole.
+            QImage repainted = from;
+            QPainter part(&repainted);
+            part.setCompositionMode(QPainter::CompositionMode_Source);
+            store->paint(part, c.to, changed);
+            part.end();
+            EXPECT_TRUE(repainted == to) << c.from << " to " << c.to;
+            if (store == &kept && std::abs(c.to - c.from) == 1)
+            {
+                // Neighbours, both kept: exactly where they differ.
+                EXPECT_EQ(changed, differenceBounds(from, to)) << c.from << " to " << c.to;
+            }
         }
     }
     EXPECT_EQ(kept.keptFrames(), kept.renderedFrames());

@@ -7,7 +7,9 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace kadenzo
 {
@@ -35,7 +37,7 @@ void copyRect(const QImage& from, QPoint fromOrigin, QImage& to, const QRect& re
 LottieFrameStore::LottieFrameStore(std::shared_ptr<const LottieAnimation> animation, QSize pixels,
                                    QColor backdrop, qsizetype budgetBytes)
     : m_animation(std::move(animation)), m_pixels(pixels), m_backdrop(backdrop), m_budget(budgetBytes),
-      m_parts(std::size_t(std::max(1, m_animation->frameCount())))
+      m_parts(std::size_t(std::max(1, m_animation->frameCount()))), m_steps(m_parts.size())
 {
     render(0, m_first);
     m_rendered = 1;
@@ -116,25 +118,32 @@ void LottieFrameStore::restoreFirst(QImage& target, const QRect& rect) const
     copyRect(m_first, QPoint(), target, rect);
 }
 
-void LottieFrameStore::paint(QPainter& painter, int frame)
+void LottieFrameStore::paint(QPainter& painter, int frame, const QRect& within)
 {
     const Part& part = partOf(frame);
+    const QRect wanted = within.isNull() ? m_first.rect() : within & m_first.rect();
+    if (wanted.isEmpty())
+    {
+        return;
+    }
     if (part.state == Part::State::live)
     {
         render(clampFrame(frame), m_live);
-        painter.drawImage(QPoint(), m_live);
+        painter.drawImage(wanted.topLeft(), m_live, wanted);
         return;
     }
-    if (part.rect.isEmpty())
+    const QRect inPart = part.rect & wanted;
+    if (inPart != wanted)
     {
-        painter.drawImage(QPoint(), m_first);
-        return;
+        for (const QRect& around : QRegion(wanted).subtracted(part.rect))
+        {
+            painter.drawImage(around.topLeft(), m_first, around);
+        }
     }
-    for (const QRect& around : QRegion(m_first.rect()).subtracted(part.rect))
+    if (!inPart.isEmpty())
     {
-        painter.drawImage(around.topLeft(), m_first, around);
+        painter.drawImage(inPart.topLeft(), part.pixels, inPart.translated(-part.rect.topLeft()));
     }
-    painter.drawImage(part.rect.topLeft(), part.pixels);
 }
 
 QRect LottieFrameStore::changedBetween(int from, int to)
@@ -151,7 +160,58 @@ QRect LottieFrameStore::changedBetween(int from, int to)
     {
         return m_first.rect();
     }
+    if (std::abs(to - from) == 1)
+    {
+        return stepAfter(std::min(from, to));
+    }
     return before.rect | after.rect;
+}
+
+QRect LottieFrameStore::stepAfter(int frame)
+{
+    std::optional<QRect>& step = m_steps[std::size_t(frame)];
+    if (step)
+    {
+        return *step;
+    }
+    const Part& before = m_parts[std::size_t(frame)];
+    const Part& after = m_parts[std::size_t(frame) + 1];
+    // Outside both rectangles the two frames are the first; inside, each
+    // row of each frame is composed from the first and its part.
+    const QRect both = before.rect | after.rect;
+    const auto rowOf = [this, &both](const Part& part, int y, std::vector<QRgb>& row)
+    {
+        const auto* first = reinterpret_cast<const QRgb*>(m_first.constScanLine(y));
+        std::copy(first + both.left(), first + both.right() + 1, row.begin());
+        if (y >= part.rect.top() && y <= part.rect.bottom())
+        {
+            const auto* own = reinterpret_cast<const QRgb*>(part.pixels.constScanLine(y - part.rect.top()));
+            std::copy(own, own + part.rect.width(), row.begin() + (part.rect.left() - both.left()));
+        }
+    };
+    std::vector<QRgb> a(std::size_t(std::max(0, both.width())));
+    std::vector<QRgb> b(a.size());
+    int left = both.right() + 1;
+    int right = both.left() - 1;
+    int top = both.bottom() + 1;
+    int bottom = both.top() - 1;
+    for (int y = both.top(); y <= both.bottom(); ++y)
+    {
+        rowOf(before, y, a);
+        rowOf(after, y, b);
+        const auto differs = std::mismatch(a.begin(), a.end(), b.begin());
+        if (differs.first == a.end())
+        {
+            continue;
+        }
+        const auto lastDiffers = std::mismatch(a.rbegin(), a.rend(), b.rbegin());
+        left = std::min(left, both.left() + int(differs.first - a.begin()));
+        right = std::max(right, both.right() - int(lastDiffers.first - a.rbegin()));
+        top = std::min(top, y);
+        bottom = y;
+    }
+    step = top <= bottom ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+    return *step;
 }
 
 QRect LottieFrameStore::show(int frame, QImage& target)

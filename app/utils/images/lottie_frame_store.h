@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -19,11 +20,13 @@ class LottieAnimation;
 // first frame whole, every other one as the rectangle where it differs from
 // the first. A looping animation whose pieces move over a still backdrop
 // costs a copy of a few rectangles per frame instead of a render, and the
-// caller learns which pixels changed. The stored rectangles are kept within
-// a byte budget; frames beyond it are rendered each time they are shown.
-// A frame is drawn straight from what is kept (the first frame around its
-// rectangle, its rectangle in it), so a paint copies only the pixels its
-// clip lets through. UI thread (the owner's).
+// caller learns which pixels changed: between neighbouring frames (the
+// next or the one before, as the animation plays either way) only where
+// those two differ, found once per pair from the kept pixels. The stored
+// rectangles are kept within a byte budget; frames beyond it are rendered
+// each time they are shown. A frame is drawn straight from what is kept
+// (the first frame around its rectangle, its rectangle in it), so a paint
+// copies only the pixels its clip lets through. UI thread (the owner's).
 class LottieFrameStore
 {
 public:
@@ -51,9 +54,11 @@ public:
     QRect show(int frame, QImage& target);
 
     // Draws `frame` with its top left at the painter's origin, each pixel
-    // once (drawn unscaled, it is a copy of the pixels the clip lets through).
-    void paint(QPainter& painter, int frame);
-    // The pixels where `from` and `to` may differ (empty for one frame).
+    // once (drawn unscaled, it is a copy of the pixels the clip lets through);
+    // only its pixels in `within` when that is not null.
+    void paint(QPainter& painter, int frame, const QRect& within = QRect());
+    // The pixels where `from` and `to` may differ (empty for one frame);
+    // exactly where they differ for neighbouring frames.
     QRect changedBetween(int from, int to);
 
     // The frames rendered so far, those kept, and the bytes their pixels
@@ -83,6 +88,8 @@ private:
     Part& partOf(int frame);
     void learn(int frame);
     void restoreFirst(QImage& target, const QRect& rect) const;
+    // Where `frame` and the next one differ (both kept), found once.
+    QRect stepAfter(int frame);
 
     std::shared_ptr<const LottieAnimation> m_animation;
     QSize m_pixels;
@@ -97,6 +104,8 @@ private:
     // The animation's own drawing of a frame, before it goes over the backdrop.
     QImage m_layer;
     std::vector<Part> m_parts;
+    // Where each frame and the next differ, once found (both kept).
+    std::vector<std::optional<QRect>> m_steps;
     // What the last composed image shows: its frame and where it differs
     // from the first.
     qint64 m_targetKey = 0;

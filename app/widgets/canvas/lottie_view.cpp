@@ -5,6 +5,7 @@
 #include "utils/images/lottie_frame_store.h"
 
 #include <QDir>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QTimer>
@@ -195,7 +196,7 @@ void LottieView::frameChanged()
     }
 }
 
-void LottieView::paintEvent(QPaintEvent*)
+void LottieView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (!m_animation)
@@ -251,18 +252,23 @@ void LottieView::paintEvent(QPaintEvent*)
         const QRect inside(
             QPoint(int(std::ceil(frameInView.left())), int(std::ceil(frameInView.top()))),
             QPoint(int(std::floor(frameInView.right())) - 1, int(std::floor(frameInView.bottom())) - 1));
-        for (const QRect& around : QRegion(rect()).subtracted(inside))
+        if (!inside.contains(event->rect()))
         {
-            painter.fillRect(around, m_backdrop);
+            for (const QRect& around : QRegion(rect()).subtracted(inside))
+            {
+                painter.fillRect(around, m_backdrop);
+            }
         }
         if (painter.opacity() >= 1.0)
         {
             painter.setCompositionMode(QPainter::CompositionMode_Source);
         }
     }
+    // The frame's pixels the paint asks for, and no others.
+    const QRect within = device.mapRect(QRectF(event->rect())).toAlignedRect().translated(-m_deviceOrigin);
     painter.setWorldTransform(QTransform::fromTranslate(m_deviceOrigin.x(), m_deviceOrigin.y()) *
                               m_deviceToView * painter.worldTransform());
-    m_store->paint(painter, frame);
+    m_store->paint(painter, frame, within);
 }
 
 } // namespace kadenzo

@@ -6,7 +6,11 @@
 #include <QFocusEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QPainter>
+#include <QRegion>
 #include <QWindow>
+
+#include <cmath>
 
 namespace kadenzo
 {
@@ -24,6 +28,9 @@ ScaledCanvas::ScaledCanvas(QWidget* parent) : QGraphicsView(parent), m_scene(new
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setFocusPolicy(Qt::StrongFocus);
+    // drawBackground fills what the root does not cover.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ScaledCanvas::setRoot(QWidget* root)
@@ -49,6 +56,40 @@ void ScaledCanvas::updateScale()
     m_scene->setSceneRect(QRectF(QPointF(0, 0), m_scale.canvas));
     resetTransform();
     QGraphicsView::scale(1 / m_scale.ratio, 1 / m_scale.ratio);
+}
+
+QRect ScaledCanvas::coveredByRoot() const
+{
+    if (!m_root || !m_root->isVisible() || !m_proxy->isVisible() || m_proxy->effectiveOpacity() < 1.0 ||
+        m_proxy->graphicsEffect() || m_root->testAttribute(Qt::WA_NoSystemBackground) ||
+        m_root->testAttribute(Qt::WA_TranslucentBackground) ||
+        m_root->testAttribute(Qt::WA_OpaquePaintEvent) ||
+        !m_root->palette().brush(QPalette::Window).isOpaque())
+    {
+        return {};
+    }
+    // The whole pixels inside the root's place.
+    const QRectF onViewport = viewportTransform().mapRect(QRectF(m_proxy->pos(), QSizeF(m_root->size())));
+    return QRect(QPoint(int(std::ceil(onViewport.left())), int(std::ceil(onViewport.top()))),
+                 QPoint(int(std::floor(onViewport.right())) - 1, int(std::floor(onViewport.bottom())) - 1));
+}
+
+void ScaledCanvas::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    const QRect exposed = viewportTransform().mapRect(rect).toAlignedRect() & viewport()->rect();
+    const QRect covered = coveredByRoot();
+    if (!covered.contains(exposed))
+    {
+        painter->save();
+        painter->resetTransform();
+        const QBrush brush = viewport()->palette().brush(viewport()->backgroundRole());
+        for (const QRect& bare : QRegion(exposed).subtracted(covered))
+        {
+            painter->fillRect(bare, brush);
+        }
+        painter->restore();
+    }
+    QGraphicsView::drawBackground(painter, rect);
 }
 
 void ScaledCanvas::resizeEvent(QResizeEvent* event)

@@ -13,7 +13,10 @@ namespace kadenzo
 // laid out at the canvas size and drawn at 1 / ratio about the top-left
 // corner, so the UI always lays out at least 760 pixels tall. Sizes come
 // from the viewport; the view never scrolls. Everything the root shows
-// (dialogs, sheets, toasts, drop-downs) is a child inside it. UI thread.
+// (dialogs, sheets, toasts, drop-downs) is a child inside it. The root's
+// own background, filled opaque when the proxy draws it, covers the scene:
+// the viewport fills no background beneath it, only where the scene does
+// not reach. UI thread.
 class ScaledCanvas : public QGraphicsView
 {
     Q_OBJECT
@@ -28,12 +31,17 @@ public:
     void updateScale();
 
 protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The viewport's pixels the root covers whole and opaque (empty when its
+    // background lets what lies beneath show).
+    QRect coveredByRoot() const;
+
     QGraphicsScene* m_scene;
     QGraphicsProxyWidget* m_proxy = nullptr;
     QWidget* m_root = nullptr;

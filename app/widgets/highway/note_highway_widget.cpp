@@ -182,6 +182,19 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
     {
         m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     }
+    const QRectF clip(QPointF(0.0, 0.0), size);
+    // Only the canvas rows the warp reads are drawn: worked out again when
+    // the canvas or its place changes.
+    if (m_shownRowsCanvas != m_canvas.size() || m_shownRowsRect != canvasRect ||
+        m_shownRowsWarp != place.warp || m_shownRowsDevice != device || m_shownRowsClip != clip)
+    {
+        m_shownRows = HighwayWarp::rowsRead(m_canvas, canvasRect, place.warp, device, clip);
+        m_shownRowsCanvas = m_canvas.size();
+        m_shownRowsRect = canvasRect;
+        m_shownRowsWarp = place.warp;
+        m_shownRowsDevice = device;
+        m_shownRowsClip = clip;
+    }
     {
         QPainter canvas(&m_canvas);
         canvas.scale(pixelScale, pixelScale);
@@ -190,10 +203,11 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
         // The painter clears the last frame where it does not write whole
         // pixels anyway.
         inputs.canvasStale = true;
+        inputs.shownRows = m_shownRows.isEmpty() ? nullptr : &m_shownRows;
         NoteHighwayPainter(inputs, &m_scratch).paint(canvas, QSizeF(wc, kCanvasHeight));
     }
 
-    m_warp.draw(painter, m_canvas, canvasRect, place.warp, QRectF(QPointF(0.0, 0.0), size));
+    m_warp.draw(painter, m_canvas, canvasRect, place.warp, clip);
 }
 
 void NoteHighwayWidget::paintEvent(QPaintEvent*)

@@ -47,6 +47,68 @@ TEST(CanvasScaleTest, WindowsOfUpTo760AreLaidOutTallerAndDrawnSmaller)
     }
 }
 
+// A root that paints itself whole in one opaque colour, as the app's does:
+// saying so, over its opaque background, or over a clear one.
+enum class RootBackground
+{
+    none,
+    opaque,
+    clear,
+};
+
+class OpaqueRoot : public QWidget
+{
+public:
+    explicit OpaqueRoot(RootBackground background)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent, background == RootBackground::none);
+        if (background == RootBackground::clear)
+        {
+            QPalette clear = palette();
+            clear.setColor(backgroundRole(), Qt::transparent);
+            setPalette(clear);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0xC0, 0x20, 0x40)); }
+};
+
+TEST(ScaledCanvasTest, TheViewportIsFilledOnlyWhereAnOpaqueRootLeavesItsColour)
+{
+    // The view's pixels as with the viewport's own fill under the root:
+    // at a whole ratio and at one that leaves the root's edges between
+    // pixels. The viewport is grabbed unfilled: what neither the root nor
+    // the view's background draws would show as stray pixels.
+    for (const QSize window : {QSize(1000, 700), QSize(997, 653)})
+    {
+        for (const RootBackground root :
+             {RootBackground::none, RootBackground::opaque, RootBackground::clear})
+        {
+            SCOPED_TRACE(window.width() * 10 + int(root));
+            const auto grab = [&](bool viewportFill)
+            {
+                ScaledCanvas canvas;
+                canvas.setRoot(new OpaqueRoot(root));
+                canvas.viewport()->setAttribute(Qt::WA_OpaquePaintEvent, !viewportFill);
+                canvas.viewport()->setAutoFillBackground(viewportFill);
+                QPalette palette = canvas.viewport()->palette();
+                palette.setColor(canvas.viewport()->backgroundRole(), QColor(0x10, 0xA0, 0x30));
+                canvas.viewport()->setPalette(palette);
+                canvas.resize(window);
+                canvas.show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+                canvas.updateScale();
+                return canvas.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage reference = grab(true);
+            EXPECT_EQ(reference.pixelColor(reference.width() / 2, reference.height() / 2),
+                      QColor(0xC0, 0x20, 0x40));
+            EXPECT_EQ(grab(false), reference);
+        }
+    }
+}
+
 TEST(StylePiecesTest, DensityFolderTransitionsAndHeroScale)
 {
     EXPECT_EQ(scaleFolder(2.5), QStringLiteral("2.0x/"));

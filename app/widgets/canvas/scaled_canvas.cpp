@@ -6,7 +6,11 @@
 #include <QFocusEvent>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QPainter>
+#include <QRegion>
 #include <QWindow>
+
+#include <cmath>
 
 namespace kadenzo
 {
@@ -24,6 +28,9 @@ ScaledCanvas::ScaledCanvas(QWidget* parent) : QGraphicsView(parent), m_scene(new
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setFocusPolicy(Qt::StrongFocus);
+    // Filled in drawBackground(), around the root only.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ScaledCanvas::setRoot(QWidget* root)
@@ -49,6 +56,43 @@ void ScaledCanvas::updateScale()
     m_scene->setSceneRect(QRectF(QPointF(0, 0), m_scale.canvas));
     resetTransform();
     QGraphicsView::scale(1 / m_scale.ratio, 1 / m_scale.ratio);
+}
+
+bool ScaledCanvas::rootIsOpaque() const
+{
+    // Drawn as the proxy draws it, the root fills its background first
+    // unless it says it paints every pixel itself.
+    if (m_root->testAttribute(Qt::WA_OpaquePaintEvent))
+    {
+        return true;
+    }
+    const QBrush background = m_root->palette().brush(m_root->backgroundRole());
+    return !m_root->testAttribute(Qt::WA_NoSystemBackground) && background.style() == Qt::SolidPattern &&
+           background.color().alpha() == 255;
+}
+
+void ScaledCanvas::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    // What the viewport's own fill would draw, but under the whole pixels
+    // an opaque root paints anyway.
+    const QTransform toViewport = viewportTransform();
+    QRegion fill(toViewport.mapRect(rect).toAlignedRect());
+    if (m_proxy && m_root && m_proxy->isVisible() && rootIsOpaque())
+    {
+        const QRectF root = toViewport.mapRect(m_proxy->sceneBoundingRect());
+        const QPoint topLeft(int(std::ceil(root.left())), int(std::ceil(root.top())));
+        const QPoint bottomRight(int(std::floor(root.right())) - 1, int(std::floor(root.bottom())) - 1);
+        fill -= QRect(topLeft, bottomRight);
+    }
+    if (!fill.isEmpty())
+    {
+        painter->save();
+        painter->resetTransform();
+        painter->setClipRegion(fill, Qt::IntersectClip);
+        painter->fillRect(fill.boundingRect(), viewport()->palette().brush(viewport()->backgroundRole()));
+        painter->restore();
+    }
+    QGraphicsView::drawBackground(painter, rect);
 }
 
 void ScaledCanvas::resizeEvent(QResizeEvent* event)

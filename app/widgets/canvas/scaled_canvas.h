@@ -13,7 +13,9 @@ namespace kadenzo
 // laid out at the canvas size and drawn at 1 / ratio about the top-left
 // corner, so the UI always lays out at least 760 pixels tall. Sizes come
 // from the viewport; the view never scrolls. Everything the root shows
-// (dialogs, sheets, toasts, drop-downs) is a child inside it. UI thread.
+// (dialogs, sheets, toasts, drop-downs) is a child inside it. The viewport's
+// base colour is filled only where an opaque root does not cover whole
+// pixels. UI thread.
 class ScaledCanvas : public QGraphicsView
 {
     Q_OBJECT
@@ -29,11 +31,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
     bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Whether the root, as the proxy draws it, covers its rectangle with
+    // opaque pixels: it paints them all itself or fills an opaque
+    // background first.
+    bool rootIsOpaque() const;
+
     QGraphicsScene* m_scene;
     QGraphicsProxyWidget* m_proxy = nullptr;
     QWidget* m_root = nullptr;

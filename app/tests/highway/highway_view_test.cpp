@@ -203,8 +203,9 @@ TEST_F(HighwayViewTest, HighwayCanvasFollowsThePaintersScaleNotThePixelRatio)
 TEST_F(HighwayViewTest, ANewFrameRepaintsOnlyWhereTheFieldCanLie)
 {
     // The rest of the view (the score panel above the far end, the space
-    // beside the field) is not painted again for the highway's frames; all
-    // the highway draws lies inside what it asks to repaint.
+    // beside the field and beside its narrowing far end) is not painted
+    // again for the highway's frames; all the highway draws lies inside
+    // what it asks to repaint.
     load(PlayAlongMode::performance, {{0, 0.5, 0.1, 38, 100}, {1, 1.0, 0.1, 36, 100}});
     show();
     auto* highway = view->findChild<NoteHighwayWidget*>();
@@ -223,20 +224,31 @@ TEST_F(HighwayViewTest, ANewFrameRepaintsOnlyWhereTheFieldCanLie)
         QPainter painter(&drawn);
         highway->renderFrame(painter, QSizeF(highway->size()), 1.0);
     }
-    QRect reach;
+    bool anyDrawn = false;
+    QPoint stray(-1, -1);
     for (int y = 0; y < drawn.height(); ++y)
     {
         for (int x = 0; x < drawn.width(); ++x)
         {
             if (qAlpha(drawn.pixel(x, y)) != 0)
             {
-                reach |= QRect(x, y, 1, 1);
+                anyDrawn = true;
+                if (stray.x() < 0 && !spy.painted.contains(QPoint(x, y)))
+                {
+                    stray = QPoint(x, y);
+                }
             }
         }
     }
-    ASSERT_FALSE(reach.isEmpty());
-    EXPECT_TRUE(asked.contains(reach))
-        << "drawn " << reach.x() << "," << reach.y() << " " << reach.width() << "x" << reach.height();
+    ASSERT_TRUE(anyDrawn);
+    EXPECT_EQ(stray, QPoint(-1, -1)) << "drawn outside at " << stray.x() << "," << stray.y();
+    // Beside the far end the view is not asked for.
+    qint64 area = 0;
+    for (const QRect& part : spy.painted)
+    {
+        area += qint64(part.width()) * part.height();
+    }
+    EXPECT_LT(area, qint64(asked.width()) * asked.height() * 9 / 10);
 }
 
 TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)

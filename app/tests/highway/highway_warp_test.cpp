@@ -179,6 +179,48 @@ TEST(HighwayWarp, LeavesPixelsOutsideThePaintersClipAlone)
     }
 }
 
+TEST(HighwayWarp, ReadsOnlyTheRowsItNames)
+{
+    // The far end is foreshortened: many of its rows are never sampled.
+    // Whatever they hold, written into the view or through its own image
+    // (at half opacity), the view is the same.
+    const QImage canvas = canvasImage();
+    const QTransform device = QTransform::fromScale(1.0, 0.5);
+    const QRectF clip(0.0, 0.0, 375.0, 1200.0);
+    const QList<bool> read = HighwayWarp::rowsRead(canvas, kSource, warpTransform(), device, clip);
+    ASSERT_EQ(read.size(), canvas.height());
+    const auto count = std::count(read.cbegin(), read.cend(), true);
+    EXPECT_GT(count, canvas.height() / 4);
+    EXPECT_LT(count, canvas.height() * 3 / 4);
+    QImage poisoned = canvas;
+    for (int y = 0; y < poisoned.height(); ++y)
+    {
+        if (!read[y])
+        {
+            auto* row = reinterpret_cast<QRgb*>(poisoned.scanLine(y));
+            std::fill(row, row + poisoned.width(), 0xFFFF00FFu);
+        }
+    }
+    for (const double opacity : {1.0, 0.5})
+    {
+        SCOPED_TRACE(opacity);
+        const auto draw = [&](const QImage& image)
+        {
+            QImage target = background(QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&target);
+            painter.setTransform(device);
+            painter.setOpacity(opacity);
+            HighwayWarp().draw(painter, image, kSource, warpTransform(), clip);
+            painter.end();
+            return target;
+        };
+        EXPECT_EQ(draw(poisoned), draw(canvas));
+    }
+    // Through a rotation the painter draws the image itself, from any row.
+    EXPECT_TRUE(
+        HighwayWarp::rowsRead(canvas, kSource, warpTransform(), QTransform().rotate(5.0), clip).isEmpty());
+}
+
 TEST(HighwayWarp, DrawsNothingBehindTheEyeOrOutsideTheField)
 {
     const QImage warped = drawnByWarp(background(QImage::Format_ARGB32_Premultiplied));

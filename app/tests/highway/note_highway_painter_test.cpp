@@ -418,17 +418,28 @@ TEST_F(NoteHighwayPainterTest, AStaleCanvasPaintsAsAClearOne)
     // Frames of a view drawn into one canvas after another, at a scale that
     // puts the field's edges between pixels and at a whole one, over what
     // the last frame left or over opaque colour: pixel for pixel what a
-    // clear canvas shows.
+    // clear canvas shows, on every row or on the rows shown (two in every
+    // three pairs, as a foreshortened view samples them), the others left
+    // as they were.
     events = {note(0, 10.5, 38), note(1, 11.0, 42), note(2, 11.25, 36), note(3, 12.0, 46)};
     bars = {8.0, 10.0, 12.0};
     struct Case
     {
         double scale;
         QRgb under; // 0: the previous frame
+        bool someRows;
     };
-    for (const Case c : {Case{1.4615, 0}, Case{1.4615, 0xFF00FF00}, Case{1.0, 0xFFFF00FF}, Case{0.7, 0}})
+    for (const Case c :
+         {Case{1.4615, 0, false}, Case{1.4615, 0xFF00FF00, false}, Case{1.0, 0xFFFF00FF, false},
+          Case{0.7, 0, false}, Case{1.4615, 0xFF00FF00, true}, Case{1.0, 0, true}})
     {
         const QSize size(int(kWidth * c.scale), int(kHeight * 1.25 * c.scale) + 1);
+        QList<bool> shown(size.height(), true);
+        for (int y = 0; c.someRows && y < size.height(); ++y)
+        {
+            shown[y] = (y / 2) % 3 != 0;
+        }
+        int staleKept = 0;
         NoteHighwayScratch clearScratch;
         NoteHighwayScratch staleScratch;
         QImage stale(size, QImage::Format_ARGB32_Premultiplied);
@@ -455,10 +466,30 @@ TEST_F(NoteHighwayPainterTest, AStaleCanvasPaintsAsAClearOne)
                 painter.scale(c.scale, c.scale);
                 in.canvasClear = false;
                 in.canvasStale = true;
+                in.shownRows = c.someRows ? &shown : nullptr;
                 NoteHighwayPainter(in, &staleScratch).paint(painter, QSizeF(kWidth, kHeight));
             }
-            EXPECT_TRUE(stale == clear) << "scale " << c.scale << " under " << c.under << " at " << time;
+            const QString trace = QStringLiteral("scale %1 under %2 rows %3 at %4")
+                                      .arg(c.scale)
+                                      .arg(c.under, 0, 16)
+                                      .arg(c.someRows)
+                                      .arg(time);
+            SCOPED_TRACE(trace.toStdString());
+            for (int y = 0; y < size.height(); ++y)
+            {
+                const bool same =
+                    std::equal(reinterpret_cast<const QRgb*>(stale.constScanLine(y)),
+                               reinterpret_cast<const QRgb*>(stale.constScanLine(y)) + size.width(),
+                               reinterpret_cast<const QRgb*>(clear.constScanLine(y)));
+                if (shown[y])
+                {
+                    ASSERT_TRUE(same) << "row " << y;
+                }
+                staleKept += same ? 0 : 1;
+            }
         }
+        // Rows that are not shown are left as they were.
+        EXPECT_EQ(staleKept > 0, c.someRows);
     }
 }
 

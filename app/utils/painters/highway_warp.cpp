@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -312,12 +313,98 @@ QImage* HighwayWarp::directTarget(QPainter& painter)
     return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32 ? target : nullptr;
 }
 
+std::optional<HighwayWarp::Plan> HighwayWarp::plan(QSize imageSize, const QRectF& source,
+                                                   const QTransform& warp, const QTransform& device,
+                                                   const QRectF& clip)
+{
+    // Canvas to device pixels and back. The source lies in front of the
+    // eye, so its corners bound its image.
+    Plan p;
+    p.source = source;
+    p.full = warp * device;
+    bool invertible = false;
+    p.inverse = p.full.inverted(&invertible);
+    if (!invertible)
+    {
+        return std::nullopt;
+    }
+    p.box = p.full.map(QPolygonF(source)).boundingRect().intersected(device.mapRect(clip)).toAlignedRect();
+    if (p.box.isEmpty())
+    {
+        return std::nullopt;
+    }
+    // Canvas coordinates to image pixels, less half a pixel: the sample
+    // positions of the bilinear filter.
+    p.toPixelX = imageSize.width() / source.width();
+    p.toPixelY = imageSize.height() / source.height();
+    p.lastColumn = imageSize.width() - 1;
+    p.lastRow = imageSize.height() - 1;
+    return p;
+}
+
+std::optional<HighwayWarp::Row> HighwayWarp::Plan::row(int boxRow) const
+{
+    const double centreY = box.top() + boxRow + 0.5;
+    const QPointF first = inverse.map(QPointF(box.left() + 0.5, centreY));
+    const QPointF next = inverse.map(QPointF(box.left() + 1.5, centreY));
+    Row r;
+    r.first = first.x();
+    r.step = next.x() - first.x();
+    if (!(first.y() >= source.top() && first.y() < source.bottom()) || !(r.step > 0.0))
+    {
+        return std::nullopt;
+    }
+    const double v = (first.y() - source.top()) * toPixelY - 0.5;
+    const double vFloor = std::floor(v);
+    r.top = int(vFloor);
+    r.bottom = r.top + 1;
+    if (r.top < 0)
+    {
+        r.top = r.bottom = 0;
+    }
+    else if (r.top >= lastRow)
+    {
+        r.top = r.bottom = lastRow;
+    }
+    r.disty = quint32(int((v - vFloor) * 256.0) & 0xFF);
+    return r;
+}
+
+bool HighwayWarp::drawsRows(const QImage& image, const QTransform& device)
+{
+    return !image.isNull() && image.format() == QImage::Format_ARGB32_Premultiplied &&
+           device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0;
+}
+
+QList<bool> HighwayWarp::rowsRead(const QImage& image, const QRectF& source, const QTransform& warp,
+                                  const QTransform& device, const QRectF& clip)
+{
+    if (!drawsRows(image, device) || source.isEmpty())
+    {
+        return {};
+    }
+    QList<bool> read(image.height(), false);
+    const std::optional<Plan> p = plan(image.size(), source, warp, device, clip);
+    if (!p)
+    {
+        return read;
+    }
+    for (int boxRow = 0; boxRow < p->box.height(); ++boxRow)
+    {
+        if (const std::optional<Row> r = p->row(boxRow))
+        {
+            read[r->top] = true;
+            read[r->bottom] = true;
+        }
+    }
+    return read;
+}
+
 void HighwayWarp::draw(QPainter& painter, const QImage& image, const QRectF& source, const QTransform& warp,
                        const QRectF& clip)
 {
     const QTransform device = painter.deviceTransform();
-    if (image.isNull() || source.isEmpty() || image.format() != QImage::Format_ARGB32_Premultiplied ||
-        device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    if (source.isEmpty() || !drawsRows(image, device))
     {
         painter.save();
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -326,65 +413,35 @@ void HighwayWarp::draw(QPainter& painter, const QImage& image, const QRectF& sou
         painter.restore();
         return;
     }
-    // Canvas to device pixels and back. The source lies in front of the
-    // eye, so its corners bound its image.
-    const QTransform full = warp * device;
-    bool invertible = false;
-    const QTransform inverse = full.inverted(&invertible);
-    if (!invertible)
+    const std::optional<Plan> planned = plan(image.size(), source, warp, device, clip);
+    if (!planned)
     {
         return;
     }
-    const QRect box =
-        full.map(QPolygonF(source)).boundingRect().intersected(device.mapRect(clip)).toAlignedRect();
-    if (box.isEmpty())
-    {
-        return;
-    }
-    // Canvas coordinates to image pixels, less half a pixel: the sample
-    // positions of the bilinear filter.
-    const double toPixelX = image.width() / source.width();
-    const double toPixelY = image.height() / source.height();
-    const int lastColumn = image.width() - 1;
-    const int lastRow = image.height() - 1;
+    const Plan& p = *planned;
+    const QRect& box = p.box;
     const auto* pixels = reinterpret_cast<const quint32*>(image.constBits());
     const qsizetype stride = image.bytesPerLine() / 4;
     // Draws box columns [from, to) of box row `row` into `out` (box column
     // 0 first), written or blended over.
     const auto drawRow = [&](auto over, quint32* out, int row, int from, int to)
     {
-        const double centreY = box.top() + row + 0.5;
-        const QPointF first = inverse.map(QPointF(box.left() + 0.5, centreY));
-        const QPointF next = inverse.map(QPointF(box.left() + 1.5, centreY));
-        const double step = next.x() - first.x();
-        if (!(first.y() >= source.top() && first.y() < source.bottom()) || !(step > 0.0))
+        const std::optional<Row> r = p.row(row);
+        if (!r)
         {
             return;
         }
         // The columns whose centres fall inside the source.
-        const int begin = std::clamp(int(std::ceil((source.left() - first.x()) / step)), from, to);
-        const int end = std::clamp(int(std::ceil((source.right() - first.x()) / step)), begin, to);
+        const int begin = std::clamp(int(std::ceil((source.left() - r->first) / r->step)), from, to);
+        const int end = std::clamp(int(std::ceil((source.right() - r->first) / r->step)), begin, to);
         if (begin == end)
         {
             return;
         }
-        const double v = (first.y() - source.top()) * toPixelY - 0.5;
-        const double vFloor = std::floor(v);
-        int y1 = int(vFloor);
-        int y2 = y1 + 1;
-        if (y1 < 0)
-        {
-            y1 = y2 = 0;
-        }
-        else if (y1 >= lastRow)
-        {
-            y1 = y2 = lastRow;
-        }
-        const auto disty = quint32(int((v - vFloor) * 256.0) & 0xFF);
-        const double u = (first.x() - source.left()) * toPixelX - 0.5 + begin * step * toPixelX;
-        warpRow<decltype(over)::value>(out, begin, end, pixels + y1 * stride, pixels + y2 * stride,
-                                       lastColumn, disty, qint64(std::llround(u * 65536.0)),
-                                       qint64(std::llround(step * toPixelX * 65536.0)));
+        const double u = (r->first - source.left()) * p.toPixelX - 0.5 + begin * r->step * p.toPixelX;
+        warpRow<decltype(over)::value>(out, begin, end, pixels + r->top * stride, pixels + r->bottom * stride,
+                                       p.lastColumn, r->disty, qint64(std::llround(u * 65536.0)),
+                                       qint64(std::llround(r->step * p.toPixelX * 65536.0)));
     };
 
     if (QImage* target = directTarget(painter))

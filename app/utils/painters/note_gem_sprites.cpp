@@ -4,6 +4,7 @@
 #include "utils/images/asset_image_service.h"
 #include "utils/painters/note_highway_gems.h"
 #include "utils/painters/note_highway_painter.h"
+#include "utils/painters/raster_runs.h"
 
 #include <QHash>
 #include <QImage>
@@ -286,8 +287,10 @@ void NoteGemSprites::draw(QPainter& canvas, const QList<Gem>& gems)
             canvas.setWorldTransform(QTransform());
             continue;
         }
+        // Blended straight into the canvas where it can be: a call of the
+        // painter's costs more than a small image's pixels.
         const QPoint origin = sprite->origin.toPoint();
-        canvas.drawImage(QPoint(at.column - origin.x(), at.row - origin.y()), sprite->image);
+        RasterRuns::blendImage(canvas, QPoint(at.column - origin.x(), at.row - origin.y()), sprite->image);
     }
     canvas.setWorldTransform(device);
 }

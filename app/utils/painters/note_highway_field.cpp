@@ -101,8 +101,9 @@ namespace
 {
 
 // One lane line (2 wide, from the target row to the far end), drawn once
-// per place and scale into a narrow image and then copied.
-void drawLaneLine(QPainter& canvas, double x, double y0, double height, double tail, const QBrush& brush)
+// per place and scale into a narrow image and then copied on the shown rows.
+void drawLaneLine(QPainter& canvas, double x, double y0, double height, double tail, const QBrush& brush,
+                  const QList<bool>* shownRows)
 {
     const QTransform device = canvas.transform();
     if (device.type() > QTransform::TxScale)
@@ -134,7 +135,7 @@ void drawLaneLine(QPainter& canvas, double x, double y0, double height, double t
     }
     canvas.save();
     canvas.resetTransform();
-    RasterRuns::blendImage(canvas, origin, found->image);
+    RasterRuns::blendImage(canvas, origin, found->image, shownRows);
     canvas.restore();
 }
 
@@ -150,7 +151,7 @@ void NoteHighwayField::drawLanes(QPainter& canvas) const
     for (int k = 0; k < 8; ++k)
     {
         const double x = f.x0 + kLaneWidth * k + kLaneWidth / 2;
-        drawLaneLine(canvas, x, f.y0, f.h, f.t, laneBrush);
+        drawLaneLine(canvas, x, f.y0, f.h, f.t, laneBrush, m_in.shownRows);
         const NoteHit* hit = f.laneHit[k];
         if (!hit)
         {
@@ -252,6 +253,12 @@ void NoteHighwayField::drawBands(QPainter& canvas) const
         if (kept <= 0.0)
         {
             break;
+        }
+        // A row laid between device rows touches both.
+        const double at = origin.y() + row;
+        if (!rowShown(m_in.shownRows, int(std::floor(at))) && !rowShown(m_in.shownRows, int(std::ceil(at))))
+        {
+            continue;
         }
         canvas.setOpacity(opacity * kept);
         canvas.drawImage(QPointF(origin.x(), origin.y() + row), scratch.layer,
@@ -358,6 +365,10 @@ bool NoteHighwayField::copyBandRows(QPainter& canvas, QImage& image, const QList
         const int middleTo = middle.right() + 1 - left;
         for (int y = from; y < to; ++y)
         {
+            if (!rowShown(m_in.shownRows, y))
+            {
+                continue;
+            }
             const auto* in = reinterpret_cast<const quint32*>(rows.constScanLine(y - rowsFrom));
             quint32* out = bits + y * stride + left;
             if (y < middle.top() || y > middle.bottom())

@@ -111,8 +111,8 @@ QRect shadowReach(const QImage& sprite)
 } // namespace
 
 NoteHighwayFieldShadow::NoteHighwayFieldShadow(const NoteHighwayFrame& frame, NoteHighwayScratch* scratch,
-                                               bool canvasClear)
-    : m_frame(frame), m_scratch(scratch), m_canvasClear(canvasClear)
+                                               bool canvasClear, const QList<bool>* shownRows)
+    : m_frame(frame), m_scratch(scratch), m_canvasClear(canvasClear), m_shownRows(shownRows)
 {
 }
 
@@ -146,6 +146,10 @@ void NoteHighwayFieldShadow::draw(QPainter& canvas) const
         const QRect copied = part.intersected(image->rect());
         for (int y = copied.top(); y <= copied.bottom(); ++y)
         {
+            if (!rowShown(m_shownRows, y))
+            {
+                continue;
+            }
             std::memcpy(bits + y * stride + copied.left() * 4,
                         kept.shadow.constScanLine(y) + copied.left() * 4, std::size_t(copied.width()) * 4);
         }

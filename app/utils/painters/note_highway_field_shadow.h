@@ -23,11 +23,13 @@ class NoteHighwayFieldShadow
 {
 public:
     // `canvasClear`: the canvas is transparent where the shadow lies (the
-    // painter inputs' canvasClear).
-    NoteHighwayFieldShadow(const NoteHighwayFrame& frame, NoteHighwayScratch* scratch, bool canvasClear);
+    // painter inputs' canvasClear); `shownRows`: the canvas's device rows
+    // that are shown (the painter inputs' shownRows).
+    NoteHighwayFieldShadow(const NoteHighwayFrame& frame, NoteHighwayScratch* scratch, bool canvasClear,
+                           const QList<bool>* shownRows = nullptr);
 
     // On a clear canvas with a scratch, the shadow drawn once per size and
-    // transform is copied.
+    // transform is copied, on the shown rows.
     void draw(QPainter& canvas) const;
 
     // Whether the scratch holds the shadow for a canvas `pixels` large
@@ -43,6 +45,7 @@ private:
     const NoteHighwayFrame& m_frame;
     NoteHighwayScratch* m_scratch;
     bool m_canvasClear;
+    const QList<bool>* m_shownRows;
 };
 
 } // namespace kadenzo

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QList>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -59,6 +60,13 @@ template <typename... Values> QByteArray spriteKey(const char* prefix, Values...
     QByteArray key(prefix);
     (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
     return key;
+}
+
+// Whether device row `y` of the canvas is shown (`shownRows` as the
+// painter's inputs hold it).
+inline bool rowShown(const QList<bool>* shownRows, int y)
+{
+    return !shownRows || y < 0 || y >= shownRows->size() || shownRows->at(y);
 }
 
 inline double progress(const NoteHit& hit)

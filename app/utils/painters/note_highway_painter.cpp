@@ -54,7 +54,7 @@ double NoteHighwayPainter::timestampToY(double beatHeight, double scroll, double
     return beats * beatHeight - scroll + base;
 }
 
-void NoteHighwayPainter::clearStale(QPainter& canvas, const QList<QRect>& whole)
+void NoteHighwayPainter::clearStale(QPainter& canvas, const QList<QRect>& whole, const QList<bool>* shownRows)
 {
     QImage* image = NoteHighwayField::writableImage(canvas);
     if (!image)
@@ -80,6 +80,10 @@ void NoteHighwayPainter::clearStale(QPainter& canvas, const QList<QRect>& whole)
     {
         for (int y = part.top(); y <= part.bottom(); ++y)
         {
+            if (!NoteHighwayPaint::rowShown(shownRows, y))
+            {
+                continue;
+            }
             std::memset(bits + y * stride + part.left() * 4, 0, std::size_t(part.width()) * 4);
         }
     }
@@ -93,11 +97,13 @@ void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)
     if (m_in.canvasStale)
     {
         m_in.canvasClear = true;
-        clearStale(canvas, NoteHighwayField(m_in, f, m_scratch)
-                               .wholePixels(canvas.transform(),
-                                            QSize(canvas.device()->width(), canvas.device()->height())));
+        clearStale(
+            canvas,
+            NoteHighwayField(m_in, f, m_scratch)
+                .wholePixels(canvas.transform(), QSize(canvas.device()->width(), canvas.device()->height())),
+            m_in.shownRows);
     }
-    NoteHighwayFieldShadow(f, m_scratch, m_in.canvasClear).draw(canvas);
+    NoteHighwayFieldShadow(f, m_scratch, m_in.canvasClear, m_in.shownRows).draw(canvas);
     const NoteHighwayField field(m_in, f, m_scratch);
     RasterRuns::fillRect(canvas, QRectF(f.x0, -f.h, kFieldWidth, f.y0 + f.h),
                          QColor::fromRgba(NoteHighwayPaint::kNearBackground));

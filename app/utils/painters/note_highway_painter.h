@@ -50,8 +50,8 @@ public:
 
 private:
     // Clears a stale canvas but for the device rectangles `whole`, which
-    // the frame writes whole anyway.
-    static void clearStale(QPainter& canvas, const QList<QRect>& whole);
+    // the frame writes whole anyway, and rows that are not shown.
+    static void clearStale(QPainter& canvas, const QList<QRect>& whole, const QList<bool>* shownRows);
 
     NoteHighwayPainterInputs m_in;
     NoteHighwayScratch* m_scratch;

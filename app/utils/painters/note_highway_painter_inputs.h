@@ -58,6 +58,9 @@ struct NoteHighwayPainterInputs
     // first where it does not write whole pixels anyway, and then draws as
     // on a clear canvas.
     bool canvasStale = false;
+    // The canvas's device rows that are shown (true at each): only those
+    // need drawing, the others may keep anything. Null: every row.
+    const QList<bool>* shownRows = nullptr;
 };
 
 // Reused between frames by one view: the offscreen layer of the beat bands,

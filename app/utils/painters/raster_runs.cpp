@@ -130,7 +130,7 @@ QImage* directTarget(QPainter& painter)
 
 } // namespace
 
-void blendImage(QPainter& painter, QPoint at, const QImage& image)
+void blendImage(QPainter& painter, QPoint at, const QImage& image, const QList<bool>* rows)
 {
     QImage* target = image.format() == QImage::Format_ARGB32_Premultiplied ? directTarget(painter) : nullptr;
     if (!target)
@@ -150,6 +150,10 @@ void blendImage(QPainter& painter, QPoint at, const QImage& image)
     const qsizetype sourceStride = image.bytesPerLine() / 4;
     for (int y = drawn.top(); y <= drawn.bottom(); ++y)
     {
+        if (rows && y < rows->size() && !rows->at(y))
+        {
+            continue;
+        }
         quint32* out = bits + y * stride;
         const quint32* in = source + (y - at.y()) * sourceStride - at.x();
         int x = drawn.left();

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QRectF>
 
@@ -42,8 +43,10 @@ void drawImage(QPainter& painter, QPointF at, const QImage& image);
 // pixel: blended straight into the painter's image, as the raster engine
 // blends it, when the painter draws untransformed, unclipped and opaquely
 // with source-over into an ARGB32 premultiplied image; else drawImage()
-// above. No call per run of rows for a tall, narrow image.
-void blendImage(QPainter& painter, QPoint at, const QImage& image);
+// above. No call per run of rows for a tall, narrow image. Blended straight
+// in, only the target's rows marked true in `rows` are drawn (all when it
+// is null or shorter).
+void blendImage(QPainter& painter, QPoint at, const QImage& image, const QList<bool>* rows = nullptr);
 
 } // namespace RasterRuns
 

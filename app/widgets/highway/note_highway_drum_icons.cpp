@@ -158,8 +158,15 @@ bool NoteHighwayDrumIcons::drawKept(QPainter& painter)
     }
     for (int i = 0; i < lanes().size(); ++i)
     {
-        const QPixmap icon = assetPixmap(iconAsset(i), ratio);
         KeptIcon& kept = m_icons[i];
+        // An icon drawn from its picture stays as it is: a picture of the
+        // app's assets does not change.
+        const QString asset = iconAsset(i);
+        if (!kept.image.isNull() && kept.asset == asset)
+        {
+            continue;
+        }
+        const QPixmap icon = assetPixmap(asset, ratio);
         if (icon.isNull())
         {
             kept = {};
@@ -173,6 +180,7 @@ bool NoteHighwayDrumIcons::drawKept(QPainter& painter)
             const QRect pixels = within.mapRect(box).toAlignedRect();
             kept.offset = pixels.topLeft();
             kept.sourceKey = icon.cacheKey();
+            kept.asset = asset;
             kept.image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
             kept.image.fill(Qt::transparent);
             QPainter p(&kept.image);

@@ -71,6 +71,7 @@ private:
         QImage image;
         QPoint offset;
         qint64 sourceKey = 0;
+        QString asset;
     };
 
     SensorsModel* m_sensors;

@@ -11,10 +11,13 @@
 
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegion>
 #include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace kadenzo
 {
@@ -26,6 +29,39 @@ namespace
 constexpr double kNearMargin = 8.0;
 // The canvas drawn: a little wider than the field for its shadow.
 constexpr double kSideMargin = 32.0;
+// A frame asks for its field's rows in this many bands, each as wide as the
+// field is within it.
+constexpr int kRepaintBands = 8;
+
+// The left and right ends of convex `polygon` between rows `top` and
+// `bottom`: at its corners between them and where its edges cross them.
+std::pair<double, double> extentBetween(const QPolygonF& polygon, double top, double bottom)
+{
+    double left = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    const auto take = [&](double x)
+    {
+        left = std::min(left, x);
+        right = std::max(right, x);
+    };
+    for (qsizetype i = 0; i < polygon.size(); ++i)
+    {
+        const QPointF a = polygon.at(i);
+        const QPointF b = polygon.at((i + 1) % polygon.size());
+        if (a.y() >= top && a.y() <= bottom)
+        {
+            take(a.x());
+        }
+        for (const double y : {top, bottom})
+        {
+            if ((a.y() - y) * (b.y() - y) < 0.0)
+            {
+                take(a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y()));
+            }
+        }
+    }
+    return {left, right};
+}
 
 } // namespace
 
@@ -126,8 +162,24 @@ void NoteHighwayWidget::updateFrame()
         return;
     }
     // The warp draws inside the canvas' image only; a pixel more for the
-    // bilinear edge.
-    update(p.warp.map(QPolygonF(p.canvasRect)).boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2));
+    // bilinear edge. The field narrows toward its far end: beside it
+    // nothing is painted again.
+    const QPolygonF field = p.warp.map(QPolygonF(p.canvasRect));
+    const QRect bounds = field.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2);
+    QRegion region;
+    for (int band = 0; band < kRepaintBands; ++band)
+    {
+        const int top = bounds.top() + bounds.height() * band / kRepaintBands;
+        const int bottom = bounds.top() + bounds.height() * (band + 1) / kRepaintBands;
+        const auto [left, right] = extentBetween(field, top - 2.0, bottom + 2.0);
+        if (left <= right)
+        {
+            region +=
+                QRect(QPoint(int(std::floor(left)) - 2, top), QPoint(int(std::ceil(right)) + 2, bottom - 1))
+                    .intersected(bounds);
+        }
+    }
+    update(region);
 }
 
 NoteHighwayWidget::Placement NoteHighwayWidget::placement(QSizeF size) const
@@ -182,6 +234,19 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
     {
         m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     }
+    const QRectF clip(QPointF(0.0, 0.0), size);
+    // Only the canvas rows the warp reads are drawn: worked out again when
+    // the canvas or its place changes.
+    if (m_shownRowsCanvas != m_canvas.size() || m_shownRowsRect != canvasRect ||
+        m_shownRowsWarp != place.warp || m_shownRowsDevice != device || m_shownRowsClip != clip)
+    {
+        m_shownRows = HighwayWarp::rowsRead(m_canvas, canvasRect, place.warp, device, clip);
+        m_shownRowsCanvas = m_canvas.size();
+        m_shownRowsRect = canvasRect;
+        m_shownRowsWarp = place.warp;
+        m_shownRowsDevice = device;
+        m_shownRowsClip = clip;
+    }
     {
         QPainter canvas(&m_canvas);
         canvas.scale(pixelScale, pixelScale);
@@ -190,10 +255,11 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
         // The painter clears the last frame where it does not write whole
         // pixels anyway.
         inputs.canvasStale = true;
+        inputs.shownRows = m_shownRows.isEmpty() ? nullptr : &m_shownRows;
         NoteHighwayPainter(inputs, &m_scratch).paint(canvas, QSizeF(wc, kCanvasHeight));
     }
 
-    m_warp.draw(painter, m_canvas, canvasRect, place.warp, QRectF(QPointF(0.0, 0.0), size));
+    m_warp.draw(painter, m_canvas, canvasRect, place.warp, clip);
 }
 
 void NoteHighwayWidget::paintEvent(QPaintEvent*)

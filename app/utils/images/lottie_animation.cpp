@@ -1,5 +1,7 @@
 #include "utils/images/lottie_animation.h"
 
+#include "services/async_helpers.h"
+
 #include <rlottie.h>
 #include <unzip.h>
 
@@ -133,7 +135,9 @@ std::shared_ptr<LottieAnimation> LottieAnimation::fromArchive(const QString& pat
 QFuture<std::vector<std::shared_ptr<LottieAnimation>>>
 LottieAnimation::fromArchivesInBackground(QStringList paths)
 {
-    return QtConcurrent::run(
+    // Finished back on the calling thread: its callers continue on pages
+    // that may close while the pool decodes.
+    return finishedHere(QtConcurrent::run(
         [paths = std::move(paths)]
         {
             std::vector<std::shared_ptr<LottieAnimation>> animations;
@@ -145,7 +149,7 @@ LottieAnimation::fromArchivesInBackground(QStringList paths)
                 }
             }
             return animations;
-        });
+        }));
 }
 
 int LottieAnimation::frameAtPos(double position) const

@@ -39,8 +39,9 @@ public:
     // the archive is missing, unreadable, holds no JSON or no animation.
     static std::shared_ptr<LottieAnimation> fromArchive(const QString& path);
     // The archives at `paths` decoded in order on a worker thread; those
-    // that cannot be loaded are left out (after their log line). The
-    // decoded animations may then be used on the UI thread.
+    // that cannot be loaded are left out (after their log line). The future
+    // finishes on the calling thread's event loop (call from the UI thread),
+    // where the decoded animations may then be used.
     static QFuture<std::vector<std::shared_ptr<LottieAnimation>>> fromArchivesInBackground(QStringList paths);
     // The first ".json" entry of the archive at `path`; none with the reason
     // in `error` when there is none.

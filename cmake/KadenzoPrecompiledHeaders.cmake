@@ -246,11 +246,18 @@ function(kadenzo_precompile_juce_headers)
         if(NOT may_reuse OR target STREQUAL "kadenzo_juce")
             continue()
         endif()
-        # C units (the library's entry) have no header to share.
+        # C units (the library's entry) have no header to share; the C++
+        # units beside them still do.
         get_target_property(sources ${target} SOURCES)
-        list(FILTER sources INCLUDE REGEX "\\.c$")
-        if(sources)
+        set(c_sources ${sources})
+        list(FILTER c_sources INCLUDE REGEX "\\.c$")
+        list(FILTER sources INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+        if(NOT sources)
             continue()
+        endif()
+        if(c_sources)
+            set_source_files_properties(${c_sources} TARGET_DIRECTORY ${target}
+                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
         endif()
         # What reaches its compilation: what it links and what those pass on.
         kadenzo_linked_targets(${target} closure)

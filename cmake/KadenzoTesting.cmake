@@ -50,6 +50,17 @@ include_guard(GLOBAL)
 include(GoogleTest)
 
 set(KADENZO_TEST_TIMEOUT 120)
+
+# Called at the top of each folder of tests, benchmarks and their support:
+# in the sanitized build their own units compile without line tables. At -O0
+# a unit's line tables cost about an eighth of its compile time, and these
+# units are half of a cold build's; a fault in a test's own code is still
+# named by its test and function. The app's, the runtime's and the engine's
+# libraries keep theirs, so a sanitizer's report gives file and line for
+# their frames.
+function(kadenzo_test_folder)
+    add_compile_options($<$<CONFIG:Sanitize>:-g0>)
+endfunction()
 option(KADENZO_UNITY_TESTS "Compile each test program's sources in batches of eight" ON)
 
 # A JACK server name of this build tree's own, so that neither a desktop's

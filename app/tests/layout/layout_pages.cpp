@@ -662,16 +662,7 @@ LayoutPagesTest::LayoutPagesTest(const char* language) : m_language(QString::fro
     m_previousBaseUrl = qgetenv("KADENZO_API_BASE_URL");
     qputenv("KADENZO_API_BASE_URL", m_server.Url().toString().toUtf8());
     appScreens = true;
-    beforeRun = [this](AppStart& start)
-    {
-        start.screenServices().dialogs.clock = m_dialogClock;
-        // The audit reads where widgets are and what their texts need, never
-        // the screen: the canvas is shown and laid out but kept off the
-        // screen. Its frames are still drawn (the session pages' animations
-        // step on them), but no window of the platform's takes them: a
-        // language's two canvases took 38 CPU-s instead of 55.
-        start.canvas()->setAttribute(Qt::WA_DontShowOnScreen);
-    };
+    beforeRun = [this](AppStart& start) { start.screenServices().dialogs.clock = m_dialogClock; };
     // Chapter 17's basic part with three loops, two of them done.
     const nlohmann::json loops = nlohmann::json::array({
         {{"id", 70}, {"note", 10}, {"velocity", 10}, {"completed", true}, {"skillTagIds", {1}}},

@@ -1,6 +1,10 @@
 #!/bin/sh
 # Checks that every header of app/, host/, glintel/ and native/ compiles on
-# its own: a unit that includes only the header is compiled (syntax only)
+# its own, the tests' own headers (the tests/ folders) aside: those serve
+# the few test files of one program, which include them whole, and each
+# brings most of the app with it (a fixture's header 3 to 5 s against under
+# 1 s for a header of the program): 108 headers, a third of the check's
+# time. A unit that includes only the header is compiled (syntax only)
 # with the command of a unit of the build that includes it, so with that
 # unit's options and precompiled header. Headers that a unit includes first
 # are checked too: the templates such a header instantiates see the whole
@@ -29,7 +33,7 @@ fi
 OUT=$BUILD/header-check
 mkdir -p "$OUT"
 
-find "$ROOT/app" "$ROOT/host" "$ROOT/glintel" "$ROOT/native" -name '*.h' | sort >"$OUT/headers.txt"
+find "$ROOT/app" "$ROOT/host" "$ROOT/glintel" "$ROOT/native" -name '*.h' ! -path '*/tests/*' | sort >"$OUT/headers.txt"
 touch "$OUT/cc1.tsv"
 
 # A unit per header that includes only the header: stubs/<number>.cpp

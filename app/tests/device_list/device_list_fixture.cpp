@@ -9,6 +9,7 @@
 #include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
+#include "services/database/sql_worker.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/navigation/kadenzo_navigator.h"
@@ -75,6 +76,12 @@ void DeviceListFixture::connectDevices(const std::vector<std::pair<QString, QStr
         models.get<AssignmentModel>(), models.get<NotesModel>(), models.get<PositionModel>(),
         models.get<ElectronicDrumKitModel>(), models.get<VolumeModel>()));
     settle();
+    // A new device has the selected kit sent once the database has read it
+    // on its worker. A job queued behind that read, and what the reads
+    // handed back, end the report here, so that the kit is not sent into a
+    // later take of the native calls (on a busy machine it was).
+    await(database->database().submit<void>([](SqlConnection&) {}));
+    EXPECT_TRUE(flushEvents());
 }
 
 void DeviceListFixture::offer(const std::vector<std::pair<QString, bool>>& devices)

@@ -106,6 +106,15 @@ void openDefaultOutput(juce::AudioDeviceManager& manager)
             manager.setCurrentAudioDeviceType("ALSA", false);
     }
     manager.initialiseWithDefaultDevices(0, 2);
+    // A JACK scan opens a client under a fixed name; when another program
+    // opens one under that name at the same moment, the server may refuse
+    // ours and the scan finds no device. A fresh scan then finds it.
+    for (int rescan = 0; rescan < 2 && manager.getCurrentAudioDevice() == nullptr; ++rescan)
+    {
+        for (auto* type : manager.getAvailableDeviceTypes())
+            type->scanForDevices();
+        manager.initialiseWithDefaultDevices(0, 2);
+    }
 }
 
 bool playsThroughPipeWire(juce::AudioDeviceManager& manager)

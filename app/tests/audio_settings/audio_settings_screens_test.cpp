@@ -26,7 +26,6 @@
 #include "widgets/audio_settings/volume_settings_popup.h"
 #include "widgets/audio_settings/volume_settings_widget.h"
 #include "widgets/buttons/kadenzo_button.h"
-#include "widgets/canvas/overlay_clock.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/feedback/kadenzo_notification.h"
 #include "widgets/inputs/kadenzo_picker.h"
@@ -311,8 +310,8 @@ TEST_F(AudioSettingsScreensTest, AnInfoButtonExplainsItsSectionPointingUpAtTheIm
 TEST_F(AudioSettingsScreensTest, NoAudioOutputIsSaidUntilADeviceOpensAndLeadsToTheSettings)
 {
     ManualClock overlayTime;
-    setOverlayClock(&overlayTime);
-    const std::shared_ptr<void> restore(nullptr, [](void*) { setOverlayClock(nullptr); });
+    appContext().overlayClock = &overlayTime;
+    const std::shared_ptr<void> restore(nullptr, [](void*) { appContext().overlayClock = nullptr; });
     AudioOutputBanner watcher(app->models());
     Navigator* root = appContext().applicationKey;
     ASSERT_NE(root, nullptr);

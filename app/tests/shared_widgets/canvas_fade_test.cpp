@@ -4,10 +4,10 @@
 #include "shared_widgets_test_support.h"
 #include "support/canvas_fade_probe.h"
 #include "support/manual_clock.h"
+#include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/canvas_drop_shadow_effect.h"
 #include "widgets/canvas/canvas_opacity_effect.h"
-#include "widgets/canvas/overlay_clock.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/feedback/kadenzo_notification.h"
 #include "widgets/feedback/kadenzo_toast.h"
@@ -80,8 +80,8 @@ struct FadeCase
 class CanvasFadeTest : public testing::Test
 {
 protected:
-    CanvasFadeTest() { setOverlayClock(&clock); }
-    ~CanvasFadeTest() override { setOverlayClock(nullptr); }
+    CanvasFadeTest() { appContext().overlayClock = &clock; }
+    ~CanvasFadeTest() override { appContext().overlayClock = nullptr; }
 
     ManualClock clock;
 };

@@ -5,7 +5,7 @@
 #include "shared_widgets_test_support.h"
 #include "support/canvas_shadow_probe.h"
 #include "support/manual_clock.h"
-#include "widgets/canvas/overlay_clock.h"
+#include "utils/context/app_context.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/feedback/kadenzo_notification.h"
 #include "widgets/feedback/kadenzo_toast.h"
@@ -84,8 +84,8 @@ struct ShadowCase
 class CanvasShadowTest : public testing::Test
 {
 protected:
-    CanvasShadowTest() { setOverlayClock(&clock); }
-    ~CanvasShadowTest() override { setOverlayClock(nullptr); }
+    CanvasShadowTest() { appContext().overlayClock = &clock; }
+    ~CanvasShadowTest() override { appContext().overlayClock = nullptr; }
 
     ManualClock clock;
 };

@@ -1,9 +1,9 @@
 // Toasts and banners in a navigator's overlay, with an injected clock.
 #include "dialog_fixture.h"
 #include "support/manual_clock.h"
+#include "utils/context/app_context.h"
 #include "widgets/buttons/image_button.h"
 #include "widgets/buttons/kadenzo_button.h"
-#include "widgets/canvas/overlay_clock.h"
 #include "widgets/feedback/kadenzo_notification.h"
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/overlay_layer.h"
@@ -24,8 +24,8 @@ namespace
 class OverlayTest : public DialogFixture
 {
 protected:
-    OverlayTest() { setOverlayClock(&clock); }
-    ~OverlayTest() override { setOverlayClock(nullptr); }
+    OverlayTest() { appContext().overlayClock = &clock; }
+    ~OverlayTest() override { appContext().overlayClock = nullptr; }
 
     // Ends the running entrance or exit animation of `entry`.
     static void finish(TransientEntry* entry)

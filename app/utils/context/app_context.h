@@ -21,6 +21,7 @@ namespace kadenzo
 {
 
 class BackendAddress;
+class Clock;
 class AnalyticsController;
 class AssetImageService;
 class DrumHeadSharedLayers;
@@ -62,6 +63,9 @@ public:
     // The family of the theme's fonts ("Work Sans" once the start loaded
     // it); empty: the system's. Its owner sets it before building the UI.
     QString fontFamily;
+    // The clock of the transient overlay entries (toasts and banners leave
+    // after 10 s); null: the system's.
+    Clock* overlayClock = nullptr;
     // The scaled canvas (the window's content) and the root of the UI in it.
     QPointer<QWidget> canvas;
     QPointer<QWidget> root;

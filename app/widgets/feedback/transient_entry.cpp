@@ -1,8 +1,8 @@
 #include "widgets/feedback/transient_entry.h"
 
 #include "services/clock/clock.h"
+#include "utils/context/app_context.h"
 #include "widgets/canvas/canvas_opacity_effect.h"
-#include "widgets/canvas/overlay_clock.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/overlay_layer.h"
 
@@ -78,14 +78,15 @@ bool TransientEntry::insert(QWidget* context, TransientEntry* entry)
     entry->applyProgress(0);
     entry->m_animation->start();
     QPointer<TransientEntry> weak(entry);
-    entry->m_lifetime = overlayClock().singleShot(std::chrono::milliseconds(kLifetimeMs),
-                                                  [weak]
-                                                  {
-                                                      if (weak)
-                                                      {
-                                                          weak->dismiss();
-                                                      }
-                                                  });
+    entry->m_lifetime = clockOrSystem(appContext().overlayClock)
+                            .singleShot(std::chrono::milliseconds(kLifetimeMs),
+                                        [weak]
+                                        {
+                                            if (weak)
+                                            {
+                                                weak->dismiss();
+                                            }
+                                        });
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/canvas/lottie_view.h"
 
 #include "services/clock/animation_controller.h"
+#include "utils/geometry/whole_pixels.h"
 #include "utils/images/lottie_animation.h"
 #include "utils/images/lottie_frame_store.h"
 
@@ -249,9 +250,7 @@ void LottieView::paintEvent(QPaintEvent* event)
         // Opaque, the view covers what the frame leaves of it with the
         // backdrop, and the frame's pixels replace what was there.
         const QRectF frameInView = m_deviceToView.mapRect(QRectF(QPointF(m_deviceOrigin), QSizeF(pixels)));
-        const QRect inside(
-            QPoint(int(std::ceil(frameInView.left())), int(std::ceil(frameInView.top()))),
-            QPoint(int(std::floor(frameInView.right())) - 1, int(std::floor(frameInView.bottom())) - 1));
+        const QRect inside = wholePixelsInside(frameInView);
         if (!inside.contains(event->rect()))
         {
             for (const QRect& around : QRegion(rect()).subtracted(inside))

@@ -1,5 +1,6 @@
 #include "widgets/canvas/scaled_canvas.h"
 
+#include "utils/geometry/whole_pixels.h"
 #include "widgets/canvas/canvas_proxy.h"
 
 #include <QEvent>
@@ -9,8 +10,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWindow>
-
-#include <cmath>
 
 namespace kadenzo
 {
@@ -70,8 +69,7 @@ QRect ScaledCanvas::coveredByRoot() const
     }
     // The whole pixels inside the root's place.
     const QRectF onViewport = viewportTransform().mapRect(QRectF(m_proxy->pos(), QSizeF(m_root->size())));
-    return QRect(QPoint(int(std::ceil(onViewport.left())), int(std::ceil(onViewport.top()))),
-                 QPoint(int(std::floor(onViewport.right())) - 1, int(std::floor(onViewport.bottom())) - 1));
+    return wholePixelsInside(onViewport);
 }
 
 void ScaledCanvas::drawBackground(QPainter* painter, const QRectF& rect)

@@ -19,9 +19,10 @@ class HighwayTutorialBubble;
 // The note highway of a play-along session: each frame a new
 // NoteHighwayPainter with the session's state draws the field into a canvas
 // 1200 high, shown through the perspective transform with its target row
-// on the stage's target row; only the canvas rows the warp reads are drawn. Covers the session view (the near
-// field runs on below the target row); in tutorial mode the tutorial bubble lies over it. Reads the models
-// only. UI thread.
+// on the stage's target row; only the canvas rows the warp reads are drawn.
+// Covers the session view (the near field runs on below the target row); in
+// tutorial mode the tutorial bubble lies over it. Reads the models only. UI
+// thread.
 class NoteHighwayWidget : public QWidget
 {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include "widgets/buttons/checkbox_text.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/link_text.h"
+#include "widgets/dialogs/policy_url_launcher.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/asset_image_view.h"
 
@@ -48,6 +49,11 @@ ConsentRow::ConsentRow(std::function<void()> onToggle, QWidget* parent)
     row->setSpacing(10);
     row->addWidget(m_box, 0, Qt::AlignTop);
     row->addWidget(m_text, 1);
+    const QString location = QString::fromLatin1(CheckboxText::kPolicyLocation);
+    connect(m_text, &CheckboxText::termsOfUseRequested, this,
+            [location] { PolicyUrlLauncher::openTermsOfUse(location); });
+    connect(m_text, &CheckboxText::privacyPolicyRequested, this,
+            [location] { PolicyUrlLauncher::openPrivacyPolicy(location); });
 }
 
 void ConsentRow::setChecked(bool checked)

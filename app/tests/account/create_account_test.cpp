@@ -3,11 +3,13 @@
 #include "screens/account/create_account_screen.h"
 #include "screens/account/login_screen.h"
 #include "screens/account/verify_account_screen.h"
+#include "shared_widgets/url_recorder.h"
 #include "widgets/account/validation_widget.h"
 #include "widgets/account/verify_account_widget.h"
 #include "widgets/buttons/checkbox_text.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/link_text.h"
+#include "widgets/dialogs/address_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -160,6 +162,61 @@ TEST_F(CreateAccountTest, LogInReplacesThePage)
     settle();
     EXPECT_NE(top<LoginScreen>(), nullptr);
     EXPECT_EQ(navigator.routeCount(), routes);
+}
+
+TEST_F(CreateAccountTest, TheConsentLinksOpenTheirPagesOrShowTheirAddresses)
+{
+    QStringList events;
+    appContext().analytics().setEventObserver(
+        [&](const QString& name, const AnalyticsParameters& parameters)
+        { events << name + QLatin1Char(':') + parameters.value(0).second.toString(); });
+    const QPointer<Navigator> previousKey = appContext().applicationKey;
+    appContext().applicationKey = &navigator;
+    CheckboxText* text = page->consentRow()->text();
+    const auto clickLink = [text](int span)
+    { QTest::mouseClick(text, Qt::LeftButton, {}, text->spanPoint(span).toPoint()); };
+    struct Link
+    {
+        int span;
+        const char* path;
+    };
+    for (const Link& link :
+         {Link{CheckboxText::kTermsSpan, "terms"}, Link{CheckboxText::kPrivacySpan, "privacy"}})
+    {
+        SCOPED_TRACE(link.path);
+        {
+            UrlRecorder browser;
+            clickLink(link.span);
+            ASSERT_EQ(browser.urls.size(), 1);
+            EXPECT_TRUE(browser.urls[0].path().contains(QLatin1String(link.path)))
+                << browser.urls[0].toString().toStdString();
+            ASSERT_TRUE(flushEvents());
+            EXPECT_EQ(navigator.findChild<AddressDialog*>(), nullptr);
+        }
+        // The offscreen platform opens no browser: the address, to copy.
+        const int routes = navigator.routeCount();
+        clickLink(link.span);
+        ASSERT_TRUE(eventually([&] { return navigator.findChild<AddressDialog*>() != nullptr; }));
+        auto* address = navigator.findChild<AddressDialog*>();
+        EXPECT_EQ(navigator.routeCount(), routes + 1);
+        EXPECT_TRUE(address->addressField()->text().contains(QLatin1String(link.path)))
+            << address->addressField()->text().toStdString();
+        if (link.span == CheckboxText::kTermsSpan)
+        {
+            screenshot(QStringLiteral("account_sign_up_terms_address"));
+        }
+        QTest::mouseClick(address->closeButton(), Qt::LeftButton, {},
+                          address->closeButton()->boxRect().center());
+        ASSERT_TRUE(eventually([&] { return navigator.findChild<AddressDialog*>() == nullptr; }));
+        EXPECT_EQ(top<CreateAccountScreen>(), page);
+    }
+    appContext().analytics().setEventObserver({});
+    appContext().applicationKey = previousKey;
+    ASSERT_EQ(events.size(), 4) << events.join(QLatin1Char('\n')).toStdString();
+    for (const QString& event : events)
+    {
+        EXPECT_TRUE(event.endsWith(QStringLiteral(":signUp"))) << event.toStdString();
+    }
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "dialog_fixture.h"
 #include "models/state/homework_model.h"
 #include "url_recorder.h"
+#include "utils/context/app_context.h"
 #include "utils/context/model_scope.h"
 #include "utils/styles/localization_extension.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/link_text.h"
 #include "widgets/buttons/pressable_text.h"
+#include "widgets/dialogs/address_dialog.h"
 #include "widgets/dialogs/delete_confirmation_dialog.h"
 #include "widgets/dialogs/dialog_text_scroll_area.h"
 #include "widgets/dialogs/error_dialog.h"
@@ -19,6 +21,7 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -136,9 +139,10 @@ TEST_F(ErrorDialogTest, TheButtonRunsTheActionAndThenCloses)
     EXPECT_EQ(navigator.routeCount(), 1);
 }
 
-TEST_F(ErrorDialogTest, ThePrivacyLinkOpensTheNoticeAndTheDialogStays)
+TEST_F(ErrorDialogTest, ThePrivacyLinkOpensTheNoticeOrShowsItsAddressAndTheDialogStays)
 {
-    UrlRecorder recorder;
+    const QPointer<Navigator> previousKey = appContext().applicationKey;
+    appContext().applicationKey = &navigator;
     ErrorDialog::Fields fields;
     fields.type = DialogType::warning;
     fields.message = QStringLiteral("We need your permission to find Bluetooth devices. Read our ");
@@ -148,11 +152,27 @@ TEST_F(ErrorDialogTest, ThePrivacyLinkOpensTheNoticeAndTheDialogStays)
     ErrorDialog* dialog = top<ErrorDialog>();
     screenshot(QStringLiteral("shared_warning_dialog_privacy_link"));
     EXPECT_TRUE(dialog->message()->plainText().endsWith(QStringLiteral("Read our privacy policy")));
-    QTest::mouseClick(dialog->message(), Qt::LeftButton, {}, dialog->message()->spanPoint(1).toPoint());
-    ASSERT_EQ(recorder.urls.size(), 1);
-    EXPECT_EQ(recorder.urls[0], ErrorDialog::privacyNoticeUrl());
-    EXPECT_TRUE(recorder.urls[0].toString().endsWith(QStringLiteral("/pages/privacy-notice")));
+    const auto clickLink = [dialog]
+    { QTest::mouseClick(dialog->message(), Qt::LeftButton, {}, dialog->message()->spanPoint(1).toPoint()); };
+    {
+        UrlRecorder recorder;
+        clickLink();
+        ASSERT_EQ(recorder.urls.size(), 1);
+        EXPECT_EQ(recorder.urls[0], ErrorDialog::privacyNoticeUrl());
+        EXPECT_TRUE(recorder.urls[0].toString().endsWith(QStringLiteral("/pages/privacy-notice")));
+        EXPECT_EQ(top<ErrorDialog>(), dialog);
+    }
+    // The offscreen platform opens no browser: the address comes over the
+    // dialog, which is there again once it closes.
+    clickLink();
+    settle();
+    auto* address = top<AddressDialog>();
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->addressField()->text(), ErrorDialog::privacyNoticeUrl().toString());
+    QTest::mouseClick(address->closeButton(), Qt::LeftButton, {}, address->closeButton()->boxRect().center());
+    settle();
     EXPECT_EQ(top<ErrorDialog>(), dialog);
+    appContext().applicationKey = previousKey;
 }
 
 TEST_F(ErrorDialogTest, TheBarrierClosesOnlyWhereTheOpenerAllowsIt)

@@ -1,7 +1,5 @@
 // The switch, the consent sentence and the bullet row.
-#include "services/analytics/analytics_controller.h"
 #include "shared_widgets_test_support.h"
-#include "url_recorder.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/checkbox_text.h"
@@ -40,31 +38,21 @@ TEST(KadenzoSwitch, ReportsTheNewValueAndSlidesWhenTheScreenSetsIt)
     saveScreenshot(gallery, QStringLiteral("shared_switch"));
 }
 
-TEST(CheckboxText, LinksOpenTheTermsAndThePrivacyNoticeFromSignUp)
+TEST(CheckboxText, LinksAskForTheTermsAndThePrivacyNotice)
 {
-    UrlRecorder recorder;
-    QStringList events;
-    appContext().analytics().setEventObserver(
-        [&](const QString& name, const AnalyticsParameters& parameters)
-        { events << name + QLatin1Char(':') + parameters.value(0).second.toString(); });
     CheckboxText text;
+    QStringList asked;
+    QObject::connect(&text, &CheckboxText::termsOfUseRequested, [&] { asked << QStringLiteral("terms"); });
+    QObject::connect(&text, &CheckboxText::privacyPolicyRequested,
+                     [&] { asked << QStringLiteral("privacy"); });
     showAt(text, QSize(320, text.heightForWidth(320)));
     EXPECT_EQ(text.plainText(),
               QStringLiteral("By signing up, you're agreeing to our Terms of Use and Privacy Policy."));
     EXPECT_EQ(text.spans()[0].color, Theme::text);
     QTest::mouseClick(&text, Qt::LeftButton, {}, text.spanPoint(CheckboxText::kTermsSpan).toPoint());
     QTest::mouseClick(&text, Qt::LeftButton, {}, text.spanPoint(CheckboxText::kPrivacySpan).toPoint());
-    appContext().analytics().setEventObserver({});
-    ASSERT_EQ(recorder.urls.size(), 2);
-    EXPECT_TRUE(recorder.urls[0].path().contains(QStringLiteral("terms")))
-        << recorder.urls[0].toString().toStdString();
-    EXPECT_TRUE(recorder.urls[1].path().contains(QStringLiteral("privacy")))
-        << recorder.urls[1].toString().toStdString();
-    EXPECT_EQ(events.size(), 2);
-    for (const QString& event : events)
-    {
-        EXPECT_TRUE(event.endsWith(QStringLiteral(":signUp"))) << event.toStdString();
-    }
+    QTest::mouseClick(&text, Qt::LeftButton, {}, text.spanPoint(0).toPoint());
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("terms"), QStringLiteral("privacy")}));
     text.setHasError(true);
     for (const TextSpan& span : text.spans())
     {

@@ -1,6 +1,5 @@
 #include "widgets/buttons/checkbox_text.h"
 
-#include "utils/context/policy_url_launcher.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/page/styled_label.h"
@@ -45,14 +44,11 @@ void CheckboxText::build()
     const QColor color = m_hasError ? Theme::error : Theme::text;
     const QFont plain = Theme::font(Theme::TextStyle::bodyMedium);
     const QFont link = Theme::font(Theme::TextStyle::bodyMedium, 2);
-    const QString location = QString::fromLatin1(kPolicyLocation);
     setSpans({
         {before, plain, color, false, {}},
-        {texts.termsOfUseTitle(), link, color, true,
-         [location] { PolicyUrlLauncher::openTermsOfUse(location); }},
+        {texts.termsOfUseTitle(), link, color, true, [this] { emit termsOfUseRequested(); }},
         {QLatin1Char(' ') + texts.and_() + QLatin1Char(' '), plain, color, false, {}},
-        {texts.privacyPolicyTitle(), link, color, true,
-         [location] { PolicyUrlLauncher::openPrivacyPolicy(location); }},
+        {texts.privacyPolicyTitle(), link, color, true, [this] { emit privacyPolicyRequested(); }},
         {after, plain, color, false, {}},
     });
 }

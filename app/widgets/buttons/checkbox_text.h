@@ -6,8 +6,8 @@ namespace kadenzo
 {
 
 // The sign-up form's consent sentence: the consent text around the links to
-// the terms of use and the privacy notice, in red while `hasError`. The
-// links open the pages (logged as opened from sign-up). UI thread.
+// the terms of use and the privacy notice, in red while `hasError`. A click
+// on a link asks for its page; the owner opens it. UI thread.
 class CheckboxText : public LinkText
 {
     Q_OBJECT
@@ -20,8 +20,12 @@ public:
     // The spans of the two links.
     static constexpr int kTermsSpan = 1;
     static constexpr int kPrivacySpan = 3;
-    // Where the links say they were opened from (PolicyLocation.signUp).
+    // Where the pages are logged as opened from (PolicyLocation.signUp).
     static constexpr const char* kPolicyLocation = "signUp";
+
+signals:
+    void termsOfUseRequested();
+    void privacyPolicyRequested();
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -9,10 +9,10 @@
 #include "widgets/buttons/link_text.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/dialogs/dialog_text_scroll_area.h"
+#include "widgets/dialogs/feedback_helper.h"
 #include "widgets/page/asset_image_view.h"
 #include "widgets/page/styled_label.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -52,7 +52,8 @@ ErrorDialog::ErrorDialog(Fields fields, QWidget* parent)
     if (m_fields.privacyLink)
     {
         spans.push_back({texts.privacyPolicyTitle().toLower(), Theme::font(Theme::TextStyle::bodyLarge),
-                         Theme::accentBlue, false, [] { QDesktopServices::openUrl(privacyNoticeUrl()); }});
+                         Theme::accentBlue, false,
+                         [] { FeedbackHelper::openOrShowAddress(privacyNoticeUrl()); }});
     }
     m_message->setSpans(std::move(spans));
     // Only the message scrolls when the window is too low for the whole card.

@@ -1,11 +1,10 @@
-#include "utils/context/policy_url_launcher.h"
+#include "widgets/dialogs/policy_url_launcher.h"
 
 #include "services/analytics/account_analytics.h"
 #include "utils/context/app_context.h"
 #include "utils/text/app_locale.h"
 #include "utils/text/localization_utils.h"
-
-#include <QDesktopServices>
+#include "widgets/dialogs/feedback_helper.h"
 
 namespace kadenzo::PolicyUrlLauncher
 {
@@ -13,13 +12,14 @@ namespace kadenzo::PolicyUrlLauncher
 void openPrivacyPolicy(const QString& location)
 {
     AccountAnalytics::privacyPolicyTapped(location, appContext().analytics());
-    QDesktopServices::openUrl(LocalizationUtils::privacyNoticePage(languageCodeOf(appContext().locale())));
+    FeedbackHelper::openOrShowAddress(
+        LocalizationUtils::privacyNoticePage(languageCodeOf(appContext().locale())));
 }
 
 void openTermsOfUse(const QString& location)
 {
     AccountAnalytics::termsOfUseTapped(location, appContext().analytics());
-    QDesktopServices::openUrl(LocalizationUtils::termsPage(languageCodeOf(appContext().locale())));
+    FeedbackHelper::openOrShowAddress(LocalizationUtils::termsPage(languageCodeOf(appContext().locale())));
 }
 
 } // namespace kadenzo::PolicyUrlLauncher

@@ -44,16 +44,24 @@ private:
     QImage m_image;
 };
 
-QWidget* thinLine()
+// The divider between two rows. It paints itself rather than filling its
+// background: a widget that fills its background opaque counts as opaque,
+// and Qt leaves the pixels under it to it alone, its ancestors paint nothing
+// there. Drawn half transparent (an inert card's opacity effect, a fading
+// page) or over part of a pixel (a scaled canvas), it then mixed with
+// whatever that pixel held before, such as a closed page's text.
+class ThinLine : public QWidget
 {
-    auto* line = new QWidget();
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Theme::divider);
-    line->setPalette(palette);
-    return line;
-}
+public:
+    ThinLine() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Theme::divider);
+    }
+};
 } // namespace
 
 ClassroomCard::ClassroomCard(const QString& title, std::function<void()> onTap, QWidget* parent)
@@ -80,7 +88,7 @@ StyledLabel* ClassroomCard::addRow(const QString& imageAsset, const QString& lab
 {
     if (!m_values.isEmpty())
     {
-        m_column->addWidget(thinLine());
+        m_column->addWidget(new ThinLine());
     }
     auto* row = new QHBoxLayout();
     row->setSpacing(12);

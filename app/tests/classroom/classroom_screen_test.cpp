@@ -23,9 +23,12 @@
 #include "widgets/page/page_scaffold.h"
 #include "widgets/page/styled_label.h"
 
+#include <QBackingStore>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,56 @@ TEST_F(ClassroomScreenTest, TheSignedOutInfoRowShowsWholeAtEveryCanvasScale)
                                           QStringLiteral("profile_signed_out_row_at_%1").arg(scale.name));
         EXPECT_DOUBLE_EQ(probe.opacity, 0.5);
         EXPECT_TRUE(drawnInPlace(probe));
+    }
+}
+
+// A page that covered the signed-out profile leaves nothing of itself on
+// screen once it closed: the half-transparent cards show what the page
+// beneath paints, under their dividers too, at each canvas scale.
+TEST_F(ClassroomScreenTest, AClosedPageLeavesNothingInTheHalfTransparentCards)
+{
+    // Red, a colour the profile does not show.
+    const auto tinted = [](const QImage& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+        {
+            for (int x = 0; x < image.width(); ++x)
+            {
+                const QColor pixel = image.pixelColor(x, y);
+                count += pixel.red() > std::max(pixel.green(), pixel.blue()) + 16 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (const QSize window : {QSize(1000, 900), QSize(1000, 600), QSize(1000, 560)})
+    {
+        SCOPED_TRACE(testing::Message() << window.width() << "x" << window.height());
+        ScaledCanvas canvas;
+        auto* pages =
+            new Navigator(new ProfileScreen(registry, screens, classroomServices, std::nullopt, clock));
+        canvas.setRoot(pages);
+        canvas.resize(window);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        settle();
+        const auto shown = [&canvas]
+        {
+            // What the window shows, once the canvas has painted what changed.
+            canvas.viewport()->repaint();
+            return static_cast<QImage*>(canvas.backingStore()->paintDevice())->copy();
+        };
+        auto* cover = new QWidget();
+        cover->setAutoFillBackground(true);
+        QPalette palette = cover->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        cover->setPalette(palette);
+        pages->push(cover, PushOptions{false});
+        settle();
+        ASSERT_GT(tinted(shown()), 0);
+        pages->pop();
+        settle();
+        EXPECT_EQ(tinted(shown()), 0);
     }
 }
 

@@ -3,8 +3,9 @@
 // frame's size at the ratio 2, with the markers) painted into an image
 // (goal 8 ms on one core), each frame a new one as the loop runs, and the
 // CPU time the hub takes per second of wall time while it floats in the
-// scaled canvas as the program draws it, with the canvas's frames per
-// second and the memory its kept frames take. Offscreen unless
+// scaled canvas as the program draws it (its picture by a surface of its
+// own over the canvas's viewport), with the canvas's and the surface's
+// frames per second and the memory its kept frames take. Offscreen unless
 // QT_QPA_PLATFORM names another platform (xcb on an X server: the
 // program's way to the screen).
 // `--smoke`: one frame, and a tenth of a second of floating.
@@ -17,6 +18,7 @@
 #include "utils/context/app_context.h"
 #include "utils/images/lottie_animation.h"
 #include "utils/images/lottie_frame_store.h"
+#include "widgets/canvas/direct_canvas_surface.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/hardware/position_indicator.h"
@@ -173,6 +175,7 @@ int main(int argc, char** argv)
     PaintCounter canvasPaints(canvas.viewport());
     PaintCounter viewPaints(view);
     PaintCounter markerPaints(hub->positionIndicator(0));
+    PaintCounter surfacePaints(hub->pictureSurface());
     const int wallMs = smoke ? 100 : 5000;
     const double cpuBefore = processCpuMs();
     QElapsedTimer wall;
@@ -183,9 +186,11 @@ int main(int argc, char** argv)
     const double cpuMs = processCpuMs() - cpuBefore;
     const double seconds = wall.elapsed() / 1000.0;
     std::printf("idle hub: %.1f ms CPU per second over %.1f s (goal 10 ms); %.1f canvas frames, %.1f "
-                "animation and %.1f marker paints per second, %.0f px repainted per canvas frame\n",
+                "animation and %.1f marker paints per second, %.0f px repainted per canvas frame; %.1f "
+                "picture surface paints per second, %.0f px each\n",
                 cpuMs / seconds, seconds, canvasPaints.paints() / seconds, viewPaints.paints() / seconds,
-                markerPaints.paints() / seconds, canvasPaints.meanArea());
+                markerPaints.paints() / seconds, canvasPaints.meanArea(), surfacePaints.paints() / seconds,
+                surfacePaints.meanArea());
     if (const kadenzo::LottieFrameStore* store = view->frameStore())
     {
         std::printf("kept frames: %d of %d rendered at %dx%d px, %.1f MB\n", store->keptFrames(),

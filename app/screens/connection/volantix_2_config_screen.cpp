@@ -15,6 +15,7 @@
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/direct_canvas_surface.h"
 #include "widgets/canvas/lifecycle_observer.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/dialogs/bottom_sheet_frame.h"
@@ -190,6 +191,10 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
     {
         m_frame->place(indicator, QPointF(0, 0));
     }
+    // The animation with the markers over it, drawn past the canvas at rest.
+    m_surface = new DirectCanvasSurface(animation, m_frame, this);
+    m_surface->setWanted([this] { return pictureAtRest(); });
+    animation->setRepaintRoute([this](const QRect& rect) { repaintPicture(rect); });
 
     m_deviceInfo = new QToolButton(this);
     m_deviceInfo->setObjectName(QStringLiteral("deviceInfoButton"));
@@ -235,7 +240,11 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
     relayout();
 }
 
-Volantix2ConfigScreen::~Volantix2ConfigScreen() = default;
+Volantix2ConfigScreen::~Volantix2ConfigScreen()
+{
+    m_frame->animationView()->setRepaintRoute(nullptr);
+    delete m_surface.data();
+}
 
 bool Volantix2ConfigScreen::markersShown() const
 {
@@ -268,11 +277,44 @@ void Volantix2ConfigScreen::updateMarkers()
     }
 }
 
+DirectCanvasSurface* Volantix2ConfigScreen::pictureSurface() const
+{
+    return m_surface;
+}
+
+bool Volantix2ConfigScreen::pictureAtRest() const
+{
+    if (!markersShown() || m_pending || m_opening || m_animationFader->opacity() < 1.0)
+    {
+        return false;
+    }
+    return std::all_of(m_marks.begin(), m_marks.end(),
+                       [](const LocationIndicator* mark) { return mark->opacity() >= 1.0; }) &&
+           std::all_of(m_indicators.begin(), m_indicators.end(),
+                       [](const PositionIndicator* indicator) { return indicator->opacity() >= 1.0; });
+}
+
+void Volantix2ConfigScreen::repaintPicture(const QRect& rect)
+{
+    if (m_surface)
+    {
+        m_surface->updateContent(rect);
+    }
+    else
+    {
+        m_frame->animationView()->update(rect);
+    }
+}
+
 void Volantix2ConfigScreen::setControlsVisible(bool visible)
 {
     m_controlsVisible = visible;
     m_barFader->setShown(visible);
     updateMarkers();
+    if (m_surface)
+    {
+        m_surface->refresh();
+    }
 }
 
 bool Volantix2ConfigScreen::eventFilter(QObject* watched, QEvent* event)

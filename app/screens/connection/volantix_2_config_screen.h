@@ -19,6 +19,7 @@ namespace kadenzo
 
 class AnimationController;
 class Clock;
+class DirectCanvasSurface;
 class ClockTimer;
 class FrameTicker;
 class KadenzoButton;
@@ -49,7 +50,10 @@ class SensorSetFrame;
 // minimised) and goes on from where it stood when it shows again. The hub
 // lies on the page's colour, painted by itself: its picture is composed over
 // it once, so a frame of the loop copies its changed pixels and nothing
-// beneath the picture repaints. UI thread.
+// beneath the picture repaints. While the loop floats at rest (the markers
+// shown, no page opening) and nothing of the canvas covers it, the picture
+// is drawn by a surface of its own over the canvas's viewport, past the
+// canvas's repaint. UI thread.
 class Volantix2ConfigScreen : public QWidget
 {
     Q_OBJECT
@@ -91,6 +95,8 @@ public:
     KadenzoProgressIndicator* spinner() const { return m_spinner; }
     const std::array<LocationIndicator*, 4>& locationMarks() const { return m_marks; }
     PositionIndicator* positionIndicator(int index) const { return m_indicators[std::size_t(index)]; }
+    // The surface drawing the picture outside the canvas's repaint.
+    DirectCanvasSurface* pictureSurface() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -108,6 +114,10 @@ private:
     void floatingLoaded();
     void setControlsVisible(bool visible);
     void updateMarkers();
+    // The loop floats with its markers shown whole, nothing fading or
+    // opening: the picture can be drawn past the canvas.
+    bool pictureAtRest() const;
+    void repaintPicture(const QRect& rect);
     void relayout();
     void showDeviceInfo();
     void showGestures();
@@ -134,6 +144,7 @@ private:
     KadenzoButton* m_battery = nullptr;
     KadenzoButton* m_gestures = nullptr;
     OnboardingHelpButton* m_help = nullptr;
+    QPointer<DirectCanvasSurface> m_surface;
 
     bool m_loading = true;
     bool m_controlsVisible = true;

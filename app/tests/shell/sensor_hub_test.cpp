@@ -18,13 +18,16 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/clock/animation_controller.h"
 #include "services/kadenzo_interop.h"
+#include "utils/geometry/whole_pixels.h"
 #include "utils/images/lottie_animation.h"
 #include "utils/images/lottie_frame_store.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/direct_canvas_surface.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/canvas/scaled_canvas.h"
 #include "widgets/dialogs/bottom_sheet_frame.h"
 #include "widgets/feedback/kadenzo_progress_indicator.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/hardware/device_info_sheet.h"
 #include "widgets/hardware/gesture_control_sheet.h"
 #include "widgets/hardware/heel_position_row.h"
@@ -191,6 +194,17 @@ protected:
 
     // The canvas drawn afresh, in the window's coordinates.
     QImage drawnAfresh() const { return app->canvas()->window()->grab().toImage(); }
+
+    // What the window shows of `area` with the hub's picture surface laid
+    // aside for a moment and the canvas alone drawing (the surface comes
+    // back with the animation's next frame).
+    QImage shownByTheCanvas(Volantix2ConfigScreen* hub, const QRect& area)
+    {
+        hub->pictureSurface()->hide();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(hub->pictureSurface()->isDrawing());
+        return shownNow().copy(area).convertToFormat(QImage::Format_RGB32);
+    }
 
     // `widget`'s rectangle where the canvas's window shows it.
     QRect shownRect(const QWidget* widget) const
@@ -515,6 +529,8 @@ TEST_F(SensorHubTest, AtRestTheHubDrawsEachFrameOnceAndRepaintsOnlyWhatAFrameCha
     PaintCounter canvasPaints(app->canvas()->viewport());
     PaintCounter framePaints(hub->picture());
     PaintCounter hubPaints(hub);
+    ASSERT_TRUE(hub->pictureSurface()->isDrawing());
+    PaintCounter surfacePaints(hub->pictureSurface());
     const double before = hub->controller().value();
     for (int ms = 0; ms < 2000; ++ms)
     {
@@ -534,12 +550,123 @@ TEST_F(SensorHubTest, AtRestTheHubDrawsEachFrameOnceAndRepaintsOnlyWhatAFrameCha
             ->mapFromScene(QRectF(QPointF(view->mapTo(app->app(), QPoint())), QSizeF(view->size())))
             .boundingRect();
     EXPECT_LT(canvasPaints.largestArea(), qint64(viewOnScreen.width()) * viewOnScreen.height() / 2);
+    // The picture's surface draws each frame, past the canvas, which does
+    // not repaint at all.
+    EXPECT_EQ(canvasPaints.paints(), 0);
+    EXPECT_EQ(surfacePaints.paints(), viewPaints.paints());
+    EXPECT_LT(surfacePaints.largestArea(), qint64(viewOnScreen.width()) * viewOnScreen.height() / 2);
 
-    // Painted piece by piece, the window shows the hub as drawn afresh.
+    // Painted piece by piece, the window shows the hub as drawn afresh, and
+    // the surface the pixels the canvas shows in its place.
     const QRect area = shownRect(hub);
     const QImage shown = shownNow().copy(area).convertToFormat(QImage::Format_RGB32);
     const QImage fresh = drawnAfresh().copy(area).convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(shown == fresh);
+    EXPECT_TRUE(shown == shownByTheCanvas(hub, area));
+}
+
+// A sheet, a toast or a page over the picture, and its surface gives way to
+// the canvas; once they are gone it draws again, the pixels the canvas
+// draws. A smaller window scales the canvas: the surface lies on the
+// picture's whole pixels there. The hub's page closed, the surface goes.
+TEST_F(SensorHubTest, ThePictureSurfaceGivesWayToWhatCoversItAndFollowsTheCanvas)
+{
+    ASSERT_NO_FATAL_FAILURE(startAt(800));
+    Volantix2ConfigScreen* hub = openHub();
+    QPointer<DirectCanvasSurface> surface = hub->pictureSurface();
+    ASSERT_NE(surface, nullptr);
+    QWidget* window = app->canvas()->window();
+    // The whole pixels the picture covers in the window (at a scale other
+    // than 1 its edges share pixels with the page, whose shade depends on
+    // what was drawn beneath them first).
+    const auto pictureArea = [&]
+    {
+        const QWidget* view = hub->picture()->animationView();
+        const QRectF inRoot(QPointF(view->mapTo(app->app(), QPoint())), QSizeF(view->size()));
+        ScaledCanvas* canvas = app->canvas();
+        return wholePixelsInside(canvas->viewportTransform().mapRect(inRoot))
+                   .translated(canvas->viewport()->mapTo(window, QPoint())) &
+               QRect(QPoint(), window->size());
+    };
+    // The window shows the picture as the canvas draws it afresh; with the
+    // surface drawing, as the canvas alone shows it too.
+    const auto showsTheCanvas = [&](const std::string& name, bool afresh)
+    {
+        ASSERT_TRUE(settleAnimations(*window)) << name;
+        const QRect area = pictureArea();
+        const QImage shown = shownNow().copy(area).convertToFormat(QImage::Format_RGB32);
+        if (afresh)
+        {
+            EXPECT_TRUE(shown == drawnAfresh().copy(area).convertToFormat(QImage::Format_RGB32)) << name;
+        }
+        if (surface->isDrawing())
+        {
+            EXPECT_TRUE(shown == shownByTheCanvas(hub, area)) << name;
+        }
+    };
+    // The markers fade in on the app's own animation timers.
+    const auto drawsAgain = [&]
+    {
+        return waitFor(
+            [&]
+            {
+                run(20);
+                return surface->isDrawing();
+            });
+    };
+    ASSERT_TRUE(drawsAgain());
+
+    // `afresh`: what covers the picture shows in the window as a grab draws
+    // it (a toast's shadow, repainted as it slides in, does not, with or
+    // without the surface).
+    struct Case
+    {
+        const char* name;
+        std::function<void()> cover;
+        std::function<void()> uncover;
+        bool afresh;
+    };
+    const Case cases[] = {
+        {"the information sheet", [&] { click(hub->deviceInfoButton()); }, [&] { navigator()->pop(); }, true},
+        {"a toast", [&] { KadenzoToast::showToast(hub, QStringLiteral("Connection issue")); },
+         [&] { qDeleteAll(navigator()->findChildren<KadenzoToastWidget*>()); }, false},
+        {"a page",
+         [&]
+         {
+             PushOptions options;
+             options.animated = false;
+             navigator()->push(new QWidget(), options);
+         },
+         [&] { navigator()->pop(); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        c.cover();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(surface->isDrawing()) << c.name;
+        run(200);
+        EXPECT_FALSE(surface->isDrawing()) << c.name;
+        showsTheCanvas(std::string(c.name) + " over it", c.afresh);
+
+        c.uncover();
+        ASSERT_TRUE(waitFor([&] { return hub->controller().isAnimating(); })) << c.name;
+        ASSERT_TRUE(drawsAgain()) << c.name;
+        showsTheCanvas(std::string(c.name) + " gone", true);
+    }
+
+    window->resize(window->width(), 700);
+    ASSERT_TRUE(waitFor([&] { return window->height() == 700; }));
+    ASSERT_TRUE(drawsAgain());
+    const QWidget* view = hub->picture()->animationView();
+    ScaledCanvas* canvas = app->canvas();
+    const QRectF viewInRoot(QPointF(view->mapTo(app->app(), QPoint())), QSizeF(view->size()));
+    EXPECT_EQ(surface->geometry(), wholePixelsInside(canvas->viewportTransform().mapRect(viewInRoot)) &
+                                       canvas->viewport()->rect());
+    showsTheCanvas("a smaller window", true);
+
+    navigator()->pop();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!surface || !surface->isDrawing());
 }
 
 TEST_F(SensorHubTest, TheLoopRestsWhileTheHubIsNotOnScreenAndGoesOnFromThere)

@@ -30,7 +30,7 @@ void LottieView::setAnimation(std::shared_ptr<LottieAnimation> animation)
     ++m_loadGeneration;
     m_animation = std::move(animation);
     dropFrames();
-    update();
+    repaintRect();
     if (m_animation)
     {
         // After the caller has connected to it.
@@ -67,13 +67,13 @@ void LottieView::setController(AnimationController* controller)
         m_controllerConnection =
             connect(controller, &AnimationController::valueChanged, this, &LottieView::frameChanged);
     }
-    update();
+    repaintRect();
 }
 
 void LottieView::setPosition(double position)
 {
     m_position = position;
-    update();
+    repaintRect();
 }
 
 double LottieView::position() const
@@ -96,13 +96,34 @@ void LottieView::setBackdrop(const QColor& backdrop)
     setAttribute(Qt::WA_OpaquePaintEvent, backdrop.alpha() == 255);
     setAttribute(Qt::WA_TranslucentBackground, backdrop.alpha() != 255);
     dropFrames();
-    update();
+    repaintRect();
 }
 
 void LottieView::setFit(Fit fit)
 {
     m_fit = fit;
-    update();
+    repaintRect();
+}
+
+void LottieView::setRepaintRoute(std::function<void(const QRect&)> route)
+{
+    m_repaintRoute = std::move(route);
+}
+
+void LottieView::repaintRect(const QRect& rect)
+{
+    if (m_repaintRoute)
+    {
+        m_repaintRoute(rect.isNull() ? this->rect() : rect);
+    }
+    else if (rect.isNull())
+    {
+        update();
+    }
+    else
+    {
+        update(rect);
+    }
 }
 
 QRectF LottieView::animationRect() const
@@ -182,7 +203,7 @@ void LottieView::frameChanged()
     if (!m_store || !m_painted || animationRect() != m_paintedRect)
     {
         m_shownFrame = frame;
-        update();
+        repaintRect();
         return;
     }
     // Only the pixels the two frames may differ in, where they lay on the
@@ -193,7 +214,7 @@ void LottieView::frameChanged()
     if (!changed.isEmpty())
     {
         const QRectF onDevice(changed.translated(m_deviceOrigin).adjusted(-1, -1, 1, 1));
-        update(m_deviceToView.mapRect(onDevice).toAlignedRect());
+        repaintRect(m_deviceToView.mapRect(onDevice).toAlignedRect());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace kadenzo
@@ -67,6 +68,10 @@ public:
     // Where the animation lies in the view's coordinates.
     QRectF animationRect() const;
 
+    // Where the view's repaints go (view coordinates) instead of update(): a
+    // surface drawing it outside the canvas. None: update().
+    void setRepaintRoute(std::function<void(const QRect&)> route);
+
     // The frame as last drawn (for the tests and the benchmark).
     const QImage& cachedFrame() const { return m_cache; }
     // Renders the current frame at `pixelScale` device pixels per unit, as a
@@ -84,10 +89,13 @@ protected:
 private:
     void frameChanged();
     void dropFrames();
+    // Repaints `rect` (the whole view when null) by the route or update().
+    void repaintRect(const QRect& rect = QRect());
     // The store for frames of `pixels`, made anew for another size.
     void useSize(QSize pixels);
 
     std::shared_ptr<LottieAnimation> m_animation;
+    std::function<void(const QRect&)> m_repaintRoute;
     QPointer<AnimationController> m_controller;
     QMetaObject::Connection m_controllerConnection;
     double m_position = 0.0;

@@ -77,10 +77,4 @@ bool ModelRegistry::created(std::type_index type) const
     return m_outer && m_outer->created(type);
 }
 
-ModelRegistry& models()
-{
-    static ModelRegistry* registry = new ModelRegistry();
-    return *registry;
-}
-
 } // namespace kadenzo

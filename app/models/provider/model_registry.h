@@ -80,7 +80,4 @@ private:
     bool m_rootUiExists = false;
 };
 
-// The registry of the process: created on first use, never destroyed.
-ModelRegistry& models();
-
 } // namespace kadenzo

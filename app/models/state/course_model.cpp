@@ -1,6 +1,7 @@
 #include "models/state/course_model.h"
 
 #include "models/classes/note_highway_summary.h"
+#include "models/classes/profile_user.h"
 #include "models/enums/earned_type.h"
 #include "models/responses/error_response.h"
 #include "models/state/notes_model.h"
@@ -322,6 +323,61 @@ CourseModel::getProfileAchievements(const std::optional<QString>& userId,
             std::make_exception_ptr(std::runtime_error("The course service is not set up")));
     }
     return m_services.api->getAllCourseChapters(userId);
+}
+
+QFuture<QList<ProfileCourseAchievements>>
+CourseModel::profileAchievementsOf(const std::shared_ptr<ProfileUser>& user)
+{
+    if (user->achievements)
+    {
+        return QtFuture::makeReadyFuture(*user->achievements);
+    }
+    Completer<Achievements> mine;
+    const auto found = m_pendingAchievements.find(user.get());
+    if (found != m_pendingAchievements.end() && found->user.lock() == user)
+    {
+        found->waiting.append(mine);
+        return mine.future();
+    }
+    const std::optional<QString> userId = user->me.value_or(false) ? std::nullopt : user->id;
+    m_pendingAchievements.insert(user.get(), PendingAchievements{user, {mine}});
+    const ProfileUser* key = user.get();
+    std::weak_ptr<ProfileUser> weak = user;
+    whenFinished(
+        this, getProfileAchievements(userId, std::nullopt),
+        [this, key, weak](const Achievements& list)
+        {
+            if (const std::shared_ptr<ProfileUser> owner = weak.lock())
+            {
+                owner->achievements = list;
+            }
+            for (Completer<Achievements>& waiter : takeAchievementWaiters(key, weak))
+            {
+                waiter.complete(Achievements(list));
+            }
+        },
+        [this, key, weak](std::exception_ptr error)
+        {
+            for (Completer<Achievements>& waiter : takeAchievementWaiters(key, weak))
+            {
+                waiter.fail(error);
+            }
+        });
+    return mine.future();
+}
+
+QList<Completer<CourseModel::Achievements>>
+CourseModel::takeAchievementWaiters(const ProfileUser* key, const std::weak_ptr<ProfileUser>& user)
+{
+    const auto entry = m_pendingAchievements.find(key);
+    if (entry == m_pendingAchievements.end() || entry->user.owner_before(user) ||
+        user.owner_before(entry->user))
+    {
+        return {};
+    }
+    QList<Completer<Achievements>> waiting = std::move(entry->waiting);
+    m_pendingAchievements.erase(entry);
+    return waiting;
 }
 
 QFuture<QList<ChapterLoop>> CourseModel::getTagsForChapterPart(std::int64_t chapterId,

@@ -8,9 +8,11 @@
 #include "models/enums/chapter_level.h"
 #include "models/responses/profile_course_achievements.h"
 #include "models/state/state_model.h"
+#include "services/async_helpers.h"
 #include "services/state/course_state.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -28,6 +30,7 @@ class NotesModel;
 class Preferences;
 class SensorsModel;
 struct NoteHighwaySummary;
+struct ProfileUser;
 
 // The courses state shared by the course screens and the play-along
 // session: the catalogue, the chapters of the open course, the selected
@@ -160,8 +163,25 @@ public:
     QFuture<QList<ProfileCourseAchievements>>
     getProfileAchievements(const std::optional<QString>& userId,
                            const std::optional<QList<ProfileCourseAchievements>>& loaded);
+    // `user`'s course achievements: those kept on the record, else the
+    // server's, asked for once while on its way (whoever asks for the same
+    // record meanwhile, a rebuild or another view of it, gets the same
+    // answer) and then kept on the record. After a failure the next call
+    // asks again.
+    QFuture<QList<ProfileCourseAchievements>> profileAchievementsOf(const std::shared_ptr<ProfileUser>& user);
 
 private:
+    using Achievements = QList<ProfileCourseAchievements>;
+    // The fetch on its way for one user record and those waiting for it.
+    struct PendingAchievements
+    {
+        std::weak_ptr<ProfileUser> user;
+        QList<Completer<Achievements>> waiting;
+    };
+    // The waiters of `user`'s fetch, taken off the table.
+    QList<Completer<Achievements>> takeAchievementWaiters(const ProfileUser* key,
+                                                          const std::weak_ptr<ProfileUser>& user);
+
     // The stored switch, unless it was set meanwhile.
     void restoreSheetMusic();
 
@@ -173,6 +193,7 @@ private:
     std::optional<int> m_selectedChapterIndex;
     std::optional<ChapterLevel> m_selectedLevel;
     QList<Tooltip> m_tooltips;
+    QHash<const ProfileUser*, PendingAchievements> m_pendingAchievements;
     std::optional<QList<SkillTagResponse>> m_skillTags;
     std::optional<std::int64_t> m_pendingTensionRods;
     std::optional<std::int64_t> m_pendingDrumKeys;

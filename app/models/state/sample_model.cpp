@@ -1,5 +1,7 @@
 #include "models/state/sample_model.h"
 
+#include "services/clock/clock.h"
+
 #include <cmath>
 
 namespace kadenzo
@@ -20,6 +22,24 @@ void SampleModel::startPlaying(int id)
     m_loadingId.reset();
     m_playingId = id;
     notifyListeners();
+}
+
+void SampleModel::startPlayingAfter(int id, Clock& clock, std::chrono::milliseconds delay,
+                                    std::function<void()> starting)
+{
+    m_delayedStart = clock.singleShot(delay,
+                                      [this, id, starting = std::move(starting)]
+                                      {
+                                          if (m_loadingId != id)
+                                          {
+                                              return; // stopped meanwhile
+                                          }
+                                          if (starting)
+                                          {
+                                              starting();
+                                          }
+                                          startPlaying(id);
+                                      });
 }
 
 void SampleModel::endPlaying(bool notify)

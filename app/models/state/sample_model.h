@@ -5,10 +5,16 @@
 #include <QString>
 #include <QVector>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace kadenzo
 {
+
+class Clock;
+class ClockTimer;
 
 // The one short preview (a chapter's song, a glossary or kit-piece sample)
 // that is loading or playing, and how far it has got, so that every view of
@@ -29,6 +35,12 @@ public:
 
     void startLoading(int id);
     void startPlaying(int id);
+    // Starts `id` playing `delay` after now on `clock` if it still loads
+    // then: `starting` runs first (it starts the sound), then startPlaying.
+    // The wait is the model's, so it runs on when the view that asked goes;
+    // a later call takes the place of a wait still running.
+    void startPlayingAfter(int id, Clock& clock, std::chrono::milliseconds delay,
+                           std::function<void()> starting);
     // Back to idle; listeners hear of it only when `notify` is set.
     void endPlaying(bool notify);
     // Position, length, section start and section length, in seconds: every
@@ -44,6 +56,7 @@ private:
     double m_duration = 0.0;
     std::optional<int> m_loadingId;
     std::optional<int> m_playingId;
+    std::unique_ptr<ClockTimer> m_delayedStart;
 };
 
 } // namespace kadenzo

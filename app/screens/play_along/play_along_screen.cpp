@@ -71,9 +71,10 @@ PlayAlongScreen::PlayAlongScreen(std::shared_ptr<PlayAlongSession> session, Depe
     m_session.duration = m_ownedSession->duration.get();
     m_session.playAlong = m_ownedSession->playAlong.get();
 
-    // The session's models for everything below (and the dialogs above).
-    static ModelRegistry emptyRegistry;
-    m_scope = new ModelScope(this, d.models ? *d.models : emptyRegistry);
+    // The session's models for everything below (and the dialogs above);
+    // a screen built with no registry at all (a test's, with none in its
+    // context either) scopes the context's empty one.
+    m_scope = new ModelScope(this, d.models ? *d.models : appContext().modelsOrEmpty());
     // The scope takes the models over; they go with it, after the views.
     ModelRegistry& scoped = m_scope->models();
     scoped.provide<PlaybackModel>([m = m_ownedSession->playback.release()]

@@ -10,92 +10,12 @@
 #include "widgets/feedback/kadenzo_progress_indicator.h"
 #include "widgets/page/styled_label.h"
 
-#include <QHash>
 #include <QVBoxLayout>
 
 namespace kadenzo
 {
 
 const QColor ProfileAchievementCourseWidget::kGold{0xC8, 0xA9, 0x00};
-
-namespace
-{
-using Courses = QList<ProfileCourseAchievements>;
-
-// The fetch on its way for each user record: each build waiting for it
-// gets its own future, all answered from the one request.
-struct Pending
-{
-    std::weak_ptr<ProfileUser> user;
-    QList<Completer<Courses>> waiting;
-};
-
-QHash<const ProfileUser*, Pending>& pendingFetches()
-{
-    static QHash<const ProfileUser*, Pending> pending;
-    return pending;
-}
-
-// The waiters of `user`'s request, taken off the table.
-QList<Completer<Courses>> takeWaiting(const ProfileUser* key, const std::weak_ptr<ProfileUser>& user)
-{
-    QHash<const ProfileUser*, Pending>& all = pendingFetches();
-    const auto entry = all.find(key);
-    if (entry == all.end() || entry->user.owner_before(user) || user.owner_before(entry->user))
-    {
-        return {};
-    }
-    QList<Completer<Courses>> waiting = std::move(entry->waiting);
-    all.erase(entry);
-    return waiting;
-}
-
-// The user's list, asked for once while it is on its way; kept on the record.
-QFuture<Courses> achievementsOf(const ProfileRef& user, CourseModel* courses)
-{
-    if (user->achievements)
-    {
-        return QtFuture::makeReadyFuture(*user->achievements);
-    }
-    Completer<Courses> mine;
-    QHash<const ProfileUser*, Pending>& pending = pendingFetches();
-    const auto found = pending.find(user.get());
-    if (found != pending.end() && found->user.lock() == user)
-    {
-        found->waiting.append(mine);
-        return mine.future();
-    }
-    if (!courses)
-    {
-        return failedFuture<Courses>(std::make_exception_ptr(std::logic_error("no course model")));
-    }
-    const std::optional<QString> userId = user->me.value_or(false) ? std::nullopt : user->id;
-    pending.insert(user.get(), Pending{user, {mine}});
-    const ProfileUser* key = user.get();
-    std::weak_ptr<ProfileUser> weak = user;
-    whenFinished(
-        unowned, courses->getProfileAchievements(userId, std::nullopt),
-        [key, weak](const Courses& list)
-        {
-            if (const ProfileRef owner = weak.lock())
-            {
-                owner->achievements = list;
-            }
-            for (Completer<Courses>& waiter : takeWaiting(key, weak))
-            {
-                waiter.complete(Courses(list));
-            }
-        },
-        [key, weak](std::exception_ptr error)
-        {
-            for (Completer<Courses>& waiter : takeWaiting(key, weak))
-            {
-                waiter.fail(error);
-            }
-        });
-    return mine.future();
-}
-} // namespace
 
 ProfileAchievementCourseWidget::ProfileAchievementCourseWidget(ProfileRef user, ProfileAchievementType type,
                                                                CourseModel* courses, Clock* clock,
@@ -130,9 +50,13 @@ void ProfileAchievementCourseWidget::build()
     }
     m_loading = true;
     showCourses();
+    // The course model asks once per record for every widget of it.
     whenFinished(
-        this, achievementsOf(m_user, m_courses),
-        [this](const Courses&)
+        this,
+        m_courses ? m_courses->profileAchievementsOf(m_user)
+                  : failedFuture<QList<ProfileCourseAchievements>>(
+                        std::make_exception_ptr(std::logic_error("no course model"))),
+        [this](const QList<ProfileCourseAchievements>&)
         {
             m_loading = false;
             showCourses();

@@ -17,8 +17,9 @@ class CourseModel;
 // order given. On the tension-rod tab the chapters with basic rods, on the
 // drum-head tab the grid of earned heads, on the drum-key tab the keys (a
 // course with all three framed in gold). The per-course list is fetched once
-// per user record and kept on it; while it is on its way a spinner shows,
-// and a rebuild then waits for the same answer instead of asking again.
+// per user record and kept on it (CourseModel::profileAchievementsOf); while
+// it is on its way a spinner shows, and a rebuild or another widget of the
+// same record then waits for the same answer instead of asking again.
 // After a failure the next build asks again. UI thread.
 class ProfileAchievementCourseWidget : public QWidget
 {

@@ -22,6 +22,7 @@
 #include "services/database/sync_database_service.h"
 #include "services/database/user_database_service.h"
 #include "services/storage/memory_credential_store.h"
+#include "support/context_models.h"
 #include "support/loopback_api.h"
 #include "utils/context/app_context.h"
 #include "widgets/navigation/navigator.h"
@@ -66,7 +67,6 @@ protected:
             models.provide<DrumKitModel>([] { return std::make_unique<KitRecordingModel>(); });
         }
         models.provide<SampleModel>([] { return std::make_unique<SampleModel>(); });
-        appContext().models = &models;
         appContext().applicationKey = &navigator;
         appContext().sender = [this] { return &interop->sender(); };
         navigator.resize(420, 760);
@@ -87,7 +87,6 @@ protected:
     {
         appContext().sender = {};
         appContext().applicationKey = nullptr;
-        appContext().models = nullptr;
     }
 
     // A panel whose loads wait for `pending`, with recorders for the screens.
@@ -145,6 +144,8 @@ protected:
     MemoryCredentialStore credentials;
     ApiClient api;
     ActivityApiService activity;
+    // The fixture's models are the context's while it lives.
+    ContextModels contextModels{models};
     Navigator navigator;
     Course course;
     Chapter chapter;

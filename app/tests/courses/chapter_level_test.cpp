@@ -585,6 +585,27 @@ TEST_F(ChapterSongPreviewTest, ATapStopsAnotherChaptersPreviewAndStartsItsOwn)
     delete button;
 }
 
+// The second's wait before the start belongs to the shared sample model: the
+// page may be left meanwhile, and the preview still starts and the loading
+// mark still clears, so that no other button stays refused.
+TEST_F(ChapterSongPreviewTest, TheStartWaitsOnWhenTheButtonGoes)
+{
+    serve(7, 2000);
+    ChapterSongPreview* button = preview(7);
+    button->tap();
+    ASSERT_TRUE(waitFor([&] { return callCount("sendMusicFiles") == 1; }));
+    settle();
+    delete button;
+    clock.advance(999);
+    EXPECT_EQ(callCount("playSong"), 0u);
+    EXPECT_EQ(samples().loadingId(), std::optional<int>(7));
+    clock.advance(1);
+    settle();
+    EXPECT_EQ(callCount("playSong"), 1u);
+    EXPECT_EQ(samples().playingId(), std::optional<int>(7));
+    EXPECT_FALSE(samples().loadingId().has_value());
+}
+
 TEST(ChapterItemDetailsWidget, TheCardShowsTheLockAndTheRodsOutOfEight)
 {
     const struct

@@ -38,7 +38,6 @@ CoursePagesFixture::CoursePagesFixture()
     m_root->resize(430, 900);
     m_root->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(m_root.get()));
-    appContext().models = &m_models;
     appContext().applicationKey = m_root.get();
 }
 
@@ -46,7 +45,6 @@ CoursePagesFixture::~CoursePagesFixture()
 {
     m_root.reset();
     appContext().applicationKey = nullptr;
-    appContext().models = nullptr;
     appContext().analytics().setEventObserver({});
 }
 

@@ -10,6 +10,7 @@
 #include "services/api/courses_api_service.h"
 #include "services/database/courses_database_service.h"
 #include "services/storage/preferences.h"
+#include "support/context_models.h"
 #include "support/manual_clock.h"
 #include "support/manual_frame_ticker.h"
 #include "support/shown_transients.h"
@@ -54,6 +55,8 @@ protected:
     std::unique_ptr<CoursesApiService> m_coursesApi;
     std::unique_ptr<ActivityApiService> m_activity;
     ModelRegistry m_models;
+    // The fixture's models are the context's while it lives.
+    ContextModels m_contextModels{m_models};
     std::unique_ptr<CourseContentService> m_content;
     ManualClock m_clock;
     ManualFrameTicker m_ticker{m_clock};

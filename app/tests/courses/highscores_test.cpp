@@ -10,6 +10,7 @@
 #include "services/api/activity_api_service.h"
 #include "services/api/api_client.h"
 #include "services/storage/memory_credential_store.h"
+#include "support/context_models.h"
 #include "support/foreign_window_colour.h"
 #include "support/loopback_api.h"
 #include "support/manual_clock.h"
@@ -155,7 +156,6 @@ protected:
     StatisticsFixture() : navigator(new QLabel(QStringLiteral("Chapter levels")))
     {
         registry.provide<UserModel>([] { return std::make_unique<UserModel>(); });
-        appContext().models = &registry;
         appContext().applicationKey = &navigator;
         navigator.resize(375, 800);
         navigator.show();
@@ -173,7 +173,6 @@ protected:
     {
         appContext().analytics().setEventObserver({});
         appContext().applicationKey = nullptr;
-        appContext().models = nullptr;
     }
 
     void signIn(bool verified)
@@ -198,6 +197,8 @@ protected:
     }
 
     ModelRegistry registry;
+    // The fixture's models are the context's while it lives.
+    ContextModels contextModels{registry};
     // The pages the statistics and the summary open.
     TestScreenFactory screens;
     Navigator navigator;

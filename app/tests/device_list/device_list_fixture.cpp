@@ -37,7 +37,6 @@ DeviceListFixture::DeviceListFixture(const QString& libraryPath)
 
 void DeviceListFixture::setUpContext()
 {
-    appContext().models = &models;
     appContext().applicationKey = &root;
     // The screens report through the context: to this fixture's controller.
     appContext().setAnalytics(&analytics);
@@ -55,7 +54,6 @@ DeviceListFixture::~DeviceListFixture()
     root.popToFirst();
     navigator.popToFirst();
     flushEvents();
-    appContext().models = nullptr;
     appContext().applicationKey = nullptr;
     appContext().leftNavigator = nullptr;
     appContext().sender = {};

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/context_models.h"
 #include "support/test_screen_factory.h"
 
 namespace kadenzo::test
@@ -47,6 +48,8 @@ protected:
     // The "sensor_" usage events' names.
     QStringList sensorEvents() const;
 
+    // The fixture's models are the context's while it lives.
+    ContextModels contextModels{models};
     ManualFrameTicker ticker{clock, 16};
     // The screens the connection pages open (the connected kit's guide pages).
     TestScreenFactory screens;

@@ -32,7 +32,6 @@ namespace kadenzo::test
 EkitPagesFixture::EkitPagesFixture()
     : navigator(new QLabel(QStringLiteral("Home"))), pictures(pictureFolder.path())
 {
-    appContext().models = &models;
     appContext().applicationKey = &navigator;
     // The screens report through the context: to this fixture's controller.
     appContext().setAnalytics(&analytics);
@@ -51,7 +50,6 @@ EkitPagesFixture::~EkitPagesFixture()
     flushEvents();
     appContext().networkImages = contextPictures;
     appContext().setAnalytics(nullptr);
-    appContext().models = nullptr;
     appContext().applicationKey = nullptr;
     appContext().sender = {};
     appContext().backend = nullptr;

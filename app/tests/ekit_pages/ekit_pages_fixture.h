@@ -4,6 +4,7 @@
 
 #include "models/classes/device_name.h"
 #include "services/analytics/analytics_controller.h"
+#include "support/context_models.h"
 #include "support/test_screen_factory.h"
 #include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
@@ -48,6 +49,8 @@ protected:
     // The "ob_" usage events as "name key=value" lines.
     QStringList events() const;
 
+    // The fixture's models are the context's while it lives.
+    ContextModels contextModels{models};
     Navigator navigator;
     // The screens the pages open: the connection screen is the test's.
     TestScreenFactory screens;

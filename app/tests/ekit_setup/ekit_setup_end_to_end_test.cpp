@@ -14,6 +14,7 @@
 #include "samples/sample_catalogue.h"
 #include "screens/onboarding/ekit/electronic_kit_setup_screen.h"
 #include "services/kadenzo_interop_sender.h"
+#include "support/context_models.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/midi_preset_confirmation_dialog.h"
@@ -71,7 +72,6 @@ protected:
         TestHttpServer::Response answer;
         answer.body = "{}";
         server.Route("/electronic-drum-kits/connect", answer);
-        appContext().models = &models;
         appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
         texts = [](const QString& key) { return appContext().localizations()->templateText(key); };
         interop->sender().loadInstruments(kickSampleList());
@@ -79,11 +79,7 @@ protected:
             << "the library opened no JACK output";
         showAt(navigator, QSize(800, 900));
     }
-    void TearDown() override
-    {
-        appContext().models = nullptr;
-        appContext().sender = {};
-    }
+    void TearDown() override { appContext().sender = {}; }
 
     // Connects the kit from the offered list, as the connection page does.
     void connectKit()
@@ -126,6 +122,8 @@ protected:
     }
 
     VirtualDevicesClient devices;
+    // The fixture's models are the context's while it lives.
+    ContextModels contextModels{models};
     Navigator navigator;
     std::vector<DeviceName> saved;
 };

@@ -25,6 +25,7 @@
 #include "widgets/page/styled_label.h"
 
 #include "app_localizations.h"
+#include "support/context_models.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -53,16 +54,11 @@ class EkitSetupTest : public DeviceFixture
 protected:
     EkitSetupTest() : navigator(new QLabel(QStringLiteral("Drum module")))
     {
-        appContext().models = &models;
         appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
         texts = [](const QString& key) { return appContext().localizations()->templateText(key); };
         showAt(navigator, QSize(800, 900));
     }
-    ~EkitSetupTest() override
-    {
-        appContext().models = nullptr;
-        appContext().sender = {};
-    }
+    ~EkitSetupTest() override { appContext().sender = {}; }
 
     SensorsModel& sensors() { return *models.get<SensorsModel>(); }
     NotesModel& notesModel() { return *models.get<NotesModel>(); }
@@ -147,6 +143,8 @@ protected:
         saveScreenshot(navigator, name);
     }
 
+    // The fixture's models are the context's while it lives.
+    ContextModels contextModels{models};
     Navigator navigator;
     std::shared_ptr<LearnedNotes> given;
     std::vector<DeviceName> saved;

@@ -37,7 +37,6 @@ void HardwarePagesEndToEnd::SetUp()
     server.Route("/electronic-drum-kits/connect", empty);
     server.Route("/firmware/updates/public", empty);
 
-    appContext().models = &models;
     appContext().applicationKey = &navigator;
     appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
     texts = [](const QString& key) { return appContext().localizations()->templateText(key); };
@@ -59,7 +58,6 @@ HardwarePagesEndToEnd::~HardwarePagesEndToEnd()
     flushEvents();
     onDeviceDetected = {};
     appContext().networkImages = contextPictures;
-    appContext().models = nullptr;
     appContext().applicationKey = nullptr;
     appContext().sender = {};
     appContext().backend = nullptr;

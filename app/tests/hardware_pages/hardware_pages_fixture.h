@@ -6,6 +6,7 @@
 #include "virtual_devices_client.h"
 
 #include "screens/connection/device_detected_presenter.h"
+#include "support/context_models.h"
 #include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "widgets/navigation/navigator.h"
@@ -58,6 +59,8 @@ protected:
     bool waitForTop(const QString& name);
     void screenshot(const QString& name);
 
+    // The fixture's models are the context's while it lives.
+    ContextModels contextModels{models};
     VirtualDevicesClient devices;
     Navigator navigator;
     QTemporaryDir pictureFolder;

@@ -29,6 +29,7 @@
 #include "services/database/drum_kit_database_service.h"
 #include "services/database/library_database_service.h"
 #include "services/storage/memory_credential_store.h"
+#include "support/context_models.h"
 #include "utils/context/app_context.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/drum_kit/stick_animation_widget.h"
@@ -55,12 +56,7 @@ using Pad = ColoredDrumKitItemType;
 class TutorialEndToEnd : public BridgeFixture
 {
 protected:
-    TutorialEndToEnd()
-    {
-        // The app's models, as the views built before they join the screen's
-        // tree find them.
-        appContext().models = &models;
-    }
+    TutorialEndToEnd() = default;
     ~TutorialEndToEnd() override
     {
         // The screen keeps a tutorial's song going when it goes.
@@ -69,7 +65,6 @@ protected:
         {
             interop->sender().stopSong();
         }
-        appContext().models = nullptr;
     }
 
     // The app's kit model on a freshly seeded database with its first kit
@@ -101,6 +96,9 @@ protected:
     LibraryDatabaseService libraries{database, preferences};
     // The app's models (the bridge's own registry records what it looks up).
     ModelRegistry models;
+    // The app's models, as the views built before they join the screen's
+    // tree find them.
+    ContextModels contextModels{models};
     Navigator* navigator = nullptr;
 };
 

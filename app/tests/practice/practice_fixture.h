@@ -36,6 +36,7 @@
 #include "widgets/practice/practice_tempo_card.h"
 #include "widgets/tutorial/tutorial_dialog.h"
 
+#include "support/context_models.h"
 #include "support/course_answers.h"
 #include "support/loopback_api.h"
 #include "test_http_server.h"
@@ -89,7 +90,6 @@ protected:
         activity = std::make_unique<ActivityApiService>(*api);
 
         registry.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
-        appContext().models = &registry;
         appContext().applicationKey = &navigator;
         server.Route("/skill-tags",
                      answerWith(200, json({{{"id", 1}, {"type", "Groove"}, {"name", "Backbeat"}},
@@ -105,7 +105,6 @@ protected:
         }
         EXPECT_TRUE(flushEvents()); // the closed screens go while the context still holds
         appContext().applicationKey = nullptr;
-        appContext().models = nullptr;
         sessions.clear();
     }
 
@@ -277,6 +276,8 @@ protected:
     CoursesDatabaseService courses;
     std::unique_ptr<CoursesApiService> coursesApi;
     std::unique_ptr<ActivityApiService> activity;
+    // The fixture's models are the context's while it lives.
+    ContextModels contextModels{registry};
     Navigator navigator;
     QList<std::shared_ptr<PlayAlongSession>> sessions;
     QList<std::shared_ptr<PlayAlongSession>> pushed;

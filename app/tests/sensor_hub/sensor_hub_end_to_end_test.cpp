@@ -11,6 +11,7 @@
 #include "models/state/sensors_model.h"
 #include "screens/connection/volantix_2_foot_screen.h"
 #include "services/kadenzo_interop_sender.h"
+#include "support/context_models.h"
 #include "utils/context/app_context.h"
 #include "widgets/hardware/heel_position_row.h"
 #include "widgets/hardware/pedal_assignment_row.h"
@@ -57,16 +58,11 @@ protected:
         TestHttpServer::Response answer;
         answer.body = "{}";
         server.Route("/firmware/updates/public", answer);
-        appContext().models = &models;
         appContext().sender = [this]() -> KadenzoInteropSender* { return &interop->sender(); };
         texts = [](const QString& key) { return appContext().localizations()->templateText(key); };
         showAt(navigator, QSize(900, 900));
     }
-    void TearDown() override
-    {
-        appContext().models = nullptr;
-        appContext().sender = {};
-    }
+    void TearDown() override { appContext().sender = {}; }
 
     int count(const QString& set, const Bytes& payload)
     {
@@ -75,6 +71,8 @@ protected:
     }
 
     VirtualDevicesClient devices;
+    // The fixture's models are the context's while it lives.
+    ContextModels contextModels{models};
     Navigator navigator;
 };
 

@@ -208,5 +208,24 @@ TEST_F(AchievementsTest, OneRequestPerUserWhileItRunsAndAgainAfterAFailure)
     ASSERT_TRUE(eventually([&] { return !second->courses()->isLoading(); }));
 }
 
+// Two pages of one user record while its list is on its way: one request,
+// and both show the answer.
+TEST_F(AchievementsTest, TwoPagesOfOneUserWaitForTheSameRequest)
+{
+    m_server.Route("/courses/all/u7", held("[]"));
+    auto user = otherUser();
+    ProfileAchievementScreen* first = openAchievements(user);
+    ASSERT_TRUE(eventually([&] { return requests("/courses/all/u7") == 1; }));
+    ProfileAchievementScreen* second = openAchievements(user);
+    ASSERT_TRUE(flushEvents());
+    EXPECT_EQ(requests("/courses/all/u7"), 1);
+    EXPECT_TRUE(second->courses()->isLoading());
+    m_server.ReleaseHeld();
+    ASSERT_TRUE(
+        eventually([&] { return !first->courses()->isLoading() && !second->courses()->isLoading(); }));
+    EXPECT_EQ(requests("/courses/all/u7"), 1);
+    ASSERT_TRUE(user->achievements);
+}
+
 } // namespace
 } // namespace kadenzo::test

@@ -9,6 +9,7 @@
 #include "services/analytics/analytics_controller.h"
 #include "services/storage/preferences.h"
 #include "summary_test_support.h"
+#include "support/context_models.h"
 #include "support/file_open_watch.h"
 #include "support/manual_clock.h"
 #include "support/test_screen_factory.h"
@@ -53,7 +54,6 @@ protected:
         registry.provide<UserModel>([] { return std::make_unique<UserModel>(); });
         registry.provide<CourseModel>([] { return std::make_unique<CourseModel>(); });
         registry.provide<AnimatedImageModel>([] { return std::make_unique<AnimatedImageModel>(); });
-        appContext().models = &registry;
         // The rods' build-up frames, as the app decodes them at its start.
         QFuture<void> loading =
             registry.get<AnimatedImageModel>()->loadAnimatedModels(QStringLiteral(KADENZO_TEST_ASSET_DIR));
@@ -75,11 +75,7 @@ protected:
         showAt(navigator, {831, 846});
     }
 
-    ~SummaryScreenTest() override
-    {
-        appContext().analytics().setEventObserver({});
-        appContext().models = nullptr;
-    }
+    ~SummaryScreenTest() override { appContext().analytics().setEventObserver({}); }
 
     void signIn(bool verified)
     {
@@ -154,6 +150,8 @@ protected:
     ManualClock clock;
     TestScreenFactory screens;
     ModelRegistry registry;
+    // The fixture's models are the context's while it lives.
+    ContextModels contextModels{registry};
     Navigator navigator;
     QList<Load> loads;
     QList<QPair<QString, double>> popovers;

@@ -3,6 +3,15 @@
 namespace kadenzo
 {
 
-TestAppContext::TestAppContext() : OwnedAppContext(QString()) {}
+TestAppContext::TestAppContext() : OwnedAppContext(QString())
+{
+    context().models = &m_models;
+}
+
+TestAppContext::~TestAppContext()
+{
+    // The context outlives the registry by a moment: nothing may reach it.
+    context().models = nullptr;
+}
 
 } // namespace kadenzo

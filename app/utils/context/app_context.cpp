@@ -1,7 +1,9 @@
 #include "utils/context/app_context.h"
 
+#include "models/provider/model_registry.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/api/backend_address.h"
+#include "utils/context/row_turn_budget.h"
 
 #include <QtGlobal>
 
@@ -55,6 +57,19 @@ AppContext::AppContext() = default;
 
 AppContext::~AppContext() = default;
 
+ModelRegistry& AppContext::modelsOrEmpty()
+{
+    if (models)
+    {
+        return *models;
+    }
+    if (!m_emptyModels)
+    {
+        m_emptyModels = std::make_unique<ModelRegistry>();
+    }
+    return *m_emptyModels;
+}
+
 AnalyticsController& AppContext::analytics()
 {
     if (m_analytics)
@@ -67,6 +82,15 @@ AnalyticsController& AppContext::analytics()
             std::make_unique<AnalyticsController>(AnalyticsController::StaffCheck(), MeasurementSettings());
     }
     return *m_silentAnalytics;
+}
+
+RowTurnBudget& AppContext::lazyRowTurn()
+{
+    if (!m_lazyRowTurn)
+    {
+        m_lazyRowTurn = std::make_unique<RowTurnBudget>();
+    }
+    return *m_lazyRowTurn;
 }
 
 AppContext* installedAppContext()

@@ -29,6 +29,7 @@ class KadenzoInteropSender;
 class ModelRegistry;
 class Navigator;
 class NetworkImageCache;
+class RowTurnBudget;
 
 // What code outside a widget's own tree reaches: the model registry, the
 // root canvas, the app's navigators, the current text table and the
@@ -42,6 +43,9 @@ public:
     ~AppContext();
 
     ModelRegistry* models = nullptr;
+    // `models`, else an empty registry of the context's own: a part of the
+    // UI built without the start's registry finds no model in it.
+    ModelRegistry& modelsOrEmpty();
     // The one store of asset pictures and drawn sprites, the drum heads'
     // shared layers and the network pictures' cache; set before the context
     // is installed, and they outlive it.
@@ -97,11 +101,17 @@ public:
     // Null takes the start's controller back out.
     void setAnalytics(AnalyticsController* controller) { m_analytics = controller; }
 
+    // The time every lazy list of this context shares in a turn of the
+    // event loop for making rows.
+    RowTurnBudget& lazyRowTurn();
+
 private:
     QLocale m_locale;
     std::unique_ptr<AppLocalizations> m_localizations;
     AnalyticsController* m_analytics = nullptr;
     std::unique_ptr<AnalyticsController> m_silentAnalytics;
+    std::unique_ptr<ModelRegistry> m_emptyModels;
+    std::unique_ptr<RowTurnBudget> m_lazyRowTurn;
 };
 
 // The installed context; there must be one.

@@ -21,7 +21,7 @@ ModelRegistry& ModelScope::modelsFor(const QWidget* widget)
             return scope->models();
         }
     }
-    return appContext().models ? *appContext().models : kadenzo::models();
+    return appContext().modelsOrEmpty();
 }
 
 } // namespace kadenzo

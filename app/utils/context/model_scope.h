@@ -21,7 +21,7 @@ public:
     ModelRegistry& models() { return m_models; }
 
     // The registry for `widget`: the nearest scope above it, else the
-    // app's registry (AppContext).
+    // installed context's (AppContext::modelsOrEmpty).
     static ModelRegistry& modelsFor(const QWidget* widget);
 
 private:

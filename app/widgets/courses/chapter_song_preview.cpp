@@ -5,7 +5,6 @@
 #include "services/api/services/song_api_service.h"
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
-#include "services/clock/timer_set.h"
 #include "services/kadenzo_interop_sender.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
@@ -18,6 +17,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <memory>
 
 namespace kadenzo
@@ -28,17 +28,6 @@ namespace
 KadenzoInteropSender* previewSender()
 {
     return appContext().sender ? appContext().sender() : nullptr;
-}
-
-// The delayed starts outlive the buttons: the loading mark decides.
-TimerSet& previewTimers(Clock& clock)
-{
-    static std::unique_ptr<TimerSet> timers;
-    if (!timers || &timers->clock() != &clock)
-    {
-        timers = std::make_unique<TimerSet>(clock);
-    }
-    return *timers;
 }
 
 // The sample model keys previews by the chapter's id.
@@ -193,19 +182,15 @@ void ChapterSongPreview::tap()
                 native->sendMusicFiles(std::nullopt, bytes, true);
                 native->setVolume(2, 0.0);
             }
-            previewTimers(*clock).start(kStartDelayMs,
-                                        [model, id]
-                                        {
-                                            if (!model || model->loadingId() != id)
-                                            {
-                                                return;
-                                            }
-                                            if (KadenzoInteropSender* native = previewSender())
-                                            {
-                                                native->playSong();
-                                            }
-                                            model->startPlaying(id);
-                                        });
+            // The start waits in the model: the button may go meanwhile.
+            model->startPlayingAfter(id, *clock, std::chrono::milliseconds(kStartDelayMs),
+                                     []
+                                     {
+                                         if (KadenzoInteropSender* native = previewSender())
+                                         {
+                                             native->playSong();
+                                         }
+                                     });
         },
         [failed](std::exception_ptr) { failed(); });
 }

@@ -1,7 +1,9 @@
 #include "widgets/page/lazy_row_column.h"
 
+#include "utils/context/app_context.h"
+#include "utils/context/row_turn_budget.h"
+
 #include <QAbstractScrollArea>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
@@ -9,7 +11,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <optional>
 
 namespace kadenzo
 {
@@ -21,46 +22,6 @@ namespace
 constexpr int kLazyMargin = 100;
 // Passes of making rows whose own heights move the rows after them.
 constexpr int kLazyMaxPasses = 4;
-// Rows made in one turn of the event loop, after the first, while making
-// them has not taken this much time; the others follow in the next turns,
-// so that the window keeps answering while a screenful of rows is made.
-// The time is shared by every column and every layout of a turn: a turn
-// that lays out its columns several times (a new count, then the moves and
-// resizes of the layout it causes) or lays out several columns spends it
-// once.
-constexpr qint64 kLazyTurnBudgetNs = 16'000'000;
-
-// The time spent making rows in this turn; none when no turn is open.
-std::optional<qint64>& turnSpentNs()
-{
-    static std::optional<qint64> spent;
-    return spent;
-}
-
-// Whether another row may be made in this turn: the first always may (the
-// turn starts with it and ends when the loop next runs its timers, which it
-// does after its other sources), the others while the turn's time lasts.
-bool mayMakeRow()
-{
-    std::optional<qint64>& spent = turnSpentNs();
-    if (!spent)
-    {
-        spent = 0;
-        // A timer of its own: a single shot of no delay would be a posted
-        // event, handled before the loop's timers.
-        static QPointer<QTimer> end;
-        if (!end)
-        {
-            end = new QTimer(QCoreApplication::instance());
-            end->setSingleShot(true);
-            end->setInterval(0);
-            QObject::connect(end, &QTimer::timeout, end, [] { turnSpentNs().reset(); });
-        }
-        end->start();
-        return true;
-    }
-    return *spent < kLazyTurnBudgetNs;
-}
 } // namespace
 
 LazyRowColumn::LazyRowColumn(MakeRow makeRow, int estimatedHeight, int spacing, QWidget* parent)
@@ -254,7 +215,8 @@ void LazyRowColumn::layoutRows()
             {
                 continue;
             }
-            if (!mayMakeRow())
+            RowTurnBudget& turn = appContext().lazyRowTurn();
+            if (!turn.mayMakeRow())
             {
                 outOfTime = true;
                 break;
@@ -264,12 +226,12 @@ void LazyRowColumn::layoutRows()
             QWidget* row = m_makeRow(i, this);
             if (!row)
             {
-                *turnSpentNs() += making.nsecsElapsed();
+                turn.spend(making.nsecsElapsed());
                 continue;
             }
             m_rows.insert(i, row);
             const int own = heightOf(row);
-            *turnSpentNs() += making.nsecsElapsed();
+            turn.spend(making.nsecsElapsed());
             if (!m_estimateMeasured)
             {
                 // The first row made sets the height of those not made yet.

@@ -15,7 +15,8 @@ namespace kadenzo
 // A column of rows inside a scroll area of which only the rows in and near
 // the view exist: a row is made when it scrolls close to the view and goes
 // when it is far from it, so a list of any length costs a screenful of rows,
-// made a few in each turn of the event loop.
+// made a few in each turn of the event loop (in the time per turn that every
+// list of the context shares, AppContext::lazyRowTurn).
 // The column is as tall as all its rows; a row not made yet counts with the
 // height of the first row made (the estimate given until then), a made row
 // with its own height for the column's width. UI thread.

@@ -110,10 +110,12 @@
 #include "support/test_screen_factory.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
 #include <cmath>
+#include <ctime>
 #include <functional>
 
 namespace kadenzo::test
@@ -250,6 +252,42 @@ bool popoverShown(QWidget* page)
 {
     auto* course = qobject_cast<CourseDetailScreen*>(page);
     return course && course->popoverVisible() && course->popoverOpacity() == 1.0;
+}
+
+// The process's CPU time so far, in milliseconds.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Runs the event loop until `ready` holds, while the process has spent less
+// than 20 s of CPU time on it. What a page waits for is work: the session's
+// transitions run on the wall clock, but each step of them draws the page,
+// and at the largest canvas under the sanitizers one frame of the highway
+// costs the best part of a second. The practice page's section strip takes
+// six passes of the loop there: 5.0 s of CPU time in 5.1 s on two quiet
+// cores, the same 5.7 s of CPU time in 12.7 s beside three busy loops on
+// those cores: the wall clock measures the machine rather than the page. A
+// wait that only sleeps ends after 60 s on the wall clock.
+bool readyAfterWork(const std::function<bool()>& ready)
+{
+    constexpr double kCpuBudgetMs = 20000.0;
+    constexpr qint64 kSleepingMs = 60000;
+    const double start = processCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    while (!ready())
+    {
+        if (processCpuMs() - start > kCpuBudgetMs || wall.elapsed() > kSleepingMs)
+        {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 // No animation on the session's clock under `page` runs towards its end.
@@ -816,11 +854,7 @@ QStringList LayoutPagesTest::auditAll(QSize canvas)
             KadenzoNavigator::push(navigator, built, options);
             if (page.ready)
             {
-                // The highway at the largest canvas draws slowly under the
-                // sanitizers on a busy machine: the section strip's 300 ms
-                // transitions have taken up to 10 s there.
-                EXPECT_TRUE(QTest::qWaitFor([&] { return page.ready(built); }, 20000))
-                    << page.name.toStdString();
+                EXPECT_TRUE(readyAfterWork([&] { return page.ready(built); })) << page.name.toStdString();
             }
         }
         settleAndAudit(page.name);

@@ -673,6 +673,9 @@ TEST_F(SensorHubTest, TheLoopRestsWhileTheHubIsNotOnScreenAndGoesOnFromThere)
 {
     ASSERT_NO_FATAL_FAILURE(startAt(800));
     Volantix2ConfigScreen* hub = openHub();
+    // The markers' and the picture's fades that follow the loading run on
+    // the wall clock; each of their steps repaints the picture beneath.
+    ASSERT_TRUE(settleAnimations(*hub));
     QWidget* window = app->canvas()->window();
     QWidget* cover = nullptr;
     struct Case
@@ -703,6 +706,9 @@ TEST_F(SensorHubTest, TheLoopRestsWhileTheHubIsNotOnScreenAndGoesOnFromThere)
             [&]
             { return !hub->isVisible() || !window->windowHandle()->isExposed() || window->isMinimized(); }))
             << c.name;
+        // A repaint the last frame on screen asked for may still be on its
+        // way; it lands after the hub has gone and is not the loop's.
+        ASSERT_TRUE(flushEvents()) << c.name;
         const double value = hub->controller().value();
         PaintCounter viewPaints(hub->picture()->animationView());
         run(1000);
@@ -711,6 +717,9 @@ TEST_F(SensorHubTest, TheLoopRestsWhileTheHubIsNotOnScreenAndGoesOnFromThere)
         EXPECT_EQ(viewPaints.paints(), 0) << c.name;
 
         c.comeBack();
+        // What the return left to do (the popped page's deletion, which
+        // repaints what it covered) is done before the next case counts.
+        ASSERT_TRUE(flushEvents()) << c.name;
         ASSERT_TRUE(waitFor([&] { return hub->controller().isAnimating(); })) << c.name;
         run(100);
         EXPECT_NE(hub->controller().value(), value) << c.name;

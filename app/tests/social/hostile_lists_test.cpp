@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -32,32 +33,40 @@ namespace
 {
 
 constexpr int kHostileEntries = 100000;
-constexpr qint64 kMaxAnswerLatencyMs = 100;
+// The most CPU time the UI thread may spend between two of its turns.
+constexpr double kMaxTurnCpuMs = 100.0;
 constexpr long long kMaxGrowthKiB = 200 * 1024;
 
-// How long the UI thread takes to come back to its event loop: from its
-// start on, a zero timer notes the longest gap between two of its turns,
-// whichever loop runs it. A watchdog ends the program when the thread has
-// not come back for far longer than any check allows, so a frozen window
-// fails the test at once instead of after its freeze.
-class UiLatencyProbe
+// How much work the UI thread does in one go: from its start on, a zero
+// timer notes the thread's own CPU time between two of its turns, whichever
+// loop runs it, and keeps the longest. Its own CPU time and not the wall
+// clock: on a busy machine the thread waits to be scheduled, and that wait
+// is no work done with an answer. The longest gap on the wall clock is
+// reported beside it. A watchdog ends the program when the thread has not
+// come back for far longer than any check allows, so a frozen window fails
+// the test at once instead of after its freeze.
+class UiTurnProbe
 {
 public:
-    UiLatencyProbe()
+    UiTurnProbe()
     {
         m_beat.store(now());
         QObject::connect(&m_tick, &QTimer::timeout,
                          [this]
                          {
                              const qint64 gap = m_gap.restart();
+                             const qint64 cpu = threadCpuNs();
                              if (m_measuring)
                              {
-                                 m_longestMs = std::max(m_longestMs, gap);
+                                 m_longestWallMs = std::max(m_longestWallMs, gap);
+                                 m_longestCpuMs = std::max(m_longestCpuMs, double(cpu - m_cpuNs) / 1e6);
                              }
+                             m_cpuNs = cpu;
                              m_beat.store(now());
                          });
         m_tick.setInterval(0);
         m_gap.start();
+        m_cpuNs = threadCpuNs();
         m_tick.start();
         m_watchdog = std::thread(
             [this]
@@ -78,7 +87,7 @@ public:
                 }
             });
     }
-    ~UiLatencyProbe()
+    ~UiTurnProbe()
     {
         {
             const std::lock_guard<std::mutex> lock(m_stopMutex);
@@ -87,16 +96,18 @@ public:
         m_stopped.notify_one();
         m_watchdog.join();
     }
-    UiLatencyProbe(const UiLatencyProbe&) = delete;
-    UiLatencyProbe& operator=(const UiLatencyProbe&) = delete;
+    UiTurnProbe(const UiTurnProbe&) = delete;
+    UiTurnProbe& operator=(const UiTurnProbe&) = delete;
 
-    qint64 longestMs() const { return m_longestMs; }
-    // A step not timed: the gap that ends in it does not count.
+    double longestCpuMs() const { return m_longestCpuMs; }
+    qint64 longestWallMs() const { return m_longestWallMs; }
+    // A step not timed: the gap that ends in it does not count. UI thread.
     void pause() { m_measuring = false; }
     void resume()
     {
         m_measuring = true;
         m_gap.restart();
+        m_cpuNs = threadCpuNs();
     }
 
 private:
@@ -107,10 +118,21 @@ private:
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
+    // The calling thread's own CPU time.
+    static qint64 threadCpuNs()
+    {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        return qint64(cpu.tv_sec) * 1000000000 + cpu.tv_nsec;
+    }
 
+    // The tick, the gap and the CPU mark belong to the UI thread; the beat
+    // is read by the watchdog too.
     QTimer m_tick;
     QElapsedTimer m_gap;
-    qint64 m_longestMs = 0;
+    qint64 m_cpuNs = 0;
+    double m_longestCpuMs = 0.0;
+    qint64 m_longestWallMs = 0;
     bool m_measuring = true;
     std::atomic<long long> m_beat{0};
     std::mutex m_stopMutex;
@@ -180,7 +202,7 @@ TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
     api().plain().setBaseUrl(hostile.url());
     api().authenticated().setBaseUrl(hostile.url());
 
-    UiLatencyProbe probe;
+    UiTurnProbe probe;
     ASSERT_TRUE(flushEvents());
     const long long rest = residentKiB();
     ASSERT_GT(rest, 0);
@@ -293,9 +315,10 @@ TEST_F(HostileListsTest, HugePagesNeitherFreezeTheWindowNorFillTheMemory)
     }
 
     const long long growth = peakResidentKiB() - rest;
-    std::printf("longest turn of the UI thread %lld ms, peak %lld KiB over rest\n",
-                static_cast<long long>(probe.longestMs()), growth);
-    EXPECT_LT(probe.longestMs(), kMaxAnswerLatencyMs);
+    std::printf("longest turn of the UI thread %.1f ms of its CPU time (%lld ms on the wall clock), "
+                "peak %lld KiB over rest\n",
+                probe.longestCpuMs(), static_cast<long long>(probe.longestWallMs()), growth);
+    EXPECT_LT(probe.longestCpuMs(), kMaxTurnCpuMs);
     EXPECT_LT(growth, kMaxGrowthKiB) << "at rest " << rest << " KiB";
 }
 

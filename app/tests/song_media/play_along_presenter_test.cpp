@@ -25,14 +25,60 @@
 #include "support/test_songs.h"
 #include "utils/images/asset_image_service.h"
 
+#include <QImage>
+
 namespace kadenzo::test
 {
 namespace
 {
 
+// The program's assets with each frame animation a session decodes (the
+// hit effects, the tension rods, the drum keys) replaced by a one-frame
+// stand-in, everything else linked to the real files. A load decodes those
+// 24 animations afresh in every test, which under the sanitizers was most
+// of these tests' time; what they check is the loading's steps, and the
+// decoding is checked on the real files in animated_image_test.cpp.
+class StandInAssets
+{
+public:
+    StandInAssets()
+    {
+        const QDir real(QStringLiteral(KADENZO_ASSETS_DIR));
+        QImage still(2, 2, QImage::Format_ARGB32_Premultiplied);
+        still.fill(Qt::red);
+        QDirIterator it(real.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+        {
+            const QString source = it.next();
+            const QString target = m_root.filePath(real.relativeFilePath(source));
+            QDir().mkpath(QFileInfo(target).path());
+            const QString name = QFileInfo(source).fileName();
+            const bool animation =
+                name.endsWith(QLatin1String(".webp")) &&
+                (name.startsWith(QLatin1String("hit-")) || name.startsWith(QLatin1String("tension-rod-")) ||
+                 name.startsWith(QLatin1String("drum-key-")));
+            m_ready = m_ready && (animation ? still.save(target, "webp") : QFile::link(source, target));
+        }
+    }
+    QString path() const { return m_root.path(); }
+    bool isReady() const { return m_ready && m_root.isValid(); }
+
+private:
+    QTemporaryDir m_root;
+    bool m_ready = true;
+};
+
 class PlayAlongPresenterTest : public SongMediaFixture
 {
 protected:
+    static void SetUpTestSuite() { s_assets = new StandInAssets(); }
+    static void TearDownTestSuite()
+    {
+        delete s_assets;
+        s_assets = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(s_assets->isReady()); }
+
     PlayAlongPresenterTest()
     {
         provideLoadingModels(models);
@@ -57,7 +103,7 @@ protected:
             { return QtFuture::makeReadyFuture(difficultyRows.takeFirst()); },
             [this](QObject*, const QString& text) { toasts.append(text); },
             &clock,
-            QStringLiteral(KADENZO_ASSETS_DIR),
+            s_assets->path(),
             &songs,
             &analytics,
             &images,
@@ -165,6 +211,7 @@ protected:
     AnalyticsController analytics{{}, MeasurementSettings()};
     std::vector<double> progress; // -1: absent
     std::size_t midiSent = 0;
+    static inline StandInAssets* s_assets = nullptr;
 };
 
 TEST_F(PlayAlongPresenterTest, APerformanceLoadsStepByStep)

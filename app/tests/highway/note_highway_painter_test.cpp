@@ -6,6 +6,8 @@
 #include "utils/painters/note_highway_field.h"
 #include "utils/painters/note_highway_gems.h"
 #include "utils/painters/note_highway_notices.h"
+#include "utils/context/app_context.h"
+#include "utils/images/asset_image_service.h"
 #include "utils/styles/theme.h"
 
 #include <QPainter>
@@ -579,6 +581,54 @@ TEST_F(NoteHighwayPainterTest, TheFarEndFadesOutOverTheLastQuarterOfTheTail)
     EXPECT_NEAR(qAlpha(image.pixel(int(x), 1476)), beforeFade * 0.5, beforeFade * 0.12);
     EXPECT_LE(previous, 8);
     EXPECT_EQ(qAlpha(image.pixel(int(x), 1501)), 0);
+}
+
+// Once the song's gem images are made as it loads, its frames copy them: a
+// few seconds of it played on, four drums at three strengths among them
+// and some greyed as judged, make no other image.
+TEST_F(NoteHighwayPainterTest, OnceTheSongsGemsArePreparedItsFramesMakeNoImage)
+{
+    const std::int64_t drums[] = {42, 38, 36, 46};
+    const std::int64_t strengths[] = {60, 100, 120};
+    for (int i = 0; i < 96; ++i)
+    {
+        events.append(note(i, 1.0 + i * 0.125, drums[i % 4], strengths[i % 3]));
+    }
+    for (int i = 0; i < 12; ++i)
+    {
+        hits.append(judgedHit(events.at(i)));
+    }
+    AssetImageService& service = *appContext().images;
+    for (const double scale : {1.0, 1.46})
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        service.removeStartingWith(QByteArrayLiteral("gem:"));
+        QImage image(int(kWidth * scale), int(kHeight * 1.25 * scale) + 1, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        const auto frameAt = [&](double time)
+        {
+            NoteHighwayPainterInputs in = inputs();
+            in.displayTime = time;
+            in.songPosition = time;
+            image.fill(Qt::white);
+            NoteHighwayPainter(std::move(in)).paint(painter, QSizeF(kWidth, kHeight));
+        };
+        NoteHighwayPainterInputs in = inputs();
+        in.displayTime = 1.0;
+        const qsizetype made = NoteHighwayPainter(in).prepareGems(painter.transform(), QSizeF(kWidth, kHeight));
+        EXPECT_GT(made, 0);
+        EXPECT_LE(made, NoteHighwayPainter::kPreparedGemBytes);
+        frameAt(1.0);
+        const qsizetype kept = service.bytesUsed();
+        // Frames a little off the display's steps, so that the gems take
+        // every place within a pixel.
+        for (int frame = 1; frame < 180; ++frame)
+        {
+            frameAt(1.0 + frame / 60.0 + (frame * 37 % 16) / 4096.0);
+        }
+        EXPECT_EQ(service.bytesUsed(), kept);
+    }
 }
 
 } // namespace

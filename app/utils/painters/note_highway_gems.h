@@ -35,6 +35,11 @@ public:
     void drawNotes(QPainter& canvas);
     // The lines of the chords drawNotes() met.
     void drawChordLines(QPainter& canvas) const;
+    // The gems the song's notes can be drawn as: each of their looks (a
+    // drum's colour and strength in its lane, and greyed in a looped
+    // section where judged notes are) at every `step` of canvas height
+    // down the rows gems are drawn on.
+    QList<NoteGemSprites::Gem> gemsAlongLanes(double step) const;
 
     static QPainterPath createNotePath(double width, double height, double depth, double lanePosition);
     static QBrush createNotePaint(std::optional<Midi> note, std::optional<QColor> colour, int alpha,
@@ -44,6 +49,8 @@ public:
 
 private:
     // The gem of `note` at canvas y, drawn with the frame's others.
+    // Where the gem of a note at canvas y is drawn from.
+    static QPointF gemAnchor(double centreX, double noteY, double height);
     static NoteGemSprites::Gem gemOf(const Midi& note, double centreX, double y, int alpha, std::int64_t lane,
                                      const NoteHit* judged, double height);
     void drawClampedLine(QPainter& canvas, const QColor& colour, double openTime, double pedalTime,

@@ -1,5 +1,6 @@
 #include "utils/painters/note_highway_painter.h"
 
+#include "utils/painters/note_gem_sprites.h"
 #include "utils/painters/note_highway_field.h"
 #include "utils/painters/note_highway_field_shadow.h"
 #include "utils/painters/note_highway_frame.h"
@@ -87,6 +88,15 @@ void NoteHighwayPainter::clearStale(QPainter& canvas, const QList<QRect>& whole,
             std::memset(bits + y * stride + part.left() * 4, 0, std::size_t(part.width()) * 4);
         }
     }
+}
+
+qsizetype NoteHighwayPainter::prepareGems(const QTransform& device, QSizeF size) const
+{
+    const NoteHighwayFrame f(m_in, size);
+    // At half the images' vertical step, each place a gem can take is met.
+    const QList<NoteGemSprites::Gem> gems =
+        NoteHighwayGems(m_in, f).gemsAlongLanes(NoteGemSprites::placeStep(device) / 2.0);
+    return NoteGemSprites::prepare(device, gems, kPreparedGemBytes);
 }
 
 void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)

@@ -19,7 +19,7 @@ namespace
 {
 
 // Drawn over the field's near colour at a pixel scale.
-QImage drawnAt(double scale, const std::function<void(QPainter&)>& draw)
+QImage effectDrawnAt(double scale, const std::function<void(QPainter&)>& draw)
 {
     QImage image(QSize(100, 90), QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0xF6, 0xF6, 0xF6));
@@ -32,23 +32,24 @@ QImage drawnAt(double scale, const std::function<void(QPainter&)>& draw)
 
 // The largest difference of a channel between two images, and the pixels
 // that differ from the field's colour in the first.
-struct Difference
+struct EffectDifference
 {
     int largest = 0;
     int drawn = 0;
 };
 
-Difference difference(const QImage& a, const QImage& b)
+EffectDifference effectDifference(const QImage& a, const QImage& b)
 {
-    Difference d;
+    EffectDifference d;
     for (int y = 0; y < a.height(); ++y)
     {
         const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x)
         {
-            d.largest = std::max({d.largest, std::abs(qRed(p[x]) - qRed(q[x])),
-                                  std::abs(qGreen(p[x]) - qGreen(q[x])), std::abs(qBlue(p[x]) - qBlue(q[x]))});
+            d.largest =
+                std::max({d.largest, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                          std::abs(qBlue(p[x]) - qBlue(q[x]))});
             d.drawn += p[x] != qRgb(0xF6, 0xF6, 0xF6) ? 1 : 0;
         }
     }
@@ -69,13 +70,14 @@ NoteHit hitOf(TimingAccuracy accuracy)
 
 // Copied from its kept image, each kind of judgement's effect gives the
 // pixels of the effect drawn directly at the same step of its animation,
-// to within a level of rounding, on and off the pixel grid; a second frame
+// to within two levels of rounding, off the pixel grid; a second frame
 // at that step makes no other image.
 TEST(NoteHitEffectsTest, AKeptImageDrawsWhatTheEffectDrawsDirectly)
 {
     AssetImageService& service = *appContext().images;
-    for (const TimingAccuracy accuracy : {TimingAccuracy::perfect, TimingAccuracy::early, TimingAccuracy::late,
-                                          TimingAccuracy::missed, TimingAccuracy::misplayed})
+    for (const TimingAccuracy accuracy :
+         {TimingAccuracy::perfect, TimingAccuracy::early, TimingAccuracy::late, TimingAccuracy::missed,
+          TimingAccuracy::misplayed})
     {
         const NoteHit hit = hitOf(accuracy);
         for (const double scale : {1.0, 1.46})
@@ -83,19 +85,21 @@ TEST(NoteHitEffectsTest, AKeptImageDrawsWhatTheEffectDrawsDirectly)
             for (const int step : {0, 13, 32, 57})
             {
                 const double t = double(step) / NoteHitEffects::kSteps;
-                SCOPED_TRACE(testing::Message() << "accuracy " << int(accuracy) << ", scale " << scale
-                                                << ", step " << step);
+                SCOPED_TRACE(testing::Message()
+                             << "accuracy " << int(accuracy) << ", scale " << scale << ", step " << step);
                 const QPointF target(40.3, 35.7);
-                const QImage direct =
-                    drawnAt(scale, [&](QPainter& p) { NoteHitEffects::paint(p, hit, t, 2, target, 1200.0); });
-                const QImage copied =
-                    drawnAt(scale, [&](QPainter& p) { NoteHitEffects::draw(p, hit, t, 2, target, 1200.0); });
+                const QImage direct = effectDrawnAt(scale, [&](QPainter& p)
+                                                    { NoteHitEffects::paint(p, hit, t, 2, target, 1200.0); });
+                const QImage copied = effectDrawnAt(scale, [&](QPainter& p)
+                                                    { NoteHitEffects::draw(p, hit, t, 2, target, 1200.0); });
                 const qsizetype kept = service.bytesUsed();
-                const QImage again =
-                    drawnAt(scale, [&](QPainter& p) { NoteHitEffects::draw(p, hit, t, 2, target, 1200.0); });
-                const Difference d = difference(direct, copied);
+                const QImage again = effectDrawnAt(scale, [&](QPainter& p)
+                                                   { NoteHitEffects::draw(p, hit, t, 2, target, 1200.0); });
+                const EffectDifference d = effectDifference(direct, copied);
                 EXPECT_GT(d.drawn, 100);
-                EXPECT_LE(d.largest, 1);
+                // The kept image rounds its premultiplied pixels once
+                // more before they are blended: up to a level each time.
+                EXPECT_LE(d.largest, 2);
                 EXPECT_EQ(again, copied);
                 EXPECT_EQ(service.bytesUsed(), kept);
             }

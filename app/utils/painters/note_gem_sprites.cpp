@@ -177,7 +177,6 @@ void runOnPoolThread(const std::function<void()>& work)
     done.acquire();
 }
 
-
 bool servesImages(const QTransform& device)
 {
     return device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0;
@@ -288,7 +287,8 @@ void NoteGemSprites::draw(QPainter& canvas, const QList<Gem>& gems)
         {
             boxes.push_back(spriteBox(placed[i], gems.at(qsizetype(i)).look, sx, sy, steps));
         }
-        std::vector<AssetImageService::Picture> made = makeSprites(placed, gems, toMake, boxes, sx, sy, steps);
+        std::vector<AssetImageService::Picture> made =
+            makeSprites(placed, gems, toMake, boxes, sx, sy, steps);
         for (std::size_t k = 0; k < toMake.size(); ++k)
         {
             // Past the service's budget the gems that need it are drawn

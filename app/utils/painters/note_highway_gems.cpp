@@ -184,11 +184,11 @@ void NoteHighwayGems::drawNotes(QPainter& canvas)
     NoteGemSprites::draw(canvas, gems);
 }
 
-QList<NoteGemSprites::Gem> NoteHighwayGems::gemsAlongLanes(double step) const
+QList<NoteGemSprites::Gem> NoteHighwayGems::gemsAlongLanes(const QList<double>& rows) const
 {
     const NoteHighwayFrame& f = m_frame;
     QList<NoteGemSprites::Gem> gems;
-    if (!m_in.songEvents || !(step > 0.0))
+    if (!m_in.songEvents)
     {
         return gems;
     }
@@ -231,8 +231,12 @@ QList<NoteGemSprites::Gem> NoteHighwayGems::gemsAlongLanes(double step) const
         gems.append(gemOf(note, x, y, alpha, lane, grey, f.h));
         known.emplace(key, gems.constLast().look);
     };
-    for (double y = f.y0 + f.offset; y < f.y0 + f.h; y += step)
+    for (const double y : rows)
     {
+        if (!(y >= f.y0 && y < f.y0 + f.h))
+        {
+            continue;
+        }
         for (const Midi* note : std::as_const(looks))
         {
             add(*note, DrumNotes::laneOf(note->note), y, noteAlpha(y, f.h, note->velocity), nullptr);
@@ -269,6 +273,11 @@ NoteGemSprites::Gem NoteHighwayGems::gemOf(const Midi& note, double centreX, dou
 QPointF NoteHighwayGems::gemAnchor(double centreX, double noteY, double height)
 {
     return QPointF(centreX, noteY + 0.5 - noteY / height);
+}
+
+double NoteHighwayGems::rowOfAnchor(double anchorY, double height)
+{
+    return (anchorY - 0.5) / (1.0 - 1.0 / height);
 }
 
 void NoteHighwayGems::drawChordLines(QPainter& canvas) const

@@ -37,9 +37,14 @@ public:
     void drawChordLines(QPainter& canvas) const;
     // The gems the song's notes can be drawn as: each of their looks (a
     // drum's colour and strength in its lane, and greyed in a looped
-    // section where judged notes are) at every `step` of canvas height
-    // down the rows gems are drawn on.
-    QList<NoteGemSprites::Gem> gemsAlongLanes(double step) const;
+    // section where judged notes are) at each of the canvas `rows` that
+    // gems are drawn on.
+    QList<NoteGemSprites::Gem> gemsAlongLanes(const QList<double>& rows) const;
+    // Where the gem of a note at canvas y is drawn from.
+    static QPointF gemAnchor(double centreX, double noteY, double height);
+    // The canvas row of a gem whose image is placed at canvas y `anchorY`
+    // (gemAnchor()'s inverse).
+    static double rowOfAnchor(double anchorY, double height);
 
     static QPainterPath createNotePath(double width, double height, double depth, double lanePosition);
     static QBrush createNotePaint(std::optional<Midi> note, std::optional<QColor> colour, int alpha,
@@ -49,8 +54,6 @@ public:
 
 private:
     // The gem of `note` at canvas y, drawn with the frame's others.
-    // Where the gem of a note at canvas y is drawn from.
-    static QPointF gemAnchor(double centreX, double noteY, double height);
     static NoteGemSprites::Gem gemOf(const Midi& note, double centreX, double y, int alpha, std::int64_t lane,
                                      const NoteHit* judged, double height);
     void drawClampedLine(QPainter& canvas, const QColor& colour, double openTime, double pedalTime,

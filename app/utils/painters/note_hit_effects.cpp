@@ -57,9 +57,9 @@ EffectShape shapeOf(const NoteHit& hit, double t, QPointF target, double height)
     const int m = t < 0.25 ? 255 : int(std::floor(255.0 * (1.0 - (t - 0.25) / 0.75)));
     const bool wrong =
         hit.timingAccuracy == TimingAccuracy::missed || hit.timingAccuracy == TimingAccuracy::misplayed;
-    const QBrush paint = NoteHighwayGems::createNotePaint(
-        hit.midi, wrong ? std::optional<QColor>(colour) : std::nullopt, m, shape.size, nullptr,
-        QColor::fromRgba(hit.color));
+    const QBrush paint =
+        NoteHighwayGems::createNotePaint(hit.midi, wrong ? std::optional<QColor>(colour) : std::nullopt, m,
+                                         shape.size, nullptr, QColor::fromRgba(hit.color));
     const QGradientStops stops = paint.gradient()->stops();
     shape.inner = stops.constFirst().second.rgba();
     shape.outer = stops.constLast().second.rgba();
@@ -144,7 +144,8 @@ void NoteHitEffects::draw(QPainter& canvas, const NoteHit& hit, double t, int la
     if (!sprite)
     {
         // Around the origin, a pixel more on each side for the edges.
-        const QRectF pixels = QTransform::fromScale(device.m11(), device.m22()).mapRect(localBounds(shape, lane));
+        const QRectF pixels =
+            QTransform::fromScale(device.m11(), device.m22()).mapRect(localBounds(shape, lane));
         const QPoint origin(int(std::ceil(-pixels.left())) + 2, int(std::ceil(-pixels.top())) + 2);
         const QSize size(origin.x() + int(std::ceil(pixels.right())) + 3,
                          origin.y() + int(std::ceil(pixels.bottom())) + 3);

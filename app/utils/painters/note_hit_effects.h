@@ -28,7 +28,8 @@ public:
 
     // Draws the effect of `hit` at progress `t` (0 to 1) in `lane`, whose
     // target lies at canvas `target` of a canvas `height` high.
-    static void paint(QPainter& canvas, const NoteHit& hit, double t, int lane, QPointF target, double height);
+    static void paint(QPainter& canvas, const NoteHit& hit, double t, int lane, QPointF target,
+                      double height);
     // The same from its kept image (made now when it is not kept), at the
     // nearest step of `t`.
     static void draw(QPainter& canvas, const NoteHit& hit, double t, int lane, QPointF target, double height);

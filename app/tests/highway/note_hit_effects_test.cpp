@@ -11,22 +11,30 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 
 namespace kadenzo::test
 {
 namespace
 {
 
-// Drawn over the field's near colour at a pixel scale.
-QImage effectDrawnAt(double scale, const std::function<void(QPainter&)>& draw)
+// The effect of `hit` at `t` in lane 2 over the field's near colour at a
+// pixel scale: copied from its kept image, or drawn directly.
+QImage effectAt(double scale, bool kept, const NoteHit& hit, double t)
 {
     QImage image(QSize(100, 90), QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(0xF6, 0xF6, 0xF6));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
-    draw(painter);
+    const QPointF target(40.3, 35.7);
+    if (kept)
+    {
+        NoteHitEffects::draw(painter, hit, t, 2, target, 1200.0);
+    }
+    else
+    {
+        NoteHitEffects::paint(painter, hit, t, 2, target, 1200.0);
+    }
     return image;
 }
 
@@ -87,14 +95,10 @@ TEST(NoteHitEffectsTest, AKeptImageDrawsWhatTheEffectDrawsDirectly)
                 const double t = double(step) / NoteHitEffects::kSteps;
                 SCOPED_TRACE(testing::Message()
                              << "accuracy " << int(accuracy) << ", scale " << scale << ", step " << step);
-                const QPointF target(40.3, 35.7);
-                const QImage direct = effectDrawnAt(scale, [&](QPainter& p)
-                                                    { NoteHitEffects::paint(p, hit, t, 2, target, 1200.0); });
-                const QImage copied = effectDrawnAt(scale, [&](QPainter& p)
-                                                    { NoteHitEffects::draw(p, hit, t, 2, target, 1200.0); });
+                const QImage direct = effectAt(scale, false, hit, t);
+                const QImage copied = effectAt(scale, true, hit, t);
                 const qsizetype kept = service.bytesUsed();
-                const QImage again = effectDrawnAt(scale, [&](QPainter& p)
-                                                   { NoteHitEffects::draw(p, hit, t, 2, target, 1200.0); });
+                const QImage again = effectAt(scale, true, hit, t);
                 const EffectDifference d = effectDifference(direct, copied);
                 EXPECT_GT(d.drawn, 100);
                 // The kept image rounds its premultiplied pixels once

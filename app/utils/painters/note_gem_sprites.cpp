@@ -182,6 +182,20 @@ bool servesImages(const QTransform& device)
     return device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0;
 }
 
+// Each of `gems` placed on the pixels of `device` (a plain scale).
+std::vector<PlacedGem> placeAll(const QTransform& device, const QList<NoteGemSprites::Gem>& gems,
+                                const GemSpriteSteps& steps)
+{
+    std::vector<PlacedGem> placed;
+    placed.reserve(std::size_t(gems.size()));
+    for (const NoteGemSprites::Gem& gem : gems)
+    {
+        placed.push_back(
+            placeGem(device.map(gem.anchor), gem.depth, gem.look, device.m11(), device.m22(), steps));
+    }
+    return placed;
+}
+
 // The images of the gems at `toMake` (indexes into `placed` and `gems`),
 // drawn together on a pool thread.
 std::vector<AssetImageService::Picture> makeSprites(const std::vector<PlacedGem>& placed,
@@ -261,17 +275,14 @@ void NoteGemSprites::draw(QPainter& canvas, const QList<Gem>& gems)
     const double sx = device.m11();
     const double sy = device.m22();
     const GemSpriteSteps steps = gemSpriteSteps(sx, sy);
+    const std::vector<PlacedGem> placed = placeAll(device, gems, steps);
     AssetImageService& service = *appContext().images;
-    std::vector<PlacedGem> placed;
-    placed.reserve(std::size_t(gems.size()));
     std::vector<std::optional<AssetImageService::Picture>> sprites(std::size_t(gems.size()));
     // The images not kept yet, one per key: the first gem that needs it.
     QHash<QByteArray, std::size_t> lacking;
     std::vector<std::size_t> toMake;
     for (std::size_t i = 0; i < std::size_t(gems.size()); ++i)
     {
-        const Gem& gem = gems.at(qsizetype(i));
-        placed.push_back(placeGem(device.map(gem.anchor), gem.depth, gem.look, sx, sy, steps));
         sprites[i] = service.find(placed[i].serviceKey);
         if (!sprites[i] && !lacking.contains(placed[i].serviceKey))
         {
@@ -335,18 +346,15 @@ qsizetype NoteGemSprites::prepare(const QTransform& device, const QList<Gem>& ge
     const double sx = device.m11();
     const double sy = device.m22();
     const GemSpriteSteps steps = gemSpriteSteps(sx, sy);
+    const std::vector<PlacedGem> placed = placeAll(device, gems, steps);
     AssetImageService& service = *appContext().images;
-    std::vector<PlacedGem> placed;
-    placed.reserve(std::size_t(gems.size()));
     std::vector<std::size_t> toMake;
     std::vector<std::pair<QPoint, QSize>> boxes;
     QSet<QByteArray> met;
     qsizetype bytes = 0;
     for (std::size_t i = 0; i < std::size_t(gems.size()); ++i)
     {
-        const Gem& gem = gems.at(qsizetype(i));
-        placed.push_back(placeGem(device.map(gem.anchor), gem.depth, gem.look, sx, sy, steps));
-        const QByteArray& key = placed.back().serviceKey;
+        const QByteArray& key = placed[i].serviceKey;
         if (met.contains(key))
         {
             continue;
@@ -356,7 +364,7 @@ qsizetype NoteGemSprites::prepare(const QTransform& device, const QList<Gem>& ge
         {
             continue;
         }
-        const std::pair<QPoint, QSize> box = spriteBox(placed.back(), gem.look, sx, sy, steps);
+        const std::pair<QPoint, QSize> box = spriteBox(placed[i], gems.at(qsizetype(i)).look, sx, sy, steps);
         const qsizetype imageBytes = qsizetype(box.second.width()) * box.second.height() * 4;
         if (bytes + imageBytes > budgetBytes)
         {

@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -268,6 +269,14 @@ private:
     QImage m_none;
 };
 
+// The process's CPU time so far, every thread's.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // Frames step by 1/60 s from the middle of the song.
 double frameTime(int frame)
 {
@@ -334,12 +343,19 @@ void BM_WholeFrame1400x1000(benchmark::State& state)
 BENCHMARK(BM_WholeFrame1400x1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The first five seconds of a song in the 1400 x 1000 window with none of
-// the gems' images kept yet (the program's first song after a start or a
-// resize): each frame draws the images its gems lack.
+// the gems' images kept before it loads (the program's first song after a
+// start): the view makes the song's images with its first frame, as the
+// song loads; "load ms" is that frame's CPU time, "load MB" what the images
+// the gems can be drawn from take.
 void BM_WholeFrameFirstSeconds1400x1000(benchmark::State& state)
 {
+    AssetImageService& images = *kadenzo::appContext().images;
+    images.removeStartingWith(QByteArrayLiteral("gem:"));
+    const qsizetype before = images.bytesUsed();
+    const double start = processCpuMs();
     WholeFrame frames(session(), QSize(1400, 1000));
-    kadenzo::appContext().images->removeStartingWith(QByteArrayLiteral("gem:"));
+    state.counters["load ms"] = processCpuMs() - start;
+    state.counters["load MB"] = double(images.bytesUsed() - before) / 1e6;
     int frame = 0;
     for (auto _ : state)
     {

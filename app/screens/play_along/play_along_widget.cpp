@@ -121,8 +121,8 @@ PlayAlongWidget::PlayAlongWidget(const SessionModels& session, bool sheetMusic, 
     {
         connect(s.course, &StateModel::changed, this, &PlayAlongWidget::buildView);
     }
-    connect(m_session.duration, &StateModel::changed, this, &PlayAlongWidget::refreshFrame);
-    connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongWidget::refreshFrame);
+    connect(m_session.duration, &StateModel::changed, this, &PlayAlongWidget::sessionChanged);
+    connect(m_session.playAlong, &StateModel::changed, this, &PlayAlongWidget::sessionChanged);
 }
 
 CongratsOverlay* PlayAlongWidget::congratsOverlay() const
@@ -230,6 +230,18 @@ void PlayAlongWidget::refreshFrame()
         m_sheet->setFrame(m_driver->shownTime(), beat ? std::optional<int>(*beat + 1) : std::nullopt,
                           m_driver->isClockRunning());
     }
+}
+
+void PlayAlongWidget::sessionChanged()
+{
+    // While the clock runs every frame of the ticker redraws the view: a
+    // position report or a judged note between two frames shows with the
+    // next one instead of drawing a frame of its own.
+    if (m_driver && m_driver->isClockRunning())
+    {
+        return;
+    }
+    refreshFrame();
 }
 
 void PlayAlongWidget::setCongratsShown(bool shown)

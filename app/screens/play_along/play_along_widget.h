@@ -78,6 +78,9 @@ private:
     void buildView();
     void placeChildren();
     void refreshFrame();
+    // A session model changed: drawn now unless the song clock's next frame
+    // draws it.
+    void sessionChanged();
     void setCongratsShown(bool shown);
 
     SessionModels m_session;

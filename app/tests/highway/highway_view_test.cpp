@@ -251,6 +251,35 @@ TEST_F(HighwayViewTest, ANewFrameRepaintsOnlyWhereTheFieldCanLie)
     EXPECT_LT(area, qint64(asked.width()) * asked.height() * 9 / 10);
 }
 
+// While the song plays, each frame of the ticker draws the highway once:
+// the library's position reports between frames draw none of their own.
+// What they repaint over the highway (the panes, the bottom bar) shows its
+// kept frame.
+TEST_F(HighwayViewTest, PositionReportsBetweenFramesDrawNoFrameOfTheirOwn)
+{
+    load(PlayAlongMode::performance, {{0, 2.5, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}});
+    show();
+    ticker->advance(2100);
+    ASSERT_EQ(playback->state(), PlaybackType::playing);
+    auto* highway = view->findChild<NoteHighwayWidget*>();
+    ASSERT_NE(highway, nullptr);
+    QCoreApplication::processEvents();
+    const int drawn = highway->framesDrawn();
+    constexpr int kFrames = 60;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        ticker->advance(16);
+        QCoreApplication::processEvents();
+        if (frame % 12 == 6)
+        {
+            duration->timeUpdated({view->driver().shownTimeNow(), 30.0, 0.0, 0.0}, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr);
+            QCoreApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(highway->framesDrawn() - drawn, kFrames);
+}
+
 TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)
 {
     load(PlayAlongMode::performance, {{0, 2.5, 0.1, 38, 100}});

@@ -3,6 +3,8 @@
 #include "models/classes/drum_notes.h"
 #include "models/play_along/session_hit_index.h"
 #include "shared_widgets_test_support.h"
+#include "utils/context/app_context.h"
+#include "utils/images/asset_image_service.h"
 #include "utils/painters/note_highway_field.h"
 #include "utils/painters/note_highway_gems.h"
 #include "utils/painters/note_highway_notices.h"
@@ -579,6 +581,61 @@ TEST_F(NoteHighwayPainterTest, TheFarEndFadesOutOverTheLastQuarterOfTheTail)
     EXPECT_NEAR(qAlpha(image.pixel(int(x), 1476)), beforeFade * 0.5, beforeFade * 0.12);
     EXPECT_LE(previous, 8);
     EXPECT_EQ(qAlpha(image.pixel(int(x), 1501)), 0);
+}
+
+// Once the song's gem images are made as it loads, its frames copy them: a
+// few seconds of it played on, four drums at three strengths among them,
+// make no other image.
+TEST_F(NoteHighwayPainterTest, OnceTheSongsGemsArePreparedItsFramesMakeNoImage)
+{
+    const std::int64_t drums[] = {42, 38, 36, 46};
+    const std::int64_t strengths[] = {60, 100, 120};
+    for (int i = 0; i < 96; ++i)
+    {
+        events.append(note(i, 1.0 + i * 0.125, drums[i % 4], strengths[i % 3]));
+    }
+    AssetImageService& service = *appContext().images;
+    for (const double scale : {1.0, 1.46})
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        service.removeStartingWith(QByteArrayLiteral("gem:"));
+        QImage image(int(kWidth * scale), int(kHeight * 1.25 * scale) + 1,
+                     QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        const auto frameAt = [&](double time)
+        {
+            NoteHighwayPainterInputs in = inputs();
+            in.displayTime = time;
+            in.songPosition = time;
+            image.fill(Qt::white);
+            NoteHighwayPainter(std::move(in)).paint(painter, QSizeF(kWidth, kHeight));
+        };
+        // Frames a little off the display's steps, so that the gems take
+        // every place within a pixel.
+        const auto play = [&]
+        {
+            for (int frame = 0; frame < 180; ++frame)
+            {
+                frameAt(1.0 + frame / 60.0 + (frame * 37 % 16) / 4096.0);
+            }
+        };
+        NoteHighwayPainterInputs in = inputs();
+        in.displayTime = 1.0;
+        const QTransform device = painter.transform();
+        const qsizetype made = NoteHighwayPainter(in).prepareGems(device, QSizeF(kWidth, kHeight));
+        EXPECT_GT(made, 0);
+        EXPECT_LE(made, NoteHighwayPainter::kPreparedGemBytes);
+        // The other pictures the frames keep (the field's lines and shadow)
+        // are made on a first play; the second, its gems' images made anew
+        // as the song loads, adds none.
+        play();
+        service.removeStartingWith(QByteArrayLiteral("gem:"));
+        EXPECT_EQ(NoteHighwayPainter(in).prepareGems(device, QSizeF(kWidth, kHeight)), made);
+        const qsizetype kept = service.bytesUsed();
+        play();
+        EXPECT_EQ(service.bytesUsed(), kept);
+    }
 }
 
 } // namespace

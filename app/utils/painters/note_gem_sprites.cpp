@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QSemaphore>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kadenzo
@@ -107,11 +109,11 @@ double stepDepthOf(const GemSpriteKey& key, double sy, const GemSpriteSteps& ste
     return key.heightStep * steps.height / (NoteHighwayPainter::kGemHeight * sy) - 0.7;
 }
 
-// A clear image for the gem of `placed` at scale `sx`, `sy`, with where the
-// gem's origin lies in it, in whole pixels left of and above the quantised
-// place.
-AssetImageService::Picture blankSprite(const PlacedGem& placed, const NoteGemSprites::Look& look, double sx,
-                                       double sy, const GemSpriteSteps& steps)
+// Where the gem of `placed` lies in its image at scale `sx`, `sy`: its
+// origin, in whole pixels left of and above the quantised place, and the
+// image's size.
+std::pair<QPoint, QSize> spriteBox(const PlacedGem& placed, const NoteGemSprites::Look& look, double sx,
+                                   double sy, const GemSpriteSteps& steps)
 {
     constexpr double w = NoteHighwayPainter::kGemWidth;
     constexpr double h = NoteHighwayPainter::kGemHeight;
@@ -125,10 +127,16 @@ AssetImageService::Picture blankSprite(const PlacedGem& placed, const NoteGemSpr
     const QPoint origin(int(std::ceil(-pixels.left())) + 2, int(std::ceil(-pixels.top())) + 2);
     const QSize size(origin.x() + int(std::ceil(pixels.right())) + 3,
                      origin.y() + int(std::ceil(pixels.bottom())) + 3);
+    return {origin, size};
+}
+
+// A clear image of `box` (spriteBox()).
+AssetImageService::Picture blankSprite(const std::pair<QPoint, QSize>& box)
+{
     AssetImageService::Picture blank;
-    blank.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    blank.image = QImage(box.second, QImage::Format_ARGB32_Premultiplied);
     blank.image.fill(Qt::transparent);
-    blank.origin = origin;
+    blank.origin = box.first;
     return blank;
 }
 
@@ -167,6 +175,52 @@ void runOnPoolThread(const std::function<void()>& work)
             done.release();
         });
     done.acquire();
+}
+
+bool servesImages(const QTransform& device)
+{
+    return device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0;
+}
+
+// Each of `gems` placed on the pixels of `device` (a plain scale).
+std::vector<PlacedGem> placeAll(const QTransform& device, const QList<NoteGemSprites::Gem>& gems,
+                                const GemSpriteSteps& steps)
+{
+    std::vector<PlacedGem> placed;
+    placed.reserve(std::size_t(gems.size()));
+    for (const NoteGemSprites::Gem& gem : gems)
+    {
+        placed.push_back(
+            placeGem(device.map(gem.anchor), gem.depth, gem.look, device.m11(), device.m22(), steps));
+    }
+    return placed;
+}
+
+// The images of the gems at `toMake` (indexes into `placed` and `gems`),
+// drawn together on a pool thread.
+std::vector<AssetImageService::Picture> makeSprites(const std::vector<PlacedGem>& placed,
+                                                    const QList<NoteGemSprites::Gem>& gems,
+                                                    const std::vector<std::size_t>& toMake,
+                                                    const std::vector<std::pair<QPoint, QSize>>& boxes,
+                                                    double sx, double sy, const GemSpriteSteps& steps)
+{
+    // The images are made here and only painted on the pool's thread:
+    // kept, they would grow that thread's own heap a piece at a time.
+    std::vector<AssetImageService::Picture> made;
+    made.reserve(toMake.size());
+    for (const std::pair<QPoint, QSize>& box : boxes)
+    {
+        made.push_back(blankSprite(box));
+    }
+    runOnPoolThread(
+        [&]
+        {
+            for (std::size_t k = 0; k < toMake.size(); ++k)
+            {
+                paintSprite(made[k], placed[toMake[k]], gems.at(qsizetype(toMake[k])).look, sx, sy, steps);
+            }
+        });
+    return made;
 }
 
 } // namespace
@@ -210,7 +264,7 @@ void NoteGemSprites::draw(QPainter& canvas, const QList<Gem>& gems)
         paintGem(canvas, gem.depth, gem.look);
         canvas.restore();
     };
-    if (device.type() > QTransform::TxScale || device.m11() <= 0.0 || device.m22() <= 0.0)
+    if (!servesImages(device))
     {
         for (const Gem& gem : gems)
         {
@@ -221,17 +275,14 @@ void NoteGemSprites::draw(QPainter& canvas, const QList<Gem>& gems)
     const double sx = device.m11();
     const double sy = device.m22();
     const GemSpriteSteps steps = gemSpriteSteps(sx, sy);
+    const std::vector<PlacedGem> placed = placeAll(device, gems, steps);
     AssetImageService& service = *appContext().images;
-    std::vector<PlacedGem> placed;
-    placed.reserve(std::size_t(gems.size()));
     std::vector<std::optional<AssetImageService::Picture>> sprites(std::size_t(gems.size()));
     // The images not kept yet, one per key: the first gem that needs it.
     QHash<QByteArray, std::size_t> lacking;
     std::vector<std::size_t> toMake;
     for (std::size_t i = 0; i < std::size_t(gems.size()); ++i)
     {
-        const Gem& gem = gems.at(qsizetype(i));
-        placed.push_back(placeGem(device.map(gem.anchor), gem.depth, gem.look, sx, sy, steps));
         sprites[i] = service.find(placed[i].serviceKey);
         if (!sprites[i] && !lacking.contains(placed[i].serviceKey))
         {
@@ -241,23 +292,14 @@ void NoteGemSprites::draw(QPainter& canvas, const QList<Gem>& gems)
     }
     if (!toMake.empty())
     {
-        // The images are made here and only painted on the pool's thread:
-        // kept, they would grow that thread's own heap a piece at a time.
-        std::vector<AssetImageService::Picture> made;
-        made.reserve(toMake.size());
+        std::vector<std::pair<QPoint, QSize>> boxes;
+        boxes.reserve(toMake.size());
         for (const std::size_t i : toMake)
         {
-            made.push_back(blankSprite(placed[i], gems.at(qsizetype(i)).look, sx, sy, steps));
+            boxes.push_back(spriteBox(placed[i], gems.at(qsizetype(i)).look, sx, sy, steps));
         }
-        runOnPoolThread(
-            [&]
-            {
-                for (std::size_t k = 0; k < toMake.size(); ++k)
-                {
-                    paintSprite(made[k], placed[toMake[k]], gems.at(qsizetype(toMake[k])).look, sx, sy,
-                                steps);
-                }
-            });
+        std::vector<AssetImageService::Picture> made =
+            makeSprites(placed, gems, toMake, boxes, sx, sy, steps);
         for (std::size_t k = 0; k < toMake.size(); ++k)
         {
             // Past the service's budget the gems that need it are drawn
@@ -293,6 +335,57 @@ void NoteGemSprites::draw(QPainter& canvas, const QList<Gem>& gems)
         RasterRuns::blendImage(canvas, QPoint(at.column - origin.x(), at.row - origin.y()), sprite->image);
     }
     canvas.setWorldTransform(device);
+}
+
+qsizetype NoteGemSprites::prepare(const QTransform& device, const QList<Gem>& gems, qsizetype budgetBytes)
+{
+    if (!servesImages(device))
+    {
+        return 0;
+    }
+    const double sx = device.m11();
+    const double sy = device.m22();
+    const GemSpriteSteps steps = gemSpriteSteps(sx, sy);
+    const std::vector<PlacedGem> placed = placeAll(device, gems, steps);
+    AssetImageService& service = *appContext().images;
+    std::vector<std::size_t> toMake;
+    std::vector<std::pair<QPoint, QSize>> boxes;
+    QSet<QByteArray> met;
+    qsizetype bytes = 0;
+    for (std::size_t i = 0; i < std::size_t(gems.size()); ++i)
+    {
+        const QByteArray& key = placed[i].serviceKey;
+        if (met.contains(key))
+        {
+            continue;
+        }
+        met.insert(key);
+        if (service.find(key))
+        {
+            continue;
+        }
+        const std::pair<QPoint, QSize> box = spriteBox(placed[i], gems.at(qsizetype(i)).look, sx, sy, steps);
+        const qsizetype imageBytes = qsizetype(box.second.width()) * box.second.height() * 4;
+        if (bytes + imageBytes > budgetBytes)
+        {
+            break;
+        }
+        bytes += imageBytes;
+        toMake.push_back(i);
+        boxes.push_back(box);
+    }
+    std::vector<AssetImageService::Picture> made = makeSprites(placed, gems, toMake, boxes, sx, sy, steps);
+    for (std::size_t k = 0; k < toMake.size(); ++k)
+    {
+        service.insert(placed[toMake[k]].serviceKey, std::move(made[k]));
+    }
+    return bytes;
+}
+
+double NoteGemSprites::placeStep(const QTransform& device)
+{
+    const double sy = servesImages(device) ? device.m22() : 1.0;
+    return 1.0 / (gemSpriteSteps(device.m11(), sy).rowPhases * sy);
 }
 
 } // namespace kadenzo

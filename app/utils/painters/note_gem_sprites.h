@@ -3,6 +3,9 @@
 #include <QList>
 #include <QPointF>
 #include <QRgb>
+#include <QtGlobal>
+
+class QTransform;
 
 class QPainter;
 
@@ -19,7 +22,8 @@ namespace kadenzo
 // precision in units, from a quarter of the images. The images are kept by
 // the asset image service, in its budget. The images a frame lacks are
 // made together, on a thread of the global pool (see the source). Through
-// any transform beyond a plain scale the gem is drawn directly. UI thread.
+// any transform beyond a plain scale the gem is drawn directly. A song's
+// images can be made before it plays (prepare()). UI thread.
 class NoteGemSprites
 {
 public:
@@ -48,6 +52,16 @@ public:
     static void draw(QPainter& canvas, QPointF anchor, double depth, const Look& look);
     // Draws `gems` in their order, the images they lack made first.
     static void draw(QPainter& canvas, const QList<Gem>& gems);
+
+    // Makes the images that drawing `gems` through `device` would copy and
+    // that are not kept yet, without drawing anything, until they take
+    // `budgetBytes`. Returns the bytes made; 0 through a transform the
+    // images do not serve.
+    static qsizetype prepare(const QTransform& device, const QList<Gem>& gems, qsizetype budgetBytes);
+    // The canvas distance between two vertical places of a gem's image
+    // through `device`: gems placed down a lane at half of it meet every
+    // image the lane can use.
+    static double placeStep(const QTransform& device);
 };
 
 } // namespace kadenzo

@@ -10,9 +10,12 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace kadenzo
 {
@@ -181,6 +184,71 @@ void NoteHighwayGems::drawNotes(QPainter& canvas)
     NoteGemSprites::draw(canvas, gems);
 }
 
+QList<NoteGemSprites::Gem> NoteHighwayGems::gemsAlongLanes(const QList<double>& rows) const
+{
+    const NoteHighwayFrame& f = m_frame;
+    QList<NoteGemSprites::Gem> gems;
+    if (!m_in.songEvents)
+    {
+        return gems;
+    }
+    // One note for each look: its drum and its strength (the alpha halves
+    // below 80, the shadow starts at 80, the colour hardens above 110).
+    const QList<Midi>& events = *m_in.songEvents;
+    QMap<std::tuple<std::int64_t, int>, const Midi*> looks;
+    for (const int i : f.index->playable())
+    {
+        const Midi& note = events.at(i);
+        const int strength = note.velocity < 80 ? 0 : note.velocity <= 110 ? 1 : 2;
+        looks.insert({note.note, strength}, &note);
+    }
+    // A judged note's grey look is its lane's alone. A note greys once its
+    // hit's effect has finished, after it has passed the target row: only
+    // a looped section's next pass shows grey notes ahead.
+    const bool greyJudged =
+        f.section && (m_in.mode == PlayAlongMode::performance || m_in.mode == PlayAlongMode::tutorial);
+    QSet<std::int64_t> greyLanes;
+    for (const Midi* note : std::as_const(looks))
+    {
+        if (greyJudged)
+        {
+            greyLanes.insert(DrumNotes::laneOf(note->note));
+        }
+    }
+    // A look is worked out once for each alpha it takes down the lane.
+    const NoteHit judged;
+    std::map<std::tuple<const Midi*, std::int64_t, int>, NoteGemSprites::Look> known;
+    const auto add = [&](const Midi& note, std::int64_t lane, double y, int alpha, const NoteHit* grey)
+    {
+        const double x = f.x0 + kLaneWidth * lane + kLaneWidth / 2;
+        const auto key = std::make_tuple(grey ? nullptr : &note, lane, alpha);
+        const auto found = known.find(key);
+        if (found != known.end())
+        {
+            gems.append(NoteGemSprites::Gem{gemAnchor(x, y, f.h), y / f.h, found->second});
+            return;
+        }
+        gems.append(gemOf(note, x, y, alpha, lane, grey, f.h));
+        known.emplace(key, gems.constLast().look);
+    };
+    for (const double y : rows)
+    {
+        if (!(y >= f.y0 && y < f.y0 + f.h))
+        {
+            continue;
+        }
+        for (const Midi* note : std::as_const(looks))
+        {
+            add(*note, DrumNotes::laneOf(note->note), y, noteAlpha(y, f.h, note->velocity), nullptr);
+        }
+        for (const std::int64_t lane : std::as_const(greyLanes))
+        {
+            add(*looks.first(), lane, y, 255, &judged);
+        }
+    }
+    return gems;
+}
+
 NoteGemSprites::Gem NoteHighwayGems::gemOf(const Midi& note, double centreX, double noteY, int alpha,
                                            std::int64_t lane, const NoteHit* judged, double height)
 {
@@ -199,7 +267,17 @@ NoteGemSprites::Gem NoteHighwayGems::gemOf(const Midi& note, double centreX, dou
     look.outer = stops.constLast().second.rgba();
     look.shadowAlpha = note.velocity >= 80 && !judged ? alpha : 0;
     look.lane = int(lane);
-    return NoteGemSprites::Gem{QPointF(centreX, noteY + 0.5 - r), r, look};
+    return NoteGemSprites::Gem{gemAnchor(centreX, noteY, height), r, look};
+}
+
+QPointF NoteHighwayGems::gemAnchor(double centreX, double noteY, double height)
+{
+    return QPointF(centreX, noteY + 0.5 - noteY / height);
+}
+
+double NoteHighwayGems::rowOfAnchor(double anchorY, double height)
+{
+    return (anchorY - 0.5) / (1.0 - 1.0 / height);
 }
 
 void NoteHighwayGems::drawChordLines(QPainter& canvas) const

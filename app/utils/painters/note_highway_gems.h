@@ -35,6 +35,16 @@ public:
     void drawNotes(QPainter& canvas);
     // The lines of the chords drawNotes() met.
     void drawChordLines(QPainter& canvas) const;
+    // The gems the song's notes can be drawn as: each of their looks (a
+    // drum's colour and strength in its lane, and greyed in a looped
+    // section where judged notes are) at each of the canvas `rows` that
+    // gems are drawn on.
+    QList<NoteGemSprites::Gem> gemsAlongLanes(const QList<double>& rows) const;
+    // Where the gem of a note at canvas y is drawn from.
+    static QPointF gemAnchor(double centreX, double noteY, double height);
+    // The canvas row of a gem whose image is placed at canvas y `anchorY`
+    // (gemAnchor()'s inverse).
+    static double rowOfAnchor(double anchorY, double height);
 
     static QPainterPath createNotePath(double width, double height, double depth, double lanePosition);
     static QBrush createNotePaint(std::optional<Midi> note, std::optional<QColor> colour, int alpha,

@@ -1,5 +1,6 @@
 #include "utils/painters/note_highway_painter.h"
 
+#include "utils/painters/note_gem_sprites.h"
 #include "utils/painters/note_highway_field.h"
 #include "utils/painters/note_highway_field_shadow.h"
 #include "utils/painters/note_highway_frame.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <cmath>
 #include <cstring>
 
 namespace kadenzo
@@ -87,6 +89,36 @@ void NoteHighwayPainter::clearStale(QPainter& canvas, const QList<QRect>& whole,
             std::memset(bits + y * stride + part.left() * 4, 0, std::size_t(part.width()) * 4);
         }
     }
+}
+
+qsizetype NoteHighwayPainter::prepareGems(const QTransform& device, QSizeF size) const
+{
+    const NoteHighwayFrame f(m_in, size);
+    // A gem's image changes where its place crosses from one vertical step
+    // to the next, or where its height or alpha step changes between: a
+    // gem just each side of every place step meets each image.
+    if (!(device.m22() > 0.0))
+    {
+        return 0;
+    }
+    // Place steps are whole steps of the device row (in canvas units of
+    // the gem's anchor, `step`); a step changes half way between two.
+    const double step = NoteGemSprites::placeStep(device);
+    const double shift = device.dy() / device.m22();
+    const double top = NoteHighwayGems::gemAnchor(0.0, f.y0, f.h).y();
+    const double bottom = NoteHighwayGems::gemAnchor(0.0, f.y0 + f.h, f.h).y();
+    const double first = std::floor((top + shift) / step) - 1.0;
+    const double last = std::ceil((bottom + shift) / step);
+    const double edge = step * 1e-3;
+    QList<double> rows;
+    rows.reserve(2 * qsizetype(last - first + 1.0));
+    for (double m = first; m <= last; m += 1.0)
+    {
+        const double boundary = (m + 0.5) * step - shift;
+        rows.append(NoteHighwayGems::rowOfAnchor(boundary - edge, f.h));
+        rows.append(NoteHighwayGems::rowOfAnchor(boundary + edge, f.h));
+    }
+    return NoteGemSprites::prepare(device, NoteHighwayGems(m_in, f).gemsAlongLanes(rows), kPreparedGemBytes);
 }
 
 void NoteHighwayPainter::paint(QPainter& canvas, QSizeF size)

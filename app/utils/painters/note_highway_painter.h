@@ -5,10 +5,12 @@
 #include <QList>
 #include <QRect>
 #include <QSizeF>
+#include <QtGlobal>
 
 #include <cstdint>
 
 class QPainter;
+class QTransform;
 
 namespace kadenzo
 {
@@ -30,6 +32,14 @@ public:
     const NoteHighwayPainterInputs& inputs() const { return m_in; }
 
     void paint(QPainter& canvas, QSizeF size);
+    // Makes the images of every gem the song's notes can be drawn as
+    // through `device` (the canvas painter's transform), at most
+    // kPreparedGemBytes of them, so that the song's frames copy them rather
+    // than make them: called as the song loads. Returns the bytes made.
+    qsizetype prepareGems(const QTransform& device, QSizeF size) const;
+    // For a song of every drum at three strengths about 40 MB at the
+    // window's scale; the asset image service's budget holds them.
+    static constexpr qsizetype kPreparedGemBytes = qsizetype(64) * 1024 * 1024;
 
     // Whether a painter built after `previous` must repaint.
     bool shouldRepaint(const NoteHighwayPainter& previous) const;

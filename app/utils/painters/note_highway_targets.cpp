@@ -4,6 +4,7 @@
 #include "utils/painters/note_highway_gems.h"
 #include "utils/painters/note_highway_paint.h"
 #include "utils/painters/note_highway_painter.h"
+#include "utils/painters/note_hit_effects.h"
 #include "utils/painters/raster_runs.h"
 
 #include <QPainter>
@@ -133,8 +134,6 @@ NoteHighwayTargets::NoteHighwayTargets(const NoteHighwayPainterInputs& inputs, c
 void NoteHighwayTargets::draw(QPainter& canvas) const
 {
     const NoteHighwayFrame& f = m_frame;
-    const double w = NoteHighwayPainter::kGemWidth;
-    const double h = NoteHighwayPainter::kGemHeight;
     const QTransform device = canvas.transform();
     if (device.type() <= QTransform::TxScale && device.m11() > 0.0 && device.m22() > 0.0)
     {
@@ -168,45 +167,11 @@ void NoteHighwayTargets::draw(QPainter& canvas) const
     // The hit effects stay within their lanes: drawn after every target.
     for (int k = 0; k < 8; ++k)
     {
-        const double xk = f.x0 + kLaneWidth * k + kLaneWidth / 2;
-        const NoteHit* hit = f.laneHit[k];
-        if (!hit)
+        if (const NoteHit* hit = f.laneHit[k])
         {
-            continue;
+            NoteHitEffects::draw(canvas, *hit, progress(*hit), k,
+                                 QPointF(f.x0 + kLaneWidth * k + kLaneWidth / 2, f.y0), f.h);
         }
-        const double t = progress(*hit);
-        const QColor colour = withAlpha(judgementColour(*hit), int(std::floor(255.0 * (1.0 - t))));
-        double d = 0.0;
-        if (hit->timingAccuracy == TimingAccuracy::early)
-        {
-            d = kLaneWidth / 4;
-        }
-        else if (hit->timingAccuracy == TimingAccuracy::late && !hit->isWaitModeHit)
-        {
-            d = -kLaneWidth / 4;
-        }
-        const double grow = hit->timingAccuracy == TimingAccuracy::perfect ? 5.0 * (1.0 - t) : 0.0;
-        const QSizeF size(w + grow, h + grow);
-        const int m = t < 0.25 ? 255 : int(std::floor(255.0 * (1.0 - (t - 0.25) / 0.75)));
-        const bool wrong =
-            hit->timingAccuracy == TimingAccuracy::missed || hit->timingAccuracy == TimingAccuracy::misplayed;
-        canvas.save();
-        canvas.translate(xk, f.y0 + d);
-        canvas.scale(0.95, 1.0);
-        canvas.setPen(Qt::NoPen);
-        canvas.setBrush(NoteHighwayGems::createNotePaint(hit->midi,
-                                                         wrong ? std::optional<QColor>(colour) : std::nullopt,
-                                                         m, size, nullptr, QColor::fromRgba(hit->color)));
-        canvas.drawPath(NoteHighwayGems::createNotePath(size.width(), size.height(), (f.y0 + d) / f.h,
-                                                        NoteHighwayPainter::lanePosition(k)));
-        if (hit->timingAccuracy == TimingAccuracy::missed)
-        {
-            const double l = kLaneWidth / 10;
-            canvas.setPen(QPen(withAlpha(kCross, int(std::floor(255.0 * (1.0 - t)))), 1.5));
-            canvas.drawLine(QPointF(-l, 2 - l), QPointF(l, 2 + l));
-            canvas.drawLine(QPointF(l, 2 - l), QPointF(-l, 2 + l));
-        }
-        canvas.restore();
     }
 }
 

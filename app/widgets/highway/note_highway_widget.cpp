@@ -9,6 +9,7 @@
 #include "utils/styles/theme.h"
 #include "widgets/highway/highway_tutorial_bubble.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <QRegion>
@@ -74,7 +75,6 @@ NoteHighwayWidget::NoteHighwayWidget(const SessionModels& session, QWidget* pare
     {
         m_bubble = new HighwayTutorialBubble(m_session, this);
     }
-    connect(m_session.playAlong, &StateModel::changed, this, &NoteHighwayWidget::updateFrame);
 }
 
 NoteHighwayWidget::~NoteHighwayWidget() = default;
@@ -89,6 +89,7 @@ void NoteHighwayWidget::setFrame(double displayTime, bool seeking)
 void NoteHighwayWidget::setStage(const HighwayStage& stage)
 {
     m_stage = stage;
+    m_frameDue = true;
     update();
 }
 
@@ -103,6 +104,7 @@ void NoteHighwayWidget::setLayoutWidth(double width)
 void NoteHighwayWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_frameDue = true;
     if (m_bubble)
     {
         m_bubble->setGeometry(rect());
@@ -155,6 +157,7 @@ NoteHighwayPainterInputs NoteHighwayWidget::painterInputs() const
 
 void NoteHighwayWidget::updateFrame()
 {
+    m_frameDue = true;
     const Placement p = placement(QSizeF(size()));
     if (p.canvasRect.isEmpty())
     {
@@ -219,11 +222,14 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
     if (!m_index.matches(m_session.playAlong->songEvents()))
     {
         m_index = NoteHighwayIndex(m_session.playAlong->songEvents());
+        m_gemsDue = true;
     }
     // Painted at the device's own scale: the shell canvas's scaling (part
     // of the painter's transform, not of the pixel ratio) folded in, so the
     // canvas is neither painted finer than it is shown nor enlarged twice.
     const QTransform device = painter.deviceTransform();
+    m_keptDevice = device;
+    m_keptSize = size;
     const double deviceScale = device.type() <= QTransform::TxScale
                                    ? std::max(std::abs(device.m11()), std::abs(device.m22()))
                                    : devicePixelRatio;
@@ -256,15 +262,32 @@ void NoteHighwayWidget::renderFrame(QPainter& painter, QSizeF size, double devic
         // pixels anyway.
         inputs.canvasStale = true;
         inputs.shownRows = m_shownRows.isEmpty() ? nullptr : &m_shownRows;
-        NoteHighwayPainter(inputs, &m_scratch).paint(canvas, QSizeF(wc, kCanvasHeight));
+        NoteHighwayPainter painter(inputs, &m_scratch);
+        if (m_gemsDue || (pixelScale != m_gemsScale && m_displayTime <= 0.0))
+        {
+            m_gemsDue = false;
+            m_gemsScale = pixelScale;
+            painter.prepareGems(canvas.transform(), QSizeF(wc, kCanvasHeight));
+        }
+        painter.paint(canvas, QSizeF(wc, kCanvasHeight));
     }
 
     m_warp.draw(painter, m_canvas, canvasRect, place.warp, clip);
 }
 
-void NoteHighwayWidget::paintEvent(QPaintEvent*)
+void NoteHighwayWidget::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (!m_frameDue && !m_canvas.isNull() && painter.deviceTransform() == m_keptDevice &&
+        QSizeF(size()) == m_keptSize)
+    {
+        const Placement place = placement(QSizeF(size()));
+        m_warp.draw(painter, m_canvas, place.canvasRect, place.warp,
+                    QRectF(event->rect()).intersected(QRectF(rect())));
+        return;
+    }
+    m_frameDue = false;
+    ++m_framesDrawn;
     renderFrame(painter, QSizeF(size()), devicePixelRatioF());
 }
 

@@ -30,13 +30,17 @@ public:
     explicit NoteHighwayWidget(const SessionModels& session, QWidget* parent = nullptr);
     ~NoteHighwayWidget() override;
 
-    // The session view's inputs, every frame.
+    // The session view's inputs, every frame and whenever the session
+    // changes while no frames come: the widget draws a new frame only then.
     void setFrame(double displayTime, bool seeking);
     void setStage(const HighwayStage& stage);
     // The session view's width, for the bubble.
     void setLayoutWidth(double width);
 
     double displayTime() const { return m_displayTime; }
+    // The frames its paints have drawn; its other paints (another widget
+    // repainted over it) showed the kept canvas again.
+    int framesDrawn() const { return m_framesDrawn; }
     HighwayTutorialBubble* tutorialBubble() const { return m_bubble; }
 
     // The painter inputs of the current frame.
@@ -73,6 +77,19 @@ private:
     bool m_seeking = false;
     std::optional<HighwayStage> m_stage;
     NoteHighwayIndex m_index;
+    // Whether the next paint draws a new frame: set when the frame's inputs
+    // change (setFrame(), the stage, the size). A paint without one (another
+    // widget repainted over the highway) shows the kept canvas again, through
+    // the same device transform, inside its own rectangle only.
+    bool m_frameDue = true;
+    int m_framesDrawn = 0;
+    // The device transform and the size the canvas was drawn for.
+    QTransform m_keptDevice;
+    QSizeF m_keptSize;
+    // The song's gem images are made with the first frame that draws it,
+    // and again for a new scale of the canvas until the song starts.
+    bool m_gemsDue = true;
+    double m_gemsScale = 0.0;
     NoteHighwayScratch m_scratch;
     QImage m_canvas;
     HighwayWarp m_warp;

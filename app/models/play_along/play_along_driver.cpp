@@ -295,14 +295,8 @@ void PlayAlongDriver::clockChanged()
         {
             m_halfOffset = false;
         }
-        // While the ticker's frames come, the next of them shows the
-        // clock's new course: a report draws no frame of its own.
-        const bool framesComing = m_animation.isAnimating() && m_ctx.ticker->isActive();
         m_animation.forward(p, now());
-        if (!framesComing)
-        {
-            clockFrame();
-        }
+        clockFrame();
         updateTicker();
     }
 }

@@ -53,6 +53,7 @@ public:
     explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
 
     QRegion painted;
+    int paints = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -60,6 +61,7 @@ protected:
         if (event->type() == QEvent::Paint)
         {
             painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -253,8 +255,6 @@ TEST_F(HighwayViewTest, ANewFrameRepaintsOnlyWhereTheFieldCanLie)
 
 // While the song plays, each frame of the ticker draws the highway once:
 // the library's position reports between frames draw none of their own.
-// What they repaint over the highway (the panes, the bottom bar) shows its
-// kept frame.
 TEST_F(HighwayViewTest, PositionReportsBetweenFramesDrawNoFrameOfTheirOwn)
 {
     load(PlayAlongMode::performance, {{0, 2.5, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}});
@@ -264,7 +264,7 @@ TEST_F(HighwayViewTest, PositionReportsBetweenFramesDrawNoFrameOfTheirOwn)
     auto* highway = view->findChild<NoteHighwayWidget*>();
     ASSERT_NE(highway, nullptr);
     QCoreApplication::processEvents();
-    const int drawn = highway->framesDrawn();
+    PaintSpy spy(highway);
     constexpr int kFrames = 60;
     for (int frame = 0; frame < kFrames; ++frame)
     {
@@ -277,7 +277,7 @@ TEST_F(HighwayViewTest, PositionReportsBetweenFramesDrawNoFrameOfTheirOwn)
             QCoreApplication::processEvents();
         }
     }
-    EXPECT_EQ(highway->framesDrawn() - drawn, kFrames);
+    EXPECT_EQ(spy.paints, kFrames);
 }
 
 TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)

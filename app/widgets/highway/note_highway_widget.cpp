@@ -287,7 +287,6 @@ void NoteHighwayWidget::paintEvent(QPaintEvent* event)
         return;
     }
     m_frameDue = false;
-    ++m_framesDrawn;
     renderFrame(painter, QSizeF(size()), devicePixelRatioF());
 }
 

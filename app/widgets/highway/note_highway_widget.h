@@ -38,9 +38,6 @@ public:
     void setLayoutWidth(double width);
 
     double displayTime() const { return m_displayTime; }
-    // The frames its paints have drawn; its other paints (another widget
-    // repainted over it) showed the kept canvas again.
-    int framesDrawn() const { return m_framesDrawn; }
     HighwayTutorialBubble* tutorialBubble() const { return m_bubble; }
 
     // The painter inputs of the current frame.
@@ -82,7 +79,6 @@ private:
     // widget repainted over the highway) shows the kept canvas again, through
     // the same device transform, inside its own rectangle only.
     bool m_frameDue = true;
-    int m_framesDrawn = 0;
     // The device transform and the size the canvas was drawn for.
     QTransform m_keptDevice;
     QSizeF m_keptSize;

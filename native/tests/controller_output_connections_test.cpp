@@ -3,10 +3,9 @@
 // period of the server takes long, the connections wait for the next one,
 // and the device, which counts a channel active only once it sees its port
 // connected, can look before they are applied.
-#include "interface/interface_state.h"
-#include "interface/user_action_handler.h"
 #include "jack_server.h"
-#include "support/event_recorder.h"
+#include "support/library_rig.h"
+#include "support/wait_until.h"
 
 #include <jack/jack.h>
 
@@ -14,24 +13,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <thread>
 
 using namespace kadenzo;
 using namespace kadenzo::test;
 
-extern "C" int64_t InitializeLumoApi(const LumoApi*);
-extern "C" void SetLumoApiMessagePort(int64_t);
-
 namespace
 {
-template <typename Fn> auto onMessageThread(Fn&& fn)
-{
-    std::promise<decltype(fn())> result;
-    juce::MessageManager::callAsync([&] { result.set_value(fn()); });
-    return result.get_future().get();
-}
-
 // A client of the server's graph that takes `periodMs` over each period
 // while it is slow, as a client on a loaded machine does: the server, which
 // waits for every client, runs its periods that much apart. JACK's process
@@ -88,33 +76,26 @@ TEST(ControllerOutputConnections, PlaysIntoTheConnectionsASlowServerAppliedLate)
     ASSERT_TRUE(jackServerIsRunning()) << missingJackServerMessage();
     SlowClient slowClient(40);
     ASSERT_TRUE(slowClient.isOpen()) << missingJackServerMessage();
-    const auto slowFrom = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (slowClient.periods() < 2 && std::chrono::steady_clock::now() < slowFrom)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GE(slowClient.periods(), 2) << "the server runs no periods";
+    ASSERT_TRUE(waitUntil([&] { return slowClient.periods() >= 2; }, std::chrono::seconds(20)))
+        << "the server runs no periods";
 
-    ASSERT_EQ(InitializeLumoApi(EventRecorder::instance().api()), 0);
-    SetLumoApiMessagePort(5);
-    ASSERT_TRUE(EventRecorder::instance().waitForName("setupComplete", std::chrono::seconds(30)));
-    auto& controller = *interfaceState().controller.load();
-    auto* manager = controller.getDeviceManager();
-    const auto activeOutputs = [manager]
-    {
-        auto* device = manager->getCurrentAudioDevice();
-        return device != nullptr && device->isOpen() ? device->getActiveOutputChannels().countNumberOfSetBits()
-                                                     : -1;
-    };
+    // The output opens while the server's periods run long.
+    ASSERT_TRUE(startLibrary(5));
     // The server at its own pace again: every connection is applied now.
     slowClient.keepPace();
 
-    int active = onMessageThread(activeOutputs);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (active != 2 && std::chrono::steady_clock::now() < end)
+    const auto activeOutputs = []
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        active = onMessageThread(activeOutputs);
-    }
-    EXPECT_EQ(active, 2) << "the output never plays into its connections";
+        int active = -1;
+        runOnMessageThread(
+            [&active](UserActionHandler& controller)
+            {
+                auto* device = controller.getDeviceManager()->getCurrentAudioDevice();
+                if (device != nullptr && device->isOpen())
+                    active = device->getActiveOutputChannels().countNumberOfSetBits();
+            });
+        return active;
+    };
+    EXPECT_TRUE(waitUntil([&] { return activeOutputs() == 2; }, std::chrono::seconds(20)))
+        << "the output plays into " << activeOutputs() << " of its 2 connections";
 }

@@ -39,5 +39,6 @@ void OutputWatch::timerCallback()
     const ScopedThreadName driver(driverThreadName);
     manager.closeAudioDevice();
     manager.restartLastAudioDevice();
+    startTimer(lookPeriodMs << reopens);
 }
 } // namespace kadenzo

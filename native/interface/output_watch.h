@@ -17,17 +17,19 @@ namespace kadenzo
 // applies them, both looks find none, and the device stays open with no
 // active channel for good: everything it should play stands still, silently.
 //
-// After each open, the watch looks at the device a few times; while it is
-// open with no active output, it is closed and opened again through the
-// device manager (its callbacks stay registered), a bounded number of times.
+// After each open, the watch looks at the device; while it is open with no
+// active output, it is closed and opened again through the device manager
+// (its callbacks stay registered), a bounded number of times, each time
+// waiting twice as long before it looks again, so that a reopen gets past a
+// spell of load rather than racing it again at once.
 // A device that is gone or closed is the manager's to report.
 //
 // Message thread only: start, stop and destroy it there.
 class OutputWatch : private MessageThreadTimer
 {
 public:
-    // How long the device is given to take up its connections, and how
-    // often it is reopened when it does not.
+    // How long the device is first given to take up its connections (the
+    // wait doubles after each reopen), and how often it is reopened.
     static constexpr int lookPeriodMs = 300;
     static constexpr int maximumReopens = 5;
 

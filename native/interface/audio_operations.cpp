@@ -72,6 +72,8 @@ void UserActionHandler::selectAudioSetup(int bufferSize, const juce::String& out
         else
             deviceManager->setAudioDeviceSetup(setup, true);
     }
+    if (outputWatch != nullptr)
+        outputWatch->watch();
 }
 
 void UserActionHandler::prepareRecording()
@@ -111,6 +113,8 @@ void UserActionHandler::applicationMoveToBackground()
     }
     inBackground = true;
     stopTimer();
+    if (outputWatch != nullptr)
+        outputWatch->stop();
     if (deviceManager != nullptr)
     {
         deviceManager->removeAudioCallback(synth.get());
@@ -127,6 +131,8 @@ void UserActionHandler::applicationMoveToForeground()
         const ScopedThreadName driver(driverThreadName);
         deviceManager->restartLastAudioDevice();
     }
+    if (outputWatch != nullptr)
+        outputWatch->watch();
     inBackground = false;
 }
 } // namespace kadenzo

@@ -45,11 +45,14 @@ UserActionHandler::UserActionHandler()
     }
     deviceManager->addAudioCallback(synth.get());
     deviceManager->addChangeListener(this);
+    outputWatch = std::make_unique<OutputWatch>(*deviceManager);
+    outputWatch->watch();
 }
 
 UserActionHandler::~UserActionHandler()
 {
     stopTimer();
+    outputWatch.reset();
     if (deviceManager != nullptr)
     {
         deviceManager->removeChangeListener(this);

@@ -9,6 +9,7 @@
 #include "devices/drum_kit_configurator.h"
 #include "interface/kadenzo_interop_sender.h"
 #include "interface/message_thread_timer.h"
+#include "interface/output_watch.h"
 #include "interface/shared_bytes.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -142,6 +143,8 @@ private:
     std::unique_ptr<MusicHandler> musicHandler;
     std::unique_ptr<MidiHandler> midiHandler;
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
+    // Reopens an output that opened but plays into none of its connections.
+    std::unique_ptr<OutputWatch> outputWatch;
     bool tracksRegistered = false;
     bool songStarted = false;
     bool discoveryActive = false;

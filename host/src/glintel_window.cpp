@@ -16,13 +16,6 @@
 namespace kadenzo::host
 {
 
-namespace
-{
-
-GlintelWindow* g_mainWindow = nullptr;
-
-} // namespace
-
 GlintelWindow::GlintelWindow(const glintel::Project& project, const QList<QUrl>& apiBases)
     : m_project(project), m_apiBases(apiBases), m_deepLinks(new DeepLinkHandover(this))
 {
@@ -31,16 +24,6 @@ GlintelWindow::GlintelWindow(const glintel::Project& project, const QList<QUrl>&
 GlintelWindow::~GlintelWindow()
 {
     m_viewController.reset();
-    if (g_mainWindow == this)
-    {
-        // Only the window's own lifetime ends here; nothing may reach it after.
-        g_mainWindow = nullptr;
-    }
-}
-
-GlintelWindow* GlintelWindow::MainWindow()
-{
-    return g_mainWindow;
 }
 
 void GlintelWindow::OnWindowCreated()
@@ -65,7 +48,6 @@ bool GlintelWindow::OnCreate()
     const QRect client = GetClientArea();
     m_viewController.reset();
     m_viewController = std::make_unique<glintel::ViewController>(client.width(), client.height(), m_project);
-    g_mainWindow = this;
     if (!m_viewController->engine() || !m_viewController->view())
     {
         return false;

@@ -38,9 +38,6 @@ public:
     explicit GlintelWindow(const glintel::Project& project, const QList<QUrl>& apiBases = {});
     ~GlintelWindow() override;
 
-    // The main window once OnCreate has created its view; never cleared.
-    static GlintelWindow* MainWindow();
-
     glintel::ViewController* ViewController() const { return m_viewController.get(); }
     HostMenu* Menu() const { return m_menu; }
     HostChannel* Channel() const { return m_channel; }

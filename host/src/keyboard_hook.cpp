@@ -40,11 +40,7 @@ bool KeyboardHook::eventFilter(QObject* watched, QEvent* event)
     {
         return false;
     }
-    GlintelWindow* main = GlintelWindow::MainWindow();
-    if (!main)
-    {
-        return false;
-    }
+    GlintelWindow* main = m_window;
     auto* key = static_cast<QKeyEvent*>(event);
     if (main->IsActive() && main->IsFingerDrumming() && !main->IsTextFieldFocused())
     {

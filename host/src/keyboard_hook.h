@@ -2,11 +2,11 @@
 // this program's key presses only, never the rest of the desktop).
 //
 // For every key press that reaches one of the program's windows it forwards
-// the first UTF-16 unit of the key's text as "keyboardWindows" while the
-// main window is active, finger drumming is on and no text field of the app
-// has the focus. Auto-repeats count as presses; releases and keys pressed
-// with Alt are never forwarded. The key always goes on to the program.
-// Afterwards the main window's accelerators get the key press.
+// the first UTF-16 unit of the key's text as "keyboardWindows" while its
+// window (the one that made it) is active, finger drumming is on and no text
+// field of the app has the focus. Auto-repeats count as presses; releases
+// and keys pressed with Alt are never forwarded. The key always goes on to
+// the program. Afterwards its window's accelerators get the key press.
 //
 // Names: the host program keeps the Windows-style names of its window and
 // message handling (PascalCase methods), unlike the app's camelCase.
@@ -24,7 +24,8 @@ class KeyboardHook : public QObject
 {
     Q_OBJECT
 public:
-    // Installs itself on the application.
+    // Installs itself on the application; a child of `window`, which
+    // outlives it.
     explicit KeyboardHook(GlintelWindow* window);
     ~KeyboardHook() override;
 

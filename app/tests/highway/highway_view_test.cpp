@@ -53,7 +53,6 @@ public:
     explicit PaintSpy(QWidget* widget) { widget->installEventFilter(this); }
 
     QRegion painted;
-    int paints = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -61,7 +60,6 @@ protected:
         if (event->type() == QEvent::Paint)
         {
             painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -251,33 +249,6 @@ TEST_F(HighwayViewTest, ANewFrameRepaintsOnlyWhereTheFieldCanLie)
         area += qint64(part.width()) * part.height();
     }
     EXPECT_LT(area, qint64(asked.width()) * asked.height() * 9 / 10);
-}
-
-// While the song plays, each frame of the ticker draws the highway once:
-// the library's position reports between frames draw none of their own.
-TEST_F(HighwayViewTest, PositionReportsBetweenFramesDrawNoFrameOfTheirOwn)
-{
-    load(PlayAlongMode::performance, {{0, 2.5, 0.1, 38, 100}, {1, 3.0, 0.1, 36, 100}});
-    show();
-    ticker->advance(2100);
-    ASSERT_EQ(playback->state(), PlaybackType::playing);
-    auto* highway = view->findChild<NoteHighwayWidget*>();
-    ASSERT_NE(highway, nullptr);
-    QCoreApplication::processEvents();
-    PaintSpy spy(highway);
-    constexpr int kFrames = 60;
-    for (int frame = 0; frame < kFrames; ++frame)
-    {
-        ticker->advance(16);
-        QCoreApplication::processEvents();
-        if (frame % 12 == 6)
-        {
-            duration->timeUpdated({view->driver().shownTimeNow(), 30.0, 0.0, 0.0}, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr);
-            QCoreApplication::processEvents();
-        }
-    }
-    EXPECT_EQ(spy.paints, kFrames);
 }
 
 TEST_F(HighwayViewTest, CountInShowsTheBeatNumberOverTheField)

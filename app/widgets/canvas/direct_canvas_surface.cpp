@@ -41,7 +41,8 @@ bool DirectCanvasSurface::coveredOver(const QRect& inRoot, QWidget* root, QRegio
 {
     bool inOwner = true;
     QWidget* child = m_layer;
-    for (QWidget* parent = child->parentWidget(); parent != nullptr; child = parent, parent = parent->parentWidget())
+    for (QWidget* parent = child->parentWidget(); parent != nullptr;
+         child = parent, parent = parent->parentWidget())
     {
         const QObjectList& siblings = parent->children();
         for (qsizetype i = siblings.indexOf(child) + 1; i < siblings.size(); ++i)
@@ -255,7 +256,8 @@ void DirectCanvasSurface::updateContent(const QRect& rect)
     const QTransform back = m_rootToViewport.inverted();
     for (const QRect& part : QRegion(asked) - m_region)
     {
-        m_content->update(back.mapRect(QRectF(part)).toAlignedRect().translated(-contentAt) & m_content->rect());
+        m_content->update(back.mapRect(QRectF(part)).toAlignedRect().translated(-contentAt) &
+                          m_content->rect());
     }
 }
 

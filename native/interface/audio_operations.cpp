@@ -25,10 +25,11 @@ void UserActionHandler::postAudioSettings()
     if (deviceManager == nullptr)
         return;
     auto* device = deviceManager->getCurrentAudioDevice();
-    if (device == nullptr)
+    if (device == nullptr || (outputWatch != nullptr && outputWatch->isSilent()))
     {
         // Closed on purpose in the background; otherwise nothing could be
-        // opened and every sound is lost until a device opens.
+        // opened, or what opened plays into none of its connections, and
+        // every sound is lost until a device opens that does.
         if (!inBackground)
             EventMessage("audioOutputUnavailable").post();
         return;
@@ -45,6 +46,8 @@ void UserActionHandler::postAudioSettings()
 
 void UserActionHandler::changeListenerCallback(juce::ChangeBroadcaster*)
 {
+    if (outputWatch != nullptr)
+        outputWatch->deviceChanged();
     postAudioSettings();
 }
 

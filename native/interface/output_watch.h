@@ -4,6 +4,8 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <functional>
+
 namespace kadenzo
 {
 // Sees that an output the library opened plays into its connections.
@@ -24,7 +26,17 @@ namespace kadenzo
 // spell of load rather than racing it again at once.
 // A device that is gone or closed is the manager's to report.
 //
-// Message thread only: start, stop and destroy it there.
+// When the last reopen still plays into nothing, the watch gives up and the
+// output counts as silent: the user has to be told, as when no device opens.
+// It stays silent until a look finds the output playing: one the next watch()
+// makes, or one when the manager's device changes (deviceChanged()), which
+// also gives a device that is open but still plays into nothing a fresh
+// watch. `silenceChanged` is called when the watch's own looks find the
+// output silent or playing again; a change of the manager's device is
+// reported by whoever listens to the manager.
+//
+// Message thread only: start, stop and destroy it there; `silenceChanged`
+// is called there too.
 class OutputWatch : private MessageThreadTimer
 {
 public:
@@ -33,17 +45,30 @@ public:
     static constexpr int lookPeriodMs = 300;
     static constexpr int maximumReopens = 5;
 
-    explicit OutputWatch(juce::AudioDeviceManager& manager);
+    OutputWatch(juce::AudioDeviceManager& manager, std::function<void()> silenceChanged);
     ~OutputWatch() override;
 
-    // The manager opened an output: watch it from now on.
+    // The manager opened an output: watch it from now on, with a fresh count
+    // of reopens.
     void watch();
     void stop();
+    // The manager's device changed (its change broadcast).
+    void deviceChanged();
+
+    // Every reopen left the output playing into none of its connections.
+    bool isSilent() const noexcept { return silent; }
+    bool isWatching() const noexcept { return isTimerRunning(); }
+    // The first wait, for tests that cannot spend seconds on the reopens.
+    void setLookPeriod(int milliseconds) { firstLookMs = milliseconds; }
 
 private:
     void timerCallback() override;
+    void setSilent(bool isSilentNow);
 
     juce::AudioDeviceManager& manager;
+    std::function<void()> silenceChanged;
+    int firstLookMs = lookPeriodMs;
     int reopens = 0;
+    bool silent = false;
 };
 } // namespace kadenzo

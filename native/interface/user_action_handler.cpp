@@ -45,7 +45,7 @@ UserActionHandler::UserActionHandler()
     }
     deviceManager->addAudioCallback(synth.get());
     deviceManager->addChangeListener(this);
-    outputWatch = std::make_unique<OutputWatch>(*deviceManager);
+    outputWatch = std::make_unique<OutputWatch>(*deviceManager, [this] { postAudioSettings(); });
     outputWatch->watch();
 }
 

@@ -78,8 +78,10 @@ public:
 
     // Audio device, recording and application state
     // Posts "sendAudioOutputDevices" and "sendBufferSizes", or, while no
-    // output device is open (outside the background), "audioOutputUnavailable";
-    // every change of the device manager posts the same.
+    // output device is open or the open one plays into none of its
+    // connections after every reopen (outside the background),
+    // "audioOutputUnavailable"; every change of the device manager, and the
+    // output watch finding the output silent or playing again, post the same.
     void requestAudioSettings();
     void selectAudioSetup(int bufferSize, const juce::String& outputDeviceName);
     void prepareRecording();
@@ -122,6 +124,7 @@ public:
     KadenzoSynth* getSynth() noexcept { return synth.get(); }
     KadenzoInteropSender* getSender() noexcept { return sender.get(); }
     juce::AudioDeviceManager* getDeviceManager() noexcept { return deviceManager.get(); }
+    OutputWatch* getOutputWatch() noexcept { return outputWatch.get(); }
     MusicHandler* getMusicHandler() noexcept { return musicHandler.get(); }
     OutputRecorder* getRecorder() noexcept { return recorder.get(); }
     // The song fades (fade-out, tutorial cross-fade); message thread.
@@ -143,7 +146,8 @@ private:
     std::unique_ptr<MusicHandler> musicHandler;
     std::unique_ptr<MidiHandler> midiHandler;
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
-    // Reopens an output that opened but plays into none of its connections.
+    // Reopens an output that opened but plays into none of its connections,
+    // and says when it gave up or the output plays again.
     std::unique_ptr<OutputWatch> outputWatch;
     bool tracksRegistered = false;
     bool songStarted = false;

@@ -4,8 +4,10 @@
 
 namespace kadenzo::test
 {
-OfflineAudioIODevice::OfflineAudioIODevice(double sampleRate, int size)
-    : juce::AudioIODevice(typeName, typeName), rate(sampleRate), blockSize(size), block(2, size)
+OfflineAudioIODevice::OfflineAudioIODevice(double sampleRate, int size,
+                                           std::shared_ptr<OfflineConnections> sharedConnections)
+    : juce::AudioIODevice(typeName, typeName), rate(sampleRate), blockSize(size),
+      connections(std::move(sharedConnections)), block(2, size)
 {
 }
 
@@ -21,6 +23,7 @@ juce::String OfflineAudioIODevice::open(const juce::BigInteger&, const juce::Big
         return "the offline device runs at " + juce::String(rate) + " Hz in blocks of " +
                juce::String(blockSize);
     opened = true;
+    connections->opens.fetch_add(1);
     return {};
 }
 
@@ -59,7 +62,8 @@ bool OfflineAudioIODevice::isPlaying()
 juce::BigInteger OfflineAudioIODevice::getActiveOutputChannels() const
 {
     juce::BigInteger channels;
-    channels.setRange(0, 2, true);
+    if (connections->connected.load())
+        channels.setRange(0, 2, true);
     return channels;
 }
 
@@ -121,7 +125,7 @@ juce::AudioIODevice* OfflineAudioIODeviceType::createDevice(const juce::String& 
 {
     if (outputDeviceName.isNotEmpty() && outputDeviceName != OfflineAudioIODevice::typeName)
         return nullptr;
-    return new OfflineAudioIODevice(rate, blockSize);
+    return new OfflineAudioIODevice(rate, blockSize, connections);
 }
 
 OfflineAudioIODevice* openOfflineDevice(juce::AudioDeviceManager& manager, double sampleRate, int blockSize)
@@ -139,5 +143,13 @@ OfflineAudioIODevice* openOfflineDevice(juce::AudioDeviceManager& manager, doubl
     if (manager.setAudioDeviceSetup(setup, true).isNotEmpty())
         return nullptr;
     return dynamic_cast<OfflineAudioIODevice*>(manager.getCurrentAudioDevice());
+}
+
+OfflineAudioIODeviceType* offlineDeviceType(juce::AudioDeviceManager& manager)
+{
+    for (auto* type : manager.getAvailableDeviceTypes())
+        if (auto* offline = dynamic_cast<OfflineAudioIODeviceType*>(type))
+            return offline;
+    return nullptr;
 }
 } // namespace kadenzo::test

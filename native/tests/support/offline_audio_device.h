@@ -4,24 +4,40 @@
 // paced sink wherever a test needs sound but not real time: the results no
 // longer depend on how busy the machine is.
 //
+// Its devices can also stand for an output that opens into connections it
+// never takes up: while the type is set unconnected, they count no output
+// channel active.
+//
 // Threads: pump() runs the callback on the calling thread (the test's), which
 // then plays the audio thread; open/close/start/stop come from the device
 // manager on the message thread. The callback and its start/stop are guarded
-// by one lock.
+// by one lock. The type's connection state and count of opens are atomic,
+// for any thread.
 #pragma once
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace kadenzo::test
 {
+// What a type shares with the devices it makes.
+struct OfflineConnections
+{
+    std::atomic<bool> connected{true};
+    std::atomic<int> opens{0};
+};
+
 class OfflineAudioIODevice : public juce::AudioIODevice
 {
 public:
     static constexpr const char* typeName = "Offline";
 
-    OfflineAudioIODevice(double sampleRate, int blockSize);
+    OfflineAudioIODevice(
+        double sampleRate, int blockSize,
+        std::shared_ptr<OfflineConnections> connections = std::make_shared<OfflineConnections>());
     ~OfflineAudioIODevice() override;
 
     // Renders `blocks` blocks through the running callback and appends them
@@ -57,6 +73,7 @@ public:
 private:
     const double rate;
     const int blockSize;
+    const std::shared_ptr<OfflineConnections> connections;
     bool opened = false;
     juce::CriticalSection lock;
     juce::AudioIODeviceCallback* current = nullptr;
@@ -77,13 +94,21 @@ public:
     juce::AudioIODevice* createDevice(const juce::String& outputDeviceName,
                                       const juce::String& inputDeviceName) override;
 
+    // Whether its devices, open ones included, count their outputs active.
+    void setConnected(bool connected) { connections->connected = connected; }
+    // How often its devices have opened.
+    int opens() const { return connections->opens.load(); }
+
 private:
     const double rate;
     const int blockSize;
+    const std::shared_ptr<OfflineConnections> connections = std::make_shared<OfflineConnections>();
 };
 
 // Adds the offline type to `manager` and opens its device, two outputs and
 // no inputs (message thread). Returns the device, or nullptr.
 OfflineAudioIODevice* openOfflineDevice(juce::AudioDeviceManager& manager, double sampleRate = 44100.0,
                                         int blockSize = 128);
+// The offline type added to `manager`, or nullptr.
+OfflineAudioIODeviceType* offlineDeviceType(juce::AudioDeviceManager& manager);
 } // namespace kadenzo::test

@@ -105,7 +105,7 @@ void openDefaultOutput(juce::AudioDeviceManager& manager)
         if (manager.getCurrentAudioDevice() == nullptr)
             manager.setCurrentAudioDeviceType("ALSA", false);
     }
-    manager.initialiseWithDefaultDevices(0, 2);
+    manager.initialiseWithDefaultDevices(0, outputChannelCount);
     // A JACK scan opens a client under a fixed name; when another program
     // opens one under that name at the same moment, the server may refuse
     // ours and the scan finds no device. A fresh scan then finds it.
@@ -113,7 +113,7 @@ void openDefaultOutput(juce::AudioDeviceManager& manager)
     {
         for (auto* type : manager.getAvailableDeviceTypes())
             type->scanForDevices();
-        manager.initialiseWithDefaultDevices(0, 2);
+        manager.initialiseWithDefaultDevices(0, outputChannelCount);
     }
 }
 

@@ -21,6 +21,8 @@ constexpr int pipeWireDefaultQuantum = 128;
 // client when a PipeWire server answers, otherwise the device manager's
 // default, also when the PipeWire client cannot be opened.
 void openDefaultOutput(juce::AudioDeviceManager& manager);
+// The output channels the library plays into (stereo).
+constexpr int outputChannelCount = 2;
 
 // Whether the current device is the PipeWire graph's JACK client.
 bool playsThroughPipeWire(juce::AudioDeviceManager& manager);

@@ -1,14 +1,21 @@
 #include "interface/output_watch.h"
 
+#include "interface/default_output.h"
 #include "interface/scoped_thread_name.h"
 
 namespace kadenzo
 {
 namespace
 {
-bool playsIntoConnections(juce::AudioIODevice& device)
+int activeOutputs(juce::AudioIODevice& device)
 {
-    return !device.getActiveOutputChannels().isZero();
+    return device.getActiveOutputChannels().countNumberOfSetBits();
+}
+
+// The library's stereo, or the device's one channel.
+int wantedOutputs(juce::AudioIODevice& device)
+{
+    return juce::jmin(outputChannelCount, device.getOutputChannelNames().size());
 }
 } // namespace
 
@@ -40,10 +47,13 @@ void OutputWatch::deviceChanged()
     auto* device = manager.getCurrentAudioDevice();
     if (device == nullptr || !device->isOpen())
         return;
-    if (playsIntoConnections(*device))
+    if (activeOutputs(*device) > 0)
     {
-        stopTimer();
         silent = false;
+        if (activeOutputs(*device) >= wantedOutputs(*device))
+            stopTimer();
+        else if (!isTimerRunning())
+            watch();
     }
     else if (!isTimerRunning())
     {
@@ -61,7 +71,11 @@ void OutputWatch::timerCallback()
         stopTimer();
         return;
     }
-    if (playsIntoConnections(*device))
+    // A server that applied some of the connections before the device looked
+    // and the others after leaves it playing into only some of them (one
+    // side of the kit lost): that output is reopened too.
+    const int active = activeOutputs(*device);
+    if (active >= wantedOutputs(*device))
     {
         stopTimer();
         setSilent(false);
@@ -70,7 +84,7 @@ void OutputWatch::timerCallback()
     if (reopens >= maximumReopens)
     {
         stopTimer();
-        setSilent(true);
+        setSilent(active == 0);
         return;
     }
     ++reopens;

@@ -19,15 +19,17 @@ namespace kadenzo
 // applies them, both looks find none, and the device stays open with no
 // active channel for good: everything it should play stands still, silently.
 //
-// After each open, the watch looks at the device; while it is open with no
-// active output, it is closed and opened again through the device manager
+// After each open, the watch looks at the device; while it is open with fewer
+// active outputs than the library plays into (none, or some when the server applied part
+// of the connections in time), it is closed and opened again through the device manager
 // (its callbacks stay registered), a bounded number of times, each time
 // waiting twice as long before it looks again, so that a reopen gets past a
 // spell of load rather than racing it again at once.
 // A device that is gone or closed is the manager's to report.
 //
 // When the last reopen still plays into nothing, the watch gives up and the
-// output counts as silent: the user has to be told, as when no device opens.
+// output counts as silent (into some of its connections: it is left as it
+// plays): the user has to be told, as when no device opens.
 // It stays silent until a look finds the output playing: one the next watch()
 // makes, or one when the manager's device changes (deviceChanged()), which
 // also gives a device that is open but still plays into nothing a fresh

@@ -166,3 +166,23 @@ TEST_F(SilentOutput, AnOpenAfterGivingUpIsWatchedAfreshAndReportedOnceItPlays)
         }
     }
 }
+
+TEST_F(SilentOutput, AnOutputPlayingIntoOnlySomeOfItsConnectionsIsReopenedAndNotCalledSilent)
+{
+    EventRecorder::instance().clear();
+    type().setConnected(false);
+    run([](UserActionHandler& c) { c.applicationMoveToBackground(); });
+    ASSERT_FALSE(hasAudio());
+    // The server applied one connection in time and not the other, every time.
+    type().setHalfConnected();
+    const int opens = type().opens();
+    run([](UserActionHandler& c) { c.applicationMoveToForeground(); });
+    ASSERT_TRUE(waitUntil(
+        [&] { return type().opens() - opens >= 1 + OutputWatch::maximumReopens && !watchState().watching; }));
+    flush();
+
+    EXPECT_EQ(type().opens() - opens, 1 + OutputWatch::maximumReopens);
+    EXPECT_FALSE(watchState().silent);
+    EXPECT_TRUE(named("audioOutputUnavailable").empty());
+    EXPECT_EQ(lastOutputReport(), "sendAudioOutputDevices");
+}

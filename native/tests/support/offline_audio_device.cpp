@@ -62,8 +62,7 @@ bool OfflineAudioIODevice::isPlaying()
 juce::BigInteger OfflineAudioIODevice::getActiveOutputChannels() const
 {
     juce::BigInteger channels;
-    if (connections->connected.load())
-        channels.setRange(0, 2, true);
+    channels.setRange(0, connections->connectedOutputs.load(), true);
     return channels;
 }
 

@@ -6,7 +6,7 @@
 //
 // Its devices can also stand for an output that opens into connections it
 // never takes up: while the type is set unconnected, they count no output
-// channel active.
+// channel active (or only the first, set half connected).
 //
 // Threads: pump() runs the callback on the calling thread (the test's), which
 // then plays the audio thread; open/close/start/stop come from the device
@@ -26,7 +26,8 @@ namespace kadenzo::test
 // What a type shares with the devices it makes.
 struct OfflineConnections
 {
-    std::atomic<bool> connected{true};
+    // Output channels counted active, of the two.
+    std::atomic<int> connectedOutputs{2};
     std::atomic<int> opens{0};
 };
 
@@ -95,7 +96,8 @@ public:
                                       const juce::String& inputDeviceName) override;
 
     // Whether its devices, open ones included, count their outputs active.
-    void setConnected(bool connected) { connections->connected = connected; }
+    void setConnected(bool connected) { connections->connectedOutputs = connected ? 2 : 0; }
+    void setHalfConnected() { connections->connectedOutputs = 1; }
     // How often its devices have opened.
     int opens() const { return connections->opens.load(); }
 

@@ -80,8 +80,7 @@ TEST(JackCaptureTest, CountsOnPastWhatItKeepsAndFindsALevelAfterItsRingWentRound
     ASSERT_GE(double(kept) * capture.periodSeconds(), 1.0);
     LevelSource source;
     ASSERT_TRUE(source.isOpen());
-    // Only the source: the clients of tests running beside this one stay
-    // out.
+    // The source's output alone.
     std::set<std::string> others = capture.outputClients();
     ASSERT_EQ(others.erase(source.name()), 1u);
     ASSERT_EQ(capture.connectNewOutputs(others), 1);

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 using namespace kadenzo::host;
@@ -128,6 +129,10 @@ protected:
     // loop: a busy machine cannot hide a step between two readings.
     Outcome after(const std::function<void()>& action, int pad, bool lights, int other = -1)
     {
+        // The library closes and opens its output again while the server's
+        // periods run too long for it to take up its connections (a busy
+        // machine): the capture listens to the output as it now is.
+        capture->connectNewOutputs(otherClients);
         const std::size_t quiet = std::size_t(0.15 / capture->periodSeconds()) + 1;
         EXPECT_TRUE(WaitFor(
             [&]
@@ -172,6 +177,8 @@ protected:
     QWidget* pads = nullptr;
     QTemporaryDir folder;
     std::unique_ptr<JackCapture> capture;
+    // The audio clients that were there before the program's.
+    std::set<std::string> otherClients;
     std::unique_ptr<GlintelWindow> window;
 };
 
@@ -179,7 +186,7 @@ TEST_F(FingerDrummingEndToEnd, KeysOfTheLayoutAndPadClicksPlayTheirDrums)
 {
     capture = std::make_unique<JackCapture>();
     ASSERT_TRUE(capture->isOpen()) << kadenzo::test::missingJackServerMessage();
-    const std::set<std::string> otherClients = capture->outputClients();
+    otherClients = capture->outputClients();
 
     window = std::make_unique<GlintelWindow>(glintel::Project(QStringLiteral("data")));
     ASSERT_TRUE(window->Create(QStringLiteral("Kadenzo"), QPoint(10, 10), QSize(1131, 846)));

@@ -217,6 +217,9 @@ TEST_F(ChapterInfoTest, TheKitButtonPlaysAPieceAndTheAlbumArtComesOnceThenFromDi
         10000))
         << "the label opened no dialog";
     EXPECT_TRUE(WaitForAnimations(*appRoot(window.get())));
+    // The library reopens its output while the server's periods run too
+    // long for it to take up its connections: listen to it as it is now.
+    capture->connectNewOutputs(otherClients);
     const std::size_t quiet = std::size_t(0.15 / capture->periodSeconds()) + 1;
     ASSERT_TRUE(WaitFor(
         [&]

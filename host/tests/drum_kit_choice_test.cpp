@@ -99,6 +99,9 @@ TEST_F(DrumKitChoiceTest, TheDrumPadsOfTheChosenMetalKitPlayItsCrash)
     const QSettings preferences(preferencesPath(), QSettings::IniFormat);
     EXPECT_EQ(preferences.value(QStringLiteral("drumKitChangedCount")).toInt(), 1);
 
+    // The library reopens its output while the server's periods run too
+    // long for it to take up its connections: listen to it as it is now.
+    capture.connectNewOutputs(otherClients);
     // Silence first, then the key of the pad at the top left: Metal's crash.
     const std::size_t quietPeriods = std::size_t(0.2 / capture.periodSeconds());
     ASSERT_TRUE(WaitFor(

@@ -293,6 +293,9 @@ TEST_F(JourneysTest, AGuestTakesTheGuideAndHearsAKeyInFreePlay)
     ASSERT_TRUE(user->waitForRest());
     user->saveScreenshot(QStringLiteral("journey_guest_free_play.png"));
 
+    // The library reopens its output while the server's periods run too
+    // long for it to take up its connections: listen to it as it is now.
+    capture.connectNewOutputs(otherClients);
     // "5", the first pad key, after a quiet moment on the server's clock.
     const std::size_t quiet = std::size_t(0.15 / capture.periodSeconds()) + 1;
     ASSERT_TRUE(WaitFor(

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -324,49 +325,74 @@ TEST(CanvasOpacityEffectOverOpaqueDescendants, TheyShowOverWhatLiesBeneathTheFad
              return child;
          }},
     };
-    for (const auto& descendant : cases)
+    for (const CanvasScaleCase& scale : kCanvasScaleCases)
     {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.name);
+        // Each case in a quarter of the page: the fading widget, and beneath
+        // its left part a card that paints over the page.
+        QWidget* page = filled(Qt::white);
+        struct Placed
+        {
+            const char* name;
+            QWidget* faded;
+            QWidget* descendant;
+            CanvasOpacityEffect* effect;
+        };
+        std::vector<Placed> placed;
+        for (const auto& descendant : cases)
+        {
+            const int index = int(placed.size());
+            const QPoint corner(60 + index % 2 * 480, 60 + index / 2 * 300);
+            coloredLabel(QStringLiteral("Card"), QStringLiteral("color: black; background: #ffe0b2"), page)
+                ->setGeometry(QRect(corner + QPoint(-50, -20), QSize(200, 200)));
+            auto* faded = new QWidget(page);
+            faded->setGeometry(QRect(corner, QSize(400, 200)));
+            QWidget* child = descendant.add(faded);
+            auto* effect = new CanvasOpacityEffect(faded);
+            faded->setGraphicsEffect(effect);
+            placed.push_back({descendant.name, faded, child, effect});
+        }
+        ScaledCanvas canvas;
+        canvas.setRoot(page);
+        canvas.resize(scale.window);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        ASSERT_TRUE(flushEvents());
+
+        const QColor stale(0xff, 0x00, 0xff);
+        for (const Placed& each : placed)
+        {
+            each.effect->setEnabled(false);
+        }
+        const QImage rest = drawnOver(canvas, scale.pixelRatio, stale);
+        for (const Placed& each : placed)
+        {
+            each.effect->setEnabled(true);
+            each.faded->hide();
+        }
+        const QImage beneath = drawnOver(canvas, scale.pixelRatio, stale);
+        for (const Placed& each : placed)
+        {
+            each.faded->show();
+        }
         for (const double opacity : {0.5, 0.0})
         {
-            for (const CanvasScaleCase& scale : kCanvasScaleCases)
+            for (const Placed& each : placed)
             {
-                SCOPED_TRACE(testing::Message()
-                             << descendant.name << " at opacity " << opacity << ", scale " << scale.name);
-                QWidget* page = filled(Qt::white);
-                // Beneath part of the descendant: a card that paints over the page.
-                coloredLabel(QStringLiteral("Card"), QStringLiteral("color: black; background: #ffe0b2"),
-                             page)
-                    ->setGeometry(250, 180, 200, 200);
-                auto* faded = new QWidget(page);
-                faded->setGeometry(300, 200, 400, 200);
-                QWidget* child = descendant.add(faded);
-                auto* effect = new CanvasOpacityEffect(faded);
-                effect->setOpacity(opacity);
-                faded->setGraphicsEffect(effect);
-                ScaledCanvas canvas;
-                canvas.setRoot(page);
-                canvas.resize(scale.window);
-                canvas.show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
-                ASSERT_TRUE(flushEvents());
-
-                const QColor stale(0xff, 0x00, 0xff);
-                const QImage shown = drawnOver(canvas, scale.pixelRatio, stale);
-                effect->setEnabled(false);
-                const QImage rest = drawnOver(canvas, scale.pixelRatio, stale);
-                effect->setEnabled(true);
-                faded->hide();
-                const QImage beneath = drawnOver(canvas, scale.pixelRatio, stale);
-                faded->show();
-                shown.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/canvas_fade_over_%1_at_%2_scale_%3.png")
-                               .arg(QString::fromLatin1(descendant.name).replace(' ', '_'))
-                               .arg(opacity)
-                               .arg(QLatin1String(scale.name)));
+                each.effect->setOpacity(opacity);
+            }
+            const QImage shown = drawnOver(canvas, scale.pixelRatio, stale);
+            shown.save(QStringLiteral(KADENZO_SCREENSHOT_DIR
+                                      "/canvas_fade_over_opaque_descendants_at_%1_scale_%2.png")
+                           .arg(opacity)
+                           .arg(QLatin1String(scale.name)));
+            for (const Placed& each : placed)
+            {
                 QString first;
                 EXPECT_EQ(notMixed(shown, rest, beneath, opacity,
-                                   devicePixelsOf(canvas, child, scale.pixelRatio, 2), &first),
+                                   devicePixelsOf(canvas, each.descendant, scale.pixelRatio, 2), &first),
                           0)
-                    << first.toStdString();
+                    << each.name << " at opacity " << opacity << ": " << first.toStdString();
             }
         }
     }

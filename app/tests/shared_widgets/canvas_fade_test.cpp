@@ -324,6 +324,18 @@ TEST(CanvasOpacityEffectOverOpaqueDescendants, TheyShowOverWhatLiesBeneathTheFad
              child->setGeometry(10, 10, 260, 90);
              return child;
          }},
+        {"inside a box fading too",
+         [](QWidget* faded)
+         {
+             auto* box = new QWidget(faded);
+             box->setGeometry(10, 20, 300, 120);
+             auto* inner = new CanvasOpacityEffect(box);
+             inner->setOpacity(0.5);
+             box->setGraphicsEffect(inner);
+             QWidget* child = filled(QColor(0x6a, 0x1b, 0x9a), box);
+             child->setGeometry(10, 10, 260, 90);
+             return child;
+         }},
     };
     for (const CanvasScaleCase& scale : kCanvasScaleCases)
     {
@@ -342,7 +354,7 @@ TEST(CanvasOpacityEffectOverOpaqueDescendants, TheyShowOverWhatLiesBeneathTheFad
         for (const auto& descendant : cases)
         {
             const int index = int(placed.size());
-            const QPoint corner(60 + index % 2 * 480, 60 + index / 2 * 300);
+            const QPoint corner(60 + index % 2 * 480, 40 + index / 2 * 240);
             coloredLabel(QStringLiteral("Card"), QStringLiteral("color: black; background: #ffe0b2"), page)
                 ->setGeometry(QRect(corner + QPoint(-50, -20), QSize(200, 200)));
             auto* faded = new QWidget(page);

@@ -13,14 +13,18 @@
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/navigator.h"
 
+#include <QBackingStore>
 #include <QLabel>
+#include <QPainter>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,85 @@ QLabel* coloredLabel(const QString& text, const QString& colors, QWidget* parent
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("QLabel { %1; font-size: 22px; font-weight: bold; }").arg(colors));
     return label;
+}
+
+QWidget* filled(const QColor& color, QWidget* parent = nullptr)
+{
+    auto* widget = new QWidget(parent);
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    return widget;
+}
+
+// Paints its whole rectangle itself and tells Qt so.
+class OpaquePainter : public QWidget
+{
+public:
+    OpaquePainter(const QColor& color, QWidget* parent) : QWidget(parent), m_color(color)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color;
+};
+
+// The canvas drawn over `stale`, the colour a pixel nothing paints keeps.
+QImage drawnOver(ScaledCanvas& canvas, double pixelRatio, const QColor& stale)
+{
+    QImage image(canvas.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(stale);
+    static_cast<QWidget&>(canvas).render(&image);
+    return image;
+}
+
+// The device pixels of `widget` on the canvas's viewport, less `inset`
+// pixels at each edge (where a scaled canvas mixes it with its surround).
+QRect devicePixelsOf(ScaledCanvas& canvas, const QWidget* widget, double pixelRatio, int inset)
+{
+    const QRectF onScene(widget->mapTo(canvas.root(), QPoint()), widget->size());
+    const QRectF onViewport = canvas.viewportTransform().mapRect(onScene);
+    const QRectF onCanvas = onViewport.translated(QPointF(canvas.viewport()->mapTo(&canvas, QPoint())));
+    return QRectF(onCanvas.topLeft() * pixelRatio, onCanvas.size() * pixelRatio)
+        .toAlignedRect()
+        .adjusted(inset, inset, -inset, -inset);
+}
+
+// The pixels of `pixels` where `shown` is not `rest` over `beneath` at
+// `opacity` (a little rounding allowed); reports the first.
+int notMixed(const QImage& shown, const QImage& rest, const QImage& beneath, double opacity,
+             const QRect& pixels, QString* first)
+{
+    int wrong = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+    {
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+        {
+            const QColor s = shown.pixelColor(x, y);
+            const QColor r = rest.pixelColor(x, y);
+            const QColor b = beneath.pixelColor(x, y);
+            const auto off = [opacity](int shownValue, int restValue, int beneathValue)
+            { return std::abs(shownValue - (opacity * restValue + (1 - opacity) * beneathValue)); };
+            if (std::max({off(s.red(), r.red(), b.red()), off(s.green(), r.green(), b.green()),
+                          off(s.blue(), r.blue(), b.blue())}) > 3)
+            {
+                if (wrong++ == 0 && first)
+                {
+                    *first = QStringLiteral("%1,%2 shows %3 (at rest %4, beneath %5)")
+                                 .arg(x)
+                                 .arg(y)
+                                 .arg(s.name(), r.name(), b.name());
+                }
+            }
+        }
+    }
+    return wrong;
 }
 
 // A white page with a button away from the canvas's top-left corner.
@@ -190,6 +273,200 @@ TEST_F(CanvasFadeTest, FadingSharedWidgetsAreDrawnWhereTheyLieAtEveryCanvasScale
                               .arg(QLatin1String(fadeCase.name), QLatin1String(scale.name)));
             EXPECT_TRUE(drawnInPlace(probe));
         }
+    }
+}
+
+// Qt has a widget's ancestors paint nothing under its descendants that
+// paint opaque. Faded, such a descendant shows its own drawing over what
+// lies beneath the fading widget (the page, a card below it), not over
+// whatever the device held there (magenta here), half faded and faded out.
+TEST(CanvasOpacityEffectOverOpaqueDescendants, TheyShowOverWhatLiesBeneathTheFadingWidget)
+{
+    const struct
+    {
+        const char* name;
+        // Adds the opaque descendant to the fading widget, returns it.
+        std::function<QWidget*(QWidget*)> add;
+    } cases[] = {
+        {"filled background",
+         [](QWidget* faded)
+         {
+             QWidget* child = filled(QColor(0x1d, 0x6f, 0xe0), faded);
+             child->setGeometry(20, 30, 260, 90);
+             return child;
+         }},
+        {"opaque paint event",
+         [](QWidget* faded)
+         {
+             auto* child = new OpaquePainter(QColor(0xc6, 0x28, 0x28), faded);
+             child->setGeometry(20, 30, 260, 90);
+             return child;
+         }},
+        {"scroll area",
+         [](QWidget* faded) -> QWidget*
+         {
+             auto* scroll = new QScrollArea(faded);
+             scroll->setFrameShape(QFrame::NoFrame);
+             scroll->setGeometry(20, 30, 260, 90);
+             // Its viewport fills its background.
+             QWidget* viewport = scroll->viewport();
+             QPalette palette = viewport->palette();
+             palette.setColor(viewport->backgroundRole(), QColor(0xf0, 0xc0, 0x40));
+             viewport->setPalette(palette);
+             return viewport;
+         }},
+        {"inside a plain box",
+         [](QWidget* faded)
+         {
+             auto* box = new QWidget(faded);
+             box->setGeometry(10, 20, 300, 120);
+             QWidget* child = filled(QColor(0x2e, 0x7d, 0x32), box);
+             child->setGeometry(10, 10, 260, 90);
+             return child;
+         }},
+        {"inside a box fading too",
+         [](QWidget* faded)
+         {
+             auto* box = new QWidget(faded);
+             box->setGeometry(10, 20, 300, 120);
+             auto* inner = new CanvasOpacityEffect(box);
+             inner->setOpacity(0.5);
+             box->setGraphicsEffect(inner);
+             QWidget* child = filled(QColor(0x6a, 0x1b, 0x9a), box);
+             child->setGeometry(10, 10, 260, 90);
+             return child;
+         }},
+    };
+    for (const CanvasScaleCase& scale : kCanvasScaleCases)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.name);
+        // Each case in a quarter of the page: the fading widget, and beneath
+        // its left part a card that paints over the page.
+        QWidget* page = filled(Qt::white);
+        struct Placed
+        {
+            const char* name;
+            QWidget* faded;
+            QWidget* descendant;
+            CanvasOpacityEffect* effect;
+        };
+        std::vector<Placed> placed;
+        for (const auto& descendant : cases)
+        {
+            const int index = int(placed.size());
+            const QPoint corner(60 + index % 2 * 480, 40 + index / 2 * 240);
+            coloredLabel(QStringLiteral("Card"), QStringLiteral("color: black; background: #ffe0b2"), page)
+                ->setGeometry(QRect(corner + QPoint(-50, -20), QSize(200, 200)));
+            auto* faded = new QWidget(page);
+            faded->setGeometry(QRect(corner, QSize(400, 200)));
+            QWidget* child = descendant.add(faded);
+            auto* effect = new CanvasOpacityEffect(faded);
+            faded->setGraphicsEffect(effect);
+            placed.push_back({descendant.name, faded, child, effect});
+        }
+        ScaledCanvas canvas;
+        canvas.setRoot(page);
+        canvas.resize(scale.window);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        ASSERT_TRUE(flushEvents());
+
+        const QColor stale(0xff, 0x00, 0xff);
+        for (const Placed& each : placed)
+        {
+            each.effect->setEnabled(false);
+        }
+        const QImage rest = drawnOver(canvas, scale.pixelRatio, stale);
+        for (const Placed& each : placed)
+        {
+            each.effect->setEnabled(true);
+            each.faded->hide();
+        }
+        const QImage beneath = drawnOver(canvas, scale.pixelRatio, stale);
+        for (const Placed& each : placed)
+        {
+            each.faded->show();
+        }
+        for (const double opacity : {0.5, 0.0})
+        {
+            for (const Placed& each : placed)
+            {
+                each.effect->setOpacity(opacity);
+            }
+            const QImage shown = drawnOver(canvas, scale.pixelRatio, stale);
+            shown.save(QStringLiteral(KADENZO_SCREENSHOT_DIR
+                                      "/canvas_fade_over_opaque_descendants_at_%1_scale_%2.png")
+                           .arg(opacity)
+                           .arg(QLatin1String(scale.name)));
+            for (const Placed& each : placed)
+            {
+                QString first;
+                EXPECT_EQ(notMixed(shown, rest, beneath, opacity,
+                                   devicePixelsOf(canvas, each.descendant, scale.pixelRatio, 2), &first),
+                          0)
+                    << each.name << " at opacity " << opacity << ": " << first.toStdString();
+            }
+        }
+    }
+}
+
+// A dialog fading in through the navigator, its panel filling its
+// background: on the window each frame shows the panel over the page at
+// that frame's opacity, not over what an earlier frame left there.
+TEST(CanvasOpacityEffectOverOpaqueDescendants, AFadingDialogShowsNoEarlierFrameOnTheWindow)
+{
+    for (const QSize window : {QSize(1000, 900), QSize(1000, 600), QSize(1000, 560)})
+    {
+        SCOPED_TRACE(testing::Message() << window.width() << "x" << window.height());
+        // A page of text on the navigator's own background.
+        auto* page = new QWidget();
+        coloredLabel(QStringLiteral("Your songs"), QStringLiteral("color: #333333"), page)
+            ->setGeometry(100, 100, 700, 500);
+        auto* navigator = new Navigator(page);
+        QPalette palette = navigator->palette();
+        palette.setColor(QPalette::Window, QColor(0xf4, 0xf6, 0xf8));
+        navigator->setPalette(palette);
+        ScaledCanvas canvas;
+        canvas.setRoot(navigator);
+        canvas.resize(window);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        ASSERT_TRUE(flushEvents());
+
+        QWidget* panel = filled(QColor(0x1d, 0x6f, 0xe0));
+        panel->setFixedSize(420, 260);
+        navigator->showDialog(panel, DialogOptions{}, {}, {TransitionKind::fade, 300, false});
+        QWidget* route = panel->parentWidget();
+        ASSERT_NE(route, nullptr);
+        ASSERT_NE(route->graphicsEffect(), nullptr);
+        auto* fade = route->graphicsEffect()->findChild<QPropertyAnimation*>();
+        ASSERT_NE(fade, nullptr);
+        fade->pause();
+        ASSERT_TRUE(flushEvents());
+        const auto shownAt = [&](int ms)
+        {
+            fade->setCurrentTime(ms);
+            // What the window shows, once the canvas has painted what changed.
+            canvas.viewport()->repaint();
+            return static_cast<QImage*>(canvas.backingStore()->paintDevice())->copy();
+        };
+        shownAt(fade->duration() * 3 / 4);
+        const QImage shown = shownAt(fade->duration() / 10);
+        const double opacity = route->graphicsEffect()->property("opacity").toDouble();
+        ASSERT_GT(opacity, 0.0);
+        ASSERT_LT(opacity, 0.5);
+        route->graphicsEffect()->setEnabled(false);
+        const QImage rest = drawnOver(canvas, 1.0, Qt::magenta);
+        route->graphicsEffect()->setEnabled(true);
+        route->hide();
+        const QImage beneath = drawnOver(canvas, 1.0, Qt::magenta);
+        route->show();
+        shown.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/canvas_fading_dialog_%1x%2.png")
+                       .arg(window.width())
+                       .arg(window.height()));
+        QString first;
+        EXPECT_EQ(notMixed(shown, rest, beneath, opacity, devicePixelsOf(canvas, panel, 1.0, 2), &first), 0)
+            << first.toStdString();
     }
 }
 

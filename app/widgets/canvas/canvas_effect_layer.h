@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 
 class QPainter;
 class QWidget;
@@ -53,6 +54,21 @@ Layer renderLayer(QPainter* painter, QWidget* widget);
 
 // Draws `layer` where it was taken, at `opacity`.
 void drawLayer(QPainter* painter, const Layer& layer, double opacity);
+
+// The part of `widget` (its coordinates) that its descendants paint opaque,
+// as Qt counts it: a visible child with an opaque paint event, or filling
+// its background with an opaque brush, covers its rectangle (cut to its
+// mask); any other child, one drawn through an effect included, what its
+// own children cover. Qt leaves those pixels to the descendants: the
+// widget's ancestors, and the widget itself, paint nothing there.
+QRegion opaqueDescendants(const QWidget* widget);
+
+// Paints over `area` (in `widget`'s coordinates, widened to whole device
+// pixels) what lies beneath `widget`: its ancestors' own drawing and what
+// their children stacked below it draw, from the window or the nearest
+// ancestor drawn through an effect (whose own picture this is drawn into)
+// down. The pixels there are replaced.
+void drawBeneath(QPainter* painter, QWidget* widget, const QRegion& area);
 
 } // namespace canvas_effect
 } // namespace kadenzo

@@ -3,6 +3,7 @@
 #include "widgets/canvas/canvas_effect_layer.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -36,7 +37,14 @@ void CanvasOpacityEffect::setDrawsOverMasks(bool overMasks)
 void CanvasOpacityEffect::draw(QPainter* painter)
 {
     QWidget* widget = m_widget;
-    if (!widget || m_opacity <= 0.0 || widget->size().isEmpty())
+    if (!widget || widget->size().isEmpty())
+    {
+        return;
+    }
+    // Under the widget's opaque descendants its ancestors painted nothing:
+    // see-through, the widget would show there what the device held before.
+    const QRegion beneath = m_opacity < 1.0 ? canvas_effect::opaqueDescendants(widget) : QRegion();
+    if (m_opacity <= 0.0 && beneath.isEmpty())
     {
         return;
     }
@@ -49,7 +57,14 @@ void CanvasOpacityEffect::draw(QPainter* painter)
     {
         canvas_effect::clipAsMeant(painter);
     }
-    canvas_effect::drawLayer(painter, canvas_effect::renderLayer(painter, widget), m_opacity);
+    if (!beneath.isEmpty())
+    {
+        canvas_effect::drawBeneath(painter, widget, beneath);
+    }
+    if (m_opacity > 0.0)
+    {
+        canvas_effect::drawLayer(painter, canvas_effect::renderLayer(painter, widget), m_opacity);
+    }
     painter->restore();
 }
 

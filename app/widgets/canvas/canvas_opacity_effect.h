@@ -17,7 +17,15 @@ namespace kadenzo
 // painter's own scale and clips to the widget's place as drawn.
 //
 // Made for one widget (`widget` is its parent and the widget to set it on
-// with QWidget::setGraphicsEffect). At opacity 0 it draws nothing.
+// with QWidget::setGraphicsEffect). At opacity 0 it draws nothing of the
+// widget.
+//
+// Under the widget's descendants that paint opaque (a filled background, an
+// opaque paint event, a scroll area's viewport) Qt has the widget's
+// ancestors paint nothing, the descendants cover it. Drawn see-through
+// they do not: below opacity 1 the effect first draws there what lies
+// beneath the widget, which otherwise showed what the device held before
+// (a closed page's pixels, an earlier frame).
 //
 // Over masks: the masks of the widget's ancestors do not cut what it draws,
 // at any scale; only their rectangles do. For a widget in a layer whose

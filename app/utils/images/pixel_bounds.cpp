@@ -88,4 +88,74 @@ QRect differenceBounds(const QImage& a, const QImage& b)
     return spans.rect();
 }
 
+void appendTileRuns(std::vector<char>& flags, int firstColumn, int tileRow, int tile, QSize bounds,
+                    QList<QRect>& runs)
+{
+    const int top = tileRow * tile;
+    const int bottom = std::min(top + tile, bounds.height()) - 1;
+    for (std::size_t i = 0; i < flags.size();)
+    {
+        if (!flags[i])
+        {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < flags.size() && flags[end])
+        {
+            flags[end++] = 0;
+        }
+        const int left = (firstColumn + int(i)) * tile;
+        const int right = std::min((firstColumn + int(end)) * tile, bounds.width()) - 1;
+        runs.append(QRect(QPoint(left, top), QPoint(right, bottom)));
+        i = end;
+    }
+}
+
+QRegion regionOf(const QList<QRect>& rects)
+{
+    QRegion region;
+    if (!rects.isEmpty())
+    {
+        region.setRects(rects.constData(), int(rects.size()));
+    }
+    return region;
+}
+
+QRegion pixelTiles(const QImage& image, QRgb bits, int tile)
+{
+    Q_ASSERT(image.isNull() || image.depth() == 32);
+    Q_ASSERT(tile > 0);
+    const int columns = (image.width() + tile - 1) / tile;
+    std::vector<char> flags(std::size_t(std::max(0, columns)), 0);
+    QList<QRect> runs;
+    for (int top = 0; top < image.height(); top += tile)
+    {
+        bool any = false;
+        for (int y = top; y < std::min(top + tile, image.height()); ++y)
+        {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int column = 0; column < columns; ++column)
+            {
+                if (flags[std::size_t(column)])
+                {
+                    continue;
+                }
+                const QRgb* from = line + column * tile;
+                const QRgb* to = line + std::min((column + 1) * tile, image.width());
+                if (std::any_of(from, to, [bits](QRgb pixel) { return (pixel & bits) != 0; }))
+                {
+                    flags[std::size_t(column)] = 1;
+                    any = true;
+                }
+            }
+        }
+        if (any)
+        {
+            appendTileRuns(flags, 0, top / tile, tile, image.size(), runs);
+        }
+    }
+    return regionOf(runs);
+}
+
 } // namespace kadenzo

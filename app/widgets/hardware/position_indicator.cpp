@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -142,7 +143,7 @@ void FadingOverlay::changeEvent(QEvent* event)
     }
 }
 
-void FadingOverlay::paintEvent(QPaintEvent*)
+void FadingOverlay::paintEvent(QPaintEvent* event)
 {
     if (m_opacity <= 0.0 || size().isEmpty())
     {
@@ -171,17 +172,29 @@ void FadingOverlay::paintEvent(QPaintEvent*)
         content.setTransform(scale * QTransform::fromTranslate(phase.x(), phase.y()));
         paintContent(content);
         content.end();
-        m_drawn = pixelBounds(m_picture, 0xFF000000);
+        m_drawn = pixelTiles(m_picture, 0xFF000000, kTile);
     }
-    if (m_drawn.isEmpty())
+    // Pixel for pixel onto the device, only where the paint asks and the
+    // picture has any.
+    QRegion asked = event->region();
+    if (scale.type() != QTransform::TxNone || !phase.isNull())
     {
-        return;
+        asked = QRegion();
+        for (const QRect& rect : event->region())
+        {
+            asked += QRectF(rect.x() * device.m11() + phase.x(), rect.y() * device.m22() + phase.y(),
+                            rect.width() * device.m11(), rect.height() * device.m22())
+                         .toAlignedRect();
+        }
     }
-    // Pixel for pixel onto the device, only where the picture has any.
-    const QRectF drawn(m_drawn);
-    painter.drawImage(QRectF((drawn.x() - phase.x()) / device.m11(), (drawn.y() - phase.y()) / device.m22(),
-                             drawn.width() / device.m11(), drawn.height() / device.m22()),
-                      m_picture, drawn);
+    for (const QRect& part : asked& m_drawn)
+    {
+        const QRectF drawn(part);
+        painter.drawImage(QRectF((drawn.x() - phase.x()) / device.m11(),
+                                 (drawn.y() - phase.y()) / device.m22(), drawn.width() / device.m11(),
+                                 drawn.height() / device.m22()),
+                          m_picture, drawn);
+    }
 }
 
 PositionIndicator::PositionIndicator(PositionIndicatorItem item, bool visible, QWidget* parent)

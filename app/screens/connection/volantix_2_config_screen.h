@@ -12,6 +12,7 @@
 #include <vector>
 
 class QToolButton;
+class QRegion;
 class QWindow;
 
 namespace kadenzo
@@ -117,7 +118,7 @@ private:
     // The loop floats with its markers shown whole, nothing fading or
     // opening: the picture can be drawn past the canvas.
     bool pictureAtRest() const;
-    void repaintPicture(const QRect& rect);
+    void repaintPicture(const QRegion& region);
     void relayout();
     void showDeviceInfo();
     void showGestures();

@@ -46,9 +46,9 @@ QImage shownOnServer(const QWidget* window, const QRect& area)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11->connection();
-    const xcb_get_image_cookie_t cookie =
-        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window->winId()), std::int16_t(area.x()),
-                      std::int16_t(area.y()), std::uint16_t(area.width()), std::uint16_t(area.height()), ~0U);
+    const xcb_get_image_cookie_t cookie = xcb_get_image(
+        connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window->winId()), std::int16_t(area.x()),
+        std::int16_t(area.y()), std::uint16_t(area.width()), std::uint16_t(area.height()), ~0U);
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
         xcb_get_image_reply(connection, cookie, nullptr), &std::free);
     if (!reply || xcb_get_image_data_length(reply.get()) != area.width() * area.height() * 4)
@@ -132,7 +132,10 @@ protected:
                QRect(QPoint(), canvas.size());
     }
 
-    QImage drawnAfresh(const QRect& area) { return canvas.grab(area).toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage drawnAfresh(const QRect& area)
+    {
+        return canvas.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     // Whether the server comes to show `area` as the canvas draws it afresh
     // (the repaints on their way land first).
@@ -231,7 +234,8 @@ TEST_F(SensorHubOnXServerTest, TheNativeWindowGivesWayFollowsTheCanvasAndGoesWit
     const Case cases[] = {
         {"the information sheet", [&] { QTest::mouseClick(hub->deviceInfoButton(), Qt::LeftButton); },
          [&] { navigator->pop(); }},
-        {"a toast", [&] { ASSERT_NE(KadenzoToast::showToast(hub, QStringLiteral("Connection issue")), nullptr); },
+        {"a toast",
+         [&] { ASSERT_NE(KadenzoToast::showToast(hub, QStringLiteral("Connection issue")), nullptr); },
          [&] { qDeleteAll(navigator->findChildren<KadenzoToastWidget*>()); }},
         {"a page",
          [&]

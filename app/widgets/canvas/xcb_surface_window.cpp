@@ -72,7 +72,8 @@ XcbSurfaceWindow::~XcbSurfaceWindow()
 bool XcbSurfaceWindow::pixelsFit()
 {
     const auto id = xcb_window_t(winId());
-    const auto geometry = owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, id), nullptr));
+    const auto geometry =
+        owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, id), nullptr));
     const auto attributes = owned(
         xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, id), nullptr));
     if (!geometry || !attributes || (geometry->depth != 24 && geometry->depth != 32))
@@ -101,7 +102,8 @@ bool XcbSurfaceWindow::pixelsFit()
     m_depth = geometry->depth;
     for (auto screen = xcb_setup_roots_iterator(setup); screen.rem > 0; xcb_screen_next(&screen))
     {
-        for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem > 0; xcb_depth_next(&depth))
+        for (auto depth = xcb_screen_allowed_depths_iterator(screen.data); depth.rem > 0;
+             xcb_depth_next(&depth))
         {
             for (auto visual = xcb_depth_visuals_iterator(depth.data); visual.rem > 0;
                  xcb_visualtype_next(&visual))
@@ -184,8 +186,8 @@ void XcbSurfaceWindow::putRect(const QRect& rect)
                 data = reinterpret_cast<const std::uint8_t*>(m_rows.data());
             }
             xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(winId()), m_gc,
-                          std::uint16_t(width), std::uint16_t(rows), std::int16_t(x), std::int16_t(y), 0, m_depth,
-                          std::uint32_t(bytes), data);
+                          std::uint16_t(width), std::uint16_t(rows), std::int16_t(x), std::int16_t(y), 0,
+                          m_depth, std::uint32_t(bytes), data);
             ++m_requests;
             m_bytes += std::int64_t(bytes);
         }

@@ -174,8 +174,7 @@ void FadingOverlay::paintEvent(QPaintEvent* event)
         content.end();
         m_drawn = pixelTiles(m_picture, 0xFF000000, kTile);
     }
-    // Pixel for pixel onto the device, only where the paint asks and the
-    // picture has any.
+    // Only where the paint asks and the picture has any.
     QRegion asked = event->region();
     if (scale.type() != QTransform::TxNone || !phase.isNull())
     {
@@ -187,13 +186,14 @@ void FadingOverlay::paintEvent(QPaintEvent* event)
                          .toAlignedRect();
         }
     }
+    // The painter on the device's pixels, the picture's top left on the
+    // whole pixel where the widget's origin falls: each piece a copy, the
+    // same pixels however the paint is cut.
+    painter.setWorldTransform(QTransform::fromTranslate(std::floor(device.dx()), std::floor(device.dy())) *
+                              device.inverted() * painter.worldTransform());
     for (const QRect& part : asked& m_drawn)
     {
-        const QRectF drawn(part);
-        painter.drawImage(QRectF((drawn.x() - phase.x()) / device.m11(),
-                                 (drawn.y() - phase.y()) / device.m22(), drawn.width() / device.m11(),
-                                 drawn.height() / device.m22()),
-                          m_picture, drawn);
+        painter.drawImage(part.topLeft(), m_picture, part);
     }
 }
 

@@ -21,7 +21,6 @@
 #include "widgets/canvas/direct_canvas_surface.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/canvas/scaled_canvas.h"
-#include "widgets/canvas/xcb_surface_window.h"
 #include "widgets/hardware/position_indicator.h"
 #include "widgets/hardware/sensor_set_frame.h"
 
@@ -36,7 +35,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -179,9 +177,6 @@ int main(int argc, char** argv)
     PaintCounter markerPaints(hub->positionIndicator(0));
     PaintCounter surfacePaints(hub->pictureSurface());
     const int wallMs = smoke ? 100 : 5000;
-    const kadenzo::XcbSurfaceWindow* native = hub->pictureSurface()->nativeWindow();
-    const std::int64_t requestsBefore = native ? native->putRequests() : 0;
-    const std::int64_t bytesBefore = native ? native->putBytes() : 0;
     const double cpuBefore = processCpuMs();
     QElapsedTimer wall;
     wall.start();
@@ -196,17 +191,6 @@ int main(int argc, char** argv)
                 cpuMs / seconds, seconds, canvasPaints.paints() / seconds, viewPaints.paints() / seconds,
                 markerPaints.paints() / seconds, canvasPaints.meanArea(), surfacePaints.paints() / seconds,
                 surfacePaints.meanArea());
-    if (native)
-    {
-        std::printf(
-            "picture surface: a native window on the X server; %.1f image puts and %.0f kB a second\n",
-            (native->putRequests() - requestsBefore) / seconds,
-            (native->putBytes() - bytesBefore) / seconds / 1024.0);
-    }
-    else
-    {
-        std::printf("picture surface: a widget over the canvas's viewport\n");
-    }
     if (const kadenzo::LottieFrameStore* store = view->frameStore())
     {
         std::printf("kept frames: %d of %d rendered at %dx%d px, %.1f MB\n", store->keptFrames(),

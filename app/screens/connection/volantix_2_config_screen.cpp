@@ -194,7 +194,7 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
     // The animation with the markers over it, drawn past the canvas at rest.
     m_surface = new DirectCanvasSurface(animation, m_frame, this);
     m_surface->setWanted([this] { return pictureAtRest(); });
-    animation->setRepaintRoute([this](const QRegion& region) { repaintPicture(region); });
+    animation->setRepaintRoute([this](const QRect& rect) { repaintPicture(rect); });
 
     m_deviceInfo = new QToolButton(this);
     m_deviceInfo->setObjectName(QStringLiteral("deviceInfoButton"));
@@ -294,15 +294,15 @@ bool Volantix2ConfigScreen::pictureAtRest() const
                        [](const PositionIndicator* indicator) { return indicator->opacity() >= 1.0; });
 }
 
-void Volantix2ConfigScreen::repaintPicture(const QRegion& region)
+void Volantix2ConfigScreen::repaintPicture(const QRect& rect)
 {
     if (m_surface)
     {
-        m_surface->updateContent(region);
+        m_surface->updateContent(rect);
     }
     else
     {
-        m_frame->animationView()->update(region);
+        m_frame->animationView()->update(rect);
     }
 }
 

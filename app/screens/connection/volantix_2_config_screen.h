@@ -12,7 +12,6 @@
 #include <vector>
 
 class QToolButton;
-class QRegion;
 class QWindow;
 
 namespace kadenzo
@@ -118,7 +117,7 @@ private:
     // The loop floats with its markers shown whole, nothing fading or
     // opening: the picture can be drawn past the canvas.
     bool pictureAtRest() const;
-    void repaintPicture(const QRegion& region);
+    void repaintPicture(const QRect& rect);
     void relayout();
     void showDeviceInfo();
     void showGestures();

@@ -222,39 +222,6 @@ TEST(LottieAnimationTest, AStoredFramePaintsOverItsBackdropAndChangesOnlyWhereTh
                 // Neighbours, both kept: exactly where they differ.
                 EXPECT_EQ(changed, differenceBounds(from, to)) << c.from << " to " << c.to;
             }
-            // The changed tiles: the frame before patched on them is the
-            // frame after, and for kept neighbours each tile holds a change
-            // (the set floats as a whole: fewer pixels than the rectangle);
-            // otherwise they are the rectangle.
-            const QRegion tiles = store->changedTilesBetween(c.from, c.to);
-            QImage tiled = from;
-            QPainter tiling(&tiled);
-            tiling.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const QRect& tile : tiles)
-            {
-                tiling.drawImage(tile.topLeft(), to, tile);
-            }
-            tiling.end();
-            EXPECT_TRUE(tiled == to) << c.from << " to " << c.to;
-            if (store == &kept && std::abs(c.to - c.from) == 1)
-            {
-                qint64 area = 0;
-                for (const QRect& run : tiles)
-                {
-                    area += qint64(run.width()) * run.height();
-                    for (int x = run.left(); x <= run.right(); x += LottieFrameStore::kTile)
-                    {
-                        const QRect tile = QRect(x, run.top(), LottieFrameStore::kTile, run.height()) & run;
-                        EXPECT_FALSE(differenceBounds(from.copy(tile), to.copy(tile)).isEmpty())
-                            << c.from << " to " << c.to << " at " << x << "," << run.top();
-                    }
-                }
-                EXPECT_LT(area, qint64(changed.width()) * changed.height()) << c.from << " to " << c.to;
-            }
-            else
-            {
-                EXPECT_EQ(tiles, QRegion(changed)) << c.from << " to " << c.to;
-            }
         }
     }
     EXPECT_EQ(kept.keptFrames(), kept.renderedFrames());

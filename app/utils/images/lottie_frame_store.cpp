@@ -162,26 +162,14 @@ QRect LottieFrameStore::changedBetween(int from, int to)
     }
     if (std::abs(to - from) == 1)
     {
-        return stepAfter(std::min(from, to)).rect;
+        return stepAfter(std::min(from, to));
     }
     return before.rect | after.rect;
 }
 
-QRegion LottieFrameStore::changedTilesBetween(int from, int to)
+QRect LottieFrameStore::stepAfter(int frame)
 {
-    from = clampFrame(from);
-    to = clampFrame(to);
-    if (std::abs(to - from) == 1 && partOf(from).state == Part::State::kept &&
-        partOf(to).state == Part::State::kept)
-    {
-        return stepAfter(std::min(from, to)).tiles;
-    }
-    return QRegion(changedBetween(from, to));
-}
-
-const LottieFrameStore::Step& LottieFrameStore::stepAfter(int frame)
-{
-    std::optional<Step>& step = m_steps[std::size_t(frame)];
+    std::optional<QRect>& step = m_steps[std::size_t(frame)];
     if (step)
     {
         return *step;
@@ -207,27 +195,8 @@ const LottieFrameStore::Step& LottieFrameStore::stepAfter(int frame)
     int right = both.left() - 1;
     int top = both.bottom() + 1;
     int bottom = both.top() - 1;
-    // The columns of tiles `both` spans, and which of them changed in the
-    // row of tiles at hand.
-    const int firstColumn = both.left() / kTile;
-    const int lastColumn = both.isEmpty() ? firstColumn - 1 : both.right() / kTile;
-    std::vector<char> changed(std::size_t(std::max(0, lastColumn - firstColumn + 1)), 0);
-    bool rowChanged = false;
-    QList<QRect> tiles;
-    const auto endTileRow = [&](int tileRow)
-    {
-        if (rowChanged)
-        {
-            appendTileRuns(changed, firstColumn, tileRow, kTile, m_first.size(), tiles);
-            rowChanged = false;
-        }
-    };
     for (int y = both.top(); y <= both.bottom(); ++y)
     {
-        if (y > both.top() && y % kTile == 0)
-        {
-            endTileRow(y / kTile - 1);
-        }
         rowOf(before, y, a);
         rowOf(after, y, b);
         const auto differs = std::mismatch(a.begin(), a.end(), b.begin());
@@ -236,37 +205,12 @@ const LottieFrameStore::Step& LottieFrameStore::stepAfter(int frame)
             continue;
         }
         const auto lastDiffers = std::mismatch(a.rbegin(), a.rend(), b.rbegin());
-        const int rowLeft = both.left() + int(differs.first - a.begin());
-        const int rowRight = both.right() - int(lastDiffers.first - a.rbegin());
-        left = std::min(left, rowLeft);
-        right = std::max(right, rowRight);
+        left = std::min(left, both.left() + int(differs.first - a.begin()));
+        right = std::max(right, both.right() - int(lastDiffers.first - a.rbegin()));
         top = std::min(top, y);
         bottom = y;
-        // The tiles between the row's first and last change that hold one.
-        for (int column = rowLeft / kTile; column <= rowRight / kTile; ++column)
-        {
-            char& flag = changed[std::size_t(column - firstColumn)];
-            if (flag)
-            {
-                continue;
-            }
-            const int x0 = std::max(column * kTile, rowLeft);
-            const int x1 = std::min(column * kTile + kTile - 1, rowRight);
-            const auto from = a.begin() + (x0 - both.left());
-            if (!std::equal(from, from + (x1 - x0 + 1), b.begin() + (x0 - both.left())))
-            {
-                flag = 1;
-                rowChanged = true;
-            }
-        }
     }
-    if (!both.isEmpty())
-    {
-        endTileRow(both.bottom() / kTile);
-    }
-    step.emplace();
-    step->rect = top <= bottom ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
-    step->tiles = regionOf(tiles);
+    step = top <= bottom ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
     return *step;
 }
 

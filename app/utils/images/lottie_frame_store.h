@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
-#include <QRegion>
 #include <QSize>
 
 #include <memory>
@@ -61,15 +60,6 @@ public:
     // The pixels where `from` and `to` may differ (empty for one frame);
     // exactly where they differ for neighbouring frames.
     QRect changedBetween(int from, int to);
-    // The same as tiles: for neighbouring frames, both kept, the squares of
-    // kTile pixels (on the frame's grid from its top left, cut to the frame)
-    // that hold a changed pixel, merged into runs along each row of tiles;
-    // otherwise changedBetween()'s rectangle. A frame of a loop that floats
-    // as a whole changes along its pieces' edges, a small part of their
-    // bounding rectangle.
-    QRegion changedTilesBetween(int from, int to);
-
-    static constexpr int kTile = 16;
 
     // The frames rendered so far, those kept, and the bytes their pixels
     // take (the first frame's included).
@@ -98,14 +88,8 @@ private:
     Part& partOf(int frame);
     void learn(int frame);
     void restoreFirst(QImage& target, const QRect& rect) const;
-    // Where a frame and the next one differ (both kept).
-    struct Step
-    {
-        QRect rect;
-        QRegion tiles;
-    };
     // Where `frame` and the next one differ (both kept), found once.
-    const Step& stepAfter(int frame);
+    QRect stepAfter(int frame);
 
     std::shared_ptr<const LottieAnimation> m_animation;
     QSize m_pixels;
@@ -121,7 +105,7 @@ private:
     QImage m_layer;
     std::vector<Part> m_parts;
     // Where each frame and the next differ, once found (both kept).
-    std::vector<std::optional<Step>> m_steps;
+    std::vector<std::optional<QRect>> m_steps;
     // What the last composed image shows: its frame and where it differs
     // from the first.
     qint64 m_targetKey = 0;

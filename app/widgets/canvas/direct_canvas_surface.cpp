@@ -1,7 +1,6 @@
 #include "widgets/canvas/direct_canvas_surface.h"
 
 #include "utils/geometry/whole_pixels.h"
-#include "widgets/canvas/xcb_surface_window.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,26 +13,6 @@
 namespace kadenzo
 {
 
-namespace
-{
-// `region` through `transform` (a scale and a move): moved as it is by a
-// move of whole pixels, else each rectangle to the pixels it touches.
-QRegion mapped(const QTransform& transform, const QRegion& region)
-{
-    const QPointF shift(transform.dx(), transform.dy());
-    if (transform.type() <= QTransform::TxTranslate && shift == QPointF(shift.toPoint()))
-    {
-        return region.translated(shift.toPoint());
-    }
-    QRegion result;
-    for (const QRect& rect : region)
-    {
-        result += transform.mapRect(QRectF(rect)).toAlignedRect();
-    }
-    return result;
-}
-} // namespace
-
 DirectCanvasSurface::DirectCanvasSurface(QWidget* content, QWidget* layer, QWidget* owner)
     : QWidget(nullptr), m_content(content), m_layer(layer), m_owner(owner)
 {
@@ -45,11 +24,7 @@ DirectCanvasSurface::DirectCanvasSurface(QWidget* content, QWidget* layer, QWidg
     qApp->installEventFilter(this);
 }
 
-DirectCanvasSurface::~DirectCanvasSurface()
-{
-    giveWay();
-    delete m_native.data();
-}
+DirectCanvasSurface::~DirectCanvasSurface() = default;
 
 void DirectCanvasSurface::setWanted(std::function<bool()> wanted)
 {
@@ -57,22 +32,8 @@ void DirectCanvasSurface::setWanted(std::function<bool()> wanted)
     refresh();
 }
 
-bool DirectCanvasSurface::drawsNatively() const
-{
-    return m_native != nullptr;
-}
-
-XcbSurfaceWindow* DirectCanvasSurface::nativeWindow() const
-{
-    return m_native;
-}
-
 bool DirectCanvasSurface::isDrawing() const
 {
-    if (m_native)
-    {
-        return m_native->isVisible();
-    }
     return parentWidget() != nullptr && !isHidden();
 }
 
@@ -212,12 +173,6 @@ bool DirectCanvasSurface::refresh()
         m_refreshing = false;
         return false;
     }
-    if (nativeFor(place.view->window()) != nullptr)
-    {
-        placeNative(place);
-        m_refreshing = false;
-        return true;
-    }
     QWidget* viewport = place.view->viewport();
     if (parentWidget() != viewport)
     {
@@ -229,7 +184,6 @@ bool DirectCanvasSurface::refresh()
     m_root = place.root;
     m_rootToViewport = place.rootToViewport;
     m_region = place.region;
-    m_rect = place.rect;
     if (moved || isHidden())
     {
         setGeometry(place.rect);
@@ -253,75 +207,6 @@ bool DirectCanvasSurface::refresh()
     return true;
 }
 
-XcbSurfaceWindow* DirectCanvasSurface::nativeFor(QWidget* window)
-{
-    QWindow* handle = window->windowHandle();
-    if (m_native && m_native->parent() != handle)
-    {
-        // The content went to another window.
-        giveWay();
-        delete m_native.data();
-    }
-    if (!m_native && !m_nativeRefused && handle != nullptr)
-    {
-        m_native = XcbSurfaceWindow::open(handle);
-        // Tried once: the platform and the server's pixels stay as they are.
-        m_nativeRefused = m_native == nullptr;
-        if (m_native && !isHidden())
-        {
-            // Drawn as a widget before the window had a handle.
-            hide();
-        }
-    }
-    return m_native;
-}
-
-void DirectCanvasSurface::placeNative(const Place& place)
-{
-    QWidget* viewport = place.view->viewport();
-    const QRect inWindow(viewport->mapTo(viewport->window(), place.rect.topLeft()), place.rect.size());
-    const bool moved = place.rootToViewport != m_rootToViewport || place.region != m_region ||
-                       m_root != place.root || place.rect != m_rect || inWindow != m_native->geometry();
-    m_view = place.view;
-    m_viewport = viewport;
-    m_root = place.root;
-    m_rootToViewport = place.rootToViewport;
-    m_region = place.region;
-    m_rect = place.rect;
-    const bool shown = m_native->isVisible();
-    if (moved || !shown)
-    {
-        m_native->place(inWindow, place.region.translated(-place.rect.topLeft()));
-        m_pending = QRegion(QRect(QPoint(), place.rect.size()));
-        if (shown)
-        {
-            drawNative();
-        }
-        else
-        {
-            // Drawn whole before it maps; its first expose puts it.
-            QPainter painter(&m_native->pixels());
-            paintLayer(painter, m_pending, m_rect.topLeft());
-            m_pending = QRegion();
-            m_native->show();
-        }
-    }
-}
-
-void DirectCanvasSurface::drawNative()
-{
-    if (!m_native || !m_native->isVisible() || m_pending.isEmpty())
-    {
-        m_pending = QRegion();
-        return;
-    }
-    QPainter painter(&m_native->pixels());
-    paintLayer(painter, m_pending, m_rect.topLeft());
-    painter.end();
-    m_native->put(m_pending);
-    m_pending = QRegion();
-}
-
 bool DirectCanvasSurface::drawsNow()
 {
     // Between the events that can change its place, only the owner's wish
@@ -337,27 +222,13 @@ void DirectCanvasSurface::giveWay()
 {
     if (isDrawing())
     {
-        if (m_native)
-        {
-            // The canvas's window holds what it drew there last: it draws
-            // the part again.
-            m_native->hide();
-            if (m_viewport)
-            {
-                m_viewport->update(m_region);
-            }
-        }
-        else
-        {
-            // The canvas draws again what lay beneath.
-            hide();
-        }
+        // The canvas draws again what lay beneath.
+        hide();
     }
     m_region = QRegion();
-    m_pending = QRegion();
 }
 
-void DirectCanvasSurface::updateContent(const QRegion& region)
+void DirectCanvasSurface::updateContent(const QRect& rect)
 {
     if (!m_content)
     {
@@ -365,47 +236,28 @@ void DirectCanvasSurface::updateContent(const QRegion& region)
     }
     if (!drawsNow())
     {
-        m_content->update(region);
+        m_content->update(rect);
         return;
     }
     const QPoint contentAt = m_content->mapTo(m_root, QPoint());
-    const QRegion asked = mapped(m_rootToViewport, region.translated(contentAt));
-    const QRegion drawn = asked & m_region;
+    const QRect asked = m_rootToViewport.mapRect(QRectF(rect.translated(contentAt))).toAlignedRect();
+    if (m_region.contains(asked))
+    {
+        update(asked.translated(-pos()));
+        return;
+    }
+    const QRegion drawn = m_region & asked;
     if (!drawn.isEmpty())
     {
-        if (m_native)
-        {
-            m_pending += drawn.translated(-m_rect.topLeft());
-            if (!m_drawQueued)
-            {
-                // Once for all the repaints asked before the next frame.
-                m_drawQueued = true;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this]
-                    {
-                        m_drawQueued = false;
-                        drawNative();
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
-        else
-        {
-            update(drawn.translated(-pos()));
-        }
+        update(drawn.translated(-pos()));
     }
     // What the surface leaves of the content (its edges' parts of pixels,
     // the owner's pieces over it) the canvas repaints.
-    const QRegion left = asked - m_region;
-    if (!left.isEmpty())
+    const QTransform back = m_rootToViewport.inverted();
+    for (const QRect& part : QRegion(asked) - m_region)
     {
-        const QTransform back = m_rootToViewport.inverted();
-        for (const QRect& part : left)
-        {
-            m_content->update(back.mapRect(QRectF(part)).toAlignedRect().translated(-contentAt) &
-                              m_content->rect());
-        }
+        m_content->update(back.mapRect(QRectF(part)).toAlignedRect().translated(-contentAt) &
+                          m_content->rect());
     }
 }
 
@@ -443,28 +295,23 @@ bool DirectCanvasSurface::eventFilter(QObject* watched, QEvent* event)
 
 void DirectCanvasSurface::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    paintLayer(painter, event->region(), pos());
-}
-
-void DirectCanvasSurface::paintLayer(QPainter& painter, const QRegion& inSurface, QPoint surfaceAt)
-{
     if (!m_layer || !m_root || !m_view)
     {
         return;
     }
+    QPainter painter(this);
     painter.setRenderHints(painter.renderHints(), false);
     painter.setRenderHints(m_view->renderHints(), true);
     // The transform the view paints the proxy's root with, moved to the
     // surface's place: the device's pixels come out as the view's.
-    const QTransform rootToSurface =
-        m_rootToViewport * QTransform::fromTranslate(-surfaceAt.x(), -surfaceAt.y());
+    const QTransform rootToSurface = m_rootToViewport * QTransform::fromTranslate(-x(), -y());
     painter.setWorldTransform(rootToSurface);
     const QPoint layerAt = m_layer->mapTo(m_root, QPoint());
-    const QRegion source = mapped(rootToSurface.inverted(), inSurface).translated(-layerAt) & m_layer->rect();
+    const QRect asked = rootToSurface.inverted().mapRect(QRectF(event->rect())).toAlignedRect();
+    const QRect source = asked.translated(-layerAt) & m_layer->rect();
     if (!source.isEmpty())
     {
-        m_layer->render(&painter, layerAt + source.boundingRect().topLeft(), source, QWidget::DrawChildren);
+        m_layer->render(&painter, layerAt + source.topLeft(), QRegion(source), QWidget::DrawChildren);
     }
 }
 

@@ -1,20 +1,16 @@
 #pragma once
 
 #include <QPointer>
-#include <QRect>
 #include <QRegion>
 #include <QWidget>
 
 #include <functional>
 
 class QGraphicsProxyWidget;
-class QPainter;
 class QGraphicsView;
 
 namespace kadenzo
 {
-
-class XcbSurfaceWindow;
 
 // Draws a part of the scaled canvas straight onto the view's viewport, past
 // the view, its scene and the proxy: `content`'s rectangle (where its
@@ -32,14 +28,7 @@ class XcbSurfaceWindow;
 // way, the content hidden or out of the canvas, or the owner not wanting it
 // (setWanted): the surface hides, and the canvas draws the part again, as
 // it does with no surface. It comes back with the next repaint asked for
-// once none of that holds. Let through by the mouse.
-//
-// On an X server (the xcb platform) it draws into a native child window of
-// the canvas's window instead of a widget (XcbSurfaceWindow): its own
-// pixels, kept in an image, of which each repaint puts only the changed
-// part to the server, past the window's backing store. Giving way unmaps
-// it, and the canvas repaints what it covered. Where that window cannot be
-// made, it is the widget over the viewport. UI thread.
+// once none of that holds. Let through by the mouse. UI thread.
 class DirectCanvasSurface : public QWidget
 {
     Q_OBJECT
@@ -51,16 +40,12 @@ public:
     // repaint of the content): none means always.
     void setWanted(std::function<bool()> wanted);
 
-    // Repaints `region` (content coordinates): the part the surface shows
-    // on it, the rest through the canvas.
-    void updateContent(const QRegion& region);
+    // Repaints `rect` (content coordinates): the part the surface shows on
+    // it, the rest through the canvas.
+    void updateContent(const QRect& rect);
 
     // Whether it draws the content now (shown over the viewport).
     bool isDrawing() const;
-    // Whether it draws through its native window rather than as a widget.
-    bool drawsNatively() const;
-    // The native window, once made (for the tests and the benchmark).
-    XcbSurfaceWindow* nativeWindow() const;
     // Where it draws, in the viewport's coordinates (empty when it does not).
     QRegion drawnRegion() const { return isDrawing() ? m_region : QRegion(); }
 
@@ -94,16 +79,6 @@ private:
     void giveWay();
     // Whether it draws the content for a repaint asked now.
     bool drawsNow();
-    // The native window for the canvas's window, made on the first place
-    // found; null where it cannot be.
-    XcbSurfaceWindow* nativeFor(QWidget* window);
-    // Shows the native window at `place`, drawn whole.
-    void placeNative(const Place& place);
-    // Draws and puts what is pending of the native window's pixels.
-    void drawNative();
-    // Draws the layer's pixels on `inSurface` (surface coordinates; the
-    // surface's top left lies at `surfaceAt` in the viewport).
-    void paintLayer(QPainter& painter, const QRegion& inSurface, QPoint surfaceAt);
 
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_layer;
@@ -113,15 +88,6 @@ private:
     QPointer<QWidget> m_root;
     QTransform m_rootToViewport;
     QRegion m_region;
-    // Where it draws in the viewport's coordinates (m_region's bounds).
-    QRect m_rect;
-    QPointer<XcbSurfaceWindow> m_native;
-    // The viewport the native window lies over, to repaint when it goes.
-    QPointer<QWidget> m_viewport;
-    bool m_nativeRefused = false;
-    // The native window's pixels to draw and put (its coordinates).
-    QRegion m_pending;
-    bool m_drawQueued = false;
     // Something of the canvas moved, came or went since its place was found.
     bool m_stale = true;
     bool m_refreshing = false;

@@ -30,7 +30,7 @@ void LottieView::setAnimation(std::shared_ptr<LottieAnimation> animation)
     ++m_loadGeneration;
     m_animation = std::move(animation);
     dropFrames();
-    repaintRegion();
+    repaintRect();
     if (m_animation)
     {
         // After the caller has connected to it.
@@ -67,13 +67,13 @@ void LottieView::setController(AnimationController* controller)
         m_controllerConnection =
             connect(controller, &AnimationController::valueChanged, this, &LottieView::frameChanged);
     }
-    repaintRegion();
+    repaintRect();
 }
 
 void LottieView::setPosition(double position)
 {
     m_position = position;
-    repaintRegion();
+    repaintRect();
 }
 
 double LottieView::position() const
@@ -96,33 +96,33 @@ void LottieView::setBackdrop(const QColor& backdrop)
     setAttribute(Qt::WA_OpaquePaintEvent, backdrop.alpha() == 255);
     setAttribute(Qt::WA_TranslucentBackground, backdrop.alpha() != 255);
     dropFrames();
-    repaintRegion();
+    repaintRect();
 }
 
 void LottieView::setFit(Fit fit)
 {
     m_fit = fit;
-    repaintRegion();
+    repaintRect();
 }
 
-void LottieView::setRepaintRoute(std::function<void(const QRegion&)> route)
+void LottieView::setRepaintRoute(std::function<void(const QRect&)> route)
 {
     m_repaintRoute = std::move(route);
 }
 
-void LottieView::repaintRegion(const QRegion& region)
+void LottieView::repaintRect(const QRect& rect)
 {
     if (m_repaintRoute)
     {
-        m_repaintRoute(region.isEmpty() ? QRegion(rect()) : region);
+        m_repaintRoute(rect.isNull() ? this->rect() : rect);
     }
-    else if (region.isEmpty())
+    else if (rect.isNull())
     {
         update();
     }
     else
     {
-        update(region);
+        update(rect);
     }
 }
 
@@ -203,32 +203,19 @@ void LottieView::frameChanged()
     if (!m_store || !m_painted || animationRect() != m_paintedRect)
     {
         m_shownFrame = frame;
-        repaintRegion();
+        repaintRect();
         return;
     }
-    // Only the tiles the two frames differ in, where they lay on the device
-    // at the last paint: as they are when the device's pixels are the
-    // view's moved by whole pixels, else each a pixel larger around, should
-    // the next paint round the frame's place the other way.
-    const QRegion changed = m_store->changedTilesBetween(m_shownFrame, frame);
+    // Only the pixels the two frames may differ in, where they lay on the
+    // device at the last paint (a pixel more around them, should the next
+    // paint round the frame's place the other way).
+    const QRect changed = m_store->changedBetween(m_shownFrame, frame);
     m_shownFrame = frame;
-    if (changed.isEmpty())
+    if (!changed.isEmpty())
     {
-        return;
+        const QRectF onDevice(changed.translated(m_deviceOrigin).adjusted(-1, -1, 1, 1));
+        repaintRect(m_deviceToView.mapRect(onDevice).toAlignedRect());
     }
-    const QPointF shift(m_deviceToView.dx(), m_deviceToView.dy());
-    if (m_deviceToView.type() <= QTransform::TxTranslate && shift == QPointF(shift.toPoint()))
-    {
-        repaintRegion(changed.translated(m_deviceOrigin + shift.toPoint()));
-        return;
-    }
-    QRegion inView;
-    for (const QRect& rect : changed)
-    {
-        const QRectF onDevice(rect.translated(m_deviceOrigin).adjusted(-1, -1, 1, 1));
-        inView += m_deviceToView.mapRect(onDevice).toAlignedRect();
-    }
-    repaintRegion(inView);
 }
 
 void LottieView::paintEvent(QPaintEvent* event)
@@ -298,13 +285,10 @@ void LottieView::paintEvent(QPaintEvent* event)
         }
     }
     // The frame's pixels the paint asks for, and no others.
+    const QRect within = device.mapRect(QRectF(event->rect())).toAlignedRect().translated(-m_deviceOrigin);
     painter.setWorldTransform(QTransform::fromTranslate(m_deviceOrigin.x(), m_deviceOrigin.y()) *
                               m_deviceToView * painter.worldTransform());
-    for (const QRect& asked : event->region())
-    {
-        m_store->paint(painter, frame,
-                       device.mapRect(QRectF(asked)).toAlignedRect().translated(-m_deviceOrigin));
-    }
+    m_store->paint(painter, frame, within);
 }
 
 } // namespace kadenzo

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
-#include <QRegion>
 #include <QTransform>
 #include <QWidget>
 
@@ -71,7 +70,7 @@ public:
 
     // Where the view's repaints go (view coordinates) instead of update(): a
     // surface drawing it outside the canvas. None: update().
-    void setRepaintRoute(std::function<void(const QRegion&)> route);
+    void setRepaintRoute(std::function<void(const QRect&)> route);
 
     // The frame as last drawn (for the tests and the benchmark).
     const QImage& cachedFrame() const { return m_cache; }
@@ -90,13 +89,13 @@ protected:
 private:
     void frameChanged();
     void dropFrames();
-    // Repaints `region` (the whole view when empty) by the route or update().
-    void repaintRegion(const QRegion& region = QRegion());
+    // Repaints `rect` (the whole view when null) by the route or update().
+    void repaintRect(const QRect& rect = QRect());
     // The store for frames of `pixels`, made anew for another size.
     void useSize(QSize pixels);
 
     std::shared_ptr<LottieAnimation> m_animation;
-    std::function<void(const QRegion&)> m_repaintRoute;
+    std::function<void(const QRect&)> m_repaintRoute;
     QPointer<AnimationController> m_controller;
     QMetaObject::Connection m_controllerConnection;
     double m_position = 0.0;

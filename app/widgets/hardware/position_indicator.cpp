@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -143,7 +142,7 @@ void FadingOverlay::changeEvent(QEvent* event)
     }
 }
 
-void FadingOverlay::paintEvent(QPaintEvent* event)
+void FadingOverlay::paintEvent(QPaintEvent*)
 {
     if (m_opacity <= 0.0 || size().isEmpty())
     {
@@ -172,29 +171,17 @@ void FadingOverlay::paintEvent(QPaintEvent* event)
         content.setTransform(scale * QTransform::fromTranslate(phase.x(), phase.y()));
         paintContent(content);
         content.end();
-        m_drawn = pixelTiles(m_picture, 0xFF000000, kTile);
+        m_drawn = pixelBounds(m_picture, 0xFF000000);
     }
-    // Only where the paint asks and the picture has any.
-    QRegion asked = event->region();
-    if (scale.type() != QTransform::TxNone || !phase.isNull())
+    if (m_drawn.isEmpty())
     {
-        asked = QRegion();
-        for (const QRect& rect : event->region())
-        {
-            asked += QRectF(rect.x() * device.m11() + phase.x(), rect.y() * device.m22() + phase.y(),
-                            rect.width() * device.m11(), rect.height() * device.m22())
-                         .toAlignedRect();
-        }
+        return;
     }
-    // The painter on the device's pixels, the picture's top left on the
-    // whole pixel where the widget's origin falls: each piece a copy, the
-    // same pixels however the paint is cut.
-    painter.setWorldTransform(QTransform::fromTranslate(std::floor(device.dx()), std::floor(device.dy())) *
-                              device.inverted() * painter.worldTransform());
-    for (const QRect& part : asked& m_drawn)
-    {
-        painter.drawImage(part.topLeft(), m_picture, part);
-    }
+    // Pixel for pixel onto the device, only where the picture has any.
+    const QRectF drawn(m_drawn);
+    painter.drawImage(QRectF((drawn.x() - phase.x()) / device.m11(), (drawn.y() - phase.y()) / device.m22(),
+                             drawn.width() / device.m11(), drawn.height() / device.m22()),
+                      m_picture, drawn);
 }
 
 PositionIndicator::PositionIndicator(PositionIndicatorItem item, bool visible, QWidget* parent)

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
-#include <QRegion>
 #include <QString>
 #include <QTransform>
 #include <QWidget>
@@ -54,10 +53,9 @@ private:
 };
 
 // Shows or hides a child with a 300 ms fade. What it draws is kept as a
-// picture at the device's pixels and drawn again from it, only where the
-// paint asks and the picture has pixels (the set's pages repaint the
-// animation beneath at display rate, a few tiles at a time); a subclass
-// whose content changes calls contentChanged(). UI thread.
+// picture at the device's pixels and drawn again from it (the set's pages
+// repaint the animation beneath at display rate); a subclass whose content
+// changes calls contentChanged(). UI thread.
 class FadingOverlay : public QWidget
 {
     Q_OBJECT
@@ -85,10 +83,8 @@ private:
     QImage m_picture;
     QTransform m_pictureScale;
     QPointF m_phase;
-    // Where the picture has any pixel (most of a marker's view is empty):
-    // its tiles, of kTile pixels, that hold one.
-    QRegion m_drawn;
-    static constexpr int kTile = 16;
+    // Where the picture has any pixel (most of a marker's view is empty).
+    QRect m_drawn;
 };
 
 // The marker as a view over the whole design frame (412 × 726), let

@@ -513,6 +513,10 @@ TEST_F(SensorHubTest, AtRestTheHubDrawsEachFrameOnceAndRepaintsOnlyWhatAFrameCha
     ASSERT_NO_FATAL_FAILURE(startAt(800));
     Volantix2ConfigScreen* hub = openHub();
     LottieView* view = hub->picture()->animationView();
+    // The picture and its markers fade in on Qt's own clock. Until they are
+    // whole, the canvas draws the picture, a frame behind the ticker or
+    // more on a busy machine, so some frames would never be shown.
+    ASSERT_TRUE(settleAnimations(*app->canvas()->window()));
     // A first loop there and back renders every frame of the canvas's size.
     run(2 * Volantix2ConfigScreen::kFloatingMs + 100);
     ASSERT_NE(view->frameStore(), nullptr);

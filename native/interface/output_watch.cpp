@@ -47,20 +47,15 @@ void OutputWatch::deviceChanged()
     auto* device = manager.getCurrentAudioDevice();
     if (device == nullptr || !device->isOpen())
         return;
-    if (activeOutputs(*device) > 0)
-    {
+    const int active = activeOutputs(*device);
+    if (active > 0)
         silent = false;
-        if (activeOutputs(*device) >= wantedOutputs(*device))
-            stopTimer();
-        else if (!isTimerRunning())
-            watch();
-    }
+    // Opened again since the watch gave up, or changed in some other way:
+    // one that does not play into all its connections gets its reopens over.
+    if (active >= wantedOutputs(*device))
+        stopTimer();
     else if (!isTimerRunning())
-    {
-        // Opened again since the watch gave up, or changed in some other
-        // way: the reopens start over.
         watch();
-    }
 }
 
 void OutputWatch::timerCallback()

@@ -69,7 +69,7 @@ TEST_F(LanguageChoiceTest, ClickingGermanRelabelsTheAppStoresItAndSendsItsHeader
             page = qobject_cast<LanguagesScreen*>(navigator()->currentPage());
             return page != nullptr;
         }));
-    ASSERT_TRUE(settleAnimations(*app->canvas()));
+    ASSERT_TRUE(settleCanvas());
     KadenzoPicker* picker = page->picker();
     ASSERT_EQ(picker->selectedText(), QStringLiteral("English"));
     ASSERT_EQ(page->scaffold()->titleLabel()->text(), QStringLiteral("Languages"));

@@ -513,10 +513,12 @@ TEST_F(SensorHubTest, AtRestTheHubDrawsEachFrameOnceAndRepaintsOnlyWhatAFrameCha
     ASSERT_NO_FATAL_FAILURE(startAt(800));
     Volantix2ConfigScreen* hub = openHub();
     LottieView* view = hub->picture()->animationView();
-    // The picture and its markers fade in on Qt's own clock. Until they are
-    // whole, the canvas draws the picture, a frame behind the ticker or
-    // more on a busy machine, so some frames would never be shown.
-    ASSERT_TRUE(settleAnimations(*app->canvas()->window()));
+    // The picture fades in on Qt's own clock, from nothing: until its first
+    // paint the frames the ticker passes are not drawn, and on a busy
+    // machine that paint can come late in the loop below, past frames the
+    // loop does not show again. So the fade ends first.
+    ASSERT_TRUE(settleCanvas());
+    ASSERT_NE(view->frameStore(), nullptr);
     // A first loop there and back renders every frame of the canvas's size.
     run(2 * Volantix2ConfigScreen::kFloatingMs + 100);
     ASSERT_NE(view->frameStore(), nullptr);

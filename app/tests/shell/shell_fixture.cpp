@@ -161,9 +161,14 @@ bool ShellFixture::waitFor(const std::function<bool()>& condition)
     return QTest::qWaitFor(condition, 5000);
 }
 
+bool ShellFixture::settleCanvas() const
+{
+    return settleAnimations(*app->app()) && settleAnimations(*app->canvas()->window());
+}
+
 void ShellFixture::screenshot(const QString& name) const
 {
-    EXPECT_TRUE(settleAnimations(*app->canvas())) << name.toStdString();
+    EXPECT_TRUE(settleCanvas()) << name.toStdString();
     QDir().mkpath(QString::fromUtf8(KADENZO_SCREENSHOT_DIR));
     app->canvas()->grab().save(QString::fromUtf8(KADENZO_SCREENSHOT_DIR) + QLatin1Char('/') + name +
                                QStringLiteral(".png"));

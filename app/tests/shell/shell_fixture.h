@@ -53,6 +53,10 @@ protected:
                                                  StartupModelFactories factories = {});
     // Runs the event loop until `condition` holds (at most 5 s).
     static bool waitFor(const std::function<bool()>& condition);
+    // Runs the event loop until the animations of the canvas have ended:
+    // those of the pages it shows live under the root it scales, which is
+    // no child of the canvas's window. False after 5 s.
+    [[nodiscard]] bool settleCanvas() const;
     // Saves what the canvas shows under build/screenshots/<name>.png, once
     // its animations (route transitions, fades) have ended.
     void screenshot(const QString& name) const;

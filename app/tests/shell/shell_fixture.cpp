@@ -163,7 +163,9 @@ bool ShellFixture::waitFor(const std::function<bool()>& condition)
 
 bool ShellFixture::settleCanvas() const
 {
-    return settleAnimations(*app->app()) && settleAnimations(*app->canvas()->window());
+    ScaledCanvas* canvas = app->canvas();
+    return (canvas->root() == nullptr || settleAnimations(*canvas->root())) &&
+           settleAnimations(*canvas->window());
 }
 
 void ShellFixture::screenshot(const QString& name) const

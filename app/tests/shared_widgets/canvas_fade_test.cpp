@@ -613,4 +613,43 @@ TEST(ScaledCanvasBackground, TheViewportColourShowsOnlyWhereTheRootLetsItThrough
 }
 
 } // namespace
+// A page whose background is filled around opaque children of odd sizes
+// and places, drawn over a colour nothing else has: at every canvas scale
+// each device pixel is painted whole, by the page or by a child, so no row
+// along a seam keeps part of what lay there before.
+TEST(ScaledCanvasSeams, APageFilledAroundItsOpaqueChildrenLeavesNoPixelPartlyPainted)
+{
+    for (const CanvasScaleCase& scale : kCanvasScaleCases)
+    {
+        SCOPED_TRACE(testing::Message() << "scale " << scale.name);
+        QWidget* page = filled(Qt::white);
+        for (int i = 0; i < 8; ++i)
+        {
+            (new OpaquePainter(Qt::blue, page))->setGeometry(37 + i * 71, 23 + i * 53, 50 + i, 31 + i);
+        }
+        ScaledCanvas canvas;
+        canvas.setRoot(page);
+        canvas.resize(scale.window);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        ASSERT_TRUE(flushEvents());
+        // White and blue share red and green; any share of magenta parts them.
+        const QImage shown = drawnOver(canvas, scale.pixelRatio, QColor(0xff, 0x00, 0xff));
+        int partly = 0;
+        QString first;
+        for (int y = 0; y < shown.height(); ++y)
+        {
+            for (int x = 0; x < shown.width(); ++x)
+            {
+                const QColor pixel = shown.pixelColor(x, y);
+                if (std::abs(pixel.red() - pixel.green()) > 3 && partly++ == 0)
+                {
+                    first = QStringLiteral("%1,%2 shows %3").arg(x).arg(y).arg(pixel.name());
+                }
+            }
+        }
+        EXPECT_EQ(partly, 0) << first.toStdString();
+    }
+}
+
 } // namespace kadenzo::test

@@ -25,7 +25,14 @@ ScaledCanvas::ScaledCanvas(QWidget* parent) : QGraphicsView(parent), m_scene(new
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
-    setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // No antialiasing by default for what the widgets draw: Qt fills a
+    // widget's background rectangle by rectangle, around its opaque
+    // children, and at a scale other than 1 antialiased rectangles that
+    // meet inside a device pixel each cover only part of it, so a row along
+    // every seam kept a share of what the window held there before. Aliased
+    // fills tile the device pixels exactly. Widgets that draw curves ask for
+    // antialiasing themselves (style sheets' rounded borders do too).
+    setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     setFocusPolicy(Qt::StrongFocus);
     // drawBackground fills what the root does not cover.
     viewport()->setAutoFillBackground(false);

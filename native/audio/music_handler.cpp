@@ -1,5 +1,7 @@
 #include "audio/music_handler.h"
 
+#include <optional>
+
 namespace kadenzo
 {
 MusicHandler::MusicHandler() : juce::Thread("musicLoader") {}
@@ -47,12 +49,17 @@ std::vector<juce::AudioIODeviceCallback*> MusicHandler::getAudioCallbacks()
 
 void MusicHandler::addMusic(SharedBytes vocalsBytes, SharedBytes instrumentalsBytes, int previewFlag)
 {
-    const juce::ScopedLock sl(lock);
-    preview = previewFlag == 1;
-    jobs.push_back({std::move(vocalsBytes), std::move(instrumentalsBytes)});
-    ++jobsInFlight;
-    if (!isThreadRunning())
-        startThread();
+    {
+        const juce::ScopedLock sl(lock);
+        preview = previewFlag == 1;
+        jobs.push_back({std::move(vocalsBytes), std::move(instrumentalsBytes)});
+        ++jobsInFlight;
+    }
+    // The loader rests between jobs rather than ending: one that had just
+    // found nothing to do and was on its way out would still count as
+    // running here, and the job would wait for the next one sent.
+    startThread();
+    notify();
 }
 
 std::unique_ptr<KadenzoAudioPlayer> MusicHandler::makePlayer(const SharedBytes& bytes, bool loop) const
@@ -78,21 +85,28 @@ std::unique_ptr<KadenzoAudioPlayer> MusicHandler::makePlayer(const SharedBytes& 
 
 void MusicHandler::run()
 {
-    for (;;)
+    while (!threadShouldExit())
     {
-        Job job;
+        std::optional<Job> job;
         bool loop = false;
         {
             const juce::ScopedLock sl(lock);
-            if (jobs.empty() || threadShouldExit())
-                return;
-            job = std::move(jobs.front());
-            jobs.pop_front();
-            loop = preview;
+            if (!jobs.empty())
+            {
+                job = std::move(jobs.front());
+                jobs.pop_front();
+                loop = preview;
+            }
+        }
+        if (!job)
+        {
+            // A notify() that came since the check is kept for this wait.
+            wait(-1);
+            continue;
         }
         Loaded result;
-        result.instrumentals = makePlayer(job.instrumentals, loop);
-        result.vocals = makePlayer(job.vocals, loop);
+        result.instrumentals = makePlayer(job->instrumentals, loop);
+        result.vocals = makePlayer(job->vocals, loop);
         {
             const juce::ScopedLock sl(lock);
             loaded.push_back(std::move(result));

@@ -107,6 +107,40 @@ TEST_F(SongOperations, MidiFileStreamsTheSongDataInItsFixedOrder)
         2);
 }
 
+// Each track sent is loaded, also one sent the moment the loader has
+// handed over the one before: from the message thread as it takes that one
+// over, while the loader, with nothing left to do, rests. Tracks of no
+// bytes load at once, so the loader comes to that point again and again.
+TEST_F(SongOperations, EveryTrackSentIsLoadedAlsoAsTheLoaderFinishesTheOneBefore)
+{
+    // A handler of the test's own, made and ended on the message thread.
+    std::unique_ptr<MusicHandler> music;
+    std::atomic<int> sent{0};
+    constexpr int tracks = 300;
+    const auto send = [&]
+    {
+        ++sent;
+        music->addMusic(copyBytes(nullptr, 0), copyBytes(nullptr, 0), 0);
+    };
+    run(
+        [&](UserActionHandler&)
+        {
+            music = std::make_unique<MusicHandler>();
+            music->setBeforeTracksReplaced(
+                [&]
+                {
+                    if (sent < tracks)
+                    {
+                        send();
+                    }
+                });
+            send();
+        });
+    EXPECT_TRUE(music->waitUntilLoaded(10000)) << sent << " tracks sent";
+    EXPECT_EQ(sent, tracks);
+    run([&](UserActionHandler&) { music.reset(); });
+}
+
 TEST_F(SongOperations, VolumeBeforePlayAfterPlayAndAfterPause)
 {
     load();

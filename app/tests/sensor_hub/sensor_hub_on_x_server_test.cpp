@@ -178,6 +178,70 @@ protected:
         return !server.isNull() && server == drawnAfresh(area);
     }
 
+    int frameCount() const { return hub->picture()->animationView()->animation()->frameCount(); }
+
+    struct Steps
+    {
+        int frames = 0;
+        // Frames that went out as copies on the server alone.
+        int copiedOnly = 0;
+        // What the server showed of some of them, by frame.
+        std::map<int, QImage> shown;
+    };
+
+    // Steps frame by frame through a whole loop, over its turns at the end
+    // and at the start, reading every seventh frame and the turns' back
+    // from the server.
+    Steps stepOverTheTurn()
+    {
+        const XcbSurfaceWindow* native = surface->nativeWindow();
+        LottieView* view = hub->picture()->animationView();
+        Steps steps;
+        bool turnedAtEnd = false;
+        bool turnedAtStart = false;
+        int after = 0;
+        while (!turnedAtStart || after < 8)
+        {
+            const int before = view->currentFrame();
+            const std::int64_t bytes = native->putBytes();
+            const std::int64_t copies = native->copyRequests();
+            while (view->currentFrame() == before)
+            {
+                ticker.advance(1);
+            }
+            after = view->currentFrame();
+            turnedAtEnd = turnedAtEnd || after == frameCount() - 1;
+            turnedAtStart = turnedAtStart || (turnedAtEnd && after == 0);
+            EXPECT_TRUE(flushEvents());
+            ++steps.frames;
+            steps.copiedOnly += native->putBytes() == bytes && native->copyRequests() > copies ? 1 : 0;
+            if (after % 7 == 0 || after == frameCount() - 1)
+            {
+                steps.shown[after] = shownOnServer(&canvas, pictureArea());
+            }
+        }
+        return steps;
+    }
+
+    // The canvas draws each frame read back afresh as the loop comes to it
+    // again (a grab paints the canvas: the kept frames go).
+    void expectTheCanvasDrawsAsShown(std::map<int, QImage> shown)
+    {
+        LottieView* view = hub->picture()->animationView();
+        for (int step = 0; !shown.empty() && step < 4 * Volantix2ConfigScreen::kFloatingMs / 10; ++step)
+        {
+            run(10);
+            const auto found = shown.find(view->currentFrame());
+            if (found != shown.end())
+            {
+                ASSERT_TRUE(flushEvents());
+                EXPECT_TRUE(found->second == drawnAfresh(pictureArea())) << "frame " << found->first;
+                shown.erase(found);
+            }
+        }
+        EXPECT_TRUE(shown.empty());
+    }
+
     // What the server shows of `area` with the native window laid aside for
     // a moment and the canvas alone drawing there, as it does on screen
     // (the window comes back with the animation's next frame). At a scale
@@ -209,58 +273,40 @@ TEST_F(SensorHubOnXServerTest, AfterALoopEachFrameIsCopiedFromTheServerAndShowsT
 {
     ASSERT_TRUE(surface->drawsNatively());
     const XcbSurfaceWindow* native = surface->nativeWindow();
-    ASSERT_NE(native, nullptr);
     run(2 * Volantix2ConfigScreen::kFloatingMs + 100);
     ASSERT_TRUE(flushEvents());
-    const int frameCount = hub->picture()->animationView()->animation()->frameCount();
-    EXPECT_EQ(native->keptFrames(), frameCount);
+    EXPECT_EQ(native->keptFrames(), frameCount());
     EXPECT_GT(native->keptBytes(), 0);
     EXPECT_LE(native->keptBytes(), XcbSurfaceWindow::kDefaultBudgetBytes);
 
-    // Over the loop's turn at its end and back: the frames from the server.
-    LottieView* view = hub->picture()->animationView();
     const int drops = native->drops();
-    std::map<int, QImage> shown;
-    bool turned = false;
-    int backward = 0;
-    while (backward < 3)
-    {
-        const int before = view->currentFrame();
-        const std::int64_t puts = native->putRequests();
-        const std::int64_t bytes = native->putBytes();
-        const std::int64_t copies = native->copyRequests();
-        while (view->currentFrame() == before)
-        {
-            ticker.advance(1);
-        }
-        const int after = view->currentFrame();
-        turned = turned || after == frameCount - 1;
-        ASSERT_TRUE(flushEvents());
-        EXPECT_EQ(native->putRequests(), puts) << before << " to " << after;
-        EXPECT_EQ(native->putBytes(), bytes) << before << " to " << after;
-        EXPECT_GT(native->copyRequests(), copies) << before << " to " << after;
-        if (after % 7 == 0 || after == frameCount - 1)
-        {
-            shown[after] = shownOnServer(&canvas, pictureArea());
-            backward += turned && after < frameCount - 1 ? 1 : 0;
-        }
-    }
+    const Steps steps = stepOverTheTurn();
+    EXPECT_EQ(steps.copiedOnly, steps.frames);
     EXPECT_EQ(native->drops(), drops);
+    expectTheCanvasDrawsAsShown(steps.shown);
+}
 
-    // The canvas draws each of those frames afresh as the loop comes to it
-    // again (a grab paints the canvas: the kept frames go).
-    for (int step = 0; !shown.empty() && step < 4 * Volantix2ConfigScreen::kFloatingMs / 10; ++step)
-    {
-        run(10);
-        const auto found = shown.find(view->currentFrame());
-        if (found != shown.end())
-        {
-            ASSERT_TRUE(flushEvents());
-            EXPECT_TRUE(found->second == drawnAfresh(pictureArea())) << "frame " << found->first;
-            shown.erase(found);
-        }
-    }
-    EXPECT_TRUE(shown.empty());
+// With a budget for a third of the frames, the frames beyond it are put
+// each time they come, between frames copied from the server, and the
+// server still shows what the canvas draws.
+TEST_F(SensorHubOnXServerTest, FramesBeyondTheBudgetArePutEachTimeAndShowTheCanvasPixels)
+{
+    ASSERT_TRUE(surface->drawsNatively());
+    XcbSurfaceWindow* native = surface->nativeWindow();
+    run(2 * Volantix2ConfigScreen::kFloatingMs + 100);
+    const qsizetype budget = native->keptBytes() / 3;
+    native->setBudgetBytes(budget);
+    native->dropFrames();
+    run(2 * Volantix2ConfigScreen::kFloatingMs + 100);
+    ASSERT_TRUE(flushEvents());
+    EXPECT_GT(native->keptFrames(), 1);
+    EXPECT_LT(native->keptFrames(), frameCount());
+    EXPECT_LE(native->keptBytes(), budget);
+
+    const Steps steps = stepOverTheTurn();
+    EXPECT_GT(steps.copiedOnly, 0);
+    EXPECT_LT(steps.copiedOnly, steps.frames);
+    expectTheCanvasDrawsAsShown(steps.shown);
 }
 
 // What the layer shows besides the animation changes beneath the kept

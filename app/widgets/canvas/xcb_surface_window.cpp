@@ -63,7 +63,8 @@ XcbSurfaceWindow* XcbSurfaceWindow::open(QWindow* parent)
     // Copies between the window and its pixmaps never lack a source: no
     // exposure events come back for them.
     const std::uint32_t noExposures = 0;
-    xcb_create_gc(connection, window->m_gc, xcb_window_t(window->winId()), XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    xcb_create_gc(connection, window->m_gc, xcb_window_t(window->winId()), XCB_GC_GRAPHICS_EXPOSURES,
+                  &noExposures);
     window->m_maxRequestBytes = std::size_t(xcb_get_maximum_request_length(connection)) * 4;
     return window;
 }
@@ -315,8 +316,8 @@ std::uint32_t XcbSurfaceWindow::createPixmap(QSize size)
 {
     const std::uint32_t pixmap = xcb_generate_id(m_connection);
     const xcb_void_cookie_t cookie =
-        xcb_create_pixmap_checked(m_connection, m_depth, pixmap, xcb_window_t(winId()), std::uint16_t(size.width()),
-                                  std::uint16_t(size.height()));
+        xcb_create_pixmap_checked(m_connection, m_depth, pixmap, xcb_window_t(winId()),
+                                  std::uint16_t(size.width()), std::uint16_t(size.height()));
     if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie))
     {
         std::free(error);
@@ -337,9 +338,9 @@ void XcbSurfaceWindow::copy(std::uint32_t from, const QRect& rect, QPoint fromAt
     {
         return;
     }
-    xcb_copy_area(m_connection, from, xcb_window_t(winId()), m_gc, std::int16_t(fromAt.x()), std::int16_t(fromAt.y()),
-                  std::int16_t(rect.x()), std::int16_t(rect.y()), std::uint16_t(rect.width()),
-                  std::uint16_t(rect.height()));
+    xcb_copy_area(m_connection, from, xcb_window_t(winId()), m_gc, std::int16_t(fromAt.x()),
+                  std::int16_t(fromAt.y()), std::int16_t(rect.x()), std::int16_t(rect.y()),
+                  std::uint16_t(rect.width()), std::uint16_t(rect.height()));
     ++m_copies;
 }
 

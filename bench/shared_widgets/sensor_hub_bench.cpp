@@ -169,9 +169,16 @@ int main(int argc, char** argv)
         // Frames the first loop skipped while it rendered others come on a
         // later one: at rest, every frame is kept.
         const int frames = view->animation()->frameCount();
-        if (!QTest::qWaitFor([view, frames]
-                             { return view->frameStore() && view->frameStore()->renderedFrames() >= frames; },
-                             8 * kadenzo::Volantix2ConfigScreen::kFloatingMs))
+        // On an X server the picture surface keeps each frame it has shown.
+        const kadenzo::DirectCanvasSurface* surface = hub->pictureSurface();
+        if (!QTest::qWaitFor(
+                [view, frames, surface]
+                {
+                    const kadenzo::XcbSurfaceWindow* native = surface->nativeWindow();
+                    return view->frameStore() && view->frameStore()->renderedFrames() >= frames &&
+                           (native == nullptr || native->keptFrames() >= frames);
+                },
+                8 * kadenzo::Volantix2ConfigScreen::kFloatingMs))
         {
             std::printf("the floating loop did not show every frame\n");
         }

@@ -188,11 +188,11 @@ int main(int argc, char** argv)
     PaintCounter markerPaints(hub->positionIndicator(0));
     PaintCounter surfacePaints(hub->pictureSurface());
     const int wallMs = smoke ? 100 : 5000;
-    const kadenzo::XcbSurfaceWindow* native = hub->pictureSurface()->nativeWindow();
-    const std::int64_t putsBefore = native ? native->putRequests() : 0;
-    const std::int64_t bytesBefore = native ? native->putBytes() : 0;
-    const std::int64_t copiesBefore = native ? native->copyRequests() : 0;
-    const int dropsBefore = native ? native->drops() : 0;
+    const kadenzo::XcbSurfaceWindow* nativeBefore = hub->pictureSurface()->nativeWindow();
+    std::int64_t putsBefore = nativeBefore ? nativeBefore->putRequests() : 0;
+    std::int64_t bytesBefore = nativeBefore ? nativeBefore->putBytes() : 0;
+    std::int64_t copiesBefore = nativeBefore ? nativeBefore->copyRequests() : 0;
+    int dropsBefore = nativeBefore ? nativeBefore->drops() : 0;
     const double cpuBefore = processCpuMs();
     QElapsedTimer wall;
     wall.start();
@@ -207,6 +207,13 @@ int main(int argc, char** argv)
                 cpuMs / seconds, seconds, canvasPaints.paints() / seconds, viewPaints.paints() / seconds,
                 markerPaints.paints() / seconds, canvasPaints.meanArea(), surfacePaints.paints() / seconds,
                 surfacePaints.meanArea());
+    // The native window, made (or made anew) meanwhile, counted from its start.
+    const kadenzo::XcbSurfaceWindow* native = hub->pictureSurface()->nativeWindow();
+    if (native != nativeBefore)
+    {
+        putsBefore = bytesBefore = copiesBefore = 0;
+        dropsBefore = 0;
+    }
     if (native)
     {
         std::printf(
@@ -219,7 +226,9 @@ int main(int argc, char** argv)
     }
     else
     {
-        std::printf("picture surface: a widget over the canvas's viewport\n");
+        std::printf("picture surface: %s\n", hub->pictureSurface()->isDrawing()
+                                                 ? "a widget over the canvas's viewport"
+                                                 : "none drawing (the canvas draws the picture)");
     }
     if (const kadenzo::LottieFrameStore* store = view->frameStore())
     {

@@ -16,7 +16,7 @@
 #                       (kadenzo_test_songs)
 #       [AUTOMOC]       the test's own sources declare QObjects
 #       [PARTS <name> <file>... [<name> <file>...]]
-#       [ISOLATED] [USES_JACK] [USES_KEYRING] [NO_UNITY] [HEADLESS]
+#       [ISOLATED] [USES_JACK] [USES_KEYRING] [USES_DISPLAY] [NO_UNITY] [HEADLESS]
 #       [TIMEOUT <seconds> REASON "<why>"] [ENVIRONMENT <VAR=value>...])
 #
 # PARTS puts several test programs of the same set-up (flags, libraries,
@@ -37,7 +37,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/KadenzoTesting.cmake)
 
 function(kadenzo_add_app_test target)
     cmake_parse_arguments(PARSE_ARGV 1 ARG
-        "ASSETS;SCREENSHOTS;REAL_LIBRARY;TEST_SONGS;AUTOMOC;ISOLATED;USES_JACK;USES_KEYRING;NO_UNITY;HEADLESS"
+        "ASSETS;SCREENSHOTS;REAL_LIBRARY;TEST_SONGS;AUTOMOC;ISOLATED;USES_JACK;USES_KEYRING;USES_DISPLAY;NO_UNITY;HEADLESS"
         "TIMEOUT;REASON"
         "SOURCES;LIBRARIES;INCLUDE_DIRS;DEFINITIONS;DEPENDS;ENVIRONMENT;PARTS")
     if(ARG_UNPARSED_ARGUMENTS)
@@ -94,7 +94,7 @@ function(kadenzo_add_app_test target)
     endif()
 
     set(registration)
-    foreach(flag ISOLATED USES_JACK USES_KEYRING NO_UNITY HEADLESS)
+    foreach(flag ISOLATED USES_JACK USES_KEYRING USES_DISPLAY NO_UNITY HEADLESS)
         if(ARG_${flag})
             list(APPEND registration ${flag})
         endif()

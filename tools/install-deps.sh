@@ -11,7 +11,7 @@ juce-modules-source libasound2-dev libjack-jackd2-dev jackd2 libflac-dev
 libfreetype-dev libcurl4-openssl-dev
 libfluidsynth-dev fluid-soundfont-gm fluidsynth lame
 qt6-base-dev qt6-base-dev-tools libgl-dev qtkeychain-qt6-dev
-libsqlite3-dev nlohmann-json3-dev libxkbcommon-dev libicu-dev librlottie-dev libminizip-dev
+libsqlite3-dev nlohmann-json3-dev libxkbcommon-dev libxcb1-dev libicu-dev librlottie-dev libminizip-dev
 librsvg2-bin fonts-noto-cjk fonts-noto-color-emoji webp qt6-image-formats-plugins
 qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav ffmpeg
 xvfb xauth gnome-keyring dbus dbus-x11 libsecret-tools

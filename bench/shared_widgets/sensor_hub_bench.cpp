@@ -7,7 +7,9 @@
 // own over the canvas's viewport), with the canvas's and the surface's
 // frames per second and the memory its kept frames take. Offscreen unless
 // QT_QPA_PLATFORM names another platform (xcb on an X server: the
-// program's way to the screen).
+// program's way to the screen, where the surface is a native window that
+// keeps the frames it showed on the server: it says what it sent there
+// and the server memory they take).
 // `--smoke`: one frame, and a tenth of a second of floating.
 #include "support/smoke.h"
 #include "support/test_app_context.h"
@@ -21,6 +23,7 @@
 #include "widgets/canvas/direct_canvas_surface.h"
 #include "widgets/canvas/lottie_view.h"
 #include "widgets/canvas/scaled_canvas.h"
+#include "widgets/canvas/xcb_surface_window.h"
 #include "widgets/hardware/position_indicator.h"
 #include "widgets/hardware/sensor_set_frame.h"
 
@@ -35,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -165,9 +169,16 @@ int main(int argc, char** argv)
         // Frames the first loop skipped while it rendered others come on a
         // later one: at rest, every frame is kept.
         const int frames = view->animation()->frameCount();
-        if (!QTest::qWaitFor([view, frames]
-                             { return view->frameStore() && view->frameStore()->renderedFrames() >= frames; },
-                             8 * kadenzo::Volantix2ConfigScreen::kFloatingMs))
+        // On an X server the picture surface keeps each frame it has shown.
+        const kadenzo::DirectCanvasSurface* surface = hub->pictureSurface();
+        if (!QTest::qWaitFor(
+                [view, frames, surface]
+                {
+                    const kadenzo::XcbSurfaceWindow* native = surface->nativeWindow();
+                    return view->frameStore() && view->frameStore()->renderedFrames() >= frames &&
+                           (native == nullptr || native->keptFrames() >= frames);
+                },
+                8 * kadenzo::Volantix2ConfigScreen::kFloatingMs))
         {
             std::printf("the floating loop did not show every frame\n");
         }
@@ -177,6 +188,11 @@ int main(int argc, char** argv)
     PaintCounter markerPaints(hub->positionIndicator(0));
     PaintCounter surfacePaints(hub->pictureSurface());
     const int wallMs = smoke ? 100 : 5000;
+    const kadenzo::XcbSurfaceWindow* nativeBefore = hub->pictureSurface()->nativeWindow();
+    std::int64_t putsBefore = nativeBefore ? nativeBefore->putRequests() : 0;
+    std::int64_t bytesBefore = nativeBefore ? nativeBefore->putBytes() : 0;
+    std::int64_t copiesBefore = nativeBefore ? nativeBefore->copyRequests() : 0;
+    int dropsBefore = nativeBefore ? nativeBefore->drops() : 0;
     const double cpuBefore = processCpuMs();
     QElapsedTimer wall;
     wall.start();
@@ -191,6 +207,29 @@ int main(int argc, char** argv)
                 cpuMs / seconds, seconds, canvasPaints.paints() / seconds, viewPaints.paints() / seconds,
                 markerPaints.paints() / seconds, canvasPaints.meanArea(), surfacePaints.paints() / seconds,
                 surfacePaints.meanArea());
+    // The native window, made (or made anew) meanwhile, counted from its start.
+    const kadenzo::XcbSurfaceWindow* native = hub->pictureSurface()->nativeWindow();
+    if (native != nativeBefore)
+    {
+        putsBefore = bytesBefore = copiesBefore = 0;
+        dropsBefore = 0;
+    }
+    if (native)
+    {
+        std::printf(
+            "picture surface: a native window on the X server; %.1f image puts (%.0f kB), %.1f copies "
+            "and %.1f drops of the kept frames a second; %d frames kept there, %.1f MB\n",
+            (native->putRequests() - putsBefore) / seconds,
+            (native->putBytes() - bytesBefore) / seconds / 1024.0,
+            (native->copyRequests() - copiesBefore) / seconds, (native->drops() - dropsBefore) / seconds,
+            native->keptFrames(), double(native->keptBytes()) / (1024.0 * 1024.0));
+    }
+    else
+    {
+        std::printf("picture surface: %s\n", hub->pictureSurface()->isDrawing()
+                                                 ? "a widget over the canvas's viewport"
+                                                 : "none drawing (the canvas draws the picture)");
+    }
     if (const kadenzo::LottieFrameStore* store = view->frameStore())
     {
         std::printf("kept frames: %d of %d rendered at %dx%d px, %.1f MB\n", store->keptFrames(),

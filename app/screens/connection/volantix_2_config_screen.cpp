@@ -194,7 +194,7 @@ Volantix2ConfigScreen::Volantix2ConfigScreen(ModelRegistry& models, QWidget* pre
     // The animation with the markers over it, drawn past the canvas at rest.
     m_surface = new DirectCanvasSurface(animation, m_frame, this);
     m_surface->setWanted([this] { return pictureAtRest(); });
-    animation->setRepaintRoute([this](const QRect& rect) { repaintPicture(rect); });
+    animation->setRepaintRoute([this](const QRect& rect, int frame) { repaintPicture(rect, frame); });
 
     m_deviceInfo = new QToolButton(this);
     m_deviceInfo->setObjectName(QStringLiteral("deviceInfoButton"));
@@ -294,11 +294,13 @@ bool Volantix2ConfigScreen::pictureAtRest() const
                        [](const PositionIndicator* indicator) { return indicator->opacity() >= 1.0; });
 }
 
-void Volantix2ConfigScreen::repaintPicture(const QRect& rect)
+void Volantix2ConfigScreen::repaintPicture(const QRect& rect, int frame)
 {
     if (m_surface)
     {
-        m_surface->updateContent(rect);
+        // The animation's frame names what the picture shows; the surface
+        // sees to anything else of it changing.
+        m_surface->updateContent(rect, frame);
     }
     else
     {

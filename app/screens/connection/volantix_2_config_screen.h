@@ -117,7 +117,7 @@ private:
     // The loop floats with its markers shown whole, nothing fading or
     // opening: the picture can be drawn past the canvas.
     bool pictureAtRest() const;
-    void repaintPicture(const QRect& rect);
+    void repaintPicture(const QRect& rect, int frame);
     void relayout();
     void showDeviceInfo();
     void showGestures();

@@ -536,6 +536,9 @@ TEST_F(SensorHubTest, AtRestTheHubDrawsEachFrameOnceAndRepaintsOnlyWhatAFrameCha
     PaintCounter framePaints(hub->picture());
     PaintCounter hubPaints(hub);
     ASSERT_TRUE(hub->pictureSurface()->isDrawing());
+    // Offscreen there is no X server to keep frames on: the surface is the
+    // widget over the viewport.
+    EXPECT_FALSE(hub->pictureSurface()->drawsNatively());
     PaintCounter surfacePaints(hub->pictureSurface());
     const double before = hub->controller().value();
     for (int ms = 0; ms < 2000; ++ms)

@@ -105,16 +105,16 @@ void LottieView::setFit(Fit fit)
     repaintRect();
 }
 
-void LottieView::setRepaintRoute(std::function<void(const QRect&)> route)
+void LottieView::setRepaintRoute(std::function<void(const QRect&, int)> route)
 {
     m_repaintRoute = std::move(route);
 }
 
-void LottieView::repaintRect(const QRect& rect)
+void LottieView::repaintRect(const QRect& rect, int frame)
 {
     if (m_repaintRoute)
     {
-        m_repaintRoute(rect.isNull() ? this->rect() : rect);
+        m_repaintRoute(rect.isNull() ? this->rect() : rect, frame);
     }
     else if (rect.isNull())
     {
@@ -203,7 +203,7 @@ void LottieView::frameChanged()
     if (!m_store || !m_painted || animationRect() != m_paintedRect)
     {
         m_shownFrame = frame;
-        repaintRect();
+        repaintRect(QRect(), frame);
         return;
     }
     // Only the pixels the two frames may differ in, where they lay on the
@@ -214,7 +214,7 @@ void LottieView::frameChanged()
     if (!changed.isEmpty())
     {
         const QRectF onDevice(changed.translated(m_deviceOrigin).adjusted(-1, -1, 1, 1));
-        repaintRect(m_deviceToView.mapRect(onDevice).toAlignedRect());
+        repaintRect(m_deviceToView.mapRect(onDevice).toAlignedRect(), frame);
     }
 }
 

@@ -69,8 +69,10 @@ public:
     QRectF animationRect() const;
 
     // Where the view's repaints go (view coordinates) instead of update(): a
-    // surface drawing it outside the canvas. None: update().
-    void setRepaintRoute(std::function<void(const QRect&)> route);
+    // surface drawing it outside the canvas. None: update(). With each goes
+    // the frame the view shows after it when the repaint is that frame's
+    // coming (the view changing nothing else), else -1.
+    void setRepaintRoute(std::function<void(const QRect& rect, int frame)> route);
 
     // The frame as last drawn (for the tests and the benchmark).
     const QImage& cachedFrame() const { return m_cache; }
@@ -89,13 +91,14 @@ protected:
 private:
     void frameChanged();
     void dropFrames();
-    // Repaints `rect` (the whole view when null) by the route or update().
-    void repaintRect(const QRect& rect = QRect());
+    // Repaints `rect` (the whole view when null) by the route or update(),
+    // for the coming of `frame` (-1: something else).
+    void repaintRect(const QRect& rect = QRect(), int frame = -1);
     // The store for frames of `pixels`, made anew for another size.
     void useSize(QSize pixels);
 
     std::shared_ptr<LottieAnimation> m_animation;
-    std::function<void(const QRect&)> m_repaintRoute;
+    std::function<void(const QRect&, int)> m_repaintRoute;
     QPointer<AnimationController> m_controller;
     QMetaObject::Connection m_controllerConnection;
     double m_position = 0.0;

@@ -130,6 +130,26 @@ function(_kadenzo_test_peers env_out labels_out lock_out uses_jack uses_pipewire
     set(${lock_out} "${lock}" PARENT_SCOPE)
 endfunction()
 
+# The COST that orders a test in a parallel run without cost data (a fresh
+# build, as CI's: ctest then starts tests by falling cost, in the order of
+# registration among equals). The tests that take the JACK server or the
+# display in turn form chains, one test at a time, of some 500 and 350 s of
+# a two-core run's 580; started as their turn in registration came, the
+# chain ran past the other tests and a benchmark of it ran alone at the end.
+# They go first, then the tests that declare a longer time-out, longest
+# first, so that no long test starts near the end. Once a run has recorded
+# the tests' times, ctest orders by those instead.
+function(_kadenzo_test_cost cost_out lock uses_display timeout)
+    set(cost 0)
+    if("jack_server" IN_LIST lock OR uses_display)
+        set(cost 1000)
+    endif()
+    if(timeout GREATER KADENZO_TEST_TIMEOUT)
+        math(EXPR cost "${cost} + ${timeout}")
+    endif()
+    set(${cost_out} ${cost} PARENT_SCOPE)
+endfunction()
+
 function(kadenzo_add_gtest target)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "ISOLATED;USES_JACK;USES_PIPEWIRE;USES_KEYRING;USES_DISPLAY;NO_UNITY;HEADLESS" "TIMEOUT;REASON" "ENVIRONMENT;PARTS")
     if(ARG_UNPARSED_ARGUMENTS)
@@ -171,6 +191,7 @@ function(kadenzo_add_gtest target)
     # A test never skips: one that calls GTEST_SKIP() fails.
     set(skipped "\\[  SKIPPED \\]")
     string(REPLACE ";" " " lock_text "${lock}")
+    _kadenzo_test_cost(cost "${lock}" "${ARG_USES_DISPLAY}" ${ARG_TIMEOUT})
 
     if(ARG_ISOLATED)
         # Discovered once, when the executable is linked. The discovery
@@ -181,7 +202,7 @@ function(kadenzo_add_gtest target)
         file(WRITE ${script}
             "if(${target}_TESTS)\n"
             "    set_tests_properties(\${${target}_TESTS} PROPERTIES\n"
-            "        ENVIRONMENT [==[${env}]==] LABELS [==[${labels}]==] TIMEOUT ${ARG_TIMEOUT} ${lock_text}\n"
+            "        ENVIRONMENT [==[${env}]==] LABELS [==[${labels}]==] TIMEOUT ${ARG_TIMEOUT} COST ${cost} ${lock_text}\n"
             "        FAIL_REGULAR_EXPRESSION [==[${skipped}]==] SKIP_REGULAR_EXPRESSION [==[^kadenzo: tests never skip$]==])\n"
             "endif()\n")
         if(ARG_USES_DISPLAY)
@@ -200,14 +221,14 @@ function(kadenzo_add_gtest target)
             add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
             list(APPEND tests ${name})
             set_tests_properties(${name} PROPERTIES
-                ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock}
+                ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} COST ${cost} ${lock}
                 FAIL_REGULAR_EXPRESSION "${skipped};\\] 0 tests from 0 test suites ran")
         endwhile()
     else()
         add_test(NAME ${target} COMMAND ${target})
         set(tests ${target})
         set_tests_properties(${target} PROPERTIES
-            ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock}
+            ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} COST ${cost} ${lock}
             FAIL_REGULAR_EXPRESSION "${skipped}")
     endif()
     if(ARG_USES_DISPLAY AND tests)
@@ -247,8 +268,9 @@ function(kadenzo_add_bench target)
         set(command kadenzo_bench_jack_exit_check $<TARGET_FILE:${target}> --smoke)
     endif()
     add_test(NAME ${target}_smoke COMMAND ${command})
+    _kadenzo_test_cost(cost "${lock}" FALSE ${ARG_TIMEOUT})
     set_tests_properties(${target}_smoke PROPERTIES
-        ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} ${lock})
+        ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} COST ${cost} ${lock})
 endfunction()
 
 # The test that every header of the tree compiles on its own

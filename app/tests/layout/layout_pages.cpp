@@ -270,7 +270,10 @@ double processCpuMs()
 // six passes of the loop there: 5.0 s of CPU time in 5.1 s on two quiet
 // cores, the same 5.7 s of CPU time in 12.7 s beside three busy loops on
 // those cores: the wall clock measures the machine rather than the page. A
-// wait that only sleeps ends after 60 s on the wall clock.
+// wait that only sleeps ends after 60 s on the wall clock. Between passes
+// the loop blocks until an event comes (the page's timers, a posted event,
+// at the latest the 10 ms tick below) rather than spinning: a spinning
+// loop counts towards the budget and takes a core from the tests beside it.
 bool readyAfterWork(const std::function<bool()>& ready)
 {
     constexpr double kCpuBudgetMs = 20000.0;
@@ -278,13 +281,15 @@ bool readyAfterWork(const std::function<bool()>& ready)
     const double start = processCpuMs();
     QElapsedTimer wall;
     wall.start();
+    QTimer tick;
+    tick.start(10);
     while (!ready())
     {
         if (processCpuMs() - start > kCpuBudgetMs || wall.elapsed() > kSleepingMs)
         {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;

@@ -163,9 +163,9 @@ bool ShellFixture::waitFor(const std::function<bool()>& condition)
 
 bool ShellFixture::settleCanvas() const
 {
-    ScaledCanvas* canvas = app->canvas();
-    return (canvas->root() == nullptr || settleAnimations(*canvas->root())) &&
-           settleAnimations(*canvas->window());
+    // The root is the app's own once started, the error page after a failed start.
+    const QWidget* root = app->canvas()->root();
+    return (!root || settleAnimations(*root)) && settleAnimations(*app->canvas()->window());
 }
 
 void ShellFixture::screenshot(const QString& name) const

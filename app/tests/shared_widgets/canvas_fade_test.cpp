@@ -67,6 +67,19 @@ private:
     QColor m_color;
 };
 
+// `root` on `canvas` in a window of `size`, shown and drawn.
+testing::AssertionResult showsOn(ScaledCanvas& canvas, QWidget* root, QSize size)
+{
+    canvas.setRoot(root);
+    canvas.resize(size);
+    canvas.show();
+    if (!QTest::qWaitForWindowExposed(&canvas) || !flushEvents())
+    {
+        return testing::AssertionFailure() << "the canvas was not shown";
+    }
+    return testing::AssertionSuccess();
+}
+
 // The canvas drawn over `stale`, the colour a pixel nothing paints keeps.
 QImage drawnOver(ScaledCanvas& canvas, double pixelRatio, const QColor& stale)
 {
@@ -365,11 +378,7 @@ TEST(CanvasOpacityEffectOverOpaqueDescendants, TheyShowOverWhatLiesBeneathTheFad
             placed.push_back({descendant.name, faded, child, effect});
         }
         ScaledCanvas canvas;
-        canvas.setRoot(page);
-        canvas.resize(scale.window);
-        canvas.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
-        ASSERT_TRUE(flushEvents());
+        ASSERT_TRUE(showsOn(canvas, page, scale.window));
 
         const QColor stale(0xff, 0x00, 0xff);
         for (const Placed& each : placed)
@@ -628,11 +637,7 @@ TEST(ScaledCanvasSeams, APageFilledAroundItsOpaqueChildrenLeavesNoPixelPartlyPai
             (new OpaquePainter(Qt::blue, page))->setGeometry(37 + i * 71, 23 + i * 53, 50 + i, 31 + i);
         }
         ScaledCanvas canvas;
-        canvas.setRoot(page);
-        canvas.resize(scale.window);
-        canvas.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
-        ASSERT_TRUE(flushEvents());
+        ASSERT_TRUE(showsOn(canvas, page, scale.window));
         // White and blue share red and green; any share of magenta parts them.
         const QImage shown = drawnOver(canvas, scale.pixelRatio, QColor(0xff, 0x00, 0xff));
         int partly = 0;

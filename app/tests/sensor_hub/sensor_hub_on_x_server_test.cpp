@@ -370,7 +370,7 @@ TEST_F(SensorHubOnXServerTest, TheNativeWindowGivesWayFollowsTheCanvasAndGoesWit
         {"the information sheet", [&] { QTest::mouseClick(hub->deviceInfoButton(), Qt::LeftButton); },
          [&] { navigator->pop(); }},
         {"a toast",
-         [&] { ASSERT_NE(KadenzoToast::showToast(hub, QStringLiteral("Connection issue")), nullptr); },
+         [&] { ASSERT_NE(KadenzoToast::showToast(hub, QStringLiteral("Connection lost")), nullptr); },
          [&] { qDeleteAll(navigator->findChildren<KadenzoToastWidget*>()); }},
         {"a page",
          [&]

@@ -637,7 +637,7 @@ TEST_F(SensorHubTest, ThePictureSurfaceGivesWayToWhatCoversItAndFollowsTheCanvas
     };
     const Case cases[] = {
         {"the information sheet", [&] { click(hub->deviceInfoButton()); }, [&] { navigator()->pop(); }, true},
-        {"a toast", [&] { KadenzoToast::showToast(hub, QStringLiteral("Connection issue")); },
+        {"a toast", [&] { KadenzoToast::showToast(hub, QStringLiteral("Connection lost")); },
          [&] { qDeleteAll(navigator()->findChildren<KadenzoToastWidget*>()); }, false},
         {"a page",
          [&]

@@ -62,14 +62,19 @@ QRect pixelBounds(const QImage& image, QRgb bits)
 
 QRect differenceBounds(const QImage& a, const QImage& b)
 {
+    return differenceBounds(a, b, a.rect());
+}
+
+QRect differenceBounds(const QImage& a, const QImage& b, const QRect& within)
+{
     Q_ASSERT(a.size() == b.size() && a.depth() == 32 && b.depth() == 32);
-    const int width = a.width();
+    const QRect area = within & a.rect();
     RowSpans spans;
-    for (int y = 0; y < a.height(); ++y)
+    for (int y = area.top(); y <= area.bottom() && !area.isEmpty(); ++y)
     {
-        const auto* one = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* other = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        if (std::memcmp(one, other, std::size_t(width) * sizeof(QRgb)) == 0)
+        const auto* one = reinterpret_cast<const QRgb*>(a.constScanLine(y)) + area.left();
+        const auto* other = reinterpret_cast<const QRgb*>(b.constScanLine(y)) + area.left();
+        if (std::memcmp(one, other, std::size_t(area.width()) * sizeof(QRgb)) == 0)
         {
             continue;
         }
@@ -78,12 +83,12 @@ QRect differenceBounds(const QImage& a, const QImage& b)
         {
             ++first;
         }
-        int last = width - 1;
+        int last = area.width() - 1;
         while (one[last] == other[last])
         {
             --last;
         }
-        spans.add(y, first, last);
+        spans.add(y, area.left() + first, area.left() + last);
     }
     return spans.rect();
 }

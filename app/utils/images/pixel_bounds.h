@@ -15,5 +15,7 @@ QRect pixelBounds(const QImage& image, QRgb bits);
 // The smallest rectangle holding every pixel where `a` and `b` (32-bit, of
 // one size) differ; empty when they are equal. Any thread.
 QRect differenceBounds(const QImage& a, const QImage& b);
+// The same, looking only at the pixels of `within` (empty: none).
+QRect differenceBounds(const QImage& a, const QImage& b, const QRect& within);
 
 } // namespace kadenzo

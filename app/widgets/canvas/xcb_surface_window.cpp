@@ -1,5 +1,7 @@
 #include "widgets/canvas/xcb_surface_window.h"
 
+#include "utils/images/pixel_bounds.h"
+
 #include <QExposeEvent>
 #include <QGuiApplication>
 
@@ -214,7 +216,7 @@ bool XcbSurfaceWindow::showFrame(int key, const QRect& changed, const Compose& c
         compose(composed);
     }
     m_behind = QRegion();
-    const QRect rect = differenceFromBase(m_shownRect | inside);
+    const QRect rect = differenceBounds(m_pixels, m_baseImage, m_shownRect | inside);
     if (key >= 0 && (rect.isEmpty() || m_keptBytes + bytesOf(rect.size()) <= m_budget))
     {
         Kept kept{0, rect};
@@ -273,43 +275,6 @@ void XcbSurfaceWindow::showKept(const Kept& kept)
     }
     m_shownRect = kept.rect;
     m_shownPixmap = kept.pixmap;
-}
-
-QRect XcbSurfaceWindow::differenceFromBase(const QRect& within) const
-{
-    const QRect area = within & m_pixels.rect();
-    int left = area.right() + 1;
-    int right = area.left() - 1;
-    int top = -1;
-    int bottom = -1;
-    const std::size_t rowBytes = std::size_t(area.width()) * sizeof(std::uint32_t);
-    for (int y = area.top(); y <= area.bottom(); ++y)
-    {
-        const auto* now = reinterpret_cast<const std::uint32_t*>(m_pixels.constScanLine(y)) + area.left();
-        const auto* base = reinterpret_cast<const std::uint32_t*>(m_baseImage.constScanLine(y)) + area.left();
-        if (std::memcmp(now, base, rowBytes) == 0)
-        {
-            continue;
-        }
-        if (top < 0)
-        {
-            top = y;
-        }
-        bottom = y;
-        int x = 0;
-        while (now[x] == base[x])
-        {
-            ++x;
-        }
-        left = std::min(left, area.left() + x);
-        x = area.width() - 1;
-        while (now[x] == base[x])
-        {
-            --x;
-        }
-        right = std::max(right, area.left() + x);
-    }
-    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 std::uint32_t XcbSurfaceWindow::createPixmap(QSize size)

@@ -100,8 +100,6 @@ private:
     void copy(std::uint32_t from, const QRect& rect, QPoint fromAt);
     // Brings the window from the frame shown to `kept`.
     void showKept(const Kept& kept);
-    // Where the image differs from the base within `within`.
-    QRect differenceFromBase(const QRect& within) const;
     // Takes the image, composed whole, as the base.
     bool makeBase();
     void fail();

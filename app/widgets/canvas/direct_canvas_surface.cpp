@@ -328,8 +328,13 @@ void DirectCanvasSurface::layerChanged()
         {
             m_redrawQueued = false;
             // Unless a frame drew it whole meanwhile.
-            if (m_native && m_native->isVisible() && !m_native->hasFrames() && drawsNow() && m_native &&
-                !m_native->hasFrames())
+            if (!m_native || !m_native->isVisible() || m_native->hasFrames())
+            {
+                return;
+            }
+            // Taking its place again may give way, leave the native window
+            // or draw it whole there.
+            if (drawsNow() && m_native && !m_native->hasFrames())
             {
                 drawNative(-1, QRect(QPoint(), m_rect.size()));
             }

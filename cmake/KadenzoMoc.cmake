@@ -15,6 +15,9 @@ include_guard(GLOBAL)
 include(KadenzoTargetGraph)
 
 function(kadenzo_moc_own_headers)
+    # The folders find Qt for themselves; its imported targets are visible
+    # here only once this scope finds it too.
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core)
     if(NOT TARGET Qt6::moc)
         return()
     endif()

@@ -62,11 +62,30 @@ function(_kadenzo_pch_real_name imported out)
 endfunction()
 
 # Whether <target> may reuse a precompiled header: a target that compiles
-# C++ units of its own and has not opted out (KADENZO_NO_PCH).
+# C++ units of its own, has not opted out (KADENZO_NO_PCH) and adds no
+# compile option of its own but warnings. A shared header is built with the
+# options its kind has in common; one that a target changes (a sanitizer of
+# its own, another optimisation level) makes the compiler refuse the header
+# in that target's units, in some configurations only.
 function(_kadenzo_pch_may_reuse target out)
     get_target_property(type ${target} TYPE)
     get_target_property(opt_out ${target} KADENZO_NO_PCH)
     if(opt_out OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        set(${out} FALSE PARENT_SCOPE)
+        return()
+    endif()
+    # The header's own object library is declared in this folder and
+    # starts from its options; warnings and the amount of debug information
+    # (the tests' folders ask for none) do not change what a header holds.
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    get_directory_property(shared COMPILE_OPTIONS)
+    if(options AND shared)
+        list(REMOVE_ITEM options ${shared})
+    endif()
+    if(options)
+        list(FILTER options EXCLUDE REGEX "^(\\$<.*:)?-(W|g)[^>]*>?$")
+    endif()
+    if(options)
         set(${out} FALSE PARENT_SCOPE)
     else()
         set(${out} TRUE PARENT_SCOPE)

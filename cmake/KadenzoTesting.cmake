@@ -273,6 +273,23 @@ function(kadenzo_add_bench target)
         ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT ${ARG_TIMEOUT} COST ${cost} ${lock})
 endfunction()
 
+# A test that runs the program itself, as a user starts it, from a script:
+# kadenzo_add_program_test(<name> COMMAND <command>...) on the runner's X
+# server (the `test_display` lock, as a USES_DISPLAY test), with the peers'
+# environment of a test that plays into no audio output.
+function(kadenzo_add_program_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "COMMAND")
+    if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_COMMAND)
+        message(FATAL_ERROR "kadenzo_add_program_test(${name}): COMMAND <command>... only")
+    endif()
+    _kadenzo_test_peers(env labels lock FALSE FALSE FALSE FALSE)
+    _kadenzo_test_cost(cost "${lock}" TRUE ${KADENZO_TEST_TIMEOUT})
+    add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${env}" LABELS display TIMEOUT ${KADENZO_TEST_TIMEOUT} COST ${cost}
+        RESOURCE_LOCK test_display)
+endfunction()
+
 # The test that every header of the tree compiles on its own
 # (tools/check-headers.sh), with the commands of this build's units. Called
 # once, after every target is declared.

@@ -16,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 

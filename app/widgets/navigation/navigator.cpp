@@ -5,16 +5,25 @@
 #include "widgets/navigation/dialog_route.h"
 #include "widgets/navigation/overlay_layer.h"
 
+#include <QLoggingCategory>
 #include <QPropertyAnimation>
 
 namespace kadenzo
 {
+
+namespace
+{
+// Each page as it is shown, by class: a developer's trace of where the user
+// went (debug, off unless asked for).
+Q_LOGGING_CATEGORY(navigationLog, "kadenzo.navigation")
+} // namespace
 
 Navigator::Navigator(QWidget* firstPage, QWidget* parent) : QWidget(parent), m_overlay(new OverlayLayer(this))
 {
     setObjectName(QStringLiteral("navigator"));
     firstPage->setParent(this);
     m_routes.push_back(Route{firstPage, firstPage, {}, true});
+    qCDebug(navigationLog) << "page shown:" << firstPage->metaObject()->className();
     firstPage->setGeometry(rect());
     firstPage->show();
 }
@@ -109,6 +118,7 @@ bool Navigator::maybePop()
 void Navigator::addRoute(Route route, const PageTransition& transition)
 {
     m_lastTransition = transition;
+    qCDebug(navigationLog) << "page shown:" << route.content->metaObject()->className();
     QWidget* frame = route.frame;
     m_routes.push_back(std::move(route));
     frame->setGeometry(rect());

@@ -483,7 +483,8 @@ QString languageSource(const std::vector<Key>& keys, const QString& language, co
 {
     const QString name = className(language);
     QString out = QString::fromLatin1(kBanner);
-    out += QStringLiteral("#include \"app_localizations.h\"\n\n#include <QHash>\n\n"
+    out += QStringLiteral("#include \"app_localizations.h\"\n\n#include <QHash>\n#include "
+                          "<QStringView>\n\n#include <iterator>\n\n"
                           "namespace kadenzo\n{\n\nclass %1 final : public AppLocalizations\n{\npublic:\n")
                .arg(name);
     for (const Key& key : keys)
@@ -500,14 +501,33 @@ QString languageSource(const std::vector<Key>& keys, const QString& language, co
                        .arg(identifier(key.name), parameterList(key), messageBody(key, text));
         }
     }
+    // The texts by key as a table of plain string constants, indexed at its
+    // first use: a QHash initialised from a list of QString pairs is one
+    // function with a constructor, a destructor and an exception path per
+    // entry, which took the optimiser some 95 s per language.
     out += QStringLiteral("    QString templateText(const QString& key) const override\n    {\n"
-                          "        static const QHash<QString, QString> texts{\n");
+                          "        struct Entry\n        {\n"
+                          "            const char16_t* key;\n            const char16_t* text;\n        };\n"
+                          "        static constexpr Entry entries[] = {\n");
     for (const Key& key : keys)
     {
-        out += QStringLiteral("            {QStringLiteral(%1), QStringLiteral(%2)},\n")
+        out += QStringLiteral("            {%1, %2},\n")
                    .arg(literal(key.name), literal(texts.value(key.name).toString()));
     }
-    out += QStringLiteral("        };\n        return texts.value(key, key);\n    }\n");
+    out += QStringLiteral(
+        "        };\n"
+        "        static const QHash<QStringView, QStringView> texts = []\n        {\n"
+        "            QHash<QStringView, QStringView> table;\n"
+        "            table.reserve(std::size(entries));\n"
+        "            for (const Entry& entry : entries)\n            {\n"
+        "                table.insert(QStringView(entry.key), QStringView(entry.text));\n            }\n"
+        "            return table;\n        }();\n"
+        "        const auto found = texts.constFind(QStringView(key));\n"
+        "        return found == texts.cend()\n"
+        "                   ? key\n"
+        "                   : QString::fromRawData(reinterpret_cast<const QChar*>(found->data()), "
+        "found->size());\n"
+        "    }\n");
     out +=
         QStringLiteral(
             "};\n\nstd::unique_ptr<AppLocalizations> make%1()\n{\n    return std::make_unique<%1>();\n}\n\n"

@@ -16,11 +16,16 @@
 include_guard(GLOBAL)
 include(KadenzoTargetGraph)
 
-# On by default with Clang, whose headers are small and load fast: a cold
-# sanitized build of kadenzo_app_core takes 28% less CPU time with them. GCC
-# gains 20% on that library, but writes a header of 150-180 MB for each kind
-# of target; turn it on there with -DKADENZO_PCH=ON.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+# CI's speed-up, and its alone: on by default in the sanitized build type
+# with Clang, whose headers are small and load fast (a cold sanitized build
+# of kadenzo_app_core takes 28% less CPU time with them). A header hides
+# every include a unit forgot of what it holds, so the build a user makes
+# (any other build type, or GCC) compiles without them, and CI builds that
+# configuration too: every file of the program is compiled there without a
+# precompiled header, and every test's and benchmark's file everywhere
+# (below). GCC gains 20% on that library, but writes a header of 150-180 MB
+# for each kind of target; turn it on with -DKADENZO_PCH=ON.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_BUILD_TYPE STREQUAL "Sanitize")
     set(_kadenzo_pch_default ON)
 else()
     set(_kadenzo_pch_default OFF)
@@ -61,8 +66,8 @@ function(_kadenzo_pch_real_name imported out)
     set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
-# Whether <target> may reuse a precompiled header: a target that compiles
-# C++ units of its own, has not opted out (KADENZO_NO_PCH) and adds no
+# Whether <target> may reuse a precompiled header: a target of the program
+# that compiles C++ units of its own, has not opted out (KADENZO_NO_PCH) and adds no
 # compile option of its own but warnings. A shared header is built with the
 # options its kind has in common; one that a target changes (a sanitizer of
 # its own, another optimisation level) makes the compiler refuse the header
@@ -71,6 +76,16 @@ function(_kadenzo_pch_may_reuse target out)
     get_target_property(type ${target} TYPE)
     get_target_property(opt_out ${target} KADENZO_NO_PCH)
     if(opt_out OR NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+        set(${out} FALSE PARENT_SCOPE)
+        return()
+    endif()
+    # The tests, their support and the benchmarks are built in one
+    # configuration only in CI, the sanitized one: they never take a header,
+    # so that a file of theirs that misses an include fails there as it
+    # would in a user's `make test`.
+    get_target_property(folder ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${folder})
+    if(folder MATCHES "(^|/)tests(/|$)" OR folder MATCHES "^bench(/|$)")
         set(${out} FALSE PARENT_SCOPE)
         return()
     endif()

@@ -70,7 +70,7 @@ TEST_F(TextGeneratorTest, EmitsTextsAndMessagesWithArgumentsInTheTemplateOrder)
     EXPECT_TRUE(german.contains(QStringLiteral("u\"Start \\\"A\\\"\\nB\"")));
     EXPECT_TRUE(german.contains(QStringLiteral("QString::number(count)")));
     EXPECT_TRUE(german.contains(
-        QStringLiteral("{QStringLiteral(u\"totalNotes\"), QStringLiteral(u\"{name}: {count}\")}")));
+        QStringLiteral("{u\"totalNotes\", u\"{name}: {count}\"}")));
     EXPECT_TRUE(generated("app_localizations.cpp").contains(QStringLiteral("lookupAppLocalizations")));
 }
 

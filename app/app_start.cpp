@@ -18,6 +18,7 @@
 #include "models/state/homework_model.h"
 #include "models/state/notes_model.h"
 #include "models/state/position_model.h"
+#include "models/state/sensors_model.h"
 #include "models/state/user_model.h"
 #include "models/state/volume_model.h"
 #include "screens/account_settings/settings_screen.h"
@@ -463,6 +464,11 @@ void AppStart::createDrumKitModel()
     {
         const UserModel* user = m_models->find<UserModel>();
         return user && user->hasVerifiedUser();
+    };
+    services.inputDeviceConnected = [this]
+    {
+        SensorsModel* sensors = m_models->find<SensorsModel>();
+        return sensors && !sensors->items().isEmpty();
     };
     services.languageCode = [] { return languageCodeOf(appContext().locale()); };
     services.analytics = m_analytics.get();

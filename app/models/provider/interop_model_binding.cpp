@@ -230,14 +230,8 @@ void InteropModelBinding::connectHostCalls()
                 {
                     return;
                 }
-                // One character of the 16; anything longer or shorter is no key.
-                const QList<uint> character = key.toUcs4();
-                const int position =
-                    character.size() == 1
-                        ? int(drumKit->fingerDrummingKeys().toUcs4().indexOf(character.front()))
-                        : -1;
-                const auto pads = drumKit->getFingerDrummingPads();
-                if (position < 0 || position >= pads.size() || !pads.at(position).has_value())
+                const FingerDrummingPad pad = drumKit->padForKey(key);
+                if (!pad)
                 {
                     return;
                 }
@@ -246,7 +240,7 @@ void InteropModelBinding::connectHostCalls()
                 {
                     notes->pressedKeys().insert(key);
                 }
-                playNoteByHand(&m_interop.sender(), notes, 0, generalMidiNote(*pads.at(position)));
+                playNoteByHand(&m_interop.sender(), notes, 0, generalMidiNote(*pad));
             });
     toModel(&KadenzoInteropReceiver::keyboardLayoutChanged, &DrumKitModel::keyboardChangedWindows);
     connect(receiver, &KadenzoInteropReceiver::downloadProgress, this,

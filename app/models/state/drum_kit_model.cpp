@@ -208,6 +208,23 @@ QVector<FingerDrummingPad> DrumKitModel::getFingerDrummingPads(std::optional<int
     return FingerDrummingLayout::getFingerDrummingPads(index.value_or(selectedKitPosition()), leftHanded());
 }
 
+FingerDrummingPad DrumKitModel::padForKey(const QString& key) const
+{
+    // One character of the 16; anything longer or shorter is no key.
+    const QList<uint> character = key.toUcs4();
+    if (character.size() != 1)
+    {
+        return std::nullopt;
+    }
+    const auto position = fingerDrummingKeys().toUcs4().indexOf(character.front());
+    const QVector<FingerDrummingPad> pads = getFingerDrummingPads();
+    if (position < 0 || position >= pads.size())
+    {
+        return std::nullopt;
+    }
+    return pads.at(position);
+}
+
 int DrumKitModel::getPadId(const DrumKitItem& item) const
 {
     std::set<std::int64_t> ids;
@@ -535,6 +552,12 @@ void DrumKitModel::toggleFingerDrummingWithValue(bool enabled)
 {
     m_player.setFingerDrumming(enabled);
     notifyListeners();
+}
+
+void DrumKitModel::keepAnInputAfterReset()
+{
+    const bool device = m_services.inputDeviceConnected && m_services.inputDeviceConnected();
+    toggleFingerDrummingWithValue(m_player.fingerDrummingEnabled() || !device);
 }
 
 void DrumKitModel::keyboardChangedWindows(int keyboardId)

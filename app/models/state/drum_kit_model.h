@@ -81,6 +81,8 @@ public:
             updateDrumKit;
         // Whether the signed-in user is verified (false: a guest).
         std::function<bool()> verifiedUser;
+        // Whether a sensor or an electronic kit is connected (unset: none).
+        std::function<bool()> inputDeviceConnected;
         // The UI language ("en", "ja", ...) for kit names.
         std::function<QString()> languageCode;
         // Where kit and keyboard choices are reported as usage events.
@@ -137,6 +139,10 @@ public:
     // The grid of the kit at `index` (the selected kit when none), mirrored
     // per row when the selected kit is left-handed.
     virtual QVector<FingerDrummingPad> getFingerDrummingPads(std::optional<int> index = std::nullopt) const;
+    // The pad kind that `key` (one character of the finger-drumming keys)
+    // plays on the selected kit's grid, whether finger drumming is on or
+    // not; none for any other text and for a place without a pad.
+    FingerDrummingPad padForKey(const QString& key) const;
     // The piece's pad number in the native layout's numbering.
     int getPadId(const DrumKitItem& item) const;
 
@@ -154,6 +160,11 @@ public:
     QFuture<void> applyDrumKitSetting(const std::map<DrumKitSettingType, bool>& settings, bool applyToAll);
     void toggleFingerDrumming() { toggleFingerDrummingWithValue(!m_player.fingerDrummingEnabled()); }
     void toggleFingerDrummingWithValue(bool enabled);
+    // After the sign-out reset: finger drumming on, as the first-run guide
+    // leaves it for a user without a device, unless it was off while a
+    // sensor or an electronic kit is connected (that device is the input);
+    // the switch is stored again and the host told.
+    void keepAnInputAfterReset() override;
     virtual void keyboardChangedWindows(int keyboardId);
 
     virtual void initVolantixPedalSettings();

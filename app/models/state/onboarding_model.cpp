@@ -46,6 +46,7 @@ void OnboardingModel::finishOnboarding(const QString& location, bool showTabBarT
     }
     m_onboardingDue = false;
     m_startedFromSettings = false;
+    ++m_timesFinished;
     if (showTabBarTips)
     {
         m_showTabBarTips = true;

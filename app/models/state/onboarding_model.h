@@ -50,6 +50,9 @@ public:
     // Set directly by the settings screen and the connect page; no notification.
     void setStartedFromSettings(bool started) { m_startedFromSettings = started; }
     const QDateTime& startTime() const { return m_startTime; }
+    // How often the guide has been finished in this run: tells a guide that
+    // was finished from one that was left early.
+    int timesFinished() const { return m_timesFinished; }
     // The store the guide's screens read their keys from.
     Preferences& preferences() const { return m_preferences; }
     Clock& clock() const { return m_clock; }
@@ -72,6 +75,7 @@ private:
     bool m_connectionHelpDue;
     bool m_showTabBarTips = false;
     bool m_startedFromSettings = false;
+    int m_timesFinished = 0;
     QDateTime m_startTime;
 };
 

@@ -549,14 +549,29 @@ void SettingsScreen::sendPrivacy()
 
 void SettingsScreen::tutorialButtonPressed()
 {
-    if (auto* drumKit = m_models.get<DrumKitModel>())
+    // The guide starts without finger drumming; a guide left before its end
+    // gives the user back the input they had.
+    QPointer<DrumKitModel> drumKit = m_models.get<DrumKitModel>();
+    const bool fingerDrummingBefore = drumKit && drumKit->fingerDrummingEnabled();
+    if (drumKit)
     {
         drumKit->toggleFingerDrummingWithValue(false);
     }
-    if (auto* onboarding = m_models.get<OnboardingModel>())
+    QPointer<OnboardingModel> onboarding = m_models.get<OnboardingModel>();
+    const int finishedBefore = onboarding ? onboarding->timesFinished() : 0;
+    if (onboarding)
     {
         onboarding->setStartedFromSettings(true);
     }
+    const auto leftEarly = [onboarding, finishedBefore]
+    { return !onboarding || onboarding->timesFinished() == finishedBefore; };
+    const auto restoreInput = [drumKit, fingerDrummingBefore]
+    {
+        if (drumKit && drumKit->fingerDrummingEnabled() != fingerDrummingBefore)
+        {
+            drumKit->toggleFingerDrummingWithValue(fingerDrummingBefore);
+        }
+    };
     QWidget* root = appContext().applicationKey ? static_cast<QWidget*>(appContext().applicationKey) : this;
     Preferences* preferences = m_services.preferences;
     if (preferences)
@@ -565,16 +580,24 @@ void SettingsScreen::tutorialButtonPressed()
     }
     const bool shown =
         KadenzoNavigator::push(root, new OnboardingScreen(m_models, m_screens, m_services.drumKits), modal(),
-                               [preferences]
+                               [preferences, leftEarly, restoreInput]
                                {
                                    if (preferences)
                                    {
                                        preferences->setBool(kTutorialFromMore, false);
                                    }
+                                   if (leftEarly())
+                                   {
+                                       restoreInput();
+                                   }
                                });
-    if (!shown && preferences)
+    if (!shown)
     {
-        preferences->setBool(kTutorialFromMore, false);
+        if (preferences)
+        {
+            preferences->setBool(kTutorialFromMore, false);
+        }
+        restoreInput();
     }
 }
 

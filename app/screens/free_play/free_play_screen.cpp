@@ -3,6 +3,7 @@
 #include "models/provider/model_registry.h"
 #include "models/state/drum_kit_model.h"
 #include "models/state/notes_model.h"
+#include "screens/free_play/keyboard_drumming_hint.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
@@ -105,6 +106,7 @@ FreePlayScreen::FreePlayScreen(ModelRegistry& models, ScreenFactory& screens, st
     {
         connect(m_notes, &StateModel::changed, this, [this] { m_keepAwake(); });
     }
+    m_keyboardHint = new KeyboardDrummingHint(this, m_drumKit);
     refreshTitle();
 }
 

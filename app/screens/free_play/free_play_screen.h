@@ -14,6 +14,7 @@ namespace kadenzo
 
 class DrumKitLoadingWidget;
 class DrumKitModel;
+class KeyboardDrummingHint;
 class ModelRegistry;
 class NotesModel;
 class ScreenFactory;
@@ -23,7 +24,8 @@ class ScreenFactory;
 // with the area until it is 750 px wide. The title moves aside for the
 // widened button; in an area too narrow for both side by side the button
 // has a row of its own under the title. Every played note keeps the display
-// awake. UI thread.
+// awake; a finger-drumming key pressed while finger drumming is off brings
+// up the hint that offers the drum pads. UI thread.
 class FreePlayScreen : public QWidget
 {
     Q_OBJECT
@@ -42,6 +44,8 @@ public:
 
     QString title() const;
     DrumKitLoadingWidget* kitView() const { return m_kitView; }
+    // Says so when a finger-drumming key is pressed while finger drumming is off.
+    KeyboardDrummingHint* keyboardHint() const { return m_keyboardHint; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,6 +71,7 @@ private:
     bool m_layingOut = false;
     QVBoxLayout* m_kitSlot = nullptr;
     DrumKitLoadingWidget* m_kitView = nullptr;
+    KeyboardDrummingHint* m_keyboardHint = nullptr;
     double m_scale = -1.0;
     std::optional<double> m_firstWindowWidth;
 };

@@ -323,9 +323,15 @@ QFuture<void> UserDatabaseService::clearUserState(UserState* user, DrumKitState*
             return removed.future();
         });
     steps.push_back(
-        [this, userModel]
+        [this, userModel, kitModel]
         {
             m_deps.preferences.setBool(QStringLiteral("tried_onboarding"), true);
+            // The guide will not ask for an input again, and the finger-
+            // drumming switch went with the preferences.
+            if (kitModel)
+            {
+                kitModel->keepAnInputAfterReset();
+            }
             if (userModel)
             {
                 userModel->clear();

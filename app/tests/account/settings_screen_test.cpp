@@ -1,4 +1,6 @@
 #include "account/settings_screen_fixture.h"
+#include "models/state/drum_kit_model.h"
+#include "models/state/onboarding_model.h"
 #include "screens/account_settings/profile_list_screen.h"
 #include "screens/courses/cache_screen.h"
 #include "services/startup/package_info.h"
@@ -211,6 +213,70 @@ TEST_F(SettingsScreenTest, TheTutorialRowReplaysTheGuide)
     }
     EXPECT_EQ(m_preferences.getBool(QStringLiteral("TutorialFromMore")), false);
 }
+
+// The replayed guide starts without finger drumming. Left before its end it
+// gives the user back the input they had; finished, what the guide set up
+// stays (the pads switched on without a device, off for a device).
+struct ReplayCase
+{
+    const char* label;
+    bool onBefore;
+    // What the user did in the guide: went through the finger-drumming
+    // page (which switches finger drumming on), and finished the guide.
+    bool visitedFingerDrumming;
+    bool finished;
+    bool onAfter;
+};
+
+class TutorialReplayTest : public SettingsScreenTest, public testing::WithParamInterface<ReplayCase>
+{
+};
+
+TEST_P(TutorialReplayTest, TheGuideLeftEarlyKeepsTheInputAndAFinishedOneKeepsItsChoice)
+{
+    const ReplayCase& replay = GetParam();
+    registry.provide<DrumKitModel>(
+        [this]
+        {
+            DrumKitModel::Services kitServices;
+            kitServices.preferences = &m_preferences;
+            return std::make_unique<DrumKitModel>(kitServices);
+        });
+    registry.provide<OnboardingModel>(
+        [this] { return std::make_unique<OnboardingModel>(m_preferences, false, false); });
+    DrumKitModel* kit = registry.get<DrumKitModel>();
+    kit->toggleFingerDrummingWithValue(replay.onBefore);
+    SettingsScreen* page = openSettings();
+
+    press(page->row(QStringLiteral("Tutorial")));
+    settle();
+    ASSERT_NE(navigator.findChild<QWidget*>(QStringLiteral("OnboardingScreen")), nullptr);
+    EXPECT_FALSE(kit->fingerDrummingEnabled());
+    if (replay.visitedFingerDrumming)
+    {
+        kit->toggleFingerDrumming();
+    }
+    if (replay.finished)
+    {
+        registry.get<OnboardingModel>()->finishOnboarding(QStringLiteral("test"), false);
+    }
+    while (navigator.findChild<QWidget*>(QStringLiteral("OnboardingScreen")) != nullptr &&
+           navigator.currentPage() != page)
+    {
+        navigator.pop();
+        settle();
+    }
+
+    EXPECT_EQ(kit->fingerDrummingEnabled(), replay.onAfter);
+    EXPECT_EQ(m_preferences.getBool(QStringLiteral("drumPadsEnabled")), replay.onAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, TutorialReplayTest,
+                         testing::Values(ReplayCase{"leftEarlyWithPadsOn", true, false, false, true},
+                                         ReplayCase{"leftEarlyAfterThePadsPage", false, true, false, false},
+                                         ReplayCase{"finishedWithADevice", true, false, true, false},
+                                         ReplayCase{"finishedWithoutADevice", false, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SettingsScreenTest, SignOutResetsOnlyOnceTheServerAccepts)
 {

@@ -69,6 +69,7 @@ template <typename E> std::optional<E> failureAs(std::exception_ptr error)
 class RecordingDrumKitModel : public DrumKitModel
 {
 public:
+    using DrumKitModel::DrumKitModel;
     QFuture<void> fetchDataFromDatabase() override
     {
         ++fetches;

@@ -416,8 +416,13 @@ TEST_F(UserTest, TheSignOutResetReturnsToAGuest)
             "'{}', 1)");
     m_preferences.setInt(QStringLiteral("selectedDrumKit"), 3);
     m_preferences.setString(QStringLiteral("cachedProfile"), QStringLiteral("{}"));
+    // Keyboard drumming off, and no device connected.
+    DrumKitModel::Services kitServices;
+    kitServices.preferences = &m_preferences;
+    RecordingDrumKitModel kit(kitServices);
+    kit.toggleFingerDrummingWithValue(false);
 
-    await(users().clearUserState(&m_userModel, &m_drumKitModel, &m_positionModel, &m_followModel));
+    await(users().clearUserState(&m_userModel, &kit, &m_positionModel, &m_followModel));
 
     EXPECT_EQ(count("users"), 0);
     for (const auto& [table, rows] : std::vector<std::pair<std::string, std::int64_t>>{{"libraries", 5},
@@ -436,10 +441,14 @@ TEST_F(UserTest, TheSignOutResetReturnsToAGuest)
     EXPECT_FALSE(m_preferences.contains(QStringLiteral("selectedDrumKit")));
     EXPECT_FALSE(m_preferences.contains(QStringLiteral("cachedProfile")));
     EXPECT_EQ(m_preferences.getBool(QStringLiteral("tried_onboarding")), true);
+    // The guide will not ask for an input again: the user is left finger
+    // drumming, and that outlives the run.
+    EXPECT_TRUE(kit.fingerDrummingEnabled());
+    EXPECT_EQ(m_preferences.getBool(QStringLiteral("drumPadsEnabled")), true);
     EXPECT_FALSE(storedTokenText());
     EXPECT_TRUE(api().tokenHeaders().isEmpty());
     EXPECT_FALSE(m_userModel.user());
-    EXPECT_EQ(m_drumKitModel.fetches, 1);
+    EXPECT_EQ(kit.fetches, 1);
     EXPECT_EQ(m_followModel.clears, 1);
 
     // The Standard kit (kit 1) at the engine.

@@ -328,6 +328,53 @@ INSTANTIATE_TEST_SUITE_P(
                                         FakeCall{"setHaptics", {integerValue(2)}}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The sign-out reset removes every preference and the first-run guide does
+// not run again: the user is left finger drumming, as the guide leaves a user
+// without a device, unless it was off while a device is there to play.
+struct ResetInputCase
+{
+    const char* label;
+    bool onBefore;
+    bool deviceConnected;
+    bool onAfter;
+};
+
+class ResetInputTest : public DrumKitModelTest, public testing::WithParamInterface<ResetInputCase>
+{
+protected:
+    DrumKitModel::Services services() override
+    {
+        DrumKitModel::Services kitServices = DrumKitModelTest::services();
+        kitServices.inputDeviceConnected = [] { return GetParam().deviceConnected; };
+        return kitServices;
+    }
+};
+
+TEST_P(ResetInputTest, AfterTheResetAnInputIsOnAndStored)
+{
+    DrumKitModel& kit = createModel();
+    kit.toggleFingerDrummingWithValue(GetParam().onBefore);
+    preferences.clear();
+    settle();
+    const qsizetype before = host.calls().size();
+
+    kit.keepAnInputAfterReset();
+    settle();
+
+    EXPECT_EQ(kit.fingerDrummingEnabled(), GetParam().onAfter);
+    EXPECT_EQ(preferences.getBool(QStringLiteral("drumPadsEnabled")), GetParam().onAfter);
+    ASSERT_EQ(host.calls().size(), before + 1);
+    EXPECT_EQ(host.calls().back().method, QStringLiteral("toggleFingerDrumming"));
+    EXPECT_EQ(host.calls().back().arguments.toMap().value("enabled"), QVariant(GetParam().onAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, ResetInputTest,
+                         testing::Values(ResetInputCase{"offWithoutDeviceTurnsOn", false, false, true},
+                                         ResetInputCase{"onWithoutDeviceStaysOn", true, false, true},
+                                         ResetInputCase{"offWithADeviceStaysOff", false, true, false},
+                                         ResetInputCase{"onWithADeviceStaysOn", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(DrumKitModelTest, PadNumbersCountDistinctPadsPerRowType)
 {
     DrumKitModel& kit = createModel();

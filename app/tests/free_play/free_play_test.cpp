@@ -5,25 +5,31 @@
 
 #include "models/classes/note.h"
 #include "screens/free_play/free_play_screen.h"
+#include "screens/free_play/keyboard_drumming_hint.h"
 #include "support/manual_frame_ticker.h"
 #include "support/test_screen_factory.h"
 #include "support/wait.h"
 #include "utils/context/app_context.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
 #include "widgets/drum_kit/finger_drum_pad_desktop.h"
 #include "widgets/drum_kit/stick_animation_widget.h"
+#include "widgets/feedback/kadenzo_notification.h"
 #include "widgets/navigation/hero_transition.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/navigation/push_options.h"
+#include "widgets/page/styled_label.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <memory>
@@ -601,6 +607,147 @@ TEST_F(FreePlayTest, WithFingerDrummingOnThePadsPlayAndFlash)
     save(screen, QStringLiteral("free_play_finger_drumming"));
     QTest::mouseRelease(pads, Qt::LeftButton, Qt::NoModifier, pads->padRect(9).center().toPoint());
     EXPECT_TRUE(QTest::qWaitFor([pads]() { return pads->flash(9) == 0.0; }, 1000));
+}
+
+// Free play as the main layout shows it: on the first page of a navigator,
+// in an active window, the keys given to that window as a keyboard does.
+class KeyboardHintTest : public FreePlayTest
+{
+protected:
+    void openFreePlay(bool withTextField = false)
+    {
+        screen = new FreePlayScreen(kitRegistry, screens, []() {});
+        if (withTextField)
+        {
+            field = new QLineEdit(screen);
+        }
+        navigator = std::make_unique<Navigator>(screen);
+        navigator->resize(755, 846);
+        navigator->show();
+        navigator->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(navigator.get()));
+        settle();
+    }
+    void type(char key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(navigator->windowHandle(), key, modifiers);
+        settle();
+    }
+    KadenzoNotification* hint() const { return screen->keyboardHint()->banner(); }
+    // The host forwards `key`, as it does while finger drumming is on;
+    // returns the notes the library played.
+    std::vector<long long> forward(const QString& key)
+    {
+        const std::size_t first = fake.calls().size();
+        host.invoke(QStringLiteral("keyboardWindows"), QVariantMap{{"value", key}});
+        std::vector<long long> notes;
+        for (std::size_t i = first; i < fake.calls().size(); ++i)
+        {
+            if (fake.calls()[i].name == "playNote")
+            {
+                notes.push_back(fake.calls()[i].values.front().integer);
+            }
+        }
+        return notes;
+    }
+
+    FreePlayScreen* screen = nullptr;
+    QLineEdit* field = nullptr;
+    std::unique_ptr<Navigator> navigator;
+};
+
+struct HintCase
+{
+    const char* label;
+    char key;
+    Qt::KeyboardModifiers modifiers;
+    bool fingerDrummingOn;
+    bool typingInAField;
+    bool pageOver;
+    bool hint;
+};
+
+class KeyboardHintCaseTest : public KeyboardHintTest, public testing::WithParamInterface<HintCase>
+{
+};
+
+TEST_P(KeyboardHintCaseTest, OnlyADrumKeyThatNothingPlaysBringsUpTheHint)
+{
+    const HintCase& c = GetParam();
+    createModel();
+    model().toggleFingerDrummingWithValue(c.fingerDrummingOn);
+    openFreePlay(c.typingInAField);
+    if (field)
+    {
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return field->hasFocus(); }, 2000));
+    }
+    if (c.pageOver)
+    {
+        PushOptions instant;
+        instant.animated = false;
+        navigator->push(new QLabel(QStringLiteral("Settings")), instant);
+        settle();
+    }
+
+    type(c.key, c.modifiers);
+
+    EXPECT_EQ(hint() != nullptr, c.hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyboardHintCaseTest,
+    testing::Values(HintCase{"padKeyWhileOff", '5', Qt::NoModifier, false, false, false, true},
+                    HintCase{"lastPadKeyWhileOff", 'n', Qt::NoModifier, false, false, false, true},
+                    HintCase{"padKeyWhileOn", '5', Qt::NoModifier, true, false, false, false},
+                    HintCase{"notAPadKey", 'q', Qt::NoModifier, false, false, false, false},
+                    HintCase{"shortcut", 'r', Qt::ControlModifier, false, false, false, false},
+                    HintCase{"typingInAField", 'g', Qt::NoModifier, false, true, false, false},
+                    HintCase{"pageOverFreePlay", 'g', Qt::NoModifier, false, false, true, false}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(KeyboardHintTest, TheHintsSwitchTurnsThePadsOnAndTheNextKeyPlays)
+{
+    createModel();
+    model().toggleFingerDrummingWithValue(false);
+    openFreePlay();
+    // Off, the host forwards nothing; were a key to come, it would play nothing.
+    EXPECT_TRUE(forward(QStringLiteral("5")).empty());
+
+    type('5');
+    KadenzoNotification* banner = hint();
+    ASSERT_NE(banner, nullptr);
+    const auto* title = banner->findChild<StyledLabel*>(QStringLiteral("notificationTitle"));
+    const auto* message = banner->findChild<StyledLabel*>(QStringLiteral("notificationMessage"));
+    ASSERT_TRUE(title && message);
+    EXPECT_EQ(title->text(), QStringLiteral("Finger Drumming"));
+    EXPECT_EQ(message->text(),
+              QStringLiteral("Keyboard drumming is off, so your keys make no sound. Switch to "
+                             "drum pads to play with your keyboard."));
+    ASSERT_NE(banner->actionButton(), nullptr);
+    EXPECT_EQ(banner->actionButton()->title(), QStringLiteral("Drum Pads"));
+    // A second key while it shows: still one hint.
+    type('g');
+    EXPECT_EQ(navigator->findChildren<KadenzoNotification*>().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [banner] { return banner->animation()->state() == QAbstractAnimation::Stopped; }, 2000));
+    save(*navigator, QStringLiteral("free_play_keyboard_hint"));
+
+    const qsizetype before = host.calls().size();
+    QTest::mouseClick(banner->actionButton(), Qt::LeftButton, Qt::NoModifier,
+                      banner->actionButton()->boxRect().center());
+    settle();
+    EXPECT_TRUE(model().fingerDrummingEnabled());
+    EXPECT_EQ(preferences.getBool(QStringLiteral("drumPadsEnabled")), true);
+    ASSERT_GT(host.calls().size(), before);
+    EXPECT_EQ(host.calls().back().method, QStringLiteral("toggleFingerDrumming"));
+    EXPECT_EQ(host.calls().back().arguments.toMap().value("enabled"), QVariant(true));
+    EXPECT_TRUE(screen->kitView()->pads()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return hint() == nullptr; }, 2000)) << "the hint stays";
+    // The host now forwards the keys: the next one plays its pad.
+    EXPECT_EQ(forward(QStringLiteral("5")), std::vector<long long>{50});
+    type('5');
+    EXPECT_EQ(hint(), nullptr);
 }
 
 TEST_F(FreePlayTest, ANarrowAreaCutsTheKitEquallyOnBothSidesAndTheOffsetStaysPut)

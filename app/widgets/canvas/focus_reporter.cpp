@@ -18,16 +18,27 @@ FocusReporter::FocusReporter(QGraphicsView* canvas, std::function<void(bool)> re
 
 QWidget* FocusReporter::focusedWidget() const
 {
+    return focusedWidget(m_canvas);
+}
+
+QWidget* FocusReporter::focusedWidget(const QGraphicsView* canvas)
+{
     QWidget* focus = QApplication::focusWidget();
-    if (m_canvas && focus == m_canvas && m_canvas->scene())
+    if (canvas && focus == canvas && canvas->scene())
     {
-        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(m_canvas->scene()->focusItem()))
+        if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(canvas->scene()->focusItem()))
         {
             QWidget* inner = proxy->widget() ? proxy->widget()->focusWidget() : nullptr;
             return inner && inner->hasFocus() ? inner : proxy->widget();
         }
     }
     return focus;
+}
+
+bool FocusReporter::focusTakesText(const QGraphicsView* canvas)
+{
+    const QWidget* focus = focusedWidget(canvas);
+    return focus != nullptr && focus->testAttribute(Qt::WA_InputMethodEnabled);
 }
 
 bool FocusReporter::eventFilter(QObject* watched, QEvent* event)
@@ -45,8 +56,7 @@ bool FocusReporter::eventFilter(QObject* watched, QEvent* event)
 void FocusReporter::report()
 {
     m_pending = false;
-    const QWidget* focus = focusedWidget();
-    m_report(focus != nullptr && focus->testAttribute(Qt::WA_InputMethodEnabled));
+    m_report(focusTakesText(m_canvas));
 }
 
 } // namespace kadenzo

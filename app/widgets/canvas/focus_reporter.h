@@ -23,6 +23,11 @@ public:
 
     // The widget that has the keyboard focus, looking into the canvas.
     QWidget* focusedWidget() const;
+    // The same for `canvas` (may be null: the application's focus widget).
+    static QWidget* focusedWidget(const QGraphicsView* canvas);
+    // Whether the widget with the keyboard focus, looking into `canvas`,
+    // takes text input; false when nothing has the focus.
+    static bool focusTakesText(const QGraphicsView* canvas);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,6 +17,7 @@
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
+#include "widgets/buttons/double_click_guard.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/box_shadow.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
@@ -263,6 +264,10 @@ void PlayAlongSummaryScreen::buildButtons(const AppLocalizations& texts)
     m_secondary =
         new KadenzoButton(KadenzoButtonStyle::secondary, KadenzoButtonSize::regular, QString(), m_panelBox);
     m_secondary->setObjectName(QStringLiteral("summarySecondaryButton"));
+    // The summary comes up in the session's place, where the learner may
+    // just have clicked: the second click of a double click presses neither.
+    DoubleClickGuard::install(m_primary);
+    DoubleClickGuard::install(m_secondary);
     if (m_guest)
     {
         m_primary->setTitle(texts.createAccountTitle());

@@ -132,6 +132,26 @@ TEST_F(SessionDialogsTest, EachConfirmationButtonClosesTheDialogThenRunsItsActio
     }
 }
 
+// The save-progress offer comes up in answer to the click that closed the
+// session; the second click of a double click there (a double-click event
+// without a press of its own on the button, and its release) does not
+// discard the progress. A click afterwards does.
+TEST_F(SessionDialogsTest, TheSecondClickOfADoubleClickDoesNotDiscardTheProgress)
+{
+    auto* card = new SaveProgressConfirmationDialog(record("create"), record("discard"));
+    ASSERT_TRUE(KadenzoDialog::show(&navigator, card, {}, [this] { calls << QStringLiteral("closed"); }));
+    settle();
+    auto* discard = child<KadenzoButton>(*card, "discardButton");
+    ASSERT_NE(discard, nullptr);
+    const QPoint at = discard->boxRect().center();
+    QTest::mouseDClick(discard, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(discard, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(navigator.routeCount(), 2);
+    press(discard);
+    EXPECT_EQ(calls, QStringList({QStringLiteral("closed"), QStringLiteral("discard")}));
+}
+
 TEST_F(SessionDialogsTest, TextsOfTheConfirmations)
 {
     struct Row

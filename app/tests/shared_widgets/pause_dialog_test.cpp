@@ -112,6 +112,33 @@ TEST_F(PauseDialogTest, TheFirstPressRunsItsCallbackOnce100MsLater)
     EXPECT_EQ(dialog->restartButton()->look().background, QColor(0xEF, 0xEF, 0xEF)); // not greyed
 }
 
+// The dialog comes up in answer to a click on pause; the second click of a
+// double click there (a double-click event without a press of its own on
+// the button, and its release) is no restart or exit. A click afterwards is.
+TEST_F(PauseDialogTest, TheSecondClickOfADoubleClickOnPauseNeitherRestartsNorExits)
+{
+    for (const char* name : {"restart", "exit"})
+    {
+        SCOPED_TRACE(name);
+        calls.clear();
+        PauseDialog* dialog = open(PauseDialogType::gettingStarted);
+        settle();
+        KadenzoButton* button =
+            QLatin1String(name) == QLatin1String("restart") ? dialog->restartButton() : dialog->exitButton();
+        const QPoint at = button->boxRect().center();
+        QTest::mouseDClick(button, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+        clock.advance(1000);
+        EXPECT_FALSE(dialog->isBusy());
+        EXPECT_TRUE(calls.isEmpty());
+        press(button);
+        clock.advance(100);
+        EXPECT_EQ(calls, QStringList({QLatin1String(name)}));
+        navigator.pop();
+        settle();
+    }
+}
+
 TEST_F(PauseDialogTest, ExitReportsTheCancelledHighwayBeforeItsCallback)
 {
     appContext().analytics().setEventObserver([this](const QString& name, const AnalyticsParameters&)

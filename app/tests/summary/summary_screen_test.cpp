@@ -243,6 +243,29 @@ TEST_F(SummaryScreenTest, FailedChallengingRun)
     EXPECT_TRUE(loads.isEmpty()); // a load is asked for on the press itself
 }
 
+// The summary comes up in the session's place, where the learner may just
+// have clicked; the second click of a double click there (a double-click
+// event without a press of its own on the button, and its release) neither
+// retries nor goes back to the menu. A click afterwards does.
+TEST_F(SummaryScreenTest, TheSecondClickOfADoubleClickPressesNeitherButton)
+{
+    signIn(true);
+    auto* screen = open(result(0.3));
+    for (KadenzoButton* button : {screen->primaryButton(), screen->secondaryButton()})
+    {
+        const QPoint at = button->boxRect().center();
+        QTest::mouseDClick(button, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+    }
+    ASSERT_TRUE(flushEvents());
+    EXPECT_TRUE(loads.isEmpty());
+    EXPECT_EQ(navigator.currentPage(), screen);
+    EXPECT_FALSE(registry.get<CourseModel>()->hasSongEnded());
+    QTest::mouseClick(screen->secondaryButton(), Qt::LeftButton); // Back to menu
+    EXPECT_TRUE(QTest::qWaitFor([this] { return navigator.routeCount() == 1; }));
+    EXPECT_TRUE(registry.get<CourseModel>()->hasSongEnded());
+}
+
 TEST_F(SummaryScreenTest, PassedChallengingRunTurnsTheDrumHead)
 {
     signIn(true);

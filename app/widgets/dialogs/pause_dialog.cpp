@@ -7,6 +7,7 @@
 #include "utils/styles/localization_extension.h"
 #include "widgets/audio_settings/volume_settings_resources.h"
 #include "widgets/audio_settings/volume_settings_widget.h"
+#include "widgets/buttons/double_click_guard.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/page/styled_label.h"
@@ -140,6 +141,10 @@ void PauseDialog::build()
                                             ? KadenzoButtonStyle::secondaryGreen
                                             : KadenzoButtonStyle::secondary;
         m_exit = addButton(column, texts.exitTitle(), int(exit), "exitButton");
+        // The dialog comes up in answer to a click on pause: a quick second
+        // click is no restart or exit.
+        DoubleClickGuard::install(m_restart);
+        DoubleClickGuard::install(m_exit);
         m_exit->setOnPressed(
             [this]
             {

@@ -1,6 +1,7 @@
 #include "widgets/dialogs/save_progress_confirmation_dialog.h"
 
 #include "utils/styles/localization_extension.h"
+#include "widgets/buttons/double_click_guard.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/dialogs/dialog_parts.h"
 #include "widgets/page/styled_label.h"
@@ -29,6 +30,9 @@ SaveProgressConfirmationDialog::SaveProgressConfirmationDialog(std::function<voi
     m_discard = DialogParts::addClosingButton(column, this, KadenzoButtonStyle::secondaryGreen,
                                               texts.discardProgressTitle(), QStringLiteral("discardButton"),
                                               std::move(onDiscard));
+    // The dialog comes up in answer to the click that closed the session: a
+    // quick second click does not throw the progress away.
+    DoubleClickGuard::install(m_discard);
 }
 
 bool SaveProgressConfirmationDialog::show(QWidget* context, std::function<void()> onCreateAccount,

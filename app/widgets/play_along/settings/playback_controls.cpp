@@ -13,6 +13,7 @@
 #include "utils/styles/theme.h"
 #include "widgets/audio_settings/volume_settings_popup.h"
 #include "widgets/audio_settings/volume_settings_resources.h"
+#include "widgets/buttons/double_click_guard.h"
 #include "widgets/buttons/image_button.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/asset_image.h"
@@ -123,6 +124,9 @@ PlaybackControls::PlaybackControls(const SessionModels& session, SessionAppModel
                     m_session.playback->loopPressed();
                 }
             });
+    // The close button comes up where the pause button was: the second click
+    // of a double click on pause must not end the session.
+    DoubleClickGuard::install(m_close);
     connect(m_close, &ImageButton::clicked, this, &PlaybackControls::close);
 
     m_height =

@@ -98,6 +98,10 @@ QFuture<void> ApiClient::getTokenHeaders()
                                                          QString::fromLatin1(kAuthenticationHeader),
                                                          *accessToken);
                                                  }
+                                                 if (!m_tokenHeadersRead.future().isFinished())
+                                                 {
+                                                     m_tokenHeadersRead.complete();
+                                                 }
                                                  promise->finish();
                                              }));
     return future;

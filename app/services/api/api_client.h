@@ -2,6 +2,7 @@
 
 #include "services/api/backend_address.h"
 #include "services/api/http_client.h"
+#include "services/async_helpers.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -82,6 +83,8 @@ public:
                                 std::function<void(std::optional<QString> accessToken)> done);
     // {"Authentication": access token} while signed in, else empty.
     QMap<QString, QString> tokenHeaders() const override { return m_tokenHeaders; }
+    // Finishes with the first getTokenHeaders() that reads the store.
+    QFuture<void> tokenHeadersRead() const override { return m_tokenHeadersRead.future(); }
 
     const ApiConfiguration& configuration() const { return m_configuration; }
 
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<HttpClient> m_authenticated;
     std::unique_ptr<RefreshTokenInterceptor> m_refresh;
     QMap<QString, QString> m_tokenHeaders;
+    Completer<void> m_tokenHeadersRead;
     // The context of callbacks that must not outlive the client; last, so
     // that it goes first.
     QObject m_owner;

@@ -57,8 +57,12 @@ TEST_F(ApiClientTest, AuthenticationCarriesTheBareAccessTokenOnlyWhileSignedIn)
     m_server.Route("/ping", answer(200, "{}"));
     await(api().authenticated().get(QStringLiteral("/ping")));
     EXPECT_FALSE(lastRequest("/ping").headers.contains("authentication"));
+    // Empty before the store is read and after it for a guest: only the
+    // read tells the two apart.
+    EXPECT_FALSE(api().tokenHeadersRead().isFinished());
     await(api().getTokenHeaders());
     EXPECT_TRUE(api().tokenHeaders().isEmpty());
+    EXPECT_TRUE(api().tokenHeadersRead().isFinished());
 
     storeTokens(QStringLiteral("access-1"), 600);
     await(api().authenticated().get(QStringLiteral("/ping")));

@@ -1,6 +1,7 @@
-// The album art from the backend (through the image cache, with the access
-// token only on the API's own origin) and the chapter's cover tile, on two
-// loopback servers standing for the API and another host.
+// The album art and the course pictures from the backend (through the image
+// cache, with the access token only on the API's own origin, and for a guest
+// without one) and the chapter's cover tile, on two loopback servers
+// standing for the API and another host.
 #include "models/responses/tokens.h"
 #include "services/api/api_client.h"
 #include "services/storage/memory_credential_store.h"
@@ -11,6 +12,7 @@
 #include "utils/context/app_context.h"
 #include "utils/images/network_image_cache.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
+#include "widgets/courses/course_card.h"
 #include "widgets/highway/cover_art_image.h"
 
 #include <QBuffer>
@@ -119,23 +121,66 @@ protected:
     std::unique_ptr<ApiClient> m_client;
 };
 
-TEST_F(CoverArtTest, BeforeTheTokenHeadersThePlainBoxAndNoRequest)
+// Guest or signed in, the backend's pictures (a chapter's album art, a
+// course's picture) wait for the token headers to be read, showing their
+// plain area meanwhile, and come by themselves once they are; the token goes
+// along only while signed in.
+TEST_F(CoverArtTest, TheBackendsPicturesComeOnceTheTokenHeadersAreReadWithTheTokenOnlyWhenSignedIn)
 {
-    CoverArtImage view(chapter());
-    view.resize(80, 80);
-    view.show();
-    EXPECT_EQ(view.url(), m_api.Url(QStringLiteral("/courses/3/chapters/7/album-art")).toString());
-    ASSERT_TRUE(flushEvents());
-    EXPECT_EQ(picture(view).pixelColor(40, 40), kGreyFaceColour);
-    EXPECT_FALSE(view.requested());
-    EXPECT_TRUE(m_api.Requests().isEmpty());
-    // Read once the headers are: the next paint asks.
-    signIn();
-    view.update();
-    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.image().isNull(); }));
-    EXPECT_EQ(picture(view).pixelColor(40, 40), kArtColour);
-    // The corners are rounded off.
-    EXPECT_EQ(picture(view).pixelColor(0, 0), QColor(Qt::white));
+    m_api.Route("/courses/3/image", artPng(kArtColour));
+    Course course;
+    course.id = 3;
+    course.title = QStringLiteral("Basics");
+    course.chapterCount = 1;
+    for (const bool signedIn : {false, true})
+    {
+        SCOPED_TRACE(signedIn ? "signed in" : "guest");
+        m_api.ClearRequests();
+        m_cache->clear();
+        MemoryCredentialStore credentials;
+        if (signedIn)
+        {
+            const Tokens tokens{QStringLiteral("refresh-1"), QDateTime::currentDateTimeUtc().addDays(30),
+                                QStringLiteral("access-1"), QDateTime::currentDateTimeUtc().addDays(1)};
+            credentials.write(CredentialStore::kTokenEntry, tokens.toJsonText(), [](bool) {});
+        }
+        ApiConfiguration configuration = m_client->configuration();
+        configuration.credentials = &credentials;
+        ApiClient client(configuration);
+        appContext().backend = &client;
+        CoverArtImage art(chapter());
+        art.resize(80, 80);
+        art.show();
+        CourseCard card(course, nullptr, nullptr, nullptr, {});
+        card.resize(343, CourseCard::kPictureHeight + CourseCard::kProgressHeight);
+        card.show();
+        EXPECT_EQ(art.url(), m_api.Url(QStringLiteral("/courses/3/chapters/7/album-art")).toString());
+        EXPECT_EQ(card.pictureUrl(), m_api.Url(QStringLiteral("/courses/3/image")).toString());
+        // Above the shade under the title.
+        const QPoint inPicture(card.width() / 4, 40);
+        ASSERT_TRUE(flushEvents());
+        EXPECT_EQ(picture(art).pixelColor(40, 40), kGreyFaceColour);
+        EXPECT_EQ(picture(card).pixelColor(inPicture), CourseCard::kPictureBackground);
+        EXPECT_FALSE(art.requested());
+        EXPECT_TRUE(m_api.Requests().isEmpty());
+
+        client.getTokenHeaders();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !art.image().isNull() && picture(card).pixelColor(inPicture) == kArtColour; }));
+        EXPECT_EQ(picture(art).pixelColor(40, 40), kArtColour);
+        // The corners are rounded off.
+        EXPECT_EQ(picture(art).pixelColor(0, 0), QColor(Qt::white));
+        for (const QByteArray& path :
+             {QByteArray("/courses/3/chapters/7/album-art"), QByteArray("/courses/3/image")})
+        {
+            SCOPED_TRACE(path.constData());
+            const QList<TestHttpServer::Request> asked = m_api.RequestsFor(path);
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_EQ(asked.first().headers.contains("authentication"), signedIn);
+            EXPECT_EQ(authentication(asked.first()), signedIn ? QStringLiteral("access-1") : QString());
+        }
+        appContext().backend = m_client.get();
+    }
 }
 
 TEST_F(CoverArtTest, OnlyTheApisOwnOriginGetsTheTokenAndARedirectDoesNotCarryIt)

@@ -3,6 +3,7 @@
 #include "models/provider/model_registry.h"
 #include "services/analytics/analytics_controller.h"
 #include "services/api/backend_address.h"
+#include "services/async_helpers.h"
 #include "utils/context/row_turn_budget.h"
 
 #include <QtGlobal>
@@ -51,6 +52,21 @@ QUrl AppContext::backendUrl() const
 QMap<QString, QString> AppContext::backendTokenHeaders() const
 {
     return backend ? backend->tokenHeaders() : QMap<QString, QString>();
+}
+
+bool AppContext::backendTokenHeadersRead(const QObject* receiver, std::function<void()> read) const
+{
+    if (!backend)
+    {
+        return false;
+    }
+    const QFuture<void> tokens = backend->tokenHeadersRead();
+    if (tokens.isFinished())
+    {
+        return true;
+    }
+    whenFinished(receiver, tokens, std::move(read), [](std::exception_ptr) {});
+    return false;
 }
 
 AppContext::AppContext() = default;

@@ -62,6 +62,12 @@ public:
     // Of `backend`: its base address and token headers, empty without it.
     QUrl backendUrl() const;
     QMap<QString, QString> backendTokenHeaders() const;
+    // Whether `backend` has read its token headers, so that its pictures
+    // can be asked for: with the token while signed in, without one for a
+    // guest. False without a backend. While they are not read yet, `read`
+    // runs on `receiver`'s thread once they are, unless the receiver has
+    // gone by then.
+    bool backendTokenHeadersRead(const QObject* receiver, std::function<void()> read) const;
     // The program's asset folder (…/data/glintel_assets).
     QString assetsPath;
     // The family of the theme's fonts ("Work Sans" once the start loaded

@@ -284,23 +284,31 @@ void CourseCard::setLoading(bool loading)
 
 void CourseCard::requestPicture()
 {
-    if (m_pictureRequested || !m_course)
+    if (m_pictureRequested || m_awaitingTokenHeaders || !m_course)
     {
         return;
     }
-    const QMap<QString, QString> token = appContext().backendTokenHeaders();
-    if (token.isEmpty())
+    // The plain area until the headers are read, then the picture: with the
+    // token while signed in, without one for a guest.
+    if (!appContext().backendTokenHeadersRead(this,
+                                              [this]
+                                              {
+                                                  m_awaitingTokenHeaders = false;
+                                                  requestPicture();
+                                              }))
     {
-        return; // the plain area until the headers are read
+        m_awaitingTokenHeaders = appContext().backend != nullptr;
+        return;
     }
     m_pictureRequested = true;
     const QUrl url(pictureUrl());
-    appContext().networkImages->load(url, imageRequestHeaders(url, appContext().backendUrl(), token), this,
-                                     [this](const QImage& image)
-                                     {
-                                         m_picture = image;
-                                         update();
-                                     });
+    appContext().networkImages->load(
+        url, imageRequestHeaders(url, appContext().backendUrl(), appContext().backendTokenHeaders()), this,
+        [this](const QImage& image)
+        {
+            m_picture = image;
+            update();
+        });
 }
 
 void CourseCard::resizeEvent(QResizeEvent* event)

@@ -26,11 +26,13 @@ class KadenzoProgressIndicator;
 class StyledLabel;
 class TabBarModel;
 
-// One course of the courses list: its picture (the backend's, plain #464646
-// until it is there) with the news badge, the title and a chevron, over the
-// progress row. A click opens the course: its chapters are fetched and
-// stored first when none are (a dark box with a spinner meanwhile; offline,
-// a toast), then handed to the course model and the course page is pushed.
+// One course of the courses list: its picture (the backend's, asked for
+// once the backend's token headers are read, a guest's without a token;
+// plain #464646 until it is there) with the news badge, the title and a
+// chevron, over the progress row. A click opens the course: its chapters
+// are fetched and stored first when none are (a dark box with a spinner
+// meanwhile; offline, a toast), then handed to the course model and the
+// course page is pushed.
 // Without a course it is a placeholder that pulses between two greys and
 // opens nothing. Each rebuild serves the first-run guide's one-shot
 // requests of the tab model that match its course. UI thread.
@@ -97,6 +99,9 @@ private:
     bool m_loading = false;
     bool m_down = false;
     bool m_pictureRequested = false;
+    // Asked for its picture before the backend's token headers were read;
+    // asks again once they are.
+    bool m_awaitingTokenHeaders = false;
     QImage m_picture;
     QColor m_pulseColour = kPulseFrom;
     QVariantAnimation* m_pulse = nullptr;

@@ -31,18 +31,26 @@ QString CoverArtImage::chapterUrl(const Chapter& chapter)
 
 void CoverArtImage::request()
 {
-    if (m_requested || m_url.isEmpty())
+    if (m_requested || m_awaitingTokenHeaders || m_url.isEmpty())
     {
         return;
     }
-    const QMap<QString, QString> token = appContext().backendTokenHeaders();
-    if (token.isEmpty())
+    // The plain box until the headers are read, then the picture: with the
+    // token while signed in, without one for a guest.
+    if (!appContext().backendTokenHeadersRead(this,
+                                              [this]
+                                              {
+                                                  m_awaitingTokenHeaders = false;
+                                                  request();
+                                              }))
     {
-        return; // the plain box until the headers are read
+        m_awaitingTokenHeaders = appContext().backend != nullptr;
+        return;
     }
     m_requested = true;
     const QUrl url(m_url);
-    const QMap<QByteArray, QByteArray> headers = imageRequestHeaders(url, appContext().backendUrl(), token);
+    const QMap<QByteArray, QByteArray> headers =
+        imageRequestHeaders(url, appContext().backendUrl(), appContext().backendTokenHeaders());
     NetworkImageCache& cache = *appContext().networkImages;
     cache.load(url, headers, this,
                [this](const QImage& image)

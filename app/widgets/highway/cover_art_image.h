@@ -12,10 +12,11 @@ namespace kadenzo
 // A picture of the backend (a chapter's album art) filling the widget,
 // stretched, with corners of `radius`. It comes from the network-image
 // cache, requested with the token headers of the app context's backend when
-// it lies on the API's own origin (none go elsewhere). While there are no token
-// headers yet, and until the picture is there or when it cannot be loaded,
-// the widget is a plain light-grey box; it asks no sooner than the headers
-// are there. UI thread.
+// it lies on the API's own origin (none go elsewhere; a guest's have none).
+// Before the backend has read its token headers, and until the picture is
+// there or when it cannot be loaded, the widget is a plain light-grey box;
+// asked before the headers are read, it asks the cache once they are.
+// UI thread.
 class CoverArtImage : public QWidget
 {
     Q_OBJECT
@@ -33,8 +34,8 @@ public:
     const QImage& image() const { return m_image; }
     bool requested() const { return m_requested; }
 
-    // Asks the cache for the picture once the token headers are there (a
-    // painted widget asks by itself).
+    // Asks the cache for the picture, now or once the backend's token
+    // headers are read (a painted widget asks by itself).
     void request();
     // Draws what the widget shows into `box` (used by views that draw the
     // picture themselves).
@@ -54,6 +55,7 @@ private:
     double m_radius;
     QImage m_image;
     bool m_requested = false;
+    bool m_awaitingTokenHeaders = false;
 };
 
 } // namespace kadenzo

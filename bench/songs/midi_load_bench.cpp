@@ -87,7 +87,7 @@ Counter load(const char* label, const SharedBytes& bytes)
 std::size_t clicks(const char* label, const TempoList& tempos, const TimeSignatureList& signatures,
                    double length)
 {
-    Metronome m(std::unique_ptr<Metronome::Timer>{});
+    Metronome m;
     m.setTempoMap(tempos, signatures);
     m.setSongLength(length);
     const auto start = Clock::now();

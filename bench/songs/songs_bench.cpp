@@ -5,7 +5,8 @@
 //      with a seek to 4:00 and back, pad hits and a repeating section
 //      along the way, and the heap allocations inside the audio callback
 //      (counted by the program's own malloc; not in sanitized builds);
-//   3. metronome drift (trend of click time against song position) and jitter.
+//   3. metronome drift (trend of where each click sounds in the track against
+//      its beat) and jitter.
 // Usage: kadenzo_songs_bench [seconds of playback, default 300] [--smoke]
 // The smoke run plays 4 seconds of a 10-second track, the section for one.
 #include "drum_sound/test_sounds.h"
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 #include <time.h>
 
@@ -36,11 +36,6 @@ namespace
 void run(const std::function<void(UserActionHandler&)>& work)
 {
     runOnMessageThread(work, 30000);
-}
-
-double seconds(Clock::time_point t)
-{
-    return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
 // 120 bpm, 4/4: 16th hi-hats, kick on 1 and 3, snare on 2 and 4.
@@ -75,12 +70,17 @@ double threadCpuUs()
     return (double)t.tv_sec * 1.0e6 + (double)t.tv_nsec / 1000.0;
 }
 
+// The start probe stands in for the synthesiser as the device manager's
+// first callback (which the synthesiser must stay, rendering each block before
+// the tracks): it marks the block's start and renders the synthesiser.
 class BlockProbe : public juce::AudioIODeviceCallback
 {
 public:
-    explicit BlockProbe(BlockProbe* startProbe = nullptr) : start(startProbe) {}
-    void audioDeviceIOCallbackWithContext(const float* const*, int, float* const*, int, int,
-                                          const juce::AudioIODeviceCallbackContext&) override
+    explicit BlockProbe(juce::AudioIODeviceCallback& first) : firstCallback(&first) {}
+    explicit BlockProbe(BlockProbe* startProbe) : start(startProbe) {}
+    void audioDeviceIOCallbackWithContext(const float* const* in, int numIn, float* const* out, int numOut,
+                                          int numSamples,
+                                          const juce::AudioIODeviceCallbackContext& context) override
     {
         const auto now = Clock::now();
         const auto cpuNow = threadCpuUs();
@@ -91,6 +91,7 @@ public:
 #if KADENZO_COUNT_ALLOCATIONS
             test::allocations::setCountingOnThisThread(counting);
 #endif
+            firstCallback->audioDeviceIOCallbackWithContext(in, numIn, out, numOut, numSamples, context);
             return;
         }
 #if KADENZO_COUNT_ALLOCATIONS
@@ -110,10 +111,19 @@ public:
         totalUs = totalUs + us;
         ++blocks;
     }
-    void audioDeviceAboutToStart(juce::AudioIODevice*) override {}
-    void audioDeviceStopped() override {}
+    void audioDeviceAboutToStart(juce::AudioIODevice* device) override
+    {
+        if (firstCallback != nullptr)
+            firstCallback->audioDeviceAboutToStart(device);
+    }
+    void audioDeviceStopped() override
+    {
+        if (firstCallback != nullptr)
+            firstCallback->audioDeviceStopped();
+    }
 
-    BlockProbe* start;
+    juce::AudioIODeviceCallback* firstCallback = nullptr;
+    BlockProbe* start = nullptr;
     // The start probe counts allocations from here to the end probe.
     std::atomic<bool> counting{false};
     Clock::time_point began;
@@ -124,29 +134,32 @@ public:
     std::atomic<long> blocks{0};
 };
 
-// The song clock as the instrumentals publish it, and the clicks against it.
+// Where in the track each click sounds, against its beat (120 bpm): both come
+// on the audio thread, the track's next block and then its clicks. Read once
+// the song has paused.
 class DriftProbe : public KadenzoAudioPlayer::AudioPlayerListener, public Metronome::MetronomeListener
 {
 public:
-    explicit DriftProbe(Metronome& m) : metronome(m) {}
-    void playerPositionChanged(double s) override
+    // Room for every click, so the audio thread never allocates here.
+    DriftProbe() { errors.reserve(100000); }
+    void playerBlockAhead(const KadenzoAudioPlayer::BlockAhead& next) override { block = next; }
+    void metronomeClick(int, int, float, int frame) override
     {
-        const std::lock_guard<std::mutex> lock(mutex);
-        lastPosition = s;
-        lastAt = seconds(Clock::now());
-    }
-    // Called with the metronome's lock held.
-    void metronomeClick(int, int, float) override
-    {
-        const auto now = seconds(Clock::now());
-        const std::lock_guard<std::mutex> lock(mutex);
-        const auto songNow = lastPosition + (now - lastAt);
-        errors.push_back({metronome.getCurrentClick().time, songNow - metronome.getCurrentClick().time});
+        // The stretch that sounds at the frame, and the track's time there.
+        for (int s = block.numStretches; --s >= 0;)
+        {
+            const auto& stretch = block.stretches[s];
+            if (frame + 0.5 < stretch.firstFrame)
+                continue;
+            const auto time = stretch.from + (frame - stretch.firstFrame) / block.framesPerSecond;
+            const auto beat = std::round(time / 0.5) * 0.5;
+            if (errors.size() < errors.capacity())
+                errors.push_back({beat, time - beat});
+            return;
+        }
     }
 
-    Metronome& metronome;
-    std::mutex mutex;
-    double lastPosition = 0, lastAt = 0;
+    KadenzoAudioPlayer::BlockAhead block;
     std::vector<std::pair<double, double>> errors; // click time, error in seconds
 };
 } // namespace
@@ -190,18 +203,17 @@ int main(int argc, char** argv)
     run([&](UserActionHandler& c) { c.sendMusicFiles(copyBytes(nullptr, 0), track, 0); });
     controller.getMusicHandler()->waitUntilLoaded(60000);
 
-    BlockProbe startProbe, endProbe(&startProbe);
-    DriftProbe drift(controller.getMusicHandler()->getMetronome());
+    BlockProbe startProbe(*controller.getSynth()), endProbe(&startProbe);
+    DriftProbe drift;
     run(
         [&](UserActionHandler& c)
         {
             auto& manager = *c.getDeviceManager();
             // The device manager calls its first callback first and the others
-            // from the last to the second: start, tracks, synthesiser, end.
+            // from the last to the second: start with the synthesiser, tracks, end.
             manager.removeAudioCallback(c.getSynth());
             manager.addAudioCallback(&startProbe);
             manager.addAudioCallback(&endProbe);
-            manager.addAudioCallback(c.getSynth());
             auto& music = *c.getMusicHandler();
             const juce::ScopedLock sl(music.getLock());
             music.getInstrumentals()->addPositionListener(&drift);
@@ -249,6 +261,7 @@ int main(int argc, char** argv)
         {
             c.getDeviceManager()->removeAudioCallback(&endProbe);
             c.getDeviceManager()->removeAudioCallback(&startProbe);
+            c.getDeviceManager()->addAudioCallback(c.getSynth());
             const juce::ScopedLock ml(c.getMusicHandler()->getMetronome().getLock());
             c.getMusicHandler()->getMetronome().removeListener(&drift);
         });
@@ -271,7 +284,6 @@ int main(int argc, char** argv)
 #endif
 
     // Drift: least-squares slope of the error over the song, times its length.
-    const std::lock_guard<std::mutex> lock(drift.mutex);
     const auto& e = drift.errors;
     if (smoke && !(bench::smokeCheck(notes > 0, "the MIDI file gave no notes") &&
                    bench::smokeCheck(endProbe.blocks.load() > 0 && std::isfinite(endProbe.worstUs.load()),

@@ -1,5 +1,7 @@
 #include "audio/kadenzo_audio_player.h"
 
+#include <cmath>
+
 namespace kadenzo
 {
 namespace
@@ -38,25 +40,22 @@ void KadenzoAudioPlayer::removePositionListener(AudioPlayerListener* listener)
 
 void KadenzoAudioPlayer::setPlaying(bool shouldPlay)
 {
+    // A block settled before this start is not played.
+    if (shouldPlay && !playing)
+        ++epoch;
     playing = shouldPlay;
     readAhead.setActive(shouldPlay);
 }
 
-void KadenzoAudioPlayer::updateResamplerRatio()
-{
-    if (ratio > 0)
-        resampler.setResamplingRatio(ratio);
-}
-
 void KadenzoAudioPlayer::setRatioFromSpeed(double newSpeed)
 {
+    // The audio thread hands it to the resampler with the next block it settles.
     ratio = juce::jmax(0.0, newSpeed * sourceRate / outputRate);
-    updateResamplerRatio();
 }
 
 void KadenzoAudioPlayer::setSpeed(double newSpeed)
 {
-    const juce::ScopedLock sl(playerLock);
+    // Without the player's lock: a block that found it taken would be silent.
     speed = newSpeed;
     if (playing)
         setRatioFromSpeed(newSpeed);
@@ -106,6 +105,7 @@ void KadenzoAudioPlayer::flush()
 {
     const juce::ScopedLock sl(playerLock);
     resampler.flushBuffers();
+    resamplerLead = 0.0;
 }
 
 void KadenzoAudioPlayer::setOutputRate(double rate)
@@ -122,8 +122,11 @@ void KadenzoAudioPlayer::prepareToPlay(int samplesPerBlockExpected, double sampl
         outputRate = sampleRate;
     ratio = juce::jmax(0.0, speed * sourceRate / outputRate);
     preparedBlockSize = juce::jmax(1, samplesPerBlockExpected);
-    resampler.setResamplingRatio(ratio > 0 ? ratio.load() : 1.0);
+    resamplerRatio = ratio > 0 ? ratio.load() : 1.0;
+    resampler.setResamplingRatio(resamplerRatio);
     resampler.prepareToPlay(preparedBlockSize * speedHeadroom, outputRate);
+    resamplerLead = 0.0;
+    ++epoch;
 }
 
 void KadenzoAudioPlayer::releaseResources()
@@ -140,26 +143,110 @@ void KadenzoAudioPlayer::getNextAudioBlock(const juce::AudioSourceChannelInfo& i
         return;
     }
     const juce::ScopedTryLock sl(playerLock);
-    if (!sl.isLocked() || ratio <= 0)
+    if (!sl.isLocked())
     {
+        // The listeners cannot be told what the next block plays: it settles anew.
+        settled.play = false;
         info.clearActiveBufferRegion();
         return;
     }
 
-    resampler.getNextAudioBlock(info);
-    // Output channels beyond the track's own stay silent.
-    for (int ch = numChannels; ch < info.buffer->getNumChannels(); ++ch)
-        info.buffer->clear(ch, info.startSample, info.numSamples);
+    // This block plays what the block before settled, or nothing: what the
+    // listeners placed in it was placed for exactly that.
+    bool played = false;
+    const auto ahead = readAhead.peek();
+    if (settled.play && settled.epoch == epoch.load() && settled.frames == info.numSamples && ahead.valid &&
+        ahead.generation == settled.generation)
+    {
+        if (settled.ratio != resamplerRatio)
+        {
+            resamplerRatio = settled.ratio;
+            resampler.setResamplingRatio(resamplerRatio);
+        }
+        trackSource.expect(settled.generation);
+        resampler.getNextAudioBlock(info);
+        played = trackSource.wasComplete();
+        resamplerLead += trackSource.samplesHanded() - info.numSamples * settled.ratio;
+        // Output channels beyond the track's own stay silent.
+        for (int ch = numChannels; ch < info.buffer->getNumChannels(); ++ch)
+            info.buffer->clear(ch, info.startSample, info.numSamples);
+    }
+    else
+    {
+        info.clearActiveBufferRegion();
+    }
+    settleNextBlock(info.numSamples, played);
+}
 
-    const auto seconds = (double)readAhead.getPublishedPosition() / sourceRate;
+void KadenzoAudioPlayer::settleNextBlock(int frames, bool played)
+{
+    Settled next;
+    next.epoch = epoch.load();
+    next.frames = frames;
+    const auto ahead = readAhead.peek();
+    const double nextRatio = ratio.load();
+    // As much as the resampler may ask for in one block.
+    const auto needed = juce::roundToInt(frames * nextRatio) + 3;
+    if (ahead.valid && nextRatio > 0 && ahead.available >= needed)
+    {
+        next.play = true;
+        next.generation = ahead.generation;
+        next.ratio = nextRatio;
+        // Straight on from the block before, as the resampler goes; after a
+        // silent block or a new plan, what the resampler holds plays first.
+        next.start = played && settled.generation == ahead.generation
+                         ? advance(settled.start, settled.frames * settled.ratio, ahead.wrapAt, ahead.wrapTo)
+                         : (double)ahead.position - resamplerLead;
+    }
+    settled = next;
+
+    BlockAhead block;
+    if (next.play)
+    {
+        block.framesPerSecond = sourceRate / next.ratio;
+        double position = next.start, left = frames * next.ratio, frame = 0.0;
+        if (ahead.wrapAt > 0 && position >= (double)ahead.wrapAt)
+            position = std::fmod(position, (double)ahead.wrapAt);
+        while (left > 0.0 && block.numStretches < BlockAhead::maxStretches)
+        {
+            const bool wraps = ahead.wrapAt > 0 && position + left >= (double)ahead.wrapAt;
+            const auto take = wraps ? (double)ahead.wrapAt - position : left;
+            if (take > 0.0)
+                block.stretches[block.numStretches++] = {position / sourceRate,
+                                                         (position + take) / sourceRate, frame};
+            frame += take / next.ratio;
+            left -= take;
+            position = wraps ? (double)ahead.wrapTo : position + take;
+            if (wraps && ahead.wrapAt <= ahead.wrapTo)
+                break;
+        }
+    }
     for (int i = positionListeners.size(); --i >= 0;)
-        positionListeners.getUnchecked(i)->playerPositionChanged(seconds);
+        positionListeners.getUnchecked(i)->playerBlockAhead(block);
+}
+
+double KadenzoAudioPlayer::advance(double position, double count, juce::int64 wrapAt,
+                                   juce::int64 wrapTo) noexcept
+{
+    // As TrackReadAhead::advance orders whole samples.
+    if (wrapAt <= 0)
+        return position + count;
+    if (position >= (double)wrapAt)
+        position = std::fmod(position, (double)wrapAt);
+    const auto toWrap = (double)wrapAt - position;
+    if (count < toWrap || wrapAt <= wrapTo)
+        return position + count;
+    return (double)wrapTo + std::fmod(count - toWrap, (double)(wrapAt - wrapTo));
 }
 
 void KadenzoAudioPlayer::TrackSource::getNextAudioBlock(const juce::AudioSourceChannelInfo& info)
 {
-    if (!readAhead.read(*info.buffer, info.startSample, info.numSamples))
+    handed += info.numSamples;
+    if (!readAhead.read(*info.buffer, info.startSample, info.numSamples, expected))
+    {
+        complete = false;
         info.clearActiveBufferRegion();
+    }
 }
 
 void KadenzoAudioPlayer::setNextReadPosition(juce::int64 newPosition)

@@ -23,15 +23,43 @@ namespace kadenzo
 // message thread holds the player's lock, or the read-ahead has not caught up
 // after a seek, that block is silent and the position stays. Position,
 // section and looping change together, in one step.
+//
+// Each block settles what the next one plays (the stretches of the track and
+// the ratio) and tells the position listeners, so that they can place sounds
+// of their own on the track's samples in that block; the next block plays
+// exactly that, or silence when a seek or another plan came in between, the
+// lock was taken or the device's block size changed. So the first block after
+// play, a seek or a silent block is silent itself: it settles the one after it.
 class KadenzoAudioPlayer : public juce::PositionableAudioSource
 {
 public:
+    // What the player's next block plays: stretches of the track, in the
+    // order it plays them (a later one after a jump back to a section's or the
+    // track's start), each from its first frame in that block on.
+    struct BlockAhead
+    {
+        struct Stretch
+        {
+            // Seconds of the track, [from, to).
+            double from = 0.0, to = 0.0;
+            // Frames into the block where `from` sounds.
+            double firstFrame = 0.0;
+        };
+        static constexpr int maxStretches = 4;
+        Stretch stretches[maxStretches];
+        int numStretches = 0;
+        // Output frames per second of the track (the output rate over the speed).
+        double framesPerSecond = 0.0;
+    };
+
     class AudioPlayerListener
     {
     public:
         virtual ~AudioPlayerListener() = default;
-        // Audio thread, once per block: the position after the block.
-        virtual void playerPositionChanged(double seconds) = 0;
+        // Audio thread, after every block while the player plays: what its
+        // next block plays (nothing while it will be silent). A sound meant
+        // for the track's sample goes into the next block at the frame given.
+        virtual void playerBlockAhead(const BlockAhead& next) = 0;
     };
 
     // `encoded` is the data the reader decodes from; the player keeps it alive.
@@ -86,8 +114,13 @@ public:
     bool isLooping() const override { return looping; }
     void setLooping(bool shouldLoop) override;
 
+    // `count` samples on from `position` in the order a plan with this
+    // jump back reads the track (wrapAt 0: straight on).
+    static double advance(double position, double count, juce::int64 wrapAt, juce::int64 wrapTo) noexcept;
+
 private:
-    // Hands the resampler what the read-ahead decoded, or silence.
+    // Hands the resampler what the read-ahead decoded for the settled plan,
+    // or silence.
     class TrackSource : public juce::AudioSource
     {
     public:
@@ -96,13 +129,40 @@ private:
         void releaseResources() override {}
         void getNextAudioBlock(const juce::AudioSourceChannelInfo& info) override;
 
+        // Audio thread: the plan to read from, before each block; after it,
+        // whether every read found its samples, and how many were handed over.
+        void expect(juce::uint32 generation) noexcept
+        {
+            expected = generation;
+            complete = true;
+            handed = 0;
+        }
+        bool wasComplete() const noexcept { return complete; }
+        int samplesHanded() const noexcept { return handed; }
+
     private:
         TrackReadAhead& readAhead;
+        juce::uint32 expected = 0;
+        bool complete = true;
+        int handed = 0;
     };
 
-    void updateResamplerRatio();
+    // What the next block plays (audio thread).
+    struct Settled
+    {
+        bool play = false;
+        juce::uint32 epoch = 0;
+        juce::uint32 generation = 0;
+        // Where the block's first frame is, in samples of the track.
+        double start = 0.0;
+        double ratio = 0.0;
+        int frames = 0;
+    };
+
     // The plan for the current section and looping, from `position`.
     TrackReadAhead::Plan planFrom(juce::int64 position) const;
+    // Audio thread, after a block: settles the next one and tells the listeners.
+    void settleNextBlock(int frames, bool played);
 
     std::shared_ptr<const std::vector<uint8_t>> encodedData;
     const int numChannels;
@@ -117,11 +177,21 @@ private:
     std::atomic<double> sectionStart{0.0};
     std::atomic<double> sectionLength{0.0};
 
+    // Counts every start of play (from not playing) and every prepare: a
+    // block settled before one of them is not played.
+    std::atomic<juce::uint32> epoch{0};
+
     TrackReadAhead readAhead;
     juce::CriticalSection playerLock;
     TrackSource trackSource{readAhead};
     juce::ResamplingAudioSource resampler;
     int preparedBlockSize = 0;
+    // Audio thread's own (and prepareToPlay's, while no block renders).
+    Settled settled;
+    double resamplerRatio = 0.0;
+    // Samples the resampler holds that it has not played yet: the track's
+    // next sample to read sounds this far (at the ratio) into the next block.
+    double resamplerLead = 0.0;
 
     juce::Array<AudioPlayerListener*> positionListeners;
 

@@ -393,9 +393,54 @@ void KadenzoSynth::loaderMessage(const juce::String& text)
     forEachListener(listeners, [&](Listener& l) { l.logText(text); });
 }
 
-void KadenzoSynth::metronomeClick(int channel, int note, float velocity)
+void KadenzoSynth::metronomeClick(int channel, int note, float velocity, int frame)
 {
-    noteOn(channel, note, velocity);
+    const juce::AbstractFifo::ScopedWrite write(clickFifo, 1);
+    // A full queue drops the click (never more than a few per block come).
+    const int at = write.blockSize1 > 0 ? write.startIndex1 : write.blockSize2 > 0 ? write.startIndex2 : -1;
+    if (at < 0)
+        return;
+    clickQueue[size_t(at)] = {channel, note, velocity, frame};
+    clicksHanded.store(clicksHanded.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+void KadenzoSynth::metronomeStopped()
+{
+    // The metronome hands over nothing while it is stopped, so this count is
+    // exactly what came before the stop.
+    clicksDroppedBefore = clicksHanded.load();
+    clicksDropped = true;
+}
+
+void KadenzoSynth::takeClicks()
+{
+    // The clicks already taken are all from before the stop.
+    if (clicksDropped.exchange(false))
+        numDueClicks = 0;
+    const auto droppedBefore = clicksDroppedBefore.load();
+    const juce::AbstractFifo::ScopedRead read(clickFifo, clickFifo.getNumReady());
+    const auto take = [this, droppedBefore](const QueuedClick& click)
+    {
+        const auto index = clicksTaken++;
+        if ((juce::int32)(index - droppedBefore) < 0 || numDueClicks >= clickCapacity)
+            return;
+        // Kept in frame order; clicks come in order, so this rarely moves any.
+        int at = numDueClicks++;
+        for (; at > 0 && dueClicks[size_t(at - 1)].frame > click.frame; --at)
+            dueClicks[size_t(at)] = dueClicks[size_t(at - 1)];
+        dueClicks[size_t(at)] = click;
+    };
+    for (int i = read.startIndex1; i < read.startIndex1 + read.blockSize1; ++i)
+        take(clickQueue[size_t(i)]);
+    for (int i = read.startIndex2; i < read.startIndex2 + read.blockSize2; ++i)
+        take(clickQueue[size_t(i)]);
+}
+
+void KadenzoSynth::startClick(const QueuedClick& click)
+{
+    const bool internal = click.channel < 0;
+    startHit(click.channel, click.note, click.velocity, hiHatPedalValue,
+             gainForChannel(internal ? -click.channel : click.channel, internal));
 }
 
 void KadenzoSynth::renderBlock(juce::AudioBuffer<float>& buffer)
@@ -412,6 +457,7 @@ void KadenzoSynth::renderNextBlock(juce::AudioBuffer<float>& output, const juce:
 {
     ++blockCount;
     startQueuedHits();
+    takeClicks();
 
     const auto play = [this](const juce::MidiMessageMetadata& m)
     {
@@ -427,33 +473,53 @@ void KadenzoSynth::renderNextBlock(juce::AudioBuffer<float>& output, const juce:
             renderVoices(output, start, count);
     };
     // As juce::Synthesiser splits a block: at the messages, in pieces of at
-    // least 32 samples after the first.
+    // least 32 samples after the first; and at each click's own frame.
     constexpr int minimumPiece = 32;
+    const int blockStart = startSample, blockLength = numSamples;
     auto next = messages.findNextSamplePosition(startSample);
+    int click = 0;
     bool first = true;
-    while (numSamples > 0 && next != messages.cend())
+    while (numSamples > 0)
     {
-        const auto message = *next;
-        const int toMessage = message.samplePosition - startSample;
-        if (toMessage >= numSamples)
+        const bool hasMessage = next != messages.cend();
+        const bool hasClick = click < numDueClicks && dueClicks[size_t(click)].frame < blockLength;
+        if (!hasMessage && !hasClick)
             break;
-        if (toMessage < (first ? 1 : minimumPiece))
+        const int messageAt = hasMessage ? (*next).samplePosition - startSample : numSamples;
+        const int clickAt = hasClick ? blockStart + dueClicks[size_t(click)].frame - startSample : numSamples;
+        const bool clickFirst = hasClick && clickAt <= messageAt;
+        const int toEvent = clickFirst ? clickAt : messageAt;
+        if (toEvent >= numSamples)
+            break;
+        if (toEvent < (clickFirst ? 1 : first ? 1 : minimumPiece))
         {
-            play(message);
-            ++next;
+            if (clickFirst)
+                startClick(dueClicks[size_t(click++)]);
+            else
+            {
+                play(*next);
+                ++next;
+            }
             continue;
         }
         first = false;
-        render(startSample, toMessage);
-        play(message);
-        ++next;
-        startSample += toMessage;
-        numSamples -= toMessage;
+        render(startSample, toEvent);
+        startSample += toEvent;
+        numSamples -= toEvent;
     }
     if (numSamples > 0)
         render(startSample, numSamples);
     for (; next != messages.cend(); ++next)
         play(*next);
+    // Clicks for later blocks count on from the next block's start.
+    int kept = 0;
+    for (int i = click; i < numDueClicks; ++i)
+    {
+        auto later = dueClicks[size_t(i)];
+        later.frame -= blockLength;
+        dueClicks[size_t(kept++)] = later;
+    }
+    numDueClicks = kept;
     ++blockCount;
 }
 
@@ -503,6 +569,10 @@ void KadenzoSynth::audioDeviceAboutToStart(juce::AudioIODevice* device)
 
     const double rate = device->getCurrentSampleRate();
     deviceMidi.reset(rate);
+    // Clicks placed for the blocks of the stream before (no block renders now).
+    clickFifo.reset();
+    clicksTaken = clicksHanded.load();
+    numDueClicks = 0;
     setPlaybackRate(rate);
     forEachListener(listeners, [&](Listener& l) { l.sampleRateChanged(rate); });
 }

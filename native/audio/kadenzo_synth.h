@@ -12,6 +12,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <array>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -32,6 +33,11 @@ class OutputRecorder;
 // The audio thread waits for no other thread. Hits from the library go
 // through a queue that each block empties first, in order, and sound from
 // the block's first sample, with the pedal and gain they had when they came.
+// Metronome clicks come from the audio thread itself, each for a frame of the
+// next block, and sound at that frame. The synthesiser must be the device
+// manager's first callback, which renders every block before the backing
+// tracks: a track settles its next block after this one renders, and that is
+// the block whose clicks it hands over.
 // The sounds and the kit's assignments are changed by the other threads under
 // the synthesiser lock (getSoundLock()), which orders them among themselves
 // only: every change hands a new whole copy to the audio thread, which takes
@@ -153,8 +159,11 @@ public:
     void drumKitLoaded(double progress) override;
     void loaderMessage(const juce::String& text) override;
 
-    // Metronome::MetronomeListener
-    void metronomeClick(int channel, int note, float velocity) override;
+    // Metronome::MetronomeListener (audio thread): sounds at `frame` of the
+    // next block (or of the blocks after it, counting on).
+    void metronomeClick(int channel, int note, float velocity, int frame) override;
+    // The next block drops the clicks handed over so far and not sounded yet.
+    void metronomeStopped() override;
 
     // juce::AudioIODeviceCallback
     void audioDeviceIOCallbackWithContext(const float* const* inputChannelData, int numInputChannels,
@@ -173,6 +182,20 @@ public:
                          int numSamples);
 
 private:
+    // A metronome click for a frame of the blocks to come.
+    struct QueuedClick
+    {
+        int channel, note;
+        float velocity;
+        int frame;
+    };
+    static constexpr int clickCapacity = 64;
+
+    // Audio thread: the clicks handed over since the block before, in frame
+    // order among those still due.
+    void takeClicks();
+    void startClick(const QueuedClick& click);
+
     // Cleared when a device starts; the first block names the driver's thread.
     std::atomic<bool> audioThreadNamed{false};
     // A hit from the library, as it came.
@@ -216,6 +239,19 @@ private:
     juce::ReferenceCountedArray<Assignment> assignments; // under the lock, with juce's `sounds`
     DeviceMidiQueue deviceMidi;
     BlockQueue<QueuedHit, DeviceMidiQueue::capacity> queuedHits;
+    // Clicks from the tracks' callbacks to the next block: one producer and
+    // one consumer, both the audio thread, which neither locks nor waits.
+    juce::AbstractFifo clickFifo{clickCapacity};
+    std::array<QueuedClick, clickCapacity> clickQueue{};
+    // Taken and not yet sounded, by frame from the current block's start.
+    std::array<QueuedClick, clickCapacity> dueClicks{};
+    int numDueClicks = 0;
+    // Clicks handed over (producer) and taken (consumer) so far; those handed
+    // over before the metronome stopped are dropped, whenever they are taken.
+    std::atomic<juce::uint32> clicksHanded{0};
+    juce::uint32 clicksTaken = 0;
+    std::atomic<juce::uint32> clicksDroppedBefore{0};
+    std::atomic<bool> clicksDropped{false};
     juce::MidiBuffer blockMessages;
     // The blocks' copy (audio thread), the latest one not taken yet, and the
     // one a block handed back.

@@ -1,22 +1,30 @@
 #pragma once
 
-#include "audio/click_timer.h"
 #include "audio/kadenzo_audio_player.h"
 #include "audio/tempo_map.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 namespace kadenzo
 {
 // Clicks on the beats of the song's tempo map while a song plays: a high click
 // (76) on the first beat of a bar, a normal one (75) on the others, internal
-// channel -12. The timer is re-armed after every click from the position that
-// the instrumental track publishes once per audio block, and at once when
-// that position jumps back.
+// channel -12. A beat's click sounds on the instrumental track's sample for
+// that beat: after every block the track says what its next block plays, and
+// each click in it goes to the listeners with its frame in that block. So the
+// clicks follow the track's clock whatever the speed, the jumps and the loops,
+// to the sample.
+//
+// Threads: the message thread sets the tempo map and the song length, builds
+// the clicks, starts and stops the metronome and changes the listeners, under
+// the metronome's lock. The audio thread (playerBlockAhead) reads the clicks
+// and the listeners while the metronome runs, without a lock; the message
+// thread changes them only after it has stopped the metronome for the audio
+// thread, and that stop waits, on the message thread, until the audio thread
+// has left them (one block's lookup at most).
 class Metronome : public KadenzoAudioPlayer::AudioPlayerListener
 {
 public:
@@ -24,7 +32,12 @@ public:
     {
     public:
         virtual ~MetronomeListener() = default;
-        virtual void metronomeClick(int channel, int note, float velocity) = 0;
+        // Audio thread: a click that sounds `frame` frames into the next audio
+        // block (a frame past that block's end falls into the blocks after it).
+        virtual void metronomeClick(int channel, int note, float velocity, int frame) = 0;
+        // Message thread, when the metronome stops: the clicks handed over
+        // and not sounded yet belong to the blocks that the track no longer plays.
+        virtual void metronomeStopped() {}
     };
 
     struct Click
@@ -33,35 +46,15 @@ public:
         bool firstBeat = false;
     };
 
-    // What the metronome arms; the default is a ClickTimer.
-    class Timer
-    {
-    public:
-        virtual ~Timer() = default;
-        virtual void startTimer(int periodMs) = 0;
-        // Never waits for a callback in progress.
-        virtual void stopTimer() = 0;
-        virtual bool isTimerRunning() const = 0;
-        virtual int getTimerInterval() const = 0;
-        virtual void setPolling(bool shouldPoll) = 0;
-        // Audio thread: asks for pollPosition() on the timer's side soon,
-        // without locking, allocating or waiting.
-        virtual void nudge() noexcept = 0;
-    };
-
     static constexpr int clickChannel = -12;
     static constexpr int normalNote = 75;
-    static constexpr double clickOffset = 0.055;
-    static constexpr double jumpBack = 0.1;
     // Bounds of the click list, whatever the song says: tempos above this
     // click at this rate, and a list never grows past this many clicks
     // (over 3 hours at 1000 bpm).
     static constexpr double maxTempo = 1000.0;
     static constexpr size_t maxClicks = 200000;
 
-    Metronome();
-    // With a timer made by `makeTimer` (tests drive it by hand).
-    explicit Metronome(std::unique_ptr<Timer> timer);
+    Metronome() = default;
     ~Metronome() override;
 
     juce::CriticalSection& getLock() noexcept { return lock; }
@@ -71,57 +64,39 @@ public:
     void addListener(MetronomeListener* listener);
     void removeListener(MetronomeListener* listener);
     void setSongLength(double seconds) { songLength = seconds; }
-    void setPosition(double seconds);
-    void setSpeed(double newSpeed) { speed = newSpeed; }
-    void setSection(double start, double length);
-    void clearSection() { setSection(0.0, 0.0); }
-    // Message thread, under the lock: the clicks from 0 to the song's end,
-    // linear in clicks + tempos + signatures.
+    // The clicks from 0 to the song's end, on the beats; only while there are
+    // none (so a pause keeps them and a stop has them built again). Linear in
+    // clicks + tempos + signatures.
     void buildClicks();
+    // The clicks sound from the next block that the track settles on.
     void start();
-    void schedule();
     void stop();
-    // Empties the clicks, speed 1, timer stopped.
+    // Empties the clicks and stops.
     void reset();
+    bool isRunning() const noexcept { return running.load(); }
 
     const TempoList& getTempos() const noexcept { return tempos; }
     const TimeSignatureList& getTimeSignatures() const noexcept { return timeSignatures; }
     const std::vector<Click>& getClicks() const noexcept { return clicks; }
-    const Click& getCurrentClick() const noexcept { return current; }
-    double getPosition() const noexcept { return position; }
-    double getSpeed() const noexcept { return speed; }
-    Timer& getTimer() noexcept { return *timer; }
 
-    // Audio thread: publishes the position, and nudges the timer's side when
-    // the position jumps back (a loop wrap), which re-arms from there.
-    void playerPositionChanged(double seconds) override;
-
-    // Timer side (the timer's thread), each under the metronome's lock.
-    void timerCallback();
-    void pollPosition();
+    // Audio thread: the clicks in the instrumental track's next block.
+    void playerBlockAhead(const KadenzoAudioPlayer::BlockAhead& next) override;
 
 private:
-    void takePublishedPosition();
-    int periodFor(double clickTime) const;
-    void click(const Click& c);
+    // Message thread: returns once the audio thread reads nothing more.
+    void withdraw();
+    void tellStopped();
 
     juce::CriticalSection lock;
-    std::unique_ptr<Timer> timer;
     juce::Array<MetronomeListener*> listeners;
-    Click current;
-    double position = 0.0;
-    double speed = 1.0;
     double songLength = 0.0;
-    double sectionStart = 0.0;
-    double sectionLength = 0.0;
-    double lastClickedPosition = -1.0;
     std::vector<Click> clicks;
     TimeSignatureList timeSignatures;
     TempoList tempos;
 
-    std::atomic<double> publishedPosition{0.0};
-    std::atomic<unsigned> publishCount{0};
-    unsigned takenCount = 0;
-    double lastPublished = 0.0; // audio thread's own
+    // While set, the audio thread reads the clicks and the listeners.
+    std::atomic<bool> running{false};
+    // Audio threads inside playerBlockAhead.
+    std::atomic<int> audioInside{0};
 };
 } // namespace kadenzo

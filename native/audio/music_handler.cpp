@@ -1,5 +1,7 @@
 #include "audio/music_handler.h"
 
+#include "audio/mp3_track_reader.h"
+
 #include <optional>
 
 namespace kadenzo
@@ -66,10 +68,9 @@ std::unique_ptr<KadenzoAudioPlayer> MusicHandler::makePlayer(const SharedBytes& 
 {
     if (bytes == nullptr || bytes->empty())
         return nullptr;
-    // The stream reads the library's own copy, which the reader keeps alive.
-    auto stream = std::make_unique<juce::MemoryInputStream>(bytes->data(), bytes->size(), false);
-    juce::MP3AudioFormat mp3;
-    std::unique_ptr<juce::AudioFormatReader> reader(mp3.createReaderFor(stream.release(), true));
+    // The reader reads the library's own copy, which the player keeps alive;
+    // it starts at the first sample that was encoded, as the song's beats do.
+    std::unique_ptr<juce::AudioFormatReader> reader = Mp3TrackReader::open(bytes->data(), bytes->size());
     if (reader == nullptr || reader->lengthInSamples <= 0)
         return nullptr;
 
@@ -169,23 +170,22 @@ void MusicHandler::play()
     {
         const juce::ScopedLock sl(lock);
         {
+            // Running before the track's first block, which settles the
+            // block after it and so places the first clicks.
             const juce::ScopedLock ml(metronome.getLock());
             if (instrumentals != nullptr)
                 metronome.setSongLength(instrumentals->getLengthSeconds());
             metronome.buildClicks();
+            metronome.start();
         }
         for (auto* player : {vocals.get(), instrumentals.get()})
             if (player != nullptr)
             {
-                player->setPlaying(true);
                 player->setRatioFromSpeed(player->getSpeed());
+                player->setPlaying(true);
             }
         if (midiPlayer != nullptr)
             midiPlayer->start();
-        {
-            const juce::ScopedLock ml(metronome.getLock());
-            metronome.start();
-        }
         startTimer(musicTimePeriodMs);
     }
     updateMusicTime();
@@ -200,8 +200,6 @@ void MusicHandler::pause()
     {
         const juce::ScopedLock ml(metronome.getLock());
         metronome.stop();
-        if (instrumentals != nullptr)
-            metronome.setPosition(instrumentals->getPositionSeconds());
     }
     if (midiPlayer != nullptr)
         midiPlayer->stop();
@@ -238,10 +236,7 @@ void MusicHandler::setPosition(double seconds)
         for (auto* player : {vocals.get(), instrumentals.get()})
             if (player != nullptr)
                 player->setNextReadPosition((juce::int64)(seconds * player->getSourceRate()));
-        {
-            const juce::ScopedLock ml(metronome.getLock());
-            metronome.setPosition(seconds);
-        }
+        // The metronome follows the track there by itself.
         if (midiPlayer != nullptr)
             midiPlayer->sync(seconds);
     }
@@ -261,18 +256,6 @@ void MusicHandler::setSection(double start, double length)
                 else
                     player->clearSection();
             }
-        {
-            const juce::ScopedLock ml(metronome.getLock());
-            if (set)
-            {
-                metronome.setPosition(start);
-                metronome.setSection(start, length);
-            }
-            else
-            {
-                metronome.clearSection();
-            }
-        }
         if (midiPlayer != nullptr)
             midiPlayer->setSection(set ? MidiAudioPlayer::Section{start, start + length, true}
                                        : MidiAudioPlayer::Section{});
@@ -284,15 +267,10 @@ void MusicHandler::setSpeed(double speed)
 {
     // The loader thread may replace the MIDI player, so this holds the lock too.
     const juce::ScopedLock sl(lock);
+    // The metronome follows the instrumentals' speed by itself.
     for (auto* player : {vocals.get(), instrumentals.get()})
         if (player != nullptr)
             player->setSpeed(speed);
-    {
-        const juce::ScopedLock ml(metronome.getLock());
-        metronome.setSpeed(speed);
-        if (isTimerRunning())
-            metronome.schedule();
-    }
     if (midiPlayer != nullptr)
         midiPlayer->setSpeed(speed);
 }

@@ -134,7 +134,8 @@ bool TrackReadAhead::waitUntilFilled(int timeoutMs) const
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
     for (;;)
     {
-        if (filledGeneration.load() == requestedGeneration.load())
+        const auto used = writeIndex.load() - readIndex.load();
+        if (filledGeneration.load() == requestedGeneration.load() && capacity - used < minimumWrite)
             return true;
         const auto left = end - juce::Time::getMillisecondCounterHiRes();
         if (left <= 0)
@@ -148,10 +149,27 @@ juce::int64 TrackReadAhead::getPublishedPosition() const noexcept
     return juce::int64(published.load(std::memory_order_acquire) & positionMask);
 }
 
-bool TrackReadAhead::read(juce::AudioBuffer<float>& dest, int startSample, int numSamples) noexcept
+TrackReadAhead::Ahead TrackReadAhead::peek() const noexcept
+{
+    Ahead ahead;
+    const juce::SpinLock::ScopedTryLockType sl(ringLock);
+    if (!sl.isLocked())
+        return ahead;
+    ahead.valid = true;
+    ahead.generation = segment.generation;
+    ahead.position = segment.position;
+    ahead.available = writeIndex.load(std::memory_order_acquire) - readIndex.load(std::memory_order_relaxed);
+    const auto wrap = wrapOf(segment.plan, totalLength);
+    ahead.wrapAt = wrap.at;
+    ahead.wrapTo = wrap.to;
+    return ahead;
+}
+
+bool TrackReadAhead::read(juce::AudioBuffer<float>& dest, int startSample, int numSamples,
+                          juce::uint32 generation) noexcept
 {
     const juce::SpinLock::ScopedTryLockType sl(ringLock);
-    if (!sl.isLocked() || numSamples <= 0 || numSamples > capacity)
+    if (!sl.isLocked() || numSamples <= 0 || numSamples > capacity || segment.generation != generation)
         return false;
     const auto from = readIndex.load(std::memory_order_relaxed);
     if (writeIndex.load(std::memory_order_acquire) - from < numSamples)

@@ -15,7 +15,7 @@ namespace kadenzo
 // the audio thread only copies decoded samples out of that ring.
 //
 // Threads: plans are set on the message thread (any one thread at a time);
-// the reader is used by the read-ahead thread only; read() and
+// the reader is used by the read-ahead thread only; peek(), read() and
 // getPublishedPosition() are for the audio thread, which never waits: read()
 // gives nothing (the caller plays silence and the position stays) while the
 // read-ahead thread swaps a new plan in or while too little is decoded. A
@@ -57,15 +57,33 @@ public:
     // While active the ring is topped up as the audio thread empties it;
     // inactive, the thread sleeps once the ring is full.
     void setActive(bool shouldBeActive);
-    // True once the ring holds as much of the current plan as it can.
+    // True once the ring holds as much of the current plan as it can: at
+    // once while it is full, else after the thread has topped it up.
     bool waitUntilFilled(int timeoutMs) const;
 
     juce::int64 getTotalLength() const noexcept { return totalLength; }
     int getCapacity() const noexcept { return capacity; }
 
+    // What the audio thread will read next, as one consistent view.
+    struct Ahead
+    {
+        // False while the read-ahead thread swaps a plan in (nothing else holds).
+        bool valid = false;
+        juce::uint32 generation = 0;
+        // Where the next read starts, and the decoded samples there.
+        juce::int64 position = 0;
+        juce::int64 available = 0;
+        // Reading jumps back from wrapAt to wrapTo (wrapAt 0: never).
+        juce::int64 wrapAt = 0, wrapTo = 0;
+    };
+    // Audio thread.
+    Ahead peek() const noexcept;
+
     // Audio thread: numSamples decoded samples into dest from startSample, or
-    // false when they are not there yet (dest is left as it was).
-    bool read(juce::AudioBuffer<float>& dest, int startSample, int numSamples) noexcept;
+    // false when they are not there yet, or belong to another plan than
+    // `generation` (dest is left as it was).
+    bool read(juce::AudioBuffer<float>& dest, int startSample, int numSamples,
+              juce::uint32 generation) noexcept;
     // The position after the last block the audio thread read (any thread).
     juce::int64 getPublishedPosition() const noexcept;
 
@@ -121,7 +139,7 @@ private:
     juce::int64 producerPosition = 0;
     Plan producerPlan;
 
-    juce::SpinLock ringLock;
+    mutable juce::SpinLock ringLock;
     Segment segment;
     std::atomic<juce::int64> readIndex{0};
     std::atomic<juce::int64> writeIndex{0};

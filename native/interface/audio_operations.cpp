@@ -129,7 +129,13 @@ void UserActionHandler::applicationMoveToForeground()
 {
     if (!inBackground || deviceManager == nullptr)
         return;
+    // The synthesiser renders each block before the backing tracks (it is the
+    // manager's first callback): tracks that stayed registered come after it.
+    const bool hadTracks = tracksRegistered;
+    unregisterTracks();
     deviceManager->addAudioCallback(synth.get());
+    if (hadTracks)
+        registerTracks();
     {
         const ScopedThreadName driver(driverThreadName);
         deviceManager->restartLastAudioDevice();

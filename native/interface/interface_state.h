@@ -36,10 +36,10 @@ void startMessagingOnPort(int64_t port);
 
 // Stops the library for good, before the process's static objects go: on the
 // message thread the controller goes (its audio callbacks removed, the device
-// closed, the sample loader, song, recorder, rate and metronome threads
-// joined), the ports close and JUCE's timer thread ends; then the message
-// thread itself is joined. No event is posted from its start on, and every
-// later operation is dropped. Runs once; later calls return at once. Any
-// thread but the library's own; exit() calls it.
+// closed, the sample loader, song, recorder and rate threads joined), the
+// ports close and JUCE's timer thread ends; then the message thread itself
+// is joined. No event is posted from its start on, and every later operation
+// is dropped. Runs once; later calls return at once. Any thread but the
+// library's own; exit() calls it.
 void stopLibrary();
 } // namespace kadenzo

@@ -69,8 +69,7 @@ TEST_F(TextGeneratorTest, EmitsTextsAndMessagesWithArgumentsInTheTemplateOrder)
     EXPECT_TRUE(german.contains(QStringLiteral("class AppLocalizationsDe final")));
     EXPECT_TRUE(german.contains(QStringLiteral("u\"Start \\\"A\\\"\\nB\"")));
     EXPECT_TRUE(german.contains(QStringLiteral("QString::number(count)")));
-    EXPECT_TRUE(german.contains(
-        QStringLiteral("{u\"totalNotes\", u\"{name}: {count}\"}")));
+    EXPECT_TRUE(german.contains(QStringLiteral("{u\"totalNotes\", u\"{name}: {count}\"}")));
     EXPECT_TRUE(generated("app_localizations.cpp").contains(QStringLiteral("lookupAppLocalizations")));
 }
 

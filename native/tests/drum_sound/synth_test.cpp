@@ -534,6 +534,39 @@ TEST_F(SynthTest, HitsFromTheAppSoundInTheirOrderFromTheStartOfTheNextBlock)
     }
 }
 
+// Metronome clicks come from the audio thread for frames of the next block:
+// each sounds from its own frame, one past the block's end in the block
+// after, and those handed over before the metronome stopped not at all.
+TEST_F(SynthTest, MetronomeClicksSoundFromTheirOwnFrame)
+{
+    add(makeConstantSound("click", 75, 44100, 0.25f));
+    add(makeConstantSound("high click", 76, 44100, 0.5f));
+    synth.setMetronomeGain(1.0f);
+    render(16);
+
+    synth.metronomeClick(-12, 76, 1.0f, 200);
+    synth.metronomeClick(-12, 75, 1.0f, 40);
+    const auto first = render(128);
+    EXPECT_EQ(first.getSample(0, 39), 0.0f);
+    EXPECT_FLOAT_EQ(first.getSample(0, 40), 0.25f);
+    EXPECT_FLOAT_EQ(first.getSample(1, 127), 0.25f);
+    const auto second = render(128);
+    EXPECT_FLOAT_EQ(second.getSample(0, 71), 0.25f);
+    EXPECT_FLOAT_EQ(second.getSample(0, 72), 0.75f);
+
+    synth.allNotesOff(0, false);
+    render(16);
+    synth.metronomeClick(-12, 76, 1.0f, 10);
+    synth.metronomeClick(-12, 76, 1.0f, 300);
+    synth.metronomeStopped();
+    synth.metronomeClick(-12, 75, 1.0f, 20);
+    const auto afterStop = render(128);
+    EXPECT_EQ(afterStop.getSample(0, 19), 0.0f);
+    EXPECT_FLOAT_EQ(afterStop.getSample(0, 20), 0.25f);
+    const auto later = render(256);
+    EXPECT_FLOAT_EQ(later.getMagnitude(0, 256), 0.25f);
+}
+
 TEST(KadenzoSamplerSound, ResampledCopyKeepsPitchAndTiming)
 {
     // 1 kHz at 44.1 kHz, played at 48 kHz and 96 kHz: still 1 kHz, not delayed.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 using namespace kadenzo;
@@ -43,10 +44,11 @@ juce::AudioBuffer<float> render(KadenzoAudioPlayer& player, int numBlocks)
     return out;
 }
 
-struct Positions : KadenzoAudioPlayer::AudioPlayerListener
+// What the player said each next block would play.
+struct Announced : KadenzoAudioPlayer::AudioPlayerListener
 {
-    void playerPositionChanged(double seconds) override { values.push_back(seconds); }
-    std::vector<double> values;
+    void playerBlockAhead(const KadenzoAudioPlayer::BlockAhead& next) override { blocks.push_back(next); }
+    std::vector<KadenzoAudioPlayer::BlockAhead> blocks;
 };
 } // namespace
 
@@ -81,11 +83,13 @@ TEST(KadenzoAudioPlayer, PlaysTheTrackSampleForSampleAtRatioOne)
 
     player->setPlaying(true);
     player->setRatioFromSpeed(1.0);
+    // The first block settles the one after it, which starts the track.
     const auto out = render(*player, 20);
-    for (int i = 0; i < out.getNumSamples(); ++i)
+    EXPECT_EQ(out.getMagnitude(0, block), 0.0f);
+    for (int i = block; i < out.getNumSamples(); ++i)
     {
-        ASSERT_EQ(out.getSample(0, i), (float)i / scale) << i;
-        ASSERT_EQ(out.getSample(1, i), -(float)i / scale) << i;
+        ASSERT_EQ(out.getSample(0, i), (float)(i - block) / scale) << i;
+        ASSERT_EQ(out.getSample(1, i), -(float)(i - block) / scale) << i;
     }
 }
 
@@ -93,8 +97,8 @@ TEST(KadenzoAudioPlayer, SectionWrapsWithoutAGapAndReportsWithinIt)
 {
     const double rate = 44100;
     auto player = rampPlayer((int)(16 * rate), rate, rate);
-    Positions positions;
-    player->addPositionListener(&positions);
+    Announced announced;
+    player->addPositionListener(&announced);
     player->setSection(10.0, 4.0);
     player->setNextReadPosition((juce::int64)(13.99 * rate));
     player->setPlaying(true);
@@ -103,17 +107,91 @@ TEST(KadenzoAudioPlayer, SectionWrapsWithoutAGapAndReportsWithinIt)
     const auto out = render(*player, 20);
     const auto first = (int)(13.99 * rate), start = (int)(10 * rate), end = (int)(14 * rate);
     int expected = first;
-    for (int i = 0; i < out.getNumSamples(); ++i)
+    for (int i = block; i < out.getNumSamples(); ++i)
     {
         ASSERT_EQ(out.getSample(0, i), (float)expected / scale) << i;
         if (++expected == end)
             expected = start;
     }
-    for (auto p : positions.values)
+    for (const auto& next : announced.blocks)
+        for (int s = 0; s < next.numStretches; ++s)
+        {
+            EXPECT_GE(next.stretches[s].from, 10.0);
+            EXPECT_LE(next.stretches[s].to, 14.0);
+        }
+    const auto position = player->getPositionSeconds();
+    EXPECT_GE(position, 10.0);
+    EXPECT_LT(position, 14.0);
+}
+
+// What a block announces is what the next block plays, frame for frame: on
+// through a section's wraps, and anew after a seek.
+TEST(KadenzoAudioPlayer, EachBlockPlaysWhatTheBlockBeforeAnnounced)
+{
+    const double rate = 44100;
+    auto player = rampPlayer((int)(16 * rate), rate, rate);
+    Announced announced;
+    player->addPositionListener(&announced);
+    player->setSection(2.0, 0.01);
+    player->setPlaying(true);
+    player->setRatioFromSpeed(1.0);
+
+    std::vector<juce::AudioBuffer<float>> blocks;
+    const auto renderBlocks = [&](int count)
     {
-        EXPECT_GE(p, 10.0);
-        EXPECT_LT(p, 14.0);
+        for (int b = 0; b < count; ++b)
+        {
+            juce::AudioBuffer<float> one(2, block);
+            player->getNextAudioBlock(juce::AudioSourceChannelInfo(one));
+            blocks.push_back(one);
+        }
+    };
+    ASSERT_TRUE(player->waitUntilBuffered(10000));
+    renderBlocks(12); // a section of 441 samples wraps every three or four blocks
+    const auto seek = (juce::int64)(8.0 * rate);
+    player->clearSection();
+    player->setNextReadPosition(seek);
+    ASSERT_TRUE(player->waitUntilBuffered(10000));
+    renderBlocks(4);
+
+    ASSERT_EQ(announced.blocks.size(), blocks.size());
+    int checked = 0, wraps = 0, afterSeek = 0;
+    for (size_t b = 1; b < blocks.size(); ++b)
+    {
+        const auto& next = announced.blocks[b - 1];
+        // A block announced before a new plan came is silent instead.
+        if (next.numStretches == 0 || b == 12)
+        {
+            EXPECT_EQ(blocks[b].getMagnitude(0, block), 0.0f) << b;
+            continue;
+        }
+        EXPECT_EQ(next.framesPerSecond, rate);
+        wraps += next.numStretches - 1;
+        for (int s = 0; s < next.numStretches; ++s)
+        {
+            const auto& stretch = next.stretches[s];
+            const int from = (int)std::ceil(stretch.firstFrame);
+            const int to =
+                s + 1 < next.numStretches ? (int)std::ceil(next.stretches[s + 1].firstFrame) : block;
+            for (int f = from; f < to; ++f)
+            {
+                const auto source = stretch.from * rate + (f - stretch.firstFrame);
+                // The few samples the resampler held from before the seek
+                // sound first; from the seek's own sample on, all is as said.
+                if (b > 12 && source < (double)seek)
+                    continue;
+                afterSeek += b > 12 ? 1 : 0;
+                // At ratio 1 every frame is one sample of the track.
+                const auto index = std::llround(source);
+                ASSERT_NEAR(source, (double)index, 1e-6) << b << " " << f;
+                ASSERT_EQ(blocks[b].getSample(0, f), (float)index / scale) << b << " " << f;
+                ++checked;
+            }
+        }
     }
+    EXPECT_GT(checked, 12 * block);
+    EXPECT_GE(wraps, 2);
+    EXPECT_GT(afterSeek, block);
 }
 
 TEST(KadenzoAudioPlayer, LoopingRestartsAtZeroOtherwiseSilenceBeyondTheEnd)
@@ -121,8 +199,6 @@ TEST(KadenzoAudioPlayer, LoopingRestartsAtZeroOtherwiseSilenceBeyondTheEnd)
     for (const bool looping : {true, false})
     {
         auto player = rampPlayer(1000, 44100, 44100);
-        Positions positions;
-        player->addPositionListener(&positions);
         player->setLooping(looping);
         player->setPlaying(true);
         player->setRatioFromSpeed(1.0);
@@ -133,16 +209,16 @@ TEST(KadenzoAudioPlayer, LoopingRestartsAtZeroOtherwiseSilenceBeyondTheEnd)
             EXPECT_GT(late, 0.0f);
         else
             EXPECT_EQ(late, 0.0f);
-        EXPECT_EQ(looping, positions.values.back() < 1000.0 / 44100) << looping;
+        EXPECT_EQ(looping, player->getPositionSeconds() < 1000.0 / 44100) << looping;
     }
 }
 
-TEST(KadenzoAudioPlayer, TakenLockGivesOneBlockOfSilenceAndKeepsThePosition)
+TEST(KadenzoAudioPlayer, TakenLockGivesSilenceAndKeepsThePosition)
 {
     auto player = rampPlayer(44100, 44100, 44100);
     player->setPlaying(true);
     player->setRatioFromSpeed(1.0);
-    render(*player, 4);
+    render(*player, 5);
     const auto before = player->getPositionSeconds();
 
     // Another thread holds the player's lock for exactly one block.
@@ -163,8 +239,10 @@ TEST(KadenzoAudioPlayer, TakenLockGivesOneBlockOfSilenceAndKeepsThePosition)
 
     EXPECT_EQ(skipped.getMagnitude(0, block), 0.0f);
     EXPECT_EQ(player->getPositionSeconds(), before);
-    // The next block goes on from where the track was.
-    const auto next = render(*player, 1);
-    ASSERT_EQ(next.getSample(0, 0), (float)(4 * block) / scale);
-    EXPECT_EQ(next.getSample(0, block - 1), (float)(5 * block - 1) / scale);
+    // The next block settles anew (the listeners heard of none while the
+    // lock was taken), and the one after goes on from where the track was.
+    const auto next = render(*player, 2);
+    EXPECT_EQ(next.getMagnitude(0, block), 0.0f);
+    ASSERT_EQ(next.getSample(0, block), (float)(4 * block) / scale);
+    EXPECT_EQ(next.getSample(0, 2 * block - 1), (float)(5 * block - 1) / scale);
 }

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     handler.addListener(&song);
     handler.processFile(copyBytes(data, (long long)size));
 
-    Metronome metronome(std::unique_ptr<Metronome::Timer>{});
+    Metronome metronome;
     metronome.setTempoMap(song.tempos, song.signatures);
     metronome.setSongLength(std::isfinite(song.longest) ? song.longest : 0.0);
     metronome.buildClicks();

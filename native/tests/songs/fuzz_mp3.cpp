@@ -3,6 +3,7 @@
 // entry point takes one file; the test below runs it over seeded mutated,
 // truncated and random files (no crash, no hang, bounded memory under the
 // sanitizers).
+#include "audio/mp3_track_reader.h"
 #include "audio/track_read_ahead.h"
 #include "songs/song_fixtures.h"
 
@@ -15,11 +16,10 @@ using namespace kadenzo::test;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // As the song player opens a track: the reader over the library's copy.
+    // As the song player opens a track: the reader over the library's copy,
+    // from the encoder delay that its tag gives on.
     const auto bytes = copyBytes(data, (long long)size);
-    juce::MP3AudioFormat mp3;
-    std::unique_ptr<juce::AudioFormatReader> reader(
-        mp3.createReaderFor(new juce::MemoryInputStream(bytes->data(), bytes->size(), false), true));
+    std::unique_ptr<juce::AudioFormatReader> reader = Mp3TrackReader::open(bytes->data(), bytes->size());
     if (reader == nullptr)
         return 0;
     // At most ten seconds are read, whatever length the file claims.
@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // As a loaded track plays: its frames indexed, then read ahead from the
     // start, from the middle and from past the end, and copied out.
-    std::unique_ptr<juce::AudioFormatReader> track(
-        mp3.createReaderFor(new juce::MemoryInputStream(bytes->data(), bytes->size(), false), true));
+    std::unique_ptr<juce::AudioFormatReader> track = Mp3TrackReader::open(bytes->data(), bytes->size());
     if (track == nullptr)
         return 0;
     kadenzo::TrackReadAhead::buildFrameIndex(*track);
@@ -50,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         readAhead.setPlan(plan, false);
         readAhead.waitUntilFilled(10000);
         for (int i = 0; i < 8; ++i)
-            readAhead.read(out, 0, out.getNumSamples());
+            readAhead.read(out, 0, out.getNumSamples(), readAhead.peek().generation);
     }
     return 0;
 }

@@ -1,105 +1,59 @@
-// The metronome's click list and its timer, driven on a simulated clock: the
-// track publishes its position once per 128-sample block, the timer fires at
-// its armed time.
+// The metronome's click list, and the clicks it places in the blocks that the
+// instrumental track announces.
 #include "audio/metronome.h"
+#include "support/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace kadenzo;
+using kadenzo::test::waitUntil;
 
 namespace
 {
-class FakeTimer : public Metronome::Timer
-{
-public:
-    void startTimer(int periodMs) override
-    {
-        period = periodMs;
-        deadline = now + periodMs / 1000.0;
-        periods.push_back(periodMs);
-    }
-    void stopTimer() override { period = 0; }
-    bool isTimerRunning() const override { return period > 0; }
-    int getTimerInterval() const override { return period; }
-    void setPolling(bool shouldPoll) override { polling = shouldPoll; }
-    void nudge() noexcept override { nudged = true; }
+using BlockAhead = KadenzoAudioPlayer::BlockAhead;
 
-    double now = 0; // wall seconds
-    double deadline = 0;
-    int period = 0;
-    bool polling = false;
-    bool nudged = false;
-    std::vector<int> periods;
-};
-
-struct Click
+struct Heard
 {
-    double songTime;
-    double wallTime;
     int note;
+    int frame;
 };
 
-class MetronomeRig : public Metronome::MetronomeListener
+class Clicks : public Metronome::MetronomeListener
 {
 public:
-    MetronomeRig() : metronome(std::unique_ptr<Metronome::Timer>(timer = new FakeTimer()))
-    {
-        metronome.addListener(this);
-    }
-
-    void metronomeClick(int channel, int note, float velocity) override
+    void metronomeClick(int channel, int note, float velocity, int frame) override
     {
         EXPECT_EQ(channel, -12);
         EXPECT_EQ(velocity, 1.0f);
-        clicks.push_back({songTime, timer->now, note});
+        heard.push_back({note, frame});
     }
-
-    void play(double songLength, double speed = 1.0)
-    {
-        metronome.setSongLength(songLength);
-        metronome.setSpeed(speed);
-        this->speed = speed;
-        metronome.buildClicks();
-        metronome.start();
-    }
-
-    // Runs the simulation for `seconds` of wall time in 0.1 ms steps.
-    void run(double seconds)
-    {
-        const double step = 0.0001, block = 128.0 / 44100.0;
-        const auto end = timer->now + seconds;
-        while (timer->now < end)
-        {
-            timer->now += step;
-            songTime += step * speed;
-            if (sectionLength > 0 && songTime >= sectionStart + sectionLength)
-                songTime -= sectionLength;
-            if (timer->now >= nextBlock)
-            {
-                nextBlock += block;
-                metronome.playerPositionChanged(songTime);
-            }
-            if (timer->polling && timer->nudged)
-            {
-                timer->nudged = false;
-                metronome.pollPosition();
-            }
-            if (timer->isTimerRunning() && timer->now >= timer->deadline)
-                metronome.timerCallback();
-        }
-    }
-
-    FakeTimer* timer = nullptr;
-    Metronome metronome;
-    std::vector<Click> clicks;
-    double songTime = 0, speed = 1, nextBlock = 0;
-    double sectionStart = 0, sectionLength = 0;
+    std::vector<Heard> heard;
 };
+
+BlockAhead blockAhead(std::initializer_list<BlockAhead::Stretch> stretches, double framesPerSecond)
+{
+    BlockAhead block;
+    for (const auto& s : stretches)
+        block.stretches[block.numStretches++] = s;
+    block.framesPerSecond = framesPerSecond;
+    return block;
+}
+
+// A metronome over `seconds` of song at 120 bpm in 4/4, started.
+void play(Metronome& m, double seconds)
+{
+    m.setTempoMap({{0.0, 120.0}}, {{0.0, 4, 4}});
+    m.setSongLength(seconds);
+    m.buildClicks();
+    m.start();
+}
 } // namespace
 
-TEST(Metronome, BuildsClicksFromTheTempoMap)
+TEST(Metronome, BuildsClicksOnTheBeatsOfTheTempoMap)
 {
     struct Case
     {
@@ -115,7 +69,7 @@ TEST(Metronome, BuildsClicksFromTheTempoMap)
     };
     for (const auto& c : cases)
     {
-        Metronome m(std::make_unique<FakeTimer>());
+        Metronome m;
         m.setTempoMap(c.tempos, c.signatures);
         m.setSongLength(12.0);
         m.buildClicks();
@@ -123,24 +77,24 @@ TEST(Metronome, BuildsClicksFromTheTempoMap)
         ASSERT_GE(clicks.size(), 8u);
         for (size_t k = 0; k < clicks.size(); ++k)
         {
-            EXPECT_NEAR(clicks[k].time, 0.055 + k * c.spacing, 1e-9) << k;
+            EXPECT_NEAR(clicks[k].time, k * c.spacing, 1e-9) << k;
             EXPECT_EQ(clicks[k].firstBeat, k % c.beatsPerBar == 0) << k;
         }
-        EXPECT_LT(clicks.back().time - 0.055, 12.0);
+        EXPECT_LT(clicks.back().time, 12.0);
     }
 }
 
 TEST(Metronome, FollowsTempoChangesAndRebuildsOnlyWhenEmpty)
 {
-    Metronome m(std::make_unique<FakeTimer>());
+    Metronome m;
     m.setTempoMap({{0.0, 120.0}, {2.0, 60.0}}, {{0.0, 4, 4}});
     m.setSongLength(6.0);
     m.buildClicks();
     const auto& clicks = m.getClicks();
     ASSERT_GE(clicks.size(), 6u);
-    EXPECT_NEAR(clicks[3].time, 1.555, 1e-9);
-    EXPECT_NEAR(clicks[4].time, 2.055, 1e-9);
-    EXPECT_NEAR(clicks[5].time, 3.055, 1e-9); // 60 bpm from 2 s (looked up 0.1 s ahead)
+    EXPECT_NEAR(clicks[3].time, 1.5, 1e-9);
+    EXPECT_NEAR(clicks[4].time, 2.0, 1e-9);
+    EXPECT_NEAR(clicks[5].time, 3.0, 1e-9); // 60 bpm from 2 s
 
     const auto count = clicks.size();
     m.setSongLength(60.0);
@@ -148,7 +102,7 @@ TEST(Metronome, FollowsTempoChangesAndRebuildsOnlyWhenEmpty)
     EXPECT_EQ(m.getClicks().size(), count);
     m.reset();
     EXPECT_TRUE(m.getClicks().empty());
-    EXPECT_EQ(m.getSpeed(), 1.0);
+    EXPECT_FALSE(m.isRunning());
 }
 
 // Hostile tempo maps give a bounded list: tempos above 1000 bpm click at
@@ -157,7 +111,7 @@ TEST(Metronome, FollowsTempoChangesAndRebuildsOnlyWhenEmpty)
 TEST(Metronome, ClickListsAreBounded)
 {
     {
-        Metronome m(std::make_unique<FakeTimer>());
+        Metronome m;
         m.setTempoMap({{0.0, 1.0e9}}, {});
         m.setSongLength(6.03);
         m.buildClicks();
@@ -165,7 +119,7 @@ TEST(Metronome, ClickListsAreBounded)
         EXPECT_NEAR(m.getClicks()[1].time - m.getClicks()[0].time, 0.06, 1e-9);
     }
     {
-        Metronome m(std::make_unique<FakeTimer>());
+        Metronome m;
         m.setTempoMap({{0.0, 1000.0}}, {{0.0, 4, 4}});
         m.setSongLength(1.0e12);
         m.buildClicks();
@@ -176,104 +130,129 @@ TEST(Metronome, ClickListsAreBounded)
         TempoList tempos;
         for (int i = 200000; --i >= 0;)
             tempos.push_back({i * 0.001, i < 2000 ? 120.0 : 60.0});
-        Metronome m(std::make_unique<FakeTimer>());
+        Metronome m;
         m.setTempoMap(tempos, {{1.0, 3, 4}, {0.0, 4, 4}});
         m.setSongLength(200.0);
         m.buildClicks();
         const auto& clicks = m.getClicks();
         ASSERT_GE(clicks.size(), 7u);
-        EXPECT_NEAR(clicks[3].time, 1.555, 1e-9);
-        EXPECT_NEAR(clicks[4].time, 2.055, 1e-9);
-        EXPECT_NEAR(clicks[5].time, 3.055, 1e-9);                                 // 60 bpm from 2 s
+        EXPECT_NEAR(clicks[3].time, 1.5, 1e-9);
+        EXPECT_NEAR(clicks[4].time, 2.0, 1e-9);
+        EXPECT_NEAR(clicks[5].time, 3.0, 1e-9);                                   // 60 bpm from 2 s
         const bool firstBeats[] = {true, false, false, true, false, false, true}; // 3/4 from 1 s
         for (size_t k = 0; k < 7; ++k)
             EXPECT_EQ(clicks[k].firstBeat, firstBeats[k]) << k;
     }
 }
 
-TEST(Metronome, PeriodsScaleWithSpeed)
+// Each click in the stretches the track's next block plays goes out with the
+// frame where the track reaches it; a stretch is [from, to).
+TEST(Metronome, PlacesEachClickAtTheFrameWhereTheTrackReachesIt)
 {
-    const std::vector<std::pair<double, int>> cases{{1.0, 55}, {2.0, 27}, {0.0, 55}, {-1.0, 55}};
-    for (const auto& [speed, period] : cases)
+    struct Case
     {
-        MetronomeRig rig;
-        rig.metronome.setSpeed(speed);
-        rig.metronome.setSongLength(4.0);
-        rig.metronome.buildClicks();
-        rig.metronome.start();
-        EXPECT_EQ(rig.timer->period, period) << speed;
-    }
-}
-
-TEST(Metronome, ClicksLandOnTheBeatsOfTheSongClock)
-{
-    for (const double speed : {1.0, 2.0})
+        const char* what;
+        BlockAhead block;
+        std::vector<Heard> expected;
+    };
+    const std::vector<Case> cases{
+        {"a beat inside the block", blockAhead({{0.49, 0.5029, 0.0}}, 44100.0), {{75, 441}}},
+        {"the bar's first beat at the block's first frame",
+         blockAhead({{2.0, 2.0029, 0.0}}, 44100.0),
+         {{76, 0}}},
+        {"a beat at the stretch's end belongs to the next block",
+         blockAhead({{1.49, 1.5, 0.0}}, 44100.0),
+         {}},
+        {"no beat in the block", blockAhead({{1.1, 1.1029, 0.0}}, 44100.0), {}},
+        {"at speed 2 the track reaches it in half the frames",
+         blockAhead({{0.98, 1.0058, 0.0}}, 22050.0),
+         {{75, 441}}},
+        {"a section's wrap back to its start, a bar's first beat",
+         blockAhead({{13.999, 14.0, 0.0}, {10.0, 10.0019, 44.1}}, 44100.0),
+         {{76, 44}}},
+        {"a click past the block's end when the block came out shorter",
+         blockAhead({{3.49, 3.51, 0.0}}, 44100.0),
+         {{75, 441}}},
+    };
+    for (const auto& c : cases)
     {
-        MetronomeRig rig;
-        rig.play(10.0, speed);
-        rig.run(10.0 / speed);
-        ASSERT_EQ(rig.clicks.size(), 20u) << speed;
-        for (size_t k = 0; k < rig.clicks.size(); ++k)
+        Metronome m;
+        Clicks clicks;
+        m.addListener(&clicks);
+        play(m, 30.0);
+        m.playerBlockAhead(c.block);
+        ASSERT_EQ(clicks.heard.size(), c.expected.size()) << c.what;
+        for (size_t i = 0; i < c.expected.size(); ++i)
         {
-            const auto expected = 0.055 + 0.5 * k;
-            // Whole-millisecond periods and one position per block bound the error.
-            EXPECT_GT(rig.clicks[k].songTime, expected - 0.001 * speed - 1e-6) << k;
-            EXPECT_LT(rig.clicks[k].songTime, expected + 0.0035 * speed) << k;
-            EXPECT_EQ(rig.clicks[k].note, k % 4 == 0 ? 76 : 75);
+            EXPECT_EQ(clicks.heard[i].note, c.expected[i].note) << c.what;
+            EXPECT_EQ(clicks.heard[i].frame, c.expected[i].frame) << c.what;
         }
-        // Speed 2 halves the wall-clock spacing.
-        EXPECT_NEAR(rig.clicks[10].wallTime - rig.clicks[0].wallTime, 5.0 / speed, 0.005);
     }
 }
 
-TEST(Metronome, LoopWrapRearmsTheFirstClickOfTheSection)
+TEST(Metronome, ClicksOnlyWhileRunningAndKeepsItsClicksOverAPause)
 {
-    // A section of whole beats, and one that ends between two beats (the
-    // click armed before the wrap would come late in the new lap).
-    for (const double length : {4.0, 3.75})
+    Metronome m;
+    Clicks clicks;
+    m.addListener(&clicks);
+    const auto beat = blockAhead({{0.49, 0.51, 0.0}}, 44100.0);
+
+    // Not started: no clicks built yet.
+    m.playerBlockAhead(beat);
+    play(m, 10.0);
+    EXPECT_TRUE(m.isRunning());
+    m.playerBlockAhead(beat);
+    EXPECT_EQ(clicks.heard.size(), 1u);
+
+    m.stop();
+    m.playerBlockAhead(beat);
+    EXPECT_EQ(clicks.heard.size(), 1u);
+    EXPECT_EQ(m.getClicks().size(), 20u);
+
+    m.start();
+    m.playerBlockAhead(beat);
+    EXPECT_EQ(clicks.heard.size(), 2u);
+    m.reset();
+    m.playerBlockAhead(beat);
+    EXPECT_EQ(clicks.heard.size(), 2u);
+    EXPECT_FALSE(m.isRunning());
+}
+
+// The message thread changes the listeners while the audio thread places
+// clicks: it waits until the audio thread has left them, and the metronome
+// runs on.
+TEST(Metronome, ListenersChangeWhileTheAudioThreadPlacesClicks)
+{
+    Metronome m;
+    std::atomic<int> heard{0};
+    struct Counting : Metronome::MetronomeListener
     {
-        MetronomeRig rig;
-        rig.metronome.setTempoMap({{0.0, 120.0}}, {{0.0, 4, 4}});
-        rig.metronome.setSection(10.0, length);
-        rig.metronome.setPosition(10.0);
-        rig.songTime = 10.0;
-        rig.sectionStart = 10.0;
-        rig.sectionLength = length;
-        rig.play(30.0);
-        rig.run(9.0);
+        explicit Counting(std::atomic<int>& c) : count(c) {}
+        void metronomeClick(int, int, float, int) override { ++count; }
+        std::atomic<int>& count;
+    };
+    Counting counting(heard);
+    m.addListener(&counting);
+    play(m, 10.0);
 
-        ASSERT_GE(rig.clicks.size(), 16u) << length;
-        int wraps = 0;
-        for (size_t k = 0; k < rig.clicks.size(); ++k)
+    std::atomic<bool> done{false};
+    std::thread audio(
+        [&]
         {
-            const auto t = rig.clicks[k].songTime;
-            EXPECT_GE(t, 10.0) << length;
-            EXPECT_LT(t, 10.0 + length) << length;
-            // Each lap clicks 10.055, 10.555, ...
-            const auto beat = std::round((t - 10.055) / 0.5);
-            EXPECT_NEAR(t, 10.055 + beat * 0.5, 0.004) << length << " " << k;
-            if (k > 0 && t < rig.clicks[k - 1].songTime)
-            {
-                ++wraps;
-                EXPECT_NEAR(t, 10.055, 0.004) << length;
-            }
-        }
-        EXPECT_EQ(wraps, 2) << length;
+            const auto beat = blockAhead({{0.49, 0.51, 0.0}}, 44100.0);
+            while (!done)
+                m.playerBlockAhead(beat);
+        });
+    ASSERT_TRUE(waitUntil([&] { return heard.load() > 0; }));
+    for (int i = 0; i < 200; ++i)
+    {
+        Counting other(heard);
+        m.addListener(&other);
+        m.removeListener(&other);
     }
-}
-
-TEST(Metronome, PauseKeepsClicksAndPlayResumesFromThePosition)
-{
-    MetronomeRig rig;
-    rig.play(10.0);
-    rig.run(1.2);
-    rig.metronome.stop();
-    EXPECT_FALSE(rig.timer->isTimerRunning());
-    EXPECT_FALSE(rig.timer->polling);
-    const auto clicksBefore = rig.clicks.size();
-    rig.metronome.setPosition(rig.songTime);
-    rig.play(10.0);
-    rig.run(1.0);
-    EXPECT_EQ(rig.metronome.getClicks().size(), 20u);
-    EXPECT_EQ(rig.clicks.size(), clicksBefore + 2);
+    EXPECT_TRUE(m.isRunning());
+    const auto before = heard.load();
+    EXPECT_TRUE(waitUntil([&] { return heard.load() > before; }));
+    done = true;
+    audio.join();
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kadenzo::test
 {
@@ -82,31 +84,77 @@ private:
     juce::AudioBuffer<float> data;
 };
 
-// An MP3 of `seconds` of a quiet sine, encoded at test time with lame.
-inline SharedBytes mp3Bytes(double seconds, double rate = 44100.0, float level = 0.25f, double hz = 440.0)
+// `seconds` of silence with a short, sharp burst (2 ms of 3 kHz, from a
+// full-scale first half-wave on) at each of `times`, on the left channel,
+// and on the right too unless `leftOnly`.
+inline juce::AudioBuffer<float> burstTrack(double seconds, double rate, const std::vector<double>& times,
+                                           bool leftOnly = false, float level = 0.5f)
+{
+    juce::AudioBuffer<float> audio(2, (int)(seconds * rate));
+    audio.clear();
+    const int length = (int)(0.002 * rate);
+    for (const auto t : times)
+    {
+        const auto start = (int)std::lround(t * rate);
+        for (int i = 0; i < length && start + i < audio.getNumSamples(); ++i)
+        {
+            const auto v =
+                level * (float)std::sin(2.0 * juce::MathConstants<double>::pi * 3000.0 * (i + 0.5) / rate);
+            for (int c = 0; c < (leftOnly ? 1 : 2); ++c)
+                audio.setSample(c, start + i, v);
+        }
+    }
+    return audio;
+}
+
+// Frames where `signal` reaches `threshold` (in magnitude) after at least
+// `quiet` frames below it.
+inline std::vector<int> onsets(const float* signal, int count, float threshold, int quiet)
+{
+    std::vector<int> found;
+    int lastLoud = -quiet;
+    for (int i = 0; i < count; ++i)
+        if (std::abs(signal[i]) >= threshold)
+        {
+            if (i - lastLoud >= quiet)
+                found.push_back(i);
+            lastLoud = i;
+        }
+    return found;
+}
+
+// `audio` encoded at test time by lame with its options (at 128 kbit/s, and
+// with LAME's tag unless the options say otherwise); empty when lame fails.
+inline SharedBytes encodeMp3(const juce::AudioBuffer<float>& audio, double rate,
+                             const std::string& options = {})
 {
     const auto dir = juce::File::getSpecialLocation(juce::File::tempDirectory)
                          .getNonexistentChildFile("kadenzo-songs-mp3", "", false);
     dir.createDirectory();
     const auto wav = dir.getChildFile("in.wav");
     const auto mp3 = dir.getChildFile("out.mp3");
-    const int n = (int)(seconds * rate);
-    const auto audio =
-        makeAudio(n, [&](int, int i)
-                  { return level * (float)std::sin(2.0 * juce::MathConstants<double>::pi * hz * i / rate); });
     {
         juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            format.createWriterFor(new juce::FileOutputStream(wav), rate, 2, 16, {}, 0));
-        writer->writeFromAudioSampleBuffer(audio, 0, n);
+        std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(
+            new juce::FileOutputStream(wav), rate, (unsigned)audio.getNumChannels(), 16, {}, 0));
+        writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples());
     }
-    const auto command =
-        "lame --quiet -b 128 '" + wav.getFullPathName() + "' '" + mp3.getFullPathName() + "'";
-    if (std::system(command.toRawUTF8()) != 0)
-        return copyBytes(nullptr, 0);
+    const auto command = "lame --quiet -b 128 " + options + " '" + wav.getFullPathName().toStdString() +
+                         "' '" + mp3.getFullPathName().toStdString() + "'";
     juce::MemoryBlock block;
-    mp3.loadFileAsData(block);
+    if (std::system(command.c_str()) == 0)
+        mp3.loadFileAsData(block);
     dir.deleteRecursively();
     return copyBytes(block.getData(), (long long)block.getSize());
+}
+
+// An MP3 of `seconds` of a quiet sine, encoded at test time with lame.
+inline SharedBytes mp3Bytes(double seconds, double rate = 44100.0, float level = 0.25f, double hz = 440.0)
+{
+    const int n = (int)(seconds * rate);
+    return encodeMp3(
+        makeAudio(n, [&](int, int i)
+                  { return level * (float)std::sin(2.0 * juce::MathConstants<double>::pi * hz * i / rate); }),
+        rate);
 }
 } // namespace kadenzo::test

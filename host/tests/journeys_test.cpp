@@ -17,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,9 +37,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -1162,6 +1165,446 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
     EXPECT_EQ(WindowUser::ownTexts(total), QStringList{QStringLiteral("Total notes: 48")});
     ASSERT_TRUE(user->waitForRest());
     user->saveScreenshot(QStringLiteral("journey_summary_timing.png"));
+}
+
+// A new user takes the guide as a guest and opens Courses: each course card
+// shows the picture the backend serves for its course, asked for without a
+// token.
+TEST_F(JourneysTest, AGuestSeesTheCoursePicturesOnTheCourseCards)
+{
+    struct ServedCourse
+    {
+        int id;
+        const char* title;
+        QRgb colour;
+    };
+    // Two courses: a shorter list is not taken.
+    const ServedCourse courses[] = {{7, "Basics", qRgb(40, 160, 220)}, {8, "Grooves", qRgb(230, 180, 30)}};
+    QByteArrayList listed;
+    for (const ServedCourse& course : courses)
+    {
+        listed.append(QStringLiteral(R"({"id":%1,"level":%1,"title":"%2","description":"First steps",)"
+                                     R"("chapterCount":1,"earnedTensionRods":0,"earnedDrumHeads":0,)"
+                                     R"("earnedDrumKeys":0})")
+                          .arg(course.id)
+                          .arg(QLatin1String(course.title))
+                          .toUtf8());
+        QImage picture(96, 48, QImage::Format_RGB32);
+        picture.fill(course.colour);
+        TestHttpServer::Response served;
+        QBuffer buffer(&served.body);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        served.headers.insert("Content-Type", "image/png");
+        server.Route("/courses/" + QByteArray::number(course.id) + "/image", served);
+    }
+    server.Route("/courses", TestHttpServer::Json("[" + listed.join(',') + "]"));
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const std::pair<const char*, const char*> steps[] = {
+        {"IntroScreen", "continueWithoutButton"},   {"ConnectDeviceScreen", "noDeviceChoice"},
+        {"HeadphonesScreen", "primaryButton"},      {"FingerDrummingScreen", "primaryButton"},
+        {"HowToFingerDrumScreen", "primaryButton"}, {"ExploreCoursesScreen", "textButton"}};
+    for (const auto& [pageName, buttonName] : steps)
+    {
+        SCOPED_TRACE(pageName);
+        QWidget* page = user->waitForPage(QLatin1String(pageName));
+        ASSERT_NE(page, nullptr) << "the guide does not show " << pageName;
+        ASSERT_TRUE(user->clickNamed(QLatin1String(buttonName), page));
+        ASSERT_TRUE(
+            WaitFor([&, name = pageName] { return user->page(QLatin1String(name)) == nullptr; }, 20000))
+            << pageName << " stays after its button";
+    }
+    ASSERT_NE(waitForTabBar(window.get()), nullptr) << "no tab shell after the guide";
+
+    ASSERT_TRUE(clickTab(1));
+    QWidget* list = user->waitForPage(QStringLiteral("CoursesScreen"));
+    ASSERT_NE(list, nullptr) << "the Courses tab shows no courses page";
+    for (const ServedCourse& course : courses)
+    {
+        SCOPED_TRACE(course.title);
+        QWidget* title = user->waitForShowing(QLatin1String(course.title), list);
+        ASSERT_NE(title, nullptr) << "no card for the course";
+        QWidget* card = title->parentWidget();
+        ASSERT_EQ(card->objectName(), QStringLiteral("courseCard"));
+        // The picture area's upper left, clear of the shade under the title
+        // and of the news badge.
+        const std::optional<QPoint> at = user->windowPosition(card, QPointF(card->width() / 4.0, 40));
+        ASSERT_TRUE(at.has_value()) << "the card is not in the window";
+        QRgb shown = 0;
+        EXPECT_TRUE(WaitFor(
+            [&]
+            {
+                shown = onScreen(window.get()).pixel(*at);
+                return std::max({std::abs(qRed(shown) - qRed(course.colour)),
+                                 std::abs(qGreen(shown) - qGreen(course.colour)),
+                                 std::abs(qBlue(shown) - qBlue(course.colour))}) <= kSmoothingSteps;
+            },
+            20000))
+            << "the card shows " << QColor(shown).name().toStdString() << ", not its picture "
+            << QColor(course.colour).name().toStdString();
+        const QList<TestHttpServer::Request> asked =
+            server.RequestsFor("/courses/" + QByteArray::number(course.id) + "/image");
+        ASSERT_FALSE(asked.isEmpty()) << "the backend was never asked for the course's picture";
+        EXPECT_FALSE(asked.first().headers.contains("authentication")) << "a guest's request carries a token";
+    }
+    ASSERT_TRUE(user->waitForRest());
+    user->saveScreenshot(QStringLiteral("journey_guest_course_pictures.png"));
+}
+
+// A user starts free practice of a chapter and clicks pause twice in quick
+// succession: the first click pauses the song, and the paused bar's close
+// button comes up where the pause button was; the second click, 0.35 s
+// after the first, is the second half of a double click and closes
+// nothing. The session stays, paused, and a later click on close ends it.
+TEST_F(JourneysTest, ADoubleClickOnPauseInFreePracticeLeavesTheSessionPaused)
+{
+    constexpr int kSecondClickMs = 350;
+    ASSERT_GT(QGuiApplication::styleHints()->mouseDoubleClickInterval(), kSecondClickMs)
+        << "on this display two clicks 0.35 s apart make no double click";
+    serveStatistics(server);
+    ASSERT_TRUE(serveTheSongsMedia(server));
+    openSignedIn();
+    ASSERT_FALSE(HasFatalFailure());
+    serveACourse(server, verifiedUser());
+
+    // The chapter's Practice page, free practice, Start.
+    ASSERT_TRUE(clickTab(1));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("courseCard")));
+    QWidget* course = user->waitForPage(QStringLiteral("CourseDetailScreen"));
+    ASSERT_NE(course, nullptr) << "the course card opened no course";
+    dismissTips();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("chapterItem0"), course));
+    dismissTips();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("practiceButton")));
+    QWidget* practice = user->waitForNamed(QStringLiteral("practiceScreen"), nullptr, 60000);
+    ASSERT_NE(practice, nullptr) << "\"Practice\" opened no practice page";
+    ASSERT_NE(user->waitForNamed(QStringLiteral("practiceMainButton"), practice), nullptr)
+        << "the practice page offers no Start";
+    ASSERT_TRUE(user->waitForRest());
+    QWidget* modes = user->waitForNamed(QStringLiteral("practiceModeControl"), practice);
+    ASSERT_NE(modes, nullptr);
+    ASSERT_TRUE(user->clickAt(modes, QPointF(modes->width() * 0.75, modes->height() / 2.0)));
+    ASSERT_TRUE(
+        user->waitForText(QStringLiteral("Set the tempo, loop sections, and adjust the mix. Perfect for "
+                                         "practicing the way you want.")))
+        << "the mode control did not switch to free practice";
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("practiceMainButton"), practice));
+    const QPointer<QWidget> session = user->waitForNamed(QStringLiteral("playAlongScreen"), nullptr, 30000);
+    ASSERT_NE(session, nullptr) << "the practice session did not open";
+    dismissTips();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The first click, on the pause button of the playing song.
+    QPointer<QWidget> pause;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            pause = user->waitForNamed(QStringLiteral("pauseButton"), session, 0);
+            return pause && user->waitForRest(0) && user->canClick(pause);
+        },
+        30000))
+        << "the song never showed its pause button";
+    const std::optional<QPoint> spot = user->windowPosition(pause, QRectF(pause->rect()).center());
+    ASSERT_TRUE(spot.has_value());
+    QWindow* handle = user->window()->windowHandle();
+    QTest::mouseMove(handle, *spot);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, *spot);
+    const int firstPress = QTest::lastMouseTimestamp;
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, *spot);
+
+    // The paused bar opens, its close button where the pause button was.
+    QWidget* controls = user->waitForNamed(QStringLiteral("playbackControls"), session, 5000);
+    ASSERT_NE(controls, nullptr) << "the pause button paused nothing: no paused bar";
+    QWidget* close = user->waitForNamed(QStringLiteral("closeButton"), controls, 5000);
+    ASSERT_NE(close, nullptr) << "the paused bar has no close button";
+    ASSERT_TRUE(WaitFor([&] { return user->widgetAt(*spot) == close; }, 5000))
+        << "the close button did not come up under the pointer";
+    user->saveScreenshot(QStringLiteral("journey_double_click_pause_first.png"));
+
+    // The second click at the same place, stamped 0.35 s after the first.
+    QTest::lastMouseTimestamp = firstPress;
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, *spot, kSecondClickMs);
+    ASSERT_EQ(QTest::lastMouseTimestamp, firstPress + kSecondClickMs);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, *spot);
+    ASSERT_TRUE(user->waitForRest());
+    user->saveScreenshot(QStringLiteral("journey_double_click_pause_second.png"));
+    ASSERT_TRUE(session && session->isVisible()) << "the second click of the double click ended the session";
+    QWidget* play = user->waitForNamed(QStringLiteral("playButton"), controls, 0);
+    EXPECT_TRUE(play && user->canClick(play)) << "the session is no longer paused";
+
+    // A click on close of its own ends the session.
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("closeButton"), controls));
+    ASSERT_TRUE(WaitFor([&] { return !session || !session->isVisible(); }, 20000))
+        << "the close button left the practice session open";
+    EXPECT_NE(user->waitForNamed(QStringLiteral("practiceScreen")), nullptr)
+        << "closing the session did not go back to the practice page";
+}
+
+// The first-run guide as a guest without a device, which leaves the pads on.
+void takeTheGuideAsAGuestWithoutADevice(WindowUser& user)
+{
+    const std::pair<const char*, const char*> steps[] = {
+        {"IntroScreen", "continueWithoutButton"},   {"ConnectDeviceScreen", "noDeviceChoice"},
+        {"HeadphonesScreen", "primaryButton"},      {"FingerDrummingScreen", "primaryButton"},
+        {"HowToFingerDrumScreen", "primaryButton"}, {"ExploreCoursesScreen", "textButton"}};
+    for (const auto& [pageName, buttonName] : steps)
+    {
+        SCOPED_TRACE(pageName);
+        QWidget* page = user.waitForPage(QLatin1String(pageName));
+        ASSERT_NE(page, nullptr) << "the guide does not show " << pageName;
+        ASSERT_TRUE(user.clickNamed(QLatin1String(buttonName), page));
+        ASSERT_TRUE(
+            WaitFor([&, name = pageName] { return user.page(QLatin1String(name)) == nullptr; }, 20000))
+            << pageName << " stays after its button";
+    }
+}
+
+// Free play ready to be heard: the kit loaded, the library's output
+// connected to the sink, the window active.
+testing::AssertionResult readyToBeHeard(JackCapture& capture, const std::set<std::string>& otherClients,
+                                        WindowUser& user)
+{
+    QWidget* kit = user.waitForNamed(QStringLiteral("drumKitLoadingWidget"));
+    if (!kit)
+    {
+        return testing::AssertionFailure() << "free play shows no kit";
+    }
+    if (!WaitFor(
+            [kit]
+            { return !kit->property("loading").toBool() && kit->property("progress").toDouble() == 1.0; },
+            20000))
+    {
+        return testing::AssertionFailure() << "the kit did not load";
+    }
+    if (!WaitFor([&] { return capture.connectNewOutputs(otherClients) > 0; }, 10000))
+    {
+        return testing::AssertionFailure() << "the library opened no JACK output";
+    }
+    return user.activate();
+}
+
+// A press of `key` after a quiet moment, heard on the sink within 0.3 s of
+// the server's clock.
+testing::AssertionResult keyIsHeard(JackCapture& capture, const std::set<std::string>& otherClients,
+                                    WindowUser& user, const QString& key)
+{
+    // The library reopens its output while the server's periods run too
+    // long for it to take up its connections: listen to it as it is now.
+    capture.connectNewOutputs(otherClients);
+    const std::size_t quiet = std::size_t(0.15 / capture.periodSeconds()) + 1;
+    if (!WaitFor(
+            [&]
+            {
+                const std::size_t now = capture.periods();
+                return now > quiet && kadenzo::test::peakOver(capture, now - quiet, quiet) <= kJourneySound;
+            },
+            5000))
+    {
+        return testing::AssertionFailure() << "the output does not fall silent";
+    }
+    const std::size_t before = capture.periods();
+    user.type(key);
+    const std::size_t heardWithin = std::size_t(0.3 / capture.periodSeconds()) + 1;
+    // The server's 0.3 s, however long the wall clock takes for them.
+    if (!WaitFor([&] { return capture.periods() >= before + heardWithin; }, 30000))
+    {
+        return testing::AssertionFailure() << "the JACK server stands still";
+    }
+    const auto onset = kadenzo::test::onsetAfter(capture, before, kJourneySound);
+    if (!onset || double(*onset - before) * capture.periodSeconds() >= 0.3)
+    {
+        return testing::AssertionFailure() << "\"" << key.toStdString() << "\" was not heard";
+    }
+    return testing::AssertionSuccess();
+}
+
+// A guest who plays on the keys replays the guide from the settings, takes
+// the electronic kit's cable steps until the app finds no module, and walks
+// back out of them and out of the guide: the pads are there as before, and a
+// key is heard.
+TEST_F(JourneysTest, LeavingTheReplayedGuideEarlyKeepsTheKeysSounding)
+{
+    JackCapture capture;
+    ASSERT_TRUE(capture.isOpen()) << kadenzo::test::missingJackServerMessage();
+    const std::set<std::string> otherClients = capture.outputClients();
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    takeTheGuideAsAGuestWithoutADevice(*user);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(user->waitForNamed(QStringLiteral("fingerDrumPadDesktop")), nullptr)
+        << "no pads after the guide";
+
+    QWidget* settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("tutorialRow"), settings));
+    const std::pair<const char*, const char*> onward[] = {{"IntroScreen", "continueWithoutButton"},
+                                                          {"ConnectDeviceScreen", "electronicKitChoice"},
+                                                          {"ElectronicKitCable1Screen", "primaryButton"},
+                                                          {"ElectronicKitCable2Screen", "primaryButton"}};
+    for (const auto& [pageName, buttonName] : onward)
+    {
+        SCOPED_TRACE(pageName);
+        QWidget* page = user->waitForPage(QLatin1String(pageName));
+        ASSERT_NE(page, nullptr) << "the replayed guide does not show " << pageName;
+        ASSERT_TRUE(user->clickNamed(QLatin1String(buttonName), page));
+        ASSERT_TRUE(
+            WaitFor([&, name = pageName] { return user->page(QLatin1String(name)) == nullptr; }, 20000))
+            << pageName << " stays after its button";
+    }
+    // No module is plugged in: Continue says so, and the user gives up.
+    QWidget* cable3 = user->waitForPage(QStringLiteral("ElectronicKitCable3Screen"));
+    ASSERT_NE(cable3, nullptr);
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("primaryButton"), cable3));
+    QWidget* notFound = user->waitForNamed(QStringLiteral("errorDialog"));
+    ASSERT_NE(notFound, nullptr) << "Continue without a module says nothing";
+    user->saveScreenshot(QStringLiteral("journey_replayed_guide_no_module.png"));
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("errorDialogButton"), notFound));
+    ASSERT_TRUE(WaitFor(
+        [this] { return user->waitForNamed(QStringLiteral("errorDialog"), nullptr, 0) == nullptr; }, 20000))
+        << "the dialog stays";
+
+    // Back arrow after back arrow, to the device choice and out of the guide.
+    for (const char* pageName : {"ElectronicKitCable3Screen", "ElectronicKitCable2Screen",
+                                 "ElectronicKitCable1Screen", "ConnectDeviceScreen"})
+    {
+        SCOPED_TRACE(pageName);
+        QWidget* page = user->waitForPage(QLatin1String(pageName));
+        ASSERT_NE(page, nullptr) << "back does not lead to " << pageName;
+        ASSERT_TRUE(user->clickNamed(QStringLiteral("backButton"), page));
+        ASSERT_TRUE(WaitFor([&] { return user->page(QLatin1String(pageName)) == nullptr; }, 20000))
+            << pageName << " stays after its back arrow";
+    }
+    ASSERT_TRUE(WaitFor([this] { return user->page(QStringLiteral("OnboardingScreen")) == nullptr; }, 20000))
+        << "the guide stays open";
+    EXPECT_NE(user->waitForNamed(QStringLiteral("fingerDrumPadDesktop")), nullptr)
+        << "free play shows the kit, not the pads, after the guide was left";
+    ASSERT_TRUE(user->waitForRest());
+    user->saveScreenshot(QStringLiteral("journey_replayed_guide_left.png"));
+    ASSERT_TRUE(readyToBeHeard(capture, otherClients, *user));
+    ASSERT_TRUE(WaitFor([this] { return window->IsFingerDrumming(); }, 10000))
+        << "keyboard drumming is off after the guide was left";
+    EXPECT_TRUE(keyIsHeard(capture, otherClients, *user, QStringLiteral("5")));
+}
+
+// A signed-in user who plays on the keys signs out and in again in the
+// settings; the next start still plays the keys (the guide is not asked
+// again after a sign-out, so the keys are the input it leaves).
+TEST_F(JourneysTest, AfterSigningOutAndInTheNextStartStillPlaysTheKeys)
+{
+    server.Route("/security/signout", TestHttpServer::Json("{}"));
+    server.Route("/security/signin",
+                 TestHttpServer::Json(R"({"accessToken":"access-secret-again",)"
+                                      R"("accessTokenExpiration":"2099-01-01T00:00:00.000Z",)"
+                                      R"("refreshToken":"refresh-secret-again",)"
+                                      R"("refreshTokenExpiration":"2099-01-01T00:00:00.000Z"})"));
+    ASSERT_TRUE(useTheKeyring());
+    ASSERT_TRUE(storeTokens("access-secret-before"));
+    openSignedIn({{QStringLiteral("survey_shown"), QStringLiteral("true")},
+                  {QStringLiteral("drumPadsEnabled"), QStringLiteral("true")}});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(user->waitForNamed(QStringLiteral("fingerDrumPadDesktop")), nullptr) << "no pads";
+
+    // Out.
+    QWidget* settings = openSettings();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("logOutRow"), settings));
+    ASSERT_TRUE(WaitFor([this] { return !server.RequestsFor("/security/signout").isEmpty(); }, 20000))
+        << "the sign-out never reached the backend";
+    QWidget* join = user->waitForPage(QStringLiteral("SettingsCallToActionWidget"));
+    ASSERT_NE(join, nullptr) << "no Join Now! after the sign-out";
+
+    // In again, from the settings' "Log In".
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("logInButton"), join));
+    QWidget* login = user->waitForPage(QStringLiteral("LoginScreen"));
+    ASSERT_NE(login, nullptr) << "\"Log In\" opened nothing";
+    for (const auto& [field, text] :
+         {std::pair{"emailField", "ringo@example.org"}, std::pair{"passwordField", "secret-words"}})
+    {
+        QWidget* shown = user->waitForNamed(QLatin1String(field), login);
+        ASSERT_NE(shown, nullptr) << field;
+        QLineEdit* edit = qobject_cast<QLineEdit*>(shown) ? qobject_cast<QLineEdit*>(shown)
+                                                          : shown->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr) << field;
+        ASSERT_TRUE(user->click(edit)) << field;
+        user->type(QLatin1String(text));
+    }
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("logInButton"), login));
+    ASSERT_TRUE(WaitFor([this] { return user->page(QStringLiteral("LoginScreen")) == nullptr; }, 20000))
+        << "the sign-in never finished";
+    ASSERT_NE(user->waitForNamed(QStringLiteral("logOutRow")), nullptr)
+        << "the settings do not show the user";
+    EXPECT_TRUE(WaitFor([this] { return window->IsFingerDrumming(); }, 10000))
+        << "keyboard drumming is off after signing in again";
+    user->saveScreenshot(QStringLiteral("journey_signed_in_again.png"));
+    user.reset();
+    window.reset();
+
+    ASSERT_TRUE(runSecondStart("DISABLED_TheKeysStillPlayAtTheNextStart"));
+}
+
+// The second start of the journey above, on its profile.
+TEST_F(JourneysTest, DISABLED_TheKeysStillPlayAtTheNextStart)
+{
+    ASSERT_TRUE(restarted) << "runs only as the second start of the journey above";
+    JackCapture capture;
+    ASSERT_TRUE(capture.isOpen()) << kadenzo::test::missingJackServerMessage();
+    const std::set<std::string> otherClients = capture.outputClients();
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(waitForTabBar(window.get()), nullptr) << "no tab shell";
+    EXPECT_NE(user->waitForNamed(QStringLiteral("fingerDrumPadDesktop")), nullptr)
+        << "free play shows the kit, not the pads";
+    ASSERT_TRUE(readyToBeHeard(capture, otherClients, *user));
+    ASSERT_TRUE(user->waitForRest());
+    user->saveScreenshot(QStringLiteral("journey_signed_in_again_next_start.png"));
+    ASSERT_TRUE(WaitFor([this] { return window->IsFingerDrumming(); }, 10000))
+        << "keyboard drumming is off at the next start, and nothing asks for an input";
+    EXPECT_TRUE(keyIsHeard(capture, otherClients, *user, QStringLiteral("5")));
+}
+
+// A guest switches Home to the drum sets and presses a pad key: Home says
+// keyboard drumming is off and offers the drum pads; the switch turns them
+// on and the next key is heard.
+TEST_F(JourneysTest, ADrumKeyWithKeyboardDrummingOffOffersTheDrumPads)
+{
+    JackCapture capture;
+    ASSERT_TRUE(capture.isOpen()) << kadenzo::test::missingJackServerMessage();
+    const std::set<std::string> otherClients = capture.outputClients();
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    takeTheGuideAsAGuestWithoutADevice(*user);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // "Drum Sets", the left half of Home's switch.
+    ASSERT_TRUE(clickTab(0));
+    QWidget* segments = user->waitForNamed(QStringLiteral("drumKitSegments"));
+    ASSERT_NE(segments, nullptr) << "Home shows no switch between drum sets and pads";
+    ASSERT_TRUE(user->clickAt(segments, QPointF(segments->width() * 0.25, segments->height() / 2.0)));
+    ASSERT_TRUE(WaitFor([this] { return !window->IsFingerDrumming(); }, 10000)) << "the pads stay on";
+    ASSERT_TRUE(readyToBeHeard(capture, otherClients, *user));
+
+    user->type(QStringLiteral("5"));
+    QWidget* hint = user->waitForNamed(QStringLiteral("keyboardDrummingHint"), nullptr, 10000);
+    ASSERT_NE(hint, nullptr) << "a pad key with keyboard drumming off is dropped without a word";
+    EXPECT_TRUE(WindowUser::shows(hint, QStringLiteral("Finger Drumming")))
+        << WindowUser::textsIn(hint).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(
+        WindowUser::shows(hint, QStringLiteral("Keyboard drumming is off, so your keys make no sound. "
+                                               "Switch to drum pads to play with your keyboard.")))
+        << WindowUser::textsIn(hint).join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(user->waitForRest());
+    user->saveScreenshot(QStringLiteral("journey_keyboard_drumming_hint.png"));
+
+    ASSERT_TRUE(user->clickNamed(QStringLiteral("notificationAction"), hint));
+    ASSERT_TRUE(WaitFor([this] { return window->IsFingerDrumming(); }, 10000))
+        << "the hint's switch left keyboard drumming off";
+    EXPECT_NE(user->waitForNamed(QStringLiteral("fingerDrumPadDesktop")), nullptr)
+        << "no pads after the switch";
+    EXPECT_TRUE(keyIsHeard(capture, otherClients, *user, QStringLiteral("5")));
 }
 
 } // namespace

@@ -64,6 +64,7 @@
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/page/app_scroll_bars.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -84,6 +85,7 @@ AppStart::AppStart(AppStartEnvironment environment, QObject* parent)
       m_buttonHandler(std::make_unique<KadenzoButtonHandler>()),
       m_launchDialogs(std::make_unique<AppLaunchDialogs>()), m_canvas(new ScaledCanvas())
 {
+    m_scrollBars = std::make_unique<AppScrollBars>();
     std::unique_ptr<CredentialStore> keychain = std::move(m_environment.credentials);
     if (!keychain)
     {

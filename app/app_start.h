@@ -29,6 +29,7 @@ namespace kadenzo
 {
 
 class AnalyticsController;
+class AppScrollBars;
 class AssignmentDatabaseService;
 class DrumKitApiService;
 class DrumKitDatabaseService;
@@ -195,6 +196,8 @@ private:
     std::unique_ptr<FirmwareApiService> m_firmwareApi;
     std::unique_ptr<ScreenFactory> m_appScreens;
     ScreenFactory* m_screenFactory = nullptr;
+    // Styles every scroll bar of the app alike while the start lives.
+    std::unique_ptr<AppScrollBars> m_scrollBars;
     // The process-wide handlers: the display's wake lock, the menu commands,
     // the sensors' buttons and the steps after the first frame.
     std::unique_ptr<WakeLock> m_wakeLock;

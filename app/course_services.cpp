@@ -61,7 +61,8 @@ void CourseServices::fillSessionLoading()
     {
         if (auto* widget = qobject_cast<QWidget*>(view))
         {
-            KadenzoToast::showToast(widget, text);
+            KadenzoToast::showToastWithImage(widget, text,
+                                             QString::fromLatin1(KadenzoToast::kSongIssueAsset));
         }
     };
     CoursesApiService* courses = m_coursesApi.get();

@@ -75,8 +75,8 @@ public:
         std::function<QFuture<void>(std::int64_t, std::int64_t)> fetchChapter;
         // The stored level of a chapter, none when there is none.
         std::function<QFuture<std::optional<Difficulty>>(std::int64_t, ChapterLevel)> chapterDifficulty;
-        // Shows a short text over the calling view (the shared toast;
-        // logged while none is installed).
+        // Shows over the calling view that the song could not start (the
+        // shared toast with the song icon; logged while none is installed).
         std::function<void(QObject* view, const QString& text)> showToast;
         Clock* clock = nullptr; // the system clock when unset
         // The program's asset folder: the hit animations and the session's

@@ -94,7 +94,7 @@ DeleteAccountScreen::DeleteAccountScreen(ModelRegistry& models, const AccountSer
       m_models(models), m_account(account), m_fieldBox(new QWidget()), m_help(new QWidget()),
       m_confirmation(new QWidget()),
       m_banner(new ValidationWidget(ValidationState::error, [this] { setState(std::nullopt); })),
-      m_button(new KadenzoButton(KadenzoButtonStyle::primary, KadenzoButtonSize::regular,
+      m_button(new KadenzoButton(KadenzoButtonStyle::primaryDestructive, KadenzoButtonSize::regular,
                                  AppLocalization::instance().deleteAccountTitle()))
 {
     const AppLocalizations& texts = AppLocalization::instance();

@@ -59,7 +59,9 @@ KadenzoButton* newOpenSettingsButton(QWidget* parent)
             // and where else to pair.
             if (!BluetoothSettingsLauncher::open())
             {
-                KadenzoToast::showToast(button, AppLocalization::instance().bluetoothSettingsUnavailable());
+                KadenzoToast::showToastWithImage(button,
+                                                 AppLocalization::instance().bluetoothSettingsUnavailable(),
+                                                 QString::fromLatin1(KadenzoToast::kBluetoothIssueAsset));
             }
         });
     return button;

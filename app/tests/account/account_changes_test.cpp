@@ -4,15 +4,21 @@
 #include "screens/account_settings/delete_account_screen.h"
 #include "screens/account_settings/edit_account_complete_screen.h"
 #include "screens/account_settings/edit_account_verify_screen.h"
+#include "utils/styles/theme.h"
 #include "widgets/account/validation_widget.h"
 #include "widgets/account/verify_account_widget.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/buttons/link_text.h"
 #include "widgets/inputs/kadenzo_text_field.h"
+#include "widgets/page/app_scroll_bars.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/slim_scroll_bar.h"
 #include "widgets/page/styled_label.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +229,78 @@ TEST_F(AccountChangesTest, TheDeletionAsksWhyAndSignsOutAtStepOne)
     EXPECT_EQ(done->scaffold()->titleLabel()->text(), QStringLiteral("Account Deleted"));
     EXPECT_EQ(done->logInButton(), nullptr);
     screenshot(QStringLiteral("account_deleted"));
+}
+
+// Deleting the account cannot be undone: its button is the primary button
+// in the error red, not the blue of an ordinary action.
+TEST_F(AccountChangesTest, TheDeleteButtonLooksDestructive)
+{
+    auto* page = openRow<DeleteAccountScreen>(QStringLiteral("Delete Account"));
+    ASSERT_NE(page, nullptr);
+    page->selectReason(DeleteAccountReason::marketing);
+    settle();
+    KadenzoButton* button = page->deleteButton();
+    button->ensurePolished();
+    if (auto* area = page->findChild<QScrollArea*>())
+    {
+        area->ensureWidgetVisible(button);
+    }
+    settle();
+    EXPECT_EQ(button->buttonStyle(), KadenzoButtonStyle::primaryDestructive);
+    EXPECT_EQ(button->look().background, Theme::error);
+    // On screen: the face left of the title is red.
+    const QImage image = button->grab().toImage();
+    const int margin = button->shadowMargin();
+    const QPoint face(margin + 30, image.height() / (2 * image.devicePixelRatio()));
+    EXPECT_EQ(image.pixelColor(face * image.devicePixelRatio()), Theme::error);
+    screenshot(QStringLiteral("account_delete_button"));
+}
+
+// Every scroll bar of the app, whatever page holds it, is the slim bar: the
+// app's width, no arrow buttons, a grey handle on the page.
+TEST_F(AccountChangesTest, PagesScrollWithTheAppsSlimBar)
+{
+    AppScrollBars scrollBars;
+    auto* page = openRow<DeleteAccountScreen>(QStringLiteral("Delete Account"));
+    ASSERT_NE(page, nullptr);
+    page->selectReason(DeleteAccountReason::other); // long enough to scroll
+    settle();
+    QScrollArea plain; // one no page styled itself
+    plain.setWidget(new QWidget());
+    plain.widget()->setMinimumSize(600, 900);
+    plain.resize(200, 200);
+    plain.show();
+    settle();
+    auto* pageArea = page->findChild<QScrollArea*>();
+    ASSERT_NE(pageArea, nullptr);
+    for (QScrollBar* bar :
+         {pageArea->verticalScrollBar(), plain.verticalScrollBar(), plain.horizontalScrollBar()})
+    {
+        SCOPED_TRACE(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+        ASSERT_TRUE(bar->isVisible());
+        const int across = bar->orientation() == Qt::Vertical ? bar->width() : bar->height();
+        EXPECT_EQ(across, kSlimScrollBarExtent);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.pageStep = bar->pageStep();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.subControls = QStyle::SC_All;
+        for (QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+        {
+            EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
+        }
+        const QRect handle =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        ASSERT_FALSE(handle.isEmpty());
+        const QImage image = bar->grab().toImage();
+        EXPECT_EQ(image.pixelColor(handle.center() * image.devicePixelRatio()), Theme::disabled);
+    }
+    screenshot(QStringLiteral("account_delete_scroll_bar"));
+    plain.grab().save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/slim_scroll_bar_plain_area.png"));
 }
 
 TEST_F(AccountChangesTest, ADeletionWithoutExplanationSendsNull)

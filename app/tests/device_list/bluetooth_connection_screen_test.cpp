@@ -19,6 +19,8 @@
 #include "widgets/connection/device_activity_animations.h"
 #include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/overlay_layer.h"
+#include "widgets/page/asset_image.h"
+#include "widgets/page/asset_image_view.h"
 #include "widgets/page/styled_label.h"
 
 #include <QFile>
@@ -273,14 +275,18 @@ TEST_F(BluetoothSettingsTest, WithNoProgramOnPathNothingStartsAndTheUserIsTold)
     press(body(page).openSettingsButton());
     EXPECT_EQ(log.lines().size(), 1);
     EXPECT_EQ(topName(), QStringLiteral("BluetoothConnectionScreen"));
-    QStringList toasts;
-    for (auto* toast : navigator.overlay()->findChildren<KadenzoToastWidget*>())
-    {
-        toasts.append(toast->title());
-    }
-    EXPECT_EQ(toasts,
-              QStringList{QStringLiteral("Couldn't open your computer's Bluetooth settings. Open them "
-                                         "from your desktop to pair your device.")});
+    const QList<KadenzoToastWidget*> toasts = navigator.overlay()->findChildren<KadenzoToastWidget*>();
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0]->title(),
+              QStringLiteral("Couldn't open your computer's Bluetooth settings. Open them "
+                             "from your desktop to pair your device."));
+    // The toast's icon names the fault: Bluetooth, not the network.
+    auto* icon = qobject_cast<AssetImageView*>(toasts[0]->icon());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->assetPath(), QString::fromLatin1(KadenzoToast::kBluetoothIssueAsset));
+    EXPECT_FALSE(assetPixmap(icon->assetPath(), 2).isNull());
+    ASSERT_TRUE(settleAnimations(navigator));
+    saveScreenshot(navigator, QStringLiteral("bluetooth_settings_toast"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // page, the model scopes.
 #include "shell_fixture.h"
 
+#include "course_services.h"
 #include "kadenzo_app.h"
 #include "models/provider/model_registry.h"
 #include "models/state/activity_model.h"
@@ -25,11 +26,19 @@
 #include "utils/images/asset_image_service.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/canvas/scaled_canvas.h"
+#include "widgets/feedback/kadenzo_toast.h"
 #include "widgets/navigation/navigator.h"
+#include "widgets/navigation/overlay_layer.h"
+#include "widgets/page/asset_image_view.h"
+#include "widgets/page/slim_scroll_bar.h"
 
 #include "test_http_server.h"
 
+#include <QAbstractScrollArea>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <stdexcept>
@@ -266,6 +275,68 @@ TEST_F(StartUpTest, TheStartsContextIsReachedWhileItLives)
     stop();
     EXPECT_EQ(&appContext(), &before);
     EXPECT_EQ(before.images->bytesUsed(), keptBefore);
+}
+
+// A song that cannot start says so with the song's icon, not the network's.
+TEST_F(StartUpTest, TheSongStartToastShowsTheSongIcon)
+{
+    ASSERT_TRUE(start());
+    const PlayAlongPresenter::Dependencies& loading = app->courses().sessionLoading();
+    ASSERT_TRUE(loading.showToast);
+    loading.showToast(navigator(), QStringLiteral("Could not start song, please try again"));
+    const QList<KadenzoToastWidget*> toasts = navigator()->overlay()->findChildren<KadenzoToastWidget*>();
+    ASSERT_EQ(toasts.size(), 1);
+    auto* icon = qobject_cast<AssetImageView*>(toasts[0]->icon());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->assetPath(), QString::fromLatin1(KadenzoToast::kSongIssueAsset));
+    screenshot(QStringLiteral("start_up_song_toast"));
+}
+
+// The started app's scroll bars, on every page, are the slim bar: its width
+// and no arrow buttons.
+TEST_F(StartUpTest, TheAppsScrollBarsAreSlim)
+{
+    ASSERT_TRUE(start());
+    // A page that does nothing about its bars.
+    auto* page = new QScrollArea();
+    page->setObjectName(QStringLiteral("plainScrollPage"));
+    page->setWidget(new QWidget());
+    page->widget()->setMinimumSize(3000, 3000);
+    open(page);
+    ASSERT_TRUE(settleCanvas());
+    ASSERT_TRUE(page->verticalScrollBar()->isVisible());
+    EXPECT_EQ(page->verticalScrollBar()->width(), kSlimScrollBarExtent);
+    EXPECT_EQ(page->horizontalScrollBar()->height(), kSlimScrollBarExtent);
+    screenshot(QStringLiteral("start_up_scroll_bars"));
+    QWidget* root = app->canvas()->root();
+    ASSERT_NE(root, nullptr);
+    const QList<QScrollBar*> bars = root->findChildren<QScrollBar*>();
+    ASSERT_FALSE(bars.isEmpty());
+    for (QScrollBar* bar : bars)
+    {
+        bar->ensurePolished();
+        QWidget* area = bar;
+        while (area && !qobject_cast<QAbstractScrollArea*>(area))
+        {
+            area = area->parentWidget();
+        }
+        SCOPED_TRACE(area ? area->metaObject()->className() : "no scroll area");
+        const QSize hint = bar->sizeHint();
+        EXPECT_EQ(bar->orientation() == Qt::Vertical ? hint.width() : hint.height(), kSlimScrollBarExtent);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.rect =
+            QRect(QPoint(0, 0), bar->orientation() == Qt::Vertical ? QSize(kSlimScrollBarExtent, 200)
+                                                                   : QSize(200, kSlimScrollBarExtent));
+        option.orientation = bar->orientation();
+        option.maximum = 100;
+        option.pageStep = 20;
+        option.subControls = QStyle::SC_All;
+        for (QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+        {
+            EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
+        }
+    }
 }
 
 TEST_F(StartUpTest, ActivityModelExistsOnlyUnderTheMainLayout)

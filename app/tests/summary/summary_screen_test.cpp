@@ -13,8 +13,10 @@
 #include "support/file_open_watch.h"
 #include "support/manual_clock.h"
 #include "support/test_screen_factory.h"
+#include "support/window_click.h"
 #include "utils/context/app_context.h"
 #include "widgets/buttons/kadenzo_button.h"
+#include "widgets/canvas/scaled_canvas.h"
 #include "widgets/courses/chapter_drum_head_widget.h"
 #include "widgets/navigation/navigator.h"
 #include "widgets/play_along/scrubber/big_scrubber_widget.h"
@@ -25,9 +27,11 @@
 #include "widgets/play_along/summary/summary_progress_widget.h"
 #include "widgets/play_along/summary/summary_section_widget.h"
 #include "widgets/play_along/summary/summary_timing_widget.h"
+#include "widgets/tutorial/tutorial_dialogs.h"
 
 #include <QLabel>
 #include <QPromise>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -426,6 +430,63 @@ TEST_F(SummaryScreenTest, TheTutorialSkipsWhatIsNotThere)
     }
     EXPECT_EQ(shown, (QStringList{"showSongSection", "showTimingAccuracy"}));
     EXPECT_TRUE(preferences.getBool(QStringLiteral("summary_tutorial_shown")).value_or(false));
+}
+
+// A tour popover dims everything it covers, the buttons at the foot too:
+// "Back to menu" darkens as the page beside it does under the barrier. As
+// the window shows it: the summary on a navigator in the scaled canvas, read
+// from the window's own pixels.
+TEST_F(SummaryScreenTest, TheTourDimsTheButtonsInTheWindow)
+{
+    signIn(true);
+    auto* root = new Navigator(new QLabel(QStringLiteral("Chapter levels")));
+    ScaledCanvas canvas;
+    canvas.setRoot(root);
+    canvas.resize(1000, 900);
+    canvas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    auto* screen =
+        new PlayAlongSummaryScreen(result(0.75, QStringLiteral("Challenging")), std::nullopt, dependencies());
+    PushOptions options;
+    options.animated = false;
+    root->push(screen, options);
+    ASSERT_TRUE(flushEvents());
+    reveal(screen);
+    clock.advance(1500);
+    for (auto* animation : screen->findChildren<QVariantAnimation*>())
+    {
+        finish(*animation);
+    }
+    ASSERT_TRUE(settleAnimations(*root));
+    KadenzoButton* back = screen->secondaryButton();
+    ASSERT_EQ(back->title(), QStringLiteral("Back to menu"));
+    const auto windowPixels = [&canvas]
+    {
+        QCoreApplication::processEvents();
+        return canvas.screen()->grabWindow(canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QRect face = back->rect().adjusted(back->shadowMargin(), 0, -back->shadowMargin(), 0);
+    const QPoint inRoot = back->mapTo(root, QPoint(face.left() + 30, face.center().y()));
+    const QPoint onButton = windowPoint(canvas, root, inRoot);
+    const QPoint onPage = windowPoint(canvas, root, QPoint(8, inRoot.y()));
+    const QImage plain = windowPixels();
+
+    TutorialDialogs::showSongSection(screen, 400, {});
+    ASSERT_TRUE(settleAnimations(*root));
+    ASSERT_TRUE(flushEvents());
+    const QImage dimmed = windowPixels();
+    dimmed.save(QStringLiteral(KADENZO_SCREENSHOT_DIR "/summary_screen_tour_window.png"));
+    const QColor barrier = DialogOptions().barrierColor;
+    const double alpha = barrier.alphaF();
+    for (const QPoint& point : {onButton, onPage})
+    {
+        SCOPED_TRACE(testing::Message() << point.x() << "," << point.y());
+        const QColor before = plain.pixelColor(point);
+        const QColor after = dimmed.pixelColor(point);
+        EXPECT_NEAR(after.red(), before.red() * (1 - alpha) + barrier.red() * alpha, 2);
+        EXPECT_NEAR(after.green(), before.green() * (1 - alpha) + barrier.green() * alpha, 2);
+        EXPECT_NEAR(after.blue(), before.blue() * (1 - alpha) + barrier.blue() * alpha, 2);
+    }
 }
 
 TEST_F(SummaryScreenTest, PerformanceFinishedIsLoggedOnceAtCreation)

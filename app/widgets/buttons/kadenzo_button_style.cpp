@@ -35,6 +35,8 @@ StyleSpec specOf(KadenzoButtonStyle style)
         return {kBlack, kWhite, 15, 500, 'B'};
     case KadenzoButtonStyle::primaryGreen:
         return {Theme::success, kWhite, 15, 500, 'B'};
+    case KadenzoButtonStyle::primaryDestructive:
+        return {Theme::error, kWhite, 15, 500, 'B'};
     case KadenzoButtonStyle::primaryFollow:
         return {Theme::accentBlue, kWhite, 13, 400, 0};
     case KadenzoButtonStyle::secondary:
@@ -108,14 +110,23 @@ QMargins sizePadding(KadenzoButtonSize size, bool enabled)
 
 const char* styleName(KadenzoButtonStyle style)
 {
-    static const char* const names[] = {"primarySummary", "primary",
-                                        "primaryBlack",   "primaryGreen",
-                                        "primaryFollow",  "secondary",
-                                        "tertiary",       "secondaryFollow",
-                                        "cancel",         "cancelLight",
-                                        "selected",       "notSelected",
-                                        "tutorial",       "secondaryAssignment",
-                                        "secondaryRect",  "secondaryGreen"};
+    static const char* const names[] = {"primarySummary",
+                                        "primary",
+                                        "primaryBlack",
+                                        "primaryGreen",
+                                        "primaryFollow",
+                                        "secondary",
+                                        "tertiary",
+                                        "secondaryFollow",
+                                        "cancel",
+                                        "cancelLight",
+                                        "selected",
+                                        "notSelected",
+                                        "tutorial",
+                                        "secondaryAssignment",
+                                        "secondaryRect",
+                                        "secondaryGreen",
+                                        "primaryDestructive"};
     return names[int(style)];
 }
 
@@ -172,7 +183,8 @@ KadenzoButtonLook resolveKadenzoButton(KadenzoButtonStyle style, KadenzoButtonSi
     {
         look.background = assignment ? kLightGrey : Theme::disabled;
     }
-    else if (state.isLoading && style == KadenzoButtonStyle::primary)
+    else if (state.isLoading &&
+             (style == KadenzoButtonStyle::primary || style == KadenzoButtonStyle::primaryDestructive))
     {
         look.background = Theme::disabled;
     }

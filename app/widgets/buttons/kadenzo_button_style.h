@@ -31,6 +31,9 @@ enum class KadenzoButtonStyle
     secondaryAssignment,
     secondaryRect,
     secondaryGreen,
+    // An action that cannot be undone (deleting the account): the primary
+    // button in the error red.
+    primaryDestructive,
 };
 
 // Heights and inner paddings of KadenzoButton, in declaration order.

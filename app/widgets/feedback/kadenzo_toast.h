@@ -63,6 +63,10 @@ struct KadenzoToast
                                                         std::function<void()> onTap);
 
     static constexpr const char* kConnectionIssueAsset = "assets/images/general/connection-issue.png";
+    // Icons that name the fault of a failure toast: Bluetooth, and a song
+    // that could not start.
+    static constexpr const char* kBluetoothIssueAsset = "assets/images/general/bluetooth-issue.png";
+    static constexpr const char* kSongIssueAsset = "assets/images/general/song-issue.png";
     static constexpr const char* kInvitationDescription =
         "The student profile will be activated once the student accepts the invitation.";
 

@@ -114,9 +114,19 @@ void KadenzoApp::applyLocale()
     appContext().setLocale(locale);
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(this, &change);
+    // A widget may rebuild its children on the change: each is told only
+    // while it still exists.
+    QList<QPointer<QWidget>> widgets;
     for (QWidget* widget : findChildren<QWidget*>())
     {
-        QCoreApplication::sendEvent(widget, &change);
+        widgets.append(widget);
+    }
+    for (const QPointer<QWidget>& widget : widgets)
+    {
+        if (widget)
+        {
+            QCoreApplication::sendEvent(widget, &change);
+        }
     }
     update();
 }

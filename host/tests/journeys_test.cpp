@@ -522,6 +522,9 @@ TEST_F(JourneysTest, GermanChosenInTheSettingsAppliesIsKeptAndReachesTheBackend)
     const QList<QListWidgetItem*> german = menu->findItems(QStringLiteral("German"), Qt::MatchExactly);
     ASSERT_EQ(german.size(), 1) << "the list offers no German";
     user->saveScreenshot(QStringLiteral("journey_language_list.png"));
+    // The start's own read of the user, sent a moment after the start, has
+    // gone out before the choice: the next request is one the choice made.
+    ASSERT_TRUE(WaitFor([this] { return !server.RequestsFor("/users/self").isEmpty(); }, 20000));
     const qsizetype before = server.Requests().size();
     ASSERT_TRUE(user->waitForRest());
     ASSERT_TRUE(user->clickAt(menu->viewport(), QRectF(menu->visualItemRect(german.first())).center()));
@@ -1605,6 +1608,154 @@ TEST_F(JourneysTest, ADrumKeyWithKeyboardDrummingOffOffersTheDrumPads)
     EXPECT_NE(user->waitForNamed(QStringLiteral("fingerDrumPadDesktop")), nullptr)
         << "no pads after the switch";
     EXPECT_TRUE(keyIsHeard(capture, otherClients, *user, QStringLiteral("5")));
+}
+
+// A signed-in user switches the language twice on the settings' language
+// page, German and then Japanese: each time the kit's name over the drums
+// and the You tab's Last Activity follow, and no word of the language
+// before stays.
+TEST_F(JourneysTest, SwitchingGermanThenJapaneseRewritesTheActivityAndTheKitName)
+{
+    server.Route("/users/self/profile",
+                 TestHttpServer::Json(R"({"userId":"1","username":"ringo","name":"Ringo",)"
+                                      R"("me":true,"followers":0,"following":0})"));
+    // Played a minute ago, and after the last local midnight: today.
+    const qint64 lastActivity = std::max(QDateTime::currentSecsSinceEpoch() - 60,
+                                         QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch() + 1);
+    server.Route("/users/1/activity",
+                 TestHttpServer::Json(QByteArray(R"({"totalHits":0,"playingTime":5400,"lastActivity":)") +
+                                      QByteArray::number(lastActivity) +
+                                      R"(,"tensionRods":0,"drumHeads":0,"drumKeys":0,)"
+                                      R"("totalTensionRods":0,"totalDrumHeads":0,"totalDrumKeys":0,)"
+                                      R"("classroomStatus":"none","activeStudents":0,"invitations":0})"));
+    serveStatistics(server);
+    openSignedIn();
+    ASSERT_FALSE(HasFatalFailure());
+    // The whole texts of a language's table (those without placeholders).
+    const auto catalogueTexts = [](const char* code)
+    {
+        std::set<QString> texts;
+        QFile file(QStringLiteral(KADENZO_L10N_DIR "/app_%1.arb").arg(QLatin1String(code)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const QJsonObject catalogue = QJsonDocument::fromJson(file.readAll()).object();
+        for (auto it = catalogue.begin(); it != catalogue.end(); ++it)
+        {
+            if (!it.key().startsWith(QLatin1Char('@')) && !it->toString().contains(QLatin1Char('{')))
+            {
+                texts.insert(it->toString());
+            }
+        }
+        return texts;
+    };
+    std::set<QString> earlier = catalogueTexts("en");
+    // The start's own read of the user has gone out: the reads held below
+    // are the language's reloads.
+    ASSERT_TRUE(WaitFor([this] { return !server.RequestsFor("/users/self").isEmpty(); }, 20000));
+    QWidget* kitName = user->waitForNamed(QStringLiteral("kitNameTitle"));
+    ASSERT_NE(kitName, nullptr) << "free play shows no kit name";
+    const auto kitNameIs = [&](const char* name) {
+        return WaitFor([&] { return WindowUser::ownTexts(kitName).contains(QString::fromUtf8(name)); },
+                       20000);
+    };
+    EXPECT_TRUE(kitNameIs("Standard Kit"))
+        << WindowUser::ownTexts(kitName).join(QLatin1Char('|')).toStdString();
+
+    const struct
+    {
+        const char* pick;   // the language's name as the list shows it
+        const char* title;  // the language page's title in it
+        const char* kit;    // the Standard kit's title in it
+        const char* today;  // "Today" in it
+        const char* before; // the day word of the language before
+        const char* code;
+    } steps[] = {
+        {"German", "Sprachen", "Kit Standard", "Heute", "Today", "de"},
+        {"Japanisch", "言語", "標準キット", "今日", "Heute", "ja"},
+    };
+    // Every tab has been built in English before the first switch.
+    for (int tab = 0; tab < 4; ++tab)
+    {
+        ASSERT_TRUE(clickTab(tab));
+    }
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.code);
+        QWidget* settings = openSettings();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(user->clickNamed(QStringLiteral("languagesRow"), settings));
+        QWidget* page = user->waitForPage(QStringLiteral("LanguagesScreen"));
+        ASSERT_NE(page, nullptr) << "the Languages row opened no language page";
+        ASSERT_TRUE(user->clickNamed(QStringLiteral("languagePicker"), page));
+        auto* menu = qobject_cast<QListWidget*>(user->waitForNamed(QStringLiteral("kadenzoPickerMenu")));
+        ASSERT_NE(menu, nullptr) << "the picker opened no list";
+        const QList<QListWidgetItem*> items = menu->findItems(QString::fromUtf8(step.pick), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << "the list offers no " << step.pick;
+        ASSERT_TRUE(user->waitForRest());
+        // The reload of the user's data waits until the name has been seen:
+        // the name follows the language at once, not with the data.
+        TestHttpServer::Response held = TestHttpServer::Json(verifiedUser());
+        held.hold = true;
+        server.Route("/users/self", held);
+        ASSERT_TRUE(user->clickAt(menu->viewport(), QRectF(menu->visualItemRect(items.first())).center()));
+
+        EXPECT_TRUE(user->waitForText(QString::fromUtf8(step.title))) << "the language page's title";
+        EXPECT_TRUE(WaitFor(
+            [&]
+            {
+                return QSettings(preferencesPath(), QSettings::IniFormat)
+                           .value(QStringLiteral("language"))
+                           .toString() == QLatin1String(step.code);
+            }))
+            << "the choice was not stored";
+        EXPECT_TRUE(kitNameIs(step.kit))
+            << WindowUser::ownTexts(kitName).join(QLatin1Char('|')).toStdString();
+        server.Route("/users/self", TestHttpServer::Json(verifiedUser()));
+        server.ReleaseHeld();
+        EXPECT_TRUE(WaitFor(
+            [&] { return user->waitForNamed(QStringLiteral("languageProgress"), page, 0) == nullptr; },
+            20000))
+            << "the language page keeps loading";
+        // Once the page's reload is over, the name stays the language's.
+        EXPECT_TRUE(kitNameIs(step.kit))
+            << WindowUser::ownTexts(kitName).join(QLatin1Char('|')).toStdString();
+
+        // Back through the settings to the profile, which says when the
+        // user last played in the language chosen.
+        ASSERT_TRUE(user->waitForRest());
+        user->press(Qt::Key_Escape);
+        ASSERT_TRUE(WaitFor([&] { return user->page(QStringLiteral("LanguagesScreen")) == nullptr; }, 10000));
+        ASSERT_TRUE(user->waitForRest());
+        user->press(Qt::Key_Escape);
+        QWidget* profile = user->waitForPage(QStringLiteral("ProfileScreen"));
+        ASSERT_NE(profile, nullptr) << "the settings did not go back to the profile";
+        EXPECT_TRUE(WaitFor([&] { return WindowUser::shows(profile, QString::fromUtf8(step.today)); }, 20000))
+            << WindowUser::textsIn(profile).join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(WindowUser::shows(profile, QString::fromUtf8(step.before)))
+            << WindowUser::textsIn(profile).join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(user->waitForRest());
+        user->saveScreenshot(
+            QStringLiteral("journey_language_switched_%1.png").arg(QLatin1String(step.code)));
+
+        // On every tab, no text shown is one of an earlier language's that
+        // the language chosen writes otherwise.
+        const std::set<QString> chosen = catalogueTexts(step.code);
+        for (int tab = 0; tab < 4; ++tab)
+        {
+            ASSERT_TRUE(clickTab(tab));
+            ASSERT_TRUE(user->waitForRest());
+            QStringList stale;
+            for (const QString& text : WindowUser::textsIn(user->appRoot()))
+            {
+                if (earlier.count(text) != 0 && chosen.count(text) == 0)
+                {
+                    stale.append(text);
+                }
+            }
+            EXPECT_TRUE(stale.isEmpty())
+                << "tab " << tab << " still shows: " << stale.join(QLatin1Char('|')).toStdString();
+        }
+        earlier.insert(chosen.begin(), chosen.end());
+    }
 }
 
 } // namespace

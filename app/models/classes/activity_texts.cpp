@@ -1,43 +1,46 @@
 #include "models/classes/activity_texts.h"
 
-#include <QHash>
-
 #include <algorithm>
+#include <limits>
 
 namespace kadenzo
 {
 namespace
 {
 
-QString hoursText(std::int64_t hours, const ActivityTextLookup& texts)
+// A count for the tables' messages, which take an int: a count from the
+// backend too large for one shows as the largest.
+int tableCount(std::int64_t count)
 {
-    return hours == 1 ? texts(QStringLiteral("hourTitle")) : texts(QStringLiteral("hoursTitle")).arg(hours);
+    return int(
+        std::clamp<std::int64_t>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+QString hoursText(std::int64_t hours, const AppLocalizations& texts)
+{
+    return hours == 1 ? texts.hourTitle() : texts.hoursTitle(tableCount(hours));
 }
 
 } // namespace
 
-QString englishActivityText(const QString& key)
+QString activityDayText(std::int64_t days, const AppLocalizations& texts)
 {
-    static const QHash<QString, QString> patterns = {
-        {QStringLiteral("noActivityTitle"), QStringLiteral("No Activity")},
-        {QStringLiteral("today"), QStringLiteral("Today")},
-        {QStringLiteral("yesterday"), QStringLiteral("Yesterday")},
-        {QStringLiteral("daysAgo"), QStringLiteral("%1 days ago")},
-        {QStringLiteral("minutesTitle"), QStringLiteral("%1 minutes")},
-        {QStringLiteral("minuteTitle"), QStringLiteral("1 minute")},
-        {QStringLiteral("hourTitle"), QStringLiteral("1 hour")},
-        {QStringLiteral("hoursTitle"), QStringLiteral("%1 hours")},
-        {QStringLiteral("durationTitle"), QStringLiteral("%1h %2m")},
-    };
-    return patterns.value(key, key);
+    if (days <= 0)
+    {
+        return texts.today();
+    }
+    if (days == 1)
+    {
+        return texts.yesterday();
+    }
+    return texts.daysAgo(tableCount(days));
 }
 
-QString lastActivityString(std::int64_t lastActivitySecs, const QDateTime& now,
-                           const ActivityTextLookup& texts)
+QString lastActivityString(std::int64_t lastActivitySecs, const QDateTime& now, const AppLocalizations& texts)
 {
     if (lastActivitySecs == 0)
     {
-        return texts(QStringLiteral("noActivityTitle"));
+        return texts.noActivityTitle();
     }
     const QDateTime last = QDateTime::fromSecsSinceEpoch(lastActivitySecs).toLocalTime();
     const QDateTime localNow = now.toLocalTime();
@@ -45,20 +48,20 @@ QString lastActivityString(std::int64_t lastActivitySecs, const QDateTime& now,
     const QDateTime yesterday = today.addSecs(-86400);
     if (last > today)
     {
-        return texts(QStringLiteral("today"));
+        return texts.today();
     }
     if (last > yesterday)
     {
-        return texts(QStringLiteral("yesterday"));
+        return texts.yesterday();
     }
-    return texts(QStringLiteral("daysAgo")).arg(last.secsTo(localNow) / 86400);
+    return texts.daysAgo(tableCount(last.secsTo(localNow) / 86400));
 }
 
-QString profilePlayingTimeFormatted(std::int64_t seconds, const ActivityTextLookup& texts)
+QString profilePlayingTimeFormatted(std::int64_t seconds, const AppLocalizations& texts)
 {
     if (seconds == 0)
     {
-        return texts(QStringLiteral("minutesTitle")).arg(0);
+        return texts.minutesTitle(0);
     }
     const std::int64_t hours = seconds / 3600;
     const std::int64_t minutes = seconds / 60;
@@ -66,14 +69,14 @@ QString profilePlayingTimeFormatted(std::int64_t seconds, const ActivityTextLook
     {
         return hoursText(hours, texts);
     }
-    return texts(QStringLiteral("durationTitle")).arg(hours).arg(minutes - hours * 60);
+    return texts.durationTitle(tableCount(hours), tableCount(minutes - hours * 60));
 }
 
-QString classroomPlayingTimeFormatted(std::int64_t seconds, const ActivityTextLookup& texts)
+QString classroomPlayingTimeFormatted(std::int64_t seconds, const AppLocalizations& texts)
 {
     if (seconds == 0)
     {
-        return texts(QStringLiteral("minutesTitle")).arg(0);
+        return texts.minutesTitle(0);
     }
     const std::int64_t minutes = seconds / 60;
     const std::int64_t hours = seconds / 3600;
@@ -83,13 +86,13 @@ QString classroomPlayingTimeFormatted(std::int64_t seconds, const ActivityTextLo
     }
     if (minutes > 60)
     {
-        return texts(QStringLiteral("durationTitle")).arg(hours).arg(minutes - hours * 60);
+        return texts.durationTitle(tableCount(hours), tableCount(minutes - hours * 60));
     }
     if (minutes == 1)
     {
-        return texts(QStringLiteral("minuteTitle"));
+        return texts.minuteTitle();
     }
-    return texts(QStringLiteral("minutesTitle")).arg(minutes);
+    return texts.minutesTitle(tableCount(minutes));
 }
 
 QString notificationDifference(const QDateTime& createdAt, const QDateTime& now)

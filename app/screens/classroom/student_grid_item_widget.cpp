@@ -2,6 +2,7 @@
 
 #include "models/classes/activity_texts.h"
 #include "screens/classroom/student_screen.h"
+#include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 #include "widgets/page/profile_picture_widget.h"
@@ -17,7 +18,7 @@ StudentGridItemWidget::StudentGridItemWidget(const ShortStudentEnrollmentRespons
                                              const QDateTime& now, ScreenFactory& screens,
                                              ClassroomServices services, QWidget* parent)
     : QWidget(parent), m_student(student), m_position(position), m_screens(screens),
-      m_services(std::move(services))
+      m_services(std::move(services)), m_now(now)
 {
     setObjectName(QStringLiteral("studentTile"));
     setCursor(Qt::PointingHandCursor);
@@ -35,7 +36,7 @@ StudentGridItemWidget::StudentGridItemWidget(const ShortStudentEnrollmentRespons
     column->addWidget(name);
     m_status = new StyledLabel(Theme::TextStyle::bodySmall);
     m_status->setObjectName(QStringLiteral("studentStatus"));
-    m_status->setText(statusText(student, now));
+    m_status->setText(statusText(student, now, localizations(this)));
     m_status->setColor(Theme::text);
     m_status->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(m_status);
@@ -47,7 +48,8 @@ QString StudentGridItemWidget::statusText() const
     return m_status->text();
 }
 
-QString StudentGridItemWidget::statusText(const ShortStudentEnrollmentResponse& student, const QDateTime& now)
+QString StudentGridItemWidget::statusText(const ShortStudentEnrollmentResponse& student, const QDateTime& now,
+                                          const AppLocalizations& texts)
 {
     if (!student.lastSeen && !student.enrollmentDate)
     {
@@ -58,20 +60,16 @@ QString StudentGridItemWidget::statusText(const ShortStudentEnrollmentResponse& 
         return QStringLiteral("Not active");
     }
     const qint64 days = student.lastSeen->secsTo(now) / (24 * 3600);
-    QString word;
-    if (days <= 0)
+    return QStringLiteral("Active ") + activityDayText(days, texts).toLower();
+}
+
+void StudentGridItemWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
     {
-        word = englishActivityText(QStringLiteral("today"));
+        m_status->setText(statusText(m_student, m_now, localizations(this)));
     }
-    else if (days == 1)
-    {
-        word = englishActivityText(QStringLiteral("yesterday"));
-    }
-    else
-    {
-        word = englishActivityText(QStringLiteral("daysAgo")).arg(days);
-    }
-    return QStringLiteral("Active ") + word.toLower();
+    QWidget::changeEvent(event);
 }
 
 void StudentGridItemWidget::mousePressEvent(QMouseEvent* event)

@@ -9,6 +9,7 @@
 namespace kadenzo
 {
 
+class AppLocalizations;
 class ProfilePictureWidget;
 class ScreenFactory;
 class StyledLabel;
@@ -27,12 +28,16 @@ public:
     QString statusText() const;
     // "Invited" for an open invitation, "Not active" before any activity,
     // else "Active " and the day word of the whole 24-hour spans since
-    // `lastSeen`: "today", "yesterday", "n days ago".
-    static QString statusText(const ShortStudentEnrollmentResponse& student, const QDateTime& now);
+    // `lastSeen` in `texts`' language, lower-cased: "today", "yesterday",
+    // "n days ago".
+    static QString statusText(const ShortStudentEnrollmentResponse& student, const QDateTime& now,
+                              const AppLocalizations& texts);
 
     static constexpr int kPictureSize = 80;
 
 protected:
+    // A change of language writes the status line anew.
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -41,6 +46,8 @@ private:
     int m_position;
     ScreenFactory& m_screens;
     ClassroomServices m_services;
+    // The time the status line counts from: the grid's time when it was built.
+    QDateTime m_now;
     StyledLabel* m_status;
 };
 

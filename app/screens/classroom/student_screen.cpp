@@ -11,6 +11,7 @@
 #include "services/async_helpers.h"
 #include "services/clock/clock.h"
 #include "utils/context/app_context.h"
+#include "utils/styles/localization_extension.h"
 #include "utils/styles/theme.h"
 #include "utils/text/date_format.h"
 #include "widgets/classroom/rounded_box.h"
@@ -26,6 +27,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kadenzo
@@ -101,6 +103,15 @@ void StudentScreen::fetchDetails()
         [](std::exception_ptr) {});
 }
 
+void StudentScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+    {
+        QTimer::singleShot(0, this, &StudentScreen::rebuild);
+    }
+    QWidget::changeEvent(event);
+}
+
 void StudentScreen::rebuild()
 {
     delete m_content;
@@ -174,12 +185,13 @@ void StudentScreen::rebuild()
 QWidget* StudentScreen::buildActivityCard(const DetailedStudentEnrollmentResponse& details)
 {
     const QDateTime now = clockOrSystem(m_services.clock).now();
+    const AppLocalizations& texts = localizations(this);
     auto* card = new ClassroomCard(QStringLiteral("Activity (Last 7 Days)"), [this] { openActivity(); });
     card->setObjectName(QStringLiteral("studentActivityCard"));
     card->addRow(QStringLiteral("assets/images/courses/drum-time.png"), QStringLiteral("Playtime"),
-                 classroomPlayingTimeFormatted(details.totalPlaytimeInSeconds.value_or(0)));
+                 classroomPlayingTimeFormatted(details.totalPlaytimeInSeconds.value_or(0), texts));
     card->addRow(QStringLiteral("assets/images/courses/activity.png"), QStringLiteral("Last Activity"),
-                 lastActivityString(details.lastSeenSeconds(), now.toLocalTime()));
+                 lastActivityString(details.lastSeenSeconds(), now.toLocalTime(), texts));
     return card;
 }
 

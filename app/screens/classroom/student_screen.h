@@ -40,6 +40,11 @@ public:
     // Fetches the details again and rebuilds when they arrive.
     void fetchDetails();
 
+protected:
+    // A change of language builds the page anew (after the event, as the
+    // change reaches the page's children too).
+    void changeEvent(QEvent* event) override;
+
 private:
     void rebuild();
     QWidget* buildActivityCard(const DetailedStudentEnrollmentResponse& details);

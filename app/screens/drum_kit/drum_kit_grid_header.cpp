@@ -17,18 +17,34 @@ DrumKitGridHeader::DrumKitGridHeader(QWidget* parent)
     m_title->setObjectName(QStringLiteral("drumKitPresetsTitle"));
     m_title->setTextStyle(Theme::TextStyle::titleMedium, 1);
     m_title->setColor(Theme::darkText);
-    m_title->setText(localizations(this).drumKitPresetsTitle());
     m_count->setObjectName(QStringLiteral("drumKitsTitle"));
     m_count->setAlignment(Qt::AlignRight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 4);
     row->addWidget(m_title, 1, Qt::AlignVCenter);
     row->addWidget(m_count, 0, Qt::AlignVCenter);
+    retranslate();
 }
 
 void DrumKitGridHeader::setCount(int count)
 {
+    m_countShown = count;
     m_count->setText(localizations(this).drumKitsTitle(count));
+}
+
+void DrumKitGridHeader::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+    {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void DrumKitGridHeader::retranslate()
+{
+    m_title->setText(localizations(this).drumKitPresetsTitle());
+    m_count->setText(localizations(this).drumKitsTitle(m_countShown));
 }
 
 } // namespace kadenzo

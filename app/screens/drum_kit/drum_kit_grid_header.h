@@ -21,9 +21,16 @@ public:
 
     static constexpr int kHeight = 44;
 
+protected:
+    // A change of language writes both texts anew.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
+
     StyledLabel* m_title;
     StyledLabel* m_count;
+    int m_countShown = 0;
 };
 
 } // namespace kadenzo

@@ -161,6 +161,15 @@ void DrumKitGridScreen::refresh()
     m_grid->setTiles(tiles);
 }
 
+void DrumKitGridScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+    {
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
 void DrumKitGridScreen::tileTapped(int index)
 {
     const bool electronic = m_sensors && m_sensors->electronicDrumKitConnected();

@@ -58,6 +58,8 @@ public:
     static QEasingCurve easeIn();
 
 protected:
+    // A change of language writes the tiles' names anew.
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

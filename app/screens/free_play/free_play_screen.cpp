@@ -129,6 +129,15 @@ void FreePlayScreen::refreshTitle()
     layoutTopBar();
 }
 
+void FreePlayScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+    {
+        refreshTitle();
+    }
+    QWidget::changeEvent(event);
+}
+
 void FreePlayScreen::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

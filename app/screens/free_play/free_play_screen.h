@@ -48,6 +48,9 @@ public:
     KeyboardDrummingHint* keyboardHint() const { return m_keyboardHint; }
 
 protected:
+    // A change of language writes the title anew: the kit's name and the
+    // words around it are the language's.
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

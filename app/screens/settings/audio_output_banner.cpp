@@ -7,6 +7,7 @@
 #include "screens/settings/audio_settings_screen.h"
 #include "utils/context/app_context.h"
 #include "utils/styles/localization_extension.h"
+#include "widgets/buttons/kadenzo_button.h"
 #include "widgets/feedback/kadenzo_notification.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 
@@ -63,6 +64,27 @@ void AudioOutputBanner::show()
     m_banner->setObjectName(QStringLiteral("audioOutputBanner"));
     m_banner->keepUntilDismissed();
     m_banner->setAction(texts.audioSettingsTitle(), [this] { openSettings(); });
+    // It stays until an output opens: through a change of language too.
+    m_banner->installEventFilter(this);
+}
+
+bool AudioOutputBanner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_banner && event->type() == QEvent::LanguageChange)
+    {
+        writeTexts();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AudioOutputBanner::writeTexts()
+{
+    const AppLocalizations& texts = AppLocalization::instance();
+    if (KadenzoButton* action = m_banner->actionButton())
+    {
+        action->setTitle(texts.audioSettingsTitle());
+    }
+    m_banner->setTexts(texts.audioOutputUnavailableTitle(), texts.audioOutputUnavailableMessage());
 }
 
 void AudioOutputBanner::hide()

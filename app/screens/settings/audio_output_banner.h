@@ -23,8 +23,13 @@ public:
     // The banner shown now (null when none).
     KadenzoNotification* banner() const { return m_banner; }
 
+protected:
+    // Writes the shown banner's texts anew when the language changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void show();
+    void writeTexts();
     void hide();
     void openSettings();
 

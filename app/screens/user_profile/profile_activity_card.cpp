@@ -36,8 +36,8 @@ ProfileActivityCard::ProfileActivityCard(const std::optional<ProfileUser>& profi
     {
         const ProfileActivityResponse& activity = *profile->activity;
         hits = texts.hitsPlayed(locale.toString(qlonglong(activity.totalHits)));
-        time = profilePlayingTimeFormatted(activity.playingTime);
-        last = lastActivityString(activity.lastActivity, now.toLocalTime());
+        time = profilePlayingTimeFormatted(activity.playingTime, texts);
+        last = lastActivityString(activity.lastActivity, now.toLocalTime(), texts);
     }
     else
     {

@@ -234,6 +234,15 @@ void ProfileScreen::fetchActivity()
         [](std::exception_ptr) {});
 }
 
+void ProfileScreen::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+    {
+        scheduleRebuild();
+    }
+    QWidget::changeEvent(event);
+}
+
 void ProfileScreen::scheduleRebuild()
 {
     if (m_rebuildPending)

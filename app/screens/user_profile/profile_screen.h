@@ -66,6 +66,10 @@ public:
     void fetchProfile();
     void fetchActivity();
 
+protected:
+    // A change of language builds the page anew, as a change of its data does.
+    void changeEvent(QEvent* event) override;
+
 private:
     bool verified() const;
     void scheduleRebuild();

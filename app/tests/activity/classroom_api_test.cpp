@@ -77,10 +77,12 @@ TEST_F(ClassroomApiTest, StudentDetailsAndTheirTexts)
                                R"("totalPlaytimeInSeconds":1800,"activeHomework":[{"assignment":)") +
                         kAssignment + R"(,"playtime":60,"timingAccuracy":1,"dynamicConsistency":0.5}]})"));
     const auto details = await(m_service.getEnrollmentDetails(QStringLiteral("e1")));
-    EXPECT_EQ(lastActivityString(details.lastSeenSeconds(), m_now), "No Activity");
-    EXPECT_EQ(classroomPlayingTimeFormatted(details.totalPlaytimeInSeconds.value_or(0)), "30 minutes");
+    const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QLocale(QLocale::English));
+    EXPECT_EQ(lastActivityString(details.lastSeenSeconds(), m_now, *english), "No Activity");
+    EXPECT_EQ(classroomPlayingTimeFormatted(details.totalPlaytimeInSeconds.value_or(0), *english),
+              "30 minutes");
     ASSERT_TRUE(details.activeHomework);
-    EXPECT_EQ(classroomPlayingTimeFormatted((*details.activeHomework)[0].playtime), "1 minute");
+    EXPECT_EQ(classroomPlayingTimeFormatted((*details.activeHomework)[0].playtime, *english), "1 minute");
     EXPECT_EQ((*details.activeHomework)[0].timingAccuracy, 1.0);
 
     api().setEnvironment(Environment::staging);

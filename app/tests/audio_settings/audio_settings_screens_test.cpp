@@ -357,6 +357,33 @@ TEST_F(AudioSettingsScreensTest, NoAudioOutputIsSaidUntilADeviceOpensAndLeadsToT
     EXPECT_TRUE(audio().hasOutput());
 }
 
+// The banner stays until an output opens, so a change of language
+// rewrites it where it stands.
+TEST_F(AudioSettingsScreensTest, TheNoAudioOutputBannerFollowsAChangeOfLanguage)
+{
+    AudioOutputBanner watcher(app->models());
+    ASSERT_TRUE(fake.post({QStringLiteral("audioOutputUnavailable")}));
+    ASSERT_TRUE(waitFor([&] { return watcher.banner() != nullptr; }));
+    KadenzoNotification* banner = watcher.banner();
+    const std::shared_ptr<void> restore(nullptr,
+                                        [](void*) { appContext().setLocale(QLocale(QLocale::English)); });
+    appContext().setLocale(QLocale(QLocale::German));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(banner, &change);
+    EXPECT_EQ(banner->findChild<StyledLabel*>(QStringLiteral("notificationTitle"))->text(),
+              QStringLiteral("Keine Tonausgabe"));
+    EXPECT_TRUE(banner->findChild<StyledLabel*>(QStringLiteral("notificationMessage"))
+                    ->text()
+                    .startsWith(QStringLiteral("Es konnte keine Audioausgabe")));
+    ASSERT_NE(banner->actionButton(), nullptr);
+    EXPECT_EQ(banner->actionButton()->title(), QStringLiteral("Audioeinstellungen"));
+    // The card is laid out around the longer texts.
+    settle();
+    EXPECT_TRUE(banner->boxRect().contains(banner->actionButton()->geometry()));
+    EXPECT_EQ(banner->actionButton()->size(), banner->actionButton()->sizeHint());
+    EXPECT_EQ(watcher.banner(), banner);
+}
+
 TEST_F(AudioSettingsScreensTest, TheVolumePageMutesAndUnmutesTheLibrarysChannels)
 {
     auto* screen = push(new VolumeSettingsScreen(volume()));

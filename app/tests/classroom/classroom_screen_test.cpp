@@ -110,22 +110,27 @@ protected:
 TEST_F(ClassroomScreenTest, TilesNameTheStudentsState)
 {
     const QDateTime now = clock.now();
+    const std::unique_ptr<AppLocalizations> english = lookupAppLocalizations(QLocale(QLocale::English));
+    const std::unique_ptr<AppLocalizations> japanese = lookupAppLocalizations(QLocale(QLocale::Japanese));
     const struct
     {
         std::optional<QDateTime> lastSeen;
         std::optional<QDateTime> enrolled;
+        const AppLocalizations& texts;
         const char* text;
     } cases[] = {
-        {std::nullopt, std::nullopt, "Invited"},
-        {std::nullopt, now.addDays(-10), "Not active"},
+        {std::nullopt, std::nullopt, *english, "Invited"},
+        {std::nullopt, now.addDays(-10), *english, "Not active"},
         // Whole 24-hour spans, not calendar days.
-        {now.addSecs(-23 * 3600), now.addDays(-10), "Active today"},
-        {now.addSecs(-25 * 3600), now.addDays(-10), "Active yesterday"},
-        {now.addDays(-4), now.addDays(-10), "Active 4 days ago"},
+        {now.addSecs(-23 * 3600), now.addDays(-10), *english, "Active today"},
+        {now.addSecs(-25 * 3600), now.addDays(-10), *english, "Active yesterday"},
+        {now.addDays(-4), now.addDays(-10), *english, "Active 4 days ago"},
+        // The day word is the language's.
+        {now.addSecs(-23 * 3600), now.addDays(-10), *japanese, "Active 今日"},
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(StudentGridItemWidget::statusText(tile("e", "S", c.lastSeen, c.enrolled), now),
+        EXPECT_EQ(StudentGridItemWidget::statusText(tile("e", "S", c.lastSeen, c.enrolled), now, c.texts),
                   QString::fromUtf8(c.text));
     }
     EXPECT_EQ(ProfileClassroomCards::studentsText(1), "1 student");
@@ -296,6 +301,41 @@ TEST_F(ClassroomScreenTest, TheTeachersOwnProfileLeadsToTheClassroom)
     const int before = requests("/users/u1/activity");
     navigator.pop();
     ASSERT_TRUE(eventually([&] { return requests("/users/u1/activity") == before + 1; }));
+}
+
+// The own activity's values are written in the language shown, and a
+// change of language writes them anew at once: no word of the language
+// before stays.
+TEST_F(ClassroomScreenTest, TheActivityCardFollowsAChangeOfLanguage)
+{
+    signIn();
+    serveTeacher({{"lastActivity", clock.now().toSecsSinceEpoch() - 3600}});
+    ProfileScreen* screen = openProfile();
+    const auto values = [screen]
+    { return screen->activityCard() ? screen->activityCard()->values() : QStringList(); };
+    ASSERT_TRUE(eventually([&] { return values().value(2) == "Today"; }));
+    EXPECT_EQ(values().value(1), "2h 5m");
+    const struct
+    {
+        const char* language;
+        const char* time;
+        const char* last;
+    } cases[] = {{"de", "2 Std. 5 Min.", "Heute"}, {"ja", "2時間5分", "今日"}, {"en", "2h 5m", "Today"}};
+    for (const auto& c : cases)
+    {
+        appContext().setLocale(QLocale(QString::fromLatin1(c.language)));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(screen, &change);
+        EXPECT_TRUE(eventually(
+            [&]
+            {
+                const QStringList shown = values();
+                return shown.value(1) == QString::fromUtf8(c.time) &&
+                       shown.value(2) == QString::fromUtf8(c.last);
+            }))
+            << c.language << ": " << values().join(" | ").toStdString();
+    }
+    appContext().setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST_F(ClassroomScreenTest, TheClassroomCardFollowsTheRole)

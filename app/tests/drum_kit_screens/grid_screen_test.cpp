@@ -7,6 +7,7 @@
 #include "screens/drum_kit/drum_kit_grid_screen.h"
 #include "screens/drum_kit/drum_kit_settings_screen.h"
 #include "screens/drum_kit/drum_kit_sliver_app_bar.h"
+#include "utils/context/app_context.h"
 #include "widgets/buttons/image_button.h"
 #include "widgets/inputs/kadenzo_segmented_control.h"
 #include "widgets/page/styled_label.h"
@@ -108,6 +109,23 @@ TEST_F(GridScreenTest, ListsTheFivePresetsWithTheSelectedOneMarked)
     EXPECT_FALSE(screen().grid()->tile(1)->data().selected);
     EXPECT_EQ(screen().appBar()->height(), 120);
     save(*navigator, QStringLiteral("drum_kit_grid"));
+}
+
+// A change of language writes the tiles' names and the band above them
+// anew, the kits unchanged.
+TEST_F(GridScreenTest, TheTilesAndTheirBandFollowAChangeOfLanguage)
+{
+    showGrid();
+    const QLocale before = appContext().locale();
+    const std::shared_ptr<void> restore(nullptr, [before](void*) { appContext().setLocale(before); });
+    appContext().setLocale(QLocale(QLocale::Japanese));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&screen(), &change);
+    QCoreApplication::sendEvent(screen().header(), &change);
+    EXPECT_EQ(tileTitles().value(0), QString::fromUtf8("標準キット"));
+    EXPECT_EQ(tileTitles().value(1), QString::fromUtf8("グルーブキット"));
+    EXPECT_EQ(screen().header()->titleLabel()->text(), QString::fromUtf8("ドラムキットのプリセット"));
+    EXPECT_EQ(screen().header()->countLabel()->text(), QString::fromUtf8("5個のドラムキット"));
 }
 
 TEST_F(GridScreenTest, TheSelectedTileDoesNothingAlsoRightAfterStart)

@@ -10,6 +10,7 @@
 #include "support/test_screen_factory.h"
 #include "support/wait.h"
 #include "utils/context/app_context.h"
+#include "utils/text/app_locale.h"
 #include "widgets/buttons/kadenzo_button.h"
 #include "widgets/drum_kit/drum_kit_loading_widget.h"
 #include "widgets/drum_kit/drum_kit_widget.h"
@@ -52,6 +53,20 @@ protected:
         appContext().sender = [this]() { return &interop->sender(); };
     }
     ~FreePlayTest() override { appContext().sender = nullptr; }
+    // The kits' names in the app's language, as the start wires them.
+    DrumKitModel::Services services() override
+    {
+        DrumKitModel::Services wired = DrumKitFixture::services();
+        wired.languageCode = [] { return languageCodeOf(appContext().locale()); };
+        return wired;
+    }
+    // The app's language becomes `code`, and the root tells the screen.
+    static void changeLanguage(QWidget& screen, const char* code)
+    {
+        appContext().setLocale(QLocale(QString::fromLatin1(code)));
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&screen, &change);
+    }
 
     void save(QWidget& widget, const QString& name)
     {
@@ -475,6 +490,24 @@ TEST_F(FreePlayTest, TheKitGrowsWithTheAreaUpTo750Pixels)
     EXPECT_DOUBLE_EQ(FreePlayScreen::kitScale(1131), 750.0 / 455.0);
     EXPECT_DOUBLE_EQ(FreePlayScreen::kitScale(831), 1.0);
     EXPECT_DOUBLE_EQ(FreePlayScreen::kitScale(1600), 750.0 / 455.0);
+}
+
+// The title follows a change of language at once, the kit unchanged:
+// nothing of the language before stays.
+TEST_F(FreePlayTest, TheKitTitleFollowsAChangeOfLanguageAtOnce)
+{
+    createModel();
+    FreePlayScreen screen(kitRegistry, screens);
+    screen.resize(755, 846);
+    screen.show();
+    settle();
+    const std::pair<const char*, const char*> cases[] = {
+        {"de", "Kit Standard"}, {"ja", "標準キット"}, {"es", "Kit Standard"}, {"en", "Standard Kit"}};
+    for (const auto& [code, title] : cases)
+    {
+        changeLanguage(screen, code);
+        EXPECT_EQ(screen.title(), QString::fromUtf8(title)) << code;
+    }
 }
 
 TEST_F(FreePlayTest, TheScreenShowsTheKitTitleAndKeepsTheDisplayAwake)

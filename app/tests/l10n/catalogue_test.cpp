@@ -80,7 +80,7 @@ TEST_F(CatalogueTest, ManifestHoldsEveryKeyOnceWithItsKind)
         int plain;
         int messages;
     };
-    const Group groups[] = {{"play", 286, 36}, {"devices", 215, 13}, {"accounts", 438, 10}};
+    const Group groups[] = {{"play", 287, 36}, {"devices", 215, 13}, {"accounts", 438, 10}};
 
     QSet<QString> keys;
     int plain = 0;
@@ -98,9 +98,9 @@ TEST_F(CatalogueTest, ManifestHoldsEveryKeyOnceWithItsKind)
                 << e.key.toStdString();
         }
     }
-    EXPECT_EQ(m_check.entries().size(), 998);
-    EXPECT_EQ(keys.size(), 998);
-    EXPECT_EQ(plain, 939);
+    EXPECT_EQ(m_check.entries().size(), 999);
+    EXPECT_EQ(keys.size(), 999);
+    EXPECT_EQ(plain, 940);
     EXPECT_EQ(messages, 59);
     EXPECT_EQ(countries, 237);
     for (const Group& group : groups)

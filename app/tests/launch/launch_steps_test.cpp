@@ -47,6 +47,7 @@
 #include "widgets/navigation/navigator.h"
 #include "widgets/page/onboarding_bottom_widget.h"
 #include "widgets/page/page_scaffold.h"
+#include "widgets/page/styled_label.h"
 #include "widgets/tooltip/tooltip_player_dialog.h"
 
 #include <QClipboard>
@@ -56,6 +57,8 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
+
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -453,6 +456,28 @@ TEST_F(ConnectionButtonTest, StartsWithDevicesAndShrinksAfterOneSecond)
     EXPECT_FALSE(widget->lossTime().has_value());
     clock.advance(1000);
     EXPECT_TRUE(widget->isCollapsed());
+}
+
+// The button beside the kit stays through a change of language, and
+// writes its texts anew.
+TEST_F(ConnectionButtonTest, TheTextsFollowAChangeOfLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    auto* widget = new ConnectionButtonWidget(models(), clock, app->app()->mainLayout());
+    widget->show();
+    ASSERT_EQ(widget->title(), QStringLiteral("Devices not connected"));
+    const QLocale before = appContext().locale();
+    const std::shared_ptr<void> restore(nullptr, [before](void*) { appContext().setLocale(before); });
+    appContext().setLocale(QLocale(QLocale::Japanese));
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(widget, &change);
+    EXPECT_EQ(widget->title(), QString::fromUtf8("デバイスが接続されていません"));
+    QStringList shown;
+    for (const StyledLabel* label : widget->findChildren<StyledLabel*>())
+    {
+        shown.append(label->text());
+    }
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("設定"))) << shown.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ConnectionButtonTest, TapFlagAndDeviceListOrder)

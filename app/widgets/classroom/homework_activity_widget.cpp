@@ -18,43 +18,6 @@ namespace kadenzo
 namespace
 {
 constexpr int kActivityRowHeight = 36;
-
-// The localised patterns of the play-time text; numbers stand as %1, %2.
-ActivityTextLookup playtimeTexts(const AppLocalizations& texts)
-{
-    // Numbers below a thousand are written without separators in every language.
-    constexpr int first = 977;
-    constexpr int second = 983;
-    const auto pattern = [](QString text)
-    {
-        return text.replace(QString::number(first), QStringLiteral("%1"))
-            .replace(QString::number(second), QStringLiteral("%2"));
-    };
-    return [&texts, pattern](const QString& key) -> QString
-    {
-        if (key == QLatin1String("minutesTitle"))
-        {
-            return pattern(texts.minutesTitle(first));
-        }
-        if (key == QLatin1String("minuteTitle"))
-        {
-            return texts.minuteTitle();
-        }
-        if (key == QLatin1String("hourTitle"))
-        {
-            return texts.hourTitle();
-        }
-        if (key == QLatin1String("hoursTitle"))
-        {
-            return pattern(texts.hoursTitle(first));
-        }
-        if (key == QLatin1String("durationTitle"))
-        {
-            return pattern(texts.durationTitle(first, second));
-        }
-        return englishActivityText(key);
-    };
-}
 } // namespace
 
 HomeworkActivityWidget::HomeworkActivityWidget(const HomeworkAssignmentActivityResponse& activity,
@@ -67,7 +30,7 @@ HomeworkActivityWidget::HomeworkActivityWidget(const HomeworkAssignmentActivityR
     column->setSpacing(1);
     const AppLocalizations& texts = localizations(this);
     const QLocale locale = appContext().locale();
-    addRow(texts.playTimeTitle(), classroomPlayingTimeFormatted(activity.playtime, playtimeTexts(texts)),
+    addRow(texts.playTimeTitle(), classroomPlayingTimeFormatted(activity.playtime, texts),
            activity.playtime != 0);
     addRow(texts.timingAccuracyTitle(), formatSummaryPercent(activity.timingAccuracy, locale),
            activity.timingAccuracy >= kSummaryGoodThreshold);

@@ -264,6 +264,15 @@ void ConnectionButtonWidget::refresh()
     update();
 }
 
+void ConnectionButtonWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+    {
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
 void ConnectionButtonWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

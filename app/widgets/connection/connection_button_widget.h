@@ -76,6 +76,8 @@ signals:
     void boxRectChanged();
 
 protected:
+    // A change of language writes the texts anew.
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

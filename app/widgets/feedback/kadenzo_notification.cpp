@@ -35,15 +35,15 @@ KadenzoNotification::KadenzoNotification(const QString& title, const QString& me
     auto* column = new QVBoxLayout;
     m_column = column;
     column->setSpacing(0);
-    auto* heading = new StyledLabel(Theme::TextStyle::titleMedium, this);
-    heading->setObjectName(QStringLiteral("notificationTitle"));
-    heading->setText(title);
-    column->addWidget(heading);
-    auto* text = new StyledLabel(Theme::TextStyle::bodyMedium, this);
-    text->setObjectName(QStringLiteral("notificationMessage"));
-    text->setTextStyle(Theme::TextStyle::bodyMedium, 1);
-    text->setText(message);
-    column->addWidget(text);
+    m_title = new StyledLabel(Theme::TextStyle::titleMedium, this);
+    m_title->setObjectName(QStringLiteral("notificationTitle"));
+    m_title->setText(title);
+    column->addWidget(m_title);
+    m_message = new StyledLabel(Theme::TextStyle::bodyMedium, this);
+    m_message->setObjectName(QStringLiteral("notificationMessage"));
+    m_message->setTextStyle(Theme::TextStyle::bodyMedium, 1);
+    m_message->setText(message);
+    column->addWidget(m_message);
     row->addLayout(column, 1);
 
     m_close = new ImageButton(this);
@@ -90,6 +90,15 @@ KadenzoButton* KadenzoNotification::setAction(const QString& title, std::functio
     layout()->activate();
     place();
     return m_action;
+}
+
+void KadenzoNotification::setTexts(const QString& title, const QString& message)
+{
+    m_title->setText(title);
+    m_message->setText(message);
+    layout()->invalidate();
+    layout()->activate();
+    place();
 }
 
 QRect KadenzoNotification::geometryFor(int overlayWidth) const

@@ -33,6 +33,9 @@ public:
                                      std::function<void()> onTap);
 
     ImageButton* closeControl() const { return m_close; }
+    // Writes the title and the message anew (the banner's owner, when the
+    // language changes) and lays the card out around them.
+    void setTexts(const QString& title, const QString& message);
     // A button under the message that dismisses the banner and runs
     // `action`; null until set.
     KadenzoButton* setAction(const QString& title, std::function<void()> action);
@@ -57,6 +60,8 @@ private:
     std::function<void()> m_onTap;
     ImageButton* m_close;
     QVBoxLayout* m_column;
+    StyledLabel* m_title;
+    StyledLabel* m_message;
     KadenzoButton* m_action = nullptr;
     std::deque<QPointF> m_samples; // (timestamp ms, global y)
     QPointF m_pressAt;

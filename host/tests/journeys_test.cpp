@@ -200,6 +200,19 @@ protected:
         EXPECT_NE(settings, nullptr) << "the settings button opened no settings";
         return settings;
     }
+    // Courses, the first course card, its page and its first chapter's
+    // popover, through the tips of a first visit; the course page in `course`.
+    void openTheFirstChapter(QWidget** course)
+    {
+        ASSERT_TRUE(clickTab(1));
+        ASSERT_TRUE(user->clickNamed(QStringLiteral("courseCard")));
+        *course = user->waitForPage(QStringLiteral("CourseDetailScreen"));
+        ASSERT_NE(*course, nullptr) << "the course card opened no course";
+        dismissTips();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(user->clickNamed(QStringLiteral("chapterItem0"), *course));
+        dismissTips();
+    }
     // Clicks through the tips the app shows on a first visit.
     void dismissTips()
     {
@@ -791,14 +804,8 @@ TEST_F(JourneysTest, WithTheBackendDownActivityAndPracticeSaySoAndARetryLoadsThe
     serveACourse(server, verifiedUser());
 
     // The chapter's popover, while the backend still answers.
-    ASSERT_TRUE(clickTab(1));
-    ASSERT_TRUE(user->clickNamed(QStringLiteral("courseCard")));
-    QWidget* course = user->waitForPage(QStringLiteral("CourseDetailScreen"));
-    ASSERT_NE(course, nullptr) << "the course card opened no course";
-    dismissTips();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(user->clickNamed(QStringLiteral("chapterItem0"), course));
-    dismissTips();
+    QWidget* course = nullptr;
+    openTheFirstChapter(&course);
     ASSERT_FALSE(HasFatalFailure());
     QWidget* practice = user->waitForNamed(QStringLiteral("practiceButton"));
     ASSERT_NE(practice, nullptr) << "the chapter offers no Practice";
@@ -939,14 +946,8 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
     EXPECT_EQ(user->page(QStringLiteral("SurveyDialog")), nullptr) << "the survey follows the guide at once";
 
     // The course, its chapter, Practice.
-    ASSERT_TRUE(clickTab(1));
-    ASSERT_TRUE(user->clickNamed(QStringLiteral("courseCard")));
-    QWidget* course = user->waitForPage(QStringLiteral("CourseDetailScreen"));
-    ASSERT_NE(course, nullptr) << "the course card opened no course";
-    dismissTips();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(user->clickNamed(QStringLiteral("chapterItem0"), course));
-    dismissTips();
+    QWidget* course = nullptr;
+    openTheFirstChapter(&course);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(user->clickNamed(QStringLiteral("practiceButton")));
     // The session loads first: the chapter, the kit, the song's files.
@@ -1273,14 +1274,8 @@ TEST_F(JourneysTest, ADoubleClickOnPauseInFreePracticeLeavesTheSessionPaused)
     serveACourse(server, verifiedUser());
 
     // The chapter's Practice page, free practice, Start.
-    ASSERT_TRUE(clickTab(1));
-    ASSERT_TRUE(user->clickNamed(QStringLiteral("courseCard")));
-    QWidget* course = user->waitForPage(QStringLiteral("CourseDetailScreen"));
-    ASSERT_NE(course, nullptr) << "the course card opened no course";
-    dismissTips();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(user->clickNamed(QStringLiteral("chapterItem0"), course));
-    dismissTips();
+    QWidget* course = nullptr;
+    openTheFirstChapter(&course);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(user->clickNamed(QStringLiteral("practiceButton")));
     QWidget* practice = user->waitForNamed(QStringLiteral("practiceScreen"), nullptr, 60000);

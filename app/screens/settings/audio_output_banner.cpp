@@ -70,7 +70,9 @@ void AudioOutputBanner::show()
 
 bool AudioOutputBanner::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_banner && event->type() == QEvent::LanguageChange)
+    // The type first: the banner is watched while it is destroyed too, and
+    // the pointer's cast may not be made then.
+    if (event->type() == QEvent::LanguageChange && watched == m_banner)
     {
         writeTexts();
     }

@@ -3,6 +3,7 @@
 #include "utils/styles/localization_extension.h"
 #include "widgets/page/styled_label.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 namespace kadenzo

@@ -17,6 +17,7 @@
 #include "utils/styles/theme.h"
 #include "widgets/navigation/kadenzo_navigator.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>

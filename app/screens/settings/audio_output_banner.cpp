@@ -12,6 +12,7 @@
 #include "widgets/navigation/kadenzo_navigator.h"
 
 #include <QDebug>
+#include <QEvent>
 
 namespace kadenzo
 {

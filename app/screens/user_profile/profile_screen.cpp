@@ -33,6 +33,7 @@
 #include "widgets/page/styled_label.h"
 #include "widgets/page/transparent_scroll_area.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>

@@ -1171,6 +1171,25 @@ TEST_F(JourneysTest, ASignedUpUserPractisesAChapterPausesResumesAndPlaysItToItsE
     user->saveScreenshot(QStringLiteral("journey_summary_timing.png"));
 }
 
+// The first-run guide as a guest without a device, which leaves the pads on.
+void takeTheGuideAsAGuestWithoutADevice(WindowUser& user)
+{
+    const std::pair<const char*, const char*> steps[] = {
+        {"IntroScreen", "continueWithoutButton"},   {"ConnectDeviceScreen", "noDeviceChoice"},
+        {"HeadphonesScreen", "primaryButton"},      {"FingerDrummingScreen", "primaryButton"},
+        {"HowToFingerDrumScreen", "primaryButton"}, {"ExploreCoursesScreen", "textButton"}};
+    for (const auto& [pageName, buttonName] : steps)
+    {
+        SCOPED_TRACE(pageName);
+        QWidget* page = user.waitForPage(QLatin1String(pageName));
+        ASSERT_NE(page, nullptr) << "the guide does not show " << pageName;
+        ASSERT_TRUE(user.clickNamed(QLatin1String(buttonName), page));
+        ASSERT_TRUE(
+            WaitFor([&, name = pageName] { return user.page(QLatin1String(name)) == nullptr; }, 20000))
+            << pageName << " stays after its button";
+    }
+}
+
 // A new user takes the guide as a guest and opens Courses: each course card
 // shows the picture the backend serves for its course, asked for without a
 // token.
@@ -1206,20 +1225,8 @@ TEST_F(JourneysTest, AGuestSeesTheCoursePicturesOnTheCourseCards)
     openWindow();
     ASSERT_FALSE(HasFatalFailure());
 
-    const std::pair<const char*, const char*> steps[] = {
-        {"IntroScreen", "continueWithoutButton"},   {"ConnectDeviceScreen", "noDeviceChoice"},
-        {"HeadphonesScreen", "primaryButton"},      {"FingerDrummingScreen", "primaryButton"},
-        {"HowToFingerDrumScreen", "primaryButton"}, {"ExploreCoursesScreen", "textButton"}};
-    for (const auto& [pageName, buttonName] : steps)
-    {
-        SCOPED_TRACE(pageName);
-        QWidget* page = user->waitForPage(QLatin1String(pageName));
-        ASSERT_NE(page, nullptr) << "the guide does not show " << pageName;
-        ASSERT_TRUE(user->clickNamed(QLatin1String(buttonName), page));
-        ASSERT_TRUE(
-            WaitFor([&, name = pageName] { return user->page(QLatin1String(name)) == nullptr; }, 20000))
-            << pageName << " stays after its button";
-    }
+    takeTheGuideAsAGuestWithoutADevice(*user);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_NE(waitForTabBar(window.get()), nullptr) << "no tab shell after the guide";
 
     ASSERT_TRUE(clickTab(1));
@@ -1340,25 +1347,6 @@ TEST_F(JourneysTest, ADoubleClickOnPauseInFreePracticeLeavesTheSessionPaused)
         << "the close button left the practice session open";
     EXPECT_NE(user->waitForNamed(QStringLiteral("practiceScreen")), nullptr)
         << "closing the session did not go back to the practice page";
-}
-
-// The first-run guide as a guest without a device, which leaves the pads on.
-void takeTheGuideAsAGuestWithoutADevice(WindowUser& user)
-{
-    const std::pair<const char*, const char*> steps[] = {
-        {"IntroScreen", "continueWithoutButton"},   {"ConnectDeviceScreen", "noDeviceChoice"},
-        {"HeadphonesScreen", "primaryButton"},      {"FingerDrummingScreen", "primaryButton"},
-        {"HowToFingerDrumScreen", "primaryButton"}, {"ExploreCoursesScreen", "textButton"}};
-    for (const auto& [pageName, buttonName] : steps)
-    {
-        SCOPED_TRACE(pageName);
-        QWidget* page = user.waitForPage(QLatin1String(pageName));
-        ASSERT_NE(page, nullptr) << "the guide does not show " << pageName;
-        ASSERT_TRUE(user.clickNamed(QLatin1String(buttonName), page));
-        ASSERT_TRUE(
-            WaitFor([&, name = pageName] { return user.page(QLatin1String(name)) == nullptr; }, 20000))
-            << pageName << " stays after its button";
-    }
 }
 
 // Free play ready to be heard: the kit loaded, the library's output

@@ -4,6 +4,7 @@
 // the scaled canvas's window with the window system's time stamps, so that
 // Qt itself tells a double click from two clicks (the style hints' time and
 // distance), as it does for a user.
+#include "shared_widgets/release_counter.h"
 #include "support/window_click.h"
 #include "widgets/buttons/double_click_guard.h"
 #include "widgets/buttons/image_button.h"
@@ -23,23 +24,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-// Counts the releases inside it and takes no press, as the controls that
-// act on the release alone do.
-class GuardedReleaseTarget : public QWidget
-{
-public:
-    int taps = 0;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (rect().contains(event->position().toPoint()))
-        {
-            ++taps;
-        }
-    }
-};
 
 enum class TargetKind
 {
@@ -95,7 +79,7 @@ TEST_P(DoubleClickGuardTest, ASecondClickOnTheControlThatCameUpUnderItIsNoClickO
     auto* pause = new ImageButton(root);
     pause->setGeometry(100, 100, 80, 60);
     int closes = 0;
-    GuardedReleaseTarget* releaseTarget = nullptr;
+    ReleaseCounter* releaseTarget = nullptr;
     QWidget* close = nullptr;
     if (row.kind == TargetKind::button)
     {
@@ -105,7 +89,7 @@ TEST_P(DoubleClickGuardTest, ASecondClickOnTheControlThatCameUpUnderItIsNoClickO
     }
     else
     {
-        releaseTarget = new GuardedReleaseTarget();
+        releaseTarget = new ReleaseCounter();
         releaseTarget->setParent(root);
         close = releaseTarget;
     }

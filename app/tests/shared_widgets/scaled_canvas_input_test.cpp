@@ -2,6 +2,7 @@
 // it as a window of their own would: shown on a small root with a widget
 // that acts on the release alone (as many of the app's rows and buttons
 // do), text that takes no click, and a button.
+#include "shared_widgets/release_counter.h"
 #include "support/window_click.h"
 
 #include "widgets/canvas/scaled_canvas.h"
@@ -17,22 +18,6 @@ namespace kadenzo::test
 {
 namespace
 {
-
-// Counts the releases inside it; takes no press.
-class ReleaseCounter : public QWidget
-{
-public:
-    int taps = 0;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (rect().contains(event->position().toPoint()))
-        {
-            ++taps;
-        }
-    }
-};
 
 class ScaledCanvasInputTest : public testing::Test
 {
